@@ -6,7 +6,10 @@
 #include "Networking/QXAPI/Modules/QXModuleBank.h"
 #include "Networking/QXAPI/Modules/QXModuleGuild.h"
 #include "Networking/QXAPI/Modules/QXModuleIAPVerification.h"
+#include "Networking/QXAPI/Modules/QXModuleLeaderboard.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
+#include "Networking/QXAPI/Modules/QXModulePubSub.h"
+#include "Networking/QXAPI/Modules/QXModulePush.h"
 #include "Networking/QXAPI/Modules/QXModuleScheduler.h"
 #include "Networking/QXAPI/Modules/QXModuleStorage.h"
 #include "Networking/QXAPI/Modules/QXModuleTournament.h"
@@ -80,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QXModuleGuild guild(&scheduler);
     QXModuleTournament tournament(&scheduler);
     QXModuleBank bank(&scheduler);
+    QXModuleLeaderboard leaderboard(&scheduler);
+    QXModulePubSub pubsub(&scheduler);
+    QXModulePush push(&scheduler);
     int outcomes = 0;
     const auto count = [&outcomes](const QXError *, auto) { ++outcomes; };
     const std::vector<std::function<void()>> calls = {
@@ -103,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         [&] { tournament.SeasonOpenJoin({}, count); }, [&] { tournament.SeasonOpenLeave({}, count); },
         [&] { tournament.SeasonOpenView({}, count); }, [&] { bank.Balances({}, count); },
         [&] { bank.Update({}, count); },           [&] { bank.GlobalUpdate({}, count); },
+        [&] { leaderboard.SetMulti({}, count); },  [&] { leaderboard.RanksMulti({}, count); },
+        [&] { leaderboard.Epoch({}, count); },     [&] { pubsub.GlobalSend({}, count, false); },
+        [&] { pubsub.UserRead({}, count); },       [&] { pubsub.GlobalRead({}, count); },
+        [&] { push.Register({}, count); },
     };
     http.completion = nullptr;
     calls[pick % calls.size()]();
@@ -127,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t outstanding = matchMaker.GetOutstandingCount() + utility.GetOutstandingCount() +
                                user.GetOutstandingCount() + storage.GetOutstandingCount() +
                                payment.GetOutstandingCount() + guild.GetOutstandingCount() +
-                               tournament.GetOutstandingCount() + bank.GetOutstandingCount();
+                               tournament.GetOutstandingCount() + bank.GetOutstandingCount() +
+                               leaderboard.GetOutstandingCount() + pubsub.GetOutstandingCount() +
+                               push.GetOutstandingCount();
     if (outcomes > 1 || (outcomes == 0 && outstanding != 1))
         std::abort();
     return 0;

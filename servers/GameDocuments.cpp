@@ -6,9 +6,9 @@ const char *const kBuildMap = R"({"Default":{"branch":"main"}})";
 const char *const kBranch = "main";
 
 // - network, matchmaking: legacy networking, the relay on 127.0.0.1, one division, short waits (a quick
-//   match's handshake waits half of "bucket_expansion"."max_wait_time", a private one
-//   "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept on a loaded
-//   machine).
+//   match's handshake waits half of "bucket_expansion"."max_wait_time", long enough for a second player to start,
+//   sign in and find the match on a loaded machine, since a match whose relay room empties is gone; a private
+//   one "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept).
 // - always_online: the presence mark every minute, kept for two.
 // - Rooms: the tutorial rooms (hidden, played on the device) and the rooms the room select lists for each game
 //   mode, the first of each free.
@@ -17,7 +17,7 @@ const char *const kBranch = "main";
 const char *const kSettings = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
   "matchmaking":{"relay_server_allow_list":["127.0.0.1"],
-    "bucket_expansion":{"max_wait_time":6,"battlescore_bounds":[0],"win_loss_divisions":1},
+    "bucket_expansion":{"max_wait_time":40,"battlescore_bounds":[0],"win_loss_divisions":1},
     "create_match":{"attempts_before_error":3},
     "test_internet_access":{"test_interval":1},
     "private_matches":{"invite_check_interval":1,"max_wait_time":30}},

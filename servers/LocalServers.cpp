@@ -90,6 +90,8 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_matchmaker->SetProviderOwnership([login](const std::string &session, const std::string &id)
                                        { return login->SessionOwnsLocked(session, id); });
     m_bank->SetSessionResolver(userOf);
+    // Invitations name their sender's account.
+    m_matchmaker->SetSessionResolver(userOf);
     m_matchmaker->SetServerTime(WallClockMS());
     if (m_database && (!m_login->AttachDatabase(*m_database) || !m_storage->AttachDatabase(*m_database) ||
                        !m_bank->AttachDatabase(*m_database)))
@@ -101,6 +103,11 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_relay = std::make_unique<CLoopbackRelay>(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom,
                                                SRelayFaults(), CLoopbackRelay::Families::IPv4Only);
     m_matchmaker->SetRelay("127.0.0.1", m_relay->GetPort());
+    // The relay seats only the matchmaker's players and drops a match once its room has closed.
+    CLoopbackMatchmaker *matchmaker = m_matchmaker.get();
+    m_relay->SetAdmission([matchmaker](const std::string &matchID, int32_t place)
+                          { return matchmaker->HasPlayerAt(matchID, place); });
+    m_relay->SetRoomClosed([matchmaker](const std::string &matchID) { matchmaker->RemoveMatch(matchID); });
 
     // Public handlers run under the API's lock: the control answer is a snapshot Tick refreshes.
     RefreshControlState();

@@ -7,6 +7,7 @@
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <sstream>
@@ -52,6 +53,17 @@ constexpr std::array<SDefeatOutcome, 4> kDefeatOutcomes = {{
 // True for a type that travels in a "GE" payload; a tick has its own message.
 bool IsGameEventType(std::int32_t type) { return IsNetworkEventType(type) && type != eNET_GameNetTick; }
 
+// Types only the relay's own notices ("DC", "DHR", "DCD", "TKR", "SJRR", "SSM") produce: inside a "GE" payload
+// they come from the peer, which must not fake a disconnect, a reconnect answer or a spectator notice.
+constexpr std::array<std::int32_t, 6> kRelayNoticeTypes = {eNET_OpponentDisconnected, eNET_DisconnectHostResume,
+                                                           eNET_OpponentDisconnectGone, eNET_ReconnectedMatch,
+                                                           eNET_SpectatorJoinResponse, eNET_SpectatorStats};
+
+bool IsRelayNoticeType(std::int32_t type)
+{
+    return std::find(kRelayNoticeTypes.begin(), kRelayNoticeTypes.end(), type) != kRelayNoticeTypes.end();
+}
+
 // The type in the first four bytes of a payload; a shorter payload gives its bytes as the low ones.
 std::int32_t PayloadType(const std::string &payload)
 {
@@ -67,6 +79,11 @@ void TranslateGameEvent(CEventManager &eventManager, const std::string &payload)
     if (!IsGameEventType(type))
     {
         QX_PRINT("Unsupported network event type");
+        return;
+    }
+    if (IsRelayNoticeType(type))
+    {
+        QX_PRINT("Dropped network event %d from the peer: only the relay sends it", type);
         return;
     }
     std::unique_ptr<SNetworkEventData> record = CreateNetworkEventRecord(type);

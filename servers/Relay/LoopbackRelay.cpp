@@ -10,8 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <stdexcept>
 
@@ -62,6 +65,21 @@ void AppendU32(RelayCodec::Bytes &bytes, uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)
         bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// The relay's own notices: a client that sends one speaks for the relay, and it goes nowhere.
+bool IsRelayNotice(const std::string &tag)
+{
+    static const char *const kNotices[] = {"DC", "DCD", "DHR", "TKR", "SJRR", "RPLYD", "SSM"};
+    return std::find(std::begin(kNotices), std::end(kNotices), tag) != std::end(kNotices);
+}
+
+RelayCodec::Bytes TicketReply(uint8_t success)
+{
+    RelayCodec::Bytes reply = TagItem("TKR");
+    reply.push_back(success);
+    reply.push_back(0);
+    return reply;
 }
 
 bool IsLatencyTest(const RelayCodec::Bytes &payload)
@@ -172,7 +190,10 @@ void CLoopbackRelay::Run()
         }
         RunCommands();
         if (m_mode == Mode::MatchRoom)
+        {
             SendStatsWhenDue();
+            ReportClosedRooms();
+        }
     }
 }
 
@@ -229,9 +250,18 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
             return true;
         if (sender.room != matchID)
         {
+            const int32_t player = static_cast<int32_t>(ReadU32(payload, end + 4));
+            const std::string refusal = AdmissionRefusal(sender, matchID, player);
+            if (!refusal.empty())
+            {
+                Refuse("ticket for match '" + matchID + "' refused: " + refusal);
+                Queue(sender, TicketReply(0));
+                Flush(sender);
+                return true;
+            }
             LeaveRoom(from);
             sender.room = matchID;
-            sender.player = payload.size() >= end + 8 ? static_cast<int32_t>(ReadU32(payload, end + 4)) : 0;
+            sender.player = player;
             std::lock_guard<std::mutex> lock(m_mutex);
             SRoom &room = m_rooms[matchID];
             if (room.members++ == 0 && room.backlog.empty())
@@ -244,12 +274,14 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
             return false;
         if (!m_withholdTicketReply)
         {
-            RelayCodec::Bytes reply = TagItem("TKR");
-            reply.push_back(1);
-            reply.push_back(0);
-            Queue(sender, reply);
+            Queue(sender, TicketReply(1));
             Flush(sender);
         }
+        return true;
+    }
+    if (IsRelayNotice(tag))
+    {
+        Refuse("a client's \"" + tag + "\" dropped: only the relay sends it");
         return true;
     }
     if (tag == "SJR" && sender.room.empty())
@@ -412,6 +444,21 @@ void CLoopbackRelay::LeaveRoom(size_t index)
     }
     if (leaving.room.empty())
         return;
+    SReplayed gone;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SRoom &room = m_rooms[leaving.room];
+        gone = {std::chrono::duration<float>(std::chrono::steady_clock::now() - room.opened).count(), leaving.player,
+                TagItem("DCD")};
+        if (--room.members == 0)
+        {
+            room.finished = true;
+            room.emptiedAt = std::chrono::steady_clock::now();
+            room.closeReported = false;
+        }
+        m_changed.notify_all();
+    }
+    // The other player may wait for a reconnection; the spectators' watch of that side ends now.
     for (size_t i = 0; i < m_clients.size(); ++i)
     {
         if (i != index && m_clients[i].room == leaving.room)
@@ -419,15 +466,86 @@ void CLoopbackRelay::LeaveRoom(size_t index)
             Queue(m_clients[i], TagItem("DC"));
             Flush(m_clients[i]);
         }
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        SRoom &room = m_rooms[leaving.room];
-        if (--room.members == 0)
-            room.finished = true;
-        m_changed.notify_all();
+        else if (m_clients[i].watching == leaving.room)
+        {
+            Queue(m_clients[i], Replayed(gone));
+            Flush(m_clients[i]);
+        }
     }
     leaving.room.clear();
+}
+
+std::string CLoopbackRelay::AdmissionRefusal(const SClient &client, const std::string &matchID, int32_t player)
+{
+    if (player != 0 && player != 1)
+        return "player index " + std::to_string(player) + " is neither host nor guest";
+    if (!client.watching.empty())
+        return "a spectator cannot take a player's place";
+    for (const SClient &other : m_clients)
+    {
+        if (&other != &client && other.room == matchID && other.player == player)
+            return player == 0 ? "the host's place is taken" : "the guest's place is taken";
+    }
+    tAdmission admission;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        admission = m_admission;
+    }
+    if (admission && !admission(matchID, player))
+        return "the matchmaker has no such player in that match";
+    return {};
+}
+
+void CLoopbackRelay::Refuse(const std::string &reason)
+{
+    std::fprintf(stderr, "relay: %s\n", reason.c_str());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusals.push_back(reason);
+    m_changed.notify_all();
+}
+
+void CLoopbackRelay::SetAdmission(tAdmission admission)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_admission = std::move(admission);
+}
+
+void CLoopbackRelay::SetRoomClosed(tRoomClosed closed)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_roomClosed = std::move(closed);
+}
+
+std::vector<std::string> CLoopbackRelay::GetRefusals() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_refusals;
+}
+
+void CLoopbackRelay::ReportClosedRooms()
+{
+    std::vector<std::string> closed;
+    tRoomClosed report;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_roomClosed)
+            return;
+        report = m_roomClosed;
+        const auto now = std::chrono::steady_clock::now();
+        for (auto &[id, room] : m_rooms)
+        {
+            const float keep = room.cleanupTimers.empty() ? 0.0f : std::max(room.cleanupTimers.back(), 0.0f);
+            if (room.members == 0 && room.finished && !room.closeReported &&
+                now - room.emptiedAt >= std::chrono::duration<float>(keep))
+            {
+                room.closeReported = true;
+                closed.push_back(id);
+            }
+        }
+    }
+    // Outside the lock: the matchmaker takes its own.
+    for (const std::string &id : closed)
+        report(id);
 }
 
 std::vector<float> CLoopbackRelay::GetCleanupTimers(const std::string &matchID) const

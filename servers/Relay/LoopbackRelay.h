@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,9 +32,13 @@ struct SRelayFaults
 // ("Loopback Relay"); every wait has a deadline.
 //
 // In match-room mode a client's "TKT" puts it in the room of the ticket's match id (never its CRC, so two ids
-// with one CRC cannot meet) and is answered with "TKR" (success 1, no wait for resume). Every other payload goes
-// to the other members of the sender's room, except "SCT" and "ERPLY", which the relay keeps per room. A member's
-// close sends "DC" to the others. Switches withhold "TKR", refuse connections (accepted, then closed at once) and
+// with one CRC cannot meet) and is answered with "TKR" (success 1, no wait for resume). A room holds one host
+// (guest flag 0) and one guest (1): a ticket for a place that a connected client holds, from a spectator, or
+// that the admission check (the matchmaker's players) refuses is answered "TKR" with success 0 and joins
+// nothing. Every other payload goes to the other members of the sender's room, except "SCT" and "ERPLY", which
+// the relay keeps per room, and the relay's own notices, which a client cannot send. A member's close sends
+// "DC" to the others and "DCD" of its side to the spectators; a room left empty for its last "SCT" seconds is
+// reported closed once. Switches withhold "TKR", refuse connections (accepted, then closed at once) and
 // close a client right after its "TKT".
 // Refusing connections closes the listening port for good.
 //
@@ -98,6 +103,16 @@ public:
     // The spectators watching the match now.
     size_t GetSpectators(const std::string &matchID) const;
 
+    // Relay thread, with no lock of the relay held: whether the match has a player at that place (0 host,
+    // 1 guest). Without one every place of every match may be taken.
+    using tAdmission = std::function<bool(const std::string &matchID, int32_t player)>;
+    void SetAdmission(tAdmission admission);
+    // Relay thread, with no lock of the relay held: the room's players left and its cleanup time passed.
+    using tRoomClosed = std::function<void(const std::string &matchID)>;
+    void SetRoomClosed(tRoomClosed closed);
+    // Why tickets and notices from clients were refused, in order (each also a line on standard error).
+    std::vector<std::string> GetRefusals() const;
+
 private:
     struct SClient
     {
@@ -130,6 +145,8 @@ private:
         std::vector<SReplayed> backlog;
         bool finished = false;
         size_t spectators = 0;
+        std::chrono::steady_clock::time_point emptiedAt;
+        bool closeReported = false;
     };
 
     // Relay thread.
@@ -148,6 +165,10 @@ private:
     static RelayCodec::Bytes Replayed(const SReplayed &entry);
     void SendStats(SClient &client, const SRoom &room);
     void SendStatsWhenDue();
+    // Empty when the client may take the place.
+    std::string AdmissionRefusal(const SClient &client, const std::string &matchID, int32_t player);
+    void Refuse(const std::string &reason);
+    void ReportClosedRooms();
 
     const RelayCodec::Format m_format;
     const Mode m_mode;
@@ -173,6 +194,9 @@ private:
     std::atomic<size_t> m_spectatorLimit {4};
     std::atomic<int64_t> m_statsIntervalMs {5000};
     std::chrono::steady_clock::time_point m_lastStats;
+    tAdmission m_admission;
+    tRoomClosed m_roomClosed;
+    std::vector<std::string> m_refusals;
 
     std::atomic<bool> m_stop {false};
     std::thread m_thread;

@@ -270,7 +270,9 @@ bool CLoopbackLogin::SessionOwnsLocked(const std::string &session, const std::st
 
 std::string CLoopbackLogin::NewSession(const std::string &userID)
 {
-    const std::string sessionID = "loopback-session-" + std::to_string(++m_sessionCount);
+    // 128 bits from the system's random source: a session cannot be guessed from another. The count is kept.
+    ++m_sessionCount;
+    const std::string sessionID = "loopback-session-" + CLoopbackWebAPI::RandomHex(kSessionIDBytes);
     m_sessions[sessionID] = userID;
     // A session that is not kept is still handed out: the player signs in again after a restart.
     Persist("", userID, sessionID);

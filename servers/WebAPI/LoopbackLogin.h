@@ -31,6 +31,7 @@ class CServerDatabase;
 class CLoopbackLogin
 {
 public:
+    static constexpr size_t kSessionIDBytes = 16;
     static constexpr const char *kRefusedConfirmation = "ERR_INVALID_CONFIRMATION";
     static constexpr const char *kNoAccount = "ERR_USER_CANNOT_FIND_VELO";
     static constexpr const char *kNotLoggedIn = "ERR_NOT_LOGGED_IN";
@@ -98,6 +99,7 @@ private:
     std::map<std::string, std::string> m_sessions;
     uint64_t m_expiresMS = 0;
     int m_noAccountStatus = 503;
+    // Sessions handed out so far.
     int m_sessionCount = 0;
     int m_userCount = 0;
     std::vector<std::pair<std::string, std::string>> m_merges;

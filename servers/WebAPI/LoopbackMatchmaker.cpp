@@ -48,6 +48,12 @@ SWebAPIReply MatchmakerRefusal(const std::string &reason)
     return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_REFUSED", reason);
 }
 
+constexpr const char *kNoSession = "a matchmaking call needs a session";
+// The buckets whose matches are joined by their id alone, which the creator hands on (a private match's code,
+// a rematch's id over the match connection): their ids end in 64 random bits.
+constexpr const char *kJoinedByIDBuckets[] = {"private", "rematch"};
+constexpr size_t kUnguessableIDBytes = 8;
+
 std::vector<std::string> SplitPath(const std::string &path)
 {
     std::vector<std::string> parts;
@@ -167,13 +173,21 @@ CLoopbackMatchmaker::~CLoopbackMatchmaker()
 }
 
 void CLoopbackMatchmaker::AddMatch(const std::string &matchID, const std::set<std::string> &players,
-                                   const std::string &bucket)
+                                   const std::string &bucket, const std::string &creatorSession)
 {
     m_api.WithState(
         [&]
         {
-            m_matches[matchID].players = players;
-            m_matches[matchID].bucket = bucket;
+            SLoopbackMatch &match = m_matches[matchID];
+            match.players = players;
+            match.bucket = bucket;
+            if (creatorSession.empty())
+                return;
+            match.hasCreator = true;
+            match.creatorSession = creatorSession;
+            match.sessions = {creatorSession};
+            for (const std::string &player : players)
+                match.playerSessions[player] = creatorSession;
         });
 }
 
@@ -209,6 +223,44 @@ void CLoopbackMatchmaker::LinkProviderID(const std::string &session, const std::
     m_api.WithState([&] { m_providerIDs[session].insert(providerId); });
 }
 
+void CLoopbackMatchmaker::SetSessionResolver(std::function<std::string(const std::string &session)> resolve)
+{
+    m_api.WithState([&] { m_sessionResolver = std::move(resolve); });
+}
+
+bool CLoopbackMatchmaker::HasPlayerAt(const std::string &matchID, int32_t place)
+{
+    return m_api.WithState(
+        [&]
+        {
+            const auto match = m_matches.find(matchID);
+            if (match == m_matches.end() || place < 0)
+                return false;
+            return match->second.players.size() > static_cast<size_t>(place);
+        });
+}
+
+void CLoopbackMatchmaker::RemoveMatch(const std::string &matchID)
+{
+    m_api.WithState(
+        [&]
+        {
+            m_matches.erase(matchID);
+            std::erase_if(m_invites, [&](const SLoopbackInvite &invite) { return invite.matchID == matchID; });
+        });
+}
+
+std::string CLoopbackMatchmaker::CallerRefusal(const SWebAPICall &call, const SLoopbackMatch &match) const
+{
+    if (!m_checks.callerActsForItself)
+        return {};
+    if (call.session.empty())
+        return kNoSession;
+    if (match.sessions.count(call.session) == 0)
+        return "the caller is not a player of the match";
+    return {};
+}
+
 void CLoopbackMatchmaker::SetProviderOwnership(
     std::function<bool(const std::string &session, const std::string &providerId)> owns)
 {
@@ -232,6 +284,25 @@ SWebAPIReply CLoopbackMatchmaker::InviteSet(const SWebAPICall &call)
     const auto ids = request.find("providerIds");
     if (matchID.empty() || ids == request.end() || ids->second.type() != json_spirit::array_type)
         return MatchmakerRefusal("an invitation needs a match and provider ids");
+    std::string metadata = MatchmakerText(call, "metadata");
+    if (m_checks.callerActsForItself)
+    {
+        const auto match = m_matches.find(matchID);
+        if (match == m_matches.end())
+            return MatchmakerRefusal("no such match");
+        if (const std::string refusal = CallerRefusal(call, match->second); !refusal.empty())
+            return MatchmakerRefusal(refusal);
+        // The inviter is whoever sent it, whatever the text says.
+        const std::string inviter = m_sessionResolver ? m_sessionResolver(call.session) : std::string();
+        json_spirit::mValue parsed;
+        if (inviter.empty() || !json_spirit::read(metadata, parsed) || parsed.type() != json_spirit::obj_type)
+            return MatchmakerRefusal("an invitation needs the sender's account and metadata as an object");
+        json_spirit::mValue &inviterIDs = parsed.get_obj()["inviterIDs"];
+        if (inviterIDs.type() != json_spirit::obj_type)
+            inviterIDs = json_spirit::mObject();
+        inviterIDs.get_obj()["QXID"] = inviter;
+        metadata = json_spirit::write(parsed);
+    }
     for (const json_spirit::mValue &id : ids->second.get_array())
     {
         if (id.type() != json_spirit::str_type)
@@ -242,7 +313,7 @@ SWebAPIReply CLoopbackMatchmaker::InviteSet(const SWebAPICall &call)
         invite.matchID = matchID;
         invite.providerId = id.get_str();
         invite.type = MatchmakerText(call, "type");
-        invite.metadata = MatchmakerText(call, "metadata");
+        invite.metadata = metadata;
         invite.createdAt = m_timeMS;
         invite.senderSession = call.session;
         m_invites.push_back(invite);
@@ -252,6 +323,8 @@ SWebAPIReply CLoopbackMatchmaker::InviteSet(const SWebAPICall &call)
 
 SWebAPIReply CLoopbackMatchmaker::InviteGet(const SWebAPICall &call)
 {
+    if (m_checks.callerActsForItself && call.session.empty())
+        return MatchmakerRefusal(kNoSession);
     const json_spirit::mObject request = MatchmakerData(call);
     const std::string type = MatchmakerText(call, "type");
     const auto ids = request.find("providerIds");
@@ -279,6 +352,8 @@ SWebAPIReply CLoopbackMatchmaker::InviteGet(const SWebAPICall &call)
 
 SWebAPIReply CLoopbackMatchmaker::InviteRemove(const SWebAPICall &call)
 {
+    if (m_checks.callerActsForItself && call.session.empty())
+        return MatchmakerRefusal(kNoSession);
     const std::string matchID = MatchmakerText(call, "matchID");
     const std::string providerId = MatchmakerText(call, "providerId");
     const std::string type = MatchmakerText(call, "type");
@@ -342,6 +417,8 @@ bool CLoopbackMatchmaker::WaitForHeldFinds(int count, std::chrono::milliseconds 
 
 SWebAPIReply CLoopbackMatchmaker::Remove(const SWebAPICall &call)
 {
+    if (m_checks.callerActsForItself && call.session.empty())
+        return MatchmakerRefusal(kNoSession);
     json_spirit::mObject answer;
     const auto match = m_matches.find(MatchmakerText(call, "matchID"));
     bool removed = false;
@@ -359,8 +436,35 @@ SWebAPIReply CLoopbackMatchmaker::Leave(const SWebAPICall &call)
 {
     bool left = false;
     const auto match = m_matches.find(MatchmakerText(call, "matchID"));
+    const std::string player = MatchmakerText(call, "playerGlobalID");
+    if (m_checks.callerActsForItself)
+    {
+        if (call.session.empty())
+            return MatchmakerRefusal(kNoSession);
+        if (match != m_matches.end() && match->second.players.count(player) != 0)
+        {
+            // A private host takes a guest who left its room out of the match; nobody else acts for another.
+            const SLoopbackMatch &record = match->second;
+            const auto owner = record.playerSessions.find(player);
+            const bool own = owner != record.playerSessions.end() && owner->second == call.session;
+            if (!own && !(record.hasCreator && record.creatorSession == call.session))
+                return MatchmakerRefusal("a player leaves only for itself");
+        }
+    }
     if (match != m_matches.end())
-        left = match->second.players.erase(MatchmakerText(call, "playerGlobalID")) != 0;
+    {
+        SLoopbackMatch &record = match->second;
+        left = record.players.erase(player) != 0;
+        const auto owner = record.playerSessions.find(player);
+        if (left && owner != record.playerSessions.end())
+        {
+            record.sessions.erase(owner->second);
+            record.playerSessions.erase(owner);
+        }
+        // Nobody is left to play it: it is no longer listed.
+        if (left && record.players.empty())
+            m_matches.erase(match);
+    }
     json_spirit::mObject answer;
     answer["leftMatch"] = left;
     return MatchmakerReply(answer);
@@ -393,14 +497,20 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
     if (bucket == request.end() || bucket->second.type() != json_spirit::str_type || metadata == request.end() ||
         metadata->second.type() != json_spirit::obj_type)
         return MatchmakerRefusal("a create names its bucket and metadata");
+    if (m_checks.callerActsForItself && call.session.empty())
+        return MatchmakerRefusal(kNoSession);
 
     ++m_created;
-    const std::string id = "match-" + std::to_string(m_created);
+    std::string id = "match-" + std::to_string(m_created);
+    if (std::find(std::begin(kJoinedByIDBuckets), std::end(kJoinedByIDBuckets), bucket->second.get_str()) !=
+        std::end(kJoinedByIDBuckets))
+        id += "-" + CLoopbackWebAPI::RandomHex(kUnguessableIDBytes);
     const std::string player = "player-" + std::to_string(m_created) + "-1";
     SLoopbackMatch &match = m_matches[id];
     match.bucket = bucket->second.get_str();
     match.players.insert(player);
     match.sessions.insert(call.session);
+    match.playerSessions[player] = call.session;
     match.hasCreator = true;
     match.creatorSession = call.session;
     match.metadata = metadata->second.get_obj();
@@ -423,6 +533,8 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
 
 SWebAPIReply CLoopbackMatchmaker::Join(const SWebAPICall &call)
 {
+    if (m_checks.callerActsForItself && call.session.empty())
+        return MatchmakerRefusal(kNoSession);
     const auto found = m_matches.find(MatchmakerText(call, "matchID"));
     if (found == m_matches.end())
         return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", "no such match");
@@ -433,6 +545,7 @@ SWebAPIReply CLoopbackMatchmaker::Join(const SWebAPICall &call)
     const std::string player = found->first + "-player-" + std::to_string(localID);
     match.players.insert(player);
     match.sessions.insert(call.session);
+    match.playerSessions[player] = call.session;
 
     json_spirit::mObject answer;
     answer["matchID"] = found->first;
@@ -449,6 +562,8 @@ SWebAPIReply CLoopbackMatchmaker::Start(const SWebAPICall &call)
     const auto found = m_matches.find(MatchmakerText(call, "matchID"));
     if (found == m_matches.end())
         return MatchmakerRefusal("no such match");
+    if (const std::string refusal = CallerRefusal(call, found->second); !refusal.empty())
+        return MatchmakerRefusal(refusal);
     found->second.started = true;
     return MatchmakerReply(json_spirit::mObject());
 }
@@ -477,6 +592,8 @@ std::string CLoopbackMatchmaker::Search(const SWebAPICall &call, const json_spir
 // Runs on the request's connection thread, without the API's lock.
 SWebAPIReply CLoopbackMatchmaker::Find(const SWebAPICall &call)
 {
+    if (call.session.empty() && m_api.WithState([&] { return m_checks.callerActsForItself; }))
+        return MatchmakerRefusal(kNoSession);
     {
         std::lock_guard lock(m_holdMutex);
         if (m_stopping)
@@ -518,6 +635,8 @@ SWebAPIReply CLoopbackMatchmaker::Update(const SWebAPICall &call)
     const auto modify = request.find("modify");
     if (match == m_matches.end() || modify == request.end() || modify->second.type() != json_spirit::obj_type)
         return MatchmakerRefusal("no such match");
+    if (m_checks.callerActsForItself && call.session.empty())
+        return MatchmakerRefusal(kNoSession);
     SLoopbackMatch &record = match->second;
     const bool player = record.sessions.count(call.session) != 0;
     for (const auto &[path, change] : modify->second.get_obj())

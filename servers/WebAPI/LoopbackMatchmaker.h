@@ -20,6 +20,8 @@ struct SLoopbackMatch
     std::set<std::string> players;
     // The sessions of the players; the creator's first.
     std::set<std::string> sessions;
+    // Player global id -> the session that created or joined as it.
+    std::map<std::string, std::string> playerSessions;
     bool hasCreator = false;
     std::string creatorSession;
     json_spirit::mObject metadata;
@@ -44,6 +46,9 @@ struct SLoopbackMatchmakerChecks
     bool oncePerUser = true;
     // Invitations are read and removed only under the caller's own provider ids, or removed by their sender.
     bool onlyOwnInvites = true;
+    // A call for a match or an invitation needs a session; a leave, start or invitation acts only for the
+    // caller's own player in the match, and an invitation's inviter is the caller's account.
+    bool callerActsForItself = true;
 };
 
 // One invitation the loopback matchmaker holds, under one invited provider id.
@@ -62,7 +67,8 @@ struct SLoopbackInvite
 // - "/matchmaking/region" {}: {"region"} from the scripted answers (the last repeats; "NONE" included);
 // - "/matchmaking/anon/create": stores the match (bucket, players, metadata, expiry, the creator's session), adds
 //   "relay_server_ip", "relay_server_port" and "relay_server_protocol" ("TCP") to its metadata and answers the
-//   match with "playerLocalID" 1;
+//   match with "playerLocalID" 1; the id of a match joined by its id alone ("private" and "rematch" buckets)
+//   ends in 64 random bits, so that it cannot be guessed from another;
 // - "/matchmaking/find": walks the buckets in order, skipping expired, started, full and own matches and those
 //   whose metadata fails a filter's "excludedValues"; with none found it holds the request and looks again every
 //   "retryDelay" ms up to "maxRetries" times, on the request's own connection thread;
@@ -71,18 +77,20 @@ struct SLoopbackInvite
 // - "/matchmaking/anon/join" {"matchID","maxPlayers"}: adds a player of the caller's session and answers the match
 //   with its metadata and the player's local id (its place in the match); an unknown match is refused with
 //   "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", a full one with "..._-5";
-// - "/matchmaking/start" {"matchID"}: marks the match started, so that finds skip it;
-// - "/matchmaking/anon/leave" {"matchID","playerGlobalID"}: takes the player out of the match,
-//   {"leftMatch":true}, false when the player was not in it;
+// - "/matchmaking/start" {"matchID"}: marks the match started, so that finds skip it; only a player may;
+// - "/matchmaking/anon/leave" {"matchID","playerGlobalID"}: takes the caller's own player out of the match,
+//   {"leftMatch":true}, false when the player was not in it; the creator may take another player out; the last
+//   player's leave removes the match;
 // - "/matchmaking/invite/set" {"matchID","providerIds","type","metadata","expiresIn"}: one invitation per provider id
-//   (a second for the same match and id replaces the first), created now, its sender the caller's session;
+//   (a second for the same match and id replaces the first), created now, its sender the caller's session, which
+//   must be a player of the match; the metadata's "inviterIDs"."QXID" becomes the session's account;
 // - "/matchmaking/invite/get" {"providerIds","type"}: {"invites":[{"providerId","type","invites":[{"memberData":
 //   {"matchID","metadata"},"createdAt"}]}]}, one group per asked id that holds invitations of the type;
 // - "/matchmaking/invite/remove" {"matchID","providerId","type"}: removes that invitation;
 //   get and remove serve only the ids linked to the caller's session (LinkProviderID), and remove also the
 //   invitations the caller sent; other ids are skipped or refused;
 // - "/utility/time" and the fast time path: {"date":{"time":<ms>}} from the clock the test sets.
-// State is read and changed under the API's lock.
+// Every match and invitation call without a session is refused. State is read and changed under the API's lock.
 class CLoopbackMatchmaker
 {
 public:
@@ -97,8 +105,10 @@ public:
     CLoopbackMatchmaker(const CLoopbackMatchmaker &) = delete;
     CLoopbackMatchmaker &operator=(const CLoopbackMatchmaker &) = delete;
 
-    // A match of nobody's session, in the bucket given.
-    void AddMatch(const std::string &matchID, const std::set<std::string> &players, const std::string &bucket = "");
+    // A match in the bucket given; with a creator session, created by it and every player its own, else of
+    // nobody's session.
+    void AddMatch(const std::string &matchID, const std::set<std::string> &players, const std::string &bucket = "",
+                  const std::string &creatorSession = "");
     // Match id -> players, in id order.
     std::map<std::string, std::set<std::string>> GetMatches();
     std::map<std::string, SLoopbackMatch> GetMatchRecords();
@@ -110,6 +120,12 @@ public:
     void LinkProviderID(const std::string &session, const std::string &providerId);
     // Asked, under the API's lock, whether a session owns a provider id LinkProviderID did not link.
     void SetProviderOwnership(std::function<bool(const std::string &session, const std::string &providerId)> owns);
+    // Asked, under the API's lock, for the account of a session ("" for none): the inviter an invitation names.
+    void SetSessionResolver(std::function<std::string(const std::string &session)> resolve);
+    // Any thread but a handler's: whether the match has a player at the relay place (0 its creator, 1 a joined
+    // player), and removing a match whose relay room closed.
+    bool HasPlayerAt(const std::string &matchID, int32_t place);
+    void RemoveMatch(const std::string &matchID);
     // The time answers sent so far.
     int GetTimeAnswers();
     void SetRegionAnswers(std::vector<std::string> answers);
@@ -135,6 +151,8 @@ private:
     SWebAPIReply InviteGet(const SWebAPICall &call);
     SWebAPIReply InviteRemove(const SWebAPICall &call);
     bool OwnsProviderID(const std::string &session, const std::string &providerId) const;
+    // Why the call may not act for the match ("" when it may): no session, or not one of its players.
+    std::string CallerRefusal(const SWebAPICall &call, const SLoopbackMatch &match) const;
     // Without the API's lock.
     SWebAPIReply Find(const SWebAPICall &call);
     SWebAPIReply Update(const SWebAPICall &call);
@@ -146,6 +164,7 @@ private:
     std::vector<SLoopbackInvite> m_invites;
     std::map<std::string, std::set<std::string>> m_providerIDs;
     std::function<bool(const std::string &, const std::string &)> m_providerOwnership;
+    std::function<std::string(const std::string &)> m_sessionResolver;
     uint64_t m_timeMS = 1700000000000;
     int m_timeAnswers = 0;
     std::vector<std::string> m_regionAnswers {"LEGACY-EU"};

@@ -5,6 +5,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <netinet/in.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace
 {
@@ -188,6 +190,27 @@ SWebAPIReply CLoopbackWebAPI::MakeErrorReply(int status, const std::string &type
     return ErrorReply(status, type, reason);
 }
 
+std::string CLoopbackWebAPI::RandomHex(size_t bytes)
+{
+    std::string raw(bytes, '\0');
+    size_t filled = 0;
+    while (filled < bytes)
+    {
+        const ssize_t got = getrandom(raw.data() + filled, bytes - filled, 0);
+        if (got < 0 && errno != EINTR)
+            throw std::runtime_error("the system's random source failed");
+        filled += got > 0 ? static_cast<size_t>(got) : 0;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const char byte : raw)
+    {
+        text.push_back(kDigits[static_cast<unsigned char>(byte) >> 4]);
+        text.push_back(kDigits[static_cast<unsigned char>(byte) & 0xF]);
+    }
+    return text;
+}
+
 std::string CLoopbackWebAPI::MakeAnswerSignature(const std::string &secret, const std::string &data)
 {
     return HmacSha1Hex(secret, data, kSha1BlockSize);
@@ -286,6 +309,19 @@ std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall 
     const auto last = m_lastCounters.find(key);
     if (last != m_lastCounters.end() && value <= last->second)
         return "nonce replayed";
+    // The counter's key holds the device, which the signature does not cover: a request sent again under
+    // another device is caught by its signature, the digest of everything it covers. Without a session two
+    // processes started in the same second sign their first identical calls alike, so the device stays in.
+    const std::string seen = call.session.empty() ? sig + " " + call.device : sig;
+    if (m_seenSignatures.count(seen) != 0)
+        return "nonce replayed";
+    m_seenSignatures.insert(seen);
+    m_signatureOrder.push_back(seen);
+    if (m_signatureOrder.size() > kRememberedSignatures)
+    {
+        m_seenSignatures.erase(m_signatureOrder.front());
+        m_signatureOrder.pop_front();
+    }
     m_lastCounters[key] = value;
     return {};
 }

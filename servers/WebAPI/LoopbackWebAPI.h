@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,8 @@ public:
     std::string WriteSignedAnswer(const SWebAPIReply &reply) const;
     // A typed error answer with fix "none".
     static SWebAPIReply MakeErrorReply(int status, const std::string &type, const std::string &reason);
+    // Lower-case hex of that many bytes from the system's random source (session ids, private match ids).
+    static std::string RandomHex(size_t bytes);
 
 private:
     SLoopbackResponse Serve(const SLoopbackRequest &request);
@@ -124,5 +128,10 @@ private:
     std::vector<std::string> m_rejections;
     // Device and "start:boot" of a signing process -> the last counter it used.
     std::map<std::string, uint64_t> m_lastCounters;
+    // The signatures of the requests taken (with the device for a call without a session), the oldest first: a
+    // request is taken once, whatever the parts the signature does not cover say. At most kRememberedSignatures.
+    static constexpr size_t kRememberedSignatures = 1 << 16;
+    std::set<std::string> m_seenSignatures;
+    std::deque<std::string> m_signatureOrder;
     std::unique_ptr<CLoopbackHttpServer> m_server;
 };

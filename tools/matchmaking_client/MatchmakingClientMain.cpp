@@ -63,9 +63,11 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -169,6 +171,20 @@ bool SignIn(CCurlHttpRequestManager &http, const std::string &player, const std:
     return true;
 }
 
+// One watched side's stream: its player's leaving, as the relay tells a spectator.
+class CWatchedSide : public CObserver<CGameNetworkEvent<eNET_OpponentDisconnectGone>>
+{
+public:
+    CWatchedSide(CEventManager *events, int side) : m_side(side) { Subscribe(events); }
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnectGone> *, bool &) override
+    {
+        Line("watched-player-left side=" + std::to_string(m_side));
+    }
+
+private:
+    int m_side;
+};
+
 // What the lobby and the match screen tell matchmaking, and what matchmaking reports.
 class CClientEvents : public CObserver<MatchmakingEvents::CMatchReadyEvent>,
                       public CObserver<MatchmakingEvents::CMatchmakingErrorEvent>,
@@ -223,6 +239,10 @@ public:
     void HandleEvent(MatchmakingEvents::CSpectateReadyEvent *event, bool &) override
     {
         Line("CSpectateReadyEvent match=" + event->m_match.matchId);
+        watched = event->m_clients;
+        for (int side = 0; side < 2 && watched; ++side)
+            watchedSides.push_back(
+                std::make_unique<CWatchedSide>((*watched)[static_cast<size_t>(side)].GetEventManager(), side));
     }
     void HandleEvent(MatchmakingEvents::CSpectateFailedEvent *event, bool &) override
     {
@@ -254,6 +274,8 @@ public:
     std::optional<CPrivateMatchInvite> invited;
     bool inMatch = false;
     bool finished = false;
+    Replays::tSharedSpectateClients watched;
+    std::vector<std::unique_ptr<CWatchedSide>> watchedSides;
 
 private:
     CEventManager &m_events;

@@ -314,6 +314,14 @@ TEST_F(NetworkEvents, GameEventPayloadsThatAreNotRecords)
         // defaults.
         {"byte 0F", std::string("\x0f", 1), "Dropped network event 15", 15},
         {"short built tower", std::string("\x0f\0\0\0\x01\0\0\0", 8), "Dropped network event 15", 15},
+        // Only the relay's own notices say these; a peer's record of the same type is not believed.
+        {"peer's disconnect", Payload(SNetworkEventData(eNET_OpponentDisconnected)), "only the relay sends it", 2},
+        {"peer's disconnect gone", Payload(SNetworkEventData(eNET_OpponentDisconnectGone)), "only the relay sends it",
+         43},
+        {"peer's host resume", Payload(SDisconnectHostResume()), "only the relay sends it", 42},
+        {"peer's reconnect answer", Payload(SReconnectedMatch()), "only the relay sends it", 44},
+        {"peer's spectator answer", Payload(SSpectatorJoinResponse()), "only the relay sends it", 54},
+        {"peer's spectator stats", Payload(SSpectatorStats()), "only the relay sends it", 59},
     };
     for (const Case &c : cases)
     {

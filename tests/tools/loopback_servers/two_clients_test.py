@@ -274,6 +274,29 @@ def case_private(servers, client, scratch):
         host.end()
 
 
+def case_watched_host_killed(servers, client, scratch):
+    host = Client(client, servers.env_file, scratch, "jon", "--create")
+    guest = watcher = None
+    try:
+        match_id = host.expect(r"^CPrivateMatchCreatedEvent match=(\S+)", READY_LIMIT).group(1)
+        guest = Client(client, servers.env_file, scratch, "kim", "--join", match_id)
+        ready_pair(host, guest)
+        watcher = Client(client, servers.env_file, scratch, "lee", "--spectate", match_id)
+        watcher.expect(r"^CSpectateReadyEvent match=" + re.escape(match_id), READY_LIMIT)
+        # The host's process dies: the relay tells the watcher at once that side 0 left, and the guest "DC".
+        host.end()
+        watcher.expect(r"^watched-player-left side=0$")
+        guest.expect(r"^DC in_match=0")
+        watcher.quit()
+        # With its last player gone from the relay (after the room's cleanup time) the match is no longer listed.
+        guest.end()
+        servers.poll_control(lambda s: match_id not in s["matches"])
+    finally:
+        for each in (watcher, guest, host):
+            if each is not None:
+                each.end()
+
+
 def public_file(servers, path):
     """The body of a public storage file, or None while it is not there."""
     url = servers.env["QF_WEBAPI_PRIORITY_STORAGE_URL_3"] + "/storage/static" + path
@@ -322,6 +345,7 @@ CASES = {
     "time_out": case_time_out,
     "private": case_private,
     "invitation": case_invitation,
+    "watched_host_killed": case_watched_host_killed,
 }
 
 

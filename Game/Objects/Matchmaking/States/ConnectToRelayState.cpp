@@ -137,6 +137,8 @@ void CConnectToRelayState::RecordHandshake()
     if (CDisconnectHelper *helper = GetDisconnectHelper())
     {
         helper->Reset();
+        // A reconnection presents the ticket again for this side: the relay seats a guest only as the guest.
+        helper->SetLocalSide(m_match.isHost ? 0 : 1);
         disconnectSeconds = helper->GetSettings().disconnectTimer;
         resumeSeconds = helper->GetSettings().resumeTimer;
     }

@@ -75,6 +75,8 @@ void CInitialHandshakeState::Subscribe()
     CEventManager *events = GetEventManager();
     CObserver<MatchmakingEvents::CCheckMatchReadyEvent>::Subscribe(events);
     CObserver<CGameNetworkEvent<eNET_SendingPlayerInfo>>::Subscribe(events);
+    CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(events);
+    CObserver<CGameNetworkEvent<eNET_OpponentDisconnectGone>>::Subscribe(events);
     if (GetBlueprint()->isPrivate)
         CObserver<MatchmakingEvents::CPrivateInviteSent>::Subscribe(events);
     if (m_ticketPending)
@@ -92,6 +94,10 @@ void CInitialHandshakeState::Unsubscribe()
         CObserver<MatchmakingEvents::CPrivateInviteSent>::GetSubscribedManager());
     CObserver<CGameNetworkEvent<eNET_ReconnectedMatch>>::Unsubscribe(
         CObserver<CGameNetworkEvent<eNET_ReconnectedMatch>>::GetSubscribedManager());
+    CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Unsubscribe(
+        CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::GetSubscribedManager());
+    CObserver<CGameNetworkEvent<eNET_OpponentDisconnectGone>>::Unsubscribe(
+        CObserver<CGameNetworkEvent<eNET_OpponentDisconnectGone>>::GetSubscribedManager());
 }
 
 void CInitialHandshakeState::ApplyConfiguration(const json_spirit::mObject &settings)
@@ -127,13 +133,8 @@ void CInitialHandshakeState::Process(const GameTime &gameTime)
     }
     if (m_timeWaited >= m_maxWait)
     {
-        m_networkQueue->Disconnect(false);
-        if (m_settings && m_schedule && m_fallback == CMatchmakingManager::eFindMatch)
-            SetNextState(CMatchmakingManager::eFindMatch,
-                         new CFindMatchState(&Module(), GetEventManager(), GetBlueprint(), GetDisconnectHelper(),
-                                             m_region, m_settings, m_schedule, CMatchmakingManager::eNone));
-        else
-            ClearAttempts();
+        QX_PRINT("initial_handshake: no complete handshake with the opponent within %.0f s", m_maxWait);
+        GiveUp();
         return;
     }
     if (m_ticketPending)
@@ -157,6 +158,29 @@ void CInitialHandshakeState::Process(const GameTime &gameTime)
         m_infoSent = true;
     }
 }
+
+void CInitialHandshakeState::GiveUp()
+{
+    m_networkQueue->Disconnect(false);
+    if (m_settings && m_schedule && m_fallback == CMatchmakingManager::eFindMatch)
+        SetNextState(CMatchmakingManager::eFindMatch,
+                     new CFindMatchState(&Module(), GetEventManager(), GetBlueprint(), GetDisconnectHelper(), m_region,
+                                         m_settings, m_schedule, CMatchmakingManager::eNone));
+    else
+        ClearAttempts();
+}
+
+void CInitialHandshakeState::OpponentLeft()
+{
+    if (!m_valid || HasNextState() || IsStopped() || m_networkQueue == nullptr)
+        return;
+    QX_PRINT("initial_handshake: the opponent left the match before the handshake was complete");
+    GiveUp();
+}
+
+void CInitialHandshakeState::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &) { OpponentLeft(); }
+
+void CInitialHandshakeState::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnectGone> *, bool &) { OpponentLeft(); }
 
 void CInitialHandshakeState::SendPlayerInfo()
 {

@@ -29,7 +29,9 @@ class CInitialHandshakeState : public CMatchmakingState,
                                public CObserver<MatchmakingEvents::CCheckMatchReadyEvent>,
                                public CObserver<MatchmakingEvents::CPrivateInviteSent>,
                                public CObserver<CGameNetworkEvent<eNET_SendingPlayerInfo>>,
-                               public CObserver<CGameNetworkEvent<eNET_ReconnectedMatch>>
+                               public CObserver<CGameNetworkEvent<eNET_ReconnectedMatch>>,
+                               public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
+                               public CObserver<CGameNetworkEvent<eNET_OpponentDisconnectGone>>
 {
 public:
     static constexpr const char *kName = "initial_handshake";
@@ -57,6 +59,9 @@ public:
     void HandleEvent(MatchmakingEvents::CPrivateInviteSent *event, bool &stop) override;
     void HandleEvent(CGameNetworkEvent<eNET_SendingPlayerInfo> *event, bool &stop) override;
     void HandleEvent(CGameNetworkEvent<eNET_ReconnectedMatch> *event, bool &stop) override;
+    // The relay's notice that the opponent's connection closed: the handshake ends as at its time limit.
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *event, bool &stop) override;
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnectGone> *event, bool &stop) override;
     void Process(const GameTime &gameTime) override;
     void Attempt() override;
     void ApplyConfiguration(const json_spirit::mObject &settings) override;
@@ -81,6 +86,9 @@ public:
 
 private:
     void ConnectionLost();
+    // Leaves the relay and falls back to the search (a public match with a fallback) or ends.
+    void GiveUp();
+    void OpponentLeft();
     void Fail(const char *reason);
     bool CheckPeerNames(const SSendingPlayerInfo &record) const;
 

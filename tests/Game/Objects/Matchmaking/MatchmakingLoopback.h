@@ -85,6 +85,10 @@ protected:
         QXManager::Instance()->Init(2, 5, kMatchmakingSecret, kMatchmakingEnvironment, nullptr, nullptr, nullptr,
                                     "iphoneos", {});
         matchmaker = std::make_unique<CLoopbackMatchmaker>(client->api);
+        // The matchmaker serves signed-in players: a session "session-<player>" is that player's account.
+        matchmaker->SetSessionResolver([](const std::string &session)
+                                       { return session.rfind("session-", 0) == 0 ? session.substr(8) : std::string(); });
+        UseMatchmakingSession("player");
         framed = std::make_unique<CClockedHttpManager>(client->counting, frame);
         QXEndpoints::SetHttpRequestManager(framed.get());
     }
@@ -92,6 +96,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(client->api.GetRejections().empty());
+        UseMatchmakingSession("");
         QXEndpoints::SetHttpRequestManager(&client->counting);
         matchmaker.reset();
         client.reset();

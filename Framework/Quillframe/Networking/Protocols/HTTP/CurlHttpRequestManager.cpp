@@ -42,6 +42,25 @@ constexpr const char *kContentTypeLines[] = {
     "Content-type:text/plain",
 };
 
+// The results of a refused or broken TLS handshake.
+bool IsTlsFailure(CURLcode result)
+{
+    switch (result)
+    {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return true;
+    default:
+        return false;
+    }
+}
+
 HTTP_ERROR ToHttpError(CURLcode result)
 {
     switch (result)
@@ -194,6 +213,8 @@ public:
     long status = 0; // of the response whose headers arrive
     bool tooLarge = false;
     bool redirectRefused = false;
+    // libcurl's own account of a failure (the TLS library's verification text among them).
+    char errorText[CURL_ERROR_SIZE] = {};
 };
 
 namespace
@@ -413,6 +434,8 @@ void CCurlHttpRequestManager::CConsumer::Configure(SHttpRequest &request, CurlRe
         SetEasyOption(easy, CURLOPT_COPYPOSTFIELDS, request.postData.c_str(), "CURLOPT_COPYPOSTFIELDS");
     }
 
+    data.errorText[0] = '\0';
+    SetEasyOption(easy, CURLOPT_ERRORBUFFER, data.errorText, "CURLOPT_ERRORBUFFER");
     SetEasyOption(easy, CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
     SetEasyOption(easy, CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
     if (!settings.extraCAs.empty())
@@ -576,6 +599,17 @@ void CCurlHttpRequestManager::CConsumer::Complete(CURL *easy, CURLcode result)
         data.message = StringHelper::Format("The answer is larger than the limit of %llu bytes",
                                             static_cast<unsigned long long>(data.bodyLimit));
         QX_PRINT("Request %d: %s", request.id, data.message.c_str());
+    }
+    else if (IsTlsFailure(result))
+    {
+        // The verification's outcome and libcurl's text name the fault; nothing of the certificate or of the
+        // address beyond its host is logged.
+        long verifyResult = 0;
+        curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+        const char *reason = data.errorText[0] != '\0' ? data.errorText : curl_easy_strerror(result);
+        const char *verifyText = X509_verify_cert_error_string(verifyResult);
+        QX_PRINT("Request %d: the TLS connection to %s failed: %s (certificate check %ld: %s)", request.id,
+                 GetURLHost(request.url).c_str(), reason, verifyResult, verifyText != nullptr ? verifyText : "");
     }
     data.request = nullptr;
 

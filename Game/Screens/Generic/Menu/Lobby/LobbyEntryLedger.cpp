@@ -139,14 +139,22 @@ bool CLobbyEntryLedger::ReleaseHeldQuitEnergy(bool save)
     return true;
 }
 
-void CLobbyEntryLedger::EnterLobby()
+bool CLobbyEntryLedger::EnterLobby()
 {
     CPlayerProfileV1 *profile = m_systems.profile;
     if (profile == nullptr || m_lobby.entryCharged)
-        return;
+        return true;
     const SLobbyRulesInfo rules = m_rules != nullptr ? m_rules->m_values : SLobbyRulesInfo{};
     const std::string roomName = m_room != nullptr ? m_room->name : std::string();
     const std::int32_t entryCost = m_room != nullptr ? std::max(m_room->entryCost, 0) : 0;
+    // Spending floors at 0, so a player short of the fee would enter for what he has.
+    const bool paysMedallions = !m_lobby.watchedAd && entryCost != 0 && profile->GetArenaTickets(roomName) == 0;
+    if (paysMedallions && profile->GetMedallions() < static_cast<std::uint64_t>(entryCost))
+    {
+        QX_PRINT("Lobby entry refused: room '%s' costs %d medallions, the player has %llu", roomName.c_str(),
+                 entryCost, static_cast<unsigned long long>(profile->GetMedallions()));
+        return false;
+    }
     bool changed = false;
 
     // A negative cost would wrap into a huge spend: nothing is held then.
@@ -216,13 +224,20 @@ void CLobbyEntryLedger::EnterLobby()
         presence.smallImageText = "Club room";
     }
     *GetPresenceInfo() = presence;
+    return true;
 }
 
 void CLobbyEntryLedger::ApplyEarlyEnd(bool opponentLeft)
 {
     CPlayerProfileV1 *profile = m_systems.profile;
     const std::string &matchId = m_lobby.matchData.matchId;
-    if (m_earlyEndApplied || (profile != nullptr && !matchId.empty() && profile->IsLobbyEndSettled(matchId)))
+    if (matchId.empty())
+    {
+        // Without an id the settlement cannot be recorded, and every restart would pay it again.
+        QX_PRINT("Lobby early end refused: the match has no id");
+        return;
+    }
+    if (m_earlyEndApplied || (profile != nullptr && profile->IsLobbyEndSettled(matchId)))
     {
         QX_PRINT("Lobby early end of match '%s' already settled", matchId.c_str());
         return;
@@ -234,7 +249,7 @@ void CLobbyEntryLedger::ApplyEarlyEnd(bool opponentLeft)
     {
         // The held energy, the provisional loss and the entry stay spent; the opponent is credited.
         opponent.medallions += payout;
-        if (profile != nullptr && !matchId.empty() && profile->RecordSettledLobbyEnd(matchId))
+        if (profile != nullptr && profile->RecordSettledLobbyEnd(matchId))
             Save();
         return;
     }
@@ -288,8 +303,7 @@ void CLobbyEntryLedger::ApplyEarlyEnd(bool opponentLeft)
         PostEnergy();
     }
     // The settlement and everything it paid go to disk in one write.
-    if (!matchId.empty())
-        profile->RecordSettledLobbyEnd(matchId);
+    profile->RecordSettledLobbyEnd(matchId);
     profile->RequestUpload(CPlayerProfileV1::kUploadNow);
     Save();
     if (winsChanged || lossRemoved)

@@ -59,9 +59,10 @@ public:
     void RefundLobbyEnergy(const std::string &reason);
     // Gives back what is left of the held energy; false when nothing was held.
     bool ReleaseHeldQuitEnergy(bool save);
-    // Charges the entry; once per lobby.
-    void EnterLobby();
-    // Settles an early end once per match.
+    // Charges the entry; once per lobby. False, with nothing charged, when the room's medallion entry is more
+    // than the player has (no ticket, no advertisement).
+    bool EnterLobby();
+    // Settles an early end once per match; a match without an id is never settled (nothing could record it).
     void ApplyEarlyEnd(bool opponentLeft);
 
     std::int32_t GetRefundableEnergySpent() const { return m_refundableEnergySpent; }

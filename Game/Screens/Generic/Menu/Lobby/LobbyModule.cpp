@@ -353,8 +353,15 @@ void CLobbyModule::UpdateOpponentPanel()
     }
     if (!opponentHere && RulesOf(m_data).hasLiveOpponent)
         return;
-    if (!lobby->postMatch && !lobby->entryCharged && m_data.lobbyScreen != nullptr)
-        m_data.lobbyScreen->EnterLobby();
+    if (lobby->postMatch || lobby->entryCharged || m_data.lobbyScreen == nullptr || LobbyEnding(m_data))
+        return;
+    if (!m_data.lobbyScreen->EnterLobby())
+    {
+        // Nothing was charged; the player leaves the lobby as for a quit.
+        QuitLobby(false);
+        m_data.lobbyScreen->ShowQuitAlert("NOT ENOUGH MEDALLIONS", "You need more medallions to enter this room",
+                                          false);
+    }
 }
 
 void CLobbyModule::ShowPrivateRoomWaiting(bool waiting)

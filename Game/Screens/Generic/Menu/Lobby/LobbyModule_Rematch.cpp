@@ -496,7 +496,13 @@ void CLobbyModule_Rematch::UpdateRematchSync(float dt)
     case eRematchSyncStep_Proceeding:
         if (screen == nullptr || screen->GetMatchmakingState() != kInGameState)
             break;
-        screen->EnterLobby();
+        if (!screen->EnterLobby())
+        {
+            // The opponent's answer came after the player's medallions fell below the entry.
+            QuitLobby(false);
+            screen->ShowQuitAlert("NOT ENOUGH MEDALLIONS", "You need more medallions to enter this room", false);
+            break;
+        }
         lobby->ResetForRematch(m_data.pointers, m_data.lobbyRules, m_readyMatch);
         if (m_data.netHandler != nullptr)
             m_data.netHandler->Initialise();

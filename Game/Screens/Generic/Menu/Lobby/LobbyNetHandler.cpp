@@ -9,6 +9,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
@@ -105,6 +106,11 @@ SLobbyNetLinks CLobbyNetHandler::LinksOf(CGameSystemPointers *pointers, const CL
     CBattleCardDataList *cards = pointers->m_pBattleCardList;
     links.isCardName = [cards](const std::string &name) {
         return cards != nullptr && !name.empty() && cards->GetInfo(name, false) != nullptr;
+    };
+    CCannedChatDataList *chat = pointers->m_pCannedChatList;
+    links.isChatMessage = [chat](std::uint32_t pack, std::uint32_t message) {
+        const SChatPackInfo *info = chat != nullptr ? chat->FindPack(pack) : nullptr;
+        return info != nullptr && message < info->messages.size();
     };
     links.logEvent = LogLobbyEvent;
     if (CPlayerProfileV1 *profile = pointers->m_pProfile)
@@ -675,9 +681,14 @@ void CLobbyNetHandler::HandleEvent(CGameNetworkEvent<eNET_CannedChatMessage> *ev
         Refuse(eNET_CannedChatMessage, "negative chat pack or message");
         return;
     }
-    m_lobbyData->SetPendingPlayerCannedChatMessage(m_lobbyData->opponentIndex,
-                                                   static_cast<std::uint32_t>(record.PackIndex),
-                                                   static_cast<std::uint32_t>(record.MessageIndex));
+    const auto pack = static_cast<std::uint32_t>(record.PackIndex);
+    const auto message = static_cast<std::uint32_t>(record.MessageIndex);
+    if (!m_links.isChatMessage || !m_links.isChatMessage(pack, message))
+    {
+        Refuse(eNET_CannedChatMessage, "chat pack or message not loaded here");
+        return;
+    }
+    m_lobbyData->SetPendingPlayerCannedChatMessage(m_lobbyData->opponentIndex, pack, message);
 }
 
 void CLobbyNetHandler::HandleEvent(CGameNetworkEvent<eNET_OpponentReadyStatus> *event, bool &)
@@ -722,6 +733,13 @@ void CLobbyNetHandler::HandleEvent(CGameNetworkEvent<eNET_ReconnectedMatch> *eve
 {
     // Success: the relay took the ticket; WaitForResume: the opponent is not on the relay yet.
     const SReconnectedMatch &record = *event->GetRecord();
+    // The relay answers a ticket only after the local connection was lost and came back; the same bytes at any
+    // other time are the peer's, forwarded.
+    if (m_lobbyData->connected)
+    {
+        Refuse(eNET_ReconnectedMatch, "a reconnect answer with no reconnect under way");
+        return;
+    }
     if (record.Success == 0)
     {
         m_lobbyData->forceDisconnected = true;

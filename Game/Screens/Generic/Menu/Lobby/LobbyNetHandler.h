@@ -57,6 +57,8 @@ struct SLobbyNetLinks
     std::function<bool(std::uint64_t)> isPowerType;
     // A battle card of the card list.
     std::function<bool(const std::string &)> isCardName;
+    // A message of a loaded canned chat pack.
+    std::function<bool(std::uint32_t pack, std::uint32_t message)> isChatMessage;
     std::function<void(const std::string &userID, const std::string &source)> requestStats;
     // An analytics event with its parameters in order.
     std::function<void(const std::string &name, const std::vector<std::pair<std::string, std::string>> &)> logEvent;

@@ -749,10 +749,9 @@ std::int32_t CLobbyScreen::GetAvailableEnergy() const
     return m_ledger != nullptr ? m_ledger->GetAvailableEnergy() : 0;
 }
 
-void CLobbyScreen::EnterLobby()
+bool CLobbyScreen::EnterLobby()
 {
-    if (m_ledger != nullptr)
-        m_ledger->EnterLobby();
+    return m_ledger == nullptr || m_ledger->EnterLobby();
 }
 
 void CLobbyScreen::ApplyEarlyEnd(bool opponentLeft)

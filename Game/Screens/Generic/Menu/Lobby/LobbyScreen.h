@@ -69,7 +69,7 @@ public:
     bool ShowQuitAlert(const std::string &title, const std::string &text, bool showServerId) override;
     bool ShowDisconnectAlert(const std::string &title, const std::string &text, bool showServerId) override;
     std::int32_t GetAvailableEnergy() const override;
-    void EnterLobby() override;
+    bool EnterLobby() override;
     void ApplyEarlyEnd(bool opponentLeft) override;
     void ShowQuitConfirmation() override;
     void ShowInfoAlert(const std::string &title, const std::string &text, const std::string &tag) override;

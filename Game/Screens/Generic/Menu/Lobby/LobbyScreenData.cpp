@@ -8,6 +8,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PowerTreesModule.h"
+#include "Utilities/ProfanityFilter/ProfanityFilter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -327,7 +328,10 @@ std::unique_ptr<SLobbyScreenData> BuildMatchedLobbyData(CGameSystemPointers *poi
     opponent.stats.MedallionsCurrent = carried.stats.MedallionsCurrent;
     const std::string ruleName = rules != nullptr ? rules->m_values.opponentName : std::string();
     const std::string ruleDecal = rules != nullptr ? rules->m_values.opponentDecal : std::string();
-    opponent.stats.Name = !ruleName.empty() ? ruleName : carried.stats.Name;
+    // The peer chose its own name: the lobby shows it filtered from the first frame on.
+    CProfanityFilterConfig *profanity = pointers != nullptr ? pointers->m_pProfanityFilterConfig.get() : nullptr;
+    opponent.stats.Name =
+        !ruleName.empty() ? ruleName : CProfanityFilter::GetCensored(profanity, carried.stats.Name);
     if (!ruleDecal.empty())
         opponent.decalName = ruleDecal;
 

@@ -30,7 +30,8 @@ public:
     // The energy the lobby shows: the profile's, less what the lobby holds back.
     virtual std::int32_t GetAvailableEnergy() const = 0;
     // The entry ledger: charge the entry once, settle an early end.
-    virtual void EnterLobby() = 0;
+    // False when the player cannot pay the room's medallion entry: nothing is charged then.
+    virtual bool EnterLobby() = 0;
     virtual void ApplyEarlyEnd(bool opponentLeft) = 0;
 
     // The quit confirmation ("ConfirmYes_Quit" / "ConfirmNo_Quit"), answered to the screen's button delegate.

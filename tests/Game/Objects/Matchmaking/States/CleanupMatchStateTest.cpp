@@ -63,7 +63,8 @@ TEST_P(CleanupMatchStateHeldTest, ARequestHeldPastSixSecondsIsSentAgainAndTheFir
 {
     const SCleanupCase &test = GetParam();
     matchmaker->AddMatch("m-1", {"host", "joiner"});
-    matchmaker->AddMatch("m-2", {"host", "joiner"});
+    // The caller leaves its own player, or takes the other out as the match's creator.
+    matchmaker->AddMatch("m-2", {"host", "joiner"}, "", "session-player");
     Api().SetFault(test.path, eWebAPIFault::Held);
     std::unique_ptr<CMatchmakingState> state = Make(test.kind);
     Frames(*state, 6);

@@ -37,6 +37,8 @@ protected:
     {
         CMatchmakingLoopbackTest::SetUp();
         UseMatchmakingSession("host");
+        // The host's own match: only its players may invite to it.
+        matchmaker->AddMatch("m-host", {"p-host"}, "private", "session-host");
     }
 
     void TearDown() override

@@ -374,6 +374,11 @@ TEST_F(MatchRoomTest, AMembersCloseIsNoticedByTheOtherAndAClosedHandshakeEndsThe
     ASSERT_TRUE(FramesUntil([&] { return drops.drops == 1; }));
     EXPECT_EQ(relay.GetRoomMembers("m-1"), 1u);
     ASSERT_TRUE(FramesUntil([&] { return host.manager->GetState() == CMatchmakingManager::eCleanupMatch; }));
+    // The survivor says why its handshake ended, at once rather than at the time limit.
+    ASSERT_TRUE(FramesUntil([&] { return !guest.reported.errors.empty(); }));
+    EXPECT_EQ(log.Count("the opponent left the match before the handshake was complete"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("no complete handshake"), 0u);
+    guest.reported.errors.clear();
 
     // The relay closes the guest's connection mid-handshake: the guest leaves the match, without an error.
     relay.SetCloseAfterTicket(true);

@@ -657,16 +657,19 @@ TEST_F(CurlHttpRequestManagerTest, TlsPeersAreVerified)
         STestIdentity identity;
         bool trustAuthority;
         bool expectComplete;
+        // In the failure's log line: the TLS library's reason.
+        const char *reason;
     };
     const Case cases[] = {
-        {"issued by the trusted authority", s_authority->Issue("IP:127.0.0.1"), true, true},
-        {"self-signed", CTestCertificateAuthority::MakeSelfSigned("IP:127.0.0.1"), true, false},
-        {"authority not trusted", s_authority->Issue("IP:127.0.0.1"), false, false},
-        {"names another host", s_authority->Issue("DNS:zorbs.invalid"), true, false},
+        {"issued by the trusted authority", s_authority->Issue("IP:127.0.0.1"), true, true, ""},
+        {"self-signed", CTestCertificateAuthority::MakeSelfSigned("IP:127.0.0.1"), true, false, "self-signed"},
+        {"authority not trusted", s_authority->Issue("IP:127.0.0.1"), false, false, "local issuer"},
+        {"names another host", s_authority->Issue("DNS:zorbs.invalid"), true, false, "127.0.0.1"},
     };
     for (const Case &test : cases)
     {
         SCOPED_TRACE(test.name);
+        s_log->Clear();
         CLoopbackHttpServer server(Route, &test.identity);
         auto manager = CCurlHttpRequestManager::Create();
         if (test.trustAuthority)
@@ -685,6 +688,15 @@ TEST_F(CurlHttpRequestManagerTest, TlsPeersAreVerified)
             EXPECT_EQ(delivery.request.error, HTTP_ERROR_OTHER);
         // A failed handshake never reaches the request.
         EXPECT_EQ(server.GetRequests().size(), test.expectComplete ? 1U : 0U);
+        const std::string logged = s_log->Text();
+        const std::size_t line = logged.find("the TLS connection to 127.0.0.1 failed: ");
+        EXPECT_EQ(line != std::string::npos, !test.expectComplete) << logged;
+        if (line != std::string::npos)
+        {
+            const std::string text = logged.substr(line, logged.find('\n', line) - line);
+            EXPECT_NE(text.find(test.reason), std::string::npos) << text;
+            EXPECT_EQ(text.find("BEGIN"), std::string::npos) << "no certificate in the log";
+        }
     }
 }
 

@@ -340,6 +340,63 @@ TEST_F(CLobbyEntryLedgerTest, ARepeatedEarlyEndPaysOnceEvenAfterARestart)
     EXPECT_EQ(reloaded->m_levels.Medallions, 570u);
 }
 
+TEST_F(CLobbyEntryLedgerTest, AMatchWithoutAnIdIsNeverSettled)
+{
+    m_lobby.matchData.matchId.clear();
+    MakeLedger(m_profile.get())->EnterLobby();
+    EXPECT_EQ(m_profile->m_levels.Medallions, 450u);
+    CLogCapture log;
+    for (int restart = 0; restart < 2; ++restart)
+    {
+        m_lobby.entryCharged = true;
+        MakeLedger(m_profile.get())->ApplyEarlyEnd(true);
+    }
+    EXPECT_EQ(m_profile->m_levels.Medallions, 450u) << "no payout that a restart would pay again";
+    EXPECT_EQ(m_lobby.players[1].medallions, 250);
+    EXPECT_EQ(log.Count("Lobby early end refused: the match has no id"), 2u) << log.Text();
+}
+
+TEST_F(CLobbyEntryLedgerTest, AMedallionEntryThePlayerCannotPayIsRefusedWithNothingCharged)
+{
+    struct Case
+    {
+        const char *name;
+        std::uint64_t medallions;
+        std::int32_t tickets;
+        bool watchedAd;
+        bool entered;
+        std::uint64_t medallionsAfter;
+    };
+    const Case cases[] = {
+        {"49 of 50", 49, 0, false, false, 49},
+        {"none", 0, 0, false, false, 0},
+        {"exactly the fee", 50, 0, false, true, 0},
+        {"short but with a ticket", 10, 1, false, true, 10},
+        {"short but an advertisement paid", 10, 0, true, true, 10},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        m_rules.m_values.costToQuit = 30;
+        m_rules.m_values.awardLossOnQuit = true;
+        m_profile->m_levels.Medallions = c.medallions;
+        if (c.tickets != 0)
+            m_profile->AddArenaTickets("Arena1", c.tickets);
+        m_lobby.watchedAd = c.watchedAd;
+        m_lobby.entryCharged = false;
+        CLogCapture log;
+        const auto ledger = MakeLedger(m_profile.get());
+        EXPECT_EQ(ledger->EnterLobby(), c.entered);
+        EXPECT_EQ(m_lobby.entryCharged, c.entered);
+        EXPECT_EQ(m_profile->m_levels.Medallions, c.medallionsAfter);
+        EXPECT_EQ(m_profile->m_levels.Energy, c.entered ? 70u : 100u) << "the quit energy is held only on entry";
+        EXPECT_EQ(ledger->IsTemporaryLossRecorded(), c.entered);
+        EXPECT_EQ(m_lobby.players[1].medallions, c.entered ? 250 : 300);
+        EXPECT_EQ(log.Count("Lobby entry refused"), c.entered ? 0u : 1u) << log.Text();
+    }
+}
+
 TEST_F(CLobbyEntryLedgerTest, APowerCutDuringTheSettlementKeepsPayoutAndRecordTogether)
 {
     MakeLedger(m_profile.get())->EnterLobby();

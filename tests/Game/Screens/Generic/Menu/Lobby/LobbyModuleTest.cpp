@@ -373,6 +373,22 @@ TEST(LobbyModulePanel, TheEntryIsChargedOnceTheOpponentLobbyIsLoaded)
     }
 }
 
+TEST(LobbyModulePanel, AnEntryThePlayerCannotPayLeavesTheLobbyOnce)
+{
+    SLobbyFixture fixture;
+    fixture.rules.m_values.hasLiveOpponent = true;
+    fixture.lobby.opponentLobbyLoaded = true;
+    fixture.screen.refuseEntry = true;
+    const std::unique_ptr<CActiveModule> module = EnteredModule(fixture);
+    module->UpdateOpponentPanel();
+    module->UpdateOpponentPanel();
+    EXPECT_EQ(fixture.screen.entries, 1) << "asked once; the ending lobby asks no more";
+    EXPECT_FALSE(fixture.lobby.entryCharged);
+    EXPECT_EQ(fixture.screen.alerts, (std::vector<std::string>{"_Quit NOT ENOUGH MEDALLIONS"}));
+    EXPECT_EQ(module->GetNextLobbyState(), eLobbyState_Leave);
+    EXPECT_TRUE(fixture.screen.earlyEnds.empty()) << "nothing was charged, so nothing is settled";
+}
+
 TEST(LobbyModulePanel, APrivateRoomShowsItsCodeWhileWaitingAndTheOpponentOtherwise)
 {
     struct Case

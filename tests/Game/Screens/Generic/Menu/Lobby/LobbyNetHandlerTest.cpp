@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 
 #include "Game/Data/GameValues.h"
+#include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Objects/Game/DisconnectTracker.h"
 #include "Game/Factories/RoomDataList.h"
@@ -54,6 +55,8 @@ SLobbyNetLinks TestLinks(CEventManager *events, CLegacyNetworkQueue *queue, cons
     links.isTowerType = KnownTowerType;
     links.isPowerType = [](std::uint64_t type) { return type < 40; };
     links.isCardName = [](const std::string &name) { return name == "C1" || name == "C2"; };
+    // Two loaded packs of five messages.
+    links.isChatMessage = [](std::uint32_t pack, std::uint32_t message) { return pack < 2 && message < 5; };
     return links;
 }
 
@@ -176,8 +179,17 @@ std::string Snapshot(const SLobbyData &lobby, const RoomInfo &room)
     out << lobby.hasPendingCannedChat[0] << lobby.hasPendingCannedChat[1] << '|' << room.ruleSet << '|';
     for (const std::string &tower : room.restrictedTowers)
         out << tower << ',';
-    out << json_spirit::write(room.additionalRules);
+    out << json_spirit::write(room.additionalRules) << '|' << lobby.connected << lobby.opponentConnected
+        << lobby.opponentReconnecting << lobby.forceDisconnected << lobby.opponentLobbyLoaded << lobby.matchReady;
     return out.str();
+}
+
+// A record as the peer's "GE" message carries it.
+CNetworkMessage GameEventOf(const SNetworkEventData &record)
+{
+    std::ostringstream out;
+    record.WriteBinary(out);
+    return LegacyNet::CGameEventNetworkMessage(out.str());
 }
 
 template <eNetworkEventType kType> void Post(CEventManager &events, const typename CGameNetworkEvent<kType>::tRecord &record)
@@ -384,6 +396,75 @@ TEST(LobbyNetHandler, RefusedRecordsChangeNothingAndLogOnce)
         EXPECT_EQ(Snapshot(side.lobby, side.room), before);
         EXPECT_EQ(log.Count("Lobby refused"), 1u) << log.Text();
     }
+}
+
+TEST(LobbyNetHandler, PeerMessagesThatAreRefusedLeaveTheLobbyAsItWas)
+{
+    SOpponentLobbyLoaded longUser;
+    longUser.UserID = std::string(65, 'u');
+    SOpponentSelectedCards oneCard;
+    oneCard.CardNames = {"C1"};
+    std::ostringstream cardBytes;
+    oneCard.WriteBinary(cardBytes);
+    std::string hugeCount = cardBytes.str();
+    hugeCount[4] = '\xff';
+    hugeCount[5] = '\xff';
+    hugeCount[6] = '\xff';
+    SCannedChatMessage farPack;
+    farPack.PackIndex = 2147483647;
+    SCannedChatMessage farMessage;
+    farMessage.PackIndex = 1;
+    farMessage.MessageIndex = 5;
+    SReconnectedMatch refusedTicket;
+    CNetworkMessage tkr;
+    tkr.AddItem("TKR");
+    tkr.AddByte(1);
+    tkr.AddByte(1);
+    CNetworkMessage tkrRefused;
+    tkrRefused.AddItem("TKR");
+    tkrRefused.AddByte(0);
+    tkrRefused.AddByte(0);
+    struct Case
+    {
+        const char *name;
+        CNetworkMessage message;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"user id of 65 bytes", GameEventOf(longUser), "Lobby refused"},
+        {"card list claiming 16 million cards", LegacyNet::CGameEventNetworkMessage(hugeCount),
+         "Dropped network event 53"},
+        {"ready status without its flag", LegacyNet::CGameEventNetworkMessage(std::string("\x05\0\0\0", 4)),
+         "Dropped network event 5"},
+        {"chat pack 2147483647", GameEventOf(farPack), "Lobby refused"},
+        {"chat message past its pack", GameEventOf(farMessage), "Lobby refused"},
+        {"reconnect answer inside the peer's record", GameEventOf(refusedTicket), "only the relay sends it"},
+        {"relay's reconnect answer with no reconnect under way", tkr, "Lobby refused"},
+        {"refused reconnect answer with no reconnect under way", tkrRefused, "Lobby refused"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SLobbySide side(0, false);
+        side.Start(nullptr, "Me");
+        side.lobby.opponentLobbyLoaded = true;
+        side.lobby.opponentConnected = true;
+        const std::string before = Snapshot(side.lobby, side.room);
+        CLogCapture log;
+        EXPECT_TRUE(NetworkMessageTranslator(&side.events, c.message, LegacyNet::CGameNetTickMessage()));
+        EXPECT_EQ(Snapshot(side.lobby, side.room), before);
+        EXPECT_EQ(log.Count(c.logged), 1u) << log.Text();
+    }
+
+    // The same chat message inside the loaded packs is shown.
+    SLobbySide side(0, false);
+    side.Start(nullptr, "Me");
+    SCannedChatMessage known;
+    known.PackIndex = 1;
+    known.MessageIndex = 4;
+    NetworkMessageTranslator(&side.events, GameEventOf(known), LegacyNet::CGameNetTickMessage());
+    ASSERT_TRUE(side.lobby.GetHasPendingPlayerCannedChatMessage(0));
+    EXPECT_EQ(side.lobby.GetPendingPlayerCannedChatMessage(0), (std::pair<std::uint32_t, std::uint32_t>(1, 4)));
 }
 
 TEST(LobbyNetHandler, HostDataOnlyBeforeTheMapStepOfACustomRoom)

@@ -59,7 +59,10 @@ struct SRelayDevice
         queue.matchText = kMatchID;
         IBasePointers base;
         base.m_pNetworkQueue = &queue;
-        bundle = test_bundle::MakeGameBundle(base, gifting, new CDisconnectHelper(&RelayClock));
+        auto *helper = new CDisconnectHelper(&RelayClock);
+        // As the relay connection's state sets it: a reconnection presents this device's side.
+        helper->SetLocalSide(local);
+        bundle = test_bundle::MakeGameBundle(base, gifting, helper);
         data.pointers = bundle.get();
         data.lobbyData = &lobby;
         data.lobbyRules = &rules;

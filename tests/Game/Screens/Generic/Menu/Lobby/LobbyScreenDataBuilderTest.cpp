@@ -6,6 +6,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/MatchSide.h"
+#include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -172,4 +173,13 @@ TEST_F(CLobbyScreenDataBuilderTest, AMatchFoundByMatchmakingTakesTheOpponentFrom
     const auto data = BuildMatchedLobbyData(m_side.get(), ready, &namedRules, Tournament::STournamentData{}, fetched,
                                             2, 5, "Back");
     EXPECT_EQ(data->players[data->opponentIndex].stats.Name, "Named");
+
+    // The peer's own name is filtered when the lobby is built, before any statistics answer.
+    auto profanity = std::make_shared<CProfanityFilterConfig>();
+    profanity->blacklist = {"zib"};
+    m_side->m_pProfanityFilterConfig = profanity;
+    ready.m_opponentName = "zib Rival";
+    const auto filtered = BuildMatchedLobbyData(m_side.get(), ready, &plainRules, Tournament::STournamentData{},
+                                                fetched, 2, 5, "Back");
+    EXPECT_EQ(filtered->players[filtered->opponentIndex].stats.Name, "*** Rival");
 }

@@ -24,10 +24,13 @@ public:
         return Show(std::string("_DC ") + title + (showServerId ? " +id" : ""));
     }
     std::int32_t GetAvailableEnergy() const override { return energy; }
-    void EnterLobby() override
+    bool EnterLobby() override
     {
         ++entries;
+        if (refuseEntry)
+            return false;
         m_lobby.entryCharged = true;
+        return true;
     }
     void ApplyEarlyEnd(bool opponentLeft) override { earlyEnds.push_back(opponentLeft); }
     void ShowQuitConfirmation() override { calls.push_back("quit confirmation"); }
@@ -58,6 +61,8 @@ public:
     std::int32_t energy = 0;
     std::vector<std::string> alerts;
     int entries = 0;
+    // The player cannot pay the room's entry.
+    bool refuseEntry = false;
     std::vector<bool> earlyEnds;
     // The other services asked for, in order.
     std::vector<std::string> calls;

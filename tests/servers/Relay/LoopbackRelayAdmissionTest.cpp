@@ -1,0 +1,302 @@
+#include "servers/Relay/LoopbackRelay.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace relay_admission_test
+{
+using Bytes = RelayCodec::Bytes;
+constexpr auto kLimit = 20s;
+// How long a client listens for a message that must not come.
+constexpr auto kQuiet = 300ms;
+
+void AddU32(Bytes &bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+Bytes Item(const std::string &text)
+{
+    Bytes bytes;
+    AddU32(bytes, static_cast<uint32_t>(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+uint32_t TicketOf(const std::string &matchID)
+{
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(matchID.data()), matchID.size()));
+}
+
+// "TKT": ticket, guest flag, the two timers, the reconnect flag, the match id.
+Bytes Ticket(const std::string &matchID, int32_t guest)
+{
+    Bytes bytes = Item("TKT");
+    AddU32(bytes, TicketOf(matchID));
+    AddU32(bytes, static_cast<uint32_t>(guest));
+    for (int i = 0; i < 16; ++i)
+        bytes.push_back(0);
+    AddU32(bytes, 0);
+    const Bytes id = Item(matchID);
+    bytes.insert(bytes.end(), id.begin(), id.end());
+    return bytes;
+}
+
+Bytes GameEvent(const std::string &text)
+{
+    Bytes bytes = Item("GE");
+    const Bytes payload = Item(text);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+Bytes Concat(Bytes first, const Bytes &second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+std::string TagOf(const Bytes &payload)
+{
+    if (payload.size() < 4)
+        return {};
+    const uint32_t length = payload[0] | (payload[1] << 8) | (payload[2] << 16) | (uint32_t(payload[3]) << 24);
+    return length <= payload.size() - 4 ? std::string(payload.begin() + 4, payload.begin() + 4 + length) : "";
+}
+
+// One connection to the relay, speaking ZUVO frames.
+class CRawClient
+{
+public:
+    explicit CRawClient(uint16_t port) : m_decoder(RelayCodec::Format::ZUVO)
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    }
+    ~CRawClient() { Close(); }
+    CRawClient(const CRawClient &) = delete;
+    CRawClient &operator=(const CRawClient &) = delete;
+
+    void Send(const Bytes &payload)
+    {
+        const Bytes frame = RelayCodec::Frame(RelayCodec::Format::ZUVO, payload);
+        ASSERT_EQ(::send(m_socket, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    }
+
+    // The next payload within the limit; false when none came.
+    bool Next(Bytes &payload, std::chrono::milliseconds limit = kLimit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!m_decoder.Next(payload))
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd waiting {m_socket, POLLIN, 0};
+            if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
+                continue;
+            uint8_t chunk[4096];
+            const ssize_t got = recv(m_socket, chunk, sizeof(chunk), 0);
+            if (got <= 0)
+                return false;
+            m_decoder.Feed(chunk, static_cast<size_t>(got));
+        }
+        return true;
+    }
+
+    // The next payload with that tag, skipping others ("SSM" statistics among them).
+    bool NextTagged(const std::string &tag, Bytes &payload, std::chrono::milliseconds limit = kLimit)
+    {
+        while (Next(payload, limit))
+        {
+            if (TagOf(payload) == tag)
+                return true;
+        }
+        return false;
+    }
+
+    // The "TKR" answer's success byte, -1 without an answer.
+    int TicketAnswer(const std::string &matchID, int32_t guest)
+    {
+        Send(Ticket(matchID, guest));
+        Bytes answer;
+        return NextTagged("TKR", answer) && answer.size() >= 9 ? answer[7] : -1;
+    }
+
+    void Close()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = -1;
+    }
+
+    bool connected = false;
+
+private:
+    int m_socket = -1;
+    RelayCodec::CDecoder m_decoder;
+};
+
+// A relay whose matchmaker holds match "m-1" with its host and guest, and the two of them in its room.
+class LoopbackRelayAdmission : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        relay.SetAdmission([](const std::string &matchID, int32_t place) { return matchID == "m-1" && place <= 1; });
+        relay.SetRoomClosed([this](const std::string &matchID) {
+            std::lock_guard lock(mutex);
+            closed.push_back(matchID);
+            closedChanged.notify_all();
+        });
+        ASSERT_TRUE(host.connected && guest.connected);
+        ASSERT_EQ(host.TicketAnswer("m-1", 0), 1);
+        ASSERT_EQ(guest.TicketAnswer("m-1", 1), 1);
+    }
+
+    // The real players still reach each other, and the guest heard nothing else meanwhile.
+    void ExpectThePairUnaffected()
+    {
+        EXPECT_EQ(relay.GetRoomMembers("m-1"), 2u);
+        host.Send(GameEvent("still here"));
+        Bytes payload;
+        ASSERT_TRUE(guest.Next(payload));
+        EXPECT_EQ(payload, GameEvent("still here")) << "the guest got " << TagOf(payload);
+    }
+
+    std::vector<std::string> Closed()
+    {
+        std::lock_guard lock(mutex);
+        return closed;
+    }
+
+    bool WaitForClosed()
+    {
+        std::unique_lock lock(mutex);
+        return closedChanged.wait_for(lock, kLimit, [this] { return !closed.empty(); });
+    }
+
+    // Before the relay: its thread reports into them until it is joined.
+    std::mutex mutex;
+    std::condition_variable closedChanged;
+    std::vector<std::string> closed;
+    CLoopbackRelay relay {RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom};
+    CRawClient host {relay.GetPort()};
+    CRawClient guest {relay.GetPort()};
+};
+} // namespace relay_admission_test
+
+using namespace relay_admission_test;
+
+TEST_F(LoopbackRelayAdmission, AClientNeverMatchedCannotTakeAPlaceAndItsLeavingEndsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CRawClient &)> before;
+        std::string matchID;
+        int32_t place;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"the host's place", nullptr, "m-1", 0, "the host's place is taken"},
+        {"the guest's place", nullptr, "m-1", 1, "the guest's place is taken"},
+        {"a third place", nullptr, "m-1", 2, "neither host nor guest"},
+        {"a match the matchmaker does not hold", nullptr, "m-9", 0, "no such player"},
+        {"a spectator's ticket",
+         [](CRawClient &client) {
+             client.Send(Concat(Item("SJR"), [] { Bytes b; AddU32(b, TicketOf("m-1")); return b; }()));
+             Bytes answer;
+             ASSERT_TRUE(client.NextTagged("SJRR", answer));
+         },
+         "m-1", 1, "a spectator cannot take a player's place"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t refusals = relay.GetRefusals().size();
+        {
+            CRawClient intruder(relay.GetPort());
+            ASSERT_TRUE(intruder.connected);
+            if (c.before)
+                c.before(intruder);
+            EXPECT_EQ(intruder.TicketAnswer(c.matchID, c.place), 0);
+            intruder.Send(GameEvent("forged"));
+            const std::vector<std::string> refused = relay.GetRefusals();
+            ASSERT_EQ(refused.size(), refusals + 1);
+            EXPECT_NE(refused.back().find(c.reason), std::string::npos) << refused.back();
+        }
+        ExpectThePairUnaffected();
+    }
+    Bytes payload;
+    EXPECT_FALSE(guest.Next(payload, kQuiet)) << "the guest was told " << TagOf(payload);
+    EXPECT_FALSE(host.Next(payload, kQuiet)) << "the host was told " << TagOf(payload);
+    EXPECT_TRUE(Closed().empty());
+}
+
+TEST_F(LoopbackRelayAdmission, ThePlayersCannotSendTheRelaysNotices)
+{
+    Bytes reconnect = Item("TKR");
+    reconnect.insert(reconnect.end(), {1, 1});
+    for (const Bytes &notice : {Item("DC"), Item("DCD"), reconnect, Concat(Item("SSM"), Bytes(8, 0))})
+    {
+        SCOPED_TRACE(TagOf(notice));
+        const size_t refusals = relay.GetRefusals().size();
+        host.Send(notice);
+        ExpectThePairUnaffected();
+        ASSERT_EQ(relay.GetRefusals().size(), refusals + 1);
+        EXPECT_NE(relay.GetRefusals().back().find("only the relay sends it"), std::string::npos);
+    }
+}
+
+TEST_F(LoopbackRelayAdmission, AWatcherIsToldWhenAPlayerLeavesAndAnEmptiedRoomClosesOnce)
+{
+    CRawClient watcher(relay.GetPort());
+    ASSERT_TRUE(watcher.connected);
+    Bytes join = Item("SJR");
+    AddU32(join, TicketOf("m-1"));
+    watcher.Send(join);
+    Bytes answer;
+    ASSERT_TRUE(watcher.NextTagged("SJRR", answer));
+    ASSERT_GE(answer.size(), 15u);
+    EXPECT_EQ(answer[12], 1) << "joined";
+
+    // The host's process is killed: the watcher hears at once that side 0 is gone, the guest "DC".
+    host.Close();
+    Bytes replayed;
+    ASSERT_TRUE(watcher.NextTagged("RPLYD", replayed));
+    // Tag, seconds, player index, size, then the embedded message.
+    ASSERT_GE(replayed.size(), 9u + 12u);
+    EXPECT_EQ(replayed[13], 0) << "player index";
+    EXPECT_EQ(Bytes(replayed.begin() + 21, replayed.end()), Item("DCD"));
+    Bytes told;
+    ASSERT_TRUE(guest.NextTagged("DC", told));
+    EXPECT_TRUE(Closed().empty()) << "the guest is still in the room";
+
+    guest.Close();
+    ASSERT_TRUE(watcher.NextTagged("RPLYD", replayed));
+    EXPECT_EQ(replayed[13], 1) << "player index";
+    ASSERT_TRUE(WaitForClosed());
+    EXPECT_EQ(Closed(), std::vector<std::string> {"m-1"});
+}

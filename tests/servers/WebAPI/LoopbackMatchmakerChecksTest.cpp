@@ -1,0 +1,249 @@
+#include "servers/WebAPI/LoopbackMatchmaker.h"
+
+#include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXSignedRequest.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace matchmaker_checks_test
+{
+// A made-up secret of the right form, for tests only.
+const std::string kChecksSecret = "1A2B3C4D5E6F7081";
+constexpr auto kAnswerLimit = 20s;
+
+class CAnswer : public IHttpCallback
+{
+public:
+    void HttpComplete(const SHttpRequest &finished) override { request = finished; }
+    void HttpFailed(const SHttpRequest &finished) override { request = finished; }
+    std::optional<SHttpRequest> request;
+};
+
+// What a call came back with: the data on success, else the error's reason ("rejected" for a request the
+// web API's checks refused before any handler).
+struct SResult
+{
+    bool ok = false;
+    json_spirit::mObject data;
+    std::string reason;
+};
+
+// The web API with the matchmaker; three signed-in players ("host", "guest", "other") and their accounts.
+class LoopbackMatchmakerChecks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Before the HTTP thread starts: the locale header reads it.
+        setenv("LANGUAGE", "en_GB.UTF-8", 1);
+        http = CCurlHttpRequestManager::Create();
+        ASSERT_TRUE(http->SetExtraTrustedCAFile(api.GetCAFile()));
+        QXEndpoints::SetHttpRequestManager(http.get());
+        matchmaker.SetSessionResolver([](const std::string &session) {
+            static const std::map<std::string, std::string> accounts = {
+                {"s-host", "user-host"}, {"s-guest", "user-guest"}, {"s-other", "user-other"}};
+            const auto found = accounts.find(session);
+            return found != accounts.end() ? found->second : std::string();
+        });
+    }
+
+    void TearDown() override { QXEndpoints::SetHttpRequestManager(nullptr); }
+
+    // A signed call as a client of that device sends it, with its own counter.
+    SResult Call(const std::string &path, const std::string &session, const json_spirit::mObject &data,
+                 const std::string &device = "dev-1")
+    {
+        QXMessageRequest request;
+        request.session = session;
+        request.device = device;
+        request.appID = 2;
+        request.skuID = 5;
+        request.data = json_spirit::write(json_spirit::mValue(data));
+        request.nonce = std::to_string(++counter) + ":1700000000:900";
+        request.sig = MakeRequestSignature(session, kChecksSecret, request.data, request.nonce);
+        return Send(path, WriteRequestEnvelopeText(request));
+    }
+
+    SResult Send(const std::string &path, const std::string &envelope)
+    {
+        CAnswer answer;
+        SHttpTimeoutOptions options;
+        options.timeout = 20;
+        EXPECT_NE(QXEndpoints::SendRequest(api.GetBaseURL() + path, {}, envelope, std::string(), HTTP_POST, &answer,
+                                           options),
+                  0);
+        const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+        while (!answer.request && std::chrono::steady_clock::now() < deadline)
+        {
+            http->ProcessCompletedRequests();
+            if (!answer.request)
+                api.WaitForRequests(api.GetCalls().size() + 1, 5ms);
+        }
+        SResult result;
+        if (!answer.request)
+        {
+            result.reason = "no answer";
+            return result;
+        }
+        json_spirit::mValue body;
+        if (!json_spirit::read(answer.request->GetResponseBody(), body) || body.type() != json_spirit::obj_type)
+        {
+            result.reason = "rejected";
+            return result;
+        }
+        const json_spirit::mObject &envelopeObject = body.get_obj();
+        const auto error = envelopeObject.find("error");
+        if (error != envelopeObject.end() && error->second.type() == json_spirit::obj_type)
+        {
+            const json_spirit::mObject &details = error->second.get_obj().at("details").get_obj();
+            result.reason = details.at("reason").get_str();
+            return result;
+        }
+        json_spirit::mValue data;
+        const auto text = envelopeObject.find("data");
+        result.ok = text != envelopeObject.end() && text->second.type() == json_spirit::str_type &&
+                    json_spirit::read(text->second.get_str(), data) && data.type() == json_spirit::obj_type;
+        if (result.ok)
+            result.data = data.get_obj();
+        return result;
+    }
+
+    // A private match of the host that the guest joined; its id and the players' global ids.
+    std::string PrivateMatch(std::string &hostPlayer, std::string &guestPlayer)
+    {
+        const SResult created = Call("/matchmaking/anon/create", "s-host",
+                                     {{"bucket", "private"}, {"metadata", json_spirit::mObject()}, {"maxPlayers", 2}});
+        EXPECT_TRUE(created.ok) << created.reason;
+        const std::string id = created.ok ? created.data.at("matchID").get_str() : std::string();
+        hostPlayer = created.ok ? created.data.at("playerGlobalID").get_str() : std::string();
+        const SResult joined = Call("/matchmaking/anon/join", "s-guest", {{"matchID", id}});
+        EXPECT_TRUE(joined.ok) << joined.reason;
+        guestPlayer = joined.ok ? joined.data.at("playerGlobalID").get_str() : std::string();
+        return id;
+    }
+
+    CLoopbackWebAPI api {kChecksSecret};
+    CLoopbackMatchmaker matchmaker {api};
+    std::unique_ptr<CCurlHttpRequestManager> http;
+    uint64_t counter = 0;
+};
+} // namespace matchmaker_checks_test
+
+using namespace matchmaker_checks_test;
+
+TEST_F(LoopbackMatchmakerChecks, CallsForAnotherPlayersMatchOrWithoutASessionAreRefused)
+{
+    std::string hostPlayer;
+    std::string guestPlayer;
+    const std::string id = PrivateMatch(hostPlayer, guestPlayer);
+    ASSERT_FALSE(id.empty());
+    const json_spirit::mObject invite = {{"matchID", id},
+                                         {"providerIds", json_spirit::mArray {"user-other"}},
+                                         {"type", "private"},
+                                         {"metadata", R"({"inviterIDs":{"QXID":"user-host"}})"}};
+    struct Case
+    {
+        const char *name;
+        const char *path;
+        std::string session;
+        json_spirit::mObject data;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"another player's leave", "/matchmaking/anon/leave", "s-other",
+         {{"matchID", id}, {"playerGlobalID", guestPlayer}}, "leaves only for itself"},
+        {"the guest leaving the host's player", "/matchmaking/anon/leave", "s-guest",
+         {{"matchID", id}, {"playerGlobalID", hostPlayer}}, "leaves only for itself"},
+        {"a start by a stranger", "/matchmaking/start", "s-other", {{"matchID", id}}, "not a player"},
+        {"an invitation to a stranger's match", "/matchmaking/invite/set", "s-other", invite, "not a player"},
+        {"a private match's id guessed from its number", "/matchmaking/anon/join", "s-other",
+         {{"matchID", id.substr(0, id.rfind('-'))}}, "no such match"},
+        {"a create without a session", "/matchmaking/anon/create", "",
+         {{"bucket", "b"}, {"metadata", json_spirit::mObject()}}, "needs a session"},
+        {"a join without a session", "/matchmaking/anon/join", "", {{"matchID", id}}, "needs a session"},
+        {"a find without a session", "/matchmaking/find", "", {{"buckets", json_spirit::mArray {"b"}}},
+         "needs a session"},
+        {"a leave without a session", "/matchmaking/anon/leave", "",
+         {{"matchID", id}, {"playerGlobalID", guestPlayer}}, "needs a session"},
+        {"an update without a session", "/matchmaking/update", "",
+         {{"matchID", id}, {"modify", json_spirit::mObject {{"metadata.map", "set:x"}}}}, "needs a session"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SResult result = Call(c.path, c.session, c.data);
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+        const SLoopbackMatch match = matchmaker.GetMatchRecords().at(id);
+        EXPECT_EQ(match.players, (std::set<std::string> {hostPlayer, guestPlayer})) << "the real players stay";
+        EXPECT_FALSE(match.started);
+    }
+    EXPECT_TRUE(matchmaker.GetInvites().empty());
+
+    // The players themselves may: the start, and the last leave, which takes the match off the list.
+    EXPECT_TRUE(Call("/matchmaking/start", "s-guest", {{"matchID", id}}).ok);
+    EXPECT_TRUE(Call("/matchmaking/anon/leave", "s-guest", {{"matchID", id}, {"playerGlobalID", guestPlayer}}).ok);
+    ASSERT_EQ(matchmaker.GetMatches().count(id), 1u);
+    EXPECT_TRUE(Call("/matchmaking/anon/leave", "s-host", {{"matchID", id}, {"playerGlobalID", hostPlayer}}).ok);
+    EXPECT_EQ(matchmaker.GetMatches().count(id), 0u);
+}
+
+TEST_F(LoopbackMatchmakerChecks, TheInviterIsTheSendersAccountAndPrivateIdsDoNotFollowEachOther)
+{
+    std::string hostPlayer;
+    std::string guestPlayer;
+    const std::string first = PrivateMatch(hostPlayer, guestPlayer);
+    const SResult sent = Call("/matchmaking/invite/set", "s-host",
+                              {{"matchID", first},
+                               {"providerIds", json_spirit::mArray {"user-other"}},
+                               {"type", "private"},
+                               {"metadata", R"({"inviterIDs":{"QXID":"user-guest","SNID":"s"},"roomCRC":7})"}});
+    ASSERT_TRUE(sent.ok) << sent.reason;
+    const std::vector<SLoopbackInvite> invites = matchmaker.GetInvites();
+    ASSERT_EQ(invites.size(), 1u);
+    json_spirit::mValue metadata;
+    ASSERT_TRUE(json_spirit::read(invites[0].metadata, metadata));
+    EXPECT_EQ(metadata.get_obj().at("inviterIDs").get_obj().at("QXID").get_str(), "user-host");
+    EXPECT_EQ(metadata.get_obj().at("roomCRC").get_int(), 7) << "the rest is kept";
+
+    // A private match is joined by its id alone: the next one's id cannot be worked out from this one's.
+    const std::string second = PrivateMatch(hostPlayer, guestPlayer);
+    const std::string suffix = first.substr(first.rfind('-') + 1);
+    EXPECT_EQ(suffix.size(), 16u);
+    EXPECT_NE(suffix, second.substr(second.rfind('-') + 1));
+}
+
+TEST_F(LoopbackMatchmakerChecks, ARequestSentAgainUnderAnotherDeviceIsRefused)
+{
+    QXMessageRequest request;
+    request.session = "s-host";
+    request.device = "dev-1";
+    request.appID = 2;
+    request.skuID = 5;
+    request.data = R"({"bucket":"b","metadata":{}})";
+    request.nonce = "7:1700000000:900";
+    request.sig = MakeRequestSignature(request.session, kChecksSecret, request.data, request.nonce);
+    ASSERT_TRUE(Send("/matchmaking/anon/create", WriteRequestEnvelopeText(request)).ok);
+    request.device = "dev-2";
+    EXPECT_NE(Send("/matchmaking/anon/create", WriteRequestEnvelopeText(request)).reason.find("nonce replayed"),
+              std::string::npos);
+    ASSERT_FALSE(api.GetRejections().empty());
+    EXPECT_NE(api.GetRejections().back().find("nonce replayed"), std::string::npos);
+    EXPECT_EQ(matchmaker.GetMatches().size(), 1u) << "one match, not two";
+}
