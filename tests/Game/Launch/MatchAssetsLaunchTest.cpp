@@ -3,7 +3,7 @@
 #include "Support/Match/MatchFixtures.h"
 #include "Support/TempFolder.h"
 #include "Support/UI/ScreenshotPixel.h"
-#include "Support/UI/UIDriver.h"
+#include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/GameSystemPointers.h"
