@@ -73,7 +73,9 @@ std::int32_t PayloadType(const std::string &payload)
     return static_cast<std::int32_t>(type);
 }
 
-void TranslateGameEvent(CEventManager &eventManager, const std::string &payload)
+// fromPeer: the payload came in a "GE" message from the other device, which may not carry the relay's notices;
+// a recorded command list (a local file) may hold them.
+void TranslateGameEvent(CEventManager &eventManager, const std::string &payload, bool fromPeer)
 {
     const std::int32_t type = PayloadType(payload);
     if (!IsGameEventType(type))
@@ -81,7 +83,7 @@ void TranslateGameEvent(CEventManager &eventManager, const std::string &payload)
         QX_PRINT("Unsupported network event type");
         return;
     }
-    if (IsRelayNoticeType(type))
+    if (fromPeer && IsRelayNoticeType(type))
     {
         QX_PRINT("Dropped network event %d from the peer: only the relay sends it", type);
         return;
@@ -184,7 +186,7 @@ bool NetworkMessageTranslator(CEventManager *const eventManager, const CNetworkM
     LegacyNet::CGameEventNetworkMessage gameEvent;
     if (gameEvent.ReadFrom(message))
     {
-        TranslateGameEvent(*eventManager, gameEvent.GetPayload());
+        TranslateGameEvent(*eventManager, gameEvent.GetPayload(), true);
         return true;
     }
 
@@ -332,4 +334,13 @@ bool GetNetworkEventType(eNetworkEventType &type, const CNetworkMessage &message
         return true;
     }
     return false;
+}
+
+void PostRecordedNetworkEvent(CEventManager *const eventManager, const SNetworkEventData &record)
+{
+    if (eventManager == nullptr)
+        return;
+    std::ostringstream bytes;
+    record.WriteBinary(bytes);
+    TranslateGameEvent(*eventManager, bytes.str(), false);
 }

@@ -73,6 +73,10 @@ void SendGameNetTick(const LegacyNet::CGameNetTickMessage &tick, CLegacyNetworkQ
 bool NetworkMessageTranslator(CEventManager *const eventManager, const CNetworkMessage &message,
                               const LegacyNet::CGameNetTickMessage &lastTick);
 
+// Delivers a record of a recorded command list at once, as its received "GE" message would be, but with the
+// relay's notices (disconnects, reconnect answers) a recording may hold, which a peer's message may not carry.
+void PostRecordedNetworkEvent(CEventManager *const eventManager, const SNetworkEventData &record);
+
 // A record from the JSON form of a recorded command; null for an unsupported or malformed one.
 std::unique_ptr<SNetworkEventData> NetworkMessageTranslator(JSON_PropertyReader &reader);
 

@@ -56,10 +56,7 @@ void CCommandQueueGameController::StepUpdate(const GameTime &time)
 
 void CCommandQueueGameController::Apply(const SNetworkEventData &record)
 {
-    std::ostringstream bytes;
-    record.WriteBinary(bytes);
-    const LegacyNet::CGameEventNetworkMessage message(bytes.str());
-    NetworkMessageTranslator(GetEventManager(), message, LegacyNet::CGameNetTickMessage());
+    PostRecordedNetworkEvent(GetEventManager(), record);
 }
 
 void CCommandQueueGameController::HandleEvent(CZorbEscapedEvent *event, bool &)
