@@ -106,21 +106,15 @@ CLoopbackGuild::CLoopbackGuild(CLoopbackWebAPI &api) : m_api(api)
 
 void CLoopbackGuild::AddSession(const std::string &session, const std::string &user)
 {
-    m_api.WithState([&] { m_sessions[session] = user; });
+    m_api.WithState([&] { m_sessionUsers.named[session] = user; });
 }
 
 void CLoopbackGuild::SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
 {
-    m_api.WithState([&] { m_sessionResolver = std::move(resolver); });
+    m_api.WithState([&] { m_sessionUsers.resolver = std::move(resolver); });
 }
 
-std::string CLoopbackGuild::UserOf(const std::string &session) const
-{
-    const auto user = m_sessions.find(session);
-    if (user != m_sessions.end())
-        return user->second;
-    return m_sessionResolver ? m_sessionResolver(session) : std::string();
-}
+std::string CLoopbackGuild::UserOf(const std::string &session) const { return m_sessionUsers.UserOf(session); }
 
 std::string CLoopbackGuild::AddClan(const std::string &name, const std::string &owner, const std::string &status)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/WebAPI/LoopbackSessionUsers.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
@@ -98,8 +99,7 @@ private:
     CLoopbackWebAPI &m_api;
     // The user of a session, "" for none.
     std::string UserOf(const std::string &session) const;
-    std::map<std::string, std::string> m_sessions;
-    std::function<std::string(const std::string &)> m_sessionResolver;
+    SLoopbackSessionUsers m_sessionUsers;
     std::map<std::string, SClan> m_clans;
     std::map<std::string, std::string> m_errorTypes;
     std::map<std::string, std::string> m_cannedData;

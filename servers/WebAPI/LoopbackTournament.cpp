@@ -56,21 +56,15 @@ CLoopbackTournament::CLoopbackTournament(CLoopbackWebAPI &api) : m_api(api)
 
 void CLoopbackTournament::AddSession(const std::string &session, const std::string &user)
 {
-    m_api.WithState([&] { m_sessions[session] = user; });
+    m_api.WithState([&] { m_sessionUsers.named[session] = user; });
 }
 
 void CLoopbackTournament::SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
 {
-    m_api.WithState([&] { m_sessionResolver = std::move(resolver); });
+    m_api.WithState([&] { m_sessionUsers.resolver = std::move(resolver); });
 }
 
-std::string CLoopbackTournament::UserOf(const std::string &session) const
-{
-    const auto user = m_sessions.find(session);
-    if (user != m_sessions.end())
-        return user->second;
-    return m_sessionResolver ? m_sessionResolver(session) : std::string();
-}
+std::string CLoopbackTournament::UserOf(const std::string &session) const { return m_sessionUsers.UserOf(session); }
 
 void CLoopbackTournament::AddSeason(const std::string &seasonID, const std::string &openID, uint64_t maximumPlayers)
 {

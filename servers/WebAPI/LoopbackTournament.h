@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/WebAPI/LoopbackSessionUsers.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <cstdint>
@@ -47,8 +48,7 @@ private:
     CLoopbackWebAPI &m_api;
     // The user of a session, "" for none.
     std::string UserOf(const std::string &session) const;
-    std::map<std::string, std::string> m_sessions;
-    std::function<std::string(const std::string &)> m_sessionResolver;
+    SLoopbackSessionUsers m_sessionUsers;
     std::map<tSeasonKey, SSeason> m_seasons;
     std::map<std::string, std::string> m_metadata;
     std::map<std::string, std::string> m_cannedData;
