@@ -35,16 +35,16 @@ endfunction()
 
 # A precompiled header that targets reuse (REUSE_FROM): only system headers, whose meaning no target's own
 # definitions change, compiled with -pthread as every target that reuses it is.
-#   qf_shared_pch(NAME target HEADERS header... [LINK target...])
+#   qf_shared_pch(NAME target HEADERS header... [LINK target...] [OPTIONS option...])
 function(qf_shared_pch)
-  cmake_parse_arguments(P "" "NAME" "HEADERS;LINK" ${ARGN})
+  cmake_parse_arguments(P "" "NAME" "HEADERS;LINK;OPTIONS" ${ARGN})
   if(TARGET ${P_NAME})
     return()
   endif()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${P_NAME}.cpp CONTENT "// The precompiled header's own unit.\n")
   add_library(${P_NAME} OBJECT ${CMAKE_BINARY_DIR}/${P_NAME}.cpp)
   target_link_libraries(${P_NAME} PRIVATE ${P_LINK})
-  target_compile_options(${P_NAME} PRIVATE -Wno-subobject-linkage -pthread)
+  target_compile_options(${P_NAME} PRIVATE -Wno-subobject-linkage -pthread ${P_OPTIONS})
   target_precompile_headers(${P_NAME} PRIVATE ${P_HEADERS})
 endfunction()
 
@@ -166,6 +166,8 @@ function(qf_check_ownership)
       list(APPEND built ${abs})
     endforeach()
   endforeach()
+  get_property(unbuilt GLOBAL PROPERTY QF_UNBUILT_TEST_SOURCES)
+  list(APPEND built ${unbuilt})
   set(orphans)
   foreach(root ${roots})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/*.cpp)
@@ -181,6 +183,11 @@ function(qf_check_ownership)
     message(FATAL_ERROR "No target builds these sources; list their folder in a qf_area or qf_tests:\n  ${orphans}")
   endif()
 endfunction()
+
+# What every test process runs with: the software renderer rasterises on the thread that draws instead of one
+# thread per core, since test processes run side by side and draw little (a thread per core cost a third of a
+# launch test's CPU time keeping idle workers in step).
+set(QF_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
 
 # One test binary per area, from the .cpp files of the listed folders (not their subfolders: each test
 # folder is listed by the binary that runs it).
@@ -199,6 +206,11 @@ function(qf_tests)
     list(APPEND sources ${found})
   endforeach()
   list(SORT sources)
+  # Under ThreadSanitizer with a filter only the files of the suites it names are built, with the files that
+  # hold no test (the binary's helpers); the others would be compiled and never run.
+  if(T_TSAN_FILTER AND QF_SANITIZE MATCHES "thread")
+    qf_tsan_sources(sources "${T_TSAN_FILTER}" ${sources})
+  endif()
   add_executable(${T_NAME} ${sources})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -207,6 +219,14 @@ function(qf_tests)
   # two units, and building their header cost more than it saved. A file whose file-local names clash with a
   # neighbour's is listed with SKIP_UNITY_BUILD_INCLUSION at the end of tests/CMakeLists.txt.
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QF_TEST_UNITY_BATCH})
+  # The tests' own code leaves out the undefined-behaviour checks of every pointer use (null and alignment):
+  # at -O0 they made a third of the sanitized build's compile time, for code whose null pointers fault anyway.
+  # The code under test keeps every check.
+  set(test_checks)
+  if(QF_SANITIZE MATCHES "undefined")
+    set(test_checks -fno-sanitize=alignment,null)
+    target_compile_options(${T_NAME} PRIVATE ${test_checks})
+  endif()
   # GCC reports test fixtures in anonymous namespaces as bases of linked classes only in included files, i.e.
   # in unity units; the same code compiled on its own is fine.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -217,7 +237,7 @@ function(qf_tests)
   # GoogleTest, GoogleMock and the standard library are parsed once per build for every test binary (GCC),
   # each compiled with -pthread as the header was (see qf_area).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    qf_shared_pch(NAME qf_test_pch LINK GTest::gtest GTest::gmock HEADERS
+    qf_shared_pch(NAME qf_test_pch LINK GTest::gtest GTest::gmock OPTIONS ${test_checks} HEADERS
       <gtest/gtest.h> <gmock/gmock.h>
       <algorithm> <array> <atomic> <chrono> <condition_variable> <cstdint> <cstring> <deque> <filesystem>
       <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <thread> <unordered_map>
@@ -257,13 +277,46 @@ function(qf_tests)
       add_test(NAME ${T_NAME}_${shard}
                COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}_${shard}.xml ${filter})
       set_tests_properties(${T_NAME}_${shard} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost}
-                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${QF_TEST_ENVIRONMENT}")
     endforeach()
     return()
   endif()
   add_test(NAME ${T_NAME}
            COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}.xml ${filter})
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost}
+                       ENVIRONMENT "${QF_TEST_ENVIRONMENT}")
+endfunction()
+
+# The sources that define a suite the GoogleTest filter names, or no test at all, into out.
+function(qf_tsan_sources out filter)
+  string(REPLACE ":" ";" patterns "${filter}")
+  set(named)
+  foreach(pattern ${patterns})
+    string(REGEX REPLACE "^([A-Za-z0-9_]+)\\..*" "\\1" suite "${pattern}")
+    list(APPEND named ${suite})
+  endforeach()
+  set(kept)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P)\\([A-Za-z0-9_]+,")
+    set(keep TRUE)
+    if(lines)
+      set(keep FALSE)
+      foreach(line ${lines})
+        string(REGEX REPLACE "^(TEST|TEST_F|TEST_P)\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+        if(suite IN_LIST named)
+          set(keep TRUE)
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(keep)
+      list(APPEND kept ${source})
+    else()
+      # Owned by the binary all the same (the ownership check).
+      set_property(GLOBAL APPEND PROPERTY QF_UNBUILT_TEST_SOURCES ${source})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
 # One ctest test per GoogleTest suite of the sources (TEST, TEST_F and TEST_P; a parameterised suite's cases
@@ -304,6 +357,7 @@ function(qf_suite_tests binary labels tsan_filter)
     set(count ${cases})
     list(FILTER count INCLUDE REGEX "^${suite}$")
     list(LENGTH count cost)
-    set_tests_properties(${suite} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost})
+    set_tests_properties(${suite} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost}
+                         ENVIRONMENT "${QF_TEST_ENVIRONMENT}")
   endforeach()
 endfunction()

@@ -57,12 +57,18 @@ run_ctest() {
 stages=()
 stage_start=$SECONDS
 stage_cpu=0
+# Two cores' estimate in seconds: per stage the larger of its wall time and half its CPU seconds.
+two_cores=0
 stage() {
-  local now=$SECONDS cpu
+  local now=$SECONDS cpu wall used
   cpu_seconds > "$logs/cpu"
   cpu=$(< "$logs/cpu")
-  [ -n "${stage_name:-}" ] &&
-    stages+=("$(printf '%-44s %5ds %6d' "$stage_name" $((now - stage_start)) $((cpu - stage_cpu)))")
+  wall=$((now - stage_start))
+  used=$((cpu - stage_cpu))
+  if [ -n "${stage_name:-}" ]; then
+    stages+=("$(printf '%-44s %5ds %6d' "$stage_name" "$wall" "$used")")
+    two_cores=$((two_cores + (wall > used / 2 ? wall : used / 2)))
+  fi
   stage_name=$1
   stage_start=$now
   stage_cpu=$cpu
@@ -182,6 +188,10 @@ printf '%-44s %6s %6s\n' "stage" "wall" "CPU s"
 printf '%s\n' "${stages[@]}"
 cpu_seconds > "$logs/cpu"
 printf '%-44s %5ds %6d\n' "total" "$SECONDS" "$(< "$logs/cpu")"
+printf '%-44s %5dm\n' "on 2 cores, about" $((two_cores / 60))
+if [ "$two_cores" -gt $((45 * 60)) ]; then
+  echo "== warning: on 2 cores this run would take about $((two_cores / 60)) minutes, over the 45-minute goal"
+fi
 
 # One closing line over the four ctest runs, counting the test cases of each binary.
 python3 tools/test_results.py "$logs/normal" build/normal/test-results "$logs/clang" build/clang/test-results \

@@ -211,6 +211,8 @@ int CDesktopShell::Run(CApp &app)
     ReadLaunchConfiguration(app);
     SignInDevicePlayer(app);
     m_view = std::make_unique<CDesktopView>(m_options.graphics, m_window, width, height);
+    // Headless, no one sees a frame but those saved as pictures.
+    m_view->SetPicturesOnly(m_options.graphics == eGraphicsMode_Surfaceless);
     if (!m_options.screenshotPath.empty())
         m_view->SetScreenshot(m_options.screenshotPath,
                               m_options.frames > 0 ? static_cast<uint64_t>(m_options.frames) : 1);

@@ -180,8 +180,6 @@ void CDesktopView::DrawFrame()
         commands.clear();
         return;
     }
-    m_layer->BeginFrame();
-    m_layer->Draw(&commands);
     std::string screenshotPath;
     uint64_t screenshotFrame = 0;
     {
@@ -193,6 +191,9 @@ void CDesktopView::DrawFrame()
             m_screenshotSaved = false;
         }
     }
+    m_layer->SetScreenDrawing(!m_picturesOnly.load() || !screenshotPath.empty());
+    m_layer->BeginFrame();
+    m_layer->Draw(&commands);
     if (!screenshotPath.empty())
     {
         if (m_layer->SaveFrameAsPNG(screenshotPath))

@@ -45,6 +45,10 @@ public:
     // Any thread: whether the last requested picture was written.
     bool HasSavedScreenshot() const { return m_screenshotSaved.load(); }
 
+    // Any thread: with true only the frames saved as pictures reach the screen buffer; the others run their
+    // commands but rasterise nothing (headless runs, where no one sees the other frames).
+    void SetPicturesOnly(bool picturesOnly) { m_picturesOnly = picturesOnly; }
+
     // Any thread.
     uint64_t GetFramesDrawn() const { return m_framesDrawn.load(); }
     // True once the render thread has set up its context (false for mode None or after a failed set-up).
@@ -74,4 +78,5 @@ private:
     std::atomic<bool> m_screenshotSaved {false};
     std::atomic<uint64_t> m_framesDrawn {0};
     std::atomic<bool> m_hasContext {false};
+    std::atomic<bool> m_picturesOnly {false};
 };

@@ -134,6 +134,8 @@ bool CUIDriver::Launch()
     m_ownedView = std::make_unique<CDesktopView>(m_options.graphics ? eGraphicsMode_Surfaceless : eGraphicsMode_None,
                                                  nullptr, m_options.width, m_options.height);
     m_view = m_ownedView.get();
+    // Only the frames saved as pictures are rasterised.
+    m_ownedView->SetPicturesOnly(true);
     m_game->StartRenderThread(m_view);
     m_renderThreadStarted = true;
     return m_game->LoadContent();

@@ -227,8 +227,15 @@ void GLRenderLayer::ExecuteCommand(const SRenderCommand &command)
     }
 }
 
+bool GLRenderLayer::DrawsReachTarget() const
+{
+    return m_screenDrawing || CRenderToTexture::Get().GetActive() != nullptr;
+}
+
 void GLRenderLayer::DrawVertices(IRenderBatch &batch, const void *indices)
 {
+    if (!DrawsReachTarget())
+        return;
     const GLenum primitive = RenderPrimitiveToGL(batch.m_primitive);
     if (batch.m_indexCount != 0)
         glDrawElements(primitive, batch.m_indexCount, GL_UNSIGNED_SHORT, indices);
@@ -465,7 +472,8 @@ void GLRenderLayer::ApplyRenderState(uint32_t state, uint32_t value)
             mask |= GL_STENCIL_BUFFER_BIT;
         if (value & eClear_Colour)
             mask |= GL_COLOR_BUFFER_BIT;
-        glClear(mask);
+        if (DrawsReachTarget())
+            glClear(mask);
         break;
     }
     case eRenderState_StencilTest:
@@ -593,8 +601,9 @@ void GLRenderLayer::DrawIndexedBuffers(const SDrawIndexedBuffersCommand &command
     glBindBuffer(GL_ARRAY_BUFFER, command.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, command.indexBuffer);
     UseVertexFormat(command.format, nullptr);
-    glDrawElements(RenderPrimitiveToGL(command.primitive), static_cast<GLsizei>(command.indexCount),
-                   GL_UNSIGNED_SHORT, reinterpret_cast<const void *>(static_cast<uintptr_t>(command.indexOffset)));
+    if (DrawsReachTarget())
+        glDrawElements(RenderPrimitiveToGL(command.primitive), static_cast<GLsizei>(command.indexCount),
+                       GL_UNSIGNED_SHORT, reinterpret_cast<const void *>(static_cast<uintptr_t>(command.indexOffset)));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -69,6 +69,10 @@ public:
 
     void SetDrawingEnabled(bool enabled) { m_drawingEnabled = enabled; }
     bool IsDrawingEnabled() const { return m_drawingEnabled; }
+    // With false, draws and clears aimed at the screen are left out (those into a texture target still run, as
+    // do buffers, states and textures): a frame nobody looks at costs no rasterising.
+    void SetScreenDrawing(bool enabled) { m_screenDrawing = enabled; }
+    bool IsScreenDrawing() const { return m_screenDrawing; }
     const std::deque<SScissorRect> &GetScissorStack() const { return m_scissorStack; }
     float GetCameraOffsetX() const { return m_cameraOffsetX; }
     float GetCameraOffsetY() const { return m_cameraOffsetY; }
@@ -91,10 +95,13 @@ private:
     void FillBuffer(const SFillBufferCommand &command, bool create);
     void DrawIndexedBuffers(const SDrawIndexedBuffersCommand &command);
     void ExecuteCommand(const SRenderCommand &command);
+    // False while screen drawing is off and the screen is the target.
+    bool DrawsReachTarget() const;
 
     uint32_t m_cullFaceMode = eCullFaceMode_Back;
     bool m_cullFaceEnabled = false;
     bool m_drawingEnabled = false;
+    bool m_screenDrawing = true;
     std::deque<SScissorRect> m_scissorStack;
     float m_cameraOffsetX = 0.0f;
     float m_cameraOffsetY = 0.0f;

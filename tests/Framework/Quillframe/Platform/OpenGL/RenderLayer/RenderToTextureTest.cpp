@@ -233,3 +233,41 @@ TEST_F(RenderToTextureTest, RelativeScissorRectanglesAreInTargetPixels)
     layer->EndFrame();
 }
 }
+
+// With screen drawing off (a frame nobody looks at) draws and clears into a target still run, those into the
+// screen do not; switched back on, the screen is drawn again.
+TEST_F(RenderToTextureTest, WithoutScreenDrawingOnlyTargetsAreDrawn)
+{
+    ASSERT_NE(Create("A", 64, 32), 0u);
+    const Colour black {0, 0, 0, 255};
+    const Colour red {255, 0, 0, 255};
+    auto intoTarget = MakeQuad(0, 0, 32, 32, red);
+    auto ontoScreen = MakeQuad(0, 0, 32, 32, red);
+    auto again = MakeQuad(0, 0, 32, 32, red);
+    layer->SetScreenDrawing(false);
+    layer->BeginFrame();
+    tRenderQueue commands;
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    SelectTarget(commands, "A", true);
+    QueueShader(commands, "coloured");
+    Queue(commands, eRenderCommand_DrawBatch, intoTarget.get());
+    layer->Draw(&commands);
+    std::vector<uint8_t> pixels(64 * 32 * 4);
+    glReadPixels(0, 0, 64, 32, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_EQ((Colour {pixels[0], pixels[1], pixels[2], pixels[3]}), red);
+    EXPECT_EQ(pixels[(16 * 64 + 40) * 4 + 2], 255) << "the target's clear ran";
+
+    SelectTarget(commands, "", false);
+    QueueState(commands, eRenderState_Clear, eClear_Colour);
+    Queue(commands, eRenderCommand_DrawBatch, ontoScreen.get());
+    layer->Draw(&commands);
+    EXPECT_EQ(PixelAt(5, 5), black) << "neither the clear nor the quad reached the screen";
+    layer->EndFrame();
+
+    layer->SetScreenDrawing(true);
+    layer->BeginFrame();
+    Queue(commands, eRenderCommand_DrawBatch, again.get());
+    layer->Draw(&commands);
+    EXPECT_EQ(PixelAt(5, 5), red);
+    layer->EndFrame();
+}
