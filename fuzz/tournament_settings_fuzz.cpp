@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!json_spirit::read(text, value) || value.type() != json_spirit::obj_type)
         return 0;
     Tournament::Settings::enabled = true;
-    Tournament::Settings::disabledTitle = "kept";
-    Tournament::Settings::disabledMessage = "kept";
+    Tournament::Settings::tournaments_disabled_title = "kept";
+    Tournament::Settings::tournaments_disabled_message = "kept";
     if (!Tournament::Settings::ReadFromSKU(value.get_obj(), nullptr) &&
-        (!Tournament::Settings::enabled || Tournament::Settings::disabledTitle != "kept" ||
-         Tournament::Settings::disabledMessage != "kept"))
+        (!Tournament::Settings::enabled || Tournament::Settings::tournaments_disabled_title != "kept" ||
+         Tournament::Settings::tournaments_disabled_message != "kept"))
         std::abort();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
+#include "Game/Settings/TournamentSettings.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,9 +21,6 @@ public:
     std::string m_openTournamentID;
     std::string m_seasonID;
 };
-
-// The tournament format version of this build.
-constexpr const char *kTournamentFormatVersion = "1.4";
 
 // Three-way orders of this build's versions against a tournament's (bytes over the common length, then the
 // shorter text first; negative, 0 or positive), and whether the lengths differ.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,7 @@ struct SBracketRelayResult
 {
     SBracketPosition position;
     std::string matchId;
-    std::array<std::int32_t, 2> results {};
+    std::array<std::int32_t, 2> results {-1, -1}; // the relay's coding, left then right
 
     void Deserialize(const jsoncpp_archive &archive);
 };
@@ -261,13 +262,20 @@ struct STournamentState
     void Deserialize(const jsoncpp_archive &archive);
 };
 
+// The channel messages filed under one map of a bracket round, and which of them the round update applied.
+struct SMapMessages
+{
+    std::uint64_t lastAppliedAt = 0; // createdAt of the last message applied (or refused), 0 at first
+    // Ids of the messages applied at lastAppliedAt: two messages of one millisecond both apply, once each.
+    std::set<std::string> appliedAtLast;
+    std::vector<QXResponsePubsubUserReadChannelMessage> messages; // ascending createdAt, then id
+};
+
 // A player-created or open tournament.
 struct STournamentData
 {
-    // Channel messages held back per bracket position: round, then matchup, then map.
-    using tRoundMessages =
-        std::map<std::int32_t,
-                 std::map<std::int32_t, std::map<std::int32_t, std::vector<QXResponsePubsubUserReadChannelMessage>>>>;
+    // The channel messages of one bracket round filed by position: matchup index, then map index.
+    using tRoundMessages = std::map<std::int32_t, std::map<std::int32_t, SMapMessages>>;
 
     STournamentData() = default;
     explicit STournamentData(std::string tournamentId) : id(std::move(tournamentId)) {}
@@ -293,7 +301,7 @@ struct STournamentData
     SBracketData bracket;
     std::uint64_t lastUpdated = 0; // memory only: the mark of the last channel read
     std::vector<QXResponsePubsubUserReadChannelMessage> queuedMessages; // memory only: held back for later
-    tRoundMessages roundMessages;                                        // memory only
+    std::map<std::int32_t, tRoundMessages> roundMessages;               // memory only: by round index
     STournamentOpenInfo open;
 
     // Memory only: the search record's format and game version texts, which the search answers carry in
