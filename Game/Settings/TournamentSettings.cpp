@@ -154,6 +154,8 @@ tUpdateIntervals Settings::qxopen_live_area_update_interval_low_prio;
 tUpdateIntervals Settings::qxopen_background_update_interval_low_prio;
 std::uint64_t Settings::time_to_force_open_tournament;
 std::uint64_t Settings::time_to_prevent_new_tournament;
+std::optional<json_spirit::mArray> Settings::prize_definitions;
+std::shared_ptr<CPrizeDataList> Settings::prizes;
 
 namespace
 {
@@ -259,6 +261,9 @@ bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
         changed |= Read(reader, "tournaments_disabled_title", tournaments_disabled_title);
         changed |= Read(reader, "tournaments_disabled_message", tournaments_disabled_message);
         changed |= Read(reader, "server_time_update_interval", server_time_update_interval);
+        json_spirit::mArray definitions;
+        if (reader.TryRead("Prizes", definitions))
+            prize_definitions = std::move(definitions);
         changed |= Read(reader, "inbox_update_interval", inbox_update_interval);
         changed |= Read(reader, "open_leaderboard_update_interval", open_leaderboard_update_interval);
         changed |= Read(reader, "qxopen_show_countdown_time_seconds", qxopen_show_countdown_time_seconds);

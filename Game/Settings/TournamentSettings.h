@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,5 +101,10 @@ struct Settings
     static tUpdateIntervals qxopen_background_update_interval_low_prio;
     static std::uint64_t time_to_force_open_tournament;
     static std::uint64_t time_to_prevent_new_tournament;
+    // The "Prizes" array of the last section whose read reached it; none until then.
+    static std::optional<json_spirit::mArray> prize_definitions;
+    // The run's prize list, rebuilt from prize_definitions by RebuildTournamentPrizes (Game/Factories, where
+    // the list's class lives) in the game's settings pass; null until the first pass.
+    static std::shared_ptr<CPrizeDataList> prizes;
 };
 } // namespace Tournament

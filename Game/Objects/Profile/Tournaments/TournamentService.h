@@ -31,9 +31,9 @@ struct SVersionComparison
     bool formatLengthDiffers = false;
     bool gameLengthDiffers = false;
 };
-SVersionComparison CompareTournamentVersions(const STournamentData &publicData);
+SVersionComparison CompareTournamentVersions(const STournamentPublicData &publicData);
 // The same against a given game version text.
-SVersionComparison CompareTournamentVersions(const STournamentData &publicData, const std::string &gameVersion);
+SVersionComparison CompareTournamentVersions(const STournamentPublicData &publicData, const std::string &gameVersion);
 
 // Least form of the tournament service: follows no tournament matches yet (its per-frame step has nothing to
 // do); it takes over the tournaments a successful inbox read names, keeps the public data of the regular and

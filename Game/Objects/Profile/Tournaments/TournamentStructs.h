@@ -271,6 +271,51 @@ struct SMapMessages
     std::vector<QXResponsePubsubUserReadChannelMessage> messages; // ascending createdAt, then id
 };
 
+// A tournament's public record, one document of the search store's index "tournaments": what players find
+// without joining. Read strictly: the first missing or mistyped key ends the read (logged), every later member
+// keeping its value; "version" decides which later keys are read.
+struct STournamentPublicData
+{
+    static constexpr std::int32_t kVersion = 14;
+
+    // A record built for reading takes an empty id.
+    explicit STournamentPublicData(std::string tournamentId = std::string());
+
+    std::int32_t version = kVersion;
+    std::string tournamentVersion;  // matched exactly by searches
+    std::string matchmakingVersion; // the game's compatibility version, matched exactly by searches
+    std::string id;
+    std::string creator;
+    std::string creatorName;
+    std::uint64_t createdAt = 0;
+    std::uint64_t startAt = 0; // 0 while not scheduled
+    std::uint64_t expiresIn = 0;
+    std::int32_t gameMode = 0; // the game type, 0 Assault to 5 Sandbox
+    std::string ruleSet;
+    std::uint64_t restrictedTowerMask = 0;
+    std::uint32_t initialLives = 0;
+    std::uint32_t roundLimit = 0;
+    std::uint32_t mapsPerGame = 0;
+    std::int32_t maxPlayerCount = 0; // never above 32 once read
+    std::int32_t playerCount = 0;
+    bool isPublic = false;
+    bool isClubOnly = false;
+    bool arePowersEnabled = true;
+    bool boostsOnly = false;
+    bool powerGlobalCooldown = true;
+    bool fourthTower = true;
+    bool cancelled = false;
+    bool completed = false;
+    bool isFull = false;
+    std::uint32_t likes = 0; // changed only by increments
+    std::uint32_t views = 0; // changed only by increments
+    bool isOpen = false;
+    STournamentOpenInfo open;
+
+    void Serialize(jsoncpp_archive &archive) const;
+    void Deserialize(const jsoncpp_archive &archive);
+};
+
 // A player-created or open tournament.
 struct STournamentData
 {
@@ -279,6 +324,8 @@ struct STournamentData
 
     STournamentData() = default;
     explicit STournamentData(std::string tournamentId) : id(std::move(tournamentId)) {}
+    // The record a spectator builds from the public record: its schedule, rules and open part.
+    explicit STournamentData(const STournamentPublicData &publicData);
 
     // An id, a creator and valid rules.
     bool IsValid() const;
@@ -304,15 +351,10 @@ struct STournamentData
     std::map<std::int32_t, tRoundMessages> roundMessages;               // memory only: by round index
     STournamentOpenInfo open;
 
-    // Memory only: the search record's format and game version texts, which the search answers carry in
-    // this record until the public record of its own exists.
-    std::string tournamentVersion;
-    std::string matchmakingVersion;
-
     void Serialize(jsoncpp_archive &archive) const;
     void Deserialize(const jsoncpp_archive &archive);
 };
 
 // A tournament's public record as the search and the service share it.
-using tSharedTourPublicData = std::shared_ptr<STournamentData>;
+using tSharedTourPublicData = std::shared_ptr<STournamentPublicData>;
 } // namespace Tournament

@@ -28,6 +28,8 @@ constexpr std::uint64_t kDelay = 100;
 constexpr std::uint64_t kWindow = 500;
 constexpr std::uint64_t kGrace = 100;
 constexpr const char *kRelay = "tournament-relay";
+// When the cases' messages are sent: after every first map's start.
+constexpr std::uint64_t kAt = kStart + 200;
 
 STournamentData MakeTournament(std::int32_t maxPlayers, std::vector<std::string> players, std::int32_t mapsPerGame)
 {
@@ -203,7 +205,6 @@ public:
 
 TEST_F(TournamentRoundUpdate, MessagesChangeTheMapsByTheRules)
 {
-    const std::uint64_t t = kStart + 200;
     struct SCase
     {
         const char *name;
@@ -212,9 +213,9 @@ TEST_F(TournamentRoundUpdate, MessagesChangeTheMapsByTheRules)
     };
     const std::vector<SCase> cases {
         {"best of three: two wins skip the third map",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1107, t, kRelay, Relay(0, 1, 0));
-             f.Post(1, 1107, t + 400, kRelay, Relay(1, 1, 0));
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1107, kAt, kRelay, Relay(0, 1, 0));
+             f.Post(1, 1107, kAt + 400, kRelay, Relay(1, 1, 0));
          },
          [](const SMatchupData &m, const CLogCapture &) {
              EXPECT_EQ(m.maps[2].result, (tResults {EResult::TR_SKIP, EResult::TR_SKIP}));
@@ -223,52 +224,52 @@ TEST_F(TournamentRoundUpdate, MessagesChangeTheMapsByTheRules)
                        std::make_pair(EResult::TR_WIN, EResult::TR_LOSS));
          }},
         {"both report a loss: the second turns into a win",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1106, t, "L", Report(0, 0, "TR_LOSS"));
-             f.Post(0, 1106, t + 1, "R", Report(0, 1, "TR_LOSS"));
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1106, kAt, "L", Report(0, 0, "TR_LOSS"));
+             f.Post(0, 1106, kAt + 1, "R", Report(0, 1, "TR_LOSS"));
          },
-         [t](const SMatchupData &m, const CLogCapture &) {
+         [](const SMatchupData &m, const CLogCapture &) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_LOSS, EResult::TR_WIN}));
              EXPECT_EQ(m.maps[0].state, Tournament::kStateResultRecorded);
-             EXPECT_EQ(m.maps[0].endAt, t + 1);
+             EXPECT_EQ(m.maps[0].endAt, kAt + 1);
          }},
         {"a relay result first blocks the players' reports",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1107, t, kRelay, Relay(0, 1, 0));
-             f.Post(0, 1106, t + 1, "R", Report(0, 1, "TR_WIN"));
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1107, kAt, kRelay, Relay(0, 1, 0));
+             f.Post(0, 1106, kAt + 1, "R", Report(0, 1, "TR_WIN"));
          },
          [](const SMatchupData &m, const CLogCapture &) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_WIN, EResult::TR_LOSS}));
              EXPECT_TRUE(m.maps[0].hasRelayResult);
          }},
         {"a relay result last overwrites a player's report",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1106, t, "L", Report(0, 0, "TR_WIN"));
-             f.Post(0, 1108, t + 1, kRelay, Relay(0, 0, 1));
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1106, kAt, "L", Report(0, 0, "TR_WIN"));
+             f.Post(0, 1108, kAt + 1, kRelay, Relay(0, 0, 1));
          },
          [](const SMatchupData &m, const CLogCapture &) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_LOSS, EResult::TR_WIN}));
          }},
         {"an administrator's reset before the double-forfeit deadline",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1201, t, kRelay, R"({"timeout":500})");
-             f.Post(0, 1301, t + 100, kRelay, Relay(0, 4, 4));
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1201, kAt, kRelay, R"({"timeout":500})");
+             f.Post(0, 1301, kAt + 100, kRelay, Relay(0, 4, 4));
          },
-         [t](const SMatchupData &m, const CLogCapture &) {
+         [](const SMatchupData &m, const CLogCapture &) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_TBD, EResult::TR_TBD}));
              EXPECT_EQ(m.maps[0].state, Tournament::EMatchupState::TMS_Pending);
-             EXPECT_EQ(m.maps[0].startAt, t + 100 + kDelay);
+             EXPECT_EQ(m.maps[0].startAt, kAt + 100 + kDelay);
              EXPECT_EQ(m.maps[0].resetCount, 1);
          }},
         {"an administrator's result after the deadline is ignored",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1201, t, kRelay, R"({"timeout":500})");
-             f.Post(0, 1301, t + 600, kRelay, Relay(0, 1, 0));
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1201, kAt, kRelay, R"({"timeout":500})");
+             f.Post(0, 1301, kAt + 600, kRelay, Relay(0, 1, 0));
          },
-         [t](const SMatchupData &m, const CLogCapture &log) {
+         [](const SMatchupData &m, const CLogCapture &log) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_TBD, EResult::TR_TBD}));
              EXPECT_EQ(m.maps[0].state, Tournament::kStateDoubleForfeitAnnounced);
-             EXPECT_EQ(m.maps[0].forfeitDeadline, t + 500);
+             EXPECT_EQ(m.maps[0].forfeitDeadline, kAt + 500);
              EXPECT_TRUE(log.Contains("Ignoring admin action due to potential time travel"));
          }},
         {"presence counts only before the window and grace end",
@@ -281,44 +282,44 @@ TEST_F(TournamentRoundUpdate, MessagesChangeTheMapsByTheRules)
              EXPECT_EQ(m.maps[0].present, (std::array<bool, 2> {true, false}));
          }},
         {"two messages of one millisecond both apply",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1106, t, "R", Report(0, 1, "TR_WIN"));
-             f.Post(0, 1106, t, "L", Report(0, 0, "TR_LOSS"));
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1106, kAt, "R", Report(0, 1, "TR_WIN"));
+             f.Post(0, 1106, kAt, "L", Report(0, 0, "TR_LOSS"));
          },
          [](const SMatchupData &m, const CLogCapture &) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_LOSS, EResult::TR_WIN}));
          }},
         {"a result reported by someone not playing the side changes nothing",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1106, t, "eve", Report(0, 0, "TR_WIN"));
-             f.Post(0, 1106, t + 1, "R", Report(0, 0, "TR_LOSS"));
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1106, kAt, "eve", Report(0, 0, "TR_WIN"));
+             f.Post(0, 1106, kAt + 1, "R", Report(0, 0, "TR_LOSS"));
          },
          [](const SMatchupData &m, const CLogCapture &log) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_TBD, EResult::TR_TBD}));
              EXPECT_EQ(log.Count("only the player of that side may send it"), 2u);
          }},
         {"a relay result sent by a player changes nothing",
-         [t](TournamentRoundUpdate &f) { f.Post(0, 1107, t, "L", Relay(0, 1, 0)); },
+         [](TournamentRoundUpdate &f) { f.Post(0, 1107, kAt, "L", Relay(0, 1, 0)); },
          [](const SMatchupData &m, const CLogCapture &log) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_TBD, EResult::TR_TBD}));
              EXPECT_TRUE(log.Contains("only a tournament service identity may send it"));
          }},
         {"a position index of 9 changes nothing",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1106, t, "L", Report(9, 0, "TR_WIN"));
-             f.Post(0, 1106, t + 1, "L", Report(0, 9, "TR_WIN"));
-             f.Post(0, 1107, t + 2, kRelay, Relay(9, 1, 0));
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1106, kAt, "L", Report(9, 0, "TR_WIN"));
+             f.Post(0, 1106, kAt + 1, "L", Report(0, 9, "TR_WIN"));
+             f.Post(0, 1107, kAt + 2, kRelay, Relay(9, 1, 0));
          },
          [](const SMatchupData &m, const CLogCapture &log) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_TBD, EResult::TR_TBD}));
              EXPECT_EQ(log.Count("its position is outside the map it was filed under"), 3u);
          }},
         {"a leave from the player forfeits the rest of the matchup",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1107, t, kRelay, Relay(0, 1, 0));
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1107, kAt, kRelay, Relay(0, 1, 0));
              f.tournament.readyStates[f.left] = true;
              const std::string position = R"({\"round\":0,\"match\":0,\"map\":1,\"side\":0})";
-             f.Post(0, 1003, t + 10, "L", R"({"id":")" + f.left + R"(","position":")" + position + R"("})");
+             f.Post(0, 1003, kAt + 10, "L", R"({"id":")" + f.left + R"(","position":")" + position + R"("})");
          },
          [](const SMatchupData &m, const CLogCapture &) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_WIN, EResult::TR_LOSS}));
@@ -327,28 +328,28 @@ TEST_F(TournamentRoundUpdate, MessagesChangeTheMapsByTheRules)
                        std::make_pair(EResult::TR_FORFEIT, EResult::TR_BYE));
          }},
         {"a leave for another player's place changes nothing",
-         [t](TournamentRoundUpdate &f) {
+         [](TournamentRoundUpdate &f) {
              const std::string position = R"({\"round\":0,\"match\":0,\"map\":0,\"side\":1})";
-             f.Post(0, 1008, t, "L", R"({"id":")" + f.left + R"(","position":")" + position + R"("})");
-             f.Post(0, 1008, t + 1, "L", R"({"id":")" + f.right + R"(","position":")" + position + R"("})");
+             f.Post(0, 1008, kAt, "L", R"({"id":")" + f.left + R"(","position":")" + position + R"("})");
+             f.Post(0, 1008, kAt + 1, "L", R"({"id":")" + f.right + R"(","position":")" + position + R"("})");
          },
          [](const SMatchupData &m, const CLogCapture &log) {
              EXPECT_EQ(m.maps[0].result, (tResults {EResult::TR_TBD, EResult::TR_TBD}));
              EXPECT_EQ(log.Count("only that player or the creator may send it"), 2u);
          }},
         {"a state change sets the room and the start; a lower state after completion is ignored",
-         [t](TournamentRoundUpdate &f) {
-             f.Post(0, 1103, t, "L",
+         [](TournamentRoundUpdate &f) {
+             f.Post(0, 1103, kAt, "L",
                     R"({"position":)" + Position(0, 0) + R"(,"matchId":"room-1","state":"TMS_InGame"})");
-             f.Post(0, 1104, t + 50, "R",
+             f.Post(0, 1104, kAt + 50, "R",
                     R"({"position":)" + Position(0, 1) + R"(,"matchId":"room-1","state":"TMS_Complete"})");
-             f.Post(0, 1102, t + 60, "L",
+             f.Post(0, 1102, kAt + 60, "L",
                     R"({"position":)" + Position(0, 0) + R"(,"matchId":"room-2","state":"TMS_Matching"})");
          },
-         [t](const SMatchupData &m, const CLogCapture &) {
+         [](const SMatchupData &m, const CLogCapture &) {
              EXPECT_EQ(m.maps[0].matchId, "room-1");
-             EXPECT_EQ(m.maps[0].startAt, t);
-             EXPECT_EQ(m.maps[0].endAt, t + 50);
+             EXPECT_EQ(m.maps[0].startAt, kAt);
+             EXPECT_EQ(m.maps[0].endAt, kAt + 50);
              EXPECT_EQ(m.maps[0].state, Tournament::EMatchupState::TMS_Complete);
              EXPECT_TRUE(m.maps[0].wasInGame);
          }},
@@ -360,11 +361,11 @@ TEST_F(TournamentRoundUpdate, MessagesChangeTheMapsByTheRules)
         tournament = started;
         CLogCapture log;
         c.post(*this);
-        tournament = Tournament::AdvanceTournament(tournament, t + 10000);
+        tournament = Tournament::AdvanceTournament(tournament, kAt + 10000);
         c.check(Matchup(), log);
         // Advancing again with the same messages changes nothing: each applies once.
         const std::string once = BracketText(tournament.bracket);
-        tournament = Tournament::AdvanceTournament(tournament, t + 20000);
+        tournament = Tournament::AdvanceTournament(tournament, kAt + 20000);
         EXPECT_EQ(BracketText(tournament.bracket), once);
     }
 }
