@@ -312,7 +312,6 @@ void CRoundPass::ApplyLeave(std::int32_t matchupIndex, const tMessage &message, 
         map.result[1 - side] = EResult::TR_BYE;
         if (map.endAt == 0)
             map.endAt = std::max(map.startAt, lastEnd);
-        lastEnd = map.endAt;
     }
     if (isLeave)
         m_tournament.readyStates[payload.id] = false;
