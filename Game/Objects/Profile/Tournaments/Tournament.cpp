@@ -483,6 +483,14 @@ void CRoundPass::ApplyAdminResult(std::int32_t matchupIndex, std::int32_t mapInd
     ++map.resetCount;
 }
 
+std::int32_t BoundedMapsPerGame(const STournamentRules &rules)
+{
+    if (rules.mapsPerGame > kMaxMapsPerGame)
+        QX_PRINT("[Tournaments] %d maps per game is more than a bracket holds: %d are played", rules.mapsPerGame,
+                 kMaxMapsPerGame);
+    return std::clamp(rules.mapsPerGame, 0, kMaxMapsPerGame);
+}
+
 // A feeder matchup both of whose sides are out: forfeited or a filler.
 bool AllOut(const SMatchupData &feeder)
 {
@@ -740,10 +748,10 @@ bool IsPlayerMapUnderway(const SBracketData &bracket, const std::string &playerI
 SBracketData BuildBracket(STournamentData &tournament, const std::uint64_t seed)
 {
     SBracketData bracket;
-    const std::int32_t maxPlayers = tournament.rules.maxPlayers;
+    const std::int32_t maxPlayers = std::min(tournament.rules.maxPlayers, STournamentRules::kMaxPlayersRead);
     const std::int32_t rounds = RoundCount(maxPlayers);
     SMatchupData empty;
-    empty.maps.resize(static_cast<std::size_t>(std::max(tournament.rules.mapsPerGame, 0)));
+    empty.maps.resize(static_cast<std::size_t>(BoundedMapsPerGame(tournament.rules)));
     for (std::int32_t i = 0; i < rounds; ++i)
     {
         SBracketRound round;
@@ -830,8 +838,9 @@ STournamentData AdvanceTournament(STournamentData tournament, std::uint64_t now)
     if (!enoughPlayers)
         return tournament;
     std::vector<SBracketRound> &rounds = tournament.bracket.rounds;
+    const std::int32_t passes = BoundedMapsPerGame(tournament.rules);
     for (std::size_t i = 0; i < rounds.size(); ++i)
-        for (std::int32_t pass = 0; pass < tournament.rules.mapsPerGame; ++pass)
+        for (std::int32_t pass = 0; pass < passes; ++pass)
             rounds[i] = UpdateRound(tournament, &rounds[i], i == 0 ? nullptr : &rounds[i - 1],
                                     tournament.roundMessages[static_cast<std::int32_t>(i)], now);
     return tournament;

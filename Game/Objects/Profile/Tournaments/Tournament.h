@@ -12,6 +12,10 @@
 // that change nothing.
 namespace Tournament
 {
+// The most maps a matchup is played over: the channel's rules are outside input, and a bracket is never built
+// or updated with more.
+inline constexpr std::int32_t kMaxMapsPerGame = 9;
+
 // The filler of a bracket slot no player holds.
 inline constexpr const char *kDummyPlayer = "DUMMY";
 

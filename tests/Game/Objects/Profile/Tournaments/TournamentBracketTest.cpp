@@ -146,6 +146,16 @@ TEST(TournamentBracket, DummiesMeetRealPlayersFirstAndGiveByes)
     EXPECT_EQ(fed.maps[0].result[1 - dummySide], EResult::TR_BYE);
 }
 
+// The channel's rules are outside input: a huge bracket or map count is held to what a bracket holds.
+TEST(TournamentBracket, RulesBeyondTheLimitsBuildABoundedBracket)
+{
+    STournamentData tournament = MakeTournament(1 << 20, {"ann", "bob"}, 1000000000);
+    const STournamentData advanced = Tournament::AdvanceTournament(tournament, kStart);
+    ASSERT_EQ(advanced.bracket.rounds.size(), 5u);
+    EXPECT_EQ(advanced.bracket.rounds[0].matchups.size(), 16u);
+    EXPECT_EQ(advanced.bracket.rounds[0].matchups[0].maps.size(), static_cast<std::size_t>(Tournament::kMaxMapsPerGame));
+}
+
 tMessage Message(std::uint64_t type, std::uint64_t createdAt, std::string id, std::string sender, std::string payload)
 {
     tMessage message;
