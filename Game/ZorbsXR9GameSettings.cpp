@@ -11,6 +11,7 @@
 #include "Game/Data/TournamentSeasonData.h"
 #include "Game/Data/VornSpecialEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/PrizeDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
@@ -366,6 +367,7 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
         };
         readFeature("replay_settings", &Replays::Settings::ReadFromSKU);
         readFeature("tournament_settings", &Tournament::Settings::ReadFromSKU);
+        RebuildTournamentPrizes();
         readFeature("game_settings", &Game::Settings::ReadFromSKU);
         readFeature("powers_settings", &Powers::Settings::ReadFromSKU);
         readFeature("bank_settings", &Bank::Settings::ReadFromSKU);

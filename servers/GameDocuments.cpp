@@ -12,8 +12,9 @@ const char *const kBranch = "main";
 // - always_online: the presence mark every minute, kept for two.
 // - Rooms: the tutorial rooms (hidden, played on the device) and the rooms the room select lists for each game
 //   mode, the first of each free.
-// - leaderboard_settings, tournament_settings, guildSettings: present and empty: no leaderboard, tournament or
-//   clan feature is served yet, so the game sees none.
+// - leaderboard_settings, guildSettings: present and empty: no leaderboard or clan feature is served yet, so the
+//   game sees none. tournament_settings: tournaments off; the one identity whose channel messages may carry relay
+//   results and administrator actions is the local servers' own.
 const char *const kSettings = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
   "matchmaking":{"relay_server_allow_list":["127.0.0.1"],
@@ -37,7 +38,7 @@ const char *const kSettings = R"({"settings":{"settings":{
      "RuleSet":"Default","ImageIndex":0,"Order":1}
   ],
   "leaderboard_settings":{},
-  "tournament_settings":{},
+  "tournament_settings":{"service_senders":["local-tournament-service"]},
   "guildSettings":{}
 },"versions":{}}})";
 

@@ -9,6 +9,7 @@
 #include "servers/WebAPI/LoopbackLogin.h"
 #include "servers/WebAPI/LoopbackMatchmaker.h"
 #include "servers/WebAPI/LoopbackPresence.h"
+#include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackStorage.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/Checksum/Digest.h"
@@ -80,6 +81,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_presence = std::make_unique<CLoopbackPresence>(*m_api);
     m_guild = std::make_unique<CLoopbackGuild>(*m_api);
     m_matchmaker = std::make_unique<CLoopbackMatchmaker>(*m_api);
+    m_searchStore = std::make_unique<CLoopbackSearchStore>(*m_api);
 
     // Every service knows a player by the session the login handed out.
     CLoopbackLogin *login = m_login.get();
@@ -87,6 +89,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_storage->SetSessionResolver(userOf);
     m_presence->SetSessionResolver(userOf);
     m_guild->SetSessionResolver(userOf);
+    m_searchStore->SetSessionResolver(userOf);
     m_matchmaker->SetProviderOwnership([login](const std::string &session, const std::string &id)
                                        { return login->SessionOwnsLocked(session, id); });
     m_bank->SetSessionResolver(userOf);

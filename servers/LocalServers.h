@@ -12,6 +12,7 @@ class CLoopbackLogin;
 class CLoopbackMatchmaker;
 class CLoopbackPresence;
 class CLoopbackRelay;
+class CLoopbackSearchStore;
 class CLoopbackStorage;
 class CLoopbackWebAPI;
 class CServerDatabase;
@@ -27,7 +28,7 @@ struct SLocalServersOptions
 
 // The local servers as the game meets them: the web API over TLS on 127.0.0.1 with every service the game
 // calls during start-up, menus and matches (sign-in, presence, the settings documents, storage, bank, clans,
-// matchmaking, the server clock) and the relay in match-room mode. The program (servers/loopback_servers) and
+// the search store, matchmaking, the server clock) and the relay in match-room mode. The program (servers/loopback_servers) and
 // the tests run the same composition.
 class CLocalServers
 {
@@ -68,6 +69,7 @@ public:
     CLoopbackGuild &GetGuild() { return *m_guild; }
     CLoopbackMatchmaker &GetMatchmaker() { return *m_matchmaker; }
     CLoopbackRelay &GetRelay() { return *m_relay; }
+    CLoopbackSearchStore &GetSearchStore() { return *m_searchStore; }
 
 private:
     void RefreshControlState();
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<CLoopbackPresence> m_presence;
     std::unique_ptr<CLoopbackGuild> m_guild;
     std::unique_ptr<CLoopbackMatchmaker> m_matchmaker;
+    std::unique_ptr<CLoopbackSearchStore> m_searchStore;
     std::unique_ptr<CLoopbackRelay> m_relay;
     // Read by the control path's handler under the API's lock.
     std::string m_controlState = "{}";

@@ -102,9 +102,9 @@ prune_build build/normal
 # The same build-dependent tests built by clang at -O2: the match hashes recorded by GCC at -O0 replay step for
 # step from another compiler's code (the loopback-servers test, which needs the program, and the launch tests,
 # which race no hash, stay in the GCC build).
-stage "clang optimised build (match hashes)"
+stage "clang optimised build (match hashes, tournament brackets)"
 CC=clang CXX=clang++ configure build/clang RelWithDebInfo -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
-cmake --build build/clang -j "$jobs" --target qf_core_tests zg_twin_side_tests zg_match_harness_tests zg_match_runner
+cmake --build build/clang -j "$jobs" --target qf_core_tests zg_twin_side_tests zg_match_harness_tests zg_tournaments_tests zg_match_runner
 stage "clang optimised tests"
 rm -rf build/clang/test-results
 run_ctest build/clang "$logs/clang" -j "$jobs" -L plain -LE launch -E TwoClientsMeetOverTheLoopbackServers \

@@ -1,5 +1,7 @@
 #include "Game/Factories/PrizeDataList.h"
 
+#include "Game/Settings/TournamentSettings.h"
+
 namespace
 {
 const std::string kPrizeTypes[] = {"Uninitialised", "Medallions",  "Energy",     "ArenaEntry", "OneUseTower",
@@ -42,4 +44,13 @@ SPrizeInfo *CPrizeDataList::Create(const json_spirit::mObject &definition, int p
         QX_PRINT("%s", error.what());
     }
     return prize;
+}
+
+bool RebuildTournamentPrizes()
+{
+    std::shared_ptr<CPrizeDataList> &prizes = Tournament::Settings::prizes;
+    if (!prizes)
+        prizes = std::make_shared<CPrizeDataList>();
+    const std::optional<json_spirit::mArray> &definitions = Tournament::Settings::prize_definitions;
+    return definitions.has_value() && prizes->RebuildCache(*definitions, false);
 }

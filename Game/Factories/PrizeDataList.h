@@ -36,3 +36,7 @@ public:
     // Never null: a mistyped value ends the reading with a log line and the prize keeps what came before.
     SPrizeInfo *Create(const json_spirit::mObject &definition, int position) override;
 };
+
+// Rebuilds the tournament settings' prize list (made on first use) from their last "Prizes"; false when there
+// are none yet or they are the ones it was built from.
+bool RebuildTournamentPrizes();

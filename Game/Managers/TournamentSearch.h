@@ -6,7 +6,7 @@
 
 namespace Tournament
 {
-struct STournamentData;
+struct STournamentPublicData;
 }
 
 // Least form of the tournament search: no search index is reachable yet, so a search by id answers at once with
@@ -15,7 +15,7 @@ class CTournamentSearch
 {
 public:
     // Called once with the tournament's public data, or null when nothing was found or the search failed.
-    using tTourSearchByIDCallback = std::function<void(std::shared_ptr<Tournament::STournamentData> data)>;
+    using tTourSearchByIDCallback = std::function<void(std::shared_ptr<Tournament::STournamentPublicData> data)>;
     using tSearcher = std::function<void(const std::string &id, tTourSearchByIDCallback callback)>;
 
     virtual ~CTournamentSearch();

@@ -159,6 +159,30 @@ TEST_F(LocalServersTest, AccountsBalancesAndFilesLastAcrossARestart)
     EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 100);
 }
 
+// The shipped composition answers the search store's calls: a stored tournament record is found, anyone may
+// like it, and a call without a player may not move its start.
+TEST_F(LocalServersTest, TheSearchStoreKeepsAndFindsTournamentRecords)
+{
+    const SAnswer created =
+        Call("/utility/ss/create", R"({"index":"tournaments","payload":{"id":"t-1","startAt":5,"likes":0}})");
+    ASSERT_TRUE(created.delivered);
+    EXPECT_EQ(created.errorType, "");
+    EXPECT_EQ(Call("/utility/ss/update", R"({"index":"tournaments","id":"t-1","modify":{"likes":"inc:1"}})")
+                  .data["success"]
+                  .get_bool(),
+              true);
+    EXPECT_EQ(Call("/utility/ss/update", R"({"index":"tournaments","id":"t-1","modify":{"startAt":"set:9"}})")
+                  .data["success"]
+                  .get_bool(),
+              false);
+    SAnswer found = Call("/utility/ss/search", R"({"index":"tournaments","query":"id:t-1","limit":10,"offset":0})");
+    ASSERT_EQ(found.data["results"].get_array().size(), 1u);
+    json_spirit::mObject &record = found.data["results"].get_array()[0].get_obj();
+    EXPECT_EQ(record["likes"].get_int64(), 1);
+    EXPECT_EQ(record["startAt"].get_int64(), 5);
+    EXPECT_EQ(Call("/utility/ss/search", R"({"index":"other","query":""})").errorType, "ERR_INVALID_INPUT");
+}
+
 TEST_F(LocalServersTest, ABankChangeIsAppliedOnceByItsChangeId)
 {
     const std::string user = SignIn("device-bank");

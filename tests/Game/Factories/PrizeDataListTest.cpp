@@ -1,5 +1,7 @@
 #include "Game/Factories/PrizeDataList.h"
 
+#include "Game/Settings/TournamentSettings.h"
+
 #include "Support/LogCapture.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -79,5 +81,32 @@ TEST(PrizeDataList, TheLaterOfTwoSameNamedPrizesTakesTheName)
     EXPECT_EQ(list.GetInfo("P", true)->type, 4096u);
     EXPECT_EQ(list.GetCount(), 2u);
     EXPECT_TRUE(log.Contains("A entry already exists in list (Prizes) with that name (P)!")) << log.Text();
+}
+
+TEST(PrizeDataList, TheTournamentSettingsPrizesRebuildOnlyWhenTheyChange)
+{
+    const auto read = [](const std::string &text) {
+        json_spirit::mValue value;
+        EXPECT_TRUE(json_spirit::read(text, value));
+        return Tournament::Settings::ReadFromSKU(value.get_obj(), nullptr);
+    };
+    Tournament::Settings::prize_definitions.reset();
+    EXPECT_FALSE(RebuildTournamentPrizes()) << "no section carried prizes yet";
+    CLogCapture log;
+    const std::string section =
+        R"({"Prizes": [{"Name": "Gold", "Type": "Medallions", "Quantity": 1}, {"Name": "Gold", "Type": "Spins"}]})";
+    read(section);
+    EXPECT_TRUE(RebuildTournamentPrizes());
+    EXPECT_TRUE(log.Contains("A entry already exists in list (Prizes) with that name (Gold)!"));
+    read(section);
+    EXPECT_FALSE(RebuildTournamentPrizes()) << "the same array rebuilds once";
+    read(R"({"enabled": true})");
+    EXPECT_FALSE(RebuildTournamentPrizes()) << "a section without prizes keeps the list";
+    CPrizeDataList &prizes = *Tournament::Settings::prizes;
+    EXPECT_EQ(prizes.GetCount(), 2u);
+    EXPECT_EQ(prizes.GetInfo("Gold", true)->type, 128u) << "the later prize takes the name";
+    Tournament::Settings::Reset();
+    Tournament::Settings::prize_definitions.reset();
+    Tournament::Settings::prizes.reset();
 }
 }

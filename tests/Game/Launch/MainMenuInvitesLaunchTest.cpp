@@ -255,7 +255,7 @@ TEST(MainMenuInvitesLaunch, TheTournamentQuestionsGoOpensTheCurrentTournamentAnd
     CZorbsXR9Game &game = idle.run.driver->GetGame();
     Tournament::CService *service = game.GetSystemPointers()->m_pTournamentService;
     ASSERT_NE(service, nullptr);
-    auto current = std::make_shared<Tournament::STournamentData>();
+    auto current = std::make_shared<Tournament::STournamentPublicData>();
     current->id = "CURRENT1";
     service->SetRegularTournamentPublicData(current);
     const auto confirmation = [&] { return idle.run.driver->FindScreen(CConfirmationScreen::kName); };

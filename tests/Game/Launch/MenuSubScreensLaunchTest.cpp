@@ -626,8 +626,8 @@ TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
             list.push_back(SubScreenRoom(CSocialPlayScreen::kTournamentRoom, "Assault"));
         systems->m_pRoomList->RebuildCache(list, true);
         Tournament::Settings::enabled = entry.enabled;
-        Tournament::Settings::disabledTitle = "Tournaments are resting";
-        Tournament::Settings::disabledMessage = "Back soon.";
+        Tournament::Settings::tournaments_disabled_title = "Tournaments are resting";
+        Tournament::Settings::tournaments_disabled_message = "Back soon.";
         CSocialPlayScreen *social =
             OpenSubScreen<CSocialPlayScreen>(idle, "SocialPlayScreen", CSocialPlayScreen::kName, SocialIdle);
         ASSERT_NE(social, nullptr);
@@ -648,9 +648,7 @@ TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
         ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("TournamentsMenuScreen") != nullptr; }));
         EXPECT_EQ(screens->FindChildScreen(CAlertScreen::kName), nullptr);
     }
-    Tournament::Settings::enabled = false;
-    Tournament::Settings::disabledTitle.clear();
-    Tournament::Settings::disabledMessage.clear();
+    Tournament::Settings::Reset();
     BackToIdleMenu(idle, {"TournamentsMenuScreen"});
 
     // Signed in, two notification presses within the cooldown clear the registration flag only at the first;

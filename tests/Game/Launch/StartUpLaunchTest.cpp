@@ -105,7 +105,7 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
     CTournamentSearch::SetSearcher([&](const std::string &id, CTournamentSearch::tTourSearchByIDCallback callback) {
         channelAtSearch = game->GetSystemPointers()->m_pChatSystemManager->GetChannel();
         searched = id;
-        auto data = std::make_shared<Tournament::STournamentData>();
+        auto data = std::make_shared<Tournament::STournamentPublicData>();
         data->id = id;
         data->creator = "someone";
         data->tournamentVersion = "1.5";

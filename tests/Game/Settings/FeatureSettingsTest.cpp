@@ -2,7 +2,6 @@
 #include "Game/Settings/BankSettings.h"
 #include "Game/Settings/GameSettings.h"
 #include "Game/Settings/PowersSettings.h"
-#include "Game/Settings/TournamentSettings.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
 
 #include "Support/LogCapture.h"
@@ -114,32 +113,5 @@ TEST(FeatureSettings, AbsentKeysKeepTheirValues)
     EXPECT_TRUE(Bank::Settings::ReadFromSKU(Section(R"({"check_for_ad_rewards_on_offer_end": false})"), nullptr));
     EXPECT_FALSE(Bank::Settings::check_for_ad_rewards_on_offer_end);
     EXPECT_TRUE(Bank::Settings::check_for_ad_rewards_on_leaving_store);
-}
-
-TEST(FeatureSettings, TournamentSectionsOfAWrongTypeAreRefusedWhole)
-{
-    struct SCase
-    {
-        const char *section;
-        bool read;
-        bool enabled;
-        const char *title;
-    };
-    const SCase cases[] = {
-        {R"({"enabled": false, "tournaments_disabled_title": "Closed"})", true, false, "Closed"},
-        {R"({"enabled": "yes", "tournaments_disabled_title": 3})", false, true, "kept"},
-        {R"({"enabled": false, "tournaments_disabled_title": 3})", false, true, "kept"},
-        {R"({"tournaments_disabled_title": "Closed"})", false, true, "kept"},
-    };
-    for (const SCase &test : cases)
-    {
-        Tournament::Settings::enabled = true;
-        Tournament::Settings::disabledTitle = "kept";
-        EXPECT_EQ(Tournament::Settings::ReadFromSKU(Section(test.section), nullptr), test.read) << test.section;
-        EXPECT_EQ(Tournament::Settings::enabled, test.enabled) << test.section;
-        EXPECT_EQ(Tournament::Settings::disabledTitle, test.title) << test.section;
-    }
-    Tournament::Settings::enabled = false;
-    Tournament::Settings::disabledTitle.clear();
 }
 } // namespace

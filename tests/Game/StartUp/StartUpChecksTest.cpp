@@ -381,7 +381,7 @@ TEST(TournamentCheck, VersionTextsCompareLengthBeforeOrder)
     for (const Case &entry : cases)
     {
         SCOPED_TRACE(entry.format);
-        Tournament::STournamentData data;
+        Tournament::STournamentPublicData data;
         data.tournamentVersion = entry.format;
         data.matchmakingVersion = "2.1.3";
         const auto texts = vital_tasks::TournamentCheck::ChooseVersionAlert(
@@ -408,7 +408,7 @@ TEST(TournamentCheck, ATournamentThisBuildCannotPlayIsLeftWithItsAlert)
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_FALSE(task.Update());
     // The open one first: matching versions, but the data archive did not match its digest.
-    auto open = std::make_shared<Tournament::STournamentData>();
+    auto open = std::make_shared<Tournament::STournamentPublicData>();
     open->id = "t-open";
     open->creator = "c";
     open->tournamentVersion = Tournament::kTournamentFormatVersion;
@@ -417,7 +417,7 @@ TEST(TournamentCheck, ATournamentThisBuildCannotPlayIsLeftWithItsAlert)
     EXPECT_FALSE(task.Update());
     EXPECT_EQ(profile.GetActiveOpenTournamentID(), "");
     // The regular one: found without a creator, kept as it is.
-    auto regular = std::make_shared<Tournament::STournamentData>();
+    auto regular = std::make_shared<Tournament::STournamentPublicData>();
     regular->id = "t-regular";
     answers[0](regular);
     EXPECT_TRUE(task.Update());

@@ -62,12 +62,12 @@ Tournament_PubSub::tInboxReader &InboxReader()
 }
 } // namespace
 
-SVersionComparison CompareTournamentVersions(const STournamentData &publicData)
+SVersionComparison CompareTournamentVersions(const STournamentPublicData &publicData)
 {
     return CompareTournamentVersions(publicData, GetGameVersionString());
 }
 
-SVersionComparison CompareTournamentVersions(const STournamentData &publicData, const std::string &gameVersion)
+SVersionComparison CompareTournamentVersions(const STournamentPublicData &publicData, const std::string &gameVersion)
 {
     const std::string format = kTournamentFormatVersion;
     SVersionComparison result;

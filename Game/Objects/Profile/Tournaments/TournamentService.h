@@ -3,6 +3,7 @@
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
+#include "Game/Settings/TournamentSettings.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,9 +22,6 @@ public:
     std::string m_seasonID;
 };
 
-// The tournament format version of this build.
-constexpr const char *kTournamentFormatVersion = "1.4";
-
 // Three-way orders of this build's versions against a tournament's (bytes over the common length, then the
 // shorter text first; negative, 0 or positive), and whether the lengths differ.
 struct SVersionComparison
@@ -33,9 +31,9 @@ struct SVersionComparison
     bool formatLengthDiffers = false;
     bool gameLengthDiffers = false;
 };
-SVersionComparison CompareTournamentVersions(const STournamentData &publicData);
+SVersionComparison CompareTournamentVersions(const STournamentPublicData &publicData);
 // The same against a given game version text.
-SVersionComparison CompareTournamentVersions(const STournamentData &publicData, const std::string &gameVersion);
+SVersionComparison CompareTournamentVersions(const STournamentPublicData &publicData, const std::string &gameVersion);
 
 // Least form of the tournament service: follows no tournament matches yet (its per-frame step has nothing to
 // do); it takes over the tournaments a successful inbox read names, keeps the public data of the regular and

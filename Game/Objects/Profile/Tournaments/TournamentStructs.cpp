@@ -3,6 +3,7 @@
 #include "Game/Data/GameTypes.h"
 #include "Game/Objects/Profile/Tournaments/Tournament.h"
 #include "Game/Settings/TournamentSettings.h"
+#include "Platform/Shared/SharedConstants.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Serialization/jsoncpp_archive.h"
@@ -310,6 +311,92 @@ void STournamentState::Deserialize(const jsoncpp_archive &archive)
     if (ReadRequired(archive, "expiresIn", expiresIn) && ReadRequired(archive, "completed", completed) &&
         ReadRequired(archive, "state", stateName))
         state = TournamentStateFromString(stateName);
+}
+
+STournamentPublicData::STournamentPublicData(std::string tournamentId)
+    : tournamentVersion(GetTournamentVersion()), matchmakingVersion(GetGameVersionString()), id(std::move(tournamentId))
+{
+}
+
+void STournamentPublicData::Serialize(jsoncpp_archive &archive) const
+{
+    const std::string gameModeName = GameTypeToString(static_cast<eGameType>(gameMode));
+    archive << oArchiveRef("version", version) << oArchiveRef("tournamentVersion", tournamentVersion)
+            << oArchiveRef("matchmakingVersion", matchmakingVersion) << oArchiveRef("id", id)
+            << oArchiveRef("creator", creator) << oArchiveRef("creatorName", creatorName)
+            << oArchiveRef("createdAt", createdAt) << oArchiveRef("startAt", startAt)
+            << oArchiveRef("expiresIn", expiresIn) << oArchiveRef("gameMode", gameModeName)
+            << oArchiveRef("ruleSet", ruleSet) << oArchiveRef("restrictedTowerMask", restrictedTowerMask)
+            << oArchiveRef("initialLives", initialLives) << oArchiveRef("roundLimit", roundLimit)
+            << oArchiveRef("mapsPerGame", mapsPerGame) << oArchiveRef("playerCount", playerCount)
+            << oArchiveRef("maxPlayerCount", maxPlayerCount) << oArchiveRef("isPublic", isPublic)
+            << oArchiveRef("isClubOnly", isClubOnly) << oArchiveRef("cancelled", cancelled)
+            << oArchiveRef("completed", completed) << oArchiveRef("isFull", isFull) << oArchiveRef("likes", likes)
+            << oArchiveRef("views", views) << oArchiveRef("isOpen", isOpen) << oArchiveRef("open", open)
+            << oArchiveRef("arePowersEnabled", arePowersEnabled) << oArchiveRef("boostsOnly", boostsOnly)
+            << oArchiveRef("powerGlobalCooldown", powerGlobalCooldown) << oArchiveRef("fourthTower", fourthTower);
+}
+
+void STournamentPublicData::Deserialize(const jsoncpp_archive &archive)
+{
+    RequireObject(archive, "Tournament public record");
+    jsoncpp_archive::StrictScope strict(archive);
+    try
+    {
+        archive >> oArchiveRef("version", version) >> oArchiveRef("tournamentVersion", tournamentVersion) >>
+            oArchiveRef("matchmakingVersion", matchmakingVersion) >> oArchiveRef("id", id) >>
+            oArchiveRef("creator", creator) >> oArchiveRef("creatorName", creatorName) >>
+            oArchiveRef("createdAt", createdAt) >> oArchiveRef("startAt", startAt) >> oArchiveRef("expiresIn", expiresIn);
+        std::string gameModeName;
+        archive >> oArchiveRef("gameMode", gameModeName);
+        eGameType type = static_cast<eGameType>(gameMode);
+        if (GameTypeFromString(gameModeName, type))
+            gameMode = type;
+        archive >> oArchiveRef("ruleSet", ruleSet) >> oArchiveRef("restrictedTowerMask", restrictedTowerMask) >>
+            oArchiveRef("roundLimit", roundLimit) >> oArchiveRef("mapsPerGame", mapsPerGame) >>
+            oArchiveRef("playerCount", playerCount) >> oArchiveRef("maxPlayerCount", maxPlayerCount);
+        maxPlayerCount = std::min(maxPlayerCount, STournamentRules::kMaxPlayersRead);
+        archive >> oArchiveRef("isPublic", isPublic) >> oArchiveRef("isClubOnly", isClubOnly) >>
+            oArchiveRef("cancelled", cancelled) >> oArchiveRef("completed", completed) >> oArchiveRef("likes", likes) >>
+            oArchiveRef("views", views);
+        if (version >= 9)
+            archive >> oArchiveRef("isFull", isFull);
+        if (version >= 10)
+            archive >> oArchiveRef("initialLives", initialLives);
+        if (version >= 11)
+            archive >> oArchiveRef("open", open);
+        if (version >= 12)
+            archive >> oArchiveRef("isOpen", isOpen);
+        if (version >= 13)
+            archive >> oArchiveRef("arePowersEnabled", arePowersEnabled);
+        if (version >= 14)
+            archive >> oArchiveRef("boostsOnly", boostsOnly) >> oArchiveRef("powerGlobalCooldown", powerGlobalCooldown) >>
+                oArchiveRef("fourthTower", fourthTower);
+    }
+    catch (const std::exception &error)
+    {
+        QX_PRINT("STournamentPublicData: %s", error.what());
+    }
+}
+
+STournamentData::STournamentData(const STournamentPublicData &publicData)
+    : id(publicData.id), creator(publicData.creator), creatorName(publicData.creatorName),
+      createdAt(publicData.createdAt), open(publicData.open)
+{
+    state.startAt = publicData.startAt;
+    state.expiresIn = publicData.expiresIn;
+    state.isPublic = publicData.isPublic;
+    state.completed = publicData.completed;
+    state.cancelled = publicData.cancelled;
+    rules.gameMode = publicData.gameMode;
+    rules.ruleSet = publicData.ruleSet;
+    rules.restrictedTowerMask = publicData.restrictedTowerMask;
+    rules.initialLives = publicData.initialLives;
+    rules.roundLimit = publicData.roundLimit;
+    rules.mapsPerGame = static_cast<std::int32_t>(publicData.mapsPerGame);
+    rules.maxPlayers = publicData.maxPlayerCount;
+    rules.isClubOnly = publicData.isClubOnly;
+    rules.arePowersEnabled = publicData.arePowersEnabled;
 }
 
 bool STournamentData::IsValid() const { return !id.empty() && !creator.empty() && rules.IsValid(); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,7 @@ struct SBracketRelayResult
 {
     SBracketPosition position;
     std::string matchId;
-    std::array<std::int32_t, 2> results {};
+    std::array<std::int32_t, 2> results {-1, -1}; // the relay's coding, left then right
 
     void Deserialize(const jsoncpp_archive &archive);
 };
@@ -261,16 +262,70 @@ struct STournamentState
     void Deserialize(const jsoncpp_archive &archive);
 };
 
+// The channel messages filed under one map of a bracket round, and which of them the round update applied.
+struct SMapMessages
+{
+    std::uint64_t lastAppliedAt = 0; // createdAt of the last message applied (or refused), 0 at first
+    // Ids of the messages applied at lastAppliedAt: two messages of one millisecond both apply, once each.
+    std::set<std::string> appliedAtLast;
+    std::vector<QXResponsePubsubUserReadChannelMessage> messages; // ascending createdAt, then id
+};
+
+// A tournament's public record, one document of the search store's index "tournaments": what players find
+// without joining. Read strictly: the first missing or mistyped key ends the read (logged), every later member
+// keeping its value; "version" decides which later keys are read.
+struct STournamentPublicData
+{
+    static constexpr std::int32_t kVersion = 14;
+
+    // A record built for reading takes an empty id.
+    explicit STournamentPublicData(std::string tournamentId = std::string());
+
+    std::int32_t version = kVersion;
+    std::string tournamentVersion;  // matched exactly by searches
+    std::string matchmakingVersion; // the game's compatibility version, matched exactly by searches
+    std::string id;
+    std::string creator;
+    std::string creatorName;
+    std::uint64_t createdAt = 0;
+    std::uint64_t startAt = 0; // 0 while not scheduled
+    std::uint64_t expiresIn = 0;
+    std::int32_t gameMode = 0; // the game type, 0 Assault to 5 Sandbox
+    std::string ruleSet;
+    std::uint64_t restrictedTowerMask = 0;
+    std::uint32_t initialLives = 0;
+    std::uint32_t roundLimit = 0;
+    std::uint32_t mapsPerGame = 0;
+    std::int32_t maxPlayerCount = 0; // never above 32 once read
+    std::int32_t playerCount = 0;
+    bool isPublic = false;
+    bool isClubOnly = false;
+    bool arePowersEnabled = true;
+    bool boostsOnly = false;
+    bool powerGlobalCooldown = true;
+    bool fourthTower = true;
+    bool cancelled = false;
+    bool completed = false;
+    bool isFull = false;
+    std::uint32_t likes = 0; // changed only by increments
+    std::uint32_t views = 0; // changed only by increments
+    bool isOpen = false;
+    STournamentOpenInfo open;
+
+    void Serialize(jsoncpp_archive &archive) const;
+    void Deserialize(const jsoncpp_archive &archive);
+};
+
 // A player-created or open tournament.
 struct STournamentData
 {
-    // Channel messages held back per bracket position: round, then matchup, then map.
-    using tRoundMessages =
-        std::map<std::int32_t,
-                 std::map<std::int32_t, std::map<std::int32_t, std::vector<QXResponsePubsubUserReadChannelMessage>>>>;
+    // The channel messages of one bracket round filed by position: matchup index, then map index.
+    using tRoundMessages = std::map<std::int32_t, std::map<std::int32_t, SMapMessages>>;
 
     STournamentData() = default;
     explicit STournamentData(std::string tournamentId) : id(std::move(tournamentId)) {}
+    // The record a spectator builds from the public record: its schedule, rules and open part.
+    explicit STournamentData(const STournamentPublicData &publicData);
 
     // An id, a creator and valid rules.
     bool IsValid() const;
@@ -293,18 +348,13 @@ struct STournamentData
     SBracketData bracket;
     std::uint64_t lastUpdated = 0; // memory only: the mark of the last channel read
     std::vector<QXResponsePubsubUserReadChannelMessage> queuedMessages; // memory only: held back for later
-    tRoundMessages roundMessages;                                        // memory only
+    std::map<std::int32_t, tRoundMessages> roundMessages;               // memory only: by round index
     STournamentOpenInfo open;
-
-    // Memory only: the search record's format and game version texts, which the search answers carry in
-    // this record until the public record of its own exists.
-    std::string tournamentVersion;
-    std::string matchmakingVersion;
 
     void Serialize(jsoncpp_archive &archive) const;
     void Deserialize(const jsoncpp_archive &archive);
 };
 
 // A tournament's public record as the search and the service share it.
-using tSharedTourPublicData = std::shared_ptr<STournamentData>;
+using tSharedTourPublicData = std::shared_ptr<STournamentPublicData>;
 } // namespace Tournament

@@ -489,7 +489,7 @@ std::unique_ptr<SGameScreenPacket> CGameScreen::BuildSpectatePacket(const std::s
     packet->onlineMatch = true;
     if (tournament != nullptr)
     {
-        packet->tournament = *tournament;
+        packet->tournament = Tournament::STournamentData(*tournament);
         if (packet->tournament.state.state == Tournament::ETournamentState::WaitingForStartTime)
             packet->tournament.state.state = Tournament::ETournamentState::Pending;
     }

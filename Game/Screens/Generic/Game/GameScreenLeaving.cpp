@@ -60,18 +60,18 @@ Tournament::STournamentData LeavingTournamentRecord(const Tournament::STournamen
                                                     const Tournament::CService *service)
 {
     if (remembered != nullptr)
-        return *remembered;
+        return Tournament::STournamentData(*remembered);
     const Tournament::tSharedTourPublicData none;
     const Tournament::tSharedTourPublicData &open = service != nullptr ? service->GetOpenTournamentPublicData() : none;
     if (MainMenuFlags::cameFromOpenTournament && open != nullptr)
-        return *open;
+        return Tournament::STournamentData(*open);
     if (match.IsValid())
         return match;
     const Tournament::tSharedTourPublicData &regular =
         service != nullptr ? service->GetRegularTournamentPublicData() : none;
     if (regular != nullptr)
-        return *regular;
-    return open != nullptr ? *open : match;
+        return Tournament::STournamentData(*regular);
+    return open != nullptr ? Tournament::STournamentData(*open) : match;
 }
 // True when the match is the latest game of the bracket's final (the last round's first matchup) and the player
 // is one of the final's two players.

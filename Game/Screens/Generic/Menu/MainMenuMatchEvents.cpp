@@ -289,7 +289,7 @@ bool CMainMenuTournamentEvents::HandleAnswer(const std::string &name)
     {
         const Tournament::tSharedTourPublicData current =
             service != nullptr ? service->GetRegularTournamentPublicData() : nullptr;
-        OpenTournament(current != nullptr ? *current : Tournament::STournamentData());
+        OpenTournament(current != nullptr ? Tournament::STournamentData(*current) : Tournament::STournamentData());
         return true;
     }
     if (name == "ConfirmNo_ActiveTournamentMatch")

@@ -178,8 +178,8 @@ void CSocialPlayScreen::PressTournaments()
                 m_sTarget = "Tournaments";
                 return;
             }
-            alert.sTitle = Tournament::Settings::disabledTitle;
-            alert.sText = Tournament::Settings::disabledMessage;
+            alert.sTitle = Tournament::Settings::tournaments_disabled_title;
+            alert.sText = Tournament::Settings::tournaments_disabled_message;
         }
         else
         {

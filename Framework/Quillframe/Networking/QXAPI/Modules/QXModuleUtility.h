@@ -11,6 +11,7 @@
 class QXModuleUtility : public QXModule, public IQXServerTimeSource
 {
 public:
+    static constexpr eQXModule kModule = eQXModule::Utility;
     using tUtilitySsCreateResponseCallback = QXResponseCallback<QXResponseUtilitySsCreate>;
 
     // A time answer without its date: the request failed, so the clock is not set to 0.

@@ -468,9 +468,9 @@ void CVeLOMatchmakingScreen::GoBack()
         const Tournament::CService *service =
             m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr;
         if (service != nullptr && service->GetRegularTournamentPublicData() != nullptr)
-            tournament.tournament = *service->GetRegularTournamentPublicData();
+            tournament.tournament = Tournament::STournamentData(*service->GetRegularTournamentPublicData());
         else if (service != nullptr && service->GetOpenTournamentPublicData() != nullptr)
-            tournament.tournament = *service->GetOpenTournamentPublicData();
+            tournament.tournament = Tournament::STournamentData(*service->GetOpenTournamentPublicData());
         else
             tournament.tournament = m_data.tournament;
         parent->AddScreen(screen, &tournament, 0, -1.0f);

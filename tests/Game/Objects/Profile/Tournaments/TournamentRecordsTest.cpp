@@ -184,7 +184,7 @@ TEST(TournamentRecords, ACopyIsIndependentOfItsOriginal)
     original.bracket.rounds.resize(1);
     original.bracket.rounds[0].matchups = {Matchup({{EResult::TR_TBD, EResult::TR_TBD}})};
     original.queuedMessages.resize(1);
-    original.roundMessages[0][0][0].resize(1);
+    original.roundMessages[0][0][0].messages.resize(1);
     original.rules.maps = {"Meadow"};
 
     Tournament::STournamentData copy = original;
@@ -192,7 +192,7 @@ TEST(TournamentRecords, ACopyIsIndependentOfItsOriginal)
     copy.joinedPlayers["ann"] = false;
     copy.bracket.rounds[0].matchups[0].maps[0].result[0] = EResult::TR_WIN;
     copy.queuedMessages[0].id = "changed";
-    copy.roundMessages[0][0][0].clear();
+    copy.roundMessages[0][0][0].messages.clear();
     copy.rules.maps[0] = "Harbour";
 
     EXPECT_EQ(original.players, std::vector<std::string> {"ann"});
@@ -201,7 +201,7 @@ TEST(TournamentRecords, ACopyIsIndependentOfItsOriginal)
     EXPECT_FALSE(original.HasJoined("bob")) << "not among the players";
     EXPECT_EQ(original.bracket.rounds[0].matchups[0].maps[0].result[0], EResult::TR_TBD);
     EXPECT_EQ(original.queuedMessages[0].id, "");
-    EXPECT_EQ(original.roundMessages[0][0][0].size(), 1u);
+    EXPECT_EQ(original.roundMessages[0][0][0].messages.size(), 1u);
     EXPECT_EQ(original.rules.maps, std::vector<std::string> {"Meadow"});
 }
 } // namespace tournament_records_test

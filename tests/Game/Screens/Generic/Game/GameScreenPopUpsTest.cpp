@@ -479,8 +479,7 @@ TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
 
 TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
 {
-    Tournament::STournamentData remembered;
-    remembered.id = "remembered";
+    Tournament::STournamentPublicData remembered("remembered");
     struct Case
     {
         const char *what;
@@ -502,9 +501,7 @@ TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
         {"watching goes back to the browser's place", false, true, false, true, "ReplaySelectScreen", "", ""},
     };
     Tournament::CService service;
-    Tournament::STournamentData open;
-    open.id = "open";
-    service.SetOpenTournamentPublicData(std::make_shared<Tournament::STournamentData>(open));
+    service.SetOpenTournamentPublicData(std::make_shared<Tournament::STournamentPublicData>("open"));
     m_side->m_pTournamentService = &service;
     Replays::CReplaySelectScreenData &place = Replays::RememberedBrowserState();
     place.tab = 2;
@@ -517,7 +514,7 @@ TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
         MainMenuFlags::cameFromOpenTournament = c.fromOpenTournament;
         MainMenuFlags::cameFromReplayBrowser = c.fromReplays;
         MainMenuFlags::rememberedTournament =
-            c.rememberTournament ? std::make_shared<Tournament::STournamentData>(remembered) : nullptr;
+            c.rememberTournament ? std::make_shared<Tournament::STournamentPublicData>(remembered) : nullptr;
         CGameScreen *screen = Open(c.spectating ? -1 : 0, false);
         screen->ReturnToMenu(false, false);
         std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
@@ -599,7 +596,7 @@ TEST_F(GameScreenPopUps, TheWayBackToATournamentMakesTheSeasonsOpenCurrentAndWai
         {"watching the final's latest game", "final2", "me", true, 0.0f},
     };
     // A watched match goes back to the tournament the menu remembers.
-    MainMenuFlags::rememberedTournament = std::make_shared<Tournament::STournamentData>(tournament);
+    MainMenuFlags::rememberedTournament = std::make_shared<Tournament::STournamentPublicData>(tournament.id);
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.what);

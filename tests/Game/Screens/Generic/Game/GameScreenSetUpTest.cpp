@@ -294,7 +294,7 @@ TEST(GameScreenEntries, GhostMatchFromRecordedStreams)
 TEST(GameScreenEntries, SpectatePacketWatchesBothSidesAndAddsThePrivateMode)
 {
     SEntryFixture fixture;
-    auto tournament = std::make_shared<Tournament::STournamentData>();
+    auto tournament = std::make_shared<Tournament::STournamentPublicData>();
     const auto packet =
         CGameScreen::BuildSpectatePacket("m2", fixture.clients, fixture.metadata, tournament, fixture.catalog);
     ASSERT_NE(packet, nullptr);

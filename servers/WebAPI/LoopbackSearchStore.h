@@ -1,0 +1,77 @@
+#pragma once
+
+#include "servers/WebAPI/LoopbackSessionUsers.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The search store of the loopback web API over the indexes "matches" and "tournaments":
+// - "/utility/ss/search" ({"index", "query", "limit", "offset", ...}): records the query text and answers
+//   {"total", "next", "found", "results"} with the documents registered for that query (RegisterAnswer), else
+//   the whole index, in id order;
+// - "/utility/ss/create" ({"index", "payload"}): keeps the payload object under its "id" (a new one when it has
+//   none) as the calling player's document and answers {"document": ...};
+// - "/utility/ss/update" ({"index", "id", "modify"}): applies each "set:<value>" and "inc:<step>" of the modify
+//   object at once, answered {"success": true}; an unknown document or operation is answered {"success": false}
+//   and changes nothing.
+// Anyone may step the counters ("likes", "views") with "inc:"; every other key of a document only its creator
+// (the session's player) may change, unless SetCreatorChecks(false). Requests are checked where they enter
+// (known index, sizes, an object payload); a bad one gets one log line and an error answer. Transport faults are
+// the API's (SetFault: the store still applies the request, the answer is lost); FailNext refuses requests
+// before they apply. State is read and changed under the API's lock.
+class CLoopbackSearchStore
+{
+public:
+    static constexpr const char *kSearchPath = "/utility/ss/search";
+    static constexpr const char *kCreatePath = "/utility/ss/create";
+    static constexpr const char *kUpdatePath = "/utility/ss/update";
+    static constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
+    static constexpr std::size_t kMaxIdBytes = 128;
+
+    // Registers the handlers on api, which must outlive this.
+    explicit CLoopbackSearchStore(CLoopbackWebAPI &api);
+
+    void AddSession(const std::string &session, const std::string &user);
+    // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
+    void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
+
+    // A document as if its creator had stored it; false for an unknown index or a document without a text "id".
+    bool AddDocument(const std::string &index, const json_spirit::mObject &document, const std::string &creator);
+    std::optional<json_spirit::mObject> GetDocument(const std::string &index, const std::string &id);
+    // The query texts searched in the index, oldest first.
+    std::vector<std::string> GetQueries(const std::string &index);
+    // A search of the index with exactly this query answers these documents (by id, in this order).
+    void RegisterAnswer(const std::string &index, const std::string &query, std::vector<std::string> ids);
+    // The next count requests of the path are answered 503 without being applied.
+    void FailNext(const std::string &path, int count);
+    void SetCreatorChecks(bool on);
+
+private:
+    struct SDocument
+    {
+        std::string creator; // the player who stored it
+        json_spirit::mObject fields;
+    };
+    using tIndex = std::map<std::string, SDocument>;
+
+    SWebAPIReply Search(const SWebAPICall &call);
+    SWebAPIReply Create(const SWebAPICall &call);
+    SWebAPIReply Update(const SWebAPICall &call);
+    bool TakeFailure(const std::string &path);
+    tIndex *FindIndex(const std::string &name);
+
+    CLoopbackWebAPI &m_api;
+    SLoopbackSessionUsers m_users;
+    std::map<std::string, tIndex> m_indexes;
+    std::map<std::string, std::vector<std::string>> m_queries;
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> m_answers;
+    std::map<std::string, int> m_failures;
+    bool m_creatorChecks = true;
+    std::uint64_t m_nextId = 1;
+};
