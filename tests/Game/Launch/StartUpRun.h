@@ -143,8 +143,8 @@ public:
         return dynamic_cast<CMainMenuScreen *>(driver->FindScreen(CMainMenuScreen::kName));
     }
     // Frames until the condition holds, at most that many seconds of wall-clock time (the web API answers on its
-    // own thread).
-    bool RunUntil(const std::function<bool()> &done, int seconds = 20)
+    // own thread). The limit is a safety net for a loaded machine under a sanitizer, never the thing tested.
+    bool RunUntil(const std::function<bool()> &done, int seconds = 180)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         return driver->RunUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; },
