@@ -289,7 +289,7 @@ TEST(MainMenuButtonsLaunch, AddressesOpenOnlyWhenHttpsOnAnAllowedHost)
     bool quit = false;
     CMainMenuScreen::SetQuitHandler([&quit] { quit = true; });
     idle.run.driver->PressBackKey();
-    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CConfirmationScreen::kName, 600));
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen(CConfirmationScreen::kName, 600));
     ASSERT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYesQuit"), nullptr);
     ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CConfirmationScreen::kName, "ConfirmYesQuit"));
     EXPECT_TRUE(idle.run.RunUntil([&quit] { return quit; }));
