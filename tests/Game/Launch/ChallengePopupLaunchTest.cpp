@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/RecordingBytes.h"
 #include "Support/TempFolderFileIO.h"
@@ -194,6 +195,7 @@ TEST(ChallengePopupLaunch, EveryFailureClosesThePopupAndTheMenuShowsItsAlert)
     CGameSystemPointers *systems = game.GetSystemPointers();
     CScreenManager *screens = game.m_pScreenManager;
     ASSERT_TRUE(idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    systems->m_pProfile->SetTutorialComplete(true);
     SChallengeStorage storage(*systems->m_pReplayManager);
     ASSERT_TRUE(storage.ready);
     // A document beyond the size cap, and one whose recording does not split into two streams.
@@ -215,6 +217,9 @@ TEST(ChallengePopupLaunch, EveryFailureClosesThePopupAndTheMenuShowsItsAlert)
         {"big", "Unknown error."},
         {"onesided", "Challenge failed to parse."},
     };
+    // The button comes with an event and stays when a refreshed list no longer has it.
+    LoadChallengeEvent(R"({"gameId":"missing"})");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Button("RaziriChallenge") != nullptr; }));
     for (const SFailure &failure : failures)
     {
         SCOPED_TRACE(failure.gameId != nullptr ? failure.gameId : "no event");
@@ -222,7 +227,7 @@ TEST(ChallengePopupLaunch, EveryFailureClosesThePopupAndTheMenuShowsItsAlert)
             LoadChallengeEvent(std::string(R"({"gameId":")") + failure.gameId + "\"}");
         else
             CSpecialEvents::Instance()->LoadSpecialEventList(json_spirit::mValue());
-        idle.menu->HandleButton("RaziriChallenge", "");
+        ASSERT_TRUE(MenuTaps::TapMenu(idle, "RaziriChallenge"));
         CChallengePopup *popup = OpenedPopup(idle);
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(storage.RunUntil(idle, [&] { return screens->FindChildScreen(CAlertScreen::kName) != nullptr; }));
@@ -247,7 +252,7 @@ TEST(ChallengePopupLaunch, EveryFailureClosesThePopupAndTheMenuShowsItsAlert)
     storage.Store("late", recording_bytes::RecordingDocument(LaunchChallengeMetadata("park", ""),
                                                              LaunchChallengeRecording()));
     LoadChallengeEvent(R"({"gameId":"late"})");
-    idle.menu->HandleButton("RaziriChallenge", "");
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "RaziriChallenge"));
     CChallengePopup *popup = OpenedPopup(idle);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(idle.run.RunUntil([&] { return popup->GetStep() != CChallengePopup::eStep_Request; }));

@@ -187,8 +187,17 @@ TEST(MainMenuAccountLaunch, FailedUploadsRetryUpToTheLimitThenAskOrCloseTheBlock
             events->SendEvent(new ProfileUploadCompleted("profile.dat", false, failure));
             idle.run.driver->RunFrames(2);
             EXPECT_EQ(saves.count, entry.retries + 2);
-            idle.menu->HandleButton("ConfirmNo_UploadAttempts", "");
-            EXPECT_EQ(idle.menu->GetUploadAttemptsScreen(), nullptr);
+            // The new round fails as well: the question comes back, and "Use Local" closes the blocker.
+            CScreenManager *root = idle.run.driver->GetGame().m_pScreenManager;
+            ASSERT_TRUE(idle.run.RunUntil([&] { return root->FindChildScreen("ConfirmationScreen") == nullptr; }));
+            for (int i = 0; i < entry.limit && root->FindChildScreen("ConfirmationScreen") == nullptr; ++i)
+            {
+                events->SendEvent(new ProfileUploadCompleted("profile.dat", false, failure));
+                idle.run.driver->RunFrames(2);
+            }
+            ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen("ConfirmationScreen", 600));
+            ASSERT_TRUE(idle.run.driver->Tap("ConfirmationScreen", "ConfirmNo_UploadAttempts"));
+            ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->GetUploadAttemptsScreen() == nullptr; }));
             ASSERT_TRUE(idle.run.RunUntil([&] {
                 return idle.run.driver->GetGame().m_pScreenManager->FindChildScreen("ConfirmationScreen") == nullptr;
             }));

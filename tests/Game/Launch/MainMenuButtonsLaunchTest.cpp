@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/FaultFileIO.h"
 #include "Support/LogCapture.h"
@@ -11,6 +12,8 @@
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/AdHandler.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/Screens/Generic/Menu/RecordingPopup.h"
 #include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
@@ -37,11 +40,12 @@ using StartUpRunDetail::CStartUpRun;
 using eState = CMainMenuScreen::eState;
 using StartUpRunDetail::SIdleMenu;
 
-// How a press is made: a tap through the input, or the name handed to the menu (buttons not on the menu).
+// How a press is made: a tap on the menu's button, or on a news entry asking for a destination the menu has
+// no button for.
 enum class ePress
 {
     Tap,
-    Handle,
+    News,
 };
 
 struct SButtonCase
@@ -69,10 +73,11 @@ TEST(MainMenuButtonsLaunch, EachButtonOpensItsScreenAndTheStandInsBackReturnsToI
         {"Settings", ePress::Tap, slideOut, "SettingsScreen", -1.0f, slideIn},
         {"Store", ePress::Tap, over, "StoreScreen", -1.0f, backUp},
         {"Leaderboards", ePress::Tap, over, "LeaderboardScreen", -1.0f, backUp},
-        {"Towers", ePress::Handle, over, "TowersShopScreen", -1.0f, backUp},
-        {"Zorbs", ePress::Handle, over, "DecalShopScreen", -1.0f, backUp},
-        {"Deck", ePress::Handle, over, "BattleCardDeckScreen", -1.0f, backUp},
+        {"Towers", ePress::News, over, "TowersShopScreen", -1.0f, backUp},
+        {"Zorbs", ePress::News, over, "DecalShopScreen", -1.0f, backUp},
+        {"Deck", ePress::News, over, "BattleCardDeckScreen", -1.0f, backUp},
     };
+    std::int32_t newsPriority = 0;
     for (const SButtonCase &entry : cases)
     {
         SCOPED_TRACE(entry.button);
@@ -80,7 +85,8 @@ TEST(MainMenuButtonsLaunch, EachButtonOpensItsScreenAndTheStandInsBackReturnsToI
         if (entry.press == ePress::Tap)
             ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, entry.button));
         else
-            idle.menu->HandleButton(entry.button, "");
+            ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, std::string("news") + entry.button, --newsPriority,
+                                               entry.button, ""));
         ASSERT_TRUE(idle.RunTo(entry.path.back()));
         EXPECT_EQ(idle.HistorySince(mark), entry.path);
         CBaseScreen *opened = idle.menu->FindChildScreen(entry.screen);
@@ -119,13 +125,20 @@ TEST(MainMenuButtonsLaunch, PopupButtonsOpenWhereTheyBelong)
     ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen("EventsPanelPopup") == nullptr; }));
     idle.run.driver->RunFrames(2);
 
-    idle.menu->HandleButton("DailySpin", "");
+    // The daily spin stands beside the social play page: it slides in with the page.
+    idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "SocialPlay"));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "DailySpin"));
     CBaseScreen *spin = idle.menu->FindChildScreen("DailySpinPopup");
     ASSERT_NE(spin, nullptr);
     EXPECT_FLOAT_EQ(spin->GetPriority(), -4.0f);
     EXPECT_EQ(idle.menu->GetOpenQueuedPopup(), "DailySpinPopup");
     CBaseScreen::MarkForClose(spin);
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("DailySpinPopup") == nullptr; }));
+    idle.run.driver->RunFrames(2);
+    idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     idle.run.driver->RunFrames(2);
 
     // Clans and the replay front end are off: an alert says so.
@@ -232,16 +245,17 @@ TEST(MainMenuButtonsLaunch, TheTutorialPromptComesBackUntilAnswered)
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        idle.menu->HandleButton("SocialPlay", "");
-        idle.run.driver->RunFrames(2);
+        ASSERT_TRUE(MenuTaps::TapMenu(idle, "SocialPlay"));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CConfirmationScreen::kName) != nullptr; }));
         ASSERT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYes_PlayTutorial"), nullptr);
         EXPECT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmNo_PlayTutorial"), nullptr);
         EXPECT_FALSE(profile->IsNewFeatureSeen("Tournaments_TutorialPrompt"));
         CBaseScreen::MarkForClose(screens->FindChildScreen(CConfirmationScreen::kName));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CConfirmationScreen::kName) == nullptr; }));
         idle.run.driver->RunFrames(2);
     }
     // NO: marked seen and on to the social play screen through the slide-out.
-    idle.menu->HandleButton("SocialPlay", "");
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "SocialPlay"));
     ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CConfirmationScreen::kName, 600));
     idle.run.driver->RunFrames(30);
     ASSERT_TRUE(idle.run.driver->Tap(CConfirmationScreen::kName, "ConfirmNo_PlayTutorial"));
@@ -271,15 +285,15 @@ TEST(MainMenuButtonsLaunch, AddressesOpenOnlyWhenHttpsOnAnAllowedHost)
     EXPECT_EQ(opened, std::vector<std::string>({"https://store.example.test/news", "https://store.example.test/zorbs"}));
     EXPECT_EQ(log.Count("not an https address on an allowed host"), 5u);
 
-    // Leaving the game is confirmed through the quit confirmation.
+    // Leaving the game: the back key at idle asks, and YES leaves.
     bool quit = false;
     CMainMenuScreen::SetQuitHandler([&quit] { quit = true; });
-    idle.menu->HandleButton("Quit", "");
-    idle.run.driver->RunFrames(2);
+    idle.run.driver->PressBackKey();
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen(CConfirmationScreen::kName, 600));
     ASSERT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYesQuit"), nullptr);
-    idle.menu->HandleButton("ConfirmYesQuit", "");
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CConfirmationScreen::kName, "ConfirmYesQuit"));
+    EXPECT_TRUE(idle.run.RunUntil([&quit] { return quit; }));
     CMainMenuScreen::SetQuitHandler(nullptr);
-    EXPECT_TRUE(quit);
 }
 TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothing)
 {
@@ -291,7 +305,7 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
     // Offline the sign-in and the change log do nothing.
     game.SetConnectivity(eREACH_NotReachable);
     idle.menu->HandleButton("VeLOLogin", "");
-    idle.menu->HandleButton("ChangeLog", "");
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "ChangeLog"));
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
@@ -299,6 +313,8 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
 
     // The hall of fame is reached only through the tournaments hub, and only when it leads on (a stand-in
     // refuses, so nothing opens and the record is freed).
+    EXPECT_GT(idle.Centre("OpenHallOfFame").x, static_cast<float>(GetScreenMetrics()->logicalWidth))
+        << "off the screen at idle";
     idle.menu->HandleButton("OpenHallOfFame", "");
     idle.menu->AddScreen(GetScreenForParadigm("TournamentsMenuScreen", GetDeviceUserInterfaceParadigm(),
                                               game.GetSystemPointers()),
@@ -316,7 +332,7 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("TournamentsMenuScreen") == nullptr; }));
 
     // A room id the room list lacks is played as an assault room of that id.
-    idle.menu->HandleButton("RoomSelect", "NoSuchRoom");
+    ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsRoom", 0, "RoomSelect", "NoSuchRoom"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
     ASSERT_NE(dynamic_cast<CRoomSelectScreen *>(idle.Child("RoomSelectScreen")), nullptr);
     const SMatchMakingScreenData &data = CRoomSelectScreen::GetCurrentMatchData();
@@ -364,7 +380,7 @@ TEST(MainMenuButtonsLaunch, OffersOpenTheStoreOnlyAtRestAndTheSpotlightWaitsForT
     CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
 
     // Moving (the slide toward the leaderboards): both offers do nothing.
-    idle.menu->HandleButton("Leaderboards", "");
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "Leaderboards"));
     ASSERT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSlideDownToSubScreen);
     for (const char *offer : {"ConfirmYes_RenewXPMult", "ConfirmYes_BuyChatPack"})
         idle.menu->HandleButton(offer, "");
@@ -418,12 +434,30 @@ TEST(MainMenuButtonsLaunch, ThePreBattleAdvertIsOfferedOnceAndItsNoGoesOnToTheRo
     CZorbsXR9Game &game = idle.run.driver->GetGame();
     C_AdHandler *ads = game.GetSystemPointers()->m_pAdHandler;
     ASSERT_NE(ads, nullptr);
+    // Two assault rooms for a player past the tutorial: the play-mode page offers the mode and it leads to the
+    // room select.
+    game.GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+    json_spirit::mArray rooms;
+    for (const char *name : {"Assault_Beginner", "Assault_Pro"})
+    {
+        json_spirit::mObject room;
+        room["name"] = name;
+        room["gameMode"] = "Assault";
+        room["entryCost"] = 0;
+        room["payout"] = 0;
+        room["enabled"] = true;
+        room["hidden"] = false;
+        room["RuleSet"] = "Default";
+        room["ImageIndex"] = 0;
+        rooms.push_back(room);
+    }
+    game.GetSystemPointers()->m_pRoomList->RebuildCache(rooms, true);
     ads->SetAdsAllowed(true);
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
         ads->SetPendingRewardPrompt(true);
-        idle.menu->HandleButton("AssaultMode", "");
+        ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "AssaultMode"));
         if (round == 0)
         {
             // The mode waits behind the offer; NO goes on to the rooms.

@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/LogCapture.h"
 #include "Support/UI/ScreenshotPixel.h"
@@ -162,7 +163,7 @@ TEST(MainMenuLaunch, SubScreensWalkTheStateProtocol)
 
     // Over the darkened menu and back: 7 > 8 > 10 > 12 > 7.
     mark = menu->GetStateHistory().size();
-    menu->HandleButton("Leaderboards", "");
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "Leaderboards"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
     ASSERT_NE(idle.Child("LeaderboardScreen"), nullptr);
     CBaseScreen::MarkForClose(idle.Child("LeaderboardScreen"));
@@ -173,7 +174,7 @@ TEST(MainMenuLaunch, SubScreensWalkTheStateProtocol)
                                    CMainMenuScreen::eReturnToMenu, CMainMenuScreen::eIdle}));
 
     // Back and on to a pending screen over the lit menu: 10 > 14 > 6.
-    menu->HandleButton("Store", "");
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "Store"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
     ASSERT_NE(idle.Child("StoreScreen"), nullptr);
     CBaseScreen::MarkForClose(idle.Child("StoreScreen"));
@@ -244,7 +245,8 @@ TEST(MainMenuLaunch, AModeWithOneFreeRoomGoesStraightToMatchmaking)
     ASSERT_EQ(all.size(), 2u);
     for (RoomInfo *room : all)
         room->showInQuickMatch = true;
-    menu->HandleButton("AssaultMode", "");
+    idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+    ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "AssaultMode"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("VeLOMatchmakingScreen") != nullptr; }));
     auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(idle.Child("VeLOMatchmakingScreen"));
     ASSERT_NE(matchmaking, nullptr);
@@ -254,9 +256,13 @@ TEST(MainMenuLaunch, AModeWithOneFreeRoomGoesStraightToMatchmaking)
     EXPECT_FALSE(data->bJoinByCode);
     EXPECT_EQ(idle.Child("RoomSelectScreen"), nullptr);
 
-    // Two rooms: the player chooses.
+    // Back at the menu with two rooms: the player chooses.
+    CBaseScreen::MarkForClose(matchmaking);
+    menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    idle.run.driver->RunFrames(2);
     all[1]->gameMode = 0;
-    menu->HandleButton("AssaultMode", "");
+    ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "AssaultMode"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
     EXPECT_EQ(menu->GetMenuState(), CMainMenuScreen::eSubScreenOverMenu);
 }

@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
@@ -22,7 +23,8 @@ std::unique_ptr<SStoreScreenData> ContractStoreData()
 CSocialPlayScreen *OpenSocialPlay(SIdleMenu &idle)
 {
     idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
-    idle.menu->HandleButton("SocialPlay", "");
+    if (!MenuTaps::TapMenu(idle, "SocialPlay"))
+        return nullptr;
     CSocialPlayScreen *social = nullptr;
     if (!idle.run.RunUntil(
             [&]

@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchStateHash.h"
@@ -36,9 +37,16 @@ json_spirit::mObject TutorialRoom(const std::string &name, const std::string &mo
 }
 
 // The two tutorial rooms: the card battle one names a rule set the list lacks and two extra modes, one empty.
-void SetTutorialRooms(CRoomDataList &rooms)
+// With cardBattleRoom a listed card battle room as well: the play-mode page then offers card battles.
+void SetTutorialRooms(CRoomDataList &rooms, bool cardBattleRoom = false)
 {
     json_spirit::mArray list;
+    if (cardBattleRoom)
+    {
+        json_spirit::mObject listed = TutorialRoom("CardBattle_Open", "CardBattle", "Default");
+        listed["hidden"] = false;
+        list.push_back(listed);
+    }
     json_spirit::mObject tutorial = TutorialRoom("Tutorial", "Assault", "Default");
     json_spirit::mObject lives;
     lives["StartingLives"] = 50;
@@ -174,7 +182,7 @@ TEST(MainMenuTutorialLaunch, TheTutorialPromptsYesStartsTheTutorialAndMarksThePr
     CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
     SetTutorialRooms(*bundle->m_pRoomList);
     CPlayerProfileV1 *profile = bundle->m_pProfile;
-    idle.menu->HandleButton("SocialPlay", "");
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "SocialPlay"));
     ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CConfirmationScreen::kName, 600));
     idle.run.driver->RunFrames(30);
     ASSERT_TRUE(idle.run.driver->Tap(CConfirmationScreen::kName, "ConfirmYes_PlayTutorial"));
@@ -207,9 +215,10 @@ TEST(MainMenuTutorialLaunch, CardBattlesStartWithTheirTutorialUntilItIsSeenAndAM
     idle.run.driver->RunFrames(2);
 
     // Seen: the card battle mode goes to its rooms.
-    SetTutorialRooms(*bundle->m_pRoomList);
+    SetTutorialRooms(*bundle->m_pRoomList, true);
+    profile->SetTutorialComplete(true);
     profile->SetFeatureSeen("card_battle_tutorial", 1);
-    idle.menu->HandleButton("CardBattleMode", "");
+    ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "CardBattleMode"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
     EXPECT_EQ(screens->FindChildScreen(CTransitionScreen::kName), nullptr);
     CBaseScreen::MarkForClose(idle.Child("RoomSelectScreen"));
@@ -220,7 +229,7 @@ TEST(MainMenuTutorialLaunch, CardBattlesStartWithTheirTutorialUntilItIsSeenAndAM
 
     // Not seen yet: the same press starts the card battle tutorial's match.
     profile->SetFeatureSeen("card_battle_tutorial", 0);
-    idle.menu->HandleButton("CardBattleMode", "");
+    ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "CardBattleMode"));
     ExpectMatchBehindTheLoadingScreen(idle);
     EXPECT_EQ(idle.Child("RoomSelectScreen"), nullptr);
     RunUntilTheMatchReplacesTheMenu(idle);

@@ -28,6 +28,7 @@
 #include "Game/Objects/UI/IncomeBoostButton.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/Waves/RoundManager.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
@@ -434,9 +435,8 @@ TEST_F(MatchPowersLaunch, AMegaBoostSendsNoBoostRecordAndABlankSlotIgnoresTapsAn
     driver.RunFrames(2);
     EXPECT_EQ(plays, 2u) << "the hot-key's click";
 
-    // A blank slot's button plays nothing on a click or its hot-key, where a mega boost button made the same way
-    // plays on the key.
-    ready();
+    // A blank slot's button plays nothing on a tap or its hot-key, where a mega boost button made the same way
+    // plays on both.
     button->m_hotKeyEnabled = false;
     const auto standalone = [this](const char *name, std::uint64_t type) {
         auto made = std::make_unique<CPowerButton>(driver.GetGame().m_pInput, name, type, local, match->GetBundle(1),
@@ -447,24 +447,43 @@ TEST_F(MatchPowersLaunch, AMegaBoostSendsNoBoostRecordAndABlankSlotIgnoresTapsAn
     };
     std::unique_ptr<CPowerButton> blank = standalone("Power_77", FlagNames::PowerName::kBLANK);
     std::unique_ptr<CPowerButton> control = standalone("Power_37", FlagNames::PowerName::kTowerPower_MegaBoost);
-    SButtonCB click;
-    click.touchMask = 1;
-    click.event = eButtonEvent_Clicked;
-    blank->ButtonPressed(blank.get(), click);
-    driver.RunFrames(2);
-    EXPECT_EQ(plays, 2u) << "a blank slot ignores a click";
-    // The key went down this frame for both buttons' input passes.
+    // They stand in no screen: their frame and input passes run here, on the input state the driver's touches
+    // and keys leave, as a screen runs them each frame.
     CInput *input = driver.GetGame().m_pInput;
+    const auto passes = [](CPowerButton *made) {
+        const float frame = 0.0f;
+        made->Process(frame); // the frame pass that sets the button's state and its touch area
+        made->Process(static_cast<IButtonDelegate *>(made));
+    };
+    const CVec2 at(static_cast<float>(GetScreenMetrics()->logicalWidth) * 0.5f, 60.0f);
     for (CPowerButton *made : {blank.get(), control.get()})
     {
+        const bool isBlank = made == blank.get();
+        // A tap: the touch pressed in one frame and released in the next.
+        ready();
+        std::size_t before = plays;
+        made->SetPosition(at.x, at.y);
+        passes(made);
+        driver.PressAt(at);
+        driver.RunFrames(1);
+        passes(made);
+        driver.ReleaseAt(at);
+        driver.RunFrames(1);
+        passes(made);
+        driver.RunFrames(2);
+        EXPECT_EQ(plays, before + (isBlank ? 0u : 1u))
+            << (isBlank ? "a blank slot ignores a tap" : "a tap plays a power's button");
+        // Its hot-key: the key went down this frame for the button's input pass.
+        ready();
+        before = plays;
         const float frame = 0.0f;
-        made->Process(frame); // the frame pass that sets the button's state
+        made->Process(frame);
         input->KeyDown('2');
         made->Process(static_cast<IButtonDelegate *>(made));
         input->KeyUp('2');
         driver.RunFrames(2);
-        EXPECT_EQ(plays, made == blank.get() ? 2u : 3u)
-            << (made == blank.get() ? "a blank slot ignores its hot-key" : "the same key plays a power's button");
+        EXPECT_EQ(plays, before + (isBlank ? 0u : 1u))
+            << (isBlank ? "a blank slot ignores its hot-key" : "the same key plays a power's button");
     }
     for (CPowerButton *made : {blank.get(), control.get()})
         made->CSprite::DeleteChildren(); // no tree owns them here

@@ -526,8 +526,9 @@ TEST(MenuSubScreensLaunch, InfoPageSwapsTabsOnlyWhenTheOldOneIsReady)
     screens->AddScreen(page, nullptr, 0, -10.0f);
     ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning("InfoTestPage", 600));
 
-    // The first tab: its group pops in at once and the tab opens once the group has settled.
-    page->OpenTab("InfoTabA");
+    // The first tab tapped: its group pops in at once and the tab opens once the group has settled.
+    ASSERT_TRUE(idle.run.RunUntil([&] { return page->GetPopupState() == CPopupScreenBase::ePopup_Open; }));
+    ASSERT_TRUE(idle.run.driver->Tap("InfoTestPage", "InfoTabA"));
     ASSERT_EQ(page->made.size(), 1u);
     CInfoTestTab *first = page->made[0];
     EXPECT_EQ(page->GetPendingTab(), first);

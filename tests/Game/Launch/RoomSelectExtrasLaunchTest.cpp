@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -91,9 +92,12 @@ struct SExtrasAtIdle
             return nullptr;
         return rooms;
     }
+    // The mode is picked as a player past the tutorial picks it: QUICK PLAY, then the mode's button.
     CRoomSelectScreen *OpenRooms()
     {
-        menu->HandleButton(mode + "Mode", "");
+        profile()->SetTutorialComplete(true);
+        if (!MenuTaps::TapPlayMode(idle, mode + "Mode"))
+            return nullptr;
         return UntilRunning();
     }
     // The rooms as the lobby has the menu open them after a match.

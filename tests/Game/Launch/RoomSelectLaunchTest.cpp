@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/UI/ScreenshotPixel.h"
 
@@ -93,9 +94,12 @@ struct SRoomsAtIdle
     CUIDriver &driver() const { return *idle.run.driver; }
 
     // Opens the mode's rooms from the menu and runs until the deck is shown and still.
+    // The mode is picked as a player past the tutorial picks it: QUICK PLAY, then the mode's button.
     CRoomSelectScreen *OpenRooms()
     {
-        menu->HandleButton(mode + "Mode", "");
+        pointers()->m_pProfile->SetTutorialComplete(true);
+        if (!MenuTaps::TapPlayMode(idle, mode + "Mode"))
+            return nullptr;
         if (!idle.run.RunUntil([&] { return idle.Child(CRoomSelectScreen::kName) != nullptr; }))
             return nullptr;
         auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));

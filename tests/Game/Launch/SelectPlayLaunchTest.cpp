@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/LogCapture.h"
 
@@ -78,9 +79,7 @@ struct SPlayMenu
     // A tap through the program's script verb: once the widget is on screen and has stopped moving.
     bool TapWhenStill(const std::string &screen, const std::string &widget)
     {
-        CUIScript script;
-        std::string error;
-        return script.Parse("tap \"" + screen + "\" \"" + widget + "\"\n", error) && script.Run(*idle.run.driver).ok;
+        return MenuTaps::TapWhenStill(*idle.run.driver, screen, widget);
     }
     // Nothing but the menu's own overlays left over it, and the menu idle.
     bool MenuAloneAndIdle()
@@ -159,7 +158,7 @@ TEST(SelectPlayLaunch, TheInternetSkipSwitchTogglesItsLabelAndThePrivateFlagGoes
 {
     SPlayMenu play;
     ASSERT_NE(play.Reach(), nullptr);
-    play.idle.menu->HandleButton("PowersTowersZorbsMenu", "");
+    ASSERT_TRUE(MenuTaps::TapMenu(play.idle, "PowersTowersZorbsMenu"));
     ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
     CBaseScreen::MarkForClose(play.idle.Child("PowersTowersZorbsMenuScreen"));
     // Opened privately, as the social play page does.

@@ -1,0 +1,81 @@
+#pragma once
+
+// Presses the launch tests make as a player does: taps through the UI driver's input, waiting for the widget.
+#include "Game/Launch/StartUpRun.h"
+
+#include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "platform/desktop/UIScript.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace MenuTaps
+{
+// A tap through the program's script verb: once the widget is enabled, on screen and still.
+inline bool TapWhenStill(CUIDriver &driver, const std::string &screen, const std::string &widget)
+{
+    CUIScript script;
+    std::string error;
+    if (!script.Parse("tap \"" + screen + "\" \"" + widget + "\"\n", error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    const CUIScript::SResult result = script.Run(driver);
+    if (!result.ok)
+        std::fprintf(stderr, "%s\n", CUIScript::Describe(result).c_str());
+    return result.ok;
+}
+
+// A tap on one of the menu's own buttons once it has stopped moving; the big buttons act when their flash ends.
+inline bool TapMenu(StartUpRunDetail::SIdleMenu &idle, const std::string &button)
+{
+    return TapWhenStill(*idle.run.driver, CMainMenuScreen::kName, button);
+}
+
+// The play-mode page's button of that name (a mode such as "AssaultMode") once the page has slid in and idles:
+// the way a player past the tutorial picks a mode. From the idle menu QUICK PLAY opens the page first; a screen
+// the page opened goes back to it, and then the page is already there.
+inline bool TapPlayMode(StartUpRunDetail::SIdleMenu &idle, const std::string &button)
+{
+    const auto onPage = [&idle] { return idle.Child(CSelectPlayScreen::kName) != nullptr; };
+    if (!idle.run.RunUntil([&] { return onPage() || idle.menu->GetMenuState() == CMainMenuScreen::eIdle; }))
+        return false;
+    if (!onPage() && (!TapMenu(idle, "QuickPlay") || !idle.RunTo(CMainMenuScreen::eSubScreenInPlace)))
+        return false;
+    auto *page = dynamic_cast<CSelectPlayScreen *>(idle.Child(CSelectPlayScreen::kName));
+    if (page == nullptr || !idle.run.RunUntil([page] { return page->GetPageState() == CMenuSlidingPage::ePageIdle; }))
+        return false;
+    return TapWhenStill(*idle.run.driver, CSelectPlayScreen::kName, button);
+}
+
+// A news entry the server's list could hold, asking for the menu's destination `action` with its argument,
+// tapped in the news panel the menu's NEWS button opens: the way news leads a player to a menu destination.
+// The entry comes first in the panel among those posted before with a higher priority number.
+inline bool TapNewsEntry(StartUpRunDetail::SIdleMenu &idle, const std::string &id, std::int32_t priority,
+                         const std::string &action, const std::string &argument)
+{
+    CUIDriver &driver = *idle.run.driver;
+    QXEventsPanelManager *panels = driver.GetGame().GetSystemPointers()->m_pEventsPanelManager;
+    if (panels == nullptr || !idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }))
+        return false;
+    const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+    panels->SetImageURLFilter([](const std::string &url) { return url.rfind("https://127.0.0.1:9/", 0) == 0; });
+    panels->AddPanel(id, "News", "https://127.0.0.1:9/" + id + ".png", action, argument, priority, 0, now + 3600000);
+    panels->EventImageDownloadCallback(true, "Cache", id + ".png", nullptr);
+    if (!panels->IsPanelImageDownloaded(id) || !TapMenu(idle, "EventsPanel") ||
+        !driver.RunUntilPopupOpen(CEventsPanelPopup::kName, 600))
+        return false;
+    auto *popup = dynamic_cast<CEventsPanelPopup *>(driver.FindScreen(CEventsPanelPopup::kName));
+    if (popup == nullptr || popup->GetList() == nullptr || popup->GetList()->GetItemCount() == 0)
+        return false;
+    CUIListItem *item = popup->GetList()->GetItem(0);
+    item->UpdateWorldMatrix(true);
+    const CVec3 place = item->GetWorldPosition();
+    driver.TapAt(CVec2(place.x, place.y));
+    return idle.run.RunUntil([&driver] { return driver.FindScreen(CEventsPanelPopup::kName) == nullptr; });
+}
+} // namespace MenuTaps
