@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: every test in an
 # ASan+UBSan build, the build-dependent ones again in the optimised build (which
-# also makes the program and the benchmarks) and in a clang -O2 build (which also
-# makes the fuzz targets), the threaded tests under TSan, and a short run of each
-# fuzz target.
+# also makes the program and the benchmarks), the threaded tests under TSan, and
+# a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -100,6 +99,18 @@ run_ctest build/normal "$logs/normal" -j "$jobs" -L plain --no-tests=error --out
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
 prune_build build/normal
 
+# The same build-dependent tests built by clang at -O2: the match hashes recorded by GCC at -O0 replay step for
+# step from another compiler's code (the loopback-servers test, which needs the program, and the launch tests,
+# which race no hash, stay in the GCC build).
+stage "clang optimised build (match hashes, tournament brackets)"
+CC=clang CXX=clang++ configure build/clang RelWithDebInfo -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
+cmake --build build/clang -j "$jobs" --target qf_core_tests zg_twin_side_tests zg_match_harness_tests zg_tournaments_tests zg_match_runner
+stage "clang optimised tests"
+rm -rf build/clang/test-results
+run_ctest build/clang "$logs/clang" -j "$jobs" -L plain -LE launch -E TwoClientsMeetOverTheLoopbackServers \
+  --no-tests=error --output-on-failure
+prune_build build/clang
+
 stage "ASan+UBSan build"
 configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON "${fast_link[@]}"
 cmake --build build/asan -j "$jobs"
@@ -120,21 +131,9 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/ts
   run_ctest build/tsan "$logs/tsan" -j "$jobs" -L threaded --no-tests=error --output-on-failure
 prune_build build/tsan
 
-# One clang build at -O2 with ASan+UBSan and libFuzzer's coverage makes the fuzz targets and the build-dependent
-# tests once more from another compiler: the match hashes recorded by GCC at -O0 replay step for step from
-# clang's optimised code, and the tournament brackets match their golden files (the loopback-servers test, which
-# needs the program, and the launch tests, which race no hash, stay in the GCC builds). Assertions stay on for
-# the fuzz targets.
-stage "clang build: fuzz targets and build-dependent tests (-O2, ASan+UBSan)"
-CC=clang CXX=clang++ configure build/clang RelWithDebInfo -DQF_BUILD_FUZZ=ON -DQF_BUILD_BENCH=OFF \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" "${fast_link[@]}"
-cmake --build build/clang -j "$jobs" --target qf_fuzzers qf_core_tests zg_twin_side_tests zg_match_harness_tests \
-  zg_tournaments_tests zg_match_runner
-stage "clang tests"
-rm -rf build/clang/test-results
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_ctest build/clang "$logs/clang" -j "$jobs" -L plain -LE launch -E TwoClientsMeetOverTheLoopbackServers \
-  --no-tests=error --output-on-failure
+stage "fuzz build (clang + libFuzzer)"
+CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
+cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
 stage "fuzz runs, a short run each"
 # One short run of a target: its corpus replayed, then fuzzed for the rest of $fuzz_seconds seconds; its output
 # goes to $2/output.txt, a failing input is shown by report_fuzzer.
@@ -145,7 +144,7 @@ run_fuzzer() {
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus"/
   local dict=()
   [ -f "fuzz/dict/$fuzzer.dict" ] && dict=(-dict="fuzz/dict/$fuzzer.dict")
-  "build/clang/fuzz/$fuzzer" -seed=1 -max_total_time=$fuzz_seconds -rss_limit_mb=2048 -artifact_prefix="$work/" \
+  "build/fuzz/fuzz/$fuzzer" -seed=1 -max_total_time=$fuzz_seconds -rss_limit_mb=2048 -artifact_prefix="$work/" \
     "${dict[@]}" "$work/corpus" > "$work/output.txt" 2>&1
 }
 report_fuzzer() {
@@ -164,7 +163,7 @@ report_fuzzer() {
 # Targets run $jobs at a time, each for its full time on its own core; results are reported in target order.
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$logs" "$fuzz_work"' EXIT
-fuzzers=($(tr ';' ' ' < build/clang/fuzzers.txt))
+fuzzers=($(tr ';' ' ' < build/fuzz/fuzzers.txt))
 declare -A fuzz_pid
 for fuzzer in "${fuzzers[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
@@ -181,7 +180,7 @@ for fuzzer in "${fuzzers[@]}"; do
   report_fuzzer "$fuzzer" "$fuzz_work/$fuzzer" "$status" || fuzz_failed=1
 done
 [ "$fuzz_failed" = 0 ] || exit 1
-prune_build build/clang
+prune_build build/fuzz
 
 stage ""
 echo "== wall time and CPU seconds per stage"
