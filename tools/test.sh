@@ -137,7 +137,8 @@ cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
 stage "fuzz runs, a short run each"
 # One short run of a target: its corpus replayed, then fuzzed for the rest of $fuzz_seconds seconds; its output
 # goes to $2/output.txt, a failing input is shown by report_fuzzer.
-fuzz_seconds=10
+# Five seconds a target: with 76 targets, about three minutes on two cores.
+fuzz_seconds=5
 run_fuzzer() {
   local fuzzer=$1 work=$2 corpus=fuzz/corpus/$1
   mkdir "$work/corpus"
