@@ -199,7 +199,7 @@ set(QF_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
 # build. SUITES makes each GoogleTest suite its own ctest test named after the suite, in a process of its own
 # (`ctest -R SuiteName` runs just it), with LABELS added to its labels.
 function(qf_tests)
-  cmake_parse_arguments(T "THREADED;PLAIN;SUITES" "NAME;TSAN_FILTER;SHARDS" "DIRS;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "THREADED;PLAIN;SUITES" "NAME;TSAN_FILTER;PLAIN_FILTER;SHARDS" "DIRS;DEPS;LABELS" ${ARGN})
   set(sources)
   foreach(dir ${T_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -207,9 +207,19 @@ function(qf_tests)
   endforeach()
   list(SORT sources)
   # Under ThreadSanitizer with a filter only the files of the suites it names are built, with the files that
-  # hold no test (the binary's helpers); the others would be compiled and never run.
+  # hold no test (the binary's helpers); the others would be compiled and never run. So too in a build without
+  # sanitizers for a binary that is not plain but names some plain suites (PLAIN_FILTER): those alone are
+  # built there, labelled plain.
+  set(suite_filter)
+  set(plain_subset FALSE)
   if(T_TSAN_FILTER AND QF_SANITIZE MATCHES "thread")
-    qf_tsan_sources(sources "${T_TSAN_FILTER}" ${sources})
+    set(suite_filter "${T_TSAN_FILTER}")
+  elseif(T_PLAIN_FILTER AND NOT T_PLAIN AND NOT QF_SANITIZE)
+    set(suite_filter "${T_PLAIN_FILTER}")
+    set(plain_subset TRUE)
+  endif()
+  if(suite_filter)
+    qf_filter_sources(sources "${suite_filter}" ${sources})
   endif()
   add_executable(${T_NAME} ${sources})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -250,7 +260,7 @@ function(qf_tests)
     set(labels threaded)
     set_property(GLOBAL APPEND PROPERTY QF_THREADED_TESTS ${T_NAME})
   endif()
-  if(T_PLAIN)
+  if(T_PLAIN OR plain_subset)
     list(APPEND labels plain)
     set_property(GLOBAL APPEND PROPERTY QF_PLAIN_TESTS ${T_NAME})
   endif()
@@ -258,11 +268,11 @@ function(qf_tests)
   # binary takes about a second to start). Each run writes its cases' results to test-results/, which
   # tools/test.sh counts; --gtest_filter picks cases when a binary is run by hand.
   set(filter)
-  if(T_TSAN_FILTER AND QF_SANITIZE MATCHES "thread")
-    set(filter --gtest_filter=${T_TSAN_FILTER})
+  if(suite_filter)
+    set(filter --gtest_filter=${suite_filter})
   endif()
   if(T_SUITES)
-    qf_suite_tests(${T_NAME} "${labels};${T_LABELS}" "${T_TSAN_FILTER}" ${sources})
+    qf_suite_tests(${T_NAME} "${labels};${T_LABELS}" "${suite_filter}" ${sources})
     return()
   endif()
   # ctest starts the binaries with more files first, so a long one does not start last (the measured costs of
@@ -288,7 +298,7 @@ function(qf_tests)
 endfunction()
 
 # The sources that define a suite the GoogleTest filter names, or no test at all, into out.
-function(qf_tsan_sources out filter)
+function(qf_filter_sources out filter)
   string(REPLACE ":" ";" patterns "${filter}")
   set(named)
   foreach(pattern ${patterns})
@@ -320,9 +330,9 @@ function(qf_tsan_sources out filter)
 endfunction()
 
 # One ctest test per GoogleTest suite of the sources (TEST, TEST_F and TEST_P; a parameterised suite's cases
-# carry its instantiation's prefix), each writing its own results to test-results/. Under ThreadSanitizer only the
-# suites the filter names run, each with the filter's patterns for it.
-function(qf_suite_tests binary labels tsan_filter)
+# carry its instantiation's prefix), each writing its own results to test-results/. With a filter (ThreadSanitizer's,
+# or the plain suites of a build without sanitizers) only the suites it names run, each with its patterns.
+function(qf_suite_tests binary labels suite_filter)
   set(suites)
   foreach(source ${ARGN})
     file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P)\\([A-Za-z0-9_]+,")
@@ -334,15 +344,15 @@ function(qf_suite_tests binary labels tsan_filter)
   # ctest starts the suites with more cases first (the measured costs of an earlier run, when there are any).
   set(cases ${suites})
   list(REMOVE_DUPLICATES suites)
-  set(tsan_patterns)
-  if(tsan_filter AND QF_SANITIZE MATCHES "thread")
-    string(REPLACE ":" ";" tsan_patterns "${tsan_filter}")
+  set(filter_patterns)
+  if(suite_filter)
+    string(REPLACE ":" ";" filter_patterns "${suite_filter}")
   endif()
   foreach(suite ${suites})
     set(filter "${suite}.*:*/${suite}.*")
-    if(tsan_patterns)
+    if(filter_patterns)
       set(filter)
-      foreach(pattern ${tsan_patterns})
+      foreach(pattern ${filter_patterns})
         if(pattern MATCHES "^${suite}\\.")
           list(APPEND filter ${pattern})
         endif()

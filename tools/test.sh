@@ -82,8 +82,8 @@ bash tools/check_assets.sh > "$logs/assets" 2>&1 &
 assets_pid=$!
 
 # The optimised build makes the program, the benchmarks and the tests whose outcome depends on the build
-# (label "plain": golden floating-point bits and match hashes at -O2; with QF_PLAIN_LAUNCH_TESTS=1 the launch
-# tests too, about 2,800 CPU seconds more); every test runs under ASan+UBSan below.
+# (label "plain": golden floating-point bits, match hashes and brackets at -O2, and the launch walks that once
+# failed only there; with QF_PLAIN_LAUNCH_TESTS=1 every launch test); every test runs under ASan+UBSan below.
 plain_launch=OFF
 [ "${QF_PLAIN_LAUNCH_TESTS:-0}" = 1 ] && plain_launch=ON
 configure build/normal RelWithDebInfo -DQF_WERROR=ON -DQF_PLAIN_LAUNCH_TESTS="$plain_launch"
