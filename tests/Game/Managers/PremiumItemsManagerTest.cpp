@@ -1,5 +1,6 @@
 #include "Game/Managers/PremiumItemsManager.h"
 
+#include "Game/Data/VornSpecialEvents.h"
 #include "Game/Managers/ProductCatalogue.h"
 #include "IAP/StoreInterface.h"
 #include "Platform/Desktop/DesktopFileIO.h"
@@ -446,6 +447,59 @@ TEST(PremiumItemsManager, AnUnknownIdGivesTheEmptyRecord)
     }
     const SItemCostData item = manager.GetItemCostDataByProductId("A", false);
     EXPECT_TRUE(manager.IsValidItem(&item));
+}
+json_spirit::mObject StoreEvent(const char *type, const char *id, const char *storeId, std::int64_t start,
+                                std::int64_t end)
+{
+    json_spirit::mObject metadata;
+    metadata["storeID"] = storeId;
+    json_spirit::mObject entry;
+    entry["type"] = type;
+    entry["id"] = id;
+    entry["start"] = start;
+    entry["end"] = end;
+    entry["rewards"] = json_spirit::mArray();
+    entry["metadata"] = metadata;
+    return entry;
+}
+
+TEST(PremiumItemsManager, SalesAndLimitedItemsComeFromTheActiveEventsAtServerTime)
+{
+    CVornSpecialEvents events;
+    json_spirit::mArray list = {
+        StoreEvent(CVornSpecialEvents::StoreItemIAPSaleEvent::kType, "s1", "CobraSale", 100, 200),
+        StoreEvent(CVornSpecialEvents::StoreItemIAPSaleEvent::kType, "s2", "CobraSale", 150, 300),
+        StoreEvent(CVornSpecialEvents::LimitedTimeStoreItemEvent::kType, "l1", "Hat", 100, 400),
+    };
+    events.LoadSpecialEventList(json_spirit::mValue(list));
+    std::int64_t now = 0;
+    CPremiumItemsManager manager;
+    manager.SetEventSource(&events, [&now] { return now; });
+    manager.UpdateFromSKUData(json_spirit::mObject{{"limitedTimeItems", json_spirit::mArray{"Listed"}}});
+    struct Case
+    {
+        std::int64_t now;
+        bool sale;
+        std::uint64_t saleEnd;
+        bool limited;
+        std::uint64_t limitedEnd;
+    };
+    const Case cases[] = {
+        {50, false, 0, false, 0}, {120, true, 200, true, 400}, {170, true, 200, true, 400},
+        {250, true, 300, true, 400}, {350, false, 0, true, 400}, {500, false, 0, false, 0},
+    };
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.now);
+        now = entry.now;
+        EXPECT_EQ(manager.IsOnIAPSale("CobraSale"), entry.sale);
+        EXPECT_EQ(manager.GetIAPSaleEnd("CobraSale"), entry.saleEnd);
+        EXPECT_EQ(manager.IsLimitedTimeItem("Hat"), entry.limited);
+        EXPECT_EQ(manager.GetLimitedTimeItemEnd("Hat"), entry.limitedEnd);
+        EXPECT_FALSE(manager.IsOnIAPSale("Hat"));
+        EXPECT_TRUE(manager.IsLimitedTimeItem("Listed"));
+        EXPECT_EQ(manager.GetLimitedTimeItemEnd("Listed"), 0u);
+    }
 }
 } // namespace PremiumItemsManagerTestDetail
 
