@@ -172,7 +172,8 @@ private:
     std::vector<std::string> m_RefusedItems;
     std::int32_t m_FullUnlockDefaultCents = 0;
     std::int32_t m_PartUnlockDefaultCents = 0;
-    const SItemCostData m_EmptyItem;
+    // Handed out for ids that no item carries; never changed.
+    SItemCostData m_EmptyItem;
     const CSpecialEvents *m_Events = nullptr;
     std::function<std::int64_t()> m_ServerTimeMS;
 };
