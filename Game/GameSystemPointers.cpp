@@ -271,7 +271,7 @@ void CGameSystemPointers::AttachSystems()
     AttachRoundSide();
     AttachProfileSystems();
     m_pGiftingManager->m_pSystemPointers = this;
-    m_pPremiumItemsManager->m_pSystemPointers = this;
+    m_pPremiumItemsManager->m_Pointers = this;
     m_pDisconnectHelper->SetSystemPointers(this);
     if (m_pWeaponFactory != nullptr)
         m_pWeaponFactory->Equip(this, m_pTextureManager, m_pFileIO);

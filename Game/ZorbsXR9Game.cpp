@@ -366,6 +366,12 @@ bool CZorbsXR9Game::LoadContent()
     if (m_pStoreInterface != nullptr)
     {
         m_pStoreInterface->AddDelegate(this);
+        m_pStoreInterface->SetAlertPresenter([this](const std::string &title, const std::string &message) {
+            if (m_pEventManager != nullptr)
+                m_pEventManager->SendEvent(new COpenMenuPopupEvent(CAlertScreen::kName, kStoreAlertDepth,
+                                                                   new SAlertScreenData(nullptr, title, message),
+                                                                   false, true));
+        });
         m_pStoreInterface->Start("");
     }
 
@@ -600,7 +606,12 @@ void CZorbsXR9Game::StartWebAPI()
             [this, alive = std::weak_ptr<int>(m_lifetimeToken)] { return !alive.expired() && ReturnToMainMenu(); }));
     }
     if (m_pSystemPointers->m_pPremiumItemsManager != nullptr)
-        m_pSystemPointers->m_pPremiumItemsManager->Load(m_pFileIO);
+    {
+        // Registers the catalogue's products with the store, which then knows what a payment grants.
+        m_pSystemPointers->m_pPremiumItemsManager->SetEventSource(
+            CSpecialEvents::Instance(), [] { return static_cast<std::int64_t>(QXManager::Instance()->GetServerTime()); });
+        m_pSystemPointers->m_pPremiumItemsManager->Load(m_pFileIO, m_pStoreInterface);
+    }
     if (m_adManager)
     {
         m_adManager->LogPrivacyStatus();

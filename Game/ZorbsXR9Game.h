@@ -420,6 +420,8 @@ private:
     bool m_bSaveFailureTold = false;
     bool m_bSaveFailureAlertDue = false;
     static constexpr int kSaveFailureAlertDepth = -10;
+    // The store's alerts ("No Connection") sit where the menu's other alerts do.
+    static constexpr int kStoreAlertDepth = -10;
     void NoteSaveOutcome(bool failed);
     void ShowSaveFailureAlert();
     std::unique_ptr<LoginHelper> m_loginHelper;

@@ -13,7 +13,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/ProductCatalogue.h"
+#include "Game/Managers/ProductCatalogue.h"
 #include "IO/File/BaseFileIO.h"
 #include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -180,7 +180,8 @@ SCatalogueMatch MatchCatalogue(CGameSystemPointers &bundle, const std::string &p
         match.content = eCatalogueContent::TowerUnlock;
         return match;
     }
-    if (!premium.empty() && bundle.m_pPremiumItemsManager != nullptr && bundle.m_pTowerSkinList != nullptr)
+    if (!premium.empty() && bundle.m_pPremiumItemsManager != nullptr && bundle.m_pTowerSkinList != nullptr &&
+        bundle.m_pPremiumItemsManager->HasProduct(premium))
     {
         const SItemCostData item = bundle.m_pPremiumItemsManager->GetItemCostDataByProductId(premium, true);
         if (!item.ProfilePurchaseID.empty() && bundle.m_pTowerSkinList->HasInfo(item.ProfilePurchaseID) &&
@@ -398,7 +399,7 @@ std::uint64_t CZorbsXR9Game::GetBaseMedallionsForProduct(const std::string &prod
     // A tower skin sold through the store comes with medallions the first time.
     const CPremiumItemsManager *premiums = m_pSystemPointers->m_pPremiumItemsManager;
     CProjectileSkinDataList *skins = m_pSystemPointers->m_pTowerSkinList;
-    if (premiums == nullptr || skins == nullptr || !premiums->HasItem(productId))
+    if (premiums == nullptr || skins == nullptr || !premiums->HasProduct(productId))
         return 0;
     const std::string skin = premiums->GetItemCostDataByProductId(productId, false).ProfilePurchaseID;
     if (skin.empty() || !skins->HasInfo(skin) || owned(productId.c_str()))
@@ -482,7 +483,7 @@ CPurchaseQueue::eGrant CZorbsXR9Game::ProvidePurchaseContent(const std::string &
     if (medallions != 0)
         profile.AddMedallions(medallions, productId, true);
     const float additional = bundle.m_pPremiumItemsManager != nullptr
-                                 ? bundle.m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult
+                                 ? bundle.m_pPremiumItemsManager->GetXpMultAdditionalPurchaseMult()
                                  : 1.0f;
     const float k = profile.m_unlocks.HasBoughtXPMultiplier ? additional : 1.0f;
     const auto clubRoom = [&profile]
@@ -649,7 +650,7 @@ CPurchaseQueue::eGrant CZorbsXR9Game::ProvidePurchaseContent(const std::string &
     std::uint64_t cents = 0;
     const std::optional<SProductInfo> product =
         m_pStoreInterface != nullptr ? m_pStoreInterface->FindProductInfo(productId) : std::nullopt;
-    if (product && bundle.m_pPremiumItemsManager != nullptr && bundle.m_pPremiumItemsManager->HasItem(productId))
+    if (product && bundle.m_pPremiumItemsManager != nullptr && bundle.m_pPremiumItemsManager->HasProduct(productId))
     {
         const std::int32_t cost = bundle.m_pPremiumItemsManager->GetItemCostDataByProductId(productId, false).CostInCents;
         cents = cost < 1 ? 0 : static_cast<std::uint64_t>(cost);

@@ -11,6 +11,7 @@ git ls-files -z | xargs -0 cp --parents -t "$copy"
   cd "$copy"
   python3 tools/make_textures.py
   python3 tools/make_stages.py
+  python3 tools/make_store_items.py
   python3 tools/make_screens.py
   python3 tools/make_board.py
   python3 tools/make_tracklist.py

@@ -8,7 +8,7 @@ Writes
   "in_game_hud", "clans_sheet" (the clan key and chest level icons and the text entry's buttons),
   "shop_towers" (the towers' icons), "championship" (the room cards' faces, buttons and banner),
   "map_preview_thumbs" (the lobby's map thumbnails, their edge frame and the medallion cup),
-  "shop_decals" (the decal example pictures), the decal sheets "Decals/<name>" of a few decals (one with its
+  "shop_decals" (the decal example pictures), the decal sheets "Decals/<name>" of every decal of the decal list (some with their
   own colours), "championship_flags" (one "flag_" sprite per country of the players' country table), the popups' "shared_screen" and "in_game_pop_ups", the rule popup's "rules_popup" and
   "rule_icons", and the picture
   "zuvo_splash";
@@ -37,6 +37,7 @@ SIZE_CLASSES = [("Low", 1), ("High", 2), ("Tablet", 2), ("Ultra", 4)]
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 from make_textures import rgba_png, write  # noqa: E402
 from make_game_font import text_cell  # noqa: E402
+import make_store_items  # noqa: E402
 
 
 # --- Values shared with the game ------------------------------------------------------------------
@@ -386,15 +387,32 @@ def star(radius, colour_at):
     return size, size, pixel
 
 
-# Decals of the game's decal list with a sheet of their own: plain ones are white (drawn tinted black), a
-# decal with its own colours has the "_colour" frame.
-DECAL_SHEETS = [
+# Every decal of the game's decal list (tools/make_store_items.py) has a sheet of its own: plain ones are
+# white shapes (drawn tinted black), a decal with its own colours has the "_colour" frame.
+def decal_shape(index, coloured):
+    hue = (index * 47) % 180
+    colour = ((lambda x, y: (230, int(60 + hue * (y + 1) / 2), 200 - hue // 2)) if coloured
+              else (lambda x, y: (255, 255, 255)))
+    shapes = [
+        lambda f: disc(20 * f, 12 * f, colour),
+        lambda f: star(20 * f, colour),
+        lambda f: rounded(36 * f, 30 * f, 12 * f, lambda u, v: colour(u, v)),
+        lambda f: slash(40 * f, 40 * f, 8 * f, colour(0, 0)),
+    ]
+    return shapes[index % len(shapes)]
+
+
+FIRST_DECAL_SHEETS = [
     ("scalper", False, lambda f: disc(20 * f, 12 * f, lambda x, y: (255, 255, 255))),
     ("king", False, lambda f: star(20 * f, lambda x, y: (255, 255, 255))),
     ("heartbreaker", False, lambda f: rounded(36 * f, 30 * f, 12 * f, lambda u, v: (255, 255, 255))),
     ("mockery", False, lambda f: slash(40 * f, 40 * f, 8 * f, (255, 255, 255))),
     ("queen", True, lambda f: star(20 * f, lambda x, y: (230, 60 + 120 * (y + 1) / 2, 200))),
 ]
+DECAL_SHEETS = FIRST_DECAL_SHEETS + [
+    (decal, coloured, decal_shape(index, coloured))
+    for index, (decal, coloured) in enumerate(make_store_items.DECALS)
+    if decal not in {name for name, _, _ in FIRST_DECAL_SHEETS}]
 
 
 def corner_frame_cells(prefix, corner_a, corner_b, paper, rim):

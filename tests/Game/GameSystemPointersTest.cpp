@@ -431,7 +431,7 @@ TEST(GameSystemPointers, HandsItselfToTheSystemsThatPointBack)
           systems.paths->m_pSystemPointers, systems.aircraft->m_pSystemPointers,
           systems.manualWeapons->m_pSystemPointers, systems.rounds->m_pSystemPointers,
           systems.profile->GetSystemPointers(), systems.gifting.m_pSystemPointers,
-          systems.premiumItems->m_pSystemPointers, systems.disconnectHelper->m_pSystemPointers})
+          systems.premiumItems->m_Pointers, systems.disconnectHelper->m_pSystemPointers})
         EXPECT_EQ(pointer, bundle);
     EXPECT_NE(bundle->m_pTournamentSeasonData, nullptr);
     delete bundle;

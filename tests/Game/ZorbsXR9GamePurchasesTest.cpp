@@ -9,7 +9,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/ProductCatalogue.h"
+#include "Game/Managers/ProductCatalogue.h"
 #include "IAP/StoreInterface.h"
 #include "IO/File/IFile.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -147,7 +147,7 @@ public:
         text += "]}";
         std::filesystem::create_directories(catalogueFiles.PathOf(Document, "assets/Assets/JSON"));
         std::ofstream(catalogueFiles.PathOf(Document, "assets/Assets/JSON/premium_items.json")) << text;
-        bundle->m_pPremiumItemsManager->Load(&catalogueFiles);
+        bundle->m_pPremiumItemsManager->Load(&catalogueFiles, nullptr);
     }
 
     CPurchaseAnalytics analytics;
@@ -312,7 +312,9 @@ TEST(ZorbsXR9GamePurchases, CatalogueCases)
     }
     {
         SCOPED_TRACE("a second XP multiplier with 1.5: 7.5 wins become 7");
-        run.bundle->m_pPremiumItemsManager->m_fXPMultAdditionalPurchaseMult = 1.5f;
+        json_spirit::mObject shop;
+        shop["xp_mult_additional_purchase_mult"] = 1.5;
+        run.bundle->m_pPremiumItemsManager->UpdateFromSKUData(shop);
         profile.m_unlocks.HasBoughtXPMultiplier = true;
         const std::int64_t wins = profile.m_powerTrees.GetXPBonusWins(3);
         EXPECT_EQ(game.ProvidePurchaseContent("zwqvorn_powers_xp_multiplier_x3_5win"), eGrant::Granted);

@@ -1,5 +1,8 @@
 #include "IAP/StoreInterface.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
@@ -28,6 +31,7 @@ void CStoreInterface::Start(const std::string &key)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_key = key;
     m_started = true;
+    m_observerAttached = true;
     // A platform store hands over again every payment the game never finished, as at the start of each run.
     for (const SPayment &payment : m_unfinished)
         m_results.push_back({SResult::eKind::Purchased, payment.productId, payment.transactionId, {}});
@@ -39,11 +43,92 @@ bool CStoreInterface::IsStarted()
     return m_started;
 }
 
+int CStoreInterface::GetStoreState()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_started)
+        return kStateNotSetUp;
+    if (!m_observerAttached)
+        return kStateNoObserver;
+    if (!m_paymentsAllowed)
+        return kStatePaymentsNotAllowed;
+    return m_online ? kStateReady : kStateOffline;
+}
+
+void CStoreInterface::SetOnline(bool online)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_online = online;
+}
+
+void CStoreInterface::SetAlertPresenter(tAlertPresenter presenter)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_alertPresenter = std::move(presenter);
+}
+
+bool CStoreInterface::BuyProduct(const std::string &productId, const std::string &originatingScreen,
+                                 const std::string & /*itemText*/)
+{
+    const int state = GetStoreState();
+    if (state == kStateOffline)
+    {
+        tAlertPresenter presenter;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            presenter = m_alertPresenter;
+        }
+        if (presenter)
+            presenter(kNoConnectionTitle, kNoConnectionMessage);
+        else
+            QX_PRINT("%s: %s", kNoConnectionTitle, kNoConnectionMessage);
+        return false;
+    }
+    if (state != kStateReady)
+    {
+        QX_PRINT("The store is not ready (state %d): %s not bought", state, productId.c_str());
+        return false;
+    }
+    if (!FindProductInfo(productId))
+    {
+        QX_PRINT("Tried to purchase invalid product ID %s.", productId.c_str());
+        return false;
+    }
+    AnalyticsEventBuilder event("Purchase Started");
+    event.AddAnalyticsString("ID", productId).AddAnalyticsString("Originating Screen", originatingScreen);
+    QFAnalytics::Instance()->LogEvent(event, true, 0, 2);
+    RequestPurchase(productId);
+    return true;
+}
+
 void CStoreInterface::SetProducts(std::vector<SProductInfo> products)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_products = std::move(products);
+    ApplyLocalPricesLocked();
     m_results.push_back({SResult::eKind::ProductsReceived, {}, {}, {}});
+}
+
+void CStoreInterface::ApplyLocalPricesLocked()
+{
+    for (SProductInfo &product : m_products)
+    {
+        for (const std::string &id : {product.genericId, product.platformId})
+        {
+            const auto found = m_localPrices.find(StringHelper::ToLower(id));
+            if (found == m_localPrices.end())
+                continue;
+            product.currencyCode = found->second.currencyCode;
+            product.price = found->second.price;
+            break;
+        }
+    }
+}
+
+std::vector<SProductInfo> CStoreInterface::GetProducts()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_products;
 }
 
 std::optional<SProductInfo> CStoreInterface::FindProductInfo(const std::string &id)
@@ -94,6 +179,16 @@ void CStoreInterface::RequestPurchase(const std::string &productId)
     case eAnswer::Cancel:
         m_results.push_back({SResult::eKind::Cancelled, "Cancelled", {}, {}});
         break;
+    case eAnswer::Defer:
+    {
+        SStoreError error;
+        error.description = productId;
+        error.localisedDescription = "The purchase is waiting for approval";
+        error.message = "DeferredTransaction: waiting for approval";
+        error.deferred = true;
+        m_results.push_back({SResult::eKind::Failed, {}, {}, error});
+        break;
+    }
     case eAnswer::Fail:
     {
         SStoreError error;
@@ -129,6 +224,22 @@ void CStoreInterface::FinishTransaction(const std::string &transactionId)
     m_unfinished.erase(std::remove_if(m_unfinished.begin(), m_unfinished.end(), [&transactionId](const SPayment &p)
                                       { return p.transactionId == transactionId; }),
                        m_unfinished.end());
+}
+
+void CStoreInterface::ScriptReadiness(bool setUp, bool observerAttached, bool paymentsAllowed)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_started = setUp;
+    m_observerAttached = observerAttached;
+    m_paymentsAllowed = paymentsAllowed;
+}
+
+void CStoreInterface::ScriptLocalPrice(const std::string &productId, const std::string &currencyCode,
+                                       const std::string &price)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_localPrices[StringHelper::ToLower(productId)] = {currencyCode, price};
+    ApplyLocalPricesLocked();
 }
 
 void CStoreInterface::ScriptPayment(const std::string &productId, const std::string &transactionId)

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@ struct SProductInfo
     std::string price;
     // ISO 4217 code of the price's currency ("USD"); empty when the store gave none.
     std::string currencyCode;
+    // The registered price in US cents.
+    std::int32_t priceInCents = 0;
 };
 
 // A failed or deferred payment as the store reports it.
@@ -30,6 +34,8 @@ struct SStoreError
     std::string localisedDescription;
     std::string failureReason;
     std::string message;
+    // The payment waits for someone's approval: nothing was paid yet, and it may still arrive later.
+    bool deferred = false;
 };
 
 // Receives the store's results on the main thread; every notification does nothing unless overridden.
@@ -37,12 +43,15 @@ class CStoreInterfaceDelegate
 {
 public:
     virtual ~CStoreInterfaceDelegate() = default;
+    // A purchase request was sent or a restore started: the store is busy.
     virtual void OnRequestStarted() {}
+    // A failed, refused or deferred payment (SStoreError::deferred).
     virtual void OnTransactionCancelled(const std::string & /*text*/) {}
     virtual void OnTransactionFailed(const SStoreError & /*error*/) {}
     // The generic product id and the store's id of this payment. The store delivers the payment again (at its
     // next start) until FinishTransaction is called with that id.
     virtual void OnProductPurchased(const std::string & /*productId*/, const std::string & /*transactionId*/) {}
+    // The store has finished with the request: screens stop showing it busy.
     virtual void OnRequestEnded() {}
     virtual void OnProductsReceived() {}
     virtual void OnRestoreFailed(const std::string & /*text*/) {}
@@ -61,7 +70,26 @@ public:
         Pay,
         Cancel,
         Fail,
+        // Waits for approval: reported as a deferred failure; a later ScriptPayment stands for the approval.
+        Defer,
     };
+
+    // GetStoreState: the first readiness flag that is clear (set up, observer attached, payments allowed),
+    // else whether the device is offline, else ready.
+    enum eStoreState : int
+    {
+        kStateNotSetUp = 0,
+        kStateNoObserver = 1,
+        kStatePaymentsNotAllowed = 2,
+        kStateOffline = 3,
+        kStateReady = 4,
+    };
+
+    static constexpr const char *kNoConnectionTitle = "No Connection";
+    static constexpr const char *kNoConnectionMessage = "An Internet Connection is required. Please Connect and try again.";
+
+    // Shows a title and a message to the player (the game opens its alert screen); called on the main thread.
+    using tAlertPresenter = std::function<void(const std::string &title, const std::string &message)>;
 
     explicit CStoreInterface(CApp *app) : m_app(app) {}
     virtual ~CStoreInterface() = default;
@@ -71,12 +99,24 @@ public:
     void RemoveDelegate(CStoreInterfaceDelegate *delegate);
     bool HasDelegate(const CStoreInterfaceDelegate *delegate);
 
-    // Keeps the key (never logged) and starts the store: payments never finished are delivered again.
+    // Keeps the key (never logged) and starts the store: payments never finished are delivered again. The
+    // store is then set up and its observer attached.
     virtual void Start(const std::string &key);
     bool IsStarted();
+    int GetStoreState();
+    // Reachability, as the platform reports it.
+    void SetOnline(bool online);
+    void SetAlertPresenter(tAlertPresenter presenter);
+
+    // Starts a purchase of a product of the list and reports "Purchase Started" to analytics; the results
+    // reach the delegates. Offline: the "No Connection" alert and false; not ready or an unknown product: a
+    // log line and false. The item text goes to the platform's request. Main thread.
+    bool BuyProduct(const std::string &productId, const std::string &originatingScreen, const std::string &itemText);
 
     // The product list (the platform's answer to a products request); delegates hear OnProductsReceived.
     void SetProducts(std::vector<SProductInfo> products);
+    // A copy of the product list, in the order it was set.
+    std::vector<SProductInfo> GetProducts();
     // The product whose generic or platform id equals id without regard to case.
     std::optional<SProductInfo> FindProductInfo(const std::string &id);
     // The symbol of an ISO 4217 currency code ("USD" "$", "EUR" "€"); empty for a code without a known one.
@@ -91,6 +131,11 @@ public:
     virtual void FinishTransaction(const std::string &transactionId);
 
     // The offline store's script. An empty transaction id gets a fresh "offline-N".
+    // The readiness flags that Start sets, and whether payments are allowed (true unless scripted).
+    void ScriptReadiness(bool setUp, bool observerAttached, bool paymentsAllowed);
+    // The platform's localised answer for a product: its price text and currency code replace the registered
+    // ones in the product list, now and whenever the list is set again.
+    void ScriptLocalPrice(const std::string &productId, const std::string &currencyCode, const std::string &price);
     void ScriptPayment(const std::string &productId, const std::string &transactionId = std::string());
     void ScriptCancel(const std::string &text);
     void ScriptFailure(const SStoreError &error);
@@ -136,6 +181,7 @@ private:
     };
     // Under m_mutex.
     void QueuePaymentLocked(const std::string &productId, const std::string &transactionId);
+    void ApplyLocalPricesLocked();
     std::string NewTransactionIdLocked();
     void Deliver(CStoreInterfaceDelegate &delegate, const SResult &result);
 
@@ -144,6 +190,17 @@ private:
     std::vector<CStoreInterfaceDelegate *> m_delegates;
     std::string m_key;
     bool m_started = false;
+    bool m_observerAttached = false;
+    bool m_paymentsAllowed = true;
+    bool m_online = true;
+    tAlertPresenter m_alertPresenter;
+    struct SLocalPrice
+    {
+        std::string currencyCode;
+        std::string price;
+    };
+    // By product id in lower case.
+    std::map<std::string, SLocalPrice> m_localPrices;
     std::vector<SProductInfo> m_products;
     std::deque<SResult> m_results;
     std::vector<SPayment> m_unfinished;

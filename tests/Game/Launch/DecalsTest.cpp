@@ -123,11 +123,16 @@ TEST_F(CDecalsTest, SingleDecalShowsOnThreeExamplesAndMissingOrUnknownDecalsGive
     EXPECT_EQ(examples[2]->GetPosition(), CVec2(0.0f, -5.0f));
 
     CLogCapture log;
-    // A decal of the list without a sheet, and names that are no decal at all.
-    EXPECT_EQ(Decal::CreateDisplay("boo", m_assets, Textures()), nullptr);
-    EXPECT_EQ(log.Count("Missing decal sprite info"), 1u);
-    EXPECT_EQ(Decal::CreateDisplay(std::vector<std::string> {"king", "boo"}, m_assets, Textures()), nullptr);
-    EXPECT_EQ(log.Count("Missing decal sprite info"), 2u);
+    // Every decal of the list ships its sheet; names that are no decal at all give nothing.
+    for (CBasePositionableObject *shown : {Decal::CreateDisplay("boo", m_assets, Textures()),
+                                           Decal::CreateDisplay(std::vector<std::string> {"king", "boo"}, m_assets,
+                                                                Textures())})
+    {
+        ASSERT_NE(shown, nullptr);
+        shown->DeleteChildren();
+        delete shown;
+    }
+    EXPECT_EQ(log.Count("Missing decal sprite info"), 0u);
     EXPECT_EQ(Decal::CreateDisplay("../king", m_assets, Textures()), nullptr);
     CBasePositionableObject *skipped = Decal::CreateDisplay(std::vector<std::string> {"x/y", "king"}, m_assets,
                                                             Textures());

@@ -99,10 +99,14 @@ TEST(SavedStateLaunch, APaymentTheStoreDeliversIsGrantedOnceWhileTheMenuRunsAndA
         CZorbsXR9Game &game = first.run.driver->GetGame();
         CStoreInterface *store = game.m_pStoreInterface;
         ASSERT_NE(store, nullptr);
-        // The store's own product list, as the platform store would answer it.
-        store->SetProducts({{kMedallionProduct, kMedallionProduct, true, "Handful", "", ""}});
+        // The game registered its catalogue's products at start-up: the store can sell this one.
+        const std::optional<SProductInfo> product = store->FindProductInfo(kMedallionProduct);
+        ASSERT_TRUE(product);
+        EXPECT_TRUE(product->consumable);
+        ASSERT_EQ(store->GetStoreState(), CStoreInterface::kStateReady);
         const std::uint64_t before = first.Profile().m_levels.Medallions;
-        store->ScriptPayment(kMedallionProduct, "launch-payment-1");
+        store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+        ASSERT_TRUE(store->BuyProduct(kMedallionProduct, "StoreScreen", kMedallionProduct));
         // Nothing calls the replay by hand: the menu grants it.
         ASSERT_TRUE(first.run.RunUntil(
             [&first, before] { return first.Profile().m_levels.Medallions >= before + kMedallionsOfProduct; }));
@@ -111,7 +115,7 @@ TEST(SavedStateLaunch, APaymentTheStoreDeliversIsGrantedOnceWhileTheMenuRunsAndA
         EXPECT_EQ(granted, before + kMedallionsOfProduct);
         EXPECT_TRUE(game.GetPurchaseQueue().Empty());
         EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
-        EXPECT_TRUE(first.Profile().IsPurchaseTransactionGranted("launch-payment-1"));
+        EXPECT_TRUE(first.Profile().IsPurchaseTransactionGranted("offline-1"));
         ASSERT_TRUE(first.run.RunUntil([&first] { return !first.Profile().IsDirty(); }));
     }
     SRestartableRun second;

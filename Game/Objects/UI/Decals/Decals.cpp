@@ -1,6 +1,6 @@
 #include "Game/Objects/UI/Decals/Decals.h"
 
-#include "Game/ProductCatalogue.h"
+#include "Game/Managers/ProductCatalogue.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Management/TextureTypes.h"
 #include "Graphics/Sprites/Sprite.h"

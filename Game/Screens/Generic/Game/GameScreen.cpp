@@ -6,6 +6,7 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/ZorbSetFactory.h"
+#include "Game/Objects/UI/Decals/DecalList.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Settings/ReplaySettings.h"
@@ -566,6 +567,12 @@ CGameScreen::SEntryCatalog CGameScreen::MakeCatalog(CGameSystemPointers *bundle)
     CTrackList *tracks = bundle != nullptr ? bundle->m_pTrackList : nullptr;
     catalog.hasMap = [tracks](const std::string &map) { return tracks != nullptr && tracks->HasTrack(map); };
     catalog.hasDecal = [files](const std::string &decal) {
+        // The name comes from a save or a gift and becomes a path part.
+        if (!DecalList::IsSafeName(decal))
+        {
+            QX_PRINT("Decal \"%s\" skipped: only letters, digits and _", decal.c_str());
+            return false;
+        }
         return files != nullptr && files->FileExists("Assets/Textures/Decals/" + decal + ".png", files->m_assetPolicy);
     };
     CRuleSetDataList *ruleSets = bundle != nullptr ? bundle->m_pRuleSetList : nullptr;

@@ -1,6 +1,12 @@
 #include "IAP/StoreInterface.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <utility>
 
 #include <string>
 #include <thread>
@@ -142,5 +148,218 @@ TEST(StoreInterface, ADelegateMayRemoveItselfWhileBeingTold)
     store.DeliverResults();
     EXPECT_EQ(leaving.calls, 1);
     EXPECT_FALSE(store.HasDelegate(&leaving));
+}
+
+TEST(StoreInterface, TheStoreStateIsTheFirstClearFlagThenOfflineThenReady)
+{
+    struct Case
+    {
+        bool setUp, observer, payments, online;
+        int state;
+    };
+    const Case cases[] = {
+        {false, true, true, true, CStoreInterface::kStateNotSetUp},
+        {false, false, false, false, CStoreInterface::kStateNotSetUp},
+        {true, false, true, true, CStoreInterface::kStateNoObserver},
+        {true, false, false, false, CStoreInterface::kStateNoObserver},
+        {true, true, false, true, CStoreInterface::kStatePaymentsNotAllowed},
+        {true, true, false, false, CStoreInterface::kStatePaymentsNotAllowed},
+        {true, true, true, false, CStoreInterface::kStateOffline},
+        {true, true, true, true, CStoreInterface::kStateReady},
+    };
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.state);
+        CStoreInterface store(nullptr);
+        store.ScriptReadiness(entry.setUp, entry.observer, entry.payments);
+        store.SetOnline(entry.online);
+        EXPECT_EQ(store.GetStoreState(), entry.state);
+    }
+    CStoreInterface store(nullptr);
+    EXPECT_EQ(store.GetStoreState(), 0);
+    store.Start("");
+    EXPECT_EQ(store.GetStoreState(), 4);
+}
+
+// Keeps the analytics events sent while it lives.
+class CAnalyticsEvents
+{
+public:
+    CAnalyticsEvents()
+    {
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+            std::string line = event.GetName();
+            for (const auto &[key, value] : event.GetValues())
+                line += "|" + key + "=" + value;
+            events.push_back(line);
+        });
+    }
+    ~CAnalyticsEvents() { QFAnalytics::Instance()->SetEventSink(nullptr); }
+    std::vector<std::string> events;
+};
+
+TEST(StoreInterface, BuyProductStartsAPurchaseOnlyWhenReadyAndTheProductIsKnown)
+{
+    CStoreInterface store(nullptr);
+    CStoreRecorder recorder;
+    store.AddDelegate(&recorder);
+    store.SetProducts({{"zwqvorn_smallenergy", "zwqvorn_smallenergy", true, "Small", "$0.99", "USD", 99}});
+    std::vector<std::pair<std::string, std::string>> alerts;
+    store.SetAlertPresenter([&alerts](const std::string &title, const std::string &message) {
+        alerts.emplace_back(title, message);
+    });
+    store.DeliverResults();
+    recorder.calls.clear();
+    CAnalyticsEvents analytics;
+
+    // Not set up yet: nothing.
+    EXPECT_FALSE(store.BuyProduct("zwqvorn_smallenergy", "StoreScreen", "zwqvorn_smallenergy"));
+    store.Start("");
+    store.SetOnline(false);
+    EXPECT_FALSE(store.BuyProduct("zwqvorn_smallenergy", "StoreScreen", "zwqvorn_smallenergy"));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].first, "No Connection");
+    EXPECT_EQ(alerts[0].second, "An Internet Connection is required. Please Connect and try again.");
+    store.SetOnline(true);
+    EXPECT_FALSE(store.BuyProduct("zwqvorn_unknown", "StoreScreen", "zwqvorn_unknown"));
+    store.DeliverResults();
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_TRUE(analytics.events.empty());
+
+    store.ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    EXPECT_TRUE(store.BuyProduct("ZWQVORN_SMALLENERGY", "StoreScreen", "zwqvorn_smallenergy"));
+    store.DeliverResults();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"started", "purchased:ZWQVORN_SMALLENERGY:offline-1", "ended"}));
+    EXPECT_EQ(analytics.events,
+              (std::vector<std::string>{"Purchase Started|ID=ZWQVORN_SMALLENERGY|Originating Screen=StoreScreen"}));
+    EXPECT_EQ(alerts.size(), 1u);
+}
+
+TEST(StoreInterface, ADeferredPurchaseIsReportedAsWaitingAndMayArriveLater)
+{
+    CStoreInterface store(nullptr);
+    store.Start("");
+    store.SetProducts({{"zwqvorn_smallenergy", "", true, "", "", "", 0}});
+    struct CDeferRecorder : CStoreRecorder
+    {
+        void OnTransactionFailed(const SStoreError &error) override
+        {
+            calls.push_back(std::string(error.deferred ? "deferred:" : "failed:") + error.description);
+        }
+    } recorder;
+    store.AddDelegate(&recorder);
+    store.ScriptAnswer(CStoreInterface::eAnswer::Defer);
+    store.ScriptAnswer(CStoreInterface::eAnswer::Fail);
+    EXPECT_TRUE(store.BuyProduct("zwqvorn_smallenergy", "StoreScreen", ""));
+    EXPECT_TRUE(store.BuyProduct("zwqvorn_smallenergy", "StoreScreen", ""));
+    // The approval comes later, as a payment of its own.
+    store.ScriptPayment("zwqvorn_smallenergy", "approved-1");
+    store.DeliverResults();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"products", "started", "deferred:zwqvorn_smallenergy", "ended",
+                                                        "started", "failed:zwqvorn_smallenergy", "ended", "started",
+                                                        "purchased:zwqvorn_smallenergy:approved-1", "ended"}));
+    EXPECT_EQ(store.GetUnfinishedTransactions(), std::vector<std::string>{"approved-1"});
+}
+
+TEST(StoreInterface, TheOfflineStoreAnswersWithTheScriptedLocalPrices)
+{
+    CStoreInterface store(nullptr);
+    store.ScriptLocalPrice("zwqvorn_gbp", "GBP", "\u00a30.99");
+    store.SetProducts({{"zwqvorn_gbp", "", false, "", "0.99", "", 99},
+                       {"zwqvorn_usd", "", false, "", "0.99", "", 99},
+                       {"zwqvorn_eur", "", false, "", "0.99", "", 99},
+                       {"zwqvorn_jpy", "", false, "", "0.99", "", 99},
+                       {"zwqvorn_none", "", false, "", "0.99", "", 99}});
+    store.ScriptLocalPrice("ZWQVORN_USD", "USD", "$0.99");
+    store.ScriptLocalPrice("zwqvorn_eur", "EUR", "4,99 \u20ac");
+    store.ScriptLocalPrice("zwqvorn_jpy", "JPY", "\u00a5120");
+    store.ScriptLocalPrice("zwqvorn_none", "", "");
+    struct Case
+    {
+        const char *id;
+        const char *code;
+        const char *price;
+        const char *symbol;
+    };
+    const Case cases[] = {
+        {"zwqvorn_gbp", "GBP", "\u00a30.99", "\u00a3"},  {"zwqvorn_usd", "USD", "$0.99", "$"},
+        {"zwqvorn_eur", "EUR", "4,99 \u20ac", "\u20ac"}, {"zwqvorn_jpy", "JPY", "\u00a5120", "\u00a5"},
+        {"zwqvorn_none", "", "", ""},
+    };
+    for (const Case &entry : cases)
+    {
+        SCOPED_TRACE(entry.id);
+        const std::optional<SProductInfo> product = store.FindProductInfo(entry.id);
+        ASSERT_TRUE(product);
+        EXPECT_EQ(product->currencyCode, entry.code);
+        EXPECT_EQ(product->price, entry.price);
+        EXPECT_EQ(product->priceInCents, 99);
+        EXPECT_EQ(CStoreInterface::GetCurrencySymbol(product->currencyCode), entry.symbol);
+    }
+    // The answer stays when the list is set again.
+    store.SetProducts({{"zwqvorn_eur", "", false, "", "0.99", "", 99}});
+    EXPECT_EQ(store.FindProductInfo("zwqvorn_eur")->price, "4,99 \u20ac");
+}
+
+// Removes itself when told of a purchase.
+class CLeavingOnPurchase : public CStoreInterfaceDelegate
+{
+public:
+    explicit CLeavingOnPurchase(CStoreInterface &store) : m_store(store) {}
+    void OnProductPurchased(const std::string &, const std::string &) override
+    {
+        ++purchases;
+        m_store.RemoveDelegate(this);
+    }
+    int purchases = 0;
+
+private:
+    CStoreInterface &m_store;
+};
+
+class CCountingDelegate : public CStoreInterfaceDelegate
+{
+public:
+    void OnProductPurchased(const std::string &, const std::string &) override { ++purchases; }
+    int purchases = 0;
+};
+
+// Runs in the threaded set (TSan): payments scripted from another thread while the main thread delivers.
+TEST(StoreInterface, ADelegateLeavingInsideItsPurchaseCallLeavesTheOthersToldWhilePaymentsArrive)
+{
+    CStoreInterface store(nullptr);
+    store.Start("");
+    CCountingDelegate staying;
+    constexpr int kRounds = 200;
+    std::atomic<int> scripted{0};
+    std::thread payer([&store, &scripted] {
+        for (int round = 0; round < kRounds; ++round)
+        {
+            store.ScriptPayment("zwqvorn_smallenergy");
+            scripted.fetch_add(1, std::memory_order_release);
+        }
+    });
+    int leavers = 0;
+    int leaverPurchases = 0;
+    // Each pass delivers what has arrived; the payer's last payment ends the passes.
+    for (int pass = 0; pass < 1000000 && (scripted.load(std::memory_order_acquire) < kRounds || staying.purchases < kRounds);
+         ++pass)
+    {
+        CLeavingOnPurchase leaving(store);
+        store.AddDelegate(&leaving);
+        store.AddDelegate(&staying);
+        store.DeliverResults();
+        if (leaving.purchases > 0)
+            ++leavers;
+        leaverPurchases += leaving.purchases;
+        EXPECT_LE(leaving.purchases, 1);
+        store.RemoveDelegate(&leaving);
+        std::this_thread::yield();
+    }
+    payer.join();
+    store.DeliverResults();
+    EXPECT_EQ(staying.purchases, kRounds);
+    EXPECT_EQ(leaverPurchases, leavers);
+    EXPECT_GE(leavers, 1);
 }
 } // namespace StoreInterfaceTests

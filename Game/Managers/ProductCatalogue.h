@@ -9,10 +9,13 @@ class CSpecialEvents;
 // The store's products as the game knows them: one table per kind of content, looked up by exact product id.
 namespace ProductCatalogue
 {
+// One product of the platform store: its store id, its generic name (also the premium item the profile
+// records for it) and whether it can be bought again and again.
 struct SProductRow
 {
     const char *productId;
-    const char *premium;
+    const char *genericName;
+    bool consumable;
 };
 struct SDecalRow
 {
@@ -20,11 +23,14 @@ struct SDecalRow
     const char *decal;
     const char *premium;
 };
-// Up to three product ids that unlock a tower type fully (null: none).
+// The products that unlock a tower type (a bit of the tower-type table): the whole tower, its tiers 3 and 4,
+// and a sale; each null when the tower has none. Any of the three grants the whole tower.
 struct STowerUnlockRow
 {
     std::uint64_t towerType;
-    const char *productIds[3];
+    const char *fullUnlock;
+    const char *tiersUnlock;
+    const char *sale;
 };
 struct SXPMultiplierRow
 {
@@ -42,6 +48,10 @@ struct SXPConversionRow
 const std::vector<SProductRow> &Products();
 const std::vector<SDecalRow> &Decals();
 const std::vector<STowerUnlockRow> &TowerUnlocks();
+// The row of a store id; null when none.
+const SProductRow *FindProduct(const std::string &productId);
+// The first row whose generic name equals the name exactly; null when none.
+const SProductRow *FindProductByGenericName(const std::string &genericName);
 const SDecalRow *FindDecal(const std::string &productId);
 // The first row that lists the id; null for an empty id.
 const STowerUnlockRow *FindTowerUnlock(const std::string &productId);
