@@ -6,25 +6,47 @@
 # match and end-game screens and ends with the menu, and one player's end-game screen reads a win and the
 # other's a loss. Prints one line per player with that result; pictures and logs stay in build/end-to-end/.
 #
-#   bash tools/play_end_to_end.sh [--game PATH]   (default: the program tools/run.sh builds, in build/run)
+#   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]] [--scripts "tutorial online"]
+# Without --game it builds the program and the servers as tools/run.sh does, in build/run; with --game nothing
+# is built and the servers are the zg_loopback_servers of the game's build (or --servers). --scripts names the
+# scripts each player plays in order (default both); the match's checks apply when "online" is among them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 game=""
-if [ "${1:-}" = "--game" ]; then
-  game="${2:?--game needs a path}"
-fi
+servers_program=""
+scripts_played=(tutorial online)
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --game) game="${2:?--game needs a path}"; shift 2 ;;
+    --servers) servers_program="${2:?--servers needs a path}"; shift 2 ;;
+    --scripts) read -r -a scripts_played <<< "${2:?--scripts needs names}"; shift 2 ;;
+    *) echo "play_end_to_end: unknown option '$1'" >&2; exit 2 ;;
+  esac
+done
 output="$root/build/end-to-end"
 scripts="$root/tests/EndToEnd"
 
 if [ -z "$game" ]; then
   cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF >/dev/null
-  cmake --build build/run -j "$(nproc)" --target zorbstdvorn
+  cmake --build build/run -j "$(nproc)" --target zorbstdvorn zg_loopback_servers
   game="$root/build/run/platform/desktop/zorbstdvorn"
 fi
+game=$(realpath "$game")
+# The game's build folder holds platform/desktop/zorbstdvorn and servers/zg_loopback_servers.
+[ -n "$servers_program" ] || servers_program="$(dirname "$game")/../../servers/zg_loopback_servers"
+for program in "$game" "$servers_program"; do
+  if [ ! -x "$program" ]; then
+    echo "play_end_to_end: no program $program" >&2
+    exit 1
+  fi
+done
 
-started=$(bash tools/loopback_servers.sh start)
+rm -rf "$output"
+mkdir -p "$output/servers"
+# The servers keep their accounts in the run's folder: every run starts from none.
+started=$(XDG_DATA_HOME="$output/servers" bash tools/loopback_servers.sh start --binary "$servers_program")
 env_file=
 servers=
 while IFS= read -r line; do
@@ -52,7 +74,6 @@ while IFS= read -r line; do
   esac
 done < "$env_file"
 
-rm -rf "$output"
 players=(one two)
 # One script after the other in one player's folders: its own device and account.
 play()
@@ -62,11 +83,17 @@ play()
   mkdir -p "$folder/data" "$folder/cache"
   (cd "$folder" && env -i PATH=/usr/bin:/bin HOME="$folder" LANG=C.UTF-8 XDG_DATA_HOME="$folder/data" \
       XDG_CACHE_HOME="$folder/cache" ALSOFT_DRIVERS=null "${settings[@]}" \
-      "$game" --headless --assets "$root" --ui-script "$scripts/$script.txt" >> "$folder/log.txt" 2>&1)
+      "$game" --headless --max-fps 0 --assets "$root" --ui-script "$scripts/$script.txt" >> "$folder/log.txt" 2>&1)
 }
 
 status=0
-for script in tutorial online; do
+for script in "${scripts_played[@]}"; do
+  if ! [[ "$script" =~ ^[a-z-]+$ ]] || [ ! -f "$scripts/$script.txt" ]; then
+    echo "play_end_to_end: no script '$script' in $scripts" >&2
+    exit 2
+  fi
+done
+for script in "${scripts_played[@]}"; do
   pids=()
   for player in "${players[@]}"; do
     play "$player" "$script" &
@@ -82,6 +109,18 @@ for script in tutorial online; do
   [ $status -eq 0 ] || exit $status
 done
 
+for player in "${players[@]}"; do
+  # Each script's last line is logged once the menu runs again.
+  for script in "${scripts_played[@]}"; do
+    if ! grep -q "ui-script: $script done" "$output/$player/log.txt"; then
+      echo "play_end_to_end: player $player: the menu did not come back after $script" >&2
+      status=1
+    fi
+  done
+  echo "player $player: played ${scripts_played[*]}"
+done
+[[ " ${scripts_played[*]} " == *" online "* ]] || exit $status
+
 results=()
 for player in "${players[@]}"; do
   log="$output/$player/log.txt"
@@ -91,11 +130,6 @@ for player in "${players[@]}"; do
       status=1
     fi
   done
-  # The script's last line is logged once the menu runs again after the match.
-  if ! grep -q "ui-script: online done" "$log"; then
-    echo "play_end_to_end: player $player: the menu did not come back after the match" >&2
-    status=1
-  fi
   result=$(grep -o "ui-script: EndGameScreen result: [A-Z]*" "$log" | tail -n 1 | sed 's/.*: //')
   results+=("$result")
   echo "player $player: ${result:-no result}"

@@ -88,7 +88,8 @@ plain_launch=OFF
 [ "${QF_PLAIN_LAUNCH_TESTS:-0}" = 1 ] && plain_launch=ON
 configure build/normal RelWithDebInfo -DQF_WERROR=ON -DQF_PLAIN_LAUNCH_TESTS="$plain_launch"
 python3 tools/check_layering.py build/normal
-cmake --build build/normal -j "$jobs" --target zorbstdvorn qf_benchmarks qf_plain_tests zg_match_runner
+cmake --build build/normal -j "$jobs" --target zorbstdvorn zg_loopback_servers qf_benchmarks qf_plain_tests \
+  zg_match_runner
 assets_status=0
 wait "$assets_pid" || assets_status=$?
 cat "$logs/assets"
@@ -97,6 +98,10 @@ stage "normal tests"
 rm -rf build/normal/test-results
 run_ctest build/normal "$logs/normal" -j "$jobs" -L plain --no-tests=error --output-on-failure
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
+# The shipped program and servers of this build, two players through the UI scripts (about a minute); the
+# online match's script waits for the shipped program's session (see tests/EndToEnd/online.txt).
+stage "end-to-end run of the shipped programs"
+bash tools/play_end_to_end.sh --game build/normal/platform/desktop/zorbstdvorn --scripts tutorial
 prune_build build/normal
 
 # The same build-dependent tests built by clang at -O2: the match hashes recorded by GCC at -O0 replay step for

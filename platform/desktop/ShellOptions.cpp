@@ -36,8 +36,9 @@ const char *GetShellUsage()
            "  --assets DIR      folder that holds the Assets folder (default: next to the program)\n"
            "  --screenshot FILE save the last frame of --frames (else the first frame) as a PNG file\n"
            "  --window-x N      the window's left edge at N pixels (default: centred)\n"
-           "  --ui-script FILE  play the UI script (wait-screen, wait-text, tap, drag, key back, frames,\n"
-           "                    screenshot, log, quit), then exit: 0 when it finished, 3 at a failed line\n"
+           "  --ui-script FILE  play the UI script (wait-menu, wait-screen, wait-text, tap, drag, key back, frames,\n"
+           "                    screenshot, log, read-text, list, quit), then exit: 0 when it finished, 3 at a\n"
+           "                    failed line\n"
            "  --help            show this text\n";
 }
 

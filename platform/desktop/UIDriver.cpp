@@ -5,6 +5,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
@@ -12,6 +13,7 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Input/BaseKeyboard.h"
+#include "Math/CollisionDetection/BoundingGeometry/BoundingGeometryBase.h"
 #include "Input/Input.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/Core.h"
@@ -248,6 +250,41 @@ CBaseScreen *CUIDriver::FindScreen(const std::string &name) const
 CZorbsBaseScreen *CUIDriver::FindGameScreen(const std::string &name) const
 {
     return dynamic_cast<CZorbsBaseScreen *>(FindScreen(name));
+}
+
+bool CUIDriver::FindPlace(const std::string &screen, const std::string &widget, CVec2 &centre) const
+{
+    if (const CBaseButton *button = FindButton(screen, widget))
+    {
+        if (button->IsDisabled() || !button->GetWorldCentre(centre))
+            return false;
+        // A button reaching past the window's edge (a tab at the bottom) is touched where it shows: its centre
+        // is moved inside the window by no more than half the hit area's extent.
+        const CBoundingGeometryBase *geometry = button->GetHitGeometry();
+        std::vector<CVec2> points;
+        if (geometry == nullptr || geometry->GetPoints(points) == 0)
+            return true;
+        CVec2 low = points.front();
+        CVec2 high = points.front();
+        for (const CVec2 &point : points)
+        {
+            low = CVec2(std::min(low.x, point.x), std::min(low.y, point.y));
+            high = CVec2(std::max(high.x, point.x), std::max(high.y, point.y));
+        }
+        const SScreenMetrics *metrics = GetScreenMetrics();
+        const auto inside = [](float at, float half, float size) {
+            const float margin = std::min(half * 0.5f, 4.0f);
+            const float reach = half - margin;
+            return std::clamp(std::clamp(at, margin, size - margin), at - reach, at + reach);
+        };
+        const CVec2 half = (high - low) * 0.5f;
+        centre = CVec2(inside(centre.x, half.x, static_cast<float>(metrics->logicalWidth)),
+                       inside(centre.y, half.y, static_cast<float>(metrics->logicalHeight)));
+        return true;
+    }
+    // The tower strip's items are no buttons: a player drags them out of the strip by their place.
+    auto *towers = dynamic_cast<CTowerSelectionScreen *>(FindScreen(screen));
+    return towers != nullptr && towers->FindNamedPlace(widget, centre);
 }
 
 CBaseButton *CUIDriver::FindButton(const std::string &screen, const std::string &button) const

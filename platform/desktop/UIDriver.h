@@ -104,6 +104,9 @@ public:
     CZorbsBaseScreen *FindGameScreen(const std::string &name) const;
     // Among the screen's buttons (any screen that is a button delegate); the first of that name.
     CBaseButton *FindButton(const std::string &screen, const std::string &button) const;
+    // Where a touch of the screen's named widget goes, in logical units: an enabled button's centre, else a named
+    // place of the screen that is no button (a strip's item); false when there is neither.
+    bool FindPlace(const std::string &screen, const std::string &widget, CVec2 &centre) const;
     // The text of a named text of the screen; empty when either is missing.
     std::string ReadText(const std::string &screen, const std::string &text) const;
 

@@ -1,6 +1,9 @@
 #include "platform/desktop/UIScript.h"
 
 #include "BaseApplication/Screens/BaseScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/PopupScreenBase.h"
+#include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -33,6 +36,7 @@ struct SVerb
 constexpr SVerb kScriptVerbs[] = {
     {"wait-screen", 2, 3}, {"wait-text", 4, 5}, {"tap", 3, 3},  {"drag", 5, 5},     {"key", 2, 2},
     {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1}, {"quit", 1, 1}, {"read-text", 3, 3},
+    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},  {"list", 2, 2},
 };
 
 bool ReadNumber(const std::string &text, double &value)
@@ -91,6 +95,12 @@ public:
         const std::string &verb = w[0];
         if (verb == "wait-screen")
             return WaitScreen(w[1], w.size() > 2 ? w[2] : std::string());
+        if (verb == "wait-menu")
+            return WaitMenu(w.size() > 1 ? w[1] : std::string());
+        if (verb == "wait-gone")
+            return WaitGone(w[1], w.size() > 2 ? w[2] : std::string());
+        if (verb == "list")
+            return List(w[1]);
         if (verb == "wait-text")
             return WaitText(w[1], w[2], w[3], w.size() > 4 ? w[4] : std::string());
         if (verb == "tap")
@@ -163,6 +173,48 @@ private:
         return running ? std::string() : "no screen '" + name + "' running within " + std::to_string(frames) + " frames";
     }
 
+    std::string WaitGone(const std::string &name, const std::string &seconds)
+    {
+        int frames = 0;
+        if (std::string error = Deadline(seconds, frames); !error.empty())
+            return error;
+        if (RunUntil([&] { return m_driver.FindScreen(name) == nullptr; }, frames))
+            return {};
+        return "screen '" + name + "' still open after " + std::to_string(frames) + " frames";
+    }
+
+    // Until the main menu is idle with its buttons (its start-up tasks done, no sub-screen over it).
+    std::string WaitMenu(const std::string &seconds)
+    {
+        int frames = 0;
+        if (std::string error = Deadline(seconds, frames); !error.empty())
+            return error;
+        const bool idle = RunUntil(
+            [&] {
+                const auto *menu = dynamic_cast<const CMainMenuScreen *>(m_driver.FindScreen(CMainMenuScreen::kName));
+                return menu != nullptr && menu->GetMenuState() == CMainMenuScreen::eIdle;
+            },
+            frames);
+        return idle ? std::string() : "the main menu is not idle within " + std::to_string(frames) + " frames";
+    }
+
+    // The screen's button and text names, for whoever writes a script.
+    std::string List(const std::string &screen)
+    {
+        const CZorbsBaseScreen *found = m_driver.FindGameScreen(screen);
+        if (found == nullptr)
+            return "no screen '" + screen + "' to list";
+        std::string line = "ui-script: " + screen + " buttons:";
+        for (const CBaseButton *button : found->GetButtons())
+            if (button != nullptr)
+                line += " " + button->GetName() + (button->IsDisabled() ? "(disabled)" : "");
+        line += "; texts:";
+        for (const auto &[name, text] : found->GetNamedTexts())
+            line += " " + name;
+        QX_PRINT("%s", line.c_str());
+        return {};
+    }
+
     std::string WaitText(const std::string &screen, const std::string &text, const std::string &value,
                          const std::string &seconds)
     {
@@ -175,31 +227,46 @@ private:
                value + "', after " + std::to_string(frames) + " frames";
     }
 
+    // The screen runs, and a popup has slid in (before that it takes no touch).
+    bool TakesTouches(const std::string &name) const
+    {
+        const CBaseScreen *screen = m_driver.FindScreen(name);
+        if (screen == nullptr || screen->GetState() != CBaseScreen::eState_Running)
+            return false;
+        const auto *popup = dynamic_cast<const CPopupScreenBase *>(screen);
+        return popup == nullptr || popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+    }
+
     // Waits until the widget is enabled, on screen and has kept its place a few frames (slides have ended).
     std::string StillWidget(const std::string &screen, const std::string &widget, CVec2 &centre)
     {
         const SScreenMetrics *metrics = GetScreenMetrics();
         CVec2 last;
         int still = 0;
+        std::string why;
         const bool found = RunUntil(
             [&] {
-                const CBaseButton *button = m_driver.FindButton(screen, widget);
                 CVec2 now;
-                if (button == nullptr || button->IsDisabled() || !button->GetWorldCentre(now) || now.x < 0.0f ||
-                    now.y < 0.0f ||
-                    now.x > static_cast<float>(metrics->logicalWidth) ||
-                    now.y > static_cast<float>(metrics->logicalHeight))
+                const int before = still;
+                still = 0;
+                if (!TakesTouches(screen))
+                    why = "its screen takes no touch";
+                else if (!m_driver.FindPlace(screen, widget, now))
+                    why = "it is missing or disabled";
+                else if (now.x < 0.0f || now.y < 0.0f || now.x > static_cast<float>(metrics->logicalWidth) ||
+                         now.y > static_cast<float>(metrics->logicalHeight))
+                    why = "its centre (" + std::to_string(static_cast<int>(now.x)) + ", " +
+                          std::to_string(static_cast<int>(now.y)) + ") is off screen";
+                else
                 {
-                    still = 0;
-                    return false;
+                    still = (before > 0 && now.x == last.x && now.y == last.y) ? before + 1 : 1;
+                    last = now;
                 }
-                still = (still > 0 && now.x == last.x && now.y == last.y) ? still + 1 : 1;
-                last = now;
                 return still >= kStillFrames;
             },
             SecondsToFrames(kDefaultWaitSeconds));
         if (!found)
-            return "no enabled widget '" + widget + "' of '" + screen + "' on screen";
+            return "no enabled widget '" + widget + "' of '" + screen + "' on screen (" + why + ")";
         centre = last;
         return {};
     }

@@ -9,6 +9,8 @@ class CUIDriver;
 // A UI script played through the UI driver, one verb a line ("#" starts a comment; a word with spaces is
 // written in double quotes). Waits count seconds of game time, 60 frames a second:
 //   wait-screen NAME [SECONDS]               until a screen of that name runs (default 30 s)
+//   wait-gone NAME [SECONDS]                 until no screen of that name is open
+//   wait-menu [SECONDS]                      until the main menu is idle with its buttons
 //   wait-text SCREEN TEXT VALUE [SECONDS]    until the screen's named text reads VALUE
 //   tap SCREEN WIDGET                        a touch at the widget's place, once it is enabled, on screen
 //                                            and still
@@ -18,6 +20,7 @@ class CUIDriver;
 //   screenshot FILE                          the next frame as a PNG
 //   log TEXT                                 the rest of the line to the log
 //   read-text SCREEN TEXT                    "ui-script: SCREEN TEXT: <what it reads>" to the log and stdout
+//   list SCREEN                              the screen's button and text names to the log
 //   quit                                     stops the script (as its end does)
 // Main thread only.
 class CUIScript

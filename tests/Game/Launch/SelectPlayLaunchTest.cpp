@@ -278,12 +278,13 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
     CUIScript script;
     std::string error;
     ASSERT_TRUE(script.Parse("# to the play-mode page and back\n"
+                             "wait-menu 20\n"
                              "tap MainMenuScreen QuickPlay\n"
                              "wait-screen SelectPlayScreen 20\n"
                              "wait-text SelectPlayScreen AssaultMode ASSAULT\n"
                              "log \"on the page\" with words\n"
                              "tap SelectPlayScreen Back\n"
-                             "frames 60\n"
+                             "wait-gone SelectPlayScreen 20\n"
                              "tap MainMenuScreen NoSuchButton\n"
                              "quit\n",
                              error))
@@ -291,9 +292,10 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
     CLogCapture log;
     const CUIScript::SResult result = script.Run(*play.idle.run.driver);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.line, 8);
+    EXPECT_EQ(result.line, 9);
     EXPECT_EQ(CUIScript::Describe(result),
-              "ui-script: line 8: no enabled widget 'NoSuchButton' of 'MainMenuScreen' on screen");
+              "ui-script: line 9: no enabled widget 'NoSuchButton' of 'MainMenuScreen' on screen (it is missing or "
+              "disabled)");
     EXPECT_TRUE(log.Contains("ui-script: \"on the page\" with words"));
     EXPECT_EQ(play.idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
     EXPECT_EQ(play.idle.Child(CSelectPlayScreen::kName), nullptr);
@@ -310,6 +312,8 @@ TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
         {"tap A\n", "ui-script: line 1: wrong number of words for 'tap'"},
         {"wait-text A B \"C D\n", "ui-script: line 1: unclosed quote"},
         {"\n# only a comment\ndrag A B 1\n", "ui-script: line 3: wrong number of words for 'drag'"},
+        {"wait-menu 1 2\n", "ui-script: line 1: wrong number of words for 'wait-menu'"},
+        {"wait-gone\n", "ui-script: line 1: wrong number of words for 'wait-gone'"},
     };
     for (const auto &entry : cases)
     {

@@ -178,6 +178,23 @@ CTowerSelectionButtons *CTowerSelectionScreen::GetTowerButton(int index) const
     return dynamic_cast<CTowerSelectionButtons *>(m_towerStrip->GetItemWrapped(index));
 }
 
+bool CTowerSelectionScreen::FindNamedPlace(const std::string &name, CVec2 &centre)
+{
+    const int count = m_towerStrip != nullptr ? m_towerStrip->GetItemCount() : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        CTowerSelectionButtons *button = GetTowerButton(i);
+        if (button == nullptr || button->m_name != name)
+            continue;
+        if (!button->m_visible || button->m_state != kAvailable)
+            return false;
+        const CVec3 at = button->GetWorldPosition();
+        centre = CVec2(at.x, at.y);
+        return true;
+    }
+    return false;
+}
+
 std::int32_t CTowerSelectionScreen::GetButtonState(const CTowerSelectionButtons *button) const
 {
     if (button == nullptr)

@@ -86,6 +86,8 @@ public:
     void Draw() override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
     void HandleEvent(CTowerPlacementDone *event, bool &stop) override;
+    // A tower strip's item by its loadout name ("RodaReraru"), while it is shown and available.
+    bool FindNamedPlace(const std::string &name, CVec2 &centre);
 
     // The strips' notifications, handed to the hooks below.
     void OnItemTapped(CDynamicScroller *strip, int index) override { OnStripItemActivated(strip, index); }
