@@ -766,7 +766,7 @@ SBracketData BuildBracket(STournamentData &tournament, const std::uint64_t seed)
         return bracket;
 
     std::vector<std::string> entries = tournament.players;
-    std::sort(entries.begin(), entries.end()); // std::string compares as unsigned bytes
+    std::stable_sort(entries.begin(), entries.end()); // std::string compares as unsigned bytes
     SeededShuffle(entries, seed);
     while (entries.size() < static_cast<std::size_t>(std::max(maxPlayers, 0)))
         entries.emplace_back(kDummyPlayer);

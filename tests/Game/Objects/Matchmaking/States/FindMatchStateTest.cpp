@@ -142,23 +142,15 @@ TEST_F(FindMatchStateTest, AFoundMatchGoesToTheJoinAndAMalformedIdCountsAsAnErro
 {
     const std::unique_ptr<CFindMatchState> state = MakeFind(60.0f);
     matchmaker->AddMatch("bad id!", {"someone"}, schedule->GetIdealBucket());
-    ASSERT_TRUE(DeliverUntil(
-        [&]
-        {
-            Frame(0.1f, [&](const GameTime &time) { state->Process(time); });
-            return state->GetErrorCount() == 1u;
-        }));
+    ASSERT_TRUE(AnsweredFramesUntil(
+        0.1f, [&](const GameTime &time) { state->Process(time); }, [&] { return state->GetErrorCount() == 1u; }));
     EXPECT_FALSE(state->HasNextState());
 
     const std::unique_ptr<CFindMatchState> finder = MakeFind(60.0f);
     matchmaker->AddMatch("m-open", {"someone"}, schedule->GetIdealBucket());
     matchmaker->AddMatch("bad id!", {"someone"}, "elsewhere");
-    ASSERT_TRUE(DeliverUntil(
-        [&]
-        {
-            Frame(0.1f, [&](const GameTime &time) { finder->Process(time); });
-            return finder->HasNextState();
-        }));
+    ASSERT_TRUE(AnsweredFramesUntil(
+        0.1f, [&](const GameTime &time) { finder->Process(time); }, [&] { return finder->HasNextState(); }));
     CMatchmakingManager::eState id = CMatchmakingManager::eNone;
     CMatchmakingState *next = nullptr;
     ASSERT_TRUE(finder->GetNextState(id, next));

@@ -90,15 +90,14 @@ TEST_F(LookUpRegionStateTest, AnUnknownRegionStillBuildsASchedule)
     matchmaker->SetRegionAnswers({"MOON-1"});
     const std::unique_ptr<CLookUpRegionState> state =
         MakeLookUp(R"({"bucket_expansion":{"segregate_by_regions":true,"early_create_chance":0}})");
-    ASSERT_TRUE(DeliverUntil(
-        [&]
-        {
-            Frame(1.0f, [&](const GameTime &time) { state->Process(time); });
-            return state->HasNextState();
-        }));
+    // Each answer is handed back before the next frame: a loaded machine cannot let the request time out.
+    ASSERT_TRUE(AnsweredFramesUntil(
+        1.0f, [&](const GameTime &time) { state->Process(time); }, [&] { return state->HasNextState(); }));
     EXPECT_EQ(state->PeekNextState(), CMatchmakingManager::eFindMatch);
     // Not remembered; index -1 selects the last region.
     EXPECT_EQ(state->GetRegion(), "");
+    ASSERT_NE(state->GetSchedule(), nullptr);
+    ASSERT_FALSE(state->GetSchedule()->GetBuckets().empty());
     EXPECT_EQ(state->GetSchedule()->GetBuckets().front().region, "LEGACY-NA-E");
 }
 
@@ -107,12 +106,8 @@ TEST_F(LookUpRegionStateTest, NoneThreeTimesEndsWithThisStatesError)
     matchmaker->SetRegionAnswers({"NONE"});
     CMatchmakingEventLog log(events);
     const std::unique_ptr<CLookUpRegionState> state = MakeLookUp(R"({})");
-    ASSERT_TRUE(DeliverUntil(
-        [&]
-        {
-            Frame(1.0f, [&](const GameTime &time) { state->Process(time); });
-            return !log.errors.empty();
-        }));
+    ASSERT_TRUE(AnsweredFramesUntil(
+        1.0f, [&](const GameTime &time) { state->Process(time); }, [&] { return !log.errors.empty(); }));
     EXPECT_EQ(log.errors, std::vector<std::string>({"lookup_region"}));
     EXPECT_EQ(log.finished, 1);
     EXPECT_EQ(CallsTo("/matchmaking/region"), 3u);
