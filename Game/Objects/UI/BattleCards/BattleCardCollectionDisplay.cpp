@@ -385,6 +385,7 @@ void CBattleCardCollectionDisplay::RebuildItems(bool animate, bool force)
             continue;
         if (!animate || transitions == nullptr)
         {
+            item->DeleteChildren();
             DeleteItem(static_cast<int>(i), false);
             --i;
             continue;

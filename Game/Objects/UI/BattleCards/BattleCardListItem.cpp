@@ -22,3 +22,10 @@ CBattleCardDisplayItem *CBattleCardListItem::GetDisplay() const
 {
     return dynamic_cast<CBattleCardDisplayItem *>(m_animator.GetTarget());
 }
+
+void CBattleCardListItem::OnDeleteChildren()
+{
+    CUIListItem::OnDeleteChildren();
+    m_animator.ClearAll();
+    m_animator.AttachTarget(nullptr);
+}

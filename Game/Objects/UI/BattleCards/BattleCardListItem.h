@@ -18,6 +18,8 @@ public:
     ~CBattleCardListItem() override = default;
 
     void Process(const float &dt) override;
+    // The animator lets go of its queued faces (children of the item) before the children are deleted.
+    void OnDeleteChildren() override;
 
     // The display the item shows now (the animator's target).
     CBattleCardDisplayItem *GetDisplay() const;
