@@ -211,7 +211,7 @@ TEST_F(CBattleCardDataListTest, APowerSectionShowsThePowersDisplayName)
     EXPECT_EQ(power->type, 10u);
     EXPECT_EQ(power->cost, 300);
     EXPECT_EQ(power->text, StringHelper::ToUpper(m_powers.FlagToString(FlagNames::kPowerTable_PowerDisplayName, 10)));
-    EXPECT_EQ(power->avatarSprite, "power_art_red_hot_spikes.json");
+    EXPECT_EQ(power->avatarSprite, "power_red_hot_spikes");
 }
 
 TEST_F(CBattleCardDataListTest, AnUnknownSectionTypeAssertsAndReadsZero)

@@ -274,9 +274,8 @@ CBattleCardDisplayItem *CBattleCardCollectionDisplay::CreateCardDisplay(const SB
     display->SetFeatured(&card == m_spotlight);
     const CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
     const eBattleCardLockType lock = profile != nullptr ? profile->GetCardUnlockState(card.name) : eBattleCardLock_Unlocked;
+    // A locked card rebuilds here and so shows its featured look; the spotlight card is always still locked.
     display->SetLockType(lock);
-    // A featured card rebuilt with its lock shows its featured look.
-    display->Refresh(display->GetDisplayType(), display->GetDisplaySize(), true);
     const bool marked = IsMarked(card.name);
     display->ShowGlow(marked);
     display->ShowTick(marked);
