@@ -277,6 +277,8 @@ TEST(RoomSelectExtrasLaunch, TheCardOfTheWeekIsPromotedWhenDueAndRememberedInThe
             unlocked.push_back(cards[0]);
         if (c.unlockNext)
             unlocked.push_back(cards[1]);
+        // Cards the profile marked new meanwhile are announced by a popup of their own.
+        at.profile()->m_social.NewCards.clear();
         at.profile()->m_social.LastPromoPopupTime = c.lastTime;
         at.profile()->m_social.LastPromoPopupCard = std::string(c.lastCard) == "*" ? cards[0] : c.lastCard;
         CRoomSelectScreen *rooms = at.OpenRooms();
