@@ -14,6 +14,7 @@
 #include "Game/Data/VornSpecialEvents.h"
 #include "Game/DataArchive.h"
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Objects/UI/BattleCards/BattleCardAnalytics.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/GuildSymbolComponentDataList.h"
 #include "Game/Factories/PowerFactory.h"
@@ -460,7 +461,8 @@ void CZorbsXR9Game::CreateGameSystems()
     // The factories' name tables give each card section its type; without them every tower, Zorb and power
     // part read as type 0 and no card could be played.
     bundle->m_pBattleCardList = new CBattleCardDataList(SBattleCardListSide {
-        bundle->m_pTowerFactory, bundle->m_pZorbFactory, bundle->m_pPowerFactory, bundle->m_pProfile});
+        bundle->m_pTowerFactory, bundle->m_pZorbFactory, bundle->m_pPowerFactory, bundle->m_pProfile,
+        SendCardDeckInvalidAnalytics});
     bundle->m_pTowerFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pWeaponFactory->Equip(bundle, m_pTextureManager, m_pFileIO);
     bundle->m_pZorbFactory->Equip(bundle, m_pTextureManager, m_pFileIO);

@@ -410,7 +410,24 @@ void CBattleCardDataList::ValidateDeck(IBattleCardUnlocks &profile, std::vector<
             slot = *missing;
     }
     if (changed && m_side.reportDeckInvalid != nullptr)
-        m_side.reportDeckInvalid(before, deck, deckNumber);
+        m_side.reportDeckInvalid(before, deck, deckNumber, GetLargestCardNumber());
+}
+
+std::uint64_t CBattleCardDataList::GetLargestCardNumber() const
+{
+    std::uint64_t largest = 0;
+    for (std::uint32_t i = 0; i < GetCount(); ++i)
+    {
+        std::uint64_t number = 0;
+        for (char c : RecordAt(i)->name)
+        {
+            if (c < '0' || c > '9' || number > (UINT64_MAX - 9) / 10)
+                break;
+            number = number * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        largest = std::max(largest, number);
+    }
+    return largest;
 }
 
 SBattleCardInfo *CBattleCardDataList::CardOfEvent(const IBattleCardSpotlight *event)

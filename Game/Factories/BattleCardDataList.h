@@ -81,9 +81,10 @@ struct SBattleCardListSide
     CPowerFactory *powerFactory = nullptr;
     // The player's profile; without one no card counts as unlocked.
     IBattleCardUnlocks *profile = nullptr;
-    // Told of every repaired deck: as passed in, as repaired, and the deck's number. Null: nobody is told.
+    // Told of every repaired deck: as passed in, as repaired, the deck's number and the list's largest card
+    // number. Null: nobody is told.
     void (*reportDeckInvalid)(const std::vector<std::string> &before, const std::vector<std::string> &after,
-                              std::uint32_t deck) = nullptr;
+                              std::uint32_t deck, std::uint64_t largestCardNumber) = nullptr;
 };
 
 inline constexpr const char *kBattleCardFolder = "Assets/JSON/BattleCardDefinitions/";
@@ -155,6 +156,9 @@ public:
     SBattleCardInfo *GetUpcomingSpotlightCard(std::uint64_t serverTime);
     bool IsUpcomingSpotlightCardUnknown(std::uint64_t serverTime);
     SBattleCardInfo *GetPreviousSpotlightCard(std::uint64_t serverTime);
+
+    // The largest leading number of the cards' names (0 for an empty list).
+    std::uint64_t GetLargestCardNumber() const;
 
     SBattleCardInfo *GetCardByProductID(const std::string &productId) const;
     // The visible Tower-unlocked cards of that tower whose path levels the tier covers and that the profile

@@ -54,6 +54,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/Generic/Game/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
@@ -263,6 +265,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CPowerInfoPopup(bundle);
     if (className == "CPowerSelectPopup")
         return new CPowerSelectPopup(bundle);
+    if (className == "CardInformationPopupScreen")
+        return new CardInformationPopupScreen(bundle);
+    if (className == "CNewCardPopup")
+        return new CNewCardPopup(bundle);
     if (className == "CBattleCardDeckScreen")
         return new CBattleCardDeckScreen(bundle);
     if (className == "CRuleSetPopup")

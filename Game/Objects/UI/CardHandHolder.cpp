@@ -142,7 +142,7 @@ CardHandHolder::CardHandHolder(CGameSystemPointers *own, CRoundManager *opponent
     const float fullWidth = m_nextFace->GetScaledWidth();
     m_nextFace->SetMini(true);
     m_closedScale = fullWidth > 0.0f ? m_nextFace->GetScaledWidth() / fullWidth : 1.0f;
-    m_nextFace->SetTint(true, CRGBA(128, 128, 128, 255));
+    m_nextFace->SetColourMultiplier(true, {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f});
     m_nextContainer = new CBasePositionableObject();
     m_nextContainer->SetPosition(m_direction * (m_nextFace->GetScaledWidth() / 2.0f - kHandBarWidth / 2.0f - 8.0f), -5.0f);
     m_nextContainer->SetScale(0.75f, 0.75f);
@@ -507,7 +507,9 @@ std::int32_t CardHandHolder::GetCardIndex(const CBaseButton *card) const
 
 CBattleCardDisplayItem *CardHandHolder::MakeDisplay(const SBattleCardInfo *card, bool mini) const
 {
-    auto *display = new CBattleCardDisplayItem(card, HandCardKind(card), mini);
+    auto *display = new CBattleCardDisplayItem(m_own, card, static_cast<eBattleCardDisplayType>(HandCardKind(card)),
+                                               mini ? eBattleCardDisplaySize_Mini : eBattleCardDisplaySize_Full,
+                                               true);
     display->SetLook(m_textures, m_own != nullptr ? m_own->m_pFontManager : nullptr);
     return display;
 }
@@ -528,7 +530,7 @@ void CardHandHolder::SetCard(std::size_t slot, const SBattleCardInfo *card)
     if (lock.dark == nullptr)
     {
         lock.dark = MakeDisplay(card, !m_open);
-        lock.dark->SetTint(true, CRGBA(51, 51, 51, 255));
+        lock.dark->SetColourMultiplier(true, {0.2f, 0.2f, 0.2f, 1.0f});
         lock.darkContainer->AddChild(lock.dark);
     }
     else

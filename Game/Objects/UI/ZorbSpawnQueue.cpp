@@ -162,7 +162,7 @@ void ZorbSpawnQueue::RebuildCards(const std::vector<CZorbWave *> &queue)
             face = new CCompoundSprite(CVec2(0.0f, 0.0f), definition, nullptr);
         else
             face = new CBasePositionableObject();
-        face->AddChild(new CBattleCardDisplayItem(card, 2, true));
+        face->AddChild(new CBattleCardDisplayItem(m_own, card, eBattleCardDisplay_Zorb, eBattleCardDisplaySize_Mini, true));
         count->SetPosition(face->GetHalfWidth() * face->GetScale().x - 2.0f, face->GetHalfHeight() * face->GetScale().y - 4.0f);
         count->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_BOTTOM);
         face->AddChild(count);

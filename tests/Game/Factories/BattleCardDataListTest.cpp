@@ -44,7 +44,8 @@ struct SReportedDeck
 };
 std::vector<SReportedDeck> g_reportedDecks;
 
-void RecordDeck(const std::vector<std::string> &before, const std::vector<std::string> &after, std::uint32_t deck)
+void RecordDeck(const std::vector<std::string> &before, const std::vector<std::string> &after, std::uint32_t deck,
+                std::uint64_t)
 {
     g_reportedDecks.push_back({before, after, deck});
 }
@@ -494,8 +495,8 @@ TEST_F(CBattleCardDataListTest, TheProgramsCardsLoadFromTheirFolder)
 {
     CLogCapture log;
     ASSERT_TRUE(m_list.BuildFromFolderData(kBattleCardFolder, m_fileIO.get()));
-    EXPECT_EQ(m_list.GetCount(), 7u);
-    EXPECT_EQ(m_list.GetStartingCards(), (std::vector<std::string> {"0", "1", "2", "3", "5", "9"}));
+    EXPECT_EQ(m_list.GetCount(), 8u);
+    EXPECT_EQ(m_list.GetStartingCards(), (std::vector<std::string> {"0", "1", "2", "3", "5", "6", "9"}));
     EXPECT_EQ(Section("2", CBattleCardDataList::kSection_Zorb)->text, "CAMO REGEN RED x10");
     EXPECT_EQ(Section("2", CBattleCardDataList::kSection_Zorb)->avatarSprite, "red_zorb.json");
     EXPECT_EQ(Section("4", CBattleCardDataList::kSection_Zorb)->text, "VARO x1");
@@ -503,8 +504,8 @@ TEST_F(CBattleCardDataListTest, TheProgramsCardsLoadFromTheirFolder)
     EXPECT_EQ(Section("0", CBattleCardDataList::kSection_Tower)->text, "RODA RERARU");
     EXPECT_EQ(Section("0", CBattleCardDataList::kSection_Tower)->avatarSprite, "icon_roda_reraru");
     EXPECT_EQ(Section("1", CBattleCardDataList::kSection_Tower)->text, "EVEN FASTER SHOOTING");
-    EXPECT_EQ(Section("3", CBattleCardDataList::kSection_Power)->avatarSprite, "power_red_hot_spikes");
-    EXPECT_EQ(Names(CBattleCardDataList::kUnlock_Always), (std::vector<std::string> {"0", "2", "3", "5", "9"}));
+    EXPECT_EQ(Section("3", CBattleCardDataList::kSection_Power)->avatarSprite, "power_art_red_hot_spikes.json");
+    EXPECT_EQ(Names(CBattleCardDataList::kUnlock_Always), (std::vector<std::string> {"0", "2", "3", "5", "6", "9"}));
     EXPECT_EQ(Names(CBattleCardDataList::kUnlock_Tower), (std::vector<std::string> {"1"}));
     EXPECT_EQ(Names(CBattleCardDataList::kUnlock_Win), (std::vector<std::string> {"4"}));
     EXPECT_EQ(m_list.GetInfo("4", true)->GetWinsRequired(true), 3);

@@ -185,12 +185,18 @@ TEST(RoomSelectExtrasLaunch, CardBattlesAnnounceNewCardsOnceAndEditDeckOpensTheD
     for (const std::string &card : cards)
     {
         SCOPED_TRACE(card);
-        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.StandIn("NewCardPopup") != nullptr; }));
-        const auto *data = dynamic_cast<const SNewCardPopupData *>(at.StandIn("NewCardPopup")->GetScreenData());
-        ASSERT_NE(data, nullptr);
-        EXPECT_EQ(data->cardName, card);
-        at.driver().PressBack();
-        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.StandIn("NewCardPopup") == nullptr; }));
+        ASSERT_TRUE(at.driver().RunUntilPopupOpen(CNewCardPopup::kName, 600));
+        EXPECT_EQ(at.driver().ReadText(CNewCardPopup::kName, "headline"), "CARD UNLOCKED!");
+        const SBattleCardInfo *info = at.pointers()->m_pBattleCardList->GetInfo(card, false);
+        ASSERT_NE(info, nullptr);
+        EXPECT_NE(at.driver().ReadText(CNewCardPopup::kName, "requirement").find(info->GetWinGameTypeName() + " Wins"),
+                  std::string::npos);
+        if (at.driver().HasGraphics() && card == cards.front())
+        {
+            EXPECT_FALSE(at.driver().SaveScreenshot("new_card_popup.png").empty());
+        }
+        ASSERT_TRUE(at.driver().Tap(CNewCardPopup::kName, "OK"));
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CNewCardPopup::kName) == nullptr; }));
     }
     EXPECT_EQ(at.menu->IsPopupQueued("NewCardPopup"), false);
     EXPECT_TRUE(at.idle.run.RunUntil(
@@ -217,7 +223,7 @@ TEST(RoomSelectExtrasLaunch, CardBattlesAnnounceNewCardsOnceAndEditDeckOpensTheD
     rooms = at.OpenRooms();
     ASSERT_NE(rooms, nullptr);
     at.driver().RunFrames(3);
-    EXPECT_EQ(at.StandIn("NewCardPopup"), nullptr);
+    EXPECT_EQ(at.driver().FindScreen(CNewCardPopup::kName), nullptr);
     EXPECT_FALSE(at.menu->IsPopupQueued("NewCardPopup"));
     EXPECT_EQ(rooms->GetBottomBadge(), nullptr);
     ASSERT_TRUE(at.Leave(rooms));
@@ -275,6 +281,8 @@ TEST(RoomSelectExtrasLaunch, TheCardOfTheWeekIsPromotedWhenDueAndRememberedInThe
             unlocked.push_back(cards[0]);
         if (c.unlockNext)
             unlocked.push_back(cards[1]);
+        // Cards the profile marked new meanwhile are announced by a popup of their own.
+        at.profile()->m_social.NewCards.clear();
         at.profile()->m_social.LastPromoPopupTime = c.lastTime;
         at.profile()->m_social.LastPromoPopupCard = std::string(c.lastCard) == "*" ? cards[0] : c.lastCard;
         CRoomSelectScreen *rooms = at.OpenRooms();

@@ -238,11 +238,13 @@ void BattleCardPlacementScreen::Init(IScreenData *data)
     m_root.AddChild(m_container);
     if (m_card != nullptr)
     {
-        m_shown = new CBattleCardDisplayItem(m_card, CardDisplayTypeOf(*m_card));
+        m_shown = new CBattleCardDisplayItem(m_pSystemPointers, m_card, static_cast<eBattleCardDisplayType>(CardDisplayTypeOf(*m_card)),
+                                            eBattleCardDisplaySize_Full, true);
         m_shown->SetPosition(m_cardOffset);
         m_container->AddChild(m_shown);
         const bool withPower = CardSection(*m_card, CBattleCardDataList::kSection_Power) != nullptr;
-        m_spare = new CBattleCardDisplayItem(m_card, withPower ? 3 : 1);
+        m_spare = new CBattleCardDisplayItem(m_pSystemPointers, m_card, withPower ? eBattleCardDisplay_Power : eBattleCardDisplay_Tower,
+                                            eBattleCardDisplaySize_Full, true);
         m_spare->SetPosition(m_cardOffset);
         m_spare->SetShown(false);
         for (CBattleCardDisplayItem *display : {m_shown, m_spare})
@@ -363,7 +365,7 @@ void BattleCardPlacementScreen::UpdateCantAfford(std::int32_t zone)
         m_shown->ShowCantAfford(!CanUse(zone), 0);
         break;
     case BattleCardPlacementType::Zorbs:
-        m_shown->SetCantAfford(locked);
+        m_shown->SetRoundLocked(locked);
         m_shown->ShowCantAfford(!locked && !CanUse(zone), 1);
         break;
     case BattleCardPlacementType::Power:
@@ -380,7 +382,7 @@ void BattleCardPlacementScreen::UpdateCantAfford(std::int32_t zone)
         }
         if (zorbs != nullptr)
         {
-            m_shown->SetCantAfford(locked);
+            m_shown->SetRoundLocked(locked);
             m_shown->ShowCantAfford(!locked && !CanUse(BattleCardPlacementType::Zorbs), 1);
         }
         m_shown->ShowCantAfford(!CanUse(BattleCardPlacementType::Tower), 0);

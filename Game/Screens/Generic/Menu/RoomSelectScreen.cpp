@@ -277,6 +277,7 @@ void CRoomSelectScreen::ShowNewCardPopups()
     {
         auto *data = new SNewCardPopupData();
         data->cardName = card;
+        data->card = cards->GetInfo(card, false);
         events->SendEvent(new COpenMenuPopupEvent("NewCardPopup", kRsPopupDepth, data, false, false));
         seen.push_back(card);
     }

@@ -7,81 +7,155 @@
 #include "HudWidgetFixture.h"
 
 #include <memory>
+#include <set>
 
 namespace
 {
+// A card with all three sections, drawn from sprites only (no layouts in the fixture).
 class BattleCardDisplayItemTest : public CHudWidgetFixture
 {
 protected:
     BattleCardDisplayItemTest()
     {
-        AddFrame("battle_cards", CBattleCardDisplayItem::kFrameSprite, 50.0f, 70.0f);
-        // A quad, so that the frame's colour can be read back.
-        m_textures.GetSpriteInfoPtr("battle_cards", CBattleCardDisplayItem::kFrameSprite)->vertices.assign(4, CVec2());
-        for (const char *icon : CBattleCardDisplayItem::kSectionSprites)
-            AddFrame("battle_cards", icon, 28.0f, 28.0f);
-        // A tower-and-Zorbs card: a tower for $120, four Zorbs for $75 unlocked in round 6.
         auto tower = std::make_unique<SBattleCardTowerSection>();
         tower->sectionType = CBattleCardDataList::kSection_Tower;
         tower->cost = 120;
+        tower->avatarSprite = "tower_art";
         auto zorbs = std::make_unique<SBattleCardZorbSection>();
         zorbs->sectionType = CBattleCardDataList::kSection_Zorb;
         zorbs->cost = 75;
+        zorbs->incomeChange = 0;
         zorbs->unlockRound = 6;
-        m_card.name = "DisplayTowerAndZorbs";
+        auto power = std::make_unique<SBattleCardSection>();
+        power->sectionType = CBattleCardDataList::kSection_Power;
+        power->cost = 300;
+        power->backgroundSprite = "power_bg";
+        m_card.name = "7";
+        m_card.cardSprite = "test";
         m_card.sections[CBattleCardDataList::kSection_Tower] = std::move(tower);
         m_card.sections[CBattleCardDataList::kSection_Zorb] = std::move(zorbs);
+        m_card.sections[CBattleCardDataList::kSection_Power] = std::move(power);
+    }
+    std::set<std::size_t> FilledLayers(const CBattleCardDisplayItem &display) const
+    {
+        std::set<std::size_t> filled;
+        for (std::size_t layer = 0; layer < CBattleCardDisplayItem::kLayerCount; ++layer)
+            if (!display.GetLayer(layer).empty())
+                filled.insert(layer);
+        return filled;
     }
     SBattleCardInfo m_card;
 };
 } // namespace
 
-// Drawn from the sheet once given the managers: the frame fills the full size (the small look scales it to
-// 30 x 42), each shown section has its "$cost" and a can't-afford cover that follows ShowCantAfford, a Zorb
-// card has the round-lock cover with its unlock round, and the tint reaches the frame.
-TEST_F(BattleCardDisplayItemTest, DrawsItsSectionsCoversAndTint)
+// Every part goes to the layer of its kind: power backgrounds 1, tower art 2, eco icon and feature lists 7,
+// padlocks 8, texts 10, glow and tick 11; a mini card keeps its art only.
+TEST_F(BattleCardDisplayItemTest, PartsGoToTheLayersOfTheirKindForEveryTypeAndSize)
 {
-    CBattleCardDisplayItem display(&m_card, 0, false);
-    EXPECT_EQ(display.GetFrame(), nullptr);
-    display.SetLook(&m_textures, &m_fonts);
-    ASSERT_NE(display.GetFrame(), nullptr);
-    EXPECT_FLOAT_EQ(display.GetFrame()->GetScaledWidth(), CBattleCardDisplayItem::kFullWidth);
-    ASSERT_NE(display.GetCostText(0), nullptr);
-    ASSERT_NE(display.GetCostText(1), nullptr);
-    EXPECT_EQ(display.GetCostText(0)->GetText(), "$120");
-    EXPECT_EQ(display.GetCostText(1)->GetText(), "$75");
-    EXPECT_EQ(display.GetCostText(2), nullptr);
-    EXPECT_LT(display.GetCostText(0)->GetPosition().y, display.GetCostText(1)->GetPosition().y);
+    struct Case
+    {
+        eBattleCardDisplayType type;
+        eBattleCardDisplaySize size;
+        std::set<std::size_t> layers;
+    };
+    const Case cases[] = {
+        {eBattleCardDisplay_Split, eBattleCardDisplaySize_Full, {2, 7, 8, 10, 11}},
+        {eBattleCardDisplay_Split, eBattleCardDisplaySize_Mini, {2}},
+        {eBattleCardDisplay_Tower, eBattleCardDisplaySize_Full, {2, 7, 10, 11}},
+        {eBattleCardDisplay_Tower, eBattleCardDisplaySize_Mini, {2}},
+        {eBattleCardDisplay_Zorb, eBattleCardDisplaySize_Full, {7, 8, 10, 11}},
+        {eBattleCardDisplay_Zorb, eBattleCardDisplaySize_Mini, {}},
+        {eBattleCardDisplay_Power, eBattleCardDisplaySize_Full, {1, 7, 10, 11}},
+        {eBattleCardDisplay_Power, eBattleCardDisplaySize_Mini, {1}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " size " << c.size);
+        CBattleCardDisplayItem display(Side(), &m_card, c.type, c.size);
+        EXPECT_EQ(FilledLayers(display), c.layers);
+        EXPECT_EQ(display.GetGlow() != nullptr, c.size == eBattleCardDisplaySize_Full);
+        EXPECT_EQ(display.GetTick() != nullptr, c.size == eBattleCardDisplaySize_Full);
+    }
+}
 
+// A split card shows both costs, the Zorb section's at y 54 and the tower's at y -53; an income of 0 shows "$0".
+TEST_F(BattleCardDisplayItemTest, ASplitCardShowsBothCostsAndAZeroIncome)
+{
+    CBattleCardDisplayItem display(Side(), &m_card, eBattleCardDisplay_Split, eBattleCardDisplaySize_Full);
+    std::multiset<std::string> texts;
+    for (CBasePositionableObject *object : display.GetLayer(10))
+        if (auto *text = dynamic_cast<CTextObject *>(object))
+        {
+            texts.insert(text->GetText());
+            if (text->GetText() == "$75")
+            {
+                EXPECT_FLOAT_EQ(text->GetPosition().y, 54.0f);
+            }
+            if (text->GetText() == "$120")
+            {
+                EXPECT_FLOAT_EQ(text->GetPosition().y, -53.0f);
+            }
+        }
+    EXPECT_EQ(texts.count("$75"), 1u);
+    EXPECT_EQ(texts.count("$120"), 1u);
+    EXPECT_EQ(texts.count("$0"), 1u);
+    EXPECT_EQ(texts.count("8"), 1u) << "the padlock shows the unlock round plus 2 outside a match";
+}
+
+// A rebuild drops what was added to a layer and hides the switches; the tick hides the notification.
+TEST_F(BattleCardDisplayItemTest, ARebuildDropsAddedDecorationsAndResetsTheSwitches)
+{
+    CBattleCardDisplayItem display(Side(), &m_card, eBattleCardDisplay_Tower, eBattleCardDisplaySize_Full);
+    display.ShowGlow(true);
+    display.ShowTick(true);
+    auto *decoration = new CBasePositionableObject();
+    display.AddToLayer(decoration, 12);
+    ASSERT_EQ(display.GetLayer(12).size(), 1u);
+    EXPECT_TRUE(display.GetGlow()->IsShown());
+
+    display.SetLockType(eBattleCardLock_Locked);
+    EXPECT_TRUE(display.GetLayer(12).empty());
+    EXPECT_FALSE(display.GetGlow()->IsShown());
+    EXPECT_FALSE(display.GetTick()->IsShown());
+    EXPECT_EQ(decoration->GetParent(), &display) << "still the item's child until deleted";
+
+    // Setting the stored values again rebuilds nothing.
+    CSprite *glow = display.GetGlow();
+    display.SetLockType(eBattleCardLock_Locked);
+    display.SetDisplayType(eBattleCardDisplay_Tower);
+    EXPECT_EQ(display.GetGlow(), glow);
+}
+
+// In a match the covers exist hidden and follow their switches; a panel above 2 changes nothing.
+TEST_F(BattleCardDisplayItemTest, InAMatchTheCoversFollowTheirSwitches)
+{
+    CBattleCardDisplayItem display(Side(), &m_card, eBattleCardDisplay_Split, eBattleCardDisplaySize_Full, true);
     ASSERT_NE(display.GetCantAffordCover(1), nullptr);
-    EXPECT_FALSE(display.GetCantAffordCover(1)->IsShown());
+    EXPECT_FALSE(display.IsCantAfford(1));
     display.ShowCantAfford(true, 1);
-    EXPECT_TRUE(display.GetCantAffordCover(1)->IsShown());
-    EXPECT_FALSE(display.GetCantAffordCover(0)->IsShown());
+    EXPECT_TRUE(display.IsCantAfford(1));
+    EXPECT_FALSE(display.IsCantAfford(0));
     display.ShowCantAfford(true, 3);
     EXPECT_FALSE(display.IsCantAfford(3));
-
-    ASSERT_NE(display.GetRoundLockCover(), nullptr);
-    EXPECT_FALSE(display.GetRoundLockCover()->IsShown());
+    ASSERT_NE(display.GetRoundLockGroup(), nullptr);
+    EXPECT_FALSE(display.GetRoundLockGroup()->IsShown());
     display.SetRoundLocked(true);
-    EXPECT_TRUE(display.GetRoundLockCover()->IsShown());
-    bool roundShown = false;
-    for (CBasePositionableObject &child : display.GetRoundLockCover()->GetChildren())
-        if (auto *text = dynamic_cast<CTextObject *>(&child))
-            roundShown = text->GetText() == "6";
-    EXPECT_TRUE(roundShown);
+    EXPECT_TRUE(display.GetRoundLockGroup()->IsShown());
+    for (CBasePositionableObject &child : display.GetRoundLockGroup()->GetChildren())
+        EXPECT_TRUE(child.IsShown());
+}
 
-    display.SetTint(true, CRGBA(51, 51, 51, 255));
-    EXPECT_EQ(display.GetFrame()->GetColour(0), CRGBA(51, 51, 51, 255));
-    display.SetMini(true);
-    EXPECT_FLOAT_EQ(display.GetScaledWidth(), CBattleCardDisplayItem::kMiniWidth);
-    EXPECT_NEAR(display.GetFrame()->GetAccumulatedScale().x * display.GetFrame()->GetWidth(),
-                CBattleCardDisplayItem::kMiniWidth, 0.01f);
-
-    // Shown as a Zorb card only, one row and the covers kept.
-    display.SetCard(&m_card, 2, true);
-    EXPECT_EQ(display.GetCostText(0), nullptr);
-    ASSERT_NE(display.GetCostText(1), nullptr);
-    EXPECT_TRUE(display.GetCantAffordCover(1)->IsShown());
-    EXPECT_TRUE(display.GetRoundLockCover()->IsShown());
+// The sparkle fade: 0 at birth and death, full at half life, the quadratic ease truncated to a byte between.
+TEST(BattleCardSparkles, AlphaEasesInToHalfLifeAndOut)
+{
+    struct Case
+    {
+        float f;
+        int alpha;
+    };
+    for (const Case &c : {Case {0.0f, 0}, Case {0.125f, 31}, Case {0.375f, 223}, Case {0.5f, 255}, Case {1.0f, 0}})
+    {
+        SCOPED_TRACE(c.f);
+        EXPECT_EQ(CBattleCardDisplayItem::SparkleAlpha(c.f), c.alpha);
+    }
 }

@@ -1,0 +1,206 @@
+#include "Game/Launch/StartUpRun.h"
+
+#include "Events/EventManager.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/ProgressBar/ProgressBar.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Particles/Particle.h"
+#include "Graphics/Particles/ParticleEmitter.h"
+#include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/Services/SpecialEvents.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BattleCardPopupsLaunchDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+constexpr int kPopupFrames = 600;
+constexpr float kPopupPriority = -10.0f;
+
+struct SPopupsAtIdle
+{
+    CZorbsXR9Game &game() const { return idle.run.driver->GetGame(); }
+    CGameSystemPointers *pointers() const { return game().GetSystemPointers(); }
+    CUIDriver &driver() const { return *idle.run.driver; }
+    const SBattleCardInfo *Card(const std::string &name) const
+    {
+        return pointers()->m_pBattleCardList->GetInfo(name, false);
+    }
+    // Opens the popup as the screens that show cards do: a child screen of theirs (here the menu's) made by
+    // the screen factory. The data is kept for the popup's life.
+    bool Open(const std::string &name, IScreenData *data)
+    {
+        keptData.emplace_back(data);
+        CZorbsBaseScreen *popup = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), pointers());
+        if (popup == nullptr || idle.menu == nullptr)
+            return false;
+        idle.menu->AddScreen(popup, data, 0, kPopupPriority);
+        return idle.run.RunUntil([&] { return driver().FindScreen(name) != nullptr; });
+    }
+    bool Gone(const std::string &name)
+    {
+        return idle.run.RunUntil([&] { return driver().FindScreen(name) == nullptr; });
+    }
+
+    SIdleMenu idle;
+    std::vector<std::unique_ptr<IScreenData>> keptData;
+};
+} // namespace BattleCardPopupsLaunchDetail
+
+using namespace BattleCardPopupsLaunchDetail;
+
+// The card information popup names the card's set with its icon, shows the unlocked banner only on a power
+// card, caps a long frame's sparkle step at 0.5 s, and closes by its "Close" button.
+TEST(BattleCardPopupsLaunch, TheCardInformationPopupNamesTheSetAndClosesByItsButton)
+{
+    SPopupsAtIdle at;
+    ASSERT_NE(at.idle.Reach(), nullptr);
+    struct Case
+    {
+        const char *card;
+        const char *label;
+        const char *icon; // "" none
+        bool banner;
+    };
+    const Case cases[] = {
+        {"0", "BASIC SET CARD", "", false},
+        {"1", "VETERAN SET CARD", "icon_veteran", false},
+        {"3", "OFFENSIVE POWER CARD", "large_power_card_attack", true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.card);
+        const SBattleCardInfo *card = at.Card(c.card);
+        ASSERT_NE(card, nullptr);
+        auto *data = new CardInformationPopupScreenData();
+        data->card = card;
+        data->unlocked = true;
+        ASSERT_TRUE(at.Open(CardInformationPopupScreen::kName, data));
+        ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardInformationPopupScreen::kName, kPopupFrames));
+        auto *popup = dynamic_cast<CardInformationPopupScreen *>(at.driver().FindScreen(CardInformationPopupScreen::kName));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(at.driver().ReadText(CardInformationPopupScreen::kName, "setLabel"), c.label);
+        EXPECT_EQ(at.driver().ReadText(CardInformationPopupScreen::kName, "description"), card->description);
+        EXPECT_EQ(!at.driver().ReadText(CardInformationPopupScreen::kName, "banner").empty(), c.banner);
+        if (*c.icon == '\0')
+        {
+            EXPECT_EQ(popup->GetSetIcon(), nullptr);
+        }
+        else
+        {
+            ASSERT_NE(popup->GetSetIcon(), nullptr);
+            ASSERT_NE(popup->GetSetIcon()->GetSpriteInfo(), nullptr);
+            EXPECT_EQ(popup->GetSetIcon()->GetSpriteInfo()->name, c.icon);
+        }
+        ASSERT_NE(popup->GetCardDisplay(), nullptr);
+        EXPECT_NE(popup->GetCardDisplay()->GetFrame(), nullptr) << "the card's frame layout is shipped";
+        at.driver().RunFrames(30);
+        // A 2 s frame moves the sparkles on by 0.5 s only.
+        float oldest = 0.0f;
+        for (const auto &particle : popup->GetSparkles()->GetParticles())
+            if (!particle->m_dead)
+                oldest = std::max(oldest, particle->m_age);
+        at.driver().RunFrameWithStep(2.0);
+        for (const auto &particle : popup->GetSparkles()->GetParticles())
+            if (!particle->m_dead)
+            {
+                EXPECT_LE(particle->m_age, oldest + 0.5f + 1e-3f);
+            }
+        if (at.driver().HasGraphics())
+        {
+            EXPECT_FALSE(at.driver().SaveScreenshot(std::string("card_information_popup_") + c.card + ".png").empty());
+        }
+        ASSERT_TRUE(at.driver().Tap(CardInformationPopupScreen::kName, "Close"));
+        ASSERT_TRUE(at.Gone(CardInformationPopupScreen::kName));
+    }
+}
+
+// A defensive power (category 1) names its card "DEFENSIVE POWER CARD" with the shield icon; a power-set card
+// without its power reads as offensive.
+TEST(BattleCardPopupsLaunch, APowerSetCardIsDefensiveOnlyForACategoryOnePower)
+{
+    SBattleCardInfo card;
+    card.cardSet = 2;
+    SPowerInfo power;
+    power.category = 1;
+    std::string label;
+    std::string icon;
+    CardInformationPopupScreen::SetLabelOf(card, &power, label, icon);
+    EXPECT_EQ(label, "DEFENSIVE POWER CARD");
+    EXPECT_EQ(icon, "large_power_card_attack_defence");
+    CardInformationPopupScreen::SetLabelOf(card, nullptr, label, icon);
+    EXPECT_EQ(label, "OFFENSIVE POWER CARD");
+}
+
+// On this week's spotlight card the new-card popup shows the spotlight count met on a full bar and no club
+// marker even for a club member; the device back button closes it while it is still sliding in.
+TEST(BattleCardPopupsLaunch, TheNewCardPopupShowsTheSpotlightCountAndClosesOnBackWhileOpening)
+{
+    SPopupsAtIdle at;
+    ASSERT_NE(at.idle.Reach(), nullptr);
+    const SBattleCardInfo *card = at.Card("4");
+    ASSERT_NE(card, nullptr);
+    at.pointers()->m_pProfile->SetClubRoomEntryPremium(true);
+    QXManager *web = QXManager::Instance();
+    ASSERT_NE(web, nullptr);
+    const bool synced = web->IsServerTimeSynced();
+    if (synced)
+    {
+        const std::int64_t now = web->GetServerTime();
+        json_spirit::mValue events;
+        const std::string list = R"([{"type":"zwqy_battleCardSpotlight","id":"now","metadata":{"cardID":"4"},)"
+                                 R"("rewards":[],"start":)" + std::to_string(now - 3600000) +
+                                 R"(,"end":)" + std::to_string(now + 3600000) + "}]";
+        ASSERT_TRUE(json_spirit::read(list, events));
+        CSpecialEvents::Instance()->LoadSpecialEventList(events);
+    }
+    const std::int32_t required = card->GetWinsRequired(synced);
+
+    auto *data = new SNewCardPopupData();
+    data->card = card;
+    ASSERT_TRUE(at.Open(CNewCardPopup::kName, data));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CNewCardPopup::kName, kPopupFrames));
+    auto *popup = dynamic_cast<CNewCardPopup *>(at.driver().FindScreen(CNewCardPopup::kName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(at.driver().ReadText(CNewCardPopup::kName, "headline"), "CARD UNLOCKED!");
+    EXPECT_EQ(at.driver().ReadText(CNewCardPopup::kName, "requirement"),
+              card->GetWinGameTypeName() + " Wins\n" + std::to_string(required) + "/" + std::to_string(required));
+    EXPECT_EQ(at.driver().ReadText(CNewCardPopup::kName, "hint"), "Find in your collection");
+    ASSERT_NE(popup->GetBar(), nullptr);
+    EXPECT_FLOAT_EQ(popup->GetBar()->GetProgress(), 1.0f);
+    EXPECT_EQ(popup->GetClubMarker() == nullptr, synced) << "no club head start on the spotlight card";
+    at.driver().RunFrames(10);
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("new_card_popup_spotlight.png").empty());
+    }
+    ASSERT_TRUE(at.driver().Tap(CNewCardPopup::kName, "OK"));
+    ASSERT_TRUE(at.Gone(CNewCardPopup::kName));
+
+    // Back while still opening.
+    data = new SNewCardPopupData();
+    data->card = card;
+    ASSERT_TRUE(at.Open(CNewCardPopup::kName, data));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] {
+        auto *opening = dynamic_cast<CNewCardPopup *>(at.driver().FindScreen(CNewCardPopup::kName));
+        return opening != nullptr && opening->GetPopupState() == CPopupScreenBase::ePopup_Opening;
+    }));
+    at.driver().PressBackKey();
+    ASSERT_TRUE(at.Gone(CNewCardPopup::kName));
+}
