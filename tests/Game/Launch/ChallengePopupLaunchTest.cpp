@@ -99,8 +99,8 @@ std::string LaunchChallengeRecording()
 
 std::string LaunchChallengeMetadata(const std::string &map, const std::string &loadout)
 {
-    return R"({"map":")" + map + R"(","match_game_mode_string":"Assault","rules":[],"rules_icon":"no_such_icon",)"
-           R"("host":{"name":"Ann","loadout":[)" + loadout + R"(]},"guest":{"name":"Bo"}})";
+    return R"({"map":")" + map + R"(","match_game_mode_string":"Assault","rules":"","rules_icon":"no_such_icon",)"
+           R"("players":{"host":{"name":"Ann","loadout":[)" + loadout + R"(]},"guest":{"name":"Bo"}}})";
 }
 
 // The active challenge event of the menu's button, read as the server's list would give it.
