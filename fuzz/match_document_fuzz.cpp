@@ -1,6 +1,6 @@
 // A match document of the search store as a replay search answers it, its "metadata" object on its own, and
 // the same bytes as a downloaded replay file: the readers keep their defaults or throw the property error, and
-// the relay port is always a port.
+// the rule names are split whole.
 
 #include "Game/Managers/ReplayManager.h"
 #include "Game/Objects/Spectate/MatchMetadata.h"
@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try
     {
         const SMatchMetadata metadata(value.get_obj());
-        for (const SPlayerMetadata &player : metadata.players)
-            if (player.name.empty() && player.loadout.size() > size)
+        for (const std::string &rule : metadata.rules)
+            if (rule.empty() || rule.find(';') != std::string::npos)
                 std::abort();
     }
     catch (const JSON_PropertyException &)

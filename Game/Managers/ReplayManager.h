@@ -131,7 +131,8 @@ public:
 
 private:
     std::uint32_t TakeRequestID(tOwner owner);
-    bool TakeAnswer(std::uint32_t requestID) const { return m_pending.count(requestID) != 0; }
+    // An answer is taken once: the id leaves the pending list, so the list does not grow with every request.
+    bool TakeAnswer(std::uint32_t requestID) { return m_pending.erase(requestID) != 0; }
     void SearchReplaysResponse(std::uint32_t requestID, const tReplaySearchCallback &callback, const QXError *error,
                                const QXResponseUtilitySearch &response);
     void SearchReplayByMatchIDResponse(std::uint32_t requestID, const tReplaySearchByMatchIDCallback &callback,

@@ -52,7 +52,7 @@ struct SChallengeStorage
     ~SChallengeStorage()
     {
         manager.SetFileClient(nullptr, nullptr);
-        manager.ClearPendingRequests();
+        manager.ClearPendingRequests(Replays::CReplayManager::kNoOwner);
         QXEndpoints::SetHttpRequestManager(nullptr);
         QXEndpoints::SetSettings(saved);
     }
@@ -212,7 +212,7 @@ TEST(ChallengePopupLaunch, EveryFailureClosesThePopupAndTheMenuShowsItsAlert)
     const SFailure failures[] = {
         {nullptr, "No valid challenge selected."},
         {"missing", nullptr},
-        {"big", "Unknown error."},
+        {"big", "Challenge failed to parse."},
         {"onesided", "Challenge failed to parse."},
     };
     for (const SFailure &failure : failures)

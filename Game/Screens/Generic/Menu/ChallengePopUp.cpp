@@ -416,6 +416,12 @@ void CChallengePopup::OnChallengeDataReceived(Replays::tSharedReplay replay, con
         m_step = eStep_Received;
         return;
     }
+    if (error != nullptr && error->code == Replays::CReplayManager::kErrorUnusableFile)
+    {
+        // The document arrived but could not be read; its reason is for the log, not the player.
+        ShowError(kDownloadFailed, "Challenge failed to parse.", "");
+        return;
+    }
     if (error != nullptr)
     {
         // The reason comes from the server: shown as text, never as a format, and cut short.

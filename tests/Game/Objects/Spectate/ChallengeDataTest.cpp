@@ -106,6 +106,12 @@ TEST(ChallengeData, DigestReplayRefusesDamagedRecordings)
     std::string longHeader;
     PutRecordingUInt32(longHeader, 1000);
     longHeader += "abc";
+    // A record that claims 4 GiB: refused against the bytes left, before anything is allocated.
+    std::string hugeRecord = RecordingHeader(1);
+    for (const std::uint32_t word : {0u, 0u, 0u, 0xFFFFFFFFu})
+        PutRecordingUInt32(hugeRecord, word);
+    std::string hugeHeader;
+    PutRecordingUInt32(hugeHeader, 0xFFFFFFFFu);
     std::string oneSide = RecordingHeader(1);
     PutRecordingRecord(oneSide, 0.0, 0, ChallengePlayerInfo());
     struct SCase
@@ -121,6 +127,8 @@ TEST(ChallengeData, DigestReplayRefusesDamagedRecordings)
         {"one side only", oneSide, "One or both spectate clients aren't ready to proceed"},
         {"a record of length 0", zeroLength, "Replay has no data"},
         {"last record cut short", good.substr(0, good.size() - 2), "Error parsing replay data"},
+        {"a record length of 2^32-1", hugeRecord, "Error parsing replay data"},
+        {"a header length of 2^32-1", hugeHeader, "Error parsing replay data"},
         {"more records than data", good.substr(0, 21) + std::string("\x09\0\0\0", 4) + good.substr(25),
          "Replay has no data"},
     };

@@ -325,7 +325,7 @@ TEST_F(ReplayManagerLoopback, AClearedOwnerHearsNothingAndAnotherOwnerStillHears
 
 TEST_F(ReplayManagerLoopback, AMatchIDFromOutsideNeverReachesAQueryAnAddressOrTheCache)
 {
-    for (const std::string id : {"../x", "a b", "a\"", std::string(65, 'a'), std::string()})
+    for (const std::string &id : std::vector<std::string> {"../x", "a b", "a\"", std::string(65, 'a'), ""})
     {
         SCOPED_TRACE(id);
         CLogCapture log;

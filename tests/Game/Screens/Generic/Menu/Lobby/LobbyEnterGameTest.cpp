@@ -45,8 +45,8 @@ std::string EnterGameRecording()
 }
 
 const char *const kEnterGameMetadata =
-    R"({"map":"Lagoon","players":{"guest":{"name":"Ghost","loadout":["Cannon","Laser","Nope","Cannon","Laser"],)"
-    R"("powers":["Slow","Unknown"]}}})";
+    R"({"map":"Lagoon","players":{"host":{"name":"Host"},)"
+    R"("guest":{"name":"Ghost","loadout":["Cannon","Laser","Nope","Cannon","Laser"],"powers":["Slow","Unknown"]}}})";
 } // namespace lobby_enter_game_test
 
 using namespace lobby_enter_game_test;
