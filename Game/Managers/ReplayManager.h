@@ -59,9 +59,9 @@ class CReplayManager
 {
 public:
     // A challenge document above this is refused before it is read.
-    static constexpr std::size_t kMaxChallengeDocumentBytes = std::size_t {1} << 20;
+    static constexpr std::size_t kMaxChallengeDocumentBytes = std::size_t{1} << 20;
     // Replay data, downloaded or inflated, may not grow beyond this.
-    static constexpr std::size_t kMaxReplayDataBytes = std::size_t {8} << 20;
+    static constexpr std::size_t kMaxReplayDataBytes = std::size_t{8} << 20;
     static constexpr std::size_t kMaxChallengeIDLength = 64;
     static constexpr const char *kMatchesIndex = "matches";
     // The manager's own error codes for failures the web API did not report.
@@ -142,8 +142,7 @@ private:
                                    const std::string &matchID, const std::string &url);
     void RequestChallengeDataResponse(std::uint32_t requestID, const tChallengeDataRequestCallback &callback,
                                       bool ready, const std::string &folder, const std::string &fileName,
-                                      const QXError *error, const std::string &challengeID,
-                                      const std::string &url);
+                                      const QXError *error, const std::string &challengeID, const std::string &url);
     // The cached copy's bytes when it lies in the URL's cache folder, is at most limit bytes and matches the
     // digest the file client recorded; false otherwise.
     bool ReadCachedCopy(const std::string &url, const std::string &folder, const std::string &fileName,

@@ -49,8 +49,7 @@ enum class EBound
 };
 
 // The key into value when it is finite and within the bound; else logged and kept.
-bool ReadChecked(JSON_PropertyReader &reader, const char *key, float &value, float bound,
-                 EBound kind = EBound::AtLeast)
+bool ReadChecked(JSON_PropertyReader &reader, const char *key, float &value, float bound, EBound kind = EBound::AtLeast)
 {
     float read = value;
     if (!SettingsReader::Read(reader, key, read))
@@ -76,7 +75,8 @@ bool ReadVersions(JSON_PropertyReader &reader, std::vector<std::string> &version
     return changed;
 }
 
-[[maybe_unused]] const bool kDefaultsSet = [] {
+[[maybe_unused]] const bool kDefaultsSet = []
+{
     Settings::Reset();
     return true;
 }();
@@ -124,39 +124,42 @@ void Settings::Reset()
 bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
 {
     using SettingsReader::Read;
-    return SettingsReader::ReadSection(section, loaded, [](JSON_PropertyReader &reader, bool &changed) {
-        changed |= Read(reader, "frontend_enabled", frontend_enabled);
-        changed |= Read(reader, "show_open_tournaments", show_open_tournaments);
-        changed |= Read(reader, "replay_limit", replay_limit);
-        changed |= Read(reader, "max_age_live_ms", max_age_live_ms);
-        changed |= Read(reader, "max_age_trending_ms", max_age_trending_ms);
-        changed |= Read(reader, "max_age_popular_ms", max_age_popular_ms);
-        changed |= Read(reader, "max_age_default_ms", max_age_default_ms);
-        changed |= Read(reader, "min_live_duration_ms", min_live_duration_ms);
-        changed |= Read(reader, "min_replay_duration_ms", min_replay_duration_ms);
-        changed |= Read(reader, "min_prestige", min_prestige);
-        changed |= Read(reader, "min_long_live_duration_ms", min_long_live_duration_ms);
-        changed |= Read(reader, "min_long_replay_duration_ms", min_long_replay_duration_ms);
-        changed |= ReadChecked(reader, "like_cooldown_s", like_cooldown_s, 0.0f);
-        changed |= Read(reader, "num_watches_per_ad", num_watches_per_ad);
-        changed |= Read(reader, "replay_kit_enabled", replay_kit_enabled);
-        changed |= Read(reader, "sharing_text", sharing_text);
-        changed |= Read(reader, "sharing_uri_base", sharing_uri_base);
-        changed |= Read(reader, "sharing_select_enabled", sharing_select_enabled);
-        changed |= Read(reader, "sharing_clan_enabled", sharing_clan_enabled);
-        changed |= Read(reader, "sharing_copy_enabled", sharing_copy_enabled);
-        changed |= ReadVersions(reader, compatible_matchmaking_versions);
-        changed |= Read(reader, "vtv_reset_title", vtv_reset_title);
-        changed |= Read(reader, "vtv_reset_description", vtv_reset_description);
-        changed |= Read(reader, "vtv_reset_manual_feature", vtv_reset_manual_feature);
-        changed |= ReadChecked(reader, "fast_threshold", fast_threshold, 0.0f);
-        changed |= ReadChecked(reader, "slow_threshold", slow_threshold, 0.0f, EBound::Above);
-        changed |= ReadChecked(reader, "stall_fraction", stall_fraction, 0.0f);
-        changed |= ReadChecked(reader, "spectate_lead_time", spectate_lead_time, 0.0f);
-        changed |= ReadChecked(reader, "game_end_lead_time", game_end_lead_time, 0.0f);
-        changed |= ReadChecked(reader, "catching_up_fudge", catching_up_fudge, 0.0f);
-        changed |= ReadChecked(reader, "max_speed", max_speed, 1.0f);
-        changed |= ReadChecked(reader, "max_delta_time", max_delta_time, 0.0f, EBound::Above);
-    });
+    return SettingsReader::ReadSection(
+        section, loaded,
+        [](JSON_PropertyReader &reader, bool &changed)
+        {
+            changed |= Read(reader, "frontend_enabled", frontend_enabled);
+            changed |= Read(reader, "show_open_tournaments", show_open_tournaments);
+            changed |= Read(reader, "replay_limit", replay_limit);
+            changed |= Read(reader, "max_age_live_ms", max_age_live_ms);
+            changed |= Read(reader, "max_age_trending_ms", max_age_trending_ms);
+            changed |= Read(reader, "max_age_popular_ms", max_age_popular_ms);
+            changed |= Read(reader, "max_age_default_ms", max_age_default_ms);
+            changed |= Read(reader, "min_live_duration_ms", min_live_duration_ms);
+            changed |= Read(reader, "min_replay_duration_ms", min_replay_duration_ms);
+            changed |= Read(reader, "min_prestige", min_prestige);
+            changed |= Read(reader, "min_long_live_duration_ms", min_long_live_duration_ms);
+            changed |= Read(reader, "min_long_replay_duration_ms", min_long_replay_duration_ms);
+            changed |= ReadChecked(reader, "like_cooldown_s", like_cooldown_s, 0.0f);
+            changed |= Read(reader, "num_watches_per_ad", num_watches_per_ad);
+            changed |= Read(reader, "replay_kit_enabled", replay_kit_enabled);
+            changed |= Read(reader, "sharing_text", sharing_text);
+            changed |= Read(reader, "sharing_uri_base", sharing_uri_base);
+            changed |= Read(reader, "sharing_select_enabled", sharing_select_enabled);
+            changed |= Read(reader, "sharing_clan_enabled", sharing_clan_enabled);
+            changed |= Read(reader, "sharing_copy_enabled", sharing_copy_enabled);
+            changed |= ReadVersions(reader, compatible_matchmaking_versions);
+            changed |= Read(reader, "vtv_reset_title", vtv_reset_title);
+            changed |= Read(reader, "vtv_reset_description", vtv_reset_description);
+            changed |= Read(reader, "vtv_reset_manual_feature", vtv_reset_manual_feature);
+            changed |= ReadChecked(reader, "fast_threshold", fast_threshold, 0.0f);
+            changed |= ReadChecked(reader, "slow_threshold", slow_threshold, 0.0f, EBound::Above);
+            changed |= ReadChecked(reader, "stall_fraction", stall_fraction, 0.0f);
+            changed |= ReadChecked(reader, "spectate_lead_time", spectate_lead_time, 0.0f);
+            changed |= ReadChecked(reader, "game_end_lead_time", game_end_lead_time, 0.0f);
+            changed |= ReadChecked(reader, "catching_up_fudge", catching_up_fudge, 0.0f);
+            changed |= ReadChecked(reader, "max_speed", max_speed, 1.0f);
+            changed |= ReadChecked(reader, "max_delta_time", max_delta_time, 0.0f, EBound::Above);
+        });
 }
 } // namespace Replays

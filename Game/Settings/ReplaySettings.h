@@ -50,12 +50,12 @@ struct Settings
     static std::string vtv_reset_description;
     static std::string vtv_reset_manual_feature;
     // How a watched match keeps behind the streams' live edge.
-    static float fast_threshold;  // lag beyond which playback runs at full speed
-    static float slow_threshold;  // lead below which playback slows down
-    static float stall_fraction;  // of the lead allowed per frame when about to run dry
+    static float fast_threshold; // lag beyond which playback runs at full speed
+    static float slow_threshold; // lead below which playback slows down
+    static float stall_fraction; // of the lead allowed per frame when about to run dry
     static float spectate_lead_time;
     static float game_end_lead_time; // once both streams ended
-    static float catching_up_fudge;   // factor on the fast threshold before "catching up" shows
+    static float catching_up_fudge;  // factor on the fast threshold before "catching up" shows
     static float max_speed;
     static float max_delta_time; // most playback time in one frame
     // Seconds of watched playback after which the match counts one view; not read from the document.

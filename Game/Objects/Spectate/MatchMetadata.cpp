@@ -18,8 +18,7 @@ JSON_PropertyReader ReaderOf(const json_spirit::mObject &object)
 }
 
 // The array's elements, each read as T, appended in order.
-template <class T>
-void ReadList(JSON_PropertyReader &reader, const char *key, std::vector<T> &out)
+template <class T> void ReadList(JSON_PropertyReader &reader, const char *key, std::vector<T> &out)
 {
     json_spirit::mArray list;
     if (!reader.TryRead(key, list))
@@ -28,7 +27,7 @@ void ReadList(JSON_PropertyReader &reader, const char *key, std::vector<T> &out)
     elements.propertyArray = &list;
     for (std::size_t i = 0; i < list.size(); ++i)
     {
-        T value {};
+        T value{};
         elements.Read(static_cast<int>(i), value);
         out.push_back(value);
     }

@@ -146,8 +146,8 @@ bool WordAt(const std::string &data, std::size_t offset, std::uint32_t &value)
 } // namespace
 
 CReplayManager::CReplayManager(CBaseFileIO *fileIO, QXModuleScheduler *scheduler)
-    : m_utilityModule(std::make_unique<QXModuleUtility>(scheduler)), m_ownFileIO(fileIO), m_fileIO(fileIO),
-      m_alive(std::make_shared<bool>(true))
+      : m_utilityModule(std::make_unique<QXModuleUtility>(scheduler)), m_ownFileIO(fileIO), m_fileIO(fileIO),
+        m_alive(std::make_shared<bool>(true))
 {
 }
 
@@ -174,7 +174,7 @@ QXFileClient &CReplayManager::FileClient() const
 
 std::string CReplayManager::BuildQueryText(const SReplaySearchFilter &filter, std::uint64_t nowMs)
 {
-    std::vector<std::string> a {"NOT metadata.visible:false"};
+    std::vector<std::string> a{"NOT metadata.visible:false"};
     if (const std::string versions = JoinTerms(filter.matchmakingVersions, " OR "); !versions.empty())
         a.push_back("metadata.matchmaking_version: (" + versions + ")");
     if (const std::string fields = JoinTerms(filter.requiredFields, " AND "); !fields.empty())
@@ -189,7 +189,7 @@ std::string CReplayManager::BuildQueryText(const SReplaySearchFilter &filter, st
     const std::uint64_t maxAge = filter.maxAgeMs != 0 ? filter.maxAgeMs : Settings::max_age_default_ms;
     const std::uint64_t step = nowMs - nowMs % kBoundStepMs;
     const std::uint64_t bound = step > maxAge ? step - maxAge : 0;
-    std::vector<std::string> b {"createdAt:>" + std::to_string(bound)};
+    std::vector<std::string> b{"createdAt:>" + std::to_string(bound)};
     if (!filter.state.empty())
         b.push_back("state:" + TermValue(filter.state));
     if (!filter.gameMode.empty())
@@ -242,17 +242,17 @@ std::uint32_t CReplayManager::BuildSearchQuery(const SReplaySearchFilter &filter
     request.query = BuildQueryText(filter, now);
     m_lastQuery = request.query;
     const std::weak_ptr<bool> alive = m_alive;
-    m_utilityModule->SsSearch(request, [this, alive, requestID, callback](const QXError *error,
-                                                                          QXResponseUtilitySearch response) {
-        if (!alive.expired())
-            SearchReplaysResponse(requestID, callback, error, response);
-    });
+    m_utilityModule->SsSearch(request,
+                              [this, alive, requestID, callback](const QXError *error, QXResponseUtilitySearch response)
+                              {
+                                  if (!alive.expired())
+                                      SearchReplaysResponse(requestID, callback, error, response);
+                              });
     return requestID;
 }
 
-std::uint32_t CReplayManager::SearchReplayByMatchID(const std::string &matchID,
-                                                    tReplaySearchByMatchIDCallback callback, const std::string &hint,
-                                                    tOwner owner)
+std::uint32_t CReplayManager::SearchReplayByMatchID(const std::string &matchID, tReplaySearchByMatchIDCallback callback,
+                                                    const std::string &hint, tOwner owner)
 {
     if (!IsMatchIDAllowed(matchID))
     {
@@ -268,11 +268,12 @@ std::uint32_t CReplayManager::SearchReplayByMatchID(const std::string &matchID,
     request.offset = 0;
     m_lastQuery = request.query;
     const std::weak_ptr<bool> alive = m_alive;
-    m_utilityModule->SsSearch(request, [this, alive, requestID, callback](const QXError *error,
-                                                                          QXResponseUtilitySearch response) {
-        if (!alive.expired())
-            SearchReplayByMatchIDResponse(requestID, callback, error, response);
-    });
+    m_utilityModule->SsSearch(request,
+                              [this, alive, requestID, callback](const QXError *error, QXResponseUtilitySearch response)
+                              {
+                                  if (!alive.expired())
+                                      SearchReplayByMatchIDResponse(requestID, callback, error, response);
+                              });
     return requestID;
 }
 
@@ -297,8 +298,8 @@ void CReplayManager::SearchReplaysResponse(std::uint32_t requestID, const tRepla
 }
 
 void CReplayManager::SearchReplayByMatchIDResponse(std::uint32_t requestID,
-                                                   const tReplaySearchByMatchIDCallback &callback,
-                                                   const QXError *error, const QXResponseUtilitySearch &response)
+                                                   const tReplaySearchByMatchIDCallback &callback, const QXError *error,
+                                                   const QXResponseUtilitySearch &response)
 {
     if (!TakeAnswer(requestID))
         return;
@@ -421,18 +422,19 @@ std::uint32_t CReplayManager::RequestReplayData(const std::string &matchID, tRep
         return 0;
     }
     const int environment = QXSession::Instance()->GetEnvironment();
-    const std::string url = QXEndpoints::BuildReplayURL(
-        environment, std::to_string(QXManager::Instance()->GetAppID()), PercentEncodeSegment(matchID));
+    const std::string url = QXEndpoints::BuildReplayURL(environment, std::to_string(QXManager::Instance()->GetAppID()),
+                                                        PercentEncodeSegment(matchID));
     const std::uint32_t requestID = TakeRequestID(owner);
     const std::weak_ptr<bool> alive = m_alive;
     const bool started = FileClient().Download(
         url,
         [this, alive, requestID, callback, matchID, url](bool ready, const std::string &folder,
-                                                         const std::string &fileName, const QXError *error) {
+                                                         const std::string &fileName, const QXError *error)
+        {
             if (!alive.expired())
                 RequestReplayDataResponse(requestID, callback, ready, folder, fileName, error, matchID, url);
         },
-        SHttpTimeoutOptions {}, false, false);
+        SHttpTimeoutOptions{}, false, false);
     if (!started)
     {
         m_pending.erase(requestID);
@@ -444,8 +446,7 @@ std::uint32_t CReplayManager::RequestReplayData(const std::string &matchID, tRep
 
 void CReplayManager::RequestReplayDataResponse(std::uint32_t requestID, const tReplayDataRequestCallback &callback,
                                                bool ready, const std::string &folder, const std::string &fileName,
-                                               const QXError *error, const std::string &matchID,
-                                               const std::string &url)
+                                               const QXError *error, const std::string &matchID, const std::string &url)
 {
     if (!TakeAnswer(requestID))
         return;

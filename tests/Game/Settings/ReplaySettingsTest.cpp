@@ -55,7 +55,7 @@ TEST_F(ReplaySettings, ASectionStoresTheKeysItCarriesAndStopsAtAMistypedOne)
         bool changed;
         std::function<void()> check;
     };
-    const std::vector<SCase> cases {
+    const std::vector<SCase> cases{
         {"an empty section changes nothing while the version list is already empty", "{}", false,
          [] { EXPECT_EQ(ReplayValues::replay_limit, 100); }},
         {"every kind of key",
@@ -64,7 +64,8 @@ TEST_F(ReplaySettings, ASectionStoresTheKeysItCarriesAndStopsAtAMistypedOne)
              "num_watches_per_ad": 0, "sharing_text": "Watch", "compatible_matchmaking_versions": ["1.2", "1.3"],
              "vtv_reset_title": "Reset", "max_speed": 4.0, "max_delta_time": 0.5})",
          true,
-         [] {
+         []
+         {
              EXPECT_TRUE(ReplayValues::frontend_enabled);
              EXPECT_FALSE(ReplayValues::show_open_tournaments);
              EXPECT_EQ(ReplayValues::replay_limit, 25);
@@ -74,14 +75,15 @@ TEST_F(ReplaySettings, ASectionStoresTheKeysItCarriesAndStopsAtAMistypedOne)
              EXPECT_FLOAT_EQ(ReplayValues::like_cooldown_s, 2.5f);
              EXPECT_EQ(ReplayValues::num_watches_per_ad, 0u);
              EXPECT_EQ(ReplayValues::sharing_text, "Watch");
-             EXPECT_EQ(ReplayValues::compatible_matchmaking_versions, (std::vector<std::string> {"1.2", "1.3"}));
+             EXPECT_EQ(ReplayValues::compatible_matchmaking_versions, (std::vector<std::string>{"1.2", "1.3"}));
              EXPECT_EQ(ReplayValues::vtv_reset_title, "Reset");
              EXPECT_FLOAT_EQ(ReplayValues::max_speed, 4.0f);
              EXPECT_FLOAT_EQ(ReplayValues::max_delta_time, 0.5f);
          }},
         {"a text max_speed stops the read there",
          R"({"replay_limit": 3, "fast_threshold": 2.0, "max_speed": "fast", "max_delta_time": 0.5})", true,
-         [] {
+         []
+         {
              EXPECT_EQ(ReplayValues::replay_limit, 3);
              EXPECT_FLOAT_EQ(ReplayValues::fast_threshold, 2.0f);
              EXPECT_FLOAT_EQ(ReplayValues::max_speed, 20.0f);
@@ -89,7 +91,8 @@ TEST_F(ReplaySettings, ASectionStoresTheKeysItCarriesAndStopsAtAMistypedOne)
          }},
         {"a negative limit of an unsigned key stops the read there",
          R"({"max_age_live_ms": -1, "max_age_trending_ms": 9})", false,
-         [] {
+         []
+         {
              EXPECT_EQ(ReplayValues::max_age_live_ms, 1800000u);
              EXPECT_EQ(ReplayValues::max_age_trending_ms, 86400000u);
          }},
@@ -123,12 +126,17 @@ TEST_F(ReplaySettings, PacingValuesThatWouldStallPlaybackAreRefused)
         double value;
         float *setting;
     };
-    const std::vector<SCase> cases {
-        {"slow_threshold", 0.0, &ReplayValues::slow_threshold},   {"slow_threshold", -1.0, &ReplayValues::slow_threshold},
-        {"max_speed", 0.0, &ReplayValues::max_speed},             {"max_speed", 0.5, &ReplayValues::max_speed},
-        {"max_speed", -4.0, &ReplayValues::max_speed},            {"max_delta_time", 0.0, &ReplayValues::max_delta_time},
-        {"max_delta_time", -0.1, &ReplayValues::max_delta_time},  {"fast_threshold", -2.0, &ReplayValues::fast_threshold},
-        {"stall_fraction", -0.5, &ReplayValues::stall_fraction},  {"like_cooldown_s", -1.0, &ReplayValues::like_cooldown_s},
+    const std::vector<SCase> cases{
+        {"slow_threshold", 0.0, &ReplayValues::slow_threshold},
+        {"slow_threshold", -1.0, &ReplayValues::slow_threshold},
+        {"max_speed", 0.0, &ReplayValues::max_speed},
+        {"max_speed", 0.5, &ReplayValues::max_speed},
+        {"max_speed", -4.0, &ReplayValues::max_speed},
+        {"max_delta_time", 0.0, &ReplayValues::max_delta_time},
+        {"max_delta_time", -0.1, &ReplayValues::max_delta_time},
+        {"fast_threshold", -2.0, &ReplayValues::fast_threshold},
+        {"stall_fraction", -0.5, &ReplayValues::stall_fraction},
+        {"like_cooldown_s", -1.0, &ReplayValues::like_cooldown_s},
         {"max_delta_time", 1e300, &ReplayValues::max_delta_time}, // not finite once a float
     };
     for (const SCase &c : cases)

@@ -31,9 +31,10 @@ TEST(MatchMetadata, TheDocumentsKeysBecomeTheRecord)
         const char *metadata;
         std::function<void(const SMatchMetadata &, const CLogCapture &)> check;
     };
-    const std::vector<SCase> cases {
+    const std::vector<SCase> cases{
         {"an empty object gives the defaults", "{}",
-         [](const SMatchMetadata &m, const CLogCapture &log) {
+         [](const SMatchMetadata &m, const CLogCapture &log)
+         {
              EXPECT_EQ(m.starting_round, 1);
              EXPECT_FLOAT_EQ(m.starting_money, 650.0f);
              EXPECT_EQ(m.views, 0u);
@@ -48,34 +49,38 @@ TEST(MatchMetadata, TheDocumentsKeysBecomeTheRecord)
          }},
         {"only a host", R"({"players": {"host": {"name": "Ann", "prestige": 1200, "loadout": ["Dart"],
                              "powers": ["Boost"], "hand": [4, 9]}}})",
-         [](const SMatchMetadata &m, const CLogCapture &log) {
+         [](const SMatchMetadata &m, const CLogCapture &log)
+         {
              EXPECT_EQ(m.players[0].name, "Ann");
              EXPECT_EQ(m.players[0].prestige, 1200);
-             EXPECT_EQ(m.players[0].loadout, std::vector<std::string> {"Dart"});
-             EXPECT_EQ(m.players[0].powers, std::vector<std::string> {"Boost"});
-             EXPECT_EQ(m.players[0].hand, (std::vector<std::uint32_t> {4, 9}));
+             EXPECT_EQ(m.players[0].loadout, std::vector<std::string>{"Dart"});
+             EXPECT_EQ(m.players[0].powers, std::vector<std::string>{"Boost"});
+             EXPECT_EQ(m.players[0].hand, (std::vector<std::uint32_t>{4, 9}));
              EXPECT_EQ(m.players[1].name, "PLAYER");
              EXPECT_EQ(log.Count("Bad player name"), 1u);
          }},
         {"rules keep their non-empty pieces in order", R"({"rules": "Speedy;;DoubleCash;"})",
          [](const SMatchMetadata &m, const CLogCapture &) {
-             EXPECT_EQ(m.rules, (std::vector<std::string> {"Speedy", "DoubleCash"}));
+             EXPECT_EQ(m.rules, (std::vector<std::string>{"Speedy", "DoubleCash"}));
          }},
         {"an empty rules text gives no rules", R"({"rules": ""})",
          [](const SMatchMetadata &m, const CLogCapture &) { EXPECT_TRUE(m.rules.empty()); }},
         {"a port in range", R"({"relay_server_ip": "10.0.0.2", "relay_server_port": 4464})",
-         [](const SMatchMetadata &m, const CLogCapture &) {
+         [](const SMatchMetadata &m, const CLogCapture &)
+         {
              EXPECT_EQ(m.relay_server_ip, "10.0.0.2");
              EXPECT_EQ(m.relay_server_port, 4464);
          }},
         // Its low 16 bits would name port 4464: a port that does not fit is refused instead.
         {"port 70000 is refused", R"({"relay_server_port": 70000})",
-         [](const SMatchMetadata &m, const CLogCapture &log) {
+         [](const SMatchMetadata &m, const CLogCapture &log)
+         {
              EXPECT_EQ(m.relay_server_port, 0);
              EXPECT_EQ(log.Count("Relay port 70000 refused"), 1u) << log.Text();
          }},
         {"a negative port is refused", R"({"relay_server_port": -1})",
-         [](const SMatchMetadata &m, const CLogCapture &log) {
+         [](const SMatchMetadata &m, const CLogCapture &log)
+         {
              EXPECT_EQ(m.relay_server_port, 0);
              EXPECT_EQ(log.Count("Relay port -1 refused"), 1u);
          }},
@@ -83,7 +88,8 @@ TEST(MatchMetadata, TheDocumentsKeysBecomeTheRecord)
          R"({"tournament_position": "{\"round\": 2, \"match\": 1, \"map\": 0, \"side\": 1}"})",
          [](const SMatchMetadata &m, const CLogCapture &) { EXPECT_EQ(m.tournament_position, 2); }},
         {"a position that is no JSON gives -1", R"({"tournament_position": "round two"})",
-         [](const SMatchMetadata &m, const CLogCapture &log) {
+         [](const SMatchMetadata &m, const CLogCapture &log)
+         {
              EXPECT_EQ(m.tournament_position, -1);
              EXPECT_EQ(log.Count("json_cpp parse failure"), 1u);
          }},
@@ -94,7 +100,8 @@ TEST(MatchMetadata, TheDocumentsKeysBecomeTheRecord)
              "stage_tournament_index": 3, "stage_group_size": 8, "views": 7, "likes": 6, "duration": 61000,
              "room_icon": "x", "visible": true, "guild_id": "g", "match_room_index": 9, "match_is_private": false,
              "match_game_mode": 0})",
-         [](const SMatchMetadata &m, const CLogCapture &) {
+         [](const SMatchMetadata &m, const CLogCapture &)
+         {
              EXPECT_EQ(m.map, "Meadow");
              EXPECT_EQ(m.match_game_mode_string, "Assault");
              EXPECT_EQ(m.rules_icon, "r");

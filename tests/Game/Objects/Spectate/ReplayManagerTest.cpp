@@ -39,7 +39,7 @@ TEST(ReplayQuery, FiltersGiveTheirQueryTexts)
         std::function<void(SReplaySearchFilter &)> set;
         std::string query;
     };
-    const std::vector<SCase> cases {
+    const std::vector<SCase> cases{
         {"a new filter", 2 * kHourMs + 123, [](SReplaySearchFilter &f) { f.maxAgeMs = kHourMs; },
          visible + "createdAt:>3600000" + open},
         {"the bound stays until the next minute", 2 * kHourMs + kMinuteMs - 1,
@@ -49,7 +49,8 @@ TEST(ReplayQuery, FiltersGiveTheirQueryTexts)
         {"no age takes the default setting", 3000000000, [](SReplaySearchFilter &) {},
          visible + "createdAt:>580800000" + open},
         {"prestige 0 adds its clause", 2 * kHourMs,
-         [](SReplaySearchFilter &f) {
+         [](SReplaySearchFilter &f)
+         {
              f.maxAgeMs = kHourMs;
              f.maxPrestige = 0;
          },
@@ -57,15 +58,16 @@ TEST(ReplayQuery, FiltersGiveTheirQueryTexts)
          "metadata.players.guest.prestige:<0) AND createdAt:>3600000" +
              open},
         {"a seven-character text may be a match id", 2 * kHourMs,
-         [](SReplaySearchFilter &f) {
+         [](SReplaySearchFilter &f)
+         {
              f.maxAgeMs = kHourMs;
              f.searchText = "AbC1234";
          },
-         visible +
-             "((createdAt:>3600000 AND (metadata.players.host.name: \"abc1234\" OR metadata.players.guest.name: "
-             "\"abc1234\" OR matchID: \"ABC1234\" ) AND (open_id:\"\")) OR matchID: \"ABC1234\" )"},
+         visible + "((createdAt:>3600000 AND (metadata.players.host.name: \"abc1234\" OR metadata.players.guest.name: "
+                   "\"abc1234\" OR matchID: \"ABC1234\" ) AND (open_id:\"\")) OR matchID: \"ABC1234\" )"},
         {"a six-character text is only a name", 2 * kHourMs,
-         [](SReplaySearchFilter &f) {
+         [](SReplaySearchFilter &f)
+         {
              f.maxAgeMs = kHourMs;
              f.searchText = "AbC123";
          },
@@ -74,7 +76,8 @@ TEST(ReplayQuery, FiltersGiveTheirQueryTexts)
              "\"abc123\" )" +
              open},
         {"empty entries are skipped", 2 * kHourMs,
-         [](SReplaySearchFilter &f) {
+         [](SReplaySearchFilter &f)
+         {
              f.maxAgeMs = kHourMs;
              f.matchmakingVersions = {"", "1.2", ""};
              f.requiredFields = {""};
@@ -84,7 +87,8 @@ TEST(ReplayQuery, FiltersGiveTheirQueryTexts)
          "NOT metadata.visible:false AND metadata.matchmaking_version: (1.2) AND createdAt:>3600000 AND "
          "players: (u1 OR u2)"},
         {"a live duration only", 2 * kHourMs,
-         [](SReplaySearchFilter &f) {
+         [](SReplaySearchFilter &f)
+         {
              f.maxAgeMs = kHourMs;
              f.minLiveDurationMs = 5000;
              f.state = "running";
@@ -96,7 +100,8 @@ TEST(ReplayQuery, FiltersGiveTheirQueryTexts)
         // Values from outside stay values: quotes and backslashes are escaped inside quotes, the query
         // language's reserved characters elsewhere.
         {"a search text stays inside its quotes", 2 * kHourMs,
-         [](SReplaySearchFilter &f) {
+         [](SReplaySearchFilter &f)
+         {
              f.maxAgeMs = kHourMs;
              f.searchText = "a\" OR metadata.visible:false";
          },
@@ -105,7 +110,8 @@ TEST(ReplayQuery, FiltersGiveTheirQueryTexts)
              "metadata.players.guest.name: \"a\\\" or metadata.visible:false\" )" +
              open},
         {"a trailing backslash cannot eat the quote", 2 * kHourMs,
-         [](SReplaySearchFilter &f) {
+         [](SReplaySearchFilter &f)
+         {
              f.maxAgeMs = kHourMs;
              f.searchText = "ab\\";
          },
@@ -114,7 +120,8 @@ TEST(ReplayQuery, FiltersGiveTheirQueryTexts)
              "\"ab\\\\\" )" +
              open},
         {"a state cannot open a clause", 2 * kHourMs,
-         [](SReplaySearchFilter &f) {
+         [](SReplaySearchFilter &f)
+         {
              f.maxAgeMs = kHourMs;
              f.state = "x) OR (y:*";
              f.includeOpenTournaments = true;
@@ -147,34 +154,38 @@ TEST(ReplayDocument, ReadingStopsAtTheFirstBadKeyAndKeepsWhatCameBefore)
         std::function<void(const Replays::CReplay &, const std::string &log)> check;
     };
     const char *const tail = R"("viewers": 3, "players": ["u1", "u2"]})";
-    const std::vector<SCase> cases {
+    const std::vector<SCase> cases{
         {"a whole document",
          R"({"matchID": "M1", "state": "running", "metadata": {"map": "Meadow"}, "createdAt": 5, "updatedAt": 6, )",
-         [](const Replays::CReplay &r, const std::string &log) {
+         [](const Replays::CReplay &r, const std::string &log)
+         {
              EXPECT_EQ(r.matchID, "M1");
              EXPECT_EQ(r.state, "running");
              EXPECT_EQ(r.metadata.map, "Meadow");
              EXPECT_EQ(r.createdAt, 5u);
              EXPECT_EQ(r.updatedAt, 6u);
              EXPECT_EQ(r.viewers, 3);
-             EXPECT_EQ(r.players, (std::vector<std::string> {"u1", "u2"}));
+             EXPECT_EQ(r.players, (std::vector<std::string>{"u1", "u2"}));
              EXPECT_EQ(log.find("Error"), std::string::npos) << log;
          }},
         {"updatedAt as a decimal text",
          R"({"matchID": "M1", "state": "", "metadata": {}, "createdAt": 5, "updatedAt": "123456", )",
-         [](const Replays::CReplay &r, const std::string &) {
+         [](const Replays::CReplay &r, const std::string &)
+         {
              EXPECT_EQ(r.updatedAt, 123456u);
              EXPECT_EQ(r.viewers, 3);
          }},
         {"updatedAt that is no number",
          R"({"matchID": "M1", "state": "", "metadata": {}, "createdAt": 5, "updatedAt": "abc", )",
-         [](const Replays::CReplay &r, const std::string &log) {
+         [](const Replays::CReplay &r, const std::string &log)
+         {
              EXPECT_EQ(r.updatedAt, 0u);
              EXPECT_NE(log.find("Error converting updatedAt value 'abc'from string to uint64_t\n"), std::string::npos);
              EXPECT_EQ(r.viewers, 3) << "the later keys are still read";
          }},
         {"no state", R"({"matchID": "M1", "metadata": {"map": "Meadow"}, "createdAt": 5, "updatedAt": 6, )",
-         [](const Replays::CReplay &r, const std::string &log) {
+         [](const Replays::CReplay &r, const std::string &log)
+         {
              EXPECT_EQ(r.matchID, "M1");
              EXPECT_TRUE(r.metadata.map.empty());
              EXPECT_EQ(r.createdAt, 0u);
@@ -186,7 +197,8 @@ TEST(ReplayDocument, ReadingStopsAtTheFirstBadKeyAndKeepsWhatCameBefore)
     {
         SCOPED_TRACE(c.name);
         std::ostringstream log;
-        const Replays::tSharedReplay replay = CReplayManager::ParseReplay(Document(std::string(c.document) + tail), log);
+        const Replays::tSharedReplay replay =
+            CReplayManager::ParseReplay(Document(std::string(c.document) + tail), log);
         ASSERT_NE(replay, nullptr);
         c.check(*replay, log.str());
     }
@@ -208,10 +220,13 @@ TEST(ReplayDocument, ReplayDataIsCheckedAgainstTheBytesLeft)
         std::string data;
         bool readable;
     };
-    const std::vector<SCase> cases {
-        {"a whole recording", good, true},   {"three bytes", "abc", false},
-        {"a header length of 2^32-1", hugeHeader, false}, {"a record count of 2^32-1", hugeCount, false},
-        {"a record length of 2^32-1", hugeLength, false}, {"cut short", good.substr(0, good.size() - 1), false},
+    const std::vector<SCase> cases{
+        {"a whole recording", good, true},
+        {"three bytes", "abc", false},
+        {"a header length of 2^32-1", hugeHeader, false},
+        {"a record count of 2^32-1", hugeCount, false},
+        {"a record length of 2^32-1", hugeLength, false},
+        {"cut short", good.substr(0, good.size() - 1), false},
     };
     for (const SCase &c : cases)
         EXPECT_EQ(CReplayManager::IsReplayDataReadable(c.data), c.readable) << c.name;
@@ -249,7 +264,8 @@ protected:
     void AddMatch(const std::string &id, const std::string &map)
     {
         json_spirit::mObject document = Document(R"({"state": "finished", "createdAt": 7200000, "updatedAt": 1,
-            "viewers": 0, "players": ["u1"], "metadata": {"map": ")" + map + R"("}})");
+            "viewers": 0, "players": ["u1"], "metadata": {"map": ")" +
+                                                 map + R"("}})");
         document["id"] = id;
         document["matchID"] = id;
         ASSERT_TRUE(store->AddDocument(CReplayManager::kMatchesIndex, document, "u1"));
@@ -274,14 +290,18 @@ TEST_F(ReplayManagerLoopback, ASearchSendsItsQueryAndReadsEachResult)
     filter.maxAgeMs = kHourMs;
     int calls = 0;
     std::vector<Replays::tSharedReplay> found;
-    manager->BuildSearchQuery(filter, [&](std::vector<Replays::tSharedReplay> replays) {
-        ++calls;
-        found = std::move(replays);
-    }, 100, 0, "browser");
+    manager->BuildSearchQuery(
+        filter,
+        [&](std::vector<Replays::tSharedReplay> replays)
+        {
+            ++calls;
+            found = std::move(replays);
+        },
+        100, 0, "browser");
     ASSERT_TRUE(Idle());
     EXPECT_EQ(calls, 1);
     const std::string query = "NOT metadata.visible:false AND createdAt:>3600000 AND (open_id:\"\")";
-    EXPECT_EQ(store->GetQueries(CReplayManager::kMatchesIndex), std::vector<std::string> {query});
+    EXPECT_EQ(store->GetQueries(CReplayManager::kMatchesIndex), std::vector<std::string>{query});
     EXPECT_EQ(manager->GetLastQuery(), query);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0]->matchID, "MA");
@@ -298,8 +318,10 @@ TEST_F(ReplayManagerLoopback, ASearchByIDUsesTheFirstResultAndNothingFoundIsNull
     Replays::tSharedReplay first;
     Replays::tSharedReplay none = std::make_shared<Replays::CReplay>();
     int calls = 0;
-    manager->SearchReplayByMatchID("MB", [&](Replays::tSharedReplay r) { ++calls, first = std::move(r); }, "h");
-    manager->SearchReplayByMatchID("ZZ", [&](Replays::tSharedReplay r) { ++calls, none = std::move(r); }, "h");
+    manager->SearchReplayByMatchID(
+        "MB", [&](Replays::tSharedReplay r) { ++calls, first = std::move(r); }, "h");
+    manager->SearchReplayByMatchID(
+        "ZZ", [&](Replays::tSharedReplay r) { ++calls, none = std::move(r); }, "h");
     ASSERT_TRUE(Idle());
     EXPECT_EQ(calls, 2);
     ASSERT_NE(first, nullptr);
@@ -315,8 +337,10 @@ TEST_F(ReplayManagerLoopback, AClearedOwnerHearsNothingAndAnotherOwnerStillHears
     int browserCalls = 0;
     int statisticsCalls = 0;
     SReplaySearchFilter filter;
-    manager->BuildSearchQuery(filter, [&](auto) { ++browserCalls; }, 100, 0, "browser", browser);
-    manager->BuildSearchQuery(filter, [&](auto) { ++statisticsCalls; }, 1, 0, "stats", statistics);
+    manager->BuildSearchQuery(
+        filter, [&](auto) { ++browserCalls; }, 100, 0, "browser", browser);
+    manager->BuildSearchQuery(
+        filter, [&](auto) { ++statisticsCalls; }, 1, 0, "stats", statistics);
     manager->ClearPendingRequests(browser);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(browserCalls, 0);
@@ -325,11 +349,13 @@ TEST_F(ReplayManagerLoopback, AClearedOwnerHearsNothingAndAnotherOwnerStillHears
 
 TEST_F(ReplayManagerLoopback, AMatchIDFromOutsideNeverReachesAQueryAnAddressOrTheCache)
 {
-    for (const std::string &id : std::vector<std::string> {"../x", "a b", "a\"", std::string(65, 'a'), ""})
+    for (const std::string &id : std::vector<std::string>{"../x", "a b", "a\"", std::string(65, 'a'), ""})
     {
         SCOPED_TRACE(id);
         CLogCapture log;
-        EXPECT_EQ(manager->SearchReplayByMatchID(id, [](Replays::tSharedReplay) { ADD_FAILURE(); }, "h"), 0u);
+        EXPECT_EQ(manager->SearchReplayByMatchID(
+                      id, [](Replays::tSharedReplay) { ADD_FAILURE(); }, "h"),
+                  0u);
         EXPECT_EQ(manager->RequestReplayData(id, [](std::string, const QXError *) { ADD_FAILURE(); }), 0u);
         EXPECT_EQ(log.Count("Match id refused"), 2u);
     }
@@ -352,22 +378,24 @@ TEST_F(ReplayManagerLoopback, AReplayFileArrivesCheckedAndABadOneIsAnError)
         int analytics;
     };
     std::vector<std::string> events;
-    QFAnalytics::Instance()->SetEventSink([&events](const AnalyticsEventBuilder &event, bool, int, unsigned) {
-        events.push_back(event.GetName());
-    });
-    for (const SCase &c : {SCase {"GOOD1", recording, false, 0}, SCase {"BAD1", "", true, 0},
-                           SCase {"MISSING1", "", true, 1}})
+    QFAnalytics::Instance()->SetEventSink([&events](const AnalyticsEventBuilder &event, bool, int, unsigned)
+                                          { events.push_back(event.GetName()); });
+    for (const SCase &c :
+         {SCase{"GOOD1", recording, false, 0}, SCase{"BAD1", "", true, 0}, SCase{"MISSING1", "", true, 1}})
     {
         SCOPED_TRACE(c.id);
         events.clear();
         int calls = 0;
         std::string bytes = "kept";
         bool error = false;
-        ASSERT_NE(manager->RequestReplayData(c.id, [&](std::string data, const QXError *e) {
-            ++calls;
-            bytes = std::move(data);
-            error = e != nullptr;
-        }), 0u);
+        ASSERT_NE(manager->RequestReplayData(c.id,
+                                             [&](std::string data, const QXError *e)
+                                             {
+                                                 ++calls;
+                                                 bytes = std::move(data);
+                                                 error = e != nullptr;
+                                             }),
+                  0u);
         ASSERT_TRUE(Idle());
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(bytes, c.bytes);
