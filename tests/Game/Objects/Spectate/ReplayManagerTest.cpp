@@ -261,13 +261,14 @@ protected:
         CModuleLoopbackTest::TearDown();
     }
 
-    void AddMatch(const std::string &id, const std::string &map)
+    void AddMatch(const std::string &id, const std::string &map, std::uint64_t createdAt = 7200000)
     {
-        json_spirit::mObject document = Document(R"({"state": "finished", "createdAt": 7200000, "updatedAt": 1,
-            "viewers": 0, "players": ["u1"], "metadata": {"map": ")" +
+        json_spirit::mObject document = Document(R"({"state": "finished", "updatedAt": 1, "viewers": 0,
+            "players": ["u1"], "metadata": {"map": ")" +
                                                  map + R"("}})");
         document["id"] = id;
         document["matchID"] = id;
+        document["createdAt"] = createdAt;
         ASSERT_TRUE(store->AddDocument(CReplayManager::kMatchesIndex, document, "u1"));
     }
     bool Idle()
@@ -306,6 +307,36 @@ TEST_F(ReplayManagerLoopback, ASearchSendsItsQueryAndReadsEachResult)
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0]->matchID, "MA");
     EXPECT_EQ(found[1]->metadata.map, "Lagoon");
+}
+
+TEST_F(ReplayManagerLoopback, TheSortOptionOrdersTheAnswer)
+{
+    AddMatch("MA", "Meadow", 7300000);
+    AddMatch("MB", "Lagoon", 7200000);
+    AddMatch("MC", "Canyon", 7400000);
+    struct SCase
+    {
+        bool descending;
+        std::vector<std::string> order;
+    };
+    for (const SCase &c : {SCase{true, {"MC", "MA", "MB"}}, SCase{false, {"MB", "MA", "MC"}}})
+    {
+        SCOPED_TRACE(c.descending ? "desc" : "asc");
+        SReplaySearchFilter filter;
+        filter.sortField = "createdAt";
+        filter.sortDescending = c.descending;
+        std::vector<std::string> order;
+        manager->BuildSearchQuery(
+            filter,
+            [&](std::vector<Replays::tSharedReplay> replays)
+            {
+                for (const Replays::tSharedReplay &replay : replays)
+                    order.push_back(replay->matchID);
+            },
+            100, 0, "browser");
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 TEST_F(ReplayManagerLoopback, ASearchByIDUsesTheFirstResultAndNothingFoundIsNull)
