@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (failure.empty() || !replay.replayData.empty())
             std::abort();
     }
-    else if (replay.replayData.size() > Replays::CReplayManager::kMaxReplayDataBytes ||
-             replay.metadata.startRound < 1)
+    else if (replay.replayData.size() > Replays::CReplayManager::kMaxReplayDataBytes)
         std::abort();
     // The raw bytes as a recording too, so both readers see every input.
     Replays::tSpectateClients clients;

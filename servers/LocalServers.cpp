@@ -165,7 +165,8 @@ std::string CLocalServers::GetEnvironment() const
     const std::string environment = std::to_string(kEnvironment);
     return "QF_WEBAPI_BASE_URL_" + environment + "=" + base + "\n" + "QF_WEBAPI_STORAGE_URL_" + environment + "=" +
            base + kDocsPrefix + "\n" + "QF_WEBAPI_PRIORITY_STORAGE_URL_" + environment + "=" + base +
-           kPriorityPrefix + "\n" + "QF_WEBAPI_TIME_URL=" + base + "/utility/time\n" +
+           kPriorityPrefix + "\n" + "QF_WEBAPI_REPLAY_URL_" + environment + "=" + base + kDocsPrefix + kReplaysPath +
+           "\n" + "QF_WEBAPI_TIME_URL=" + base + "/utility/time\n" +
            "QF_WEBAPI_APP_ID=" + std::to_string(kAppID) + "\n" + "QF_WEBAPI_SKU_ID=" + std::to_string(kSkuID) +
            "\n" + "QF_WEBAPI_APP_SECRET=" + m_secret + "\n" + "QF_WEBAPI_CONFIRMATION_SALT=" + m_salt + "\n" +
            "QF_WEBAPI_EXTRA_CA_FILE=" + m_api->GetCAFile() + "\n" +

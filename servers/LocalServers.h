@@ -38,6 +38,8 @@ public:
     static constexpr int kEnvironment = 3;
     static constexpr const char *kDocsPrefix = "/docs";
     static constexpr const char *kPriorityPrefix = "/priority";
+    // Replay files of finished matches lie in the documents under this: <prefix>/<app id>/<match id>.
+    static constexpr const char *kReplaysPath = "/replays";
     static constexpr const char *kStaticFolder = "/storage/static";
     // Unsigned GET on 127.0.0.1: the match ids the matchmaker holds and the relay's tickets, for test scripts.
     static constexpr const char *kControlPath = "/control/state";

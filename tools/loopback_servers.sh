@@ -11,8 +11,8 @@
 #   QF_LOOPBACK_PID=<process id of the servers>
 # so `eval "$(bash tools/loopback_servers.sh start)"` sets both. The environment file (mode 0600, removed when
 # the servers stop) holds KEY=VALUE lines the game reads from its environment: QF_WEBAPI_BASE_URL_3,
-# QF_WEBAPI_STORAGE_URL_3, QF_WEBAPI_TIME_URL, QF_WEBAPI_APP_SECRET and QF_WEBAPI_CONFIRMATION_SALT (made per
-# run), QF_WEBAPI_EXTRA_CA_FILE (the servers' test authority; verification stays on), and QF_LOOPBACK_RELAY_PORT,
+# QF_WEBAPI_STORAGE_URL_3, QF_WEBAPI_REPLAY_URL_3 (replay files), QF_WEBAPI_TIME_URL, QF_WEBAPI_APP_SECRET and
+# QF_WEBAPI_CONFIRMATION_SALT (made per run), QF_WEBAPI_EXTRA_CA_FILE (the servers' test authority; verification stays on), and QF_LOOPBACK_RELAY_PORT,
 # QF_LOOPBACK_CONTROL_URL, QF_LOOPBACK_SERVERS_PID. Load it with `set -a; . "$QF_LOOPBACK_ENV"; set +a`.
 # stop also removes the folder of ENV_FILE (the servers' log) when given. Without --binary the program is built
 # in --build-dir (default build/servers) when needed.

@@ -31,10 +31,12 @@ METADATA = {
     "map": "Meadow",
     "match_game_mode_string": "Assault",
     "starting_round": 1,
-    "host": {"name": "Player", "loadout": ["DuruvRaziri", "VedeVorir", "IceTower", "GooSprayer"],
-             "powers": ["TowerPower_Boost"]},
-    "guest": {"name": "Player", "loadout": ["ZadiDaviv", "RodaReraru", "MortarTower", "RapidDarter"],
-              "powers": ["TowerPower_Boost", "ZorbPower_Boost", "SabotagePower_Slow"]},
+    "players": {
+        "host": {"name": "Player", "loadout": ["DuruvRaziri", "VedeVorir", "IceTower", "GooSprayer"],
+                 "powers": ["TowerPower_Boost"]},
+        "guest": {"name": "Player", "loadout": ["ZadiDaviv", "RodaReraru", "MortarTower", "RapidDarter"],
+                  "powers": ["TowerPower_Boost", "ZorbPower_Boost", "SabotagePower_Slow"]},
+    },
 }
 
 

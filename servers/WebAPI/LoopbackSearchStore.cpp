@@ -3,6 +3,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -200,6 +201,52 @@ CLoopbackSearchStore::tIndex *CLoopbackSearchStore::FindIndex(const std::string 
     return found != m_indexes.end() ? &found->second : nullptr;
 }
 
+namespace
+{
+// A document's number under the key; 0 when it has none.
+double StoreNumber(const json_spirit::mObject &document, const std::string &key)
+{
+    const auto found = document.find(key);
+    if (found == document.end())
+        return 0.0;
+    switch (found->second.type())
+    {
+    case json_spirit::int_type:
+        return found->second.is_uint64() ? static_cast<double>(found->second.get_uint64())
+                                         : static_cast<double>(found->second.get_int64());
+    case json_spirit::real_type:
+        return found->second.get_real();
+    default:
+        return 0.0;
+    }
+}
+} // namespace
+
+void CLoopbackSearchStore::SortHits(const json_spirit::mObject &request, std::vector<const json_spirit::mObject *> &hits)
+{
+    const auto options = request.find("options");
+    if (options == request.end() || options->second.type() != json_spirit::obj_type)
+        return;
+    const std::string sort = StoreText(options->second.get_obj(), "sort");
+    if (sort.empty())
+        return;
+    const std::size_t colon = sort.rfind(':');
+    const std::string field = sort.substr(0, colon);
+    const std::string direction = colon == std::string::npos ? "asc" : sort.substr(colon + 1);
+    if (field.empty() || (direction != "asc" && direction != "desc"))
+    {
+        std::fprintf(stderr, "local search store: sort option refused: not <field>:asc or <field>:desc\n");
+        return;
+    }
+    // Stable, so documents with equal values keep their id order.
+    const bool descending = direction == "desc";
+    std::stable_sort(hits.begin(), hits.end(), [&field, descending](const auto *a, const auto *b) {
+        const double left = StoreNumber(*a, field);
+        const double right = StoreNumber(*b, field);
+        return descending ? left > right : left < right;
+    });
+}
+
 SWebAPIReply CLoopbackSearchStore::Search(const SWebAPICall &call)
 {
     if (TakeFailure(kSearchPath))
@@ -228,8 +275,11 @@ SWebAPIReply CLoopbackSearchStore::Search(const SWebAPICall &call)
                 hits.push_back(&found->second.fields);
     }
     else
+    {
         for (const auto &[id, document] : *documents)
             hits.push_back(&document.fields);
+        SortHits(request, hits);
+    }
     const std::uint64_t offset = std::min<std::uint64_t>(number("offset"), hits.size());
     const std::uint64_t limit = number("limit");
     const std::uint64_t end = limit == 0 ? hits.size() : std::min<std::uint64_t>(hits.size(), offset + limit);

@@ -14,7 +14,7 @@
 // The search store of the loopback web API over the indexes "matches" and "tournaments":
 // - "/utility/ss/search" ({"index", "query", "limit", "offset", ...}): records the query text and answers
 //   {"total", "next", "found", "results"} with the documents registered for that query (RegisterAnswer), else
-//   the whole index, in id order;
+//   the whole index, in id order or in the order of the "sort" option ("createdAt:desc");
 // - "/utility/ss/create" ({"index", "payload"}): keeps the payload object under its "id" (a new one when it has
 //   none) as the calling player's document and answers {"document": ...};
 // - "/utility/ss/update" ({"index", "id", "modify"}): applies each "set:<value>" and "inc:<step>" of the modify
@@ -61,6 +61,8 @@ private:
     using tIndex = std::map<std::string, SDocument>;
 
     SWebAPIReply Search(const SWebAPICall &call);
+    // Orders a whole-index answer by the request's "options": {"sort": "<numeric key>:asc|desc"}.
+    static void SortHits(const json_spirit::mObject &request, std::vector<const json_spirit::mObject *> &hits);
     SWebAPIReply Create(const SWebAPICall &call);
     SWebAPIReply Update(const SWebAPICall &call);
     bool TakeFailure(const std::string &path);

@@ -4,6 +4,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Game/Objects/Spectate/MatchMetadata.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "IO/File/BaseFileIO.h"
 #include "IO/File/FileCloser.h"
@@ -17,8 +18,8 @@
 #include "Utilities/Encoding/Base64.h"
 #include "Utilities/Encoding/MemoryBufferCompression.h"
 #include "Utilities/JSON/QFDataContainer.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
-#include <json/json.h>
 #include <zlib.h>
 
 #include <exception>
@@ -28,122 +29,6 @@ namespace Replays
 {
 namespace
 {
-constexpr std::size_t kMaxNameLength = 64;
-constexpr std::size_t kMaxListLength = 16;
-constexpr std::int64_t kMaxStartingRound = 1000;
-
-// Names that become file and sprite names: letters, digits, blank, '_', '-', '.' and no "..".
-bool IsNameAllowed(const std::string &name)
-{
-    if (name.size() > kMaxNameLength || name.find("..") != std::string::npos)
-        return false;
-    for (const char c : name)
-    {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                             c == '_' || c == '-' || c == '.';
-        if (!allowed)
-            return false;
-    }
-    return true;
-}
-
-// An absent member keeps the default; a present one of another kind or a refused name fails.
-bool ReadName(const Json::Value &object, const char *key, std::string &out, std::string &failure)
-{
-    if (!object.isMember(key))
-        return true;
-    const Json::Value &value = object[key];
-    if (!value.isString() || !IsNameAllowed(value.asString()))
-    {
-        failure = std::string("\"") + key + "\" is not an allowed name";
-        return false;
-    }
-    out = value.asString();
-    return true;
-}
-
-// Player names are shown, never used as names of anything: any text up to the length.
-bool ReadShownText(const Json::Value &object, const char *key, std::string &out, std::string &failure)
-{
-    if (!object.isMember(key))
-        return true;
-    const Json::Value &value = object[key];
-    if (!value.isString() || value.asString().size() > kMaxNameLength)
-    {
-        failure = std::string("\"") + key + "\" is not a short text";
-        return false;
-    }
-    out = value.asString();
-    return true;
-}
-
-// A list of names; integers (battle-card ids) are taken as their decimal text.
-bool ReadNameList(const Json::Value &object, const char *key, std::vector<std::string> &out, std::string &failure)
-{
-    if (!object.isMember(key))
-        return true;
-    const Json::Value &list = object[key];
-    if (!list.isArray() || list.size() > kMaxListLength)
-    {
-        failure = std::string("\"") + key + "\" is not a short list";
-        return false;
-    }
-    out.clear();
-    for (const Json::Value &item : list)
-    {
-        std::string name;
-        if (item.isString())
-            name = item.asString();
-        else if (item.isInt64())
-            name = std::to_string(item.asInt64());
-        if ((!item.isString() && !item.isInt64()) || !IsNameAllowed(name))
-        {
-            failure = std::string("\"") + key + "\" holds a refused name";
-            return false;
-        }
-        out.push_back(name);
-    }
-    return true;
-}
-
-bool ReadPlayer(const Json::Value &metadata, const char *key, SMatchPlayerMetadata &player, std::string &failure)
-{
-    if (!metadata.isMember(key))
-        return true;
-    const Json::Value &record = metadata[key];
-    if (!record.isObject())
-    {
-        failure = std::string("\"") + key + "\" is not an object";
-        return false;
-    }
-    return ReadShownText(record, "name", player.name, failure) &&
-           ReadNameList(record, "loadout", player.towers, failure) &&
-           ReadNameList(record, "powers", player.powers, failure) && ReadNameList(record, "hand", player.deck, failure);
-}
-
-bool ReadMetadata(const Json::Value &record, SMatchMetadata &metadata, std::string &failure)
-{
-    if (!ReadName(record, "map", metadata.mapName, failure) ||
-        !ReadName(record, "match_game_mode_string", metadata.gameMode, failure) ||
-        !ReadNameList(record, "rules", metadata.extraModes, failure) ||
-        !ReadName(record, "rules_icon", metadata.rulesIcon, failure) ||
-        !ReadName(record, "tournament_id", metadata.tournamentId, failure) ||
-        !ReadPlayer(record, "host", metadata.players[0], failure) ||
-        !ReadPlayer(record, "guest", metadata.players[1], failure))
-        return false;
-    if (record.isMember("starting_round"))
-    {
-        const Json::Value &round = record["starting_round"];
-        if (!round.isInt64() || round.asInt64() < 1 || round.asInt64() > kMaxStartingRound)
-        {
-            failure = "\"starting_round\" is out of range";
-            return false;
-        }
-        metadata.startRound = static_cast<std::int32_t>(round.asInt64());
-    }
-    return true;
-}
-
 // Inflates into at most the limit, growing the buffer as the stream needs; false for a damaged stream or one
 // that would grow beyond the limit.
 bool InflateBounded(const std::string &packed, std::string &out)
@@ -196,51 +81,45 @@ bool CReplayManager::ReadChallengeDocument(const std::string &text, CReplay &rep
         failure = "Failed to read challenge file data as string";
         return false;
     }
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = 32;
-    Json::Value document;
-    std::string errors;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    bool parsed = false;
-    try
-    {
-        parsed = !text.empty() && reader->parse(text.data(), text.data() + text.size(), &document, &errors);
-    }
-    catch (const std::exception &)
-    {
-        // Nesting beyond the stack limit is thrown, not reported.
-        parsed = false;
-    }
-    if (!parsed || !document.isObject())
+    // The reader bounds the nesting depth, so a hostile document cannot exhaust the stack.
+    json_spirit::mValue document;
+    if (text.empty() || !json_spirit::read(text, document) || document.type() != json_spirit::obj_type)
     {
         failure = "Challenge failed to parse.";
         return false;
     }
-    if (!document.isMember("metadata") || !document["metadata"].isObject())
+    const json_spirit::mObject &top = document.get_obj();
+    const auto matchData = top.find("metadata");
+    if (matchData == top.end() || matchData->second.type() != json_spirit::obj_type)
     {
         failure = "Failed to read challenge matchdata";
         return false;
     }
-    const Json::Value &matchData = document["metadata"];
-    if (!matchData.isMember("metadata") || !matchData["metadata"].isObject())
+    const json_spirit::mObject &match = matchData->second.get_obj();
+    const auto inner = match.find("metadata");
+    if (inner == match.end() || inner->second.type() != json_spirit::obj_type)
     {
         failure = "Failed to read challenge metadata";
         return false;
     }
     SMatchMetadata metadata;
-    std::string reason;
-    if (!ReadMetadata(matchData["metadata"], metadata, reason))
+    try
     {
-        failure = "Failed to read challenge metadata: " + reason;
+        metadata = SMatchMetadata(inner->second.get_obj());
+    }
+    catch (const std::exception &error)
+    {
+        failure = error.what();
         return false;
     }
-    if (!document.isMember("replay") || !document["replay"].isString())
+    const auto packedReplay = top.find("replay");
+    if (packedReplay == top.end() || packedReplay->second.type() != json_spirit::str_type)
     {
         failure = "Failed to read challenge replaydata";
         return false;
     }
     std::string packed;
-    if (!TryBase64Decode(document["replay"].asString(), packed))
+    if (!TryBase64Decode(packedReplay->second.get_str(), packed))
     {
         failure = "Failed to b64 decode file data";
         return false;
@@ -257,7 +136,7 @@ bool CReplayManager::ReadChallengeDocument(const std::string &text, CReplay &rep
 }
 
 std::uint32_t CReplayManager::RequestChallengeData(const std::string &challengeID,
-                                                   tChallengeDataRequestCallback callback)
+                                                   tChallengeDataRequestCallback callback, tOwner owner)
 {
     if (!IsChallengeIDAllowed(challengeID))
     {
@@ -273,18 +152,14 @@ std::uint32_t CReplayManager::RequestChallengeData(const std::string &challengeI
     }
     const std::string url =
         base + "/appdocs/" + std::to_string(QXManager::Instance()->GetAppID()) + "/challenges/" + challengeID;
-    const std::uint32_t requestID = m_nextRequestID++;
-    if (m_nextRequestID == 0)
-        m_nextRequestID = 1;
-    m_pending.insert(requestID);
+    const std::uint32_t requestID = TakeRequestID(owner);
     const std::weak_ptr<bool> alive = m_alive;
-    QXFileClient &fileClient = m_fileClient != nullptr ? *m_fileClient : QXFileClient::Instance();
-    const bool started = fileClient.Download(
+    const bool started = FileClient().Download(
         url,
-        [this, alive, requestID, callback, challengeID](bool ready, const std::string &folder,
-                                                         const std::string &fileName, const QXError *error) {
+        [this, alive, requestID, callback, challengeID, url](bool ready, const std::string &folder,
+                                                              const std::string &fileName, const QXError *error) {
             if (!alive.expired())
-                OnChallengeData(requestID, callback, ready, folder, fileName, error, challengeID);
+                RequestChallengeDataResponse(requestID, callback, ready, folder, fileName, error, challengeID, url);
         },
         SHttpTimeoutOptions {}, false, true);
     if (!started)
@@ -296,11 +171,13 @@ std::uint32_t CReplayManager::RequestChallengeData(const std::string &challengeI
     return requestID;
 }
 
-void CReplayManager::OnChallengeData(std::uint32_t requestID, const tChallengeDataRequestCallback &callback,
-                                     bool ready, const std::string &folder, const std::string &fileName,
-                                     const QXError *error, const std::string &challengeID)
+void CReplayManager::RequestChallengeDataResponse(std::uint32_t requestID,
+                                                  const tChallengeDataRequestCallback &callback, bool ready,
+                                                  const std::string &folder, const std::string &fileName,
+                                                  const QXError *error, const std::string &challengeID,
+                                                  const std::string &url)
 {
-    if (m_pending.erase(requestID) == 0)
+    if (!TakeAnswer(requestID))
         return;
     if (error != nullptr)
     {
@@ -312,24 +189,19 @@ void CReplayManager::OnChallengeData(std::uint32_t requestID, const tChallengeDa
     }
     std::string text;
     std::string failure = "Failed to read challenge file data as string";
-    CBaseFileIO *fileIO = m_fileIO != nullptr ? m_fileIO : QXManager::Instance()->GetFileIO();
-    if (ready && fileIO != nullptr)
+    // The cached copy is a checked container: its size is bounded before it is read and its checksum
+    // checked before it is parsed.
+    if (ready && ReadCachedCopy(url, folder, fileName, kMaxChallengeDocumentBytes + QFDataContainer::kHeaderLength,
+                                text))
     {
-        std::unique_ptr<IFile, SFileCloser> file(fileIO->OpenFile(folder + "/" + fileName, fileIO->m_cachePolicy, Read));
-        // The cached copy is a checked container: its size is bounded before it is read and its checksum
-        // checked before it is parsed.
-        if (file && file->GetFileLength() <= kMaxChallengeDocumentBytes + QFDataContainer::kHeaderLength &&
-            file->ReadString(text))
-        {
-            std::vector<std::uint8_t> bytes(text.begin(), text.end());
-            if (QFDataContainer::Unwrap(bytes.data(), bytes.size(), true) == QFDataContainer::eUnwrapResult::Valid)
-                text.assign(bytes.begin() + QFDataContainer::kHeaderLength, bytes.end());
-            else
-                text.clear();
-        }
+        std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        if (QFDataContainer::Unwrap(bytes.data(), bytes.size(), true) == QFDataContainer::eUnwrapResult::Valid)
+            text.assign(bytes.begin() + QFDataContainer::kHeaderLength, bytes.end());
         else
             text.clear();
     }
+    else
+        text.clear();
     auto replay = std::make_shared<CReplay>();
     if (!text.empty() && ReadChallengeDocument(text, *replay, failure))
     {
@@ -338,7 +210,9 @@ void CReplayManager::OnChallengeData(std::uint32_t requestID, const tChallengeDa
         return;
     }
     QX_PRINT("Exception in challenge data handling %s", failure.c_str());
+    // A failure is never reported as success: the caller gets an error of the manager's own.
+    const QXError unusable(kErrorUnusableFile, failure, "challenge_file", "", -1);
     if (callback)
-        callback(nullptr, nullptr);
+        callback(nullptr, &unusable);
 }
 } // namespace Replays

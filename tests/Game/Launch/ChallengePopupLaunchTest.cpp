@@ -53,7 +53,7 @@ struct SChallengeStorage
     ~SChallengeStorage()
     {
         manager.SetFileClient(nullptr, nullptr);
-        manager.ClearPendingRequests();
+        manager.ClearPendingRequests(Replays::CReplayManager::kNoOwner);
         QXEndpoints::SetHttpRequestManager(nullptr);
         QXEndpoints::SetSettings(saved);
     }
@@ -100,8 +100,8 @@ std::string LaunchChallengeRecording()
 
 std::string LaunchChallengeMetadata(const std::string &map, const std::string &loadout)
 {
-    return R"({"map":")" + map + R"(","match_game_mode_string":"Assault","rules":[],"rules_icon":"no_such_icon",)"
-           R"("host":{"name":"Ann","loadout":[)" + loadout + R"(]},"guest":{"name":"Bo"}})";
+    return R"({"map":")" + map + R"(","match_game_mode_string":"Assault","rules":"","rules_icon":"no_such_icon",)"
+           R"("players":{"host":{"name":"Ann","loadout":[)" + loadout + R"(]},"guest":{"name":"Bo"}}})";
 }
 
 // The active challenge event of the menu's button, read as the server's list would give it.
@@ -214,7 +214,7 @@ TEST(ChallengePopupLaunch, EveryFailureClosesThePopupAndTheMenuShowsItsAlert)
     const SFailure failures[] = {
         {nullptr, "No valid challenge selected."},
         {"missing", nullptr},
-        {"big", "Unknown error."},
+        {"big", "Challenge failed to parse."},
         {"onesided", "Challenge failed to parse."},
     };
     // The button comes with an event and stays when a refreshed list no longer has it.

@@ -29,8 +29,8 @@ Replays::tSharedSpectateClients RecordedStreams()
 SMatchMetadata AssaultMetadata()
 {
     SMatchMetadata metadata;
-    metadata.gameMode = "Assault";
-    metadata.mapName = "Meadow";
+    metadata.match_game_mode_string = "Assault";
+    metadata.map = "Meadow";
     return metadata;
 }
 
@@ -124,7 +124,7 @@ TEST(GameScreenEntryLaunch, AnUnshippedModeIsRefusedAndOpensNothing)
     ASSERT_TRUE(driver.Launch());
     ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames));
     SMatchMetadata metadata = AssaultMetadata();
-    metadata.gameMode = "../x";
+    metadata.match_game_mode_string = "../x";
     EXPECT_FALSE(CGameScreen::EnterSpectateGame("m", RecordedStreams(), metadata, nullptr,
                                                 driver.GetGame().GetSystemPointers()));
     EXPECT_EQ(driver.FindScreen("LoadingScreen"), nullptr);

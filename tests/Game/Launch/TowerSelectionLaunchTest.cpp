@@ -105,8 +105,8 @@ public:
         auto clients = std::make_shared<Replays::tSpectateClients>();
         (*clients)[0].m_mapName = "Meadow";
         SMatchMetadata metadata;
-        metadata.gameMode = "Assault";
-        metadata.mapName = "Meadow";
+        metadata.match_game_mode_string = "Assault";
+        metadata.map = "Meadow";
         if (!CGameScreen::EnterSpectateGame("watched", clients, metadata, nullptr, driver.GetGame().GetSystemPointers()) ||
             !driver.RunUntilScreenRunning("GameScreen", kTslOpenFrames) ||
             !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kTslOpenFrames))

@@ -121,8 +121,8 @@ std::vector<std::string> GameScreenEntryModes(const SMatchMetadata &metadata, co
                                               bool privateMatch, bool ghost)
 {
     std::vector<std::string> files {"Default/Default.mode", "Difficulty/Medium.mode"};
-    std::vector<std::string> names {metadata.gameMode};
-    names.insert(names.end(), metadata.extraModes.begin(), metadata.extraModes.end());
+    std::vector<std::string> names {metadata.match_game_mode_string};
+    names.insert(names.end(), metadata.rules.begin(), metadata.rules.end());
     for (const std::string &name : names)
     {
         const std::string file = "Modes/" + name + ".mode";
@@ -148,15 +148,6 @@ bool GameScreenEntryMapShipped(const std::string &map, const CGameScreen::SEntry
     return false;
 }
 
-// The decal when it is known; else none (logged).
-std::string GameScreenEntryDecal(const std::string &decal, const CGameScreen::SEntryCatalog &catalog)
-{
-    if (decal.empty() || (IsShippedName(decal) && catalog.hasDecal && catalog.hasDecal(decal)))
-        return decal;
-    QX_PRINT("Decal '%s' skipped: not known", decal.c_str());
-    return {};
-}
-
 std::int32_t GameTypeFromString(const std::string &name)
 {
     for (std::int32_t type = 0; type < static_cast<std::int32_t>(std::size(kGameTypeNames)); ++type)
@@ -166,8 +157,7 @@ std::int32_t GameTypeFromString(const std::string &name)
 }
 
 // A player record from a stream's player and the metadata's player.
-SPlayerMatchInfo GameScreenEntryPlayer(const Replays::SSpectatePlayer &streamed, const SMatchPlayerMetadata &meta,
-                                       const CGameScreen::SEntryCatalog &catalog)
+SPlayerMatchInfo GameScreenEntryPlayer(const Replays::SSpectatePlayer &streamed, const SPlayerMetadata &meta)
 {
     SPlayerMatchInfo player;
     player.stats.Name = streamed.name.empty() ? meta.name : streamed.name;
@@ -175,10 +165,10 @@ SPlayerMatchInfo GameScreenEntryPlayer(const Replays::SSpectatePlayer &streamed,
     player.text1 = streamed.clan;
     player.text2 = streamed.avatar;
     player.values = streamed.values0;
-    player.towerLoadout = meta.towers.empty() ? streamed.towers : meta.towers;
-    player.powerLoadout = meta.secondList;
-    player.deck = meta.deck;
-    player.decalName = GameScreenEntryDecal(meta.decalName, catalog);
+    player.towerLoadout = meta.loadout.empty() ? streamed.towers : meta.loadout;
+    player.powerLoadout = meta.powers;
+    for (const std::uint32_t card : meta.hand)
+        player.deck.push_back(std::to_string(card));
     return player;
 }
 
@@ -190,22 +180,22 @@ std::unique_ptr<SGameScreenPacket> GameScreenEntryPacket(const std::string &matc
                                                          const CGameScreen::SEntryCatalog &catalog, bool ghost)
 {
     const Replays::CSpectateClient &first = clients[0];
-    const std::string &map = first.m_mapName.empty() ? metadata.mapName : first.m_mapName;
+    const std::string &map = first.m_mapName.empty() ? metadata.map : first.m_mapName;
     std::vector<std::string> modes = GameScreenEntryModes(metadata, catalog, first.m_privateMatch, ghost);
     if (modes.empty() || !GameScreenEntryMapShipped(map, catalog))
         return nullptr;
     auto packet = std::make_unique<SGameScreenPacket>();
     packet->gameModeFiles = std::move(modes);
     packet->mapName = map;
-    packet->gameType = GameTypeFromString(metadata.gameMode);
+    packet->gameType = GameTypeFromString(metadata.match_game_mode_string);
     packet->gameMode = packet->gameType;
     packet->privateMatch = first.m_privateMatch;
-    packet->startRound = metadata.startRound;
-    packet->startMoney = metadata.startMoney;
+    packet->startRound = metadata.starting_round;
+    packet->startMoney = metadata.starting_money;
     packet->roomValue = first.m_roomIndex;
     packet->matchData.matchId = matchId;
-    packet->matchData.relayAddress = metadata.relayAddress;
-    packet->matchData.relayPort = metadata.relayPort;
+    packet->matchData.relayAddress = metadata.relay_server_ip;
+    packet->matchData.relayPort = metadata.relay_server_port;
     packet->metadata = metadata;
     return packet;
 }
@@ -496,13 +486,13 @@ std::unique_ptr<SGameScreenPacket> CGameScreen::BuildSpectatePacket(const std::s
     }
     else
     {
-        packet->tournament.id = metadata.tournamentId;
+        packet->tournament.id = metadata.tournament_id;
     }
     if (packet->tournament.id.empty() == packet->tournament.IsValid())
         QX_PRINT("Tournament data only partially valid, have we setup something wrong?");
     for (std::size_t side = 0; side < 2; ++side)
     {
-        packet->players[side] = GameScreenEntryPlayer((*clients)[side].GetPlayer(), metadata.players[side], catalog);
+        packet->players[side] = GameScreenEntryPlayer((*clients)[side].GetPlayer(), metadata.players[side]);
         if (packet->gameType != static_cast<std::int32_t>(kCardBattleType))
             packet->players[side].deck.clear();
     }
@@ -533,19 +523,19 @@ CGameScreen::BuildGhostPacket(const std::string &matchId, Replays::tSharedSpecta
     packet->challengeReward = challengeReward;
     packet->ghostPowerCooldown = options[0] != 0;
     packet->ghostRuleFlag = options[1] != 0;
-    packet->tournament.id = metadata.tournamentId;
+    packet->tournament.id = metadata.tournament_id;
     if (catalog.bestRuleSet)
-        packet->roomRules = catalog.bestRuleSet(metadata.tags);
+        packet->roomRules = catalog.bestRuleSet(metadata.rules);
 
     // The local player plays the recorded first player's towers with its own skins, statistics and farms.
     SPlayerMatchInfo &mine = packet->players[0];
-    mine = GameScreenEntryPlayer((*clients)[0].GetPlayer(), metadata.players[0], catalog);
+    mine = GameScreenEntryPlayer((*clients)[0].GetPlayer(), metadata.players[0]);
     mine.stats = local.stats;
     mine.projectileSkin = local.projectileSkin;
     mine.projectileSkins = local.skins;
     mine.farmInventory = local.farmInventory;
     SPlayerMatchInfo &ghost = packet->players[1];
-    ghost = GameScreenEntryPlayer((*clients)[1].GetPlayer(), metadata.players[1], catalog);
+    ghost = GameScreenEntryPlayer((*clients)[1].GetPlayer(), metadata.players[1]);
     ghost.stats.Name = kGhostOpponentName;
     for (std::string *name : {&ghost.text0, &ghost.text1, &ghost.text2, &ghost.playerId})
         *name = kGhostOpponentName;
@@ -566,15 +556,6 @@ CGameScreen::SEntryCatalog CGameScreen::MakeCatalog(CGameSystemPointers *bundle)
     };
     CTrackList *tracks = bundle != nullptr ? bundle->m_pTrackList : nullptr;
     catalog.hasMap = [tracks](const std::string &map) { return tracks != nullptr && tracks->HasTrack(map); };
-    catalog.hasDecal = [files](const std::string &decal) {
-        // The name comes from a save or a gift and becomes a path part.
-        if (!DecalList::IsSafeName(decal))
-        {
-            QX_PRINT("Decal \"%s\" skipped: only letters, digits and _", decal.c_str());
-            return false;
-        }
-        return files != nullptr && files->FileExists("Assets/Textures/Decals/" + decal + ".png", files->m_assetPolicy);
-    };
     CRuleSetDataList *ruleSets = bundle != nullptr ? bundle->m_pRuleSetList : nullptr;
     catalog.bestRuleSet = [ruleSets](const std::vector<std::string> &tags) {
         const SRuleSetInfo *best =
@@ -2119,8 +2100,8 @@ void CGameScreen::CountReplayView()
                 bank->AddCurrency(player.stats.QXID, kReplayStatsWallet, kReplayViewsCurrency, 1, true);
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pMatchmakingManager != nullptr)
         m_pSystemPointers->m_pMatchmakingManager->ViewMatch(m_packet.matchData.matchId);
-    if (!m_packet.metadata.tournamentId.empty())
-        Tournament::AddTournamentView(m_packet.metadata.tournamentId);
+    if (!m_packet.metadata.tournament_id.empty())
+        Tournament::AddTournamentView(m_packet.metadata.tournament_id);
 }
 
 void CGameScreen::HandleEvent(CChangeSimulationSpeedEvent *event, bool &)

@@ -153,12 +153,11 @@ public:
         std::string nextCard; // empty: none forced
     };
 
-    // What an entry may name: mode files, maps and decals that the game ships.
+    // What an entry may name: mode files and maps that the game ships.
     struct SEntryCatalog
     {
         std::function<bool(const std::string &modeFile)> hasModeFile; // "Modes/Assault.mode"
         std::function<bool(const std::string &map)> hasMap;
-        std::function<bool(const std::string &decal)> hasDecal;
         // The name of the rule set that best matches the rule tags; empty for none.
         std::function<std::string(const std::vector<std::string> &tags)> bestRuleSet;
     };

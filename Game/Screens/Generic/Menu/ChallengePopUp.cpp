@@ -286,7 +286,7 @@ void CChallengePopup::Process(const GameTime &time)
 void CChallengePopup::ShowReceived()
 {
     const SMatchMetadata &metadata = m_replay->metadata;
-    const std::string thumb = metadata.mapName + "_thumb";
+    const std::string thumb = metadata.map + "_thumb";
     const bool known = m_pTextureManager != nullptr && m_pTextureManager->HasSprite(kThumbSheet, thumb);
     m_mapPreview->SetSpriteInfo(m_pTextureManager != nullptr
                                     ? m_pTextureManager->GetSpriteInfoPtr(kThumbSheet, known ? thumb : "cards_thumb")
@@ -296,9 +296,9 @@ void CChallengePopup::ShowReceived()
     if (m_mapPreview->GetWidth() > 0.0f && m_mapPreview->GetHeight() > 0.0f)
         m_mapPreview->SetScale(kPreviewWidth / m_mapPreview->GetWidth(), kPreviewHeight / m_mapPreview->GetHeight());
     m_previewSpinner->SetShown(false);
-    const bool hasRules = m_pTextureManager != nullptr && !metadata.rulesIcon.empty() &&
-                          m_pTextureManager->HasSprite(kRulesSheet, metadata.rulesIcon);
-    m_rulesIcon->SetSpriteInfo(hasRules ? m_pTextureManager->GetSpriteInfoPtr(kRulesSheet, metadata.rulesIcon) : nullptr,
+    const bool hasRules = m_pTextureManager != nullptr && !metadata.rules_icon.empty() &&
+                          m_pTextureManager->HasSprite(kRulesSheet, metadata.rules_icon);
+    m_rulesIcon->SetSpriteInfo(hasRules ? m_pTextureManager->GetSpriteInfoPtr(kRulesSheet, metadata.rules_icon) : nullptr,
                                true);
     m_rulesIcon->SetShown(true);
     m_rulesIcon->SetScale(kRulesIconScale, kRulesIconScale);
@@ -315,7 +315,7 @@ void CChallengePopup::PlaceTowerIcons()
     if (towers == nullptr)
         return;
     std::vector<std::string> names;
-    for (const std::string &name : m_replay->metadata.players[0].towers)
+    for (const std::string &name : m_replay->metadata.players[0].loadout)
     {
         const std::uint64_t flag = towers->StringToFlag(FlagNames::kTowerTable_TowerType, name);
         if (flag != FlagNames::TowerType::kTestTower && flag != FlagNames::TowerType::kRoadSpikes)
@@ -414,6 +414,12 @@ void CChallengePopup::OnChallengeDataReceived(Replays::tSharedReplay replay, con
         m_highestRound = std::max((*m_clients)[0].GetHighestRecordedRound(), (*m_clients)[1].GetHighestRecordedRound());
         m_replay = std::move(replay);
         m_step = eStep_Received;
+        return;
+    }
+    if (error != nullptr && error->code == Replays::CReplayManager::kErrorUnusableFile)
+    {
+        // The document arrived but could not be read; its reason is for the log, not the player.
+        ShowError(kDownloadFailed, "Challenge failed to parse.", "");
         return;
     }
     if (error != nullptr)

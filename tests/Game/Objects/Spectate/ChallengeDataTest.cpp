@@ -71,9 +71,9 @@ std::string ChallengeDoc(const std::string &metadata, const std::string &replayD
 }
 
 const char *const kChallengeGoodMetadata =
-    R"({"map":"Meadow","match_game_mode_string":"Assault","rules":["Speedy"],"rules_icon":"rule_speed",)"
-    R"("starting_round":4,"host":{"name":"Ann","loadout":["TestTower","RoadSpikes"],"hand":[3,7]},)"
-    R"("guest":{"name":"Bo"}})";
+    R"({"map":"Meadow","match_game_mode_string":"Assault","rules":"Speedy;","rules_icon":"rule_speed",)"
+    R"("starting_round":4,"players":{"host":{"name":"Ann","loadout":["TestTower","RoadSpikes"],"hand":[3,7]},)"
+    R"("guest":{"name":"Bo"}}})";
 } // namespace ChallengeDataTestDetail
 
 using namespace ChallengeDataTestDetail;
@@ -106,6 +106,12 @@ TEST(ChallengeData, DigestReplayRefusesDamagedRecordings)
     std::string longHeader;
     PutRecordingUInt32(longHeader, 1000);
     longHeader += "abc";
+    // A record that claims 4 GiB: refused against the bytes left, before anything is allocated.
+    std::string hugeRecord = RecordingHeader(1);
+    for (const std::uint32_t word : {0u, 0u, 0u, 0xFFFFFFFFu})
+        PutRecordingUInt32(hugeRecord, word);
+    std::string hugeHeader;
+    PutRecordingUInt32(hugeHeader, 0xFFFFFFFFu);
     std::string oneSide = RecordingHeader(1);
     PutRecordingRecord(oneSide, 0.0, 0, ChallengePlayerInfo());
     struct SCase
@@ -121,6 +127,8 @@ TEST(ChallengeData, DigestReplayRefusesDamagedRecordings)
         {"one side only", oneSide, "One or both spectate clients aren't ready to proceed"},
         {"a record of length 0", zeroLength, "Replay has no data"},
         {"last record cut short", good.substr(0, good.size() - 2), "Error parsing replay data"},
+        {"a record length of 2^32-1", hugeRecord, "Error parsing replay data"},
+        {"a header length of 2^32-1", hugeHeader, "Error parsing replay data"},
         {"more records than data", good.substr(0, 21) + std::string("\x09\0\0\0", 4) + good.substr(25),
          "Replay has no data"},
     };
@@ -142,14 +150,15 @@ TEST(ChallengeData, DocumentReadsTheMetadataAndTheInflatedReplay)
     ASSERT_TRUE(Replays::CReplayManager::ReadChallengeDocument(ChallengeDoc(kChallengeGoodMetadata, TwoSidedRecording()), replay,
                                                                failure))
         << failure;
-    EXPECT_EQ(replay.metadata.mapName, "Meadow");
-    EXPECT_EQ(replay.metadata.gameMode, "Assault");
-    EXPECT_EQ(replay.metadata.extraModes, std::vector<std::string>({"Speedy"}));
-    EXPECT_EQ(replay.metadata.rulesIcon, "rule_speed");
-    EXPECT_EQ(replay.metadata.startRound, 4);
+    EXPECT_EQ(replay.metadata.map, "Meadow");
+    EXPECT_EQ(replay.metadata.match_game_mode_string, "Assault");
+    EXPECT_EQ(replay.metadata.rules, std::vector<std::string>({"Speedy"}));
+    EXPECT_EQ(replay.metadata.rules_icon, "rule_speed");
+    EXPECT_EQ(replay.metadata.starting_round, 4);
     EXPECT_EQ(replay.metadata.players[0].name, "Ann");
-    EXPECT_EQ(replay.metadata.players[0].towers, std::vector<std::string>({"TestTower", "RoadSpikes"}));
-    EXPECT_EQ(replay.metadata.players[0].deck, std::vector<std::string>({"3", "7"}));
+    EXPECT_EQ(replay.metadata.players[0].loadout, std::vector<std::string>({"TestTower", "RoadSpikes"}));
+    EXPECT_EQ(replay.metadata.players[0].hand, std::vector<std::uint32_t>({3, 7}));
+    EXPECT_TRUE(replay.matchID.empty());
     EXPECT_EQ(replay.metadata.players[1].name, "Bo");
     EXPECT_EQ(replay.replayData, TwoSidedRecording());
 }
@@ -176,11 +185,10 @@ TEST(ChallengeData, DocumentFailuresAreNamedAndLeaveTheReplayAlone)
         {"replay not zlib", R"({"metadata":{"metadata":{}},"replay":"AAAA"})", "Failed to decompress file data"},
         {"replay inflating beyond the limit", R"({"metadata":{"metadata":{}},"replay":")" + bomb + "\"}",
          "Failed to decompress file data"},
-        {"map that climbs folders", ChallengeDoc(R"({"map":"../x"})", data), "Failed to read challenge metadata"},
-        {"mode not a text", ChallengeDoc(R"({"match_game_mode_string":5})", data), "Failed to read challenge metadata"},
-        {"round 0", ChallengeDoc(R"({"starting_round":0})", data), "Failed to read challenge metadata"},
-        {"round 1001", ChallengeDoc(R"({"starting_round":1001})", data), "Failed to read challenge metadata"},
-        {"tower with a slash", ChallengeDoc(R"({"host":{"loadout":["a/b"]}})", data), "Failed to read challenge metadata"},
+        {"mode not a text", ChallengeDoc(R"({"match_game_mode_string":5})", data),
+         "Error reading property \"match_game_mode_string\""},
+        {"a tower that is no text", ChallengeDoc(R"({"players":{"host":{"loadout":[5]}}})", data),
+         "Error reading property"},
         {"two MiB document", "{\"pad\":\"" + std::string(2u << 20, 'x') + "\",\"replay\":\"" + encoded + "\"}",
          "Failed to read challenge file data as string"},
     };
@@ -280,33 +288,41 @@ TEST_F(ChallengeDataLoopback, StoredChallengeArrivesAndItsReplayDigests)
     ASSERT_EQ(answer.calls, 1);
     EXPECT_FALSE(answer.error);
     ASSERT_NE(answer.replay, nullptr);
-    EXPECT_EQ(answer.replay->metadata.mapName, "Meadow");
+    EXPECT_EQ(answer.replay->metadata.map, "Meadow");
     EXPECT_FALSE(m_manager->IsPending(id));
     auto clients = std::make_shared<Replays::tSpectateClients>();
     EXPECT_TRUE(Replays::CSpectateClient::DigestReplay(clients, answer.replay));
     EXPECT_EQ(m_server->docs->CountRequests("/challenges/1F4U2RBN6"), 1);
 }
 
-TEST_F(ChallengeDataLoopback, FailedDownloadsAndUnusableDocumentsCallBackOnceWithNothing)
+TEST_F(ChallengeDataLoopback, FailedDownloadsAndUnusableDocumentsCallBackOnceWithNothingAndAnError)
 {
     Store("big", "{\"pad\":\"" + std::string(2u << 20, 'x') + "\"}");
     Store("bomb", R"({"metadata":{"metadata":{}},"replay":")" + Base64Encode(ChallengeCompress(std::string(9u << 20, 'z'))) +
                       "\"}");
+    Store("nometa", R"({"replay":"AA=="})");
     struct SCase
     {
         const char *id;
         bool error;
+        const char *log;
     };
-    for (const SCase &c : {SCase {"missing", true}, SCase {"big", false}, SCase {"bomb", false}})
+    for (const SCase &c : {SCase {"missing", true, "Error getting challenge data"},
+                           SCase {"big", false, "Exception in challenge data handling Failed to read challenge file"},
+                           SCase {"bomb", false, "Exception in challenge data handling Failed to decompress file data"},
+                           SCase {"nometa", false, "Exception in challenge data handling Failed to read challenge matchdata"}})
     {
         m_events.clear();
+        CLogCapture log;
         SAnswer answer;
         ASSERT_NE(Request(c.id, answer), 0u) << c.id;
         ASSERT_TRUE(WaitIdle()) << c.id;
         EXPECT_EQ(answer.calls, 1) << c.id;
         EXPECT_EQ(answer.replay, nullptr) << c.id;
-        EXPECT_EQ(answer.error, c.error) << c.id;
+        // An unusable document is an error too, though not the web API's: no analytics event for it.
+        EXPECT_TRUE(answer.error) << c.id;
         EXPECT_EQ(std::count(m_events.begin(), m_events.end(), "challengeDataError"), c.error ? 1 : 0) << c.id;
+        EXPECT_EQ(log.Count(c.log), 1u) << log.Text();
     }
 }
 

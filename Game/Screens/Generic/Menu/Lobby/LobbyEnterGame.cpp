@@ -114,7 +114,7 @@ std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &docu
         return std::nullopt;
     }
     // The recorded towers stand where they stood on the recorded map.
-    const std::string &recordedMap = replay->metadata.mapName;
+    const std::string &recordedMap = replay->metadata.map;
     const std::vector<std::string> &roomMaps = sources.maps.trackNames;
     if (recordedMap.empty() ||
         (!roomMaps.empty() && std::find(roomMaps.begin(), roomMaps.end(), recordedMap) == roomMaps.end()))
@@ -140,17 +140,17 @@ std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &docu
     CMatchData match;
     match.matchId = kNewPlayerGameMatchId;
     match.matchName = "NewPlayerGame";
-    match.relayAddress = replay->metadata.relayAddress;
-    match.relayPort = replay->metadata.relayPort;
+    match.relayAddress = replay->metadata.relay_server_ip;
+    match.relayPort = replay->metadata.relay_server_port;
     lobby.matchData = match;
     if (lobby.mapName != recordedMap)
         lobby.SetMapName(recordedMap);
     // The recorded side is 1: its towers and powers fill its slots in order.
     constexpr std::int32_t kRecordedSide = 1;
-    const SMatchPlayerMetadata &recorded = replay->metadata.players[kRecordedSide];
-    for (std::size_t slot = 0; slot < recorded.towers.size() && slot < SLobbyData::kTowerSlots; ++slot)
+    const SPlayerMetadata &recorded = replay->metadata.players[kRecordedSide];
+    for (std::size_t slot = 0; slot < recorded.loadout.size() && slot < SLobbyData::kTowerSlots; ++slot)
     {
-        const std::uint64_t flag = sources.towerFlag ? sources.towerFlag(recorded.towers[slot]) : 0;
+        const std::uint64_t flag = sources.towerFlag ? sources.towerFlag(recorded.loadout[slot]) : 0;
         lobby.SetPlayerTower(kRecordedSide, static_cast<std::int32_t>(slot), static_cast<std::int64_t>(flag));
     }
     for (std::size_t slot = 0; slot < recorded.powers.size() && slot < SLobbyData::kPowerSlots; ++slot)
@@ -162,7 +162,6 @@ std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &docu
     opponent.stats.Name = "Player";
     opponent.stats.QXID.clear();
     opponent.playerId = kNewPlayerOpponentId;
-    opponent.decalName = recorded.decalName;
     return extras;
 }
 
@@ -190,7 +189,7 @@ std::string PatchMatchMap(const std::vector<std::string> &roomMaps, const std::s
         QX_PRINT("The recorded opponent does not read (%s): no map for the patch match", failure.c_str());
         return std::string();
     }
-    return listed(replay.metadata.mapName) ? replay.metadata.mapName : std::string();
+    return listed(replay.metadata.map) ? replay.metadata.map : std::string();
 }
 
 std::unique_ptr<SGameScreenPacket> BuildLobbyGamePacket(SLobbyData &lobby, const RoomInfo &room,

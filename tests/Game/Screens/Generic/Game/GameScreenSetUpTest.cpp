@@ -235,17 +235,14 @@ struct SEntryFixture
         (*clients)[0].GetPlayer().name = "First";
         (*clients)[1].GetPlayer().name = "Second";
         (*clients)[1].GetPlayer().displayName = "Second Shown";
-        metadata.gameMode = "Assault";
-        metadata.extraModes = {"DoubleCash"};
-        metadata.tags = {"DoubleCash"};
-        metadata.players[0].towers = {"Dart", "Tack"};
-        metadata.players[1].towers = {"Bomb"};
-        metadata.players[1].decalName = "Star";
+        metadata.match_game_mode_string = "Assault";
+        metadata.rules = {"DoubleCash"};
+        metadata.players[0].loadout = {"Dart", "Tack"};
+        metadata.players[1].loadout = {"Bomb"};
         catalog.hasModeFile = [](const std::string &file) {
             return file == "Modes/Assault.mode" || file == "Modes/DoubleCash.mode";
         };
         catalog.hasMap = [](const std::string &map) { return map == "Meadow"; };
-        catalog.hasDecal = [](const std::string &decal) { return decal == "Star"; };
         catalog.bestRuleSet = [](const std::vector<std::string> &tags) {
             return tags.empty() ? std::string() : tags.front() + "Set";
         };
@@ -287,7 +284,6 @@ TEST(GameScreenEntries, GhostMatchFromRecordedStreams)
         EXPECT_EQ(*name, "Ruzirozov Avev");
     EXPECT_EQ(ghost.farmInventory, (std::array<std::int32_t, 2> {0, 0}));
     EXPECT_EQ(ghost.towerLoadout, (std::vector<std::string> {"Bomb"}));
-    EXPECT_EQ(ghost.decalName, "Star");
     EXPECT_EQ(packet->spectateClients, fixture.clients);
 }
 
@@ -328,8 +324,8 @@ TEST(GameScreenEntries, UnshippedNamesRefuseTheEntryWithOneLogLine)
     {
         SCOPED_TRACE(c.what);
         SEntryFixture fixture;
-        fixture.metadata.gameMode = c.mode;
-        fixture.metadata.extraModes = {c.extra};
+        fixture.metadata.match_game_mode_string = c.mode;
+        fixture.metadata.rules = {c.extra};
         (*fixture.clients)[0].m_mapName = c.map;
         CLogCapture log;
         EXPECT_EQ(CGameScreen::BuildSpectatePacket("m", fixture.clients, fixture.metadata, nullptr, fixture.catalog),
@@ -337,18 +333,6 @@ TEST(GameScreenEntries, UnshippedNamesRefuseTheEntryWithOneLogLine)
         EXPECT_EQ(log.Count("Match entry refused"), 1u) << log.Text();
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
     }
-}
-
-TEST(GameScreenEntries, UnknownDecalIsSkippedWithOneLogLine)
-{
-    SEntryFixture fixture;
-    fixture.metadata.players[1].decalName = "../../secret";
-    CLogCapture log;
-    const auto packet =
-        CGameScreen::BuildSpectatePacket("m", fixture.clients, fixture.metadata, nullptr, fixture.catalog);
-    ASSERT_NE(packet, nullptr);
-    EXPECT_EQ(packet->players[1].decalName, "");
-    EXPECT_EQ(log.Count("Decal '../../secret' skipped"), 1u) << log.Text();
 }
 
 // Two match screens whose records reach each other through the network-message translator, as the relay

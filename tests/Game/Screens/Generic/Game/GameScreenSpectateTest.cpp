@@ -110,7 +110,7 @@ TEST_F(GameScreenWatching, ACountedViewAddsToEachKnownPlayersViewsCounter)
     SGameScreenPacket watched;
     watched.sideIndex = -1;
     watched.players[0].stats.QXID = "user-a";
-    watched.metadata.tournamentId = "T9";
+    watched.metadata.tournament_id = "T9";
     watched.spectateClients = std::make_shared<Replays::tSpectateClients>();
     CGameScreen screen(m_bundle.get());
     screen.Init(new SGameScreenPacket(watched));

@@ -45,8 +45,8 @@ std::string EnterGameRecording()
 }
 
 const char *const kEnterGameMetadata =
-    R"({"map":"Lagoon","guest":{"name":"Ghost","loadout":["Cannon","Laser","Nope","Cannon","Laser"],)"
-    R"("powers":["Slow","Unknown"]}})";
+    R"({"map":"Lagoon","players":{"host":{"name":"Host"},)"
+    R"("guest":{"name":"Ghost","loadout":["Cannon","Laser","Nope","Cannon","Laser"],"powers":["Slow","Unknown"]}}})";
 } // namespace lobby_enter_game_test
 
 using namespace lobby_enter_game_test;
@@ -165,7 +165,7 @@ TEST(LobbyEnterGame, ANewPlayerPlaysTheRecordedOpponentsLoadoutAndThePacketCarri
     const auto packet = BuildLobbyGamePacket(lobby, room, sources, &*extras);
     EXPECT_EQ(packet->gameType, 99);
     EXPECT_EQ(packet->spectateClients, extras->spectateClients);
-    EXPECT_EQ(packet->metadata.mapName, "Lagoon");
+    EXPECT_EQ(packet->metadata.map, "Lagoon");
     EXPECT_EQ(packet->players[1].powerLoadout, (std::vector<std::string> {"Power12"}));
 }
 
@@ -286,10 +286,10 @@ TEST(LobbyEnterGame, TheShippedRecordedOpponentReadsAndSplitsIntoBothStreams)
     ASSERT_TRUE(extras.has_value());
     EXPECT_TRUE((*extras->spectateClients)[0].IsReady());
     EXPECT_TRUE((*extras->spectateClients)[1].IsReady());
-    EXPECT_EQ(towers, extras->replay->metadata.players[1].towers);
+    EXPECT_EQ(towers, extras->replay->metadata.players[1].loadout);
     EXPECT_EQ(towers.size(), SLobbyData::kTowerSlots);
     EXPECT_EQ(powers.size(), SLobbyData::kPowerSlots);
-    EXPECT_EQ(extras->replay->metadata.mapName, "Meadow");
+    EXPECT_EQ(extras->replay->metadata.map, "Meadow");
     // The recorded guest plays what it played in the harness's match: its first tower at step 90, then
     // Zorbs sent and an upgrade; the live side's stream holds its player information alone.
     float builtAt = 0.0f;
