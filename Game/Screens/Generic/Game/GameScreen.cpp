@@ -6,7 +6,6 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/ZorbSetFactory.h"
-#include "Game/Objects/UI/Decals/DecalList.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Settings/ReplaySettings.h"
