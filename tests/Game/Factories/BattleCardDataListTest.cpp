@@ -496,7 +496,7 @@ TEST_F(CBattleCardDataListTest, TheProgramsCardsLoadFromTheirFolder)
     CLogCapture log;
     ASSERT_TRUE(m_list.BuildFromFolderData(kBattleCardFolder, m_fileIO.get()));
     EXPECT_EQ(m_list.GetCount(), 8u);
-    EXPECT_EQ(m_list.GetStartingCards(), (std::vector<std::string> {"0", "1", "2", "3", "5", "6", "9"}));
+    EXPECT_EQ(m_list.GetStartingCards(), (std::vector<std::string> {"0", "1", "2", "3", "5", "9"}));
     EXPECT_EQ(Section("2", CBattleCardDataList::kSection_Zorb)->text, "CAMO REGEN RED x10");
     EXPECT_EQ(Section("2", CBattleCardDataList::kSection_Zorb)->avatarSprite, "red_zorb.json");
     EXPECT_EQ(Section("4", CBattleCardDataList::kSection_Zorb)->text, "VARO x1");
