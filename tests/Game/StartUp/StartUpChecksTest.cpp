@@ -55,7 +55,6 @@ public:
         QFAnalytics::Instance()->SetEventSink(nullptr);
         NGuild::CSyncLocalGuildState::SetAnswerer(nullptr);
         CTournamentSearch::SetSearcher(nullptr);
-        Tournament::Tournament_PubSub::SetInboxReader(nullptr);
         NLeaderboard::SetCurrentIDRequester(nullptr);
         NLeaderboard::ResetCurrentID();
         NLeaderboard::SetServerTimeKnown(nullptr);
