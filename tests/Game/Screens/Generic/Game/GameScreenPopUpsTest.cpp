@@ -26,7 +26,7 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
-#include "Game/Managers/TournamentOpenManager.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Data/TournamentSeasonData.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Platform/Shared/RecordingInterface.h"
