@@ -1,6 +1,7 @@
 // The tournament channel's fold on arbitrary messages: the input is a list of messages, each a header line
 // "<type> <createdAt> <sender> <id>" and a payload line. Folding, evaluating and folding the same list again
-// never crash, and a second full fold of the same messages gives the same record document.
+// never crash, a second full fold of the same messages gives the same record document, and a fold of an
+// answer already held holds no message id twice.
 
 #include "Game/Objects/Profile/Tournaments/Tournament.h"
 #include "Game/Objects/Profile/Tournaments/Tournament_PubSub.h"
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,11 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     const Tournament::STournamentData second = FoldAndEvaluate(messages);
     if (Document(first) != Document(second))
         std::abort();
-    // Folding the same answer into the folded record again takes no message twice.
+    // Folding the same answer into the folded record again holds no message id twice.
     Tournament::STournamentData again = first;
     again.lastUpdated = 1;
     Tournament::Tournament_PubSub::FoldChannel(messages, again);
-    if (again.queuedMessages.size() != first.queuedMessages.size())
-        std::abort();
+    std::set<std::string> ids;
+    for (const tMessage &held : again.queuedMessages)
+        if (!ids.insert(held.id).second)
+            std::abort();
+    for (const auto &[round, matchups] : again.roundMessages)
+        for (const auto &[matchup, maps] : matchups)
+            for (const auto &[map, group] : maps)
+                for (const tMessage &held : group.messages)
+                    if (!ids.insert(held.id).second)
+                        std::abort();
     return 0;
 }
