@@ -222,6 +222,25 @@ void CBankData::AddCurrencyWithGrant(const std::string &wallet, const std::strin
     Enqueue(MakeChange(holder, wallet, currency, amount, false, grant));
 }
 
+bool CBankData::AddCurrencyOnce(const std::string &wallet, const std::string &currency, std::int32_t amount,
+                                const std::string &changeId)
+{
+    if (!IsValidChangeId(changeId) || HasPendingChange(changeId))
+        return false;
+    const std::string holder = GetAccountHolder();
+    AddCurrency(holder, wallet, currency, amount, false);
+    SUpdate update = MakeChange(holder, wallet, currency, amount, false);
+    update.changeId = changeId;
+    Enqueue(std::move(update));
+    return true;
+}
+
+bool CBankData::HasPendingChange(const std::string &changeId) const
+{
+    return std::any_of(m_pending.begin(), m_pending.end(),
+                       [&changeId](const SUpdate &update) { return update.changeId == changeId; });
+}
+
 bool CBankData::HasGrantInProgress(const std::string &wallet) const
 {
     return std::any_of(m_pending.begin(), m_pending.end(),

@@ -115,6 +115,12 @@ public:
     // pending file, so a restart sends the one and hands out the other once.
     void AddCurrencyWithGrant(const std::string &wallet, const std::string &currency, std::int32_t amount,
                               std::int32_t grant);
+    // Adds amount to the current holder's wallet under the given change id, which the server applies once: a
+    // credit made again after a restart (the same id) is never paid twice. False, changing nothing, when the id
+    // is not a change id or a pending change already carries it.
+    bool AddCurrencyOnce(const std::string &wallet, const std::string &currency, std::int32_t amount,
+                         const std::string &changeId);
+    bool HasPendingChange(const std::string &changeId) const;
     // A grant of that wallet waits for its change to be confirmed or for its delivery.
     bool HasGrantInProgress(const std::string &wallet) const;
     // Confirmed grants not yet delivered, oldest first; CompleteGrant drops the oldest once it was delivered.

@@ -2,6 +2,7 @@
 
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 
 #include <memory>
 #include <string>

@@ -1072,7 +1072,7 @@ void ExistingTournamentCheck::Start()
         m_pointers != nullptr && m_pointers->m_pProfile != nullptr
             ? m_pointers->m_pProfile->GetTournamentInboxLastReadTimestamp()
             : 0;
-    m_done = !Tournament::Tournament_PubSub::CheckIsInTournament(events, stamp);
+    m_done = !Tournament::Tournament_PubSub::ReadTournamentInbox(events, stamp);
 }
 
 void ExistingTournamentCheck::HandleEvent(Tournament::IsInTournamentEvent *, bool &)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/WebAPI/LoopbackSessionUsers.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
@@ -7,16 +8,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-// The pub/sub calls of the loopback web API: "/pubsub/global/send" stores the message in each named channel
-// and answers it as stored; "/pubsub/global/read" and "/pubsub/user/read" answer a channel with its messages
-// created after "lastUpdated". A user read from a session named by AddSession reads that user's own channels
-// (filled by PostToUser); from any other session it reads the shared ones. Message times come from a counter
-// that starts at kFirstTime unless the test gives one. Faults per path are the API's own (SetFault). State is
-// read and changed under the API's lock.
+// The pub/sub calls of the loopback web API: "/pubsub/global/send" stores the message in each named channel,
+// its sender stamped from the session (the session's user, "self" for a session no one named), and answers it
+// as stored; "/pubsub/global/read" and "/pubsub/user/read" answer a channel with its messages created after
+// "lastUpdated", oldest first unless told to answer newest first. A user read from a session of a known user
+// reads that user's own channels (filled by PostToUser); from any other session it reads the shared ones.
+// Message times come from a clock that starts at kFirstTime and steps once per message unless the test sets
+// it; ids are "m" + time, with ".n" for the n-th further message of one millisecond. Faults per path are the
+// API's own (SetFault; Held keeps an answer until ReleaseHeld); FailSend fails one chosen send. State is read
+// and changed under the API's lock.
 class CLoopbackPubSub
 {
 public:
@@ -30,10 +35,44 @@ public:
         m_api.Handle("/pubsub/user/read", [this](const SWebAPICall &call) { return GuardedUserRead(call); });
     }
 
-    // A message as another sender would have published it.
-    void Publish(const std::string &channel, const std::string &payload, uint64_t type)
+    // A message as another sender would have published it, at the clock's time.
+    void Publish(const std::string &channel, const std::string &payload, uint64_t type,
+                 const std::string &sender = "other")
     {
-        m_api.WithState([&] { Store(channel, "other", payload, type); });
+        m_api.WithState([&] { Store(channel, sender, payload, type); });
+    }
+    // A message with the creation time given; the clock does not move.
+    void PublishAt(const std::string &channel, const std::string &sender, uint64_t type, const std::string &payload,
+                   uint64_t createdAt)
+    {
+        m_api.WithState([&] { m_channels[channel].push_back(Message(sender, payload, type, createdAt)); });
+    }
+    // The clock stands at time from now on; with stepping it moves one millisecond per stored message.
+    void SetTime(uint64_t time, bool stepping = false)
+    {
+        m_api.WithState([&] {
+            m_time = time;
+            m_stepping = stepping;
+        });
+    }
+    // Reads answer their messages newest first.
+    void SetNewestFirst(bool newestFirst)
+    {
+        m_api.WithState([&] { m_newestFirst = newestFirst; });
+    }
+    // The n-th send from now (1 the next) is answered 503 and stores nothing.
+    void FailSend(int n)
+    {
+        m_api.WithState([&] { m_failSendIn = n; });
+    }
+    size_t CountSends()
+    {
+        return m_api.WithState([&] { return m_sends; });
+    }
+    // The user of a session no test named (the login's table, say).
+    void SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
+    {
+        m_api.WithState([&] { m_users.resolver = std::move(resolver); });
     }
     size_t CountMessages(const std::string &channel)
     {
@@ -42,7 +81,7 @@ public:
     // User reads from this session read the user's own channels.
     void AddSession(const std::string &session, const std::string &user)
     {
-        m_api.WithState([&] { m_sessions[session] = user; });
+        m_api.WithState([&] { m_users.named[session] = user; });
     }
     // A message in the user's own channel, with the sender, type, payload and creation time given.
     void PostToUser(const std::string &user, const std::string &channel, const std::string &sender, uint64_t type,
@@ -69,7 +108,13 @@ private:
             json_spirit::mValue value;
             if (!json_spirit::read(call.data, value) || value.type() != json_spirit::obj_type)
                 return BadRequest();
-            return send ? Send(value.get_obj()) : Read(value.get_obj());
+            if (!send)
+                return Read(value.get_obj());
+            ++m_sends;
+            if (m_failSendIn > 0 && --m_failSendIn == 0)
+                return CLoopbackWebAPI::MakeErrorReply(503, "ERR_UNAVAILABLE", "Send failed as scripted");
+            const std::string user = m_users.UserOf(call.session);
+            return Send(value.get_obj(), user.empty() ? "self" : user);
         }
         catch (const std::exception &)
         {
@@ -78,8 +123,8 @@ private:
     }
     SWebAPIReply GuardedUserRead(const SWebAPICall &call)
     {
-        const auto user = m_sessions.find(call.session);
-        if (user == m_sessions.end())
+        const std::string user = m_users.UserOf(call.session);
+        if (user.empty())
             return Guarded(call, false);
         try
         {
@@ -88,7 +133,7 @@ private:
                 return BadRequest();
             const json_spirit::mObject &data = value.get_obj();
             m_userReadStamps.push_back(data.at("lastUpdated").get_uint64());
-            return ReadFrom(m_userChannels[user->second], data);
+            return ReadFrom(m_userChannels[user], data);
         }
         catch (const std::exception &)
         {
@@ -104,19 +149,21 @@ private:
                                uint64_t type)
     {
         json_spirit::mObject message = Message(sender, payload, type, m_time);
-        ++m_time;
+        if (m_stepping)
+            ++m_time;
         m_channels[channel].push_back(message);
         return message;
     }
 
-    static json_spirit::mObject Message(const std::string &sender, const std::string &payload, uint64_t type,
-                                        uint64_t createdAt)
+    json_spirit::mObject Message(const std::string &sender, const std::string &payload, uint64_t type,
+                                 uint64_t createdAt)
     {
+        const uint32_t repeat = m_idsAt[createdAt]++;
         json_spirit::mObject data;
         data["payload"] = payload;
         json_spirit::mObject message;
         message["createdAt"] = createdAt;
-        message["id"] = "m" + std::to_string(createdAt);
+        message["id"] = "m" + std::to_string(createdAt) + (repeat == 0 ? std::string() : "." + std::to_string(repeat));
         message["sender"] = sender;
         message["messageData"] = data;
         message["expiresIn"] = uint64_t {0};
@@ -127,11 +174,11 @@ private:
         return message;
     }
 
-    SWebAPIReply Send(const json_spirit::mObject &data)
+    SWebAPIReply Send(const json_spirit::mObject &data, const std::string &sender)
     {
         json_spirit::mObject stored;
         for (const json_spirit::mValue &channel : data.at("channels").get_array())
-            stored = Store(channel.get_str(), "self", data.at("messageData").get_obj().at("payload").get_str(),
+            stored = Store(channel.get_str(), sender, data.at("messageData").get_obj().at("payload").get_str(),
                            data.at("type").get_uint64());
         json_spirit::mObject reply;
         reply["message"] = stored;
@@ -156,6 +203,8 @@ private:
             if (created > after || (m_repeatsNewest && created == after))
                 messages.push_back(message);
         }
+        if (m_newestFirst)
+            std::reverse(messages.begin(), messages.end());
         json_spirit::mObject channel;
         channel["channel"] = name;
         channel["accessLevelRequired"] = uint64_t {0};
@@ -172,9 +221,15 @@ private:
     CLoopbackWebAPI &m_api;
     std::map<std::string, std::vector<json_spirit::mObject>> m_channels;
     // session -> user, and user -> the user's own channels.
-    std::map<std::string, std::string> m_sessions;
+    SLoopbackSessionUsers m_users;
     std::map<std::string, std::map<std::string, std::vector<json_spirit::mObject>>> m_userChannels;
     std::vector<uint64_t> m_userReadStamps;
     bool m_repeatsNewest = false;
     uint64_t m_time = kFirstTime;
+    bool m_stepping = true;
+    bool m_newestFirst = false;
+    int m_failSendIn = 0;
+    size_t m_sends = 0;
+    // How many messages were made per creation time, for unique ids.
+    std::map<uint64_t, uint32_t> m_idsAt;
 };

@@ -295,3 +295,41 @@ void CPlayerProfileV1::ResetWinsAndLosses()
         *counter = 0;
     MarkDirty();
 }
+
+void CPlayerProfileV1::RecordOpenEntryCharge(const std::string &openId, std::uint64_t windowStart,
+                                             std::uint64_t amount)
+{
+    SOpenEntryCharge &charge = m_social.OpenEntryCharges[{openId, windowStart}];
+    charge = SOpenEntryCharge();
+    charge.amount = amount;
+    TrimOpenEntryCharges(m_social.OpenEntryCharges);
+}
+
+const SOpenEntryCharge *CPlayerProfileV1::FindOpenEntryCharge(const std::string &openId,
+                                                               std::uint64_t windowStart) const
+{
+    const auto found = m_social.OpenEntryCharges.find({openId, windowStart});
+    return found == m_social.OpenEntryCharges.end() ? nullptr : &found->second;
+}
+
+SOpenEntryCharge *CPlayerProfileV1::FindOpenEntryCharge(const std::string &openId, std::uint64_t windowStart)
+{
+    const auto found = m_social.OpenEntryCharges.find({openId, windowStart});
+    return found == m_social.OpenEntryCharges.end() ? nullptr : &found->second;
+}
+
+void CPlayerProfileV1::TrimOpenEntryCharges(std::map<std::pair<std::string, std::uint64_t>, SOpenEntryCharge> &charges)
+{
+    while (charges.size() > kMaxOpenEntryCharges)
+    {
+        // The earliest window that owes nothing goes; with every one owed, the list keeps them all.
+        auto oldest = charges.end();
+        for (auto entry = charges.begin(); entry != charges.end(); ++entry)
+            if ((!entry->second.failed || entry->second.refunded) &&
+                (oldest == charges.end() || entry->first.second < oldest->first.second))
+                oldest = entry;
+        if (oldest == charges.end())
+            return;
+        charges.erase(oldest);
+    }
+}

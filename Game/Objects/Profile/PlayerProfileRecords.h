@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -236,6 +237,17 @@ struct SProfileFeatures
     std::map<std::string, std::uint64_t> PubSubStamps; // channel -> stamp
 };
 
+// The open tokens one open-tournament entry charged. failed: the join failed and its refund is owed; refunded:
+// the refund was credited (under a change id made from the key, so a credit repeated after a crash pays once).
+struct SOpenEntryCharge
+{
+    std::uint64_t amount = 0;
+    bool failed = false;
+    bool refunded = false;
+
+    bool operator==(const SOpenEntryCharge &) const = default;
+};
+
 // "QXGifts" to "XpLastDecline": opponents, ads, spend, cards, chat packs, clans, tournaments and the rest.
 struct SProfileSocial
 {
@@ -307,6 +319,8 @@ struct SProfileSocial
     std::vector<std::string> RewardedMatches;
     // Wins in a row per room name; a loss sets an existing entry to 0.
     std::map<std::string, std::uint32_t> RoomWinStreaks;
+    // What each open-tournament entry charged, by (open id, entry window start).
+    std::map<std::pair<std::string, std::uint64_t>, SOpenEntryCharge> OpenEntryCharges;
 };
 
 // "DeviceSpecificSave": kept beside the profile file, never uploaded.

@@ -273,6 +273,17 @@ public:
     void SetActiveTournamentID(const std::string &id) { m_social.ActiveTournamentID = id; }
     const std::string &GetActiveOpenTournamentID() const { return m_social.ActiveOpenTournamentID; }
     void SetActiveOpenTournamentID(const std::string &id) { m_social.ActiveOpenTournamentID = id; }
+    // Open-tournament entry charges by (open id, entry window start); null when none was recorded.
+    static constexpr std::size_t kMaxOpenEntryCharges = 64;
+    void RecordOpenEntryCharge(const std::string &openId, std::uint64_t windowStart, std::uint64_t amount);
+    const SOpenEntryCharge *FindOpenEntryCharge(const std::string &openId, std::uint64_t windowStart) const;
+    SOpenEntryCharge *FindOpenEntryCharge(const std::string &openId, std::uint64_t windowStart);
+    const std::map<std::pair<std::string, std::uint64_t>, SOpenEntryCharge> &GetOpenEntryCharges() const
+    {
+        return m_social.OpenEntryCharges;
+    }
+    // Keeps the latest windows: the earliest go first, never a refund still owed.
+    static void TrimOpenEntryCharges(std::map<std::pair<std::string, std::uint64_t>, SOpenEntryCharge> &charges);
     std::uint64_t GetTournamentInboxLastReadTimestamp() const { return m_social.TournamentInboxLastReadTimestamp; }
     // The server's "reset_alien_profile" switch, as the last settings read that changed it gave it (in memory).
     void SetResetAlienProfile(bool reset) { m_resetAlienProfile = reset; }

@@ -677,6 +677,54 @@ json_spirit::Value WriteSettledLobbyEnds(SWriteState &state, std::int32_t arg)
     return settled.empty() ? json_spirit::Value() : json_spirit::Value(json_spirit::Array(settled.begin(), settled.end()));
 }
 
+// [{"open", "start", "amount", "failed", "refunded"}], written only while some are held. A malformed entry is
+// skipped alone; past kMaxOpenEntryCharges the earliest windows go.
+void ReadOpenEntryCharges(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t)
+{
+    auto &charges = Social(state).OpenEntryCharges;
+    for (const json_spirit::mValue &element : AsArray(value, key))
+    {
+        if (element.type() != json_spirit::obj_type)
+            continue;
+        const json_spirit::mObject &entry = element.get_obj();
+        const json_spirit::mValue *open = FindMember(entry, "open");
+        const json_spirit::mValue *start = FindMember(entry, "start");
+        const json_spirit::mValue *amount = FindMember(entry, "amount");
+        const json_spirit::mValue *failed = FindMember(entry, "failed");
+        const json_spirit::mValue *refunded = FindMember(entry, "refunded");
+        if (open == nullptr || open->type() != json_spirit::str_type || start == nullptr ||
+            start->type() != json_spirit::int_type || amount == nullptr || amount->type() != json_spirit::int_type ||
+            failed == nullptr || failed->type() != json_spirit::bool_type || refunded == nullptr ||
+            refunded->type() != json_spirit::bool_type)
+            continue;
+        SOpenEntryCharge charge;
+        charge.amount = amount->get_uint64();
+        charge.failed = failed->get_bool();
+        charge.refunded = refunded->get_bool();
+        charges[{open->get_str(), start->get_uint64()}] = charge;
+    }
+    CPlayerProfileV1::TrimOpenEntryCharges(charges);
+}
+
+json_spirit::Value WriteOpenEntryCharges(SWriteState &state, std::int32_t)
+{
+    const auto &charges = Social(state).OpenEntryCharges;
+    if (charges.empty())
+        return json_spirit::Value();
+    json_spirit::Array list;
+    for (const auto &[key, charge] : charges)
+    {
+        json_spirit::Object entry;
+        entry.emplace_back("open", key.first);
+        entry.emplace_back("start", key.second);
+        entry.emplace_back("amount", charge.amount);
+        entry.emplace_back("failed", charge.failed);
+        entry.emplace_back("refunded", charge.refunded);
+        list.emplace_back(std::move(entry));
+    }
+    return list;
+}
+
 // The save time, in seconds since 1970, is taken when the document is written.
 void ReadDateTime(const char *key, const json_spirit::mValue &value, SReadState &state, std::int32_t)
 {
@@ -765,6 +813,7 @@ enum eSocialRead : std::int32_t
     eRead_SettledLobbyEnds,
     eRead_RewardedMatches,
     eRead_RoomWinStreaks,
+    eRead_OpenEntryCharges,
     eRead_DateTime,
 };
 } // namespace TailFields
@@ -860,6 +909,7 @@ const std::vector<SField<SProfileSocial>> &SocialFields()
         {"RewardedMatches", C{ReadSettledLobbyEnds, WriteSettledLobbyEnds, nullptr, 1}, E::Optional,
          eRead_RewardedMatches},
         {"RoomWinStreaks", C{ReadCardProgress, WriteCardProgress, nullptr, 1}, E::Optional, eRead_RoomWinStreaks},
+        {"OpenEntryCharges", C{ReadOpenEntryCharges, WriteOpenEntryCharges}, E::Optional, eRead_OpenEntryCharges},
         {"power_trees", C{ReadPowerTrees, WritePowerTrees}, E::Optional, eRead_PowerTrees},
         {"DateTime", C{ReadDateTime, WriteDateTime}, E::Required, eRead_DateTime},
     };

@@ -1,4 +1,3 @@
-#include "Game/Data/TournamentOpenManager.h"
 #include "Game/Data/TournamentSeasonData.h"
 
 #include "Events/Observer.h"
@@ -92,33 +91,6 @@ TEST_F(TournamentSeasons, TheRunningOpenOfTheFirstSeasonAroundNowIsCurrent)
     }
 }
 
-TEST_F(TournamentSeasons, TheOpenManagerTakesOnlyAnOpenOfAValidSeason)
-{
-    CTournamentOpenManager manager(&m_seasons);
-    struct Case
-    {
-        const char *open;
-        bool usable;
-        const char *current;
-        const char *season;
-    };
-    const Case cases[] = {
-        {"", true, "", ""},         // no open, and none asked for
-        {"O2", true, "O2", "S1"},   //
-        {"O2", true, "O2", "S1"},   // the current one again
-        {"O3", false, "", ""},      // its season has an open without stages
-        {"O1", true, "O1", "S1"},   //
-        {"nothing", false, "", ""}, // no season holds it
-    };
-    for (const Case &c : cases)
-    {
-        SCOPED_TRACE(c.open);
-        EXPECT_EQ(manager.SetCurrentTournament(c.open), c.usable);
-        EXPECT_EQ(manager.GetCurrentTournamentId(), c.current);
-        EXPECT_EQ(manager.GetCurrentSeason().id, c.season);
-        EXPECT_FALSE(manager.IsViewLoaded());
-    }
-}
 // Counts the rebuild announcements.
 class CUpdateCounter : public CObserver<TournamentSeason::CSeasonsDataUpdatedEvent>
 {

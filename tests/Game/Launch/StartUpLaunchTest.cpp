@@ -1,6 +1,8 @@
 #include "Game/Launch/StartUpRun.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
+#include "servers/WebAPI/LoopbackPubSub.h"
+
 #include <gtest/gtest.h>
 
 namespace StartUpLaunchTestDetail
@@ -77,7 +79,7 @@ TEST(StartUpLaunch, ASignedInDeviceSignsInAndSkipsTheSearch)
 }
 
 // The services that do not exist yet answer through their seams: a clan the player is in, a current
-// leaderboard, an inbox naming a tournament made for a newer format; the bank fails twice first.
+// leaderboard; the local servers' inbox names a tournament made for a newer format; the bank fails twice first.
 TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
 {
     CStartUpRun run(R"({"revision":12132})", "u-startup");
@@ -94,12 +96,9 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
     NLeaderboard::SetCurrentIDRequester([](CGameSystemPointers *) { NLeaderboard::CompleteCurrentIDRequest(true, "lb-7"); });
     CZorbsXR9Game *game = nullptr;
     // The inbox names a tournament, which the tournament service takes over.
-    Tournament::Tournament_PubSub::SetInboxReader([](CEventManager *events, std::uint64_t) {
-        auto *answer = new Tournament::IsInTournamentEvent();
-        answer->m_success = true;
-        answer->m_tournamentID = "t-newer";
-        events->QueueEvent(answer);
-    });
+    run.servers->GetPubSub().PostToUser("u-startup", Tournament::Tournament_PubSub::kInboxChannel, "tournament-service",
+                                        Tournament::Tournament_PubSub::EKind::kInbox, R"({"tournamentID":"t-newer"})",
+                                        CLoopbackPubSub::kFirstTime);
     std::string searched;
     std::string channelAtSearch = "not searched";
     CTournamentSearch::SetSearcher([&](const std::string &id, CTournamentSearch::tTourSearchByIDCallback callback) {
@@ -121,7 +120,6 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
     NGuild::CSyncLocalGuildState::SetAnswerer(nullptr);
     NLeaderboard::SetCurrentIDRequester(nullptr);
     NLeaderboard::ResetCurrentID();
-    Tournament::Tournament_PubSub::SetInboxReader(nullptr);
     CTournamentSearch::SetSearcher(nullptr);
     ASSERT_TRUE(ready) << ::testing::PrintToString(menu->GetStatusHistory());
     EXPECT_EQ(menu->GetStatusHistory(),

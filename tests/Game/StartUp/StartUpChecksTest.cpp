@@ -21,6 +21,8 @@
 #include "Platform/Shared/SharedConstants.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Support/LogCapture.h"
+#include "Support/WebAPI/LoopbackClient.h"
+#include "servers/WebAPI/LoopbackPubSub.h"
 #include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 
@@ -55,7 +57,6 @@ public:
         QFAnalytics::Instance()->SetEventSink(nullptr);
         NGuild::CSyncLocalGuildState::SetAnswerer(nullptr);
         CTournamentSearch::SetSearcher(nullptr);
-        Tournament::Tournament_PubSub::SetInboxReader(nullptr);
         NLeaderboard::SetCurrentIDRequester(nullptr);
         NLeaderboard::ResetCurrentID();
         NLeaderboard::SetServerTimeKnown(nullptr);
@@ -436,13 +437,21 @@ TEST(ExistingTournamentCheck, TheInboxIsReadOnlyWithAnOpenSession)
         EXPECT_TRUE(task.Update());
         EXPECT_TRUE(run.texts.empty());
     }
+    // Signed in, the inbox of the loopback's pub/sub service is read from the profile's mark.
+    const std::string secret = "5A6B7C8D9E0F1021";
+    constexpr int kLive = 3;
+    CLoopbackClient client(secret, kLive);
+    ASSERT_TRUE(client.trusted);
+    CLoopbackPubSub pubSub(client.api);
+    QXManager::Instance()->Init(2, 5, secret, kLive, nullptr, nullptr, nullptr, "iphoneos", {});
+    pubSub.AddSession("session-u1", "u1");
     CSyncGame::SignIn("u1");
     vital_tasks::ExistingTournamentCheck task(run.Pointers());
     task.Start();
     EXPECT_EQ(run.texts, std::vector<std::string>({"Checking Tournament Data.."}));
     EXPECT_FALSE(task.Update());
-    run.game.Deliver();
-    EXPECT_TRUE(task.Update());
+    EXPECT_TRUE(client.RunUntil([&] { return task.Update(); }));
+    EXPECT_EQ(pubSub.GetUserReadStamps(), std::vector<std::uint64_t>({0}));
 }
 
 TEST(ProfileCheck, OnlyUserFoldersHoldingAProfileAreReported)

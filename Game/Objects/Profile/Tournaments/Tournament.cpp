@@ -1,5 +1,7 @@
 #include "Game/Objects/Profile/Tournaments/Tournament.h"
 
+#include "Game/Objects/Profile/Tournaments/Tournament_PubSub.h"
+
 #include "Game/Settings/TournamentSettings.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
@@ -29,12 +31,6 @@ bool IsLoss(EResult::Enum result) { return result == EResult::TR_LOSS || result 
 bool IsPlayer(const STournamentData &tournament, const std::string &id)
 {
     return std::find(tournament.players.begin(), tournament.players.end(), id) != tournament.players.end();
-}
-
-bool IsServiceSender(const std::string &sender)
-{
-    return !sender.empty() && std::find(Settings::service_senders.begin(), Settings::service_senders.end(), sender) !=
-                                  Settings::service_senders.end();
 }
 
 // The seeded shuffle: the same seed at every step, unsigned 64-bit modulo, so every device swaps alike.
@@ -820,8 +816,20 @@ SBracketRound UpdateRound(STournamentData &tournament, const SBracketRound *curr
     return next;
 }
 
+bool IsServiceSender(const std::string &sender)
+{
+    return !sender.empty() && std::find(Settings::service_senders.begin(), Settings::service_senders.end(), sender) !=
+                                  Settings::service_senders.end();
+}
+
 STournamentData AdvanceTournament(STournamentData tournament, std::uint64_t now)
 {
+    // The tournament-level messages up to now, in the list's (createdAt, id) order. By index: applying the
+    // creation replaces the record's document members, never the list.
+    for (std::size_t i = 0; i < tournament.queuedMessages.size(); ++i)
+        if (tournament.queuedMessages[i].createdAt <= now)
+            Tournament_PubSub::ParseMessageData(QXResponsePubsubUserReadChannelMessage(tournament.queuedMessages[i]),
+                                                tournament);
     const std::uint64_t startAt = tournament.state.startAt;
     const bool enoughPlayers = tournament.players.size() >= static_cast<std::size_t>(std::max(tournament.rules.minPlayers, 0));
     if (startAt != 0 && now >= startAt)

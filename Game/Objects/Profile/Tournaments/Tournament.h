@@ -3,6 +3,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -69,6 +70,9 @@ std::vector<SBracketPosition> GetPlayerMatchups(const SBracketData &bracket, con
 bool IsPlayerMapUnderway(const SBracketData &bracket, const std::string &playerId, std::int32_t &round,
                          std::int32_t &match);
 
+// Whether the sender is one of the settings' service identities (never the empty sender).
+bool IsServiceSender(const std::string &sender);
+
 // Seeds the players into round 0 and lays out every later round empty. The seed is the tournament's startAt,
 // so every device builds the same bracket.
 SBracketData BuildBracket(STournamentData &tournament, const std::uint64_t seed);
@@ -76,7 +80,8 @@ SBracketData BuildBracket(STournamentData &tournament, const std::uint64_t seed)
 // round's messages created up to now. Marks the messages it applied (or refused) in their groups.
 SBracketRound UpdateRound(STournamentData &tournament, const SBracketRound *current, const SBracketRound *previous,
                           STournamentData::tRoundMessages &messages, std::uint64_t now);
-// Builds the bracket once the start has passed and brings every round up to now.
+// Applies the queued tournament-level messages created up to now, builds the bracket once the start has passed
+// and brings every round up to now.
 STournamentData AdvanceTournament(STournamentData tournament, std::uint64_t now);
 // Forgets which messages were applied, so the next advance applies them all again from a fresh bracket.
 void ClearRoundMessageBookkeeping(STournamentData &tournament);

@@ -1,6 +1,5 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 
-#include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/SharedConstants.h"
 
 namespace Tournament
@@ -54,12 +53,6 @@ int Order(const std::string &mine, const std::string &theirs)
     const int compared = mine.compare(theirs);
     return compared < 0 ? -1 : (compared > 0 ? 1 : 0);
 }
-
-Tournament_PubSub::tInboxReader &InboxReader()
-{
-    static Tournament_PubSub::tInboxReader reader;
-    return reader;
-}
 } // namespace
 
 SVersionComparison CompareTournamentVersions(const STournamentPublicData &publicData)
@@ -77,26 +70,6 @@ SVersionComparison CompareTournamentVersions(const STournamentPublicData &public
     result.gameLengthDiffers = gameVersion.size() != publicData.matchmakingVersion.size();
     return result;
 }
-
-namespace Tournament_PubSub
-{
-bool CheckIsInTournament(CEventManager *eventManager, std::uint64_t lastReadTimestamp)
-{
-    const int state = QXSession::Instance()->GetState();
-    if (state != QXSessionStateOpen && state != QXSessionStateOpenNewUser)
-        return false;
-    if (InboxReader())
-        InboxReader()(eventManager, lastReadTimestamp);
-    else if (eventManager != nullptr)
-        eventManager->QueueEvent(new IsInTournamentEvent());
-    return true;
-}
-
-void SetInboxReader(tInboxReader reader)
-{
-    InboxReader() = std::move(reader);
-}
-} // namespace Tournament_PubSub
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
+#include "Game/Objects/Profile/Tournaments/Tournament_PubSub.h"
 #include "Game/Settings/TournamentSettings.h"
 
 #include <cstdint>
@@ -12,16 +13,6 @@
 
 namespace Tournament
 {
-// The reply to the inbox read: the ids of the tournaments the inbox names (empty when it names none).
-class IsInTournamentEvent : public IEvent
-{
-public:
-    bool m_success = false;
-    std::string m_tournamentID;
-    std::string m_openTournamentID;
-    std::string m_seasonID;
-};
-
 // Three-way orders of this build's versions against a tournament's (bytes over the common length, then the
 // shorter text first; negative, 0 or positive), and whether the lengths differ.
 struct SVersionComparison
@@ -73,23 +64,6 @@ private:
     tSharedTourPublicData m_regular;
     tSharedTourPublicData m_open;
     int m_leaves = 0;
-};
-
-namespace Tournament_PubSub
-{
-// Reads the user's tournament inbox from the stamp when the session is open (state 1 or 2) and answers with a
-// queued IsInTournamentEvent; false, sending nothing, otherwise. Least form: no tournament inbox exists yet,
-// so without a reader the answer is a failure naming no tournament.
-bool CheckIsInTournament(CEventManager *eventManager, std::uint64_t lastReadTimestamp);
-// Tests script the inbox: the reader queues (or later sends) the answer itself.
-using tInboxReader = std::function<void(CEventManager *eventManager, std::uint64_t lastReadTimestamp)>;
-void SetInboxReader(tInboxReader reader);
-} // namespace Tournament_PubSub
-
-// The tournament service's error codes.
-enum EError : std::int32_t
-{
-    ERR_TOURNAMENT_NO_ERROR = 0,
 };
 
 // The answer to a match-state notice of one match.

@@ -14,7 +14,7 @@
 #include "Game/Objects/Game/GameController.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Data/TournamentOpenManager.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Data/TournamentSeasonData.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
@@ -190,17 +190,17 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
     if (tournament)
     {
         DisconnectNetworkQueue();
-        auto data = std::make_unique<STournamentScreenData>();
-        data->openManager = CurrentOpenTournamentManager();
+        auto data = std::make_unique<STournamentScreenData>(CurrentOpenTournamentManager());
         // A spectator is not one of the final's players.
         if (IsSide(m_matchSides.localSide) &&
             LeavingIsLatestGameOfFinal(m_packet.tournament, m_packet.matchData.matchId,
                                        m_packet.players[static_cast<std::size_t>(m_matchSides.localSide)].stats.QXID))
-            data->timer = kLeavingFinalTimer;
+            data->finalResultWait = kLeavingFinalTimer;
         const bool fromReplays = MainMenuFlags::cameFromReplayBrowser;
         data->tournament =
             LeavingTournamentRecord(m_packet.tournament, fromReplays ? remembered : nullptr,
                                     m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr);
+        data->publicData = Tournament::STournamentPublicData(data->tournament.id);
         data->returnScreen = MainMenuFlags::cameFromOpenTournament ? kLeavingOpenTournament
                              : fromReplays                         ? kLeavingReplays
                                                                    : kLeavingMainMenu;
@@ -246,7 +246,7 @@ std::shared_ptr<CTournamentOpenManager> CGameScreen::CurrentOpenTournamentManage
         return nullptr;
     std::shared_ptr<CTournamentOpenManager> &manager = m_pSystemPointers->m_pOpenTournamentManager;
     if (manager == nullptr)
-        manager = std::make_shared<CTournamentOpenManager>(m_pSystemPointers->m_pTournamentSeasonData);
+        manager = std::make_shared<CTournamentOpenManager>(m_pSystemPointers);
     const TournamentSeason::CTournamentSeasonData *seasons = m_pSystemPointers->m_pTournamentSeasonData;
     const std::string open = seasons != nullptr ? seasons->GetCurrentStageId() : std::string();
     if (!manager->SetCurrentTournament(open))

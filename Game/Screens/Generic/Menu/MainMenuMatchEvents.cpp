@@ -306,6 +306,7 @@ void CMainMenuTournamentEvents::OpenTournament(const Tournament::STournamentData
     auto data = std::make_unique<STournamentScreenData>();
     data->returnScreen = CMainMenuScreen::kName;
     data->tournament = tournament;
+    data->publicData = Tournament::STournamentPublicData(tournament.id);
     m_menu.m_sHitButton = "Tournaments";
     m_menu.m_pSubScreenData = std::move(data);
     if (m_menu.GetMenuState() == CMainMenuScreen::eSubScreenInPlace)

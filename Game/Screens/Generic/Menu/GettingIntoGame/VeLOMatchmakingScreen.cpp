@@ -465,6 +465,7 @@ void CVeLOMatchmakingScreen::GoBack()
     {
         // Back to the tournament the service runs now (the regular one, else the open one).
         STournamentScreenData tournament;
+        tournament.returnScreen = "MainMenuScreen";
         const Tournament::CService *service =
             m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr;
         if (service != nullptr && service->GetRegularTournamentPublicData() != nullptr)
@@ -473,6 +474,7 @@ void CVeLOMatchmakingScreen::GoBack()
             tournament.tournament = Tournament::STournamentData(*service->GetOpenTournamentPublicData());
         else
             tournament.tournament = m_data.tournament;
+        tournament.publicData = Tournament::STournamentPublicData(tournament.tournament.id);
         parent->AddScreen(screen, &tournament, 0, -1.0f);
         return;
     }

@@ -26,7 +26,7 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
-#include "Game/Data/TournamentOpenManager.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Data/TournamentSeasonData.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Platform/Shared/RecordingInterface.h"
@@ -616,7 +616,7 @@ TEST_F(GameScreenPopUps, TheWayBackToATournamentMakesTheSeasonsOpenCurrentAndWai
         ASSERT_NE(menu, nullptr);
         const auto *data = dynamic_cast<const STournamentScreenData *>(menu->pScreenData.get());
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(data->timer, c.timer);
+        EXPECT_EQ(data->finalResultWait, c.timer);
         ASSERT_NE(data->openManager, nullptr);
         EXPECT_EQ(data->openManager, m_side->m_pOpenTournamentManager) << "the bundle's manager, made once";
         EXPECT_EQ(data->openManager->GetCurrentTournamentId(), "Open1");
