@@ -96,7 +96,10 @@ protected:
         return *m_deck;
     }
     // Runs frames until the deck rests; false when it does not within the frames.
-    bool Settle() { return m_driver.RunUntil([this] { return !m_deck->IsAutoScrolling(); }, 600); }
+    bool Settle()
+    {
+        return m_driver.RunUntil([this] { return !m_deck->IsAutoScrolling(); }, 600);
+    }
     // An arrow pressed and released through the input state at its centre.
     bool PressArrow(CSpriteButton *arrow)
     {
@@ -131,7 +134,7 @@ TEST_F(CDeckTest, ArrowStepsHonourTheIntervalAndAddUpWhileScrolling)
         std::int32_t target;
     };
     const Case cases[] = {
-        {1.0, CDeck::kNextKey, 1},  {0.1, CDeck::kNextKey, 1},     {0.2, CDeck::kNextKey, 2},
+        {1.0, CDeck::kNextKey, 1},  {0.1, CDeck::kNextKey, 1},      {0.2, CDeck::kNextKey, 2},
         {0.14, CDeck::kNextKey, 2}, {0.15, CDeck::kPreviousKey, 1}, {0.2, CDeck::kNextKey, 2},
     };
     double lastStep = g_now;

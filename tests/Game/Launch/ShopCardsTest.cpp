@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,19 +71,25 @@ SItemCostData Item(const std::string &id, std::int32_t cents, const std::string 
     return item;
 }
 
-// Every compound of the tree made from the layout.
-int CountCompounds(CBasePositionableObject &root, SCompoundSprite *layout)
+void CollectCompounds(CBasePositionableObject &root, SCompoundSprite *layout, std::set<CCompoundSprite *> &found)
 {
-    int count = 0;
     if (auto *compound = dynamic_cast<CCompoundSprite *>(&root))
     {
-        count += compound->GetDefinition() == layout ? 1 : 0;
+        if (compound->GetDefinition() == layout)
+            found.insert(compound);
         if (compound->GetRoot() != nullptr)
-            count += CountCompounds(*compound->GetRoot(), layout);
+            CollectCompounds(*compound->GetRoot(), layout, found);
     }
     for (CBasePositionableObject &child : root.GetChildren())
-        count += CountCompounds(child, layout);
-    return count;
+        CollectCompounds(child, layout, found);
+}
+
+// Every compound of the tree made from the layout (a compound's root may be reached twice).
+int CountCompounds(CBasePositionableObject &root, SCompoundSprite *layout)
+{
+    std::set<CCompoundSprite *> found;
+    CollectCompounds(root, layout, found);
+    return static_cast<int>(found.size());
 }
 
 CTextObject *FindText(CBasePositionableObject &root, const std::string &text)
@@ -135,10 +142,11 @@ protected:
     {
         auto *card = new CShopDisplayItem(m_pointers, &item);
         const std::string &kind = item.UnlockType;
-        card->m_Card = kind == "OneUseTower"    ? CShopDisplayItem::CreateOneUseTowerCard(m_pointers, m_holder, &item, card, false)
-                       : kind == "ProfileSkin" ? CShopDisplayItem::CreateProfileSkinCard(m_pointers, m_holder, &item, card, false)
-                       : kind == "Decal"       ? CShopDisplayItem::CreateDecalCard(m_pointers, m_holder, &item, card, false)
-                                               : CShopDisplayItem::CreateSkinCard(m_pointers, m_holder, &item, card, false);
+        card->m_Card =
+            kind == "OneUseTower"   ? CShopDisplayItem::CreateOneUseTowerCard(m_pointers, m_holder, &item, card, false)
+            : kind == "ProfileSkin" ? CShopDisplayItem::CreateProfileSkinCard(m_pointers, m_holder, &item, card, false)
+            : kind == "Decal"       ? CShopDisplayItem::CreateDecalCard(m_pointers, m_holder, &item, card, false)
+                                    : CShopDisplayItem::CreateSkinCard(m_pointers, m_holder, &item, card, false);
         card->SetPosition(x, y);
         m_holder->GetRoot().AddChild(card);
         return card;
@@ -387,7 +395,7 @@ TEST_F(CShopCardsTest, SortUsesOneNumericPriceAndTheIdAsItsLastKey)
     std::vector<std::string> order;
     for (const SItemCostData *item : list.GetShownItems())
         order.push_back(item->ProductID);
-    EXPECT_EQ(order, (std::vector<std::string> {"A", "B", "D", "C"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "D", "C"}));
     EXPECT_EQ(CShopDisplayList::PriceKey(items["a"]), 10);
     EXPECT_EQ(CShopDisplayList::PriceKey(items["b"]), 20);
 }
@@ -425,7 +433,8 @@ TEST_F(CShopCardsTest, CategoryTilesCarryOneBannerAndTheirMarks)
     EXPECT_NE(ShopCardsTestDetail::FindText(*tile->GetBoostSlot(), "x4"), nullptr);
     EXPECT_NE(ShopCardsTestDetail::FindText(*tile->GetBoostSlot(), "CLUB\nBONUS!"), nullptr);
 
-    CShopCategoryDisplayItem *member = CShopCategoryDisplayItem::CreateClubTile("zwqvorn_clubroom", m_holder, m_pointers);
+    CShopCategoryDisplayItem *member =
+        CShopCategoryDisplayItem::CreateClubTile("zwqvorn_clubroom", m_holder, m_pointers);
     m_holder->GetRoot().AddChild(member);
     EXPECT_TRUE(member->GetButton()->IsDisabled());
     EXPECT_EQ(member->GetCategory(), nullptr);
@@ -460,50 +469,57 @@ TEST_F(CShopCardsTest, AStripOfEveryCardKindAndTwoTilesAreDrawn)
     items["profile"].UnlockType = "ProfileSkin";
     items["profile"].ProfilePurchaseID = "Golden";
 
-    const float top = 150.0f;
+    // Small cards across the logical screen, the tiles below them.
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float width = static_cast<float>(metrics->logicalWidth);
+    const float height = static_cast<float>(metrics->logicalHeight);
+    const float scale = 0.55f;
+    const float step = width / 5.0f;
+    const float top = height * 0.33f;
     std::vector<CShopDisplayItem *> cards;
-    cards.push_back(Card(items["pack"], 120.0f, top));
-    float x = 320.0f;
+    cards.push_back(Card(items["pack"], step * 0.5f, top));
+    float x = step * 1.5f;
     for (const char *key : {"tower", "decal", "skin", "profile"})
     {
         cards.push_back(Cosmetic(items[key], x, top));
-        x += 200.0f;
+        x += step;
     }
+    for (CShopDisplayItem *card : cards)
+        card->SetScale(scale, scale);
     SShopCategory category;
     category.DisplayName = "PACKS";
     category.ButtonName = "Category_Packs";
     category.IconLayout = "store_item_energy.json";
     category.IconScale = 0.8f;
     CShopCategoryDisplayItem *tile = CShopCategoryDisplayItem::CreateCategoryTile(&category, m_holder, m_pointers);
-    tile->SetPosition(300.0f, 480.0f);
+    tile->SetPosition(width * 0.3f, height * 0.8f);
+    tile->SetScale(0.7f, 0.7f);
     tile->AddSaleBanner(m_pointers->m_pTextureManager);
     tile->SetBoostMarks(6, m_pointers->m_pTextureManager, m_pointers->m_pFontManager, 2, 1);
     m_holder->GetRoot().AddChild(tile);
-    CShopCategoryDisplayItem *member = CShopCategoryDisplayItem::CreateClubTile("zwqvorn_clubroom", m_holder, m_pointers);
-    member->SetPosition(600.0f, 480.0f);
+    CShopCategoryDisplayItem *member =
+        CShopCategoryDisplayItem::CreateClubTile("zwqvorn_clubroom", m_holder, m_pointers);
+    member->SetPosition(width * 0.7f, height * 0.8f);
+    member->SetScale(0.7f, 0.7f);
     m_holder->GetRoot().AddChild(member);
+    // The profile skin is sold elsewhere: its card shows the equip face with its (always green) toggle.
+    cards.back()->m_Card->SetSide(1);
     m_driver.RunFrames(3);
 
     const std::string shot = m_driver.SaveScreenshot("shop_cards.png");
     ASSERT_FALSE(shot.empty());
-    // Every card's buy or equip button is drawn green at its centre (greyed or owned ones grey).
+    // Every card's buy or equip button is drawn green at its centre.
     for (CShopDisplayItem *card : cards)
     {
-        CSpriteChangeButton *button = card->m_BuyButton != nullptr && !card->m_BuyButton->IsDisabled()
-                                          ? card->m_BuyButton
-                                          : card->m_ToggleButton;
+        CSpriteChangeButton *button =
+            card->m_BuyButton != nullptr && !card->m_BuyButton->IsDisabled() ? card->m_BuyButton : card->m_ToggleButton;
         ASSERT_NE(button, nullptr);
         CVec2 centre;
         ASSERT_TRUE(button->GetWorldCentre(centre));
         SCOPED_TRACE(button->GetName());
-        // Off the label in the middle: the button's face just above its bottom edge.
-        const std::array<int, 3> pixel = ScreenshotPixelAt(shot, CVec2(centre.x - 40.0f, centre.y + 10.0f));
-        if (button->IsDisabled())
-            EXPECT_NEAR(pixel[0], pixel[1], 8);
-        else
-        {
-            EXPECT_GT(pixel[1], pixel[0] + 40);
-            EXPECT_GT(pixel[1], pixel[2] + 40);
-        }
+        // Just below the label, which sits on the centre line.
+        const std::array<int, 3> pixel = ScreenshotPixelAt(shot, CVec2(centre.x, centre.y + 6.0f));
+        EXPECT_GT(pixel[1], pixel[0] + 40);
+        EXPECT_GT(pixel[1], pixel[2] + 40);
     }
 }

@@ -27,17 +27,16 @@ constexpr float kApproachRate = 5.0f;
 } // namespace
 
 CDeck::CDeck(IBasePointers *pointers, float x, float y, float width, float height, tMediaClock clock)
-    : CDynamicScroller(pointers, x, y, width, height, clock), m_clock(clock),
-      m_deckInput(pointers != nullptr ? pointers->m_pInput : nullptr)
+      : CDynamicScroller(pointers, x, y, width, height, clock), m_clock(clock),
+        m_deckInput(pointers != nullptr ? pointers->m_pInput : nullptr)
 {
     CObserver<ScreenResizedEvent>::Subscribe(pointers != nullptr ? pointers->m_pEventManager : nullptr);
     CTextureManager *textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
     SSpriteInfo *arrow = textures != nullptr ? textures->GetSpriteInfoPtr(kArrowSheet, kArrowSprite) : nullptr;
     for (auto *slot : {&m_previousArrow, &m_nextArrow})
     {
-        *slot = std::make_unique<CSpriteButton>(m_deckInput, slot == &m_previousArrow ? kPreviousArrowName
-                                                                                       : kNextArrowName,
-                                                arrow, true, 0.0f, 0.0f);
+        *slot = std::make_unique<CSpriteButton>(
+            m_deckInput, slot == &m_previousArrow ? kPreviousArrowName : kNextArrowName, arrow, true, 0.0f, 0.0f);
         CSpriteButton &button = **slot;
         button.SetOwnedByTree(false);
         AddChild(&button);
@@ -59,10 +58,7 @@ CDeck::~CDeck()
     }
 }
 
-double CDeck::Now() const
-{
-    return m_clock != nullptr ? m_clock() : CCore::GetCurrentMediaTime();
-}
+double CDeck::Now() const { return m_clock != nullptr ? m_clock() : CCore::GetCurrentMediaTime(); }
 
 void CDeck::PlaceArrows(double halfWidth)
 {

@@ -134,8 +134,8 @@ CShopCategoryDisplayItem *CShopCategoryDisplayItem::CreateClubTile(const std::st
         CTextObject *text = AddText(button, body, benefit, 1.1f * starWidth - 65.0f, y, 0.55f);
         text->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     }
-    button->AddChild(new CSprite(textures->GetSpriteInfoPtr("shop_currency", "club_membership_approved"), false,
-                                 57.0f, -10.0f));
+    button->AddChild(
+        new CSprite(textures->GetSpriteInfoPtr("shop_currency", "club_membership_approved"), false, 57.0f, -10.0f));
     return tile;
 }
 
@@ -155,8 +155,8 @@ void CShopCategoryDisplayItem::AddSaleBanner(CTextureManager *textures)
     m_saleBanner = banner;
 }
 
-CCompoundSprite *CShopCategoryDisplayItem::MakeMark(const char *layout, CTextureManager *textures,
-                                                    CFontManager *fonts, int amount, bool clubText, int marksBefore)
+CCompoundSprite *CShopCategoryDisplayItem::MakeMark(const char *layout, CTextureManager *textures, CFontManager *fonts,
+                                                    int amount, bool clubText, int marksBefore)
 {
     auto *mark = new CCompoundSprite(CVec2(), textures->LoadCompound(kBoostFolder, layout, true), nullptr);
     mark->SetScale(kMarkScale, kMarkScale);
@@ -190,7 +190,8 @@ void CShopCategoryDisplayItem::SetBoostMarks(int flags, CTextureManager *texture
         return;
     const int before = (m_hasEnergyMark ? 1 : 0) + (HasMedallionMark() ? 1 : 0);
     const bool intoSlot = (flags & kMarkIntoBoostSlot) != 0;
-    const auto intoBoostSlot = [this](CCompoundSprite *mark) {
+    const auto intoBoostSlot = [this](CCompoundSprite *mark)
+    {
         DeleteTree(m_boostSlot);
         m_boostSlot = mark;
     };
@@ -205,9 +206,8 @@ void CShopCategoryDisplayItem::SetBoostMarks(int flags, CTextureManager *texture
     {
         const bool club = clubShift != 0;
         const int shown = clubShift > 0 && clubShift < 31 ? amount << clubShift : amount;
-        CCompoundSprite *mark =
-            MakeMark(club ? "store_boost_club_medallions.json" : "store_boost_medallions.json", textures, fonts,
-                     shown, club, before);
+        CCompoundSprite *mark = MakeMark(club ? "store_boost_club_medallions.json" : "store_boost_medallions.json",
+                                         textures, fonts, shown, club, before);
         m_hasMedallionMark = true;
         if (intoSlot)
             intoBoostSlot(mark);

@@ -73,9 +73,9 @@ struct SBuild
     CZorbsXR9Game *game;
 
     explicit SBuild(CGameSystemPointers *p)
-        : pointers(p), textures(p != nullptr ? p->m_pTextureManager : nullptr),
-          fonts(p != nullptr ? p->m_pFontManager : nullptr), profile(p != nullptr ? p->m_pProfile : nullptr),
-          game(p != nullptr ? dynamic_cast<CZorbsXR9Game *>(p->m_pApp) : nullptr)
+          : pointers(p), textures(p != nullptr ? p->m_pTextureManager : nullptr),
+            fonts(p != nullptr ? p->m_pFontManager : nullptr), profile(p != nullptr ? p->m_pProfile : nullptr),
+            game(p != nullptr ? dynamic_cast<CZorbsXR9Game *>(p->m_pApp) : nullptr)
     {
     }
 
@@ -94,8 +94,8 @@ struct SBuild
             return nullptr;
         // Definitions name their art without the layout file's extension.
         const bool bare = name.size() < 5 || name.compare(name.size() - 5, 5, ".json") != 0;
-        auto *made = new CCompoundSprite(CVec2(x, y), textures->LoadCompound(folder, bare ? name + ".json" : name, true),
-                                         nullptr);
+        auto *made = new CCompoundSprite(CVec2(x, y),
+                                         textures->LoadCompound(folder, bare ? name + ".json" : name, true), nullptr);
         if (parent != nullptr)
             parent->AddChild(made);
         return made;
@@ -137,10 +137,9 @@ CSpriteChangeButton *Button(const SBuild &build, const std::string &name, const 
                             CBasePositionableObject *face)
 {
     const std::string base = look;
-    auto *made = new CSpriteChangeButton(build.Input(), name, build.Sprite(kLobbySheet, base),
-                                         build.Sprite(kLobbySheet, base + "_pressed"),
-                                         greyed ? build.Sprite(kLobbySheet, base + "_greyed") : nullptr, kClickSound,
-                                         false, 0.0f, y);
+    auto *made = new CSpriteChangeButton(
+        build.Input(), name, build.Sprite(kLobbySheet, base), build.Sprite(kLobbySheet, base + "_pressed"),
+        greyed ? build.Sprite(kLobbySheet, base + "_greyed") : nullptr, kClickSound, false, 0.0f, y);
     made->SetScale(kButtonScale, kButtonScale);
     face->AddChild(made);
     return made;
@@ -172,8 +171,8 @@ CValueDisplay *MedallionValue(const SBuild &build, std::uint64_t value, CBasePos
                               float y)
 {
     auto *made = new CValueDisplay(static_cast<std::int64_t>(value), build.Font(kTitleFont), build.pointers,
-                                   CValueDisplay::kAlignCentre, CValueDisplay::kIconLeft,
-                                   eValueDisplayType_Medallions, "", "", false);
+                                   CValueDisplay::kAlignCentre, CValueDisplay::kIconLeft, eValueDisplayType_Medallions,
+                                   "", "", false);
     made->SetPosition(x, y);
     parent->AddChild(made);
     return made;
@@ -327,8 +326,8 @@ CFlipCard *MissingCosmeticCard(const SBuild &build, const SItemCostData *item, C
     CBasePositionableObject *glow = nullptr;
     CBasePositionableObject *face = NewFace(build, glow, "towers_bg_glow_complete.json");
     Text(build, kTitleFont, item->Name, face, 0.0f, 0.0f, 0.8f);
-    CSpriteChangeButton *button = Button(build, "NotForSale_" + item->ProductID, "unlock_button_large", true,
-                                         kCosmeticButtonY, face);
+    CSpriteChangeButton *button =
+        Button(build, "NotForSale_" + item->ProductID, "unlock_button_large", true, kCosmeticButtonY, face);
     button->SetDisabled(true);
     Text(build, kTitleFont, "NOT FOR SALE", button, 0.0f, -14.0f, 0.8f);
     CFlipCard *flip = MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json", {face});
@@ -338,8 +337,8 @@ CFlipCard *MissingCosmeticCard(const SBuild &build, const SItemCostData *item, C
 } // namespace
 
 CShopDisplayItem::CShopDisplayItem(CGameSystemPointers *pointers, const SItemCostData *item)
-    : m_GameSystemPointers(pointers), m_Item(item),
-      m_AssetBag(boost::shared_ptr<CAssetBag>(new CAssetBag(pointers, "ShopDisplayItem")))
+      : m_GameSystemPointers(pointers), m_Item(item),
+        m_AssetBag(boost::shared_ptr<CAssetBag>(new CAssetBag(pointers, "ShopDisplayItem")))
 {
 }
 
@@ -488,7 +487,7 @@ CShopDisplayItem *CShopDisplayItem::Create(const SItemCostData *item, CGameSyste
     const bool ownedAtBuild = item->PurchaseLimit == 1 && build.HasPremium(item->ProductID);
     auto *card = new CShopDisplayItem(pointers, item);
     const bool gold = item->ProductID == "FreeMedallionsOffer";
-    const char *side0 = gold ? "blue_gold_card_back_to_front.json"
+    const char *side0 = gold           ? "blue_gold_card_back_to_front.json"
                         : ownedAtBuild ? "blue_card_back_to_front_greyed.json"
                                        : "blue_card_back_to_front.json";
     const char *side1 = gold ? "blue_gold_card_back_to_front.json" : "blue_card_back_to_front_greyed.json";
@@ -517,8 +516,8 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
     const bool bonusActive = medBase < med || enBase < en;
     CPremiumItemsManager *catalogue = pointers != nullptr ? pointers->m_pPremiumItemsManager : nullptr;
     const bool available = !item->CheckSKUForEnable ||
-                           (catalogue != nullptr && (catalogue->IsLimitedTimeItem(item->ProductID) ||
-                                                     catalogue->IsOnIAPSale(item->ProductID)));
+                           (catalogue != nullptr &&
+                            (catalogue->IsLimitedTimeItem(item->ProductID) || catalogue->IsOnIAPSale(item->ProductID)));
     const bool ownedOnce = item->PurchaseLimit == 1 && build.HasPremium(item->ProfilePurchaseID);
     const bool club = build.Club();
 
@@ -543,7 +542,7 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
             card->m_FadeOwnedText = true;
             const std::int32_t factor = item->ProductID.find("X10") != std::string::npos  ? 10
                                         : item->ProductID.find("X3") != std::string::npos ? 3
-                                                                                           : 0;
+                                                                                          : 0;
             if (factor != 0 && build.profile != nullptr)
                 card->SetOwnedCount(build.profile->GetPowerTrees().GetXPBonusWins(factor));
         }
@@ -573,8 +572,7 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
         }
         if (medMult >= 2)
         {
-            CCompoundSprite *badge =
-                CreateBoostBadge(2, static_cast<int>(medMult), club, build.textures, build.fonts);
+            CCompoundSprite *badge = CreateBoostBadge(2, static_cast<int>(medMult), club, build.textures, build.fonts);
             if (badge != nullptr)
             {
                 badge->SetPosition(kBadgeX, kBadgeY);
@@ -597,16 +595,16 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
                 card->m_MedallionBoostBadge = badge;
             }
         }
-        const char *icon = energyOffer                                  ? "watch_video_icon_energy"
+        const char *icon = energyOffer                                ? "watch_video_icon_energy"
                            : item->ProductID == "FreeMedallionsOffer" ? "offer_icon_medallions"
-                                                                        : "watch_video_icon_medallions";
+                                                                      : "watch_video_icon_medallions";
         content->AddChild(new CSprite(build.Sprite(kCurrencySheet, icon), false, 0.0f, 40.0f));
     }
     if (en != 0)
     {
-        CBasePositionableObject *enDisplay = CreateAmountDisplay(
-            eValueDisplayType_Energy, static_cast<std::int64_t>(enBase), static_cast<std::int64_t>(en), pointers,
-            false);
+        CBasePositionableObject *enDisplay =
+            CreateAmountDisplay(eValueDisplayType_Energy, static_cast<std::int64_t>(enBase),
+                                static_cast<std::int64_t>(en), pointers, false);
         enDisplay->SetPosition(0.0f, 40.0f);
         content->AddChild(enDisplay);
         amounts.push_back(enDisplay);
@@ -691,8 +689,7 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
                 if (strike != nullptr && strike->width > 0.0f)
                     cross->SetScale((rect.right - rect.left) / strike->width, 1.0f);
                 description->AddChild(cross);
-                description->AddChild(new CTextObject(CVec2(cx - 1.0f, cy + 11.0f), description->GetFont(),
-                                                      newNumber));
+                description->AddChild(new CTextObject(CVec2(cx - 1.0f, cy + 11.0f), description->GetFont(), newNumber));
             }
         }
         AddOfferMarks(build, item, card, face, true);
@@ -757,11 +754,10 @@ CFlipCard *CShopDisplayItem::CreateOneUseTowerCard(CGameSystemPointers *pointers
     {
         if (item->CostInCents >= 1 && storeProduct)
         {
-            const std::string symbol =
-                pointers->m_pPremiumItemsManager->GetProductCurrencySymbol(item->StoreProductID);
-            auto *money = new CValueDisplay(item->CostInCents, build.Font(kTitleFont), pointers,
-                                            CValueDisplay::kAlignCentre, CValueDisplay::kIconKeepsPlace,
-                                            eValueDisplayType_Hundredths, symbol, "", false);
+            const std::string symbol = pointers->m_pPremiumItemsManager->GetProductCurrencySymbol(item->StoreProductID);
+            auto *money =
+                new CValueDisplay(item->CostInCents, build.Font(kTitleFont), pointers, CValueDisplay::kAlignCentre,
+                                  CValueDisplay::kIconKeepsPlace, eValueDisplayType_Hundredths, symbol, "", false);
             button->AddChild(money);
         }
         else
@@ -771,8 +767,7 @@ CFlipCard *CShopDisplayItem::CreateOneUseTowerCard(CGameSystemPointers *pointers
         PriceText(build, item, button, 0.0f);
     Register(button, delegate);
 
-    CFlipCard *flip = MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json",
-                                   {face, face});
+    CFlipCard *flip = MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json", {face, face});
     card->AddChild(flip);
     flip->SetSide(1);
     return flip;
@@ -787,7 +782,8 @@ CFlipCard *CShopDisplayItem::CreateDecalCard(CGameSystemPointers *pointers, IBut
                        build.HasPremium(item->ProductID);
     const bool inUse = build.profile != nullptr && build.profile->GetItems().ZorbDecal == item->ProfilePurchaseID;
     const std::string prompt = item->IsBundle ? "Get this decal bundle?" : "Get this decal?";
-    const auto art = [&](CBasePositionableObject *glow) {
+    const auto art = [&](CBasePositionableObject *glow)
+    {
         if (!item->Icon.empty())
         {
             CCompoundSprite *icon = build.Compound(kStoreFolder, item->Icon, glow);
@@ -802,17 +798,16 @@ CFlipCard *CShopDisplayItem::CreateDecalCard(CGameSystemPointers *pointers, IBut
         if (display != nullptr)
             glow->AddChild(display);
     };
-    const auto title = [&](CBasePositionableObject *face) {
-        Text(build, kTitleFont, item->Name, face, 0.0f, 15.0f)->SetSpacing(CVec2(0.0f, 4.0f));
-    };
+    const auto title = [&](CBasePositionableObject *face)
+    { Text(build, kTitleFont, item->Name, face, 0.0f, 15.0f)->SetSpacing(CVec2(0.0f, 4.0f)); };
 
     CBasePositionableObject *glow = nullptr;
     CBasePositionableObject *offer = NewFace(build, glow, "towers_bg_glow_complete.json");
     art(glow);
     AddOfferMarks(build, item, card, offer, false);
     title(offer);
-    CSpriteChangeButton *buy = Button(build, "Buy_" + item->UnlockType + "_" + item->ProductID,
-                                      "unlock_button_large", true, kCosmeticButtonY, offer);
+    CSpriteChangeButton *buy = Button(build, "Buy_" + item->UnlockType + "_" + item->ProductID, "unlock_button_large",
+                                      true, kCosmeticButtonY, offer);
     buy->SetDisabled(owned);
     card->m_BuyButton = buy;
     AddCosmeticPrice(build, item, card, buy, ReadUnsigned(item->Cost), prompt);
@@ -827,8 +822,8 @@ CFlipCard *CShopDisplayItem::CreateDecalCard(CGameSystemPointers *pointers, IBut
     card->m_ActiveTick = tick;
     card->SetToggleState(inUse);
 
-    CFlipCard *flip = MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json",
-                                   {offer, ownedFace});
+    CFlipCard *flip =
+        MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json", {offer, ownedFace});
     card->AddChild(flip);
     flip->SetSide(owned ? 1 : 0);
     return flip;
@@ -842,8 +837,8 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
     card->m_AssetBag->StartUsing(CAssetBag::eAssetType_Texture, "shop_towers");
     const bool towerSkin = item->UnlockType == "TowerSkin";
     CProjectileSkinDataList *list = pointers == nullptr ? nullptr
-                                    : towerSkin        ? pointers->m_pTowerSkinList
-                                                       : pointers->m_pProjectileSkinList;
+                                    : towerSkin         ? pointers->m_pTowerSkinList
+                                                        : pointers->m_pProjectileSkinList;
     SProjectileSkinInfo *skin = nullptr;
     if (list != nullptr && (towerSkin || item->UnlockType == "ProjectileSkin"))
         skin = list->GetInfo(item->ProfilePurchaseID, false);
@@ -876,28 +871,32 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
         owned = Contains(unlocks.TowerSkinUnlocks, skin->id);
         inUse = Contains(unlocks.ActiveTowerSkins, skin->id);
         // A tower skin's prerequisite comes from the tower-skin list, so it may be owned in either list.
-        prerequisiteMet = !towerLocked && (prerequisite == nullptr ||
-                                           Contains(unlocks.TowerSkinUnlocks, skin->requiresSkin) ||
-                                           Contains(unlocks.ProjectileSkinUnlocks, skin->requiresSkin));
+        prerequisiteMet =
+            !towerLocked && (prerequisite == nullptr || Contains(unlocks.TowerSkinUnlocks, skin->requiresSkin) ||
+                             Contains(unlocks.ProjectileSkinUnlocks, skin->requiresSkin));
         prompt = prerequisite != nullptr ? Format("Requires %s", {prerequisite->displayName}) : "Get this tower skin?";
         if (towerLocked)
-            prompt = Format("Requires %s", {towers != nullptr ? towers->FlagToString(1, towerFlag) : skin->requiresTower});
+            prompt =
+                Format("Requires %s", {towers != nullptr ? towers->FlagToString(1, towerFlag) : skin->requiresTower});
     }
     else
     {
         owned = Contains(unlocks.ProjectileSkinUnlocks, skin->id);
         prerequisiteMet = prerequisite == nullptr || Contains(unlocks.ProjectileSkinUnlocks, skin->requiresSkin);
         inUse = unlocks.ProjectileSkin == skin->id;
-        prompt = prerequisite != nullptr ? Format("Requires %s", {prerequisite->displayName}) : "Get these projectiles?";
+        prompt =
+            prerequisite != nullptr ? Format("Requires %s", {prerequisite->displayName}) : "Get these projectiles?";
     }
-    const auto art = [&](CBasePositionableObject *face, CBasePositionableObject *glow) {
+    const auto art = [&](CBasePositionableObject *face, CBasePositionableObject *glow)
+    {
         CCompoundSprite *icon = build.Compound(kStoreFolder, skin->displayIcon, glow);
         Still(icon);
         if (icon != nullptr)
             icon->SetScale(0.9f, 0.9f);
         (void)face;
     };
-    const auto texts = [&](CBasePositionableObject *face) {
+    const auto texts = [&](CBasePositionableObject *face)
+    {
         CTextObject *title = Text(build, kTitleFont, skin->displayName, face, 0.0f, 0.0f, 0.8f);
         title->SetSpacing(CVec2(0.0f, 4.0f));
         Wrapped(build, kBodyFont, skin->displayDescription, face, 30.0f, 210.0f, 0.72f);
@@ -917,21 +916,22 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
         CValueDisplay *value = MedallionValue(build, med, banner, 5.0f, 3.0f);
         if (medMult > 1)
         {
-            CTextObject *base =
-                Text(build, kBodyFont, Format("%llu", {LocFormat::SArgument::Unsigned(medBase)}), banner, 6.0f, -3.0f, 0.8f);
+            CTextObject *base = Text(build, kBodyFont, Format("%llu", {LocFormat::SArgument::Unsigned(medBase)}),
+                                     banner, 6.0f, -3.0f, 0.8f);
             auto *cross = new CSprite(build.Sprite(kCurrencySheet, "crossed_out"));
             cross->SetScale(0.8f, 0.8f);
             base->AddChild(cross);
             value->SetPosition(5.0f, 7.0f);
-            if (CCompoundSprite *badge = CreateBoostBadge(2, static_cast<int>(medMult), club, build.textures, build.fonts))
+            if (CCompoundSprite *badge =
+                    CreateBoostBadge(2, static_cast<int>(medMult), club, build.textures, build.fonts))
             {
                 badge->SetPosition(kBadgeX, kBadgeY);
                 offer->AddChild(badge);
             }
         }
     }
-    CSpriteChangeButton *buy =
-        Button(build, "Buy_" + skin->type + "_" + item->ProductID, "unlock_button_large", true, kCosmeticButtonY, offer);
+    CSpriteChangeButton *buy = Button(build, "Buy_" + skin->type + "_" + item->ProductID, "unlock_button_large", true,
+                                      kCosmeticButtonY, offer);
     buy->SetDisabled(owned || !prerequisiteMet);
     card->m_BuyButton = buy;
     AddCosmeticPrice(build, item, card, buy, skin->medallionCost, prompt);
@@ -946,8 +946,8 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
     card->m_ActiveTick = tick;
     card->SetToggleState(inUse);
 
-    CFlipCard *flip = MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json",
-                                   {offer, ownedFace});
+    CFlipCard *flip =
+        MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json", {offer, ownedFace});
     card->AddChild(flip);
     flip->SetSide(owned ? 1 : 0);
     return flip;
@@ -972,7 +972,8 @@ CFlipCard *CShopDisplayItem::CreateProfileSkinCard(CGameSystemPointers *pointers
     std::string name = skin->displayName;
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const auto build_face = [&](CBasePositionableObject *&glow) {
+    const auto build_face = [&](CBasePositionableObject *&glow)
+    {
         CBasePositionableObject *face = NewFace(build, glow, "towers_bg_glow_complete.json");
         CCompoundSprite *avatar = build.Compound(kProfilesFolder, skin->displayIcon, glow);
         if (avatar != nullptr)
@@ -992,8 +993,8 @@ CFlipCard *CShopDisplayItem::CreateProfileSkinCard(CGameSystemPointers *pointers
     AddToggle(build, card, ownedFace, "Toggle_ProfileSkin_" + skin->id, owned, inUse, delegate);
     card->m_ActiveTick = tick;
     card->SetToggleState(inUse);
-    CFlipCard *flip = MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json",
-                                   {offer, ownedFace});
+    CFlipCard *flip =
+        MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json", {offer, ownedFace});
     card->AddChild(flip);
     flip->SetSide(owned ? 1 : 0);
     return flip;

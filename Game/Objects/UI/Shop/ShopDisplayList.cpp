@@ -11,15 +11,11 @@
 
 namespace
 {
-bool Matches(const SShopItemFilter &filter, const SItemCostData *item)
-{
-    return filter.Passes(item->Tags);
-}
+bool Matches(const SShopItemFilter &filter, const SItemCostData *item) { return filter.Passes(item->Tags); }
 
 bool SameItem(const SItemCostData *added, const SItemCostData *kept)
 {
-    return added->IsBundle ? added->ProfilePurchaseID == kept->ProfilePurchaseID
-                           : added->ProductID == kept->ProductID;
+    return added->IsBundle ? added->ProfilePurchaseID == kept->ProfilePurchaseID : added->ProductID == kept->ProductID;
 }
 
 std::int64_t ReadAmount(const std::string &text)
@@ -36,22 +32,16 @@ std::int64_t ReadAmount(const std::string &text)
 
 CShopDisplayList::CShopDisplayList(CGameSystemPointers *pointers, IButtonDelegate *cardDelegate, float x, float y,
                                    float width, float height, tMediaClock clock)
-    : CDeck(pointers, x, y, width, height, clock), m_gamePointers(pointers)
+      : CDeck(pointers, x, y, width, height, clock), m_gamePointers(pointers)
 {
     m_cardDelegate = cardDelegate;
 }
 
 CShopDisplayList::~CShopDisplayList() = default;
 
-void CShopDisplayList::Render(bool withChildren)
-{
-    CDeck::Render(withChildren);
-}
+void CShopDisplayList::Render(bool withChildren) { CDeck::Render(withChildren); }
 
-void CShopDisplayList::Process(const float &dt)
-{
-    CDeck::Process(dt);
-}
+void CShopDisplayList::Process(const float &dt) { CDeck::Process(dt); }
 
 std::int64_t CShopDisplayList::PriceKey(const SItemCostData &item)
 {
@@ -80,9 +70,8 @@ void CShopDisplayList::ApplyFilter(bool rebuildAll)
     }
     CPlayerProfileV1 *profile = m_gamePointers != nullptr ? m_gamePointers->m_pProfile : nullptr;
     // Bought items that hide themselves leave both lists, until the store adds them again.
-    std::erase_if(shown, [profile](const SItemCostData *item) {
-        return item->HideIfPurchased && profile != nullptr && profile->HasPremium(item->ProductID);
-    });
+    std::erase_if(shown, [profile](const SItemCostData *item)
+                  { return item->HideIfPurchased && profile != nullptr && profile->HasPremium(item->ProductID); });
     m_shownItems = std::move(shown);
     m_hiddenItems = std::move(hidden);
     SortItems();
@@ -120,10 +109,13 @@ void CShopDisplayList::SortItems()
 {
     // One total order: order, tags, group (highest first), one numeric price, name, then the product id so that
     // no two different items tie.
-    std::stable_sort(m_shownItems.begin(), m_shownItems.end(), [](const SItemCostData *a, const SItemCostData *b) {
-        return std::forward_as_tuple(a->Order, a->Tags, b->Group, PriceKey(*a), a->Name, a->ProductID) <
-               std::forward_as_tuple(b->Order, b->Tags, a->Group, PriceKey(*b), b->Name, b->ProductID);
-    });
+    std::stable_sort(m_shownItems.begin(), m_shownItems.end(),
+                     [](const SItemCostData *a, const SItemCostData *b)
+                     {
+                         return std::forward_as_tuple(a->Order, a->Tags, b->Group, PriceKey(*a), a->Name,
+                                                      a->ProductID) <
+                                std::forward_as_tuple(b->Order, b->Tags, a->Group, PriceKey(*b), b->Name, b->ProductID);
+                     });
 }
 
 CShopDisplayItem *CShopDisplayList::CardAt(int index) const
@@ -155,8 +147,8 @@ void CShopDisplayList::RefreshDisplayItems(bool rebuildAll)
 CShopDisplayItem *CShopDisplayList::CreateDisplayItem(const SItemCostData *item)
 {
     ++m_cardsBuilt;
-    using tBuilder = CFlipCard *(*)(CGameSystemPointers *, IButtonDelegate *, const SItemCostData *,
-                                    CShopDisplayItem *, bool);
+    using tBuilder =
+        CFlipCard *(*)(CGameSystemPointers *, IButtonDelegate *, const SItemCostData *, CShopDisplayItem *, bool);
     tBuilder builder = nullptr;
     const std::string &kind = item->UnlockType;
     if (kind == "TowerSkin" || kind == "ProjectileSkin")
