@@ -286,9 +286,9 @@ CSprite *AddTick(const SBuild &build, CBasePositionableObject *glow, bool inUse)
     return tick;
 }
 
-// The owned face's equip button with its "ON"/"OFF" label and the hint under it.
+// The owned face's equip button with its "ON"/"OFF" label, the hint under it and the in-use tick, set by inUse.
 void AddToggle(const SBuild &build, CShopDisplayItem *card, CBasePositionableObject *face, const std::string &name,
-               bool owned, bool inUse, IButtonDelegate *delegate)
+               bool owned, bool inUse, CSprite *tick, IButtonDelegate *delegate)
 {
     CSpriteChangeButton *toggle = Button(build, name, "unlock_button_large", false, kCosmeticButtonY, face);
     toggle->SetDisabled(!owned);
@@ -296,9 +296,9 @@ void AddToggle(const SBuild &build, CShopDisplayItem *card, CBasePositionableObj
     card->m_OnOffText = Text(build, kTitleFont, "", toggle, 0.0f, -14.0f);
     const float hintY = toggle->GetHalfHeight() * toggle->GetScale().y - 17.0f;
     card->m_ToggleHintText = Text(build, kBodyFont, "", toggle, 0.0f, hintY, 0.8f);
-    card->m_ActiveTick = nullptr;
+    card->m_ActiveTick = tick;
+    card->SetToggleState(inUse);
     Register(toggle, delegate);
-    (void)inUse;
 }
 
 // The buy button's price label of a skin or decal card, the sale rule and the prompt under the button.
@@ -818,9 +818,8 @@ CFlipCard *CShopDisplayItem::CreateDecalCard(CGameSystemPointers *pointers, IBut
     art(glow);
     CSprite *tick = AddTick(build, glow, inUse);
     title(ownedFace);
-    AddToggle(build, card, ownedFace, "Toggle_" + item->UnlockType + "_" + item->ProductID, owned, inUse, delegate);
-    card->m_ActiveTick = tick;
-    card->SetToggleState(inUse);
+    AddToggle(build, card, ownedFace, "Toggle_" + item->UnlockType + "_" + item->ProductID, owned, inUse, tick,
+              delegate);
 
     CFlipCard *flip =
         MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json", {offer, ownedFace});
@@ -942,9 +941,7 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
     art(ownedFace, glow);
     CSprite *tick = AddTick(build, glow, inUse);
     texts(ownedFace);
-    AddToggle(build, card, ownedFace, "Toggle_" + skin->type + "_" + item->ProductID, owned, inUse, delegate);
-    card->m_ActiveTick = tick;
-    card->SetToggleState(inUse);
+    AddToggle(build, card, ownedFace, "Toggle_" + skin->type + "_" + item->ProductID, owned, inUse, tick, delegate);
 
     CFlipCard *flip =
         MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json", {offer, ownedFace});
@@ -990,9 +987,7 @@ CFlipCard *CShopDisplayItem::CreateProfileSkinCard(CGameSystemPointers *pointers
     CBasePositionableObject *offer = build_face(glow);
     CBasePositionableObject *ownedFace = build_face(glow);
     CSprite *tick = AddTick(build, glow, inUse);
-    AddToggle(build, card, ownedFace, "Toggle_ProfileSkin_" + skin->id, owned, inUse, delegate);
-    card->m_ActiveTick = tick;
-    card->SetToggleState(inUse);
+    AddToggle(build, card, ownedFace, "Toggle_ProfileSkin_" + skin->id, owned, inUse, tick, delegate);
     CFlipCard *flip =
         MakeFlipCard(build, "blue_card_back_to_front.json", "blue_card_back_to_front.json", {offer, ownedFace});
     card->AddChild(flip);
