@@ -35,6 +35,7 @@ enum class EKind
     Number,
     Text,
     Wide,
+    SignedWide,
 };
 
 // One piece of a pattern: literal text, or a conversion of one argument.
@@ -144,6 +145,8 @@ bool ParsePattern(const std::string &pattern, const std::vector<EKind> &kinds, s
             return false;
         if (kind == EKind::Wide && std::strchr("ouxX", piece.letter) == nullptr)
             return false;
+        if (kind == EKind::SignedWide && std::strchr("di", piece.letter) == nullptr)
+            return false;
         if (!literal.literal.empty())
             pieces.push_back(std::move(literal));
         literal = SPiece();
@@ -171,7 +174,10 @@ std::vector<EKind> KindsOf(const std::vector<LocFormat::SArgument> &args)
     std::vector<EKind> kinds;
     kinds.reserve(args.size());
     for (const LocFormat::SArgument &arg : args)
-        kinds.push_back(arg.isText ? EKind::Text : arg.isWide ? EKind::Wide : EKind::Number);
+        kinds.push_back(arg.isText         ? EKind::Text
+                        : arg.isWide       ? EKind::Wide
+                        : arg.isSignedWide ? EKind::SignedWide
+                                           : EKind::Number);
     return kinds;
 }
 
@@ -235,10 +241,14 @@ std::string FormatArguments(const std::string &pattern, const std::vector<SArgum
         }
         // A checked conversion of one number: flags, at most three digits of width and of precision.
         char buffer[1024];
-        const std::string spec = piece.spec + (arg.isWide ? "ll" : "") + piece.letter;
-        const int written = arg.isWide ? std::snprintf(buffer, sizeof(buffer), spec.c_str(),
-                                                       static_cast<unsigned long long>(arg.wide))
-                                       : std::snprintf(buffer, sizeof(buffer), spec.c_str(), arg.number);
+        const std::string spec = piece.spec + (arg.isWide || arg.isSignedWide ? "ll" : "") + piece.letter;
+        int written = 0;
+        if (arg.isWide)
+            written = std::snprintf(buffer, sizeof(buffer), spec.c_str(), static_cast<unsigned long long>(arg.wide));
+        else if (arg.isSignedWide)
+            written = std::snprintf(buffer, sizeof(buffer), spec.c_str(), static_cast<long long>(arg.signedWide));
+        else
+            written = std::snprintf(buffer, sizeof(buffer), spec.c_str(), arg.number);
         if (written > 0)
             out.append(buffer, std::min(static_cast<size_t>(written), sizeof(buffer) - 1));
     }

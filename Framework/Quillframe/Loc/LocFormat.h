@@ -23,12 +23,22 @@ struct SArgument
         arg.wide = value;
         return arg;
     }
+    // A signed 64-bit number: fits d i, with or without an "l" or "ll" length.
+    static SArgument Signed(std::int64_t value)
+    {
+        SArgument arg(0);
+        arg.isSignedWide = true;
+        arg.signedWide = value;
+        return arg;
+    }
 
     bool isText = false;
     int number = 0;
     std::string text;
     bool isWide = false;
     std::uint64_t wide = 0;
+    bool isSignedWide = false;
+    std::int64_t signedWide = 0;
 };
 
 // True when every conversion of pattern reads one of the first argumentCount
@@ -38,7 +48,7 @@ struct SArgument
 // conversions than arguments is fine.
 bool FitsIntArguments(const std::string &pattern, size_t argumentCount);
 // The same rule for mixed arguments: a number takes d i o u x X c, a text takes s, an unsigned 64-bit
-// number o u x X after an optional "l" or "ll" (no other conversion takes a length).
+// number o u x X and a signed one d i, both after an optional "l" or "ll" (no other conversion takes a length).
 bool FitsArguments(const std::string &pattern, const std::vector<SArgument> &args);
 // The pattern with its conversions replaced by the arguments; empty when it does not fit them. The pattern
 // itself never reaches printf: each number is formatted on its own from the checked conversion, and a text

@@ -387,6 +387,11 @@ public:
     // Grants every pending bundle; false when none was pending.
     bool UnlockPendingDecalBundle();
     bool HasPremium(const std::string &premium) const;
+    // Read-only views for the shop cards: the owned and used cosmetics, the forced-ads flag and decal in use,
+    // the power-XP multipliers.
+    const SProfileUnlocks &GetUnlocks() const { return m_unlocks; }
+    const SProfileItems &GetItems() const { return m_items; }
+    const CPowerTreesModule &GetPowerTrees() const { return m_powerTrees; }
     void SetPremium(const std::string &premium, bool owned);
     bool HasClubRoomEntryPremium() const;
     // Changes this profile only, unlocks cards the membership earns, sends CClubPurchased.

@@ -119,3 +119,32 @@ TEST(LocFormat, UnsignedWideArgumentsTakeALengthThatNoOtherArgumentTakes)
         EXPECT_EQ(LocFormat::FormatArguments(c.pattern, c.args), c.expected);
     }
 }
+
+TEST(LocFormat, SignedWideArgumentsTakeDecimalConversionsOnly)
+{
+    using LocFormat::SArgument;
+    const SArgument low = SArgument::Signed(INT64_MIN);
+    const SArgument three = SArgument::Signed(3);
+    struct Case
+    {
+        const char *pattern;
+        std::vector<SArgument> args;
+        const char *expected; // empty: does not fit
+    };
+    const Case cases[] = {
+        {"owned: %lli", {three}, "owned: 3"},
+        {"%lld", {low}, "-9223372036854775808"},
+        {"%li wins remaining", {SArgument::Signed((std::int64_t(1) << 40))}, "1099511627776 wins remaining"},
+        {"%d", {three}, "3"},
+        {"%llu", {three}, ""},
+        {"%llx", {three}, ""},
+        {"%s", {three}, ""},
+        {"%lli", {3}, ""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(LocFormat::FitsArguments(c.pattern, c.args), *c.expected != '\0');
+        EXPECT_EQ(LocFormat::FormatArguments(c.pattern, c.args), c.expected);
+    }
+}

@@ -23,6 +23,20 @@ struct SShopItemFilter
     }
 };
 
+// One category of the store's landing grid: its tile's look and the items it opens. Owned by the store screen.
+struct SShopCategory
+{
+    std::string DisplayName;
+    // The tile button's name, by which the store screen routes a press.
+    std::string ButtonName;
+    // The icon layout's file name in "Assets/JSON/UILayout/Store/".
+    std::string IconLayout;
+    float IconScale = 1.0f;
+    // Non-zero: the icon stands still.
+    std::int32_t PauseIconAnimation = 0;
+    SShopItemFilter Filter;
+};
+
 // Opens "DecalShopScreen".
 class SDecalShopScreenData : public IScreenData
 {
