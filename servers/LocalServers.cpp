@@ -9,6 +9,7 @@
 #include "servers/WebAPI/LoopbackLogin.h"
 #include "servers/WebAPI/LoopbackMatchmaker.h"
 #include "servers/WebAPI/LoopbackPresence.h"
+#include "servers/WebAPI/LoopbackPubSub.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackStorage.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
@@ -82,6 +83,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_guild = std::make_unique<CLoopbackGuild>(*m_api);
     m_matchmaker = std::make_unique<CLoopbackMatchmaker>(*m_api);
     m_searchStore = std::make_unique<CLoopbackSearchStore>(*m_api);
+    m_pubSub = std::make_unique<CLoopbackPubSub>(*m_api);
 
     // Every service knows a player by the session the login handed out.
     CLoopbackLogin *login = m_login.get();
@@ -90,6 +92,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_presence->SetSessionResolver(userOf);
     m_guild->SetSessionResolver(userOf);
     m_searchStore->SetSessionResolver(userOf);
+    m_pubSub->SetSessionResolver(userOf);
     m_matchmaker->SetProviderOwnership([login](const std::string &session, const std::string &id)
                                        { return login->SessionOwnsLocked(session, id); });
     m_bank->SetSessionResolver(userOf);

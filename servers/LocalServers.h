@@ -11,6 +11,7 @@ class CLoopbackGuild;
 class CLoopbackLogin;
 class CLoopbackMatchmaker;
 class CLoopbackPresence;
+class CLoopbackPubSub;
 class CLoopbackRelay;
 class CLoopbackSearchStore;
 class CLoopbackStorage;
@@ -28,7 +29,7 @@ struct SLocalServersOptions
 
 // The local servers as the game meets them: the web API over TLS on 127.0.0.1 with every service the game
 // calls during start-up, menus and matches (sign-in, presence, the settings documents, storage, bank, clans,
-// the search store, matchmaking, the server clock) and the relay in match-room mode. The program (servers/loopback_servers) and
+// the search store, the players' inboxes (pub/sub), matchmaking, the server clock) and the relay in match-room mode. The program (servers/loopback_servers) and
 // the tests run the same composition.
 class CLocalServers
 {
@@ -70,6 +71,8 @@ public:
     CLoopbackMatchmaker &GetMatchmaker() { return *m_matchmaker; }
     CLoopbackRelay &GetRelay() { return *m_relay; }
     CLoopbackSearchStore &GetSearchStore() { return *m_searchStore; }
+    // Messages for a player's own channels (the gift inbox) are posted here.
+    CLoopbackPubSub &GetPubSub() { return *m_pubSub; }
 
 private:
     void RefreshControlState();
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<CLoopbackGuild> m_guild;
     std::unique_ptr<CLoopbackMatchmaker> m_matchmaker;
     std::unique_ptr<CLoopbackSearchStore> m_searchStore;
+    std::unique_ptr<CLoopbackPubSub> m_pubSub;
     std::unique_ptr<CLoopbackRelay> m_relay;
     // Read by the control path's handler under the API's lock.
     std::string m_controlState = "{}";

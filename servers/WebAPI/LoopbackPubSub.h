@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ public:
     {
         m_api.WithState([&] { m_sessions[session] = user; });
     }
+    // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
+    void SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
+    {
+        m_api.WithState([&] { m_resolver = std::move(resolver); });
+    }
     // A message in the user's own channel, with the sender, type, payload and creation time given.
     void PostToUser(const std::string &user, const std::string &channel, const std::string &sender, uint64_t type,
                     const std::string &payload, uint64_t createdAt)
@@ -78,8 +84,11 @@ private:
     }
     SWebAPIReply GuardedUserRead(const SWebAPICall &call)
     {
-        const auto user = m_sessions.find(call.session);
-        if (user == m_sessions.end())
+        const auto named = m_sessions.find(call.session);
+        const std::string user = named != m_sessions.end() ? named->second
+                                 : m_resolver && !call.session.empty() ? m_resolver(call.session)
+                                                                        : std::string();
+        if (user.empty())
             return Guarded(call, false);
         try
         {
@@ -88,7 +97,7 @@ private:
                 return BadRequest();
             const json_spirit::mObject &data = value.get_obj();
             m_userReadStamps.push_back(data.at("lastUpdated").get_uint64());
-            return ReadFrom(m_userChannels[user->second], data);
+            return ReadFrom(m_userChannels[user], data);
         }
         catch (const std::exception &)
         {
@@ -173,6 +182,7 @@ private:
     std::map<std::string, std::vector<json_spirit::mObject>> m_channels;
     // session -> user, and user -> the user's own channels.
     std::map<std::string, std::string> m_sessions;
+    std::function<std::string(const std::string &)> m_resolver;
     std::map<std::string, std::map<std::string, std::vector<json_spirit::mObject>>> m_userChannels;
     std::vector<uint64_t> m_userReadStamps;
     bool m_repeatsNewest = false;

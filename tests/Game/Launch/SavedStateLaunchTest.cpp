@@ -1,9 +1,13 @@
 #include "Game/Launch/StartUpRun.h"
 
+#include "Game/GiftingManager.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/SFXManager.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Settings/GiftingSettings.h"
 #include "IAP/StoreInterface.h"
+#include "Platform/Shared/Core.h"
+#include "servers/WebAPI/LoopbackPubSub.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +21,13 @@ using StartUpRunDetail::CStartUpRun;
 constexpr const char *kMedallionProduct = "zwqvorn_handfulmedallions";
 constexpr std::uint64_t kMedallionsOfProduct = 200;
 
-// A run of the game on the saved data an earlier run left (none at the first), walked to the idle menu.
+// A run of the game on the saved data an earlier run left (none at the first), walked to the idle menu; signed
+// in as that player when one is named.
 struct SRestartableRun
 {
-    SRestartableRun() : run(R"({"revision":12132})", "", true) {}
+    explicit SRestartableRun(const std::string &signedInUser = "") : run(R"({"revision":12132})", signedInUser, true)
+    {
+    }
 
     CMainMenuScreen *Reach()
     {
@@ -48,6 +55,49 @@ struct SForgetSavedData
     SForgetSavedData() { CStartUpRun::ForgetSavedData(); }
     ~SForgetSavedData() { CStartUpRun::ForgetSavedData(); }
 };
+
+// The device's advertising identifier, as the advertising service would give it (the desktop has none); cleared
+// at the end.
+struct SAdvertisingDevice
+{
+    SAdvertisingDevice() { CCore::SetAdvertisingIdentifier(kIdentifier); }
+    ~SAdvertisingDevice() { CCore::SetAdvertisingIdentifier(""); }
+    static constexpr const char *kIdentifier = "ad-saved-state-1";
+    // The device bank's holder: the identifier in upper case.
+    static constexpr const char *kHolder = "AD-SAVED-STATE-1";
+};
+
+// A kill at a step: the game's saved data as the disk held it then, put back in place of what the abandoned
+// run wrote afterwards (the rest of its frame, its shutdown).
+class CDiskAtStep
+{
+public:
+    CDiskAtStep() : m_copy(CStartUpRun::GameDataFolder().string() + ".at-step") {}
+    ~CDiskAtStep()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_copy, error);
+    }
+    void Take()
+    {
+        std::filesystem::remove_all(m_copy);
+        std::filesystem::copy(CStartUpRun::GameDataFolder(), m_copy, std::filesystem::copy_options::recursive);
+        m_taken = true;
+    }
+    bool IsTaken() const { return m_taken; }
+    void PutBack() const
+    {
+        std::filesystem::remove_all(CStartUpRun::GameDataFolder());
+        std::filesystem::rename(m_copy, CStartUpRun::GameDataFolder());
+    }
+
+private:
+    std::filesystem::path m_copy;
+    bool m_taken = false;
+};
+
+constexpr const char *kGiftPlayer = "gift-player-1";
+constexpr const char *kOfferwallPlayer = "offerwall-player-1";
 
 TEST(SavedStateLaunch, MusicAndSoundSwitchedOffInTheSettingsStayOffAfterARestart)
 {
@@ -122,5 +172,93 @@ TEST(SavedStateLaunch, APaymentTheStoreDeliversIsGrantedOnceWhileTheMenuRunsAndA
     ASSERT_NE(second.Reach(), nullptr);
     second.run.driver->RunFrames(30);
     EXPECT_EQ(second.Profile().m_levels.Medallions, granted);
+}
+// A gift the servers put in the player's inbox (as the gifting service sends one) reaches the menu's gift queue
+// once; the next start finds it still there and takes it no second time, though the server still holds it.
+TEST(SavedStateLaunch, AGiftTheServersSendArrivesInTheMenuOnceAndNotAgainAfterARestart)
+{
+    SForgetSavedData forget;
+    const std::string payload = R"({"message":"Thanks for playing","currencies":[{"name":"Medallions","value":75}]})";
+    // An hour after the player's first read of the inbox, which the constant server clock dates.
+    const std::uint64_t sentAt = 1700000000000ull + 3600000;
+    const auto sendGift = [&](CStartUpRun &run) {
+        run.servers->GetPubSub().PostToUser(kGiftPlayer, CGiftingManager::kInboxChannel,
+                                            Gifting::Settings::kServiceSenderID, CGiftingManager::kGiftMessageType,
+                                            payload, sentAt);
+    };
+    {
+        SRestartableRun first(kGiftPlayer);
+        sendGift(first.run);
+        ASSERT_NE(first.Reach(), nullptr);
+        ASSERT_TRUE(first.run.RunUntil([&first] { return !first.Profile().GetPendingGifts().empty(); }));
+        first.run.driver->RunFrames(60);
+        ASSERT_EQ(first.Profile().GetPendingGifts().size(), 1u);
+        EXPECT_EQ(first.Profile().GetPendingGifts().front().medallions, 75);
+        EXPECT_EQ(first.Profile().GetPubSubStamp(CGiftingManager::kInboxChannel), sentAt);
+        ASSERT_TRUE(first.run.RunUntil([&first] { return !first.Profile().IsDirty(); }));
+    }
+    SRestartableRun second(kGiftPlayer);
+    sendGift(second.run);
+    ASSERT_NE(second.Reach(), nullptr);
+    CGiftingManager *gifts = second.run.driver->GetGame().GetSystemPointers()->m_pGiftingManager;
+    ASSERT_NE(gifts, nullptr);
+    // The restarted menu reads the inbox at once, from the saved stamp: wait until that read is answered.
+    ASSERT_TRUE(second.run.RunUntil(
+        [&second, gifts] { return !second.run.servers->GetPubSub().GetUserReadStamps().empty() && !gifts->IsReadInFlight(); }));
+    second.run.driver->RunFrames(60);
+    EXPECT_EQ(second.run.servers->GetPubSub().GetUserReadStamps().back(), sentAt);
+    ASSERT_EQ(second.Profile().GetPendingGifts().size(), 1u);
+}
+
+// A positive offerwall wallet on the servers is debited and its medallions credited to the profile once, also
+// when the run is killed at each step of the credit and the game starts again on the data it left. The wallet is
+// read once the signed-in player is marked online.
+TEST(SavedStateLaunch, AnOfferwallWalletEndsInTheMedallionsOnceAcrossAKillAtEachStep)
+{
+    constexpr std::int32_t kEarned = 25;
+    SAdvertisingDevice device;
+    for (const char *step : {"OfferwallCredited", "OfferwallSaved", "OfferwallCompleted"})
+    {
+        SCOPED_TRACE(step);
+        SForgetSavedData forget;
+        CDiskAtStep disk;
+        std::uint64_t medallionsAtStep = 0;
+        {
+            SRestartableRun killed(kOfferwallPlayer);
+            killed.run.bank->SetValue(SAdvertisingDevice::kHolder, "offerwall", "medallions", kEarned);
+            killed.run.bank->SetValue(SAdvertisingDevice::kHolder, "offerwall", "rewards_pending", 2);
+            ASSERT_TRUE(killed.run.LaunchToMainMenu());
+            CZorbsXR9Game &game = killed.run.driver->GetGame();
+            game.SetOfferwallStepHook([&, step](const char *name) {
+                if (std::string(name) != step || disk.IsTaken())
+                    return;
+                medallionsAtStep = game.GetSystemPointers()->m_pProfile->m_levels.Medallions;
+                disk.Take();
+            });
+            ASSERT_TRUE(killed.run.RunUntil([&disk] { return disk.IsTaken(); }));
+            // The credit precedes every step.
+            ASSERT_GE(medallionsAtStep, static_cast<std::uint64_t>(kEarned));
+            game.SetOfferwallStepHook(nullptr);
+        }
+        disk.PutBack();
+        const std::uint64_t start = medallionsAtStep - kEarned;
+
+        SRestartableRun restarted(kOfferwallPlayer);
+        ASSERT_NE(restarted.Reach(), nullptr);
+        CBankData *deviceBank = restarted.run.driver->GetGame().GetSystemPointers()->m_pBankData[1];
+        ASSERT_NE(deviceBank, nullptr);
+        ASSERT_TRUE(restarted.run.RunUntil([&] {
+            return restarted.Profile().m_levels.Medallions >= start + kEarned &&
+                   !deviceBank->HasGrantInProgress("offerwall") && restarted.run.driver->GetGame().IsAdBankReady();
+        }));
+        restarted.run.driver->RunFrames(60);
+        EXPECT_EQ(restarted.Profile().m_levels.Medallions, start + kEarned);
+        EXPECT_EQ(restarted.run.bank->GetValue(SAdvertisingDevice::kHolder, "offerwall", "medallions"), 0);
+        EXPECT_EQ(restarted.run.bank->GetValue(SAdvertisingDevice::kHolder, "offerwall", "rewards_pending"), 0);
+        // The debit was the killed run's: the restarted one debits nothing.
+        for (const std::string &update : restarted.run.bank->GetAppliedData("/bank/update"))
+            EXPECT_EQ(update.find("offerwall"), std::string::npos) << update;
+        ASSERT_TRUE(restarted.run.RunUntil([&restarted] { return !restarted.Profile().IsDirty(); }));
+    }
 }
 } // namespace SavedStateLaunchTestDetail
