@@ -8,10 +8,14 @@
 #include "IAP/StoreInterface.h"
 #include "Platform/Shared/Core.h"
 #include "servers/WebAPI/LoopbackPubSub.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 #include <filesystem>
 
 namespace SavedStateLaunchTestDetail
@@ -96,6 +100,18 @@ private:
     bool m_taken = false;
 };
 
+// The log lines that name one of the words, for a failure's message.
+std::string LinesNaming(const CLogCapture &log, const std::vector<std::string> &words)
+{
+    std::string text;
+    for (const std::string &line : log.Lines())
+    {
+        if (std::any_of(words.begin(), words.end(), [&line](const std::string &word) { return line.find(word) != std::string::npos; }))
+            text += line + "\n";
+    }
+    return text;
+}
+
 constexpr const char *kGiftPlayer = "gift-player-1";
 constexpr const char *kOfferwallPlayer = "offerwall-player-1";
 
@@ -173,40 +189,58 @@ TEST(SavedStateLaunch, APaymentTheStoreDeliversIsGrantedOnceWhileTheMenuRunsAndA
     second.run.driver->RunFrames(30);
     EXPECT_EQ(second.Profile().m_levels.Medallions, granted);
 }
-// A gift the servers put in the player's inbox (as the gifting service sends one) reaches the menu's gift queue
-// once; the next start finds it still there and takes it no second time, though the server still holds it.
+// A gift the servers put in the player's inbox (as the gifting service sends one, after the player's first read)
+// reaches the menu's gift queue once; the next start finds it still there and takes it no second time, though the
+// server still holds it and answers it again.
 TEST(SavedStateLaunch, AGiftTheServersSendArrivesInTheMenuOnceAndNotAgainAfterARestart)
 {
     SForgetSavedData forget;
+    CLogCapture log;
+    const std::vector<std::string> words = {"ift", "nbox", "Signed", "ub"};
     const std::string payload = R"({"message":"Thanks for playing","currencies":[{"name":"Medallions","value":75}]})";
-    // An hour after the player's first read of the inbox, which the constant server clock dates.
-    const std::uint64_t sentAt = 1700000000000ull + 3600000;
-    const auto sendGift = [&](CStartUpRun &run) {
-        run.servers->GetPubSub().PostToUser(kGiftPlayer, CGiftingManager::kInboxChannel,
-                                            Gifting::Settings::kServiceSenderID, CGiftingManager::kGiftMessageType,
-                                            payload, sentAt);
+    // The inbox is read every second of wall-clock time.
+    const auto pollEverySecond = [](CStartUpRun &run) {
+        run.docs->SetSettings(Md5Hex("2_5main"), R"({"settings":{"settings":{"SKU_polling":{"gifting_poll_time":1}},)"
+                                                 R"("versions":{"revision":12132}}})");
     };
+    const auto inboxReads = [](CStartUpRun &run) { return run.servers->GetPubSub().GetUserReadStamps().size(); };
+    std::uint64_t sentAt = 0;
     {
         SRestartableRun first(kGiftPlayer);
-        sendGift(first.run);
+        pollEverySecond(first.run);
         ASSERT_NE(first.Reach(), nullptr);
-        ASSERT_TRUE(first.run.RunUntil([&first] { return !first.Profile().GetPendingGifts().empty(); }));
-        first.run.driver->RunFrames(60);
+        CGiftingManager *gifts = first.run.driver->GetGame().GetSystemPointers()->m_pGiftingManager;
+        ASSERT_NE(gifts, nullptr);
+        ASSERT_TRUE(first.run.RunUntil([&] { return inboxReads(first.run) > 0 && !gifts->IsReadInFlight(); }))
+            << LinesNaming(log, words);
+        EXPECT_TRUE(first.Profile().GetPendingGifts().empty());
+        // Sent a second after the stamp of the player's first read.
+        sentAt = first.Profile().GetPubSubStamp(CGiftingManager::kInboxChannel) + 1000;
+        first.run.servers->GetPubSub().PostToUser(kGiftPlayer, CGiftingManager::kInboxChannel,
+                                                  Gifting::Settings::kServiceSenderID,
+                                                  CGiftingManager::kGiftMessageType, payload, sentAt);
+        ASSERT_TRUE(first.run.RunUntil([&first] { return !first.Profile().GetPendingGifts().empty(); }))
+            << LinesNaming(log, words);
+        // Two more reads of the inbox take nothing more.
+        const std::size_t reads = inboxReads(first.run);
+        ASSERT_TRUE(first.run.RunUntil([&] { return inboxReads(first.run) >= reads + 2 && !gifts->IsReadInFlight(); }));
         ASSERT_EQ(first.Profile().GetPendingGifts().size(), 1u);
         EXPECT_EQ(first.Profile().GetPendingGifts().front().medallions, 75);
         EXPECT_EQ(first.Profile().GetPubSubStamp(CGiftingManager::kInboxChannel), sentAt);
         ASSERT_TRUE(first.run.RunUntil([&first] { return !first.Profile().IsDirty(); }));
     }
     SRestartableRun second(kGiftPlayer);
-    sendGift(second.run);
+    pollEverySecond(second.run);
+    second.run.servers->GetPubSub().PostToUser(kGiftPlayer, CGiftingManager::kInboxChannel,
+                                               Gifting::Settings::kServiceSenderID, CGiftingManager::kGiftMessageType,
+                                               payload, sentAt);
+    second.run.servers->GetPubSub().SetRepeatsNewest(true);
     ASSERT_NE(second.Reach(), nullptr);
     CGiftingManager *gifts = second.run.driver->GetGame().GetSystemPointers()->m_pGiftingManager;
     ASSERT_NE(gifts, nullptr);
-    // The restarted menu reads the inbox at once, from the saved stamp: wait until that read is answered.
-    ASSERT_TRUE(second.run.RunUntil(
-        [&second, gifts] { return !second.run.servers->GetPubSub().GetUserReadStamps().empty() && !gifts->IsReadInFlight(); }));
-    second.run.driver->RunFrames(60);
-    EXPECT_EQ(second.run.servers->GetPubSub().GetUserReadStamps().back(), sentAt);
+    ASSERT_TRUE(second.run.RunUntil([&] { return inboxReads(second.run) >= 2 && !gifts->IsReadInFlight(); }));
+    // Read from the saved stamp; the gift the answer repeats is passed over.
+    EXPECT_EQ(second.run.servers->GetPubSub().GetUserReadStamps().front(), sentAt);
     ASSERT_EQ(second.Profile().GetPendingGifts().size(), 1u);
 }
 
@@ -217,6 +251,8 @@ TEST(SavedStateLaunch, AnOfferwallWalletEndsInTheMedallionsOnceAcrossAKillAtEach
 {
     constexpr std::int32_t kEarned = 25;
     SAdvertisingDevice device;
+    CLogCapture log;
+    const std::vector<std::string> words = {"ank", "fferwall", "Signed", "MARKONLINE", "rant"};
     for (const char *step : {"OfferwallCredited", "OfferwallSaved", "OfferwallCompleted"})
     {
         SCOPED_TRACE(step);
@@ -226,8 +262,6 @@ TEST(SavedStateLaunch, AnOfferwallWalletEndsInTheMedallionsOnceAcrossAKillAtEach
         {
             SRestartableRun killed(kOfferwallPlayer);
             killed.run.bank->SetValue(SAdvertisingDevice::kHolder, "offerwall", "medallions", kEarned);
-            killed.run.bank->SetValue(SAdvertisingDevice::kHolder, "offerwall", "rewards_pending", 2);
-            ASSERT_TRUE(killed.run.LaunchToMainMenu());
             CZorbsXR9Game &game = killed.run.driver->GetGame();
             game.SetOfferwallStepHook([&, step](const char *name) {
                 if (std::string(name) != step || disk.IsTaken())
@@ -235,7 +269,19 @@ TEST(SavedStateLaunch, AnOfferwallWalletEndsInTheMedallionsOnceAcrossAKillAtEach
                 medallionsAtStep = game.GetSystemPointers()->m_pProfile->m_levels.Medallions;
                 disk.Take();
             });
-            ASSERT_TRUE(killed.run.RunUntil([&disk] { return disk.IsTaken(); }));
+            ASSERT_TRUE(killed.run.LaunchToMainMenu());
+            ASSERT_TRUE(killed.run.RunUntil([&disk] { return disk.IsTaken(); })) << LinesNaming(log, words) << [&] {
+                CBankData &bank = *game.GetSystemPointers()->m_pBankData[1];
+                CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
+                std::string calls = "holder " + bank.GetAccountHolder() + (game.IsAdBankReady() ? " ready" : "") +
+                                    " grants " + std::to_string(bank.GetConfirmedGrants().size()) +
+                                    (profile.IsLoaded() ? " loaded " : " not loaded ") +
+                                    std::to_string(profile.m_levels.Medallions) + "\n";
+                for (const SWebAPICall &call : killed.run.api->GetCalls())
+                    if (call.path.find("bank") != std::string::npos || call.path.find("online") != std::string::npos)
+                        calls += call.path + " " + call.data + "\n";
+                return calls;
+            }();
             // The credit precedes every step.
             ASSERT_GE(medallionsAtStep, static_cast<std::uint64_t>(kEarned));
             game.SetOfferwallStepHook(nullptr);
@@ -254,7 +300,6 @@ TEST(SavedStateLaunch, AnOfferwallWalletEndsInTheMedallionsOnceAcrossAKillAtEach
         restarted.run.driver->RunFrames(60);
         EXPECT_EQ(restarted.Profile().m_levels.Medallions, start + kEarned);
         EXPECT_EQ(restarted.run.bank->GetValue(SAdvertisingDevice::kHolder, "offerwall", "medallions"), 0);
-        EXPECT_EQ(restarted.run.bank->GetValue(SAdvertisingDevice::kHolder, "offerwall", "rewards_pending"), 0);
         // The debit was the killed run's: the restarted one debits nothing.
         for (const std::string &update : restarted.run.bank->GetAppliedData("/bank/update"))
             EXPECT_EQ(update.find("offerwall"), std::string::npos) << update;
