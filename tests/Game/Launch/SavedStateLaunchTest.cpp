@@ -112,6 +112,24 @@ std::string LinesNaming(const CLogCapture &log, const std::vector<std::string> &
     return text;
 }
 
+// The device bank, the profile and the bank and presence calls the servers took, for a failure's message.
+std::string OfferwallState(CStartUpRun &run)
+{
+    CZorbsXR9Game &game = run.driver->GetGame();
+    const CBankData &bank = *game.GetSystemPointers()->m_pBankData[1];
+    const CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
+    std::string state = "holder " + bank.GetAccountHolder() + (game.IsAdBankReady() ? " ready" : "") + ", grants " +
+                        std::to_string(bank.GetConfirmedGrants().size()) +
+                        (profile.IsLoaded() ? ", profile loaded, " : ", profile not loaded, ") +
+                        std::to_string(profile.m_levels.Medallions) + " medallions\n";
+    for (const SWebAPICall &call : run.api->GetCalls())
+    {
+        if (call.path.find("bank") != std::string::npos || call.path.find("online") != std::string::npos)
+            state += call.path + " " + call.data + "\n";
+    }
+    return state;
+}
+
 constexpr const char *kGiftPlayer = "gift-player-1";
 constexpr const char *kOfferwallPlayer = "offerwall-player-1";
 
@@ -270,18 +288,8 @@ TEST(SavedStateLaunch, AnOfferwallWalletEndsInTheMedallionsOnceAcrossAKillAtEach
                 disk.Take();
             });
             ASSERT_TRUE(killed.run.LaunchToMainMenu());
-            ASSERT_TRUE(killed.run.RunUntil([&disk] { return disk.IsTaken(); })) << LinesNaming(log, words) << [&] {
-                CBankData &bank = *game.GetSystemPointers()->m_pBankData[1];
-                CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
-                std::string calls = "holder " + bank.GetAccountHolder() + (game.IsAdBankReady() ? " ready" : "") +
-                                    " grants " + std::to_string(bank.GetConfirmedGrants().size()) +
-                                    (profile.IsLoaded() ? " loaded " : " not loaded ") +
-                                    std::to_string(profile.m_levels.Medallions) + "\n";
-                for (const SWebAPICall &call : killed.run.api->GetCalls())
-                    if (call.path.find("bank") != std::string::npos || call.path.find("online") != std::string::npos)
-                        calls += call.path + " " + call.data + "\n";
-                return calls;
-            }();
+            ASSERT_TRUE(killed.run.RunUntil([&disk] { return disk.IsTaken(); }))
+                << LinesNaming(log, words) << OfferwallState(killed.run);
             // The credit precedes every step.
             ASSERT_GE(medallionsAtStep, static_cast<std::uint64_t>(kEarned));
             game.SetOfferwallStepHook(nullptr);
