@@ -108,6 +108,10 @@ void LoadPlayerProfile::Start()
             profile->IsSavingEnabled())
             profile->Apply();
         profile->EndLoad("");
+        // The sign-in's cloud copy has been waited for and taken: the menu works from this profile. Without this
+        // a signed-in player's profile was never marked loaded, and purchases and rewards waited for ever.
+        if (profile->IsValid())
+            profile->SetLoaded();
     }
     if (m_pointers->m_pEventManager != nullptr)
         m_pointers->m_pEventManager->SendEvent(new CInitialProfileLoadEvent());

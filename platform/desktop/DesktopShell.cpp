@@ -10,6 +10,8 @@
 #include "IO/File/BaseFileIO.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXLoginWebView.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Networking/Services/attribution/VendorIdentifier.h"
 #include "Platform/Shared/GameCenterInterface.h"
@@ -139,6 +141,7 @@ void CDesktopShell::ReadLaunchConfiguration(CApp &app)
 // the same account, on every start from this data folder.
 void CDesktopShell::SignInDevicePlayer(CApp &app)
 {
+    m_devicePlayerAccountPending = false;
     const SQXWebAPISettings &settings = QXEndpoints::GetSettings();
     const bool serverSet = std::any_of(settings.baseURL.begin(), settings.baseURL.end(),
                                        [](const std::string &url) { return !url.empty(); });
@@ -155,6 +158,26 @@ void CDesktopShell::SignInDevicePlayer(CApp &app)
     player.teamPlayerID = player.playerID;
     player.alias = "Player";
     CGameCenterInterface::SetDevicePlayer(player);
+    m_devicePlayerAccountPending = true;
+}
+
+// The game's start-up open only resumes a kept session. Where it found none, the device player logs in to its
+// account, made at its first sign-in, once per run: a phone's game service does the same for its player.
+void CDesktopShell::OpenDevicePlayerAccount()
+{
+    if (!m_devicePlayerAccountPending)
+        return;
+    QXSession *session = QXManager::Instance()->GetSession();
+    if (session == nullptr)
+        return;
+    const eQXSessionState state = session->GetState();
+    if (state == QXSessionStateOpening || state == QXSessionStateClosed)
+        return;
+    m_devicePlayerAccountPending = false;
+    if (state != QXSessionStateClosedLoginFailed)
+        return;
+    QX_PRINT("No kept session: the device player signs in to its account");
+    session->OpenWithService(eQXLoginService_GameCenter, 0, true, true);
 }
 
 void CDesktopShell::ReadWebAPISettings(const IConfigReader *reader)
@@ -240,6 +263,7 @@ int CDesktopShell::Run(CApp &app)
     {
         if (m_loopObserver)
             m_loopObserver(*this, m_framesRun);
+        OpenDevicePlayerAccount();
         if (!RunOneFrame(app))
             break;
     }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -232,5 +233,48 @@ TEST_F(LocalServersTest, ABankChangeIsAppliedOnceByItsChangeId)
         EXPECT_EQ(json_spirit::write(answer.data["wallet"]), R"({"currencies":{"pops":5}})");
     }
     EXPECT_EQ(m_servers->GetBank().GetGlobal("pops"), 5);
+}
+// The servers stop after applying a change and before answering it (the answer held, then the servers gone): the
+// client never hears back, so after the restart it sends the same change again, with its id, and the balance has
+// moved once.
+TEST_F(LocalServersTest, ABankChangeCutOffBetweenItsApplyAndItsAnswerIsAppliedOnceWhenSentAgain)
+{
+    const std::string user = SignIn("device-cut");
+    ASSERT_FALSE(user.empty());
+    const std::string change =
+        R"({"accountHolder":")" + user + R"(","wallets":{"main":{"coins":25}},"change_id":"cut-1"})";
+    m_servers->GetAPI().SetFault("/bank/update", eWebAPIFault::Held);
+    CDelivery cut;
+    ASSERT_NE(BuildSignedRequest(QXEndpoints::Endpoint {"/bank/update", false}, change, HTTP_POST, &cut, -1), 0);
+    // The change is applied (and written) before its answer is decided.
+    const auto applied = std::chrono::steady_clock::now() + kDeliveryLimit;
+    while (m_servers->GetBank().GetValue(user, "main", "coins") == 0 && std::chrono::steady_clock::now() < applied)
+        m_servers->GetAPI().WaitForRequests(std::numeric_limits<size_t>::max(), std::chrono::milliseconds(5));
+    ASSERT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 25);
+    EXPECT_FALSE(cut.request);
+
+    // The servers go away with the answer unsent, and start again from their database.
+    Start();
+    const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
+    while (!cut.request && std::chrono::steady_clock::now() < deadline)
+    {
+        m_http->ProcessCompletedRequests();
+        if (!cut.request)
+            m_servers->GetAPI().WaitForRequests(1, std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(cut.request);
+    QXMessageResponse lost;
+    EXPECT_FALSE(QXJSON::TryParse(lost, cut.request->GetResponseBody()));
+    EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 25);
+
+    // Sent again, twice: answered as applied, applied no more.
+    for (int send = 0; send < 2; ++send)
+    {
+        const SAnswer answer = Call("/bank/update", change);
+        ASSERT_TRUE(answer.delivered);
+        EXPECT_EQ(answer.errorType, "");
+    }
+    EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 25);
+    EXPECT_TRUE(m_servers->GetBank().WasApplied(user, "cut-1"));
 }
 } // namespace LocalServersTestDetail

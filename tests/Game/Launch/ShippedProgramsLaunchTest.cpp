@@ -219,6 +219,23 @@ std::string OutputFolder()
     return folder;
 }
 
+// The user the launch signed in as, from its last "Signed in" line; "" when it signed in as nobody.
+std::string SignedInUser(const SLaunch &launch)
+{
+    const std::string marker = " as user ";
+    std::string user;
+    std::istringstream lines(launch.log);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t signedIn = line.find("Signed in (");
+        const size_t at = signedIn == std::string::npos ? signedIn : line.find(marker, signedIn);
+        if (at != std::string::npos)
+            user = line.substr(at + marker.size());
+    }
+    return user;
+}
+
 void ExpectIdleMenu(const SLaunch &launch)
 {
     EXPECT_EQ(launch.status, 0) << launch.log;
@@ -237,14 +254,20 @@ TEST(ShippedProgramsLaunch, ANewPlayerReachesTheIdleMenuBeforeAndAfterARestartOf
     const SLaunch first = LaunchGame(servers, player, OutputFolder() + "/first_launch_idle_menu.png");
     ExpectIdleMenu(first);
     EXPECT_TRUE(std::filesystem::exists(OutputFolder() + "/first_launch_idle_menu.png"));
+    // The first start makes the device's account and signs in to it.
+    const std::string firstUser = SignedInUser(first);
+    EXPECT_FALSE(firstUser.empty()) << first.log;
     servers.Stop();
     const SKeptState before = ReadKeptState(servers.Database());
+    ASSERT_EQ(before.accounts.size(), 1u);
+    EXPECT_EQ(before.accounts.begin()->second, firstUser);
 
     // The servers start again from their database; the same device starts again from its data folder and
     // finds what the servers kept: the same accounts, sessions and balances.
     ASSERT_TRUE(servers.Start(folder / "servers-restart.log")) << ReadFile(folder / "servers-restart.log");
     const SLaunch second = LaunchGame(servers, player, OutputFolder() + "/second_launch_idle_menu.png");
     ExpectIdleMenu(second);
+    EXPECT_EQ(SignedInUser(second), firstUser) << second.log;
     servers.Stop();
     const SKeptState after = ReadKeptState(servers.Database());
     EXPECT_EQ(after.accounts, before.accounts);

@@ -67,16 +67,24 @@ constexpr int kStartUpFrameLimit = 1000000;
 class CStartUpRun
 {
 public:
-    // keepSavedData: the saved data of an earlier run stays, and this run's stays for the next (a restart).
+    // keepSavedData: the saved data of an earlier run stays, and this run's stays for the next (a restart); the
+    // servers then keep their state in a database beside it, as the program's do.
     CStartUpRun(const std::string &versionsJSON, const std::string &signedInUser, bool keepSavedData = false)
         : m_keepSavedData(keepSavedData)
     {
         UseFreshMachineLocale();
         // Networking is set up once per run of a game.
         LegacyFeatures::Unlock();
+        if (!m_keepSavedData)
+            ClearSavedData();
         SLocalServersOptions serverOptions;
         serverOptions.secret = kStartUpSecret;
         serverOptions.salt = kStartUpSalt;
+        if (m_keepSavedData)
+        {
+            std::filesystem::create_directories(ServersFolder());
+            serverOptions.databasePath = (ServersFolder() / "servers.sqlite").string();
+        }
         servers = std::make_unique<CLocalServers>(serverOptions);
         api = &servers->GetAPI();
         docs = &servers->GetDocs();
@@ -101,8 +109,6 @@ public:
         settings.confirmationSalt = kStartUpSalt;
         settings.extraCAFile = api->GetCAFile();
         QXEndpoints::SetSettings(settings);
-        if (!m_keepSavedData)
-            ClearSavedData();
         if (!signedInUser.empty())
         {
             const std::string session = login->IssueSession(signedInUser);
@@ -129,6 +135,8 @@ public:
     }
     // Removes the saved data a run kept.
     static void ForgetSavedData() { ClearSavedData(); }
+    // The game's saved data (documents) of every run.
+    static std::filesystem::path GameDataFolder() { return SavedDataFolder() / "data"; }
 
     // Launches, scripts connectivity and runs until the main menu runs; false when it does not.
     bool LaunchToMainMenu()
@@ -175,11 +183,13 @@ private:
     // The driver's scratch folder for the game's saved data: each run starts without a device id, token or
     // profile, and leaves none behind for the next test.
     static std::filesystem::path SavedDataFolder() { return std::filesystem::path(CUIDriver::GetScratchFolder()); }
+    static std::filesystem::path ServersFolder() { return SavedDataFolder() / "servers"; }
     static void ClearSavedData()
     {
         std::error_code error;
         std::filesystem::remove_all(SavedDataFolder() / "data", error);
         std::filesystem::remove_all(SavedDataFolder() / "cache", error);
+        std::filesystem::remove_all(ServersFolder(), error);
     }
 };
 
