@@ -326,7 +326,11 @@ bool CGameHudWidgets::ButtonPressed(CBaseButton *button, SButtonCB &info)
         if (m_hand->IsOpen())
         {
             m_hand->Open();
-            m_hand->SelectCard(m_hand->FindCardAt(at.x, at.y));
+            // A finger pulling the selected card out of the fan keeps it, even over a neighbour's button.
+            const bool pullingOut = info.touch != nullptr && m_hand->GetSelected() != nullptr &&
+                                    m_hand->IsDragOut(info.touch->start, info.touch->current, m_hand->GetSelected());
+            if (!pullingOut)
+                m_hand->SelectCard(m_hand->FindCardAt(at.x, at.y));
         }
         break;
     case eButtonEvent_Clicked:
