@@ -146,7 +146,10 @@ int FollowSession(CGameSystemPointers *pointers, CPlayerProfileV1 &profile, CBas
         return state;
     }
     if (IsSignedInState(state))
+    {
+        QX_PRINT("Signed in (%s) as user %s", GetSessionStateName(state), user.c_str());
         profile.SetDirectory(user, 0);
+    }
     if (state == QXSessionStateOpenNewUser || state == QXSessionStateSwitchedNewUser)
         profile.SetCloudHasNoCopy(user);
 
