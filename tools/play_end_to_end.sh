@@ -59,7 +59,9 @@ if ! [[ "$servers" =~ ^[0-9]+$ ]] || [ ! -f "$env_file" ]; then
   echo "play_end_to_end: the local servers did not start" >&2
   exit 1
 fi
-trap 'bash tools/loopback_servers.sh stop "$servers" "$env_file" || true' EXIT
+# The servers' log is kept beside the players' (their folder goes when they stop).
+trap 'cp "$(dirname "$env_file")/servers.log" "$output/servers/log.txt" 2>/dev/null || true
+      bash tools/loopback_servers.sh stop "$servers" "$env_file" || true' EXIT
 
 # Only NAME=value lines of the web API's and the relay's settings are taken; nothing in the file is run.
 settings=()
@@ -75,20 +77,30 @@ while IFS= read -r line; do
 done < "$env_file"
 
 players=(one two)
+# A player's own script (NAME-PLAYER.txt) where the two play different parts, else the shared NAME.txt.
+script_of()
+{
+  if [ -f "$scripts/$1-$2.txt" ]; then echo "$scripts/$1-$2.txt"; else echo "$scripts/$1.txt"; fi
+}
 # One script after the other in one player's folders: its own device and account.
 play()
 {
   local player=$1 script=$2
   local folder="$output/$player"
   mkdir -p "$folder/data" "$folder/cache"
+  # A match against the other program runs at a device's pace: the game's own waits (the handshake, the
+  # search, the relay's timers) count frames while the other program and the servers answer in real time.
+  local pace=0
+  [ "$script" = online ] && pace=60
   (cd "$folder" && env -i PATH=/usr/bin:/bin HOME="$folder" LANG=C.UTF-8 XDG_DATA_HOME="$folder/data" \
       XDG_CACHE_HOME="$folder/cache" ALSOFT_DRIVERS=null "${settings[@]}" \
-      "$game" --headless --max-fps 0 --assets "$root" --ui-script "$scripts/$script.txt" >> "$folder/log.txt" 2>&1)
+      "$game" --headless --max-fps "$pace" --assets "$root" --ui-script "$(script_of "$script" "$player")" \
+      >> "$folder/log.txt" 2>&1)
 }
 
 status=0
 for script in "${scripts_played[@]}"; do
-  if ! [[ "$script" =~ ^[a-z-]+$ ]] || [ ! -f "$scripts/$script.txt" ]; then
+  if ! [[ "$script" =~ ^[a-z]+$ ]] || [ ! -f "$(script_of "$script" one)" ] || [ ! -f "$(script_of "$script" two)" ]; then
     echo "play_end_to_end: no script '$script' in $scripts" >&2
     exit 2
   fi
