@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Plays the shipped game end to end: starts the local servers as tools/run.sh --local-server does, then two
 # shipped game programs headless, each with fresh data and cache folders, the environment of a fresh machine
-# (LANG=C.UTF-8) and the servers' settings, each playing tests/EndToEnd/tutorial.txt and then
-# tests/EndToEnd/online.txt through --ui-script. Exits 0 when every run exits 0, each log names the lobby,
-# match and end-game screens and ends with the menu, and one player's end-game screen reads a win and the
-# other's a loss. Prints one line per player with that result; pictures and logs stay in build/end-to-end/.
+# (LANG=C.UTF-8) and the servers' settings, each playing tests/EndToEnd/tutorial.txt and then its own
+# tests/EndToEnd/online-PLAYER.txt through --ui-script (player two surrenders after placing a tower and
+# watching the Zorbs; player one wins). The online part runs at 60 frames a second, a device's pace. Exits 0
+# when every run exits 0, each log names the lobby and match screens and ends with the menu, and one player
+# reads a win (the surrender alert) and the other a loss (the end-game screen). Prints one line per player with that result; pictures and logs stay in build/end-to-end/.
 #
 #   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]] [--scripts "tutorial online"]
 # Without --game it builds the program and the servers as tools/run.sh does, in build/run; with --game nothing
@@ -136,13 +137,17 @@ done
 results=()
 for player in "${players[@]}"; do
   log="$output/$player/log.txt"
-  for screen in LobbyScreen GameScreen EndGameScreen; do
+  for screen in LobbyScreen GameScreen; do
     if ! grep -q "($screen)" "$log"; then
       echo "play_end_to_end: player $player: the log never names $screen" >&2
       status=1
     fi
   done
-  result=$(grep -o "ui-script: EndGameScreen result: [A-Z]*" "$log" | tail -n 1 | sed 's/.*: //')
+  # The loser's end-game screen reads its result; the winner of a surrender is told so by an alert.
+  result=$(grep -o "ui-script: EndGameScreen result: [A-Z]*" "$log" | tail -n 1 | sed 's/.*: //' || true)
+  if [ -z "$result" ] && grep -q "ui-script: AlertScreen title: OPPONENT SURRENDERED!" "$log"; then
+    result=VICTORY
+  fi
   results+=("$result")
   echo "player $player: ${result:-no result}"
 done
