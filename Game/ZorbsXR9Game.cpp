@@ -643,7 +643,10 @@ void CZorbsXR9Game::StartWebAPI()
     session->AddLoginService(eQXLoginService_Apple,
                              new A_QXLoginViaAppleSignIn(m_pEventManager, m_serviceKeys.signInKey));
     m_bWebAPIStarted = true;
-    session->Open(false, false, true);
+    // A phone's start only resumes a kept session (the player signs in on the account page). The desktop's own
+    // device player has no such page: its first start makes its account, later starts log in to the same one.
+    const bool devicePlayer = CGameCenterInterface::HasDevicePlayer();
+    session->Open(false, devicePlayer, !devicePlayer);
 
     QXSKUSettings::Instance().Init(*this, static_cast<std::uint32_t>(settings.appID),
                                    static_cast<std::uint32_t>(settings.skuID),

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Plays the shipped game end to end: starts the local servers as tools/run.sh --local-server does, then two
 # shipped game programs headless, each with fresh data and cache folders, the environment of a fresh machine
-# (LANG=C.UTF-8) and the servers' settings, each playing tests/EndToEnd/tutorial.txt and then
-# tests/EndToEnd/online.txt through --ui-script. Exits 0 when every run exits 0, each log names the lobby,
-# match and end-game screens and ends with the menu, and one player's end-game screen reads a win and the
-# other's a loss. Prints one line per player with that result; pictures and logs stay in build/end-to-end/.
+# (LANG=C.UTF-8) and the servers' settings, each playing tests/EndToEnd/tutorial.txt and then its own
+# tests/EndToEnd/online-PLAYER.txt through --ui-script (player two surrenders after placing a tower and
+# watching the Zorbs; player one wins). The online part runs at 60 frames a second, a device's pace. Exits 0
+# when every run exits 0, each log names the lobby and match screens and ends with the menu, and one player
+# reads a win (the surrender alert) and the other a loss (the end-game screen). Prints one line per player with that result; pictures and logs stay in build/end-to-end/.
 #
 #   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]] [--scripts "tutorial online"]
 # Without --game it builds the program and the servers as tools/run.sh does, in build/run; with --game nothing
@@ -59,7 +60,9 @@ if ! [[ "$servers" =~ ^[0-9]+$ ]] || [ ! -f "$env_file" ]; then
   echo "play_end_to_end: the local servers did not start" >&2
   exit 1
 fi
-trap 'bash tools/loopback_servers.sh stop "$servers" "$env_file" || true' EXIT
+# The servers' log is kept beside the players' (their folder goes when they stop).
+trap 'cp "$(dirname "$env_file")/servers.log" "$output/servers/log.txt" 2>/dev/null || true
+      bash tools/loopback_servers.sh stop "$servers" "$env_file" || true' EXIT
 
 # Only NAME=value lines of the web API's and the relay's settings are taken; nothing in the file is run.
 settings=()
@@ -75,20 +78,30 @@ while IFS= read -r line; do
 done < "$env_file"
 
 players=(one two)
+# A player's own script (NAME-PLAYER.txt) where the two play different parts, else the shared NAME.txt.
+script_of()
+{
+  if [ -f "$scripts/$1-$2.txt" ]; then echo "$scripts/$1-$2.txt"; else echo "$scripts/$1.txt"; fi
+}
 # One script after the other in one player's folders: its own device and account.
 play()
 {
   local player=$1 script=$2
   local folder="$output/$player"
   mkdir -p "$folder/data" "$folder/cache"
+  # A match against the other program runs at a device's pace: the game's own waits (the handshake, the
+  # search, the relay's timers) count frames while the other program and the servers answer in real time.
+  local pace=0
+  [ "$script" = online ] && pace=60
   (cd "$folder" && env -i PATH=/usr/bin:/bin HOME="$folder" LANG=C.UTF-8 XDG_DATA_HOME="$folder/data" \
       XDG_CACHE_HOME="$folder/cache" ALSOFT_DRIVERS=null "${settings[@]}" \
-      "$game" --headless --max-fps 0 --assets "$root" --ui-script "$scripts/$script.txt" >> "$folder/log.txt" 2>&1)
+      "$game" --headless --max-fps "$pace" --assets "$root" --ui-script "$(script_of "$script" "$player")" \
+      >> "$folder/log.txt" 2>&1)
 }
 
 status=0
 for script in "${scripts_played[@]}"; do
-  if ! [[ "$script" =~ ^[a-z-]+$ ]] || [ ! -f "$scripts/$script.txt" ]; then
+  if ! [[ "$script" =~ ^[a-z]+$ ]] || [ ! -f "$(script_of "$script" one)" ] || [ ! -f "$(script_of "$script" two)" ]; then
     echo "play_end_to_end: no script '$script' in $scripts" >&2
     exit 2
   fi
@@ -124,13 +137,17 @@ done
 results=()
 for player in "${players[@]}"; do
   log="$output/$player/log.txt"
-  for screen in LobbyScreen GameScreen EndGameScreen; do
+  for screen in LobbyScreen GameScreen; do
     if ! grep -q "($screen)" "$log"; then
       echo "play_end_to_end: player $player: the log never names $screen" >&2
       status=1
     fi
   done
-  result=$(grep -o "ui-script: EndGameScreen result: [A-Z]*" "$log" | tail -n 1 | sed 's/.*: //')
+  # The loser's end-game screen reads its result; the winner of a surrender is told so by an alert.
+  result=$(grep -o "ui-script: EndGameScreen result: [A-Z]*" "$log" | tail -n 1 | sed 's/.*: //' || true)
+  if [ -z "$result" ] && grep -q "ui-script: AlertScreen title: OPPONENT SURRENDERED!" "$log"; then
+    result=VICTORY
+  fi
   results+=("$result")
   echo "player $player: ${result:-no result}"
 done

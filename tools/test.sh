@@ -98,10 +98,10 @@ stage "normal tests"
 rm -rf build/normal/test-results
 run_ctest build/normal "$logs/normal" -j "$jobs" -L plain --no-tests=error --output-on-failure
 bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
-# The shipped program and servers of this build, two players through the UI scripts (about a minute); the
-# online match's script waits for the shipped program's session (see tests/EndToEnd/online.txt).
+# The shipped program and servers of this build, two players through the UI scripts: the tutorial, then a
+# whole online match against each other (about three minutes; the match runs at a device's 60 frames a second).
 stage "end-to-end run of the shipped programs"
-bash tools/play_end_to_end.sh --game build/normal/platform/desktop/zorbstdvorn --scripts tutorial
+bash tools/play_end_to_end.sh --game build/normal/platform/desktop/zorbstdvorn
 prune_build build/normal
 
 # The same build-dependent tests built by clang at -O2: the match hashes recorded by GCC at -O0 replay step for

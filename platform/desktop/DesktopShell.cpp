@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopShell.h"
 
+#include "Analytics/QFAnalytics.h"
 #include "BaseApplication/AppClass.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "platform/desktop/DataFolderLock.h"
@@ -153,6 +154,9 @@ void CDesktopShell::SignInDevicePlayer(CApp &app)
         QX_PRINT("The device player does not sign in: %s", device.ErrorLine().c_str());
         return;
     }
+    // Signed requests name their device by it: two programs started in the same second on one machine are
+    // then told apart by the servers' replay check.
+    QFAnalytics::Instance()->SetVendorIdentifier(device.result);
     SGameCenterPlayer player;
     player.playerID = "desk-" + device.result;
     player.teamPlayerID = player.playerID;

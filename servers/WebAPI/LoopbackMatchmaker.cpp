@@ -499,6 +499,9 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
         return MatchmakerRefusal("a create names its bucket and metadata");
     if (m_checks.callerActsForItself && call.session.empty())
         return MatchmakerRefusal(kNoSession);
+    const std::string waiting = WaitingQuickMatch(call, bucket->second.get_str(), metadata->second.get_obj());
+    if (!waiting.empty())
+        return MatchmakerReply(Seat(waiting, call.session));
 
     ++m_created;
     std::string id = "match-" + std::to_string(m_created);
@@ -538,23 +541,59 @@ SWebAPIReply CLoopbackMatchmaker::Join(const SWebAPICall &call)
     const auto found = m_matches.find(MatchmakerText(call, "matchID"));
     if (found == m_matches.end())
         return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", "no such match");
-    SLoopbackMatch &match = found->second;
-    if (match.players.size() >= match.maxPlayers)
+    if (found->second.players.size() >= found->second.maxPlayers)
         return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-5", "the match is full");
+    return MatchmakerReply(Seat(found->first, call.session));
+}
+
+json_spirit::mObject CLoopbackMatchmaker::Seat(const std::string &matchID, const std::string &session)
+{
+    SLoopbackMatch &match = m_matches.at(matchID);
     const uint64_t localID = match.players.size() + 1;
-    const std::string player = found->first + "-player-" + std::to_string(localID);
+    const std::string player = matchID + "-player-" + std::to_string(localID);
     match.players.insert(player);
-    match.sessions.insert(call.session);
-    match.playerSessions[player] = call.session;
+    match.sessions.insert(session);
+    match.playerSessions[player] = session;
 
     json_spirit::mObject answer;
-    answer["matchID"] = found->first;
-    answer["matchName"] = found->first;
+    answer["matchID"] = matchID;
+    answer["matchName"] = matchID;
     answer["playerCount"] = static_cast<uint64_t>(match.players.size());
     answer["playerGlobalID"] = player;
     answer["playerLocalID"] = localID;
     answer["metadata"] = match.metadata;
-    return MatchmakerReply(answer);
+    return answer;
+}
+
+std::string CLoopbackMatchmaker::WaitingQuickMatch(const SWebAPICall &call, const std::string &bucket,
+                                                   const json_spirit::mObject &metadata) const
+{
+    const auto text = [](const json_spirit::mObject &object, const char *key) {
+        const auto found = object.find(key);
+        return found != object.end() && found->second.type() == json_spirit::str_type ? found->second.get_str()
+                                                                                        : std::string();
+    };
+    const auto isPublic = [&text](const json_spirit::mObject &object) {
+        const auto found = object.find("match_is_private");
+        return found != object.end() && found->second.type() == json_spirit::bool_type && !found->second.get_bool() &&
+               text(object, "tournament_id").empty() && !text(object, "matchmaking_version").empty();
+    };
+    if (std::find(std::begin(kJoinedByIDBuckets), std::end(kJoinedByIDBuckets), bucket) != std::end(kJoinedByIDBuckets) ||
+        !isPublic(metadata))
+        return {};
+    const std::string clan = text(metadata, "guild_id");
+    for (const auto &[id, match] : m_matches)
+    {
+        const bool waits = match.bucket == bucket && match.hasCreator && !match.started &&
+                           (match.expiresAtMS == 0 || match.expiresAtMS > m_timeMS) &&
+                           match.players.size() < match.maxPlayers && match.sessions.count(call.session) == 0;
+        // Clan mates are not put together: a find leaves them out unless the game allows it.
+        if (waits && isPublic(match.metadata) &&
+            text(match.metadata, "matchmaking_version") == text(metadata, "matchmaking_version") &&
+            (clan.empty() || text(match.metadata, "guild_id") != clan))
+            return id;
+    }
+    return {};
 }
 
 SWebAPIReply CLoopbackMatchmaker::Start(const SWebAPICall &call)

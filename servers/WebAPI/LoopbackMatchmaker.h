@@ -68,7 +68,10 @@ struct SLoopbackInvite
 // - "/matchmaking/anon/create": stores the match (bucket, players, metadata, expiry, the creator's session), adds
 //   "relay_server_ip", "relay_server_port" and "relay_server_protocol" ("TCP") to its metadata and answers the
 //   match with "playerLocalID" 1; the id of a match joined by its id alone ("private" and "rematch" buckets)
-//   ends in 64 random bits, so that it cannot be guessed from another;
+//   ends in 64 random bits, so that it cannot be guessed from another. A public quick match's create (not
+//   private, no tournament) while another session's match of the same bucket and matchmaking version waits for
+//   its second player seats the caller there as a join does ("playerLocalID" 2): two players whose searches
+//   end at the same moment meet instead of each waiting alone in a match of its own;
 // - "/matchmaking/find": walks the buckets in order, skipping expired, started, full and own matches and those
 //   whose metadata fails a filter's "excludedValues"; with none found it holds the request and looks again every
 //   "retryDelay" ms up to "maxRetries" times, on the request's own connection thread;
@@ -156,6 +159,11 @@ private:
     // Without the API's lock.
     SWebAPIReply Find(const SWebAPICall &call);
     SWebAPIReply Update(const SWebAPICall &call);
+    // Under the API's lock: adds a player of the session to the match (which has room) and answers as a join.
+    json_spirit::mObject Seat(const std::string &matchID, const std::string &session);
+    // Under the API's lock: the waiting public quick match a create into the bucket takes a seat in, "" for none.
+    std::string WaitingQuickMatch(const SWebAPICall &call, const std::string &bucket,
+                                  const json_spirit::mObject &metadata) const;
     // Under the API's lock: the first match the find may have, "" when none.
     std::string Search(const SWebAPICall &call, const json_spirit::mObject &request) const;
 

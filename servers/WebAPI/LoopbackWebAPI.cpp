@@ -233,6 +233,7 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
     if (!rejection.empty())
     {
         m_rejections.push_back(request.target + ": " + rejection);
+        std::fprintf(stderr, "local web API: refused a call to %.200s: %s\n", request.target.c_str(), rejection.c_str());
         return Answer(ErrorReply(403, "AUTH_FAILED", rejection), eWebAPIFault::None);
     }
     m_calls.push_back(call);

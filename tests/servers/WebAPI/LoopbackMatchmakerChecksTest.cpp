@@ -247,3 +247,61 @@ TEST_F(LoopbackMatchmakerChecks, ARequestSentAgainUnderAnotherDeviceIsRefused)
     EXPECT_NE(api.GetRejections().back().find("nonce replayed"), std::string::npos);
     EXPECT_EQ(matchmaker.GetMatches().size(), 1u) << "one match, not two";
 }
+
+TEST_F(LoopbackMatchmakerChecks, AQuickCreateTakesTheSeatOfAMatchThatWaitsInItsBucket)
+{
+    const json_spirit::mObject quick = {{"match_is_private", false}, {"tournament_id", ""},
+                                        {"matchmaking_version", "1.0"}, {"guild_id", ""}};
+    const auto create = [&](const std::string &session, const std::string &bucket, json_spirit::mObject metadata) {
+        return Call("/matchmaking/anon/create", session,
+                    {{"bucket", bucket}, {"metadata", std::move(metadata)}, {"maxPlayers", 2}, {"expiresIn", 20000}});
+    };
+    const SResult host = create("s-host", "eu:room", quick);
+    ASSERT_TRUE(host.ok) << host.reason;
+    const std::string id = host.data.at("matchID").get_str();
+    EXPECT_EQ(host.data.at("playerLocalID").get_int(), 1);
+
+    // Creates that keep a match of their own: another bucket, version, a private or tournament match, the
+    // creator itself, and a clan mate.
+    json_spirit::mObject otherVersion = quick;
+    otherVersion["matchmaking_version"] = "0.9";
+    json_spirit::mObject privateMatch = quick;
+    privateMatch["match_is_private"] = true;
+    json_spirit::mObject tournament = quick;
+    tournament["tournament_id"] = "t-1";
+    struct Case
+    {
+        const char *name;
+        std::string session;
+        std::string bucket;
+        json_spirit::mObject metadata;
+    };
+    const Case own[] = {
+        {"another bucket", "s-guest", "eu:other-room", quick}, {"another version", "s-guest", "eu:room", otherVersion},
+        {"a private match", "s-guest", "eu:room", privateMatch}, {"a tournament", "s-guest", "eu:room", tournament},
+        {"the creator again", "s-host", "eu:room", quick},   {"no metadata", "s-guest", "eu:room", {}},
+    };
+    for (const Case &c : own)
+    {
+        SCOPED_TRACE(c.name);
+        const SResult result = create(c.session, c.bucket, c.metadata);
+        ASSERT_TRUE(result.ok) << result.reason;
+        EXPECT_NE(result.data.at("matchID").get_str(), id);
+        EXPECT_EQ(result.data.at("playerLocalID").get_int(), 1);
+        ASSERT_TRUE(Call("/matchmaking/remove", c.session, {{"matchID", result.data.at("matchID").get_str()}}).ok);
+    }
+
+    const SResult guest = create("s-guest", "eu:room", quick);
+    ASSERT_TRUE(guest.ok) << guest.reason;
+    EXPECT_EQ(guest.data.at("matchID").get_str(), id) << "the waiting match is taken";
+    EXPECT_EQ(guest.data.at("playerLocalID").get_int(), 2) << "as its guest";
+    EXPECT_EQ(guest.data.at("metadata").get_obj().at("relay_server_ip").get_str(),
+              host.data.at("metadata").get_obj().at("relay_server_ip").get_str());
+    EXPECT_EQ(matchmaker.GetMatchRecords().at(id).players.size(), 2u);
+
+    // A full match is no one's seat any more.
+    const SResult third = create("s-other", "eu:room", quick);
+    ASSERT_TRUE(third.ok) << third.reason;
+    EXPECT_NE(third.data.at("matchID").get_str(), id);
+    EXPECT_EQ(third.data.at("playerLocalID").get_int(), 1);
+}

@@ -38,6 +38,11 @@ void CGameCenterInterface::SetDevicePlayer(const SGameCenterPlayer &player)
     DevicePlayer() = player;
 }
 
+bool CGameCenterInterface::HasDevicePlayer()
+{
+    return !DevicePlayer().playerID.empty();
+}
+
 void CGameCenterInterface::Authenticate(bool /*canShowUI*/)
 {
     if (m_authenticated)

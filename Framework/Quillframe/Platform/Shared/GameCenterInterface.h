@@ -66,6 +66,8 @@ public:
     // The desktop's own player: interfaces made later accept their sign-ins with it (the shell sets it where a
     // server is set). An empty player id keeps the refusal.
     static void SetDevicePlayer(const SGameCenterPlayer &player);
+    // True once the shell has set a device player.
+    static bool HasDevicePlayer();
     // Starts the service's glue once; the desktop has no service to start.
     virtual void Start() { m_started = true; }
     bool IsStarted() const { return m_started; }

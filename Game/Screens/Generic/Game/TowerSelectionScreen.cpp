@@ -181,10 +181,14 @@ CTowerSelectionButtons *CTowerSelectionScreen::GetTowerButton(int index) const
 bool CTowerSelectionScreen::FindNamedPlace(const std::string &name, CVec2 &centre)
 {
     const int count = m_towerStrip != nullptr ? m_towerStrip->GetItemCount() : 0;
+    // "Tower_N": the strip's item N from 0, whatever tower the loadout put there.
+    const std::string byPlace = "Tower_";
+    const bool indexed = name.size() == byPlace.size() + 1 && name.compare(0, byPlace.size(), byPlace) == 0 &&
+                         name.back() >= '0' && name.back() <= '9';
     for (int i = 0; i < count; ++i)
     {
         CTowerSelectionButtons *button = GetTowerButton(i);
-        if (button == nullptr || button->m_name != name)
+        if (button == nullptr || (indexed ? i != name.back() - '0' : button->m_name != name))
             continue;
         if (!button->m_visible || button->m_state != kAvailable)
             return false;
