@@ -11,8 +11,6 @@
 #include "IO/File/BaseFileIO.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXLoginWebView.h"
-#include "Networking/QXAPI/QXManager.h"
-#include "Networking/QXAPI/QXSession.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Networking/Services/attribution/VendorIdentifier.h"
 #include "Platform/Shared/GameCenterInterface.h"
@@ -138,11 +136,11 @@ void CDesktopShell::ReadLaunchConfiguration(CApp &app)
 }
 
 // The desktop has no game service of its own. Where a server is set, the game service's sign-ins (of the
-// interface the application makes in its Init) are answered with the device's own player, named by the device identifier kept in the documents: the same player, and so
-// the same account, on every start from this data folder.
+// interface the application makes in its Init) are answered with the device's own player, named by the device
+// identifier kept in the documents: the same player, and so the same account, on every start from this data
+// folder.
 void CDesktopShell::SignInDevicePlayer(CApp &app)
 {
-    m_devicePlayerAccountPending = false;
     const SQXWebAPISettings &settings = QXEndpoints::GetSettings();
     const bool serverSet = std::any_of(settings.baseURL.begin(), settings.baseURL.end(),
                                        [](const std::string &url) { return !url.empty(); });
@@ -162,26 +160,6 @@ void CDesktopShell::SignInDevicePlayer(CApp &app)
     player.teamPlayerID = player.playerID;
     player.alias = "Player";
     CGameCenterInterface::SetDevicePlayer(player);
-    m_devicePlayerAccountPending = true;
-}
-
-// The game's start-up open only resumes a kept session. Where it found none, the device player logs in to its
-// account, made at its first sign-in, once per run: a phone's game service does the same for its player.
-void CDesktopShell::OpenDevicePlayerAccount()
-{
-    if (!m_devicePlayerAccountPending)
-        return;
-    QXSession *session = QXManager::Instance()->GetSession();
-    if (session == nullptr)
-        return;
-    const eQXSessionState state = session->GetState();
-    if (state == QXSessionStateOpening || state == QXSessionStateClosed)
-        return;
-    m_devicePlayerAccountPending = false;
-    if (state != QXSessionStateClosedLoginFailed)
-        return;
-    QX_PRINT("No kept session: the device player signs in to its account");
-    session->OpenWithService(eQXLoginService_GameCenter, 0, true, true);
 }
 
 void CDesktopShell::ReadWebAPISettings(const IConfigReader *reader)
@@ -267,7 +245,6 @@ int CDesktopShell::Run(CApp &app)
     {
         if (m_loopObserver)
             m_loopObserver(*this, m_framesRun);
-        OpenDevicePlayerAccount();
         if (!RunOneFrame(app))
             break;
     }

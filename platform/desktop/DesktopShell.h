@@ -68,8 +68,6 @@ private:
     void ReadLaunchConfiguration(CApp &app);
     // Where a server is set, the device signs in as its own player (see the .cpp).
     void SignInDevicePlayer(CApp &app);
-    // Once the start-up's open ends without a kept session, the device player's login (see the .cpp).
-    void OpenDevicePlayerAccount();
     void ReadWebAPISettings(const IConfigReader *reader);
     // With a window (and the desktop web view built in) installs it as the account view; true when it did.
     bool RegisterAccountView() const;
@@ -87,7 +85,6 @@ private:
     tLoopObserver m_loopObserver;
     uint64_t m_framesRun = 0;
     bool m_running = false;
-    bool m_devicePlayerAccountPending = false;
     double m_nextFrameTime = 0.0;
     std::atomic<bool> m_backgroundRequested {false};
     std::atomic<bool> m_foregroundRequested {false};
