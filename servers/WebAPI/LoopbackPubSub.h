@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The pub/sub calls of the loopback web API: "/pubsub/global/send" stores the message in each named channel,
@@ -99,6 +100,17 @@ public:
     {
         return m_api.WithState([&] { return m_userReadStamps; });
     }
+    // The "lastUpdated" of the user reads of one channel, in order.
+    std::vector<uint64_t> GetUserReadStampsOf(const std::string &channel)
+    {
+        return m_api.WithState([&] {
+            std::vector<uint64_t> stamps;
+            for (const auto &[read, stamp] : m_userReads)
+                if (read == channel)
+                    stamps.push_back(stamp);
+            return stamps;
+        });
+    }
 
 private:
     SWebAPIReply Guarded(const SWebAPICall &call, bool send)
@@ -133,6 +145,7 @@ private:
                 return BadRequest();
             const json_spirit::mObject &data = value.get_obj();
             m_userReadStamps.push_back(data.at("lastUpdated").get_uint64());
+            m_userReads.emplace_back(data.at("channel").get_str(), m_userReadStamps.back());
             return ReadFrom(m_userChannels[user], data);
         }
         catch (const std::exception &)
@@ -224,6 +237,7 @@ private:
     SLoopbackSessionUsers m_users;
     std::map<std::string, std::map<std::string, std::vector<json_spirit::mObject>>> m_userChannels;
     std::vector<uint64_t> m_userReadStamps;
+    std::vector<std::pair<std::string, uint64_t>> m_userReads;
     bool m_repeatsNewest = false;
     uint64_t m_time = kFirstTime;
     bool m_stepping = true;

@@ -221,7 +221,10 @@ TEST(SavedStateLaunch, AGiftTheServersSendArrivesInTheMenuOnceAndNotAgainAfterAR
         run.docs->SetSettings(Md5Hex("2_5main"), R"({"settings":{"settings":{"SKU_polling":{"gifting_poll_time":1}},)"
                                                  R"("versions":{"revision":12132}}})");
     };
-    const auto inboxReads = [](CStartUpRun &run) { return run.servers->GetPubSub().GetUserReadStamps().size(); };
+    // Reads of the gift inbox (the start-up also reads the tournament inbox).
+    const auto inboxReads = [](CStartUpRun &run) {
+        return run.servers->GetPubSub().GetUserReadStampsOf(CGiftingManager::kInboxChannel).size();
+    };
     std::uint64_t sentAt = 0;
     {
         SRestartableRun first(kGiftPlayer);
@@ -258,7 +261,7 @@ TEST(SavedStateLaunch, AGiftTheServersSendArrivesInTheMenuOnceAndNotAgainAfterAR
     ASSERT_NE(gifts, nullptr);
     ASSERT_TRUE(second.run.RunUntil([&] { return inboxReads(second.run) >= 2 && !gifts->IsReadInFlight(); }));
     // Read from the saved stamp; the gift the answer repeats is passed over.
-    EXPECT_EQ(second.run.servers->GetPubSub().GetUserReadStamps().front(), sentAt);
+    EXPECT_EQ(second.run.servers->GetPubSub().GetUserReadStampsOf(CGiftingManager::kInboxChannel).front(), sentAt);
     ASSERT_EQ(second.Profile().GetPendingGifts().size(), 1u);
 }
 
