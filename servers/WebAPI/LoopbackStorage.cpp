@@ -40,6 +40,10 @@ std::string StorageRecord(const std::string &fileName, const SLoopbackStoredFile
         options["compress"] = false;
         options["decode"] = false;
         options["reducedRedundancy"] = false;
+        options["expiresIn"] = 0;
+        options["render"] = "";
+        options["contentType"] = "";
+        options["dorvane"] = false;
         storage["storageOptions"] = options;
     }
     json_spirit::mObject record;

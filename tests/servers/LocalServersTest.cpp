@@ -1,5 +1,6 @@
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
 #include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Networking/QXAPI/Impl/QXMessagesUtility.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSignedRequest.h"
@@ -277,4 +278,22 @@ TEST_F(LocalServersTest, ABankChangeCutOffBetweenItsApplyAndItsAnswerIsAppliedOn
     EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 25);
     EXPECT_TRUE(m_servers->GetBank().WasApplied(user, "cut-1"));
 }
-} // namespace LocalServersTestDetail
+
+// The save-buffer answer carries every member of the stored file's options, so the game reads it whole.
+TEST_F(LocalServersTest, ASaveBufferAnswerIsReadWhole)
+{
+    const std::string user = SignIn("device-one");
+    ASSERT_FALSE(user.empty());
+    const std::string save = R"({"filename":"Profile.save","data":"bytes","options":{"isPublic":false}})";
+    ASSERT_EQ(Call("/storage/save/buffer", save).errorType, "ERR_NOT_LOGGED_IN");
+    m_servers->GetStorage().AddSession(m_servers->GetAPI().GetCalls().back().session, user);
+
+    const SAnswer answer = Call("/storage/save/buffer", save);
+    ASSERT_TRUE(answer.delivered);
+    EXPECT_EQ(answer.errorType, "");
+    QXResponseStorageSaveBuffer read;
+    EXPECT_TRUE(QXJSON::TryParse(read, answer.data));
+    EXPECT_TRUE(read.storage.success);
+    EXPECT_EQ(read.storage.filename, "Profile.save");
+}
+}
