@@ -35,7 +35,7 @@ import zlib
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZE_CLASSES = [("Low", 1), ("High", 2), ("Tablet", 2), ("Ultra", 4)]
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from make_textures import rgba_png, write  # noqa: E402
+from make_textures import png, rgba_png, write as write_file  # noqa: E402
 from make_game_font import text_cell  # noqa: E402
 import make_store_items  # noqa: E402
 
@@ -167,6 +167,22 @@ def pack(cells, factor):
                         return p(px - cx, py - cy)
         return (0, 0, 0, 0)
 
+    def rows():
+        # The same pixels row by row: each cell's span drawn once, the gaps left zero.
+        out = []
+        blank = bytes(4 * width)
+        for top, shelf_h, shelf in shelves:
+            out.extend([blank] * (top - len(out)))
+            for py in range(top, top + shelf_h):
+                row = bytearray(blank)
+                for _, cx, cy, w, h, p in shelf:
+                    if py < cy + h:
+                        row[4 * cx:4 * (cx + w)] = b"".join(bytes(p(x, py - cy)) for x in range(w))
+                out.append(bytes(row))
+        out.extend([blank] * (height - len(out)))
+        return out
+
+    pixel.rows = rows
     return width, height, pixel, [(n, px, py, w, h) for n, px, py, w, h, _ in placed]
 
 
@@ -178,6 +194,15 @@ SHEET_XML = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+# Every file this generator wrote, in order.
+WRITTEN = []
+
+
+def write(path, data):
+    WRITTEN.append(path)
+    write_file(path, data)
+
+
 def write_sheet(base, size_class, factor, name, cells):
     # A name twice on one sheet would have the registry replace the first frame with the second.
     names = [cell[0] for cell in cells]
@@ -186,7 +211,7 @@ def write_sheet(base, size_class, factor, name, cells):
         raise ValueError("sheet %s names %s more than once" % (name, ", ".join(doubled)))
     width, height, pixel, rects = pack(cells, factor)
     lines = "".join('    <Cell name="%s" x="%d" y="%d" w="%d" h="%d"/>\n' % r for r in rects)
-    write(os.path.join(base, size_class, name + ".png"), rgba_png(width, height, pixel))
+    write(os.path.join(base, size_class, name + ".png"), png(width, height, pixel.rows(), 6))
     write(os.path.join(base, size_class, name + ".xml"), SHEET_XML.format(name=name, w=width, h=height, cells=lines))
 
 
@@ -777,7 +802,16 @@ def make_textures(modules=()):
 
     new_sheets = [name for name in extra if name not in BUILT_IN_SHEETS]
     write(os.path.join(base, "Screens.xml"), screens_xml(new_sheets))
+    drawn = {}  # factor -> the size class drawn at it
     for size_class, factor in SIZE_CLASSES:
+        if factor in drawn:
+            # The pictures depend only on the factor: another class at the same one gets the same files.
+            source = os.path.join(base, drawn[factor])
+            for path in [p for p in WRITTEN if p.startswith(source + os.sep)]:
+                with open(path, "rb") as drawn_file:
+                    write(os.path.join(base, size_class, os.path.relpath(path, source)), drawn_file.read())
+            continue
+        drawn[factor] = size_class
         for name in new_sheets:
             write_sheet(base, size_class, factor, name, [])
         write_sheet(base, size_class, factor, "shared_sheet", shared_cells() + social_shared_cells())
