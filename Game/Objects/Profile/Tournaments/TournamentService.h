@@ -2,6 +2,7 @@
 
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
+#include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/Profile/Tournaments/Tournament_PubSub.h"
 #include "Game/Settings/TournamentSettings.h"
@@ -66,48 +67,4 @@ private:
     int m_leaves = 0;
 };
 
-// The answer to a match-state notice of one match.
-class MapStateResultEvent : public IEvent
-{
-public:
-    MapStateResultEvent(bool success, EError error, std::string matchId)
-        : m_success(success), m_error(error), m_matchId(std::move(matchId))
-    {
-    }
-    bool m_success;
-    EError m_error;
-    std::string m_matchId;
-};
-
-// One report of a tournament match to the tournament service.
-struct SMapReport
-{
-    enum class eKind
-    {
-        State,
-        Result,
-        View, // one more view of a watched tournament match; no user or match id
-        MatchReady,
-    };
-    eKind kind = eKind::State;
-    std::string userId;
-    std::string tournamentId;
-    std::string matchId;
-    std::int32_t value = 0; // the map's state, its result, or the reachability of a ready match
-};
-
-// Stand-in: the match screen's reports of a tournament match's state (2: being played) and result. Nothing is
-// sent yet; the calls are kept in order for tests. Main thread only.
-void NotifyMapState(const std::string &userId, const STournamentData &tournament, const std::string &matchId,
-                    std::int32_t state);
-void NotifyMapResult(const std::string &userId, const STournamentData &tournament, const std::string &matchId,
-                     std::int32_t result);
-// Stand-in: one more view of a tournament's watched match, kept with the reports above.
-void AddTournamentView(const std::string &tournamentId);
-// Stand-in: the pairing's match is ready; kept in order with the reports above. The answer, a
-// MapStateResultEvent, is sent by whoever plays the service (tests). True: the notice is recorded.
-bool NotifyMatchReady(CEventManager *eventManager, std::int32_t reachability, STournamentData tournament,
-                      const std::string &matchId);
-const std::vector<SMapReport> &GetMapReports();
-void ClearMapReports();
 } // namespace Tournament
