@@ -517,7 +517,19 @@ void CZorbsXR9Game::CreateGameSystems()
         if (m_pFileIO != nullptr && profile->IsValid() && profile->IsSavingEnabled())
             profile->Save(m_pFileIO, nullptr);
     };
+    tournamentProfile.requestUpload = [bundle] { bundle->m_pProfile->RequestUpload(3); };
+    tournamentProfile.getInboxTime = [bundle] { return bundle->m_pProfile->GetTournamentInboxLastReadTimestamp(); };
+    tournamentProfile.setInboxTime = [bundle](std::uint64_t time) {
+        bundle->m_pProfile->SetTournamentInboxLastReadTimestamp(time);
+    };
+    tournamentProfile.getLastViewed = [bundle](bool open) {
+        return bundle->m_pProfile->GetTournamentLastViewedTimestamp(open);
+    };
+    tournamentProfile.setLastViewed = [bundle](bool open, std::uint64_t time) {
+        bundle->m_pProfile->SetTournamentLastViewedTimestamp(open, time);
+    };
     bundle->m_pTournamentService = new Tournament::CService(std::move(tournamentProfile));
+    bundle->m_pTournamentService->SetSearch(bundle->m_pTournamentSearch);
     bundle->m_pTournamentService->Subscribe(m_pEventManager);
 }
 

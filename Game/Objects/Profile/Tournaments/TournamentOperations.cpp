@@ -29,11 +29,6 @@ void Post(CEventManager *events, IEvent *event)
         delete event;
 }
 
-std::string LocalPlayer()
-{
-    return QXSession::Instance()->GetUserID().qxapiID;
-}
-
 bool IsSessionOpen()
 {
     const eQXSessionState state = QXSession::Instance()->GetState();
@@ -100,6 +95,11 @@ void Counter(const std::string &tournamentId, const char *key, int delta)
     Tournament_ES::ModifyTournamentSSEntry(tournamentId, modify, nullptr, kOperationAttempts);
 }
 } // namespace
+
+std::string LocalPlayer()
+{
+    return QXSession::Instance()->GetUserID().qxapiID;
+}
 
 const char *GetErrorName(EError error)
 {

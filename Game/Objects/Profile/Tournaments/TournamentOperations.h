@@ -130,6 +130,9 @@ public:
 // The retry budget of every channel and store request.
 inline constexpr std::int32_t kOperationAttempts = 3;
 
+// The signed-in player's id.
+std::string LocalPlayer();
+
 // The session is open and the server clock synchronised.
 bool IsTournamentSessionUsable();
 

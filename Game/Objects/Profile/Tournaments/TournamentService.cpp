@@ -1,49 +1,536 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Game/Data/GameValues.h"
+#include "Game/Objects/Profile/Tournaments/Tournament.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/SharedConstants.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 
 namespace Tournament
 {
-CService::~CService() = default;
+namespace
+{
+std::mutex g_logMutex;
+char g_logBuffer[20480];
+
+constexpr const char *kLeaveMarker = "LEAVE";
+
+bool Holds(const std::vector<std::string> &players, const std::string &player)
+{
+    return std::find(players.begin(), players.end(), player) != players.end();
+}
+
+void SendAnalytics(const AnalyticsEventBuilder &event)
+{
+    QFAnalytics::Instance()->LogEvent(event, true, 0, 2);
+}
+} // namespace
+
+void TournamentLog(const STournamentLogContext &context, const char *format, ...)
+{
+    if (format == nullptr)
+        return;
+    std::lock_guard lock(g_logMutex);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(g_logBuffer, sizeof(g_logBuffer), format, arguments);
+    va_end(arguments);
+    QX_PRINT("[Tournament %s - %d, %d, %d, %d]: %s", context.tournamentId.c_str(), context.position.round,
+             context.position.match, context.position.map, context.position.side, g_logBuffer);
+}
+
+CService::STournamentContext::STournamentContext()
+    : publicData(std::make_shared<STournamentPublicData>()), data(std::string()), displayData(std::string())
+{
+}
+
+void CService::STournamentContext::Reset(double now)
+{
+    const bool keepScreen = screenActive;
+    const bool keepForce = forceUpdate;
+    *this = STournamentContext();
+    screenActive = keepScreen;
+    forceUpdate = keepForce;
+    updateStart = now;
+}
+
+void CService::STournamentContext::InitialiseOpen(const std::string &tournamentId, const std::string &openId,
+                                                  const std::string &seasonId)
+{
+    auto record = std::make_shared<STournamentPublicData>(tournamentId);
+    record->open = STournamentOpenInfo();
+    record->open.openId = openId;
+    record->open.seasonId = seasonId;
+    publicData = std::move(record);
+    data = STournamentData(tournamentId);
+    data.open.openId = openId;
+    data.open.seasonId = seasonId;
+    displayData = data;
+}
+
+bool CService::STournamentContext::IsSet() const
+{
+    return !publicData->id.empty() && !publicData->creator.empty();
+}
+
+CService::CService() : CService(SProfileLink()) {}
+
+CService::CService(SProfileLink profile)
+    : m_profile(std::move(profile)), m_alive(std::make_shared<CService *>(this))
+{
+}
+
+CService::~CService()
+{
+    Subscribe(nullptr);
+}
+
+void CService::Subscribe(CEventManager *events)
+{
+    m_events = events;
+    CObserver<CreateTournamentResultEvent>::Subscribe(events);
+    CObserver<JoinTournamentResultEvent>::Subscribe(events);
+    CObserver<LeaveTournamentResultEvent>::Subscribe(events);
+    CObserver<UpdateTournamentResultEvent>::Subscribe(events);
+    CObserver<StartTournamentResultEvent>::Subscribe(events);
+    CObserver<IsInTournamentEvent>::Subscribe(events);
+}
+
+tSharedTourPublicData CService::Shared(const STournamentContext &context)
+{
+    return context.publicData->id.empty() ? nullptr : context.publicData;
+}
+
+std::uint64_t CService::ServerNow() const
+{
+    if (m_serverClock)
+        return m_serverClock();
+    const std::int64_t now = QXManager::Instance()->GetServerTime();
+    return now > 0 ? static_cast<std::uint64_t>(now) : 0;
+}
+
+void CService::Assert(const std::string &message)
+{
+    QXAssert(false, message.c_str());
+}
+
+void CService::SaveProfile(bool upload)
+{
+    if (upload && m_profile.requestUpload)
+        m_profile.requestUpload();
+    if (m_profile.save)
+        m_profile.save();
+}
+
+void CService::SetProfileId(bool open, const std::string &id, bool upload)
+{
+    const auto &set = open ? m_profile.setActiveOpenTournamentID : m_profile.setActiveTournamentID;
+    if (set)
+        set(id);
+    SaveProfile(upload);
+}
+
+CService::STournamentContext &CService::ContextFor(const STournamentData &tournament)
+{
+    return tournament.open.IsValid() ? m_open : m_regular;
+}
+
+void CService::ReportConsistency()
+{
+    std::string report;
+    if (m_regular.publicData->open.IsValid())
+        report = "Regular tournament is open";
+    else if (m_regular.IsSet() && m_regular.publicData->id == m_open.publicData->id)
+        report = "Regular tournament (" + m_regular.publicData->id + ") == Open tournament (" +
+                 m_open.publicData->id + ")";
+    // A lasting fault is reported when it appears, not every frame.
+    if (report != m_lastReport && !report.empty())
+        Assert(report);
+    m_lastReport = report;
+}
 
 void CService::Process(float frameTime)
 {
-    static_cast<void>(frameTime);
+    m_now += frameTime > 0.0f ? static_cast<double>(frameTime) : 0.0;
+    if (!Settings::enabled)
+        return;
+    ReportConsistency();
+    const eQXSessionState state = QXSession::Instance()->GetState();
+    if ((state == QXSessionStateOpen || state == QXSessionStateOpenNewUser) &&
+        m_now - m_inboxStart >= static_cast<double>(Settings::inbox_update_interval))
+    {
+        m_inboxStart = m_now;
+        Tournament_PubSub::ReadTournamentInbox(m_events, m_profile.getInboxTime ? m_profile.getInboxTime() : 0);
+    }
+    ReportConsistency();
+    PollContext(m_open);
+    PollContext(m_regular);
+    ReportConsistency();
+}
+
+void CService::PollContext(STournamentContext &context)
+{
+    if (context.data.id.empty())
+        return;
+    ProcessUpdateTournament(context);
+    if (!context.data.IsValid())
+        return;
+    const std::uint64_t archiveError = m_archiveError ? m_archiveError() : GetBundleErrorCode();
+    if (archiveError == 0 || context.leavePending)
+        return;
+    // One leave and one report per tournament, not one per frame while the answer is out.
+    context.leavePending = true;
+    const SBracketPosition position = FindPlayerMatchup(context.data.bracket, LocalPlayer());
+    AnalyticsEventBuilder event("TournamentError");
+    event.AddAnalyticsString("tournament", context.data.id)
+        .AddAnalyticsInt("round", position.round)
+        .AddAnalyticsInt("match", position.match)
+        .AddAnalyticsInt("map", position.map)
+        .AddAnalyticsInt("side", position.side)
+        .AddAnalyticsString("reason", std::to_string(archiveError));
+    SendAnalytics(event);
+    if (context.data.open.IsValid())
+        LeaveActiveOpenTournament();
+    else
+        LeaveActiveRegularTournament();
+}
+
+void CService::ProcessUpdateTournament(STournamentContext &context)
+{
+    const std::string player = LocalPlayer();
+    const STournamentData &data = context.data;
+    const std::uint64_t now = ServerNow();
+    ERole role = ERole::Viewer;
+    if (!data.state.completed)
+    {
+        const bool beforeStart = data.state.startAt > now;
+        const auto ready = data.readyStates.find(player);
+        const bool isReady = ready != data.readyStates.end() && ready->second;
+        if (data.creator == player)
+            role = beforeStart ? ERole::Creator : ERole::Player;
+        else if (Holds(data.players, player) && (isReady || !beforeStart))
+            role = ERole::Player;
+    }
+    const double rate = static_cast<double>(Settings::GetUpdateRate(role));
+    const double interval = context.screenActive ? rate : 2.0 * rate;
+    if (m_now - m_serverTimeStart >= static_cast<double>(Settings::server_time_update_interval))
+    {
+        m_serverTimeStart = m_now;
+        if (!m_serverClock)
+            QXManager::Instance()->SyncServerTime(false);
+    }
+    if (m_now - context.updateStart < interval && !context.forceUpdate)
+        return;
+    context.forceUpdate = false;
+    context.updateStart = m_now;
+    GetTournamentData(m_events, 0, context.data);
+    UpdatePublicData(context);
+}
+
+void CService::UpdatePublicData(STournamentContext &context)
+{
+    if (m_search == nullptr || context.publicData->id.empty())
+        return;
+    const bool open = IsOpenContext(context);
+    const std::weak_ptr<CService *> alive = m_alive;
+    m_search->SearchTournamentByID(
+        context.publicData->id,
+        [alive, open](tSharedTourPublicData found) {
+            const auto self = alive.lock();
+            if (!self || found == nullptr)
+                return;
+            CService &service = **self;
+            STournamentContext &target = open ? service.m_open : service.m_regular;
+            if (found->id.empty() || found->creator.empty())
+            {
+                service.Assert("[Tournaments] Tried to get invalid tournament ID as active tournament");
+                return;
+            }
+            if (found->id == target.publicData->id)
+                target.publicData = std::move(found);
+        },
+        "Next Open tournament grab");
+}
+
+void CService::HandleEvent(UpdateTournamentResultEvent *event, bool &)
+{
+    if (!event->success)
+        return;
+    STournamentContext &context = ContextFor(event->tournament);
+    if (event->tournament.id != context.data.id)
+        return;
+    const bool open = context.publicData->open.IsValid();
+    const std::string player = LocalPlayer();
+    const STournamentData &read = event->tournament;
+    if (!read.rules.IsValid())
+    {
+        SendAnalytics(AnalyticsEventBuilder("tournamentDataExpired").AddAnalyticsString("id", read.id));
+        ResetContext(context, true);
+        return;
+    }
+    if ((read.creator == player && !read.rules.creatorIsPlayer) || Holds(read.players, player))
+        context.data = read;
+    else if (Holds(context.data.players, player))
+    {
+        context.data = read;
+        context.forceUpdate = true;
+    }
+    else
+    {
+        SendAnalytics(AnalyticsEventBuilder("tournamentDataMismatch").AddAnalyticsString("id", read.id));
+        ResetContext(context, true);
+    }
+    // The last viewed time never moves back, nor past the read's own time.
+    std::uint64_t viewed = m_profile.getLastViewed ? m_profile.getLastViewed(open) : 0;
+    if (read.state.startAt >= viewed && event->serverTime >= read.state.startAt)
+    {
+        viewed = read.state.startAt;
+        if (m_profile.setLastViewed)
+            m_profile.setLastViewed(open, viewed);
+    }
+    STournamentData display = read;
+    ClearRoundMessageBookkeeping(display);
+    display.bracket.rounds.clear();
+    context.displayData = AdvanceTournament(std::move(display), viewed);
+}
+
+void CService::HandleEvent(CreateTournamentResultEvent *event, bool &)
+{
+    if (!event->success)
+        return;
+    if (!m_regular.data.id.empty() && m_regular.data.id != event->tournament.id)
+    {
+        Assert("Trying to handle creating a tournament (" + event->tournament.id + ") while in a different tournament (" +
+               m_regular.data.id + ")");
+        return;
+    }
+    m_regular.data = event->tournament;
+    m_regular.publicData = std::make_shared<STournamentPublicData>(event->publicData);
+    SetProfileId(false, event->tournament.id, true);
+}
+
+void CService::HandleEvent(JoinTournamentResultEvent *event, bool &)
+{
+    if (!event->success)
+        return;
+    STournamentContext &context = ContextFor(event->tournament);
+    if (!context.data.id.empty() && context.data.id != event->tournament.id)
+    {
+        Assert("Trying to handle joining a tournament (" + event->tournament.id + ") while in a different tournament (" +
+               context.data.id + ")");
+        return;
+    }
+    context.data = event->tournament;
+    if (context.publicData->id != event->tournament.id)
+        context.publicData = std::make_shared<STournamentPublicData>(event->tournament.id);
+    SetProfileId(IsOpenContext(context), event->tournament.id, true);
+    context.forceUpdate = true;
+}
+
+void CService::HandleEvent(LeaveTournamentResultEvent *event, bool &)
+{
+    STournamentContext &context = ContextFor(event->tournament);
+    if (context.data.id != event->tournament.id)
+        return;
+    // A failed leave keeps the tournament: the player is still in it.
+    if (!event->success)
+    {
+        context.leavePending = false;
+        return;
+    }
+    context.data = STournamentData(std::string());
+    context.publicData = std::make_shared<STournamentPublicData>();
+    context.leavePending = false;
+    SetProfileId(IsOpenContext(context), std::string(), true);
+}
+
+void CService::HandleEvent(StartTournamentResultEvent *event, bool &)
+{
+    if (!event->success)
+        return;
+    for (STournamentContext *context : {&m_regular, &m_open})
+        if (context->data.id == event->tournament.id)
+        {
+            context->data = event->tournament;
+            return;
+        }
 }
 
 void CService::HandleEvent(IsInTournamentEvent *event, bool &)
 {
-    if (event == nullptr || !event->m_success)
+    if (!event->m_success)
+    {
+        QX_PRINT("Failed to read tournament from inbox");
+        const double interval = static_cast<double>(Settings::inbox_update_interval);
+        m_inboxStart = m_now - std::max(interval - 5.0, 0.0);
         return;
-    if (!event->m_tournamentID.empty() && m_profile.setActiveTournamentID)
-        m_profile.setActiveTournamentID(event->m_tournamentID);
-    if (!event->m_openTournamentID.empty() && m_profile.setActiveOpenTournamentID)
-        m_profile.setActiveOpenTournamentID(event->m_openTournamentID);
+    }
+    if (m_profile.setInboxTime)
+        m_profile.setInboxTime(event->m_time);
+    if (event->m_tournamentID.empty())
+        return;
+    if (!event->m_openTournamentID.empty())
+    {
+        if (event->m_openTournamentID == kLeaveMarker)
+        {
+            ResetOpenTournament(true);
+            return;
+        }
+        SetProfileId(true, event->m_tournamentID, false);
+        m_open.InitialiseOpen(event->m_tournamentID, event->m_openTournamentID, event->m_seasonID);
+        UpdatePublicData(m_open);
+        return;
+    }
+    if (event->m_tournamentID == kLeaveMarker)
+    {
+        ResetRegularTournament(true);
+        return;
+    }
+    SetProfileId(false, event->m_tournamentID, false);
+    SetRegularTournamentPublicData(std::make_shared<STournamentPublicData>(event->m_tournamentID));
+    UpdatePublicData(m_regular);
 }
 
-void CService::LeaveActiveRegularTournament()
+void CService::SetRegularTournamentPublicData(const tSharedTourPublicData &data)
 {
-    m_regular.reset();
-    ++m_leaves;
-    if (m_profile.setActiveTournamentID)
-        m_profile.setActiveTournamentID(std::string());
+    if (data == nullptr)
+        return;
+    if ((!data->id.empty() && data->id == m_open.publicData->id) || data->open.IsValid())
+        Assert("Trying to set regular tournament to Open");
+    m_regular.publicData = std::make_shared<STournamentPublicData>(*data);
+    m_regular.data.id = data->id;
+}
+
+void CService::SetOpenTournamentPublicData(const tSharedTourPublicData &data)
+{
+    if (data == nullptr)
+        return;
+    m_open.publicData = std::make_shared<STournamentPublicData>(*data);
+    m_open.data.id = data->id;
 }
 
 void CService::LeaveActiveOpenTournament()
 {
-    m_open.reset();
+    if (m_open.publicData->id.empty())
+    {
+        Assert("Tried to leave an invalid open tournament");
+        return;
+    }
+    if (m_open.publicData->open.openId.empty())
+    {
+        Assert("Tried to leave open that isn't an open");
+        return;
+    }
     ++m_leaves;
-    if (m_profile.setActiveOpenTournamentID)
-        m_profile.setActiveOpenTournamentID(std::string());
+    if (m_open.IsSet())
+        LeaveTournament(m_events, 0, m_open.data);
+}
+
+void CService::LeaveActiveRegularTournament()
+{
+    if (m_regular.publicData->open.IsValid())
+    {
+        Assert("Tried to leave tournament that is an open");
+        return;
+    }
+    ++m_leaves;
+    if (!m_regular.IsSet())
+        return;
+    LeaveTournament(m_events, 0, m_regular.data);
+    ResetRegularTournament(true);
+}
+
+void CService::ResetContext(STournamentContext &context, bool save)
+{
+    if (IsOpenContext(context))
+        ResetOpenTournament(save);
+    else
+        ResetRegularTournament(save);
 }
 
 void CService::ResetOpenTournament(bool save)
 {
-    m_open.reset();
+    m_open.Reset(m_now);
     if (m_profile.setActiveOpenTournamentID)
         m_profile.setActiveOpenTournamentID(std::string());
-    if (save && m_profile.save)
-        m_profile.save();
+    if (save)
+        SaveProfile(true);
+}
+
+void CService::ResetRegularTournament(bool save)
+{
+    m_regular.Reset(m_now);
+    if (m_profile.setActiveTournamentID)
+        m_profile.setActiveTournamentID(std::string());
+    if (save)
+        SaveProfile(true);
+}
+
+std::uint64_t CService::ActivePhase() const
+{
+    if (!m_open.IsSet())
+        return 5;
+    const std::uint64_t now = ServerNow();
+    const std::uint64_t start = m_open.data.state.startAt != 0 ? m_open.data.state.startAt : m_open.publicData->startAt;
+    const ETournamentState::Enum state = m_open.data.state.state;
+    const auto before = [&](std::uint64_t lead) {
+        return start < (now > UINT64_MAX - lead ? UINT64_MAX : now + lead);
+    };
+    if (state == ETournamentState::Complete || m_open.publicData->completed)
+        return 0;
+    if (state == ETournamentState::Active)
+        return 1;
+    if (state == ETournamentState::Pending && before(Settings::time_to_force_open_tournament))
+        return 2;
+    if (before(Settings::time_to_prevent_new_tournament))
+        return 3;
+    return m_regular.IsSet() ? 5 : 4;
+}
+
+std::uint64_t CService::GetActiveTournamentState() const
+{
+    const std::uint64_t low = (m_regular.IsSet() ? 1u : 0u) | (m_open.IsSet() ? 2u : 0u);
+    return (ActivePhase() << 32) | low;
+}
+
+const STournamentData &CService::GetActiveTournamentData() const
+{
+    const std::uint64_t state = GetActiveTournamentState();
+    const std::uint64_t low = state & 0xffffffffu;
+    const std::uint64_t phase = state >> 32;
+    return low == 2 || (low == 3 && phase < 3) ? m_open.data : m_regular.data;
+}
+
+const STournamentPublicData &CService::GetActiveTournamentPublicData() const
+{
+    const std::uint64_t state = GetActiveTournamentState();
+    const std::uint64_t low = state & 0xffffffffu;
+    const std::uint64_t phase = state >> 32;
+    return low == 2 || (low == 3 && phase < 3) ? *m_open.publicData : *m_regular.publicData;
+}
+
+const STournamentData &CService::GetDisplayData(const STournamentData &tournament) const
+{
+    for (const STournamentContext *context : {&m_open, &m_regular})
+        if (context->data.id == tournament.id && context->data.IsValid())
+            return context->displayData;
+    return tournament;
+}
+
+void CService::SetTournamentScreenActive(const std::string &tournamentId, bool active)
+{
+    for (STournamentContext *context : {&m_regular, &m_open})
+        if (context->publicData->id == tournamentId)
+            context->screenActive = active;
 }
 
 namespace

@@ -1,0 +1,266 @@
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+
+#include "TournamentLoopback.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace TournamentServiceTest
+{
+using namespace Tournament;
+using namespace TournamentLoopback;
+
+// The service with a profile of its own, a search over the loopback store and the server clock the test sets.
+class TournamentService : public CTournamentLoopbackTest
+{
+protected:
+    void SetUp() override
+    {
+        CTournamentLoopbackTest::SetUp();
+        Settings::enabled = true;
+        search = std::make_unique<CTournamentSearch>(nullptr, [this] { return now; });
+        CService::SProfileLink link;
+        link.setActiveTournamentID = [this](const std::string &id) { profile.regular = id; };
+        link.setActiveOpenTournamentID = [this](const std::string &id) { profile.open = id; };
+        link.save = [this] { ++profile.saves; };
+        link.requestUpload = [this] { ++profile.uploads; };
+        link.getInboxTime = [this] { return profile.inbox; };
+        link.setInboxTime = [this](std::uint64_t time) { profile.inbox = time; };
+        link.getLastViewed = [this](bool open) { return profile.viewed[open]; };
+        link.setLastViewed = [this](bool open, std::uint64_t time) { profile.viewed[open] = time; };
+        service = std::make_unique<CService>(std::move(link));
+        service->SetServerClock([this] { return now; });
+        service->SetSearch(search.get());
+        service->SetArchiveErrorSource([this] { return archiveError; });
+        service->Subscribe(&events);
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+            ++analytics[event.GetName()];
+        });
+    }
+    void TearDown() override
+    {
+        QFAnalytics::Instance()->SetEventSink(nullptr);
+        service.reset();
+        search.reset();
+        CTournamentLoopbackTest::TearDown();
+    }
+
+    // Frames of the given length until done() holds (bounded).
+    bool Frames(const std::function<bool()> &done, float frameTime = 1.0f)
+    {
+        return client->RunUntil(done, [&] {
+            QXManager::Instance()->Update(0.0f);
+            service->Process(frameTime);
+        });
+    }
+    void StoreRecord(const STournamentPublicData &record)
+    {
+        std::string text;
+        ASSERT_TRUE(jsoncpp_archive().Serialize(record, text, false));
+        json_spirit::mValue document;
+        ASSERT_TRUE(json_spirit::read(text, document));
+        ASSERT_TRUE(store->AddDocument("tournaments", document.get_obj(), record.creator));
+    }
+    // A running tournament of four with the host in it, on its channel and in the store.
+    STournamentData Running(const std::string &id, bool open)
+    {
+        STournamentData tournament = Tournament4(id);
+        tournament.players = {"host", "p1", "p2", "p3"};
+        if (open)
+        {
+            tournament.open.openId = "open-1";
+            tournament.open.seasonId = "season-1";
+            tournament.open.stage = 0;
+            tournament.open.index = 0;
+            tournament.open.groupSize = 4;
+        }
+        std::string text;
+        EXPECT_TRUE(jsoncpp_archive().Serialize(tournament, text, false));
+        pubSub->PublishAt("tournament_" + id, "host", Tournament_PubSub::EKind::kCreate, text, 100);
+        std::uint64_t joinedAt = 101;
+        for (const std::string &player : tournament.players)
+            pubSub->PublishAt("tournament_" + id, player, Tournament_PubSub::EKind::kJoin, player, joinedAt++);
+        STournamentPublicData record = MakePublicData(tournament);
+        StoreRecord(record);
+        return tournament;
+    }
+    std::size_t Count(const std::string &path) const { return Calls(path); }
+
+    struct SProfile
+    {
+        std::string regular;
+        std::string open;
+        int saves = 0;
+        int uploads = 0;
+        std::uint64_t inbox = 0;
+        std::map<bool, std::uint64_t> viewed;
+    } profile;
+    std::uint64_t now = kServerClock;
+    std::uint64_t archiveError = 0;
+    std::map<std::string, int> analytics;
+    std::unique_ptr<CTournamentSearch> search;
+    std::unique_ptr<CService> service;
+};
+
+TEST_F(TournamentService, SwitchedOffItDoesNothingNotEvenTheInbox)
+{
+    Settings::enabled = false;
+    profile.regular.clear();
+    for (int frame = 0; frame < 50; ++frame)
+        service->Process(10.0f);
+    client->counting.ProcessCompletedRequests();
+    EXPECT_EQ(Count("/pubsub/user/read"), 0u);
+    EXPECT_EQ(Count("/pubsub/global/read"), 0u);
+}
+
+TEST_F(TournamentService, TheInboxNamesATournamentTheServiceThenFollows)
+{
+    Running("t-9", false);
+    pubSub->AddSession("session-host", "host");
+    pubSub->PostToUser("host", Tournament_PubSub::kInboxChannel, "tournament-service", Tournament_PubSub::EKind::kInbox,
+                       R"({"tournamentID":"t-9"})", 40);
+    Settings::service_senders = {"tournament-service"};
+    ASSERT_TRUE(Frames([&] { return service->GetRegularContext().data.IsValid(); })) << [&] {
+        std::string all = profile.regular + " " + service->GetRegularContext().data.id + " " + service->GetRegularContext().data.creator + "\n";
+        for (const auto &l : log.Lines()) all += l + "\n";
+        std::map<std::string, int> paths;
+        for (const auto &c : client->api.GetCalls()) ++paths[c.path];
+        for (const auto &[p, n] : paths) all += p + " " + std::to_string(n) + "\n";
+        return all;
+    }();
+    EXPECT_EQ(profile.regular, "t-9");
+    EXPECT_EQ(profile.inbox, 40u);
+    EXPECT_TRUE(service->GetRegularContext().IsSet()) << "the store's record arrived";
+    EXPECT_EQ(service->GetActiveTournamentState() & 0xffffffffu, 1u);
+    EXPECT_EQ(&service->GetActiveTournamentData(), &service->GetRegularContext().data);
+    // A "LEAVE" marker resets the regular tournament.
+    IsInTournamentEvent leave;
+    leave.m_success = true;
+    leave.m_tournamentID = "LEAVE";
+    leave.m_time = 50;
+    bool stop = false;
+    service->HandleEvent(&leave, stop);
+    EXPECT_TRUE(profile.regular.empty());
+    EXPECT_EQ(service->GetRegularTournamentPublicData(), nullptr);
+}
+
+TEST_F(TournamentService, TheActiveStatePacksWhichTournamentsAreSetAndTheOpenPhase)
+{
+    const auto withCreator = [](const std::string &id, bool open, std::uint64_t startAt) {
+        auto record = std::make_shared<STournamentPublicData>(id);
+        record->creator = "host";
+        record->startAt = startAt;
+        if (open)
+        {
+            record->open.openId = "open-1";
+            record->open.seasonId = "season-1";
+            record->open.stage = 0;
+            record->open.index = 0;
+            record->open.groupSize = 4;
+        }
+        return record;
+    };
+    const std::uint64_t far = now + Settings::time_to_prevent_new_tournament + 1000000;
+    service->SetOpenTournamentPublicData(withCreator("o-1", true, far));
+    EXPECT_EQ(service->GetActiveTournamentState(), (std::uint64_t {4} << 32) | 2u);
+    EXPECT_EQ(&service->GetActiveTournamentPublicData(), service->GetOpenTournamentPublicData().get());
+    // Both set, the open one about to start: phase 3 and the regular one is the active one.
+    service->SetOpenTournamentPublicData(withCreator("o-1", true, now + 1));
+    service->SetRegularTournamentPublicData(withCreator("r-1", false, 0));
+    EXPECT_EQ(service->GetActiveTournamentState(), (std::uint64_t {3} << 32) | 3u);
+    EXPECT_EQ(&service->GetActiveTournamentPublicData(), service->GetRegularTournamentPublicData().get());
+    // Neither set: phase 5.
+    service->ResetOpenTournament(false);
+    service->ResetRegularTournament(false);
+    EXPECT_EQ(service->GetActiveTournamentState(), std::uint64_t {5} << 32);
+}
+
+TEST_F(TournamentService, AFailedArchiveCheckLeavesOnceAndReportsOnce)
+{
+    Settings::service_senders = {"tournament-service"};
+    const STournamentData open = Running("o-7", true);
+    service->GetOpenContext().InitialiseOpen("o-7", "open-1", "season-1");
+    service->SetOpenTournamentPublicData(std::make_shared<STournamentPublicData>(MakePublicData(open)));
+    archiveError = 7;
+    // The leave's answer is held back while frames go on.
+    client->api.SetFault("/pubsub/global/send", eWebAPIFault::Held);
+    ASSERT_TRUE(Frames([&] { return analytics["TournamentError"] > 0; }));
+    for (int frame = 0; frame < 30; ++frame)
+        service->Process(1.0f);
+    EXPECT_EQ(analytics["TournamentError"], 1);
+    ASSERT_TRUE(client->RunUntil([&] { return Count("/pubsub/global/send") >= 1; }));
+    for (int frame = 0; frame < 30; ++frame)
+        service->Process(1.0f);
+    EXPECT_EQ(analytics["TournamentError"], 1);
+    EXPECT_EQ(Count("/pubsub/global/send"), 1u);
+    EXPECT_EQ(service->GetLeaveCount(), 1);
+    // The answer lets the tournament go.
+    client->api.SetFault("/pubsub/global/send", eWebAPIFault::None);
+    client->api.ReleaseHeld();
+    ASSERT_TRUE(Frames([&] { return service->GetOpenTournamentPublicData() == nullptr; }));
+    EXPECT_TRUE(profile.open.empty());
+}
+
+TEST_F(TournamentService, AFailedLeaveKeepsTheTournament)
+{
+    const STournamentData open = Running("o-8", true);
+    service->GetOpenContext().InitialiseOpen("o-8", "open-1", "season-1");
+    service->SetOpenTournamentPublicData(std::make_shared<STournamentPublicData>(MakePublicData(open)));
+    service->GetOpenContext().data = open;
+    profile.open = "o-8";
+    client->api.SetFault("/pubsub/global/send", eWebAPIFault::ServerError);
+    bool stop = false;
+    LeaveTournamentResultEvent failed(false, ERR_TOURNAMENT_UNKNOWN, open, "host");
+    service->HandleEvent(&failed, stop);
+    EXPECT_EQ(profile.open, "o-8");
+    ASSERT_NE(service->GetOpenTournamentPublicData(), nullptr);
+    LeaveTournamentResultEvent left(true, ERR_TOURNAMENT_NO_ERROR, open, "host");
+    service->HandleEvent(&left, stop);
+    EXPECT_TRUE(profile.open.empty());
+    EXPECT_EQ(service->GetOpenTournamentPublicData(), nullptr);
+}
+
+TEST_F(TournamentService, TheLastViewedTimeNeverMovesBack)
+{
+    STournamentData tournament = Tournament4("r-2");
+    tournament.players = {"host", "p1", "p2", "p3"};
+    service->GetRegularContext().data = tournament;
+    struct SCase
+    {
+        const char *name;
+        std::uint64_t startAt;
+        std::uint64_t serverTime;
+        std::uint64_t viewed;
+    };
+    const SCase cases[] = {
+        {"a start read after it moves the time on", 5000, 6000, 5000},
+        {"an earlier start leaves it", 4000, 6000, 5000},
+        {"a start later than the read's time leaves it", 9000, 8000, 5000},
+        {"a later start read after it", 9000, 9000, 9000},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        STournamentData read = tournament;
+        read.state.startAt = c.startAt;
+        bool stop = false;
+        UpdateTournamentResultEvent event(true, ERR_TOURNAMENT_NO_ERROR, read, c.serverTime);
+        service->HandleEvent(&event, stop);
+        EXPECT_EQ(profile.viewed[false], c.viewed);
+    }
+    // A record with rules no longer valid drops the tournament.
+    STournamentData expired = tournament;
+    expired.rules.maxPlayers = 0;
+    bool stop = false;
+    UpdateTournamentResultEvent event(true, ERR_TOURNAMENT_NO_ERROR, expired, 9000);
+    profile.regular = "r-2";
+    service->HandleEvent(&event, stop);
+    EXPECT_EQ(analytics["tournamentDataExpired"], 1);
+    EXPECT_TRUE(profile.regular.empty());
+    EXPECT_TRUE(service->GetRegularContext().data.id.empty());
+}
+} // namespace TournamentServiceTest
