@@ -4,6 +4,7 @@
 #include "Analytics/QFAnalytics.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Objects/Profile/Tournaments/Tournament.h"
+#include "Game/Objects/Profile/Tournaments/TournamentEvents.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/Assert.h"
@@ -103,6 +104,7 @@ void CService::Subscribe(CEventManager *events)
     CObserver<UpdateTournamentResultEvent>::Subscribe(events);
     CObserver<StartTournamentResultEvent>::Subscribe(events);
     CObserver<IsInTournamentEvent>::Subscribe(events);
+    CObserver<PresentForMapResultEvent>::Subscribe(events);
 }
 
 tSharedTourPublicData CService::Shared(const STournamentContext &context)
@@ -175,6 +177,15 @@ void CService::Process(float frameTime)
     PollContext(m_open);
     PollContext(m_regular);
     ReportConsistency();
+    const std::uint64_t active = GetActiveTournamentState();
+    const std::uint64_t low = active & 0xffffffffu;
+    const std::uint64_t phase = active >> 32;
+    if (low == 1)
+        ProcessMatchState(m_regular);
+    else if (low == 2)
+        ProcessMatchState(m_open);
+    else if (low == 3)
+        ProcessMatchState(phase < 3 ? m_open : m_regular);
 }
 
 void CService::PollContext(STournamentContext &context)
@@ -531,6 +542,294 @@ void CService::SetTournamentScreenActive(const std::string &tournamentId, bool a
     for (STournamentContext *context : {&m_regular, &m_open})
         if (context->publicData->id == tournamentId)
             context->screenActive = active;
+}
+
+namespace
+{
+std::uint64_t Plus(std::uint64_t a, std::uint64_t b)
+{
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+std::uint64_t Minus(std::uint64_t a, std::uint64_t b)
+{
+    return a > b ? a - b : 0;
+}
+
+const SMatchupMapData *MapAt(const SMatchupData *matchup, const SBracketPosition &position)
+{
+    if (matchup == nullptr || position.map < 0 || static_cast<std::size_t>(position.map) >= matchup->maps.size())
+        return nullptr;
+    return &matchup->maps[static_cast<std::size_t>(position.map)];
+}
+
+bool SamePosition(const SBracketPosition &a, const SBracketPosition &b)
+{
+    return a.round == b.round && a.match == b.match && a.map == b.map && a.side == b.side;
+}
+} // namespace
+
+void CService::ClearMatchRecord(STournamentContext &context)
+{
+    context.position = SBracketPosition();
+    context.present = false;
+    context.presentNotified = false;
+    context.resetCount = 0;
+    context.matchId.clear();
+    context.matchState = 0;
+}
+
+bool CService::IsMatchWindowActive(const STournamentContext &context) const
+{
+    const SBracketPosition position = FindPlayerMatchup(context.data.bracket, LocalPlayer());
+    const SMatchupData *matchup = GetMatchup(context.data.bracket, position);
+    const SMatchupMapData *map = MapAt(matchup, position);
+    if (map == nullptr || position.side < 0 || context.data.state.completed || matchup->players[0].empty() ||
+        matchup->players[1].empty())
+        return false;
+    const STournamentRules &rules = context.data.rules;
+    const std::uint64_t now = ServerNow();
+    if (now < Minus(map->startAt, rules.matchDelay) && map->state == EMatchupState::TMS_InGame)
+        return false;
+    if (map->state == kStateResultRecorded && now > Plus(Plus(map->startAt, rules.matchWindow), rules.matchGrace))
+        return false;
+    return true;
+}
+
+bool CService::IsTournamentMatchActive() const
+{
+    return IsMatchWindowActive(m_open) || IsMatchWindowActive(m_regular);
+}
+
+void CService::ProcessMatchState(STournamentContext &context)
+{
+    const std::string player = LocalPlayer();
+    const std::uint64_t now = ServerNow();
+    const SBracketPosition position = FindPlayerMatchup(context.data.bracket, player);
+    const std::string key = context.data.id + ":" + std::to_string(position.round) + ":" +
+                            std::to_string(position.match) + ":" + std::to_string(position.map);
+    bool &notified = m_notified[key];
+    const SMatchupData *matchup = GetMatchup(context.data.bracket, position);
+    if (!SamePosition(position, context.position))
+    {
+        ClearMatchRecord(context);
+        context.position = position;
+        notified = false;
+    }
+    const SMatchupMapData *map = MapAt(matchup, position);
+    if (map != nullptr)
+    {
+        if (map->resetCount > context.resetCount)
+        {
+            ClearMatchRecord(context);
+            context.position = position;
+            notified = false;
+            context.resetCount = map->resetCount;
+        }
+        if (!map->matchId.empty() && !context.matchId.empty() && map->matchId != context.matchId)
+        {
+            const bool present = context.present;
+            const std::int32_t resets = context.resetCount;
+            ClearMatchRecord(context);
+            context.present = present;
+            context.resetCount = resets;
+            context.position = position;
+            notified = false;
+        }
+    }
+    const STournamentLogContext log {context.data.id, player, position};
+    if (IsMatchWindowActive(context))
+    {
+        if (position.side == 0 && map != nullptr)
+            context.matchId = map->matchId;
+    }
+    else
+    {
+        if (context.matchState >= 2 && m_port.discardConfirmations)
+            m_port.discardConfirmations();
+        context.matchId.clear();
+        context.matchState = 0;
+        map = nullptr;
+    }
+    if (map == nullptr)
+        return;
+    bool checkReady = true;
+    if (context.matchId != map->matchId && !context.matchId.empty() && position.side == 1 && context.matchState >= 3)
+    {
+        if (m_port.finishedMatch)
+            m_port.finishedMatch();
+        TournamentLog(log, "Sending 'finished match' event");
+        checkReady = false;
+    }
+    if (checkReady && context.matchState == 3 && m_port.checkMatchReady)
+        m_port.checkMatchReady();
+    const STournamentRules &rules = context.data.rules;
+    const std::uint64_t start = map->startAt;
+    const std::uint64_t windowEnd = Plus(start, rules.matchWindow);
+    if (now >= windowEnd || map->endAt != 0)
+    {
+        if (now >= windowEnd && now < Plus(windowEnd, rules.matchGrace))
+            NotifyPresence(context, log);
+        return;
+    }
+    if (map->state > EMatchupState::TMS_InGame)
+        return;
+    if (now < start)
+    {
+        if (now >= Minus(start, rules.matchDelay) && context.matchState != 1 && context.matchState != 2)
+        {
+            TournamentLog(log, "Pending game, T/MID: '%s'", key.c_str());
+            context.matchState = 1;
+            NotifyPendingMatchup(context, log, key, 1);
+        }
+        return;
+    }
+    if (context.matchState > 5)
+        return;
+    const std::int32_t manager = m_port.getMatchmakingState ? m_port.getMatchmakingState() : kMatchmakingIdle;
+    if (manager == kMatchmakingInGame)
+    {
+        if (context.matchState <= 2)
+        {
+            TournamentLog(log, "Pending game, T/MID: '%s'", key.c_str());
+            context.matchState = 2;
+            NotifyPendingMatchup(context, log, key, 0);
+        }
+        else if (context.matchState == 3)
+        {
+            TournamentLog(log, "MATCHED, ID: '%s'", context.matchId.c_str());
+            context.matchState = 4;
+        }
+        return;
+    }
+    if (manager == kMatchmakingIdle || manager == kMatchmakingCheckForInvites || manager == kMatchmakingJoinMatch)
+    {
+        const STournamentScreenState screen = m_port.tournamentScreen ? m_port.tournamentScreen() : STournamentScreenState();
+        if (!screen.shown || screen.browsing)
+        {
+            if (context.matchState <= 1)
+            {
+                TournamentLog(log, "Pending game, T/MID: '%s'", key.c_str());
+                context.matchState = 2;
+                NotifyPendingMatchup(context, log, key, 0);
+            }
+            return;
+        }
+        StartOrJoin(context, log, *map);
+        return;
+    }
+    if (map->result[static_cast<std::size_t>(position.side)] != EResult::TR_TBD)
+    {
+        TournamentLog(log, "Marking match as complete");
+        context.matchState = 6;
+    }
+}
+
+void CService::StartOrJoin(STournamentContext &context, const STournamentLogContext &log, const SMatchupMapData &map)
+{
+    const SBracketPosition &position = context.position;
+    if (!context.present)
+    {
+        TournamentLog(log, "Marking player as present for match %s",
+                      (context.matchId.empty() ? map.matchId : context.matchId).c_str());
+        context.present = true;
+    }
+    if (map.result[static_cast<std::size_t>(position.side)] != EResult::TR_TBD ||
+        map.state == EMatchupState::TMS_InGame)
+        return;
+    if (position.side == 1)
+    {
+        // The second player only joins a room the bracket names, and again when that name changes.
+        if (map.matchId.empty() || map.matchId == context.matchId)
+            return;
+        TournamentLog(log, "JOINING MATCH, ID: '%s'", map.matchId.c_str());
+        m_activeMatch = &context;
+        if (m_port.joinMatch)
+            m_port.joinMatch(context.data, position, map.matchId);
+        context.matchState = 3;
+        context.matchId = map.matchId;
+        return;
+    }
+    if (context.matchState > 3)
+        return;
+    TournamentLog(log, "STARTING MATCH, ID: '%s'", context.matchId.c_str());
+    m_activeMatch = &context;
+    if (m_port.createMatch)
+        m_port.createMatch(context.data, position);
+    context.matchState = 3;
+}
+
+void CService::NotifyPresence(STournamentContext &context, const STournamentLogContext &log)
+{
+    if (context.matchState > 3 || !context.present || context.presentNotified || m_now < m_presentRetryAt)
+        return;
+    TournamentLog(log, "\tNotifying present for match");
+    const bool sent = NotifyPresentForMatch(m_events, 0, context.data);
+    TournamentLog(log, "\nNotifyPresentForMatch returned %s", sent ? "true" : "false");
+    context.presentNotified = sent;
+}
+
+void CService::NotifyPendingMatchup(STournamentContext &context, const STournamentLogContext &log,
+                                    const std::string &key, std::int32_t pendingKind)
+{
+    bool &notified = m_notified[key];
+    if (notified)
+    {
+        TournamentLog(log, "\tHave been notified of T/MID '%s' before, doing nothing.", key.c_str());
+        return;
+    }
+    TournamentLog(log, "\tHave NOT been notified of T/MID '%s' before, doing something.", key.c_str());
+    notified = true;
+    const SMatchupData *matchup = GetMatchup(context.data.bracket, log.position);
+    const std::size_t side = log.position.side == 1 ? 1 : 0;
+    const STournamentScreenState screen = m_port.tournamentScreen ? m_port.tournamentScreen() : STournamentScreenState();
+    const bool looking = (screen.shown && screen.tournamentId == context.data.id) ||
+                         (screen.openShown && !context.data.open.openId.empty() && screen.openId == context.data.open.openId);
+    if (!looking && matchup != nullptr && m_port.showNotification)
+    {
+        TournamentLog(log, "\tSending notification for T/MID '%s'.", key.c_str());
+        m_port.showNotification(context.data, matchup->players[1 - side]);
+    }
+    if (m_events != nullptr)
+    {
+        auto *event = new PendingMatchupEvent();
+        event->bracket = context.data.bracket;
+        event->position = log.position;
+        event->opponentIndex = static_cast<std::int32_t>(1 - side);
+        event->bPending = pendingKind == 1;
+        m_events->SendEvent(event);
+    }
+}
+
+void CService::HandleEvent(PresentForMapResultEvent *event, bool &)
+{
+    if (event->success)
+        return;
+    for (STournamentContext *context : {&m_regular, &m_open})
+        if (!context->data.id.empty() && context->data.id == event->tournament.id)
+        {
+            context->presentNotified = false;
+            m_presentRetryAt = m_now + 1.0;
+        }
+}
+
+void CService::OnFinishedMatch()
+{
+    m_activeMatch->matchId.clear();
+    m_activeMatch->matchState = 0;
+}
+
+void CService::OnMatchmakingFailed()
+{
+    if (m_activeMatch->matchState > 2)
+    {
+        if (m_port.finishedMatch)
+            m_port.finishedMatch();
+        if (m_port.disconnect)
+            m_port.disconnect();
+    }
+    m_activeMatch->matchId.clear();
+    m_activeMatch->matchState = 0;
 }
 
 namespace

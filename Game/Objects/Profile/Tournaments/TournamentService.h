@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ class CService : public CObserver<CreateTournamentResultEvent>,
                  public CObserver<LeaveTournamentResultEvent>,
                  public CObserver<UpdateTournamentResultEvent>,
                  public CObserver<StartTournamentResultEvent>,
-                 public CObserver<IsInTournamentEvent>
+                 public CObserver<IsInTournamentEvent>,
+                 public CObserver<PresentForMapResultEvent>
 {
 public:
     // What the service reads and changes of the player profile (the profile lives above this library).
@@ -92,6 +94,35 @@ public:
         bool leavePending = false;
     };
 
+    // The tournament screen as the match step sees it.
+    struct STournamentScreenState
+    {
+        bool shown = false;
+        bool browsing = false;
+        std::string tournamentId;
+        std::string openId; // the open-tournament screen's current open, "" without that screen
+        bool openShown = false;
+    };
+    // What the match step asks of matchmaking and the screens (they live above this library); unset parts
+    // answer idle, no screen, and do nothing.
+    struct SMatchPort
+    {
+        std::function<std::int32_t()> getMatchmakingState;
+        std::function<void(const STournamentData &, const SBracketPosition &)> createMatch;
+        std::function<void(const STournamentData &, const SBracketPosition &, const std::string &matchId)> joinMatch;
+        std::function<STournamentScreenState()> tournamentScreen;
+        std::function<void()> discardConfirmations;
+        std::function<void()> checkMatchReady;
+        std::function<void()> finishedMatch;
+        std::function<void()> disconnect;
+        std::function<void(const STournamentData &, const std::string &opponentId)> showNotification;
+    };
+    // The matchmaking manager's states the match step tells apart.
+    static constexpr std::int32_t kMatchmakingIdle = 1;
+    static constexpr std::int32_t kMatchmakingCheckForInvites = 3;
+    static constexpr std::int32_t kMatchmakingJoinMatch = 8;
+    static constexpr std::int32_t kMatchmakingInGame = 12;
+
     CService();
     explicit CService(SProfileLink profile);
     virtual ~CService();
@@ -104,6 +135,7 @@ public:
     // The server clock in ms; null: the web API's.
     void SetServerClock(std::function<std::uint64_t()> clock) { m_serverClock = std::move(clock); }
     void SetSearch(CTournamentSearch *search) { m_search = search; }
+    void SetMatchPort(SMatchPort port) { m_port = std::move(port); }
     // The start-up data-archive check's error code (null: the game's); not 0 makes the service leave each
     // tournament it follows, once.
     void SetArchiveErrorSource(std::function<std::uint64_t()> source) { m_archiveError = std::move(source); }
@@ -113,6 +145,18 @@ public:
     void ProcessUpdateTournament(STournamentContext &context);
     void UpdatePublicData(STournamentContext &context);
 
+    // The match step of one context: keeps its match record in line with the bracket, tells the player of a
+    // pending game once per map, starts (first player) or joins (second player) the room while the window is
+    // open and the tournament screen shows, and reports presence in the grace period.
+    void ProcessMatchState(STournamentContext &context);
+    bool IsMatchWindowActive(const STournamentContext &context) const;
+    bool IsTournamentMatchActive() const;
+    // The matchmaking manager's answers for the active match context.
+    void OnFinishedMatch();
+    void OnMatchmakingFailed();
+    STournamentContext *GetActiveMatchContext() { return m_activeMatch; }
+
+    void HandleEvent(PresentForMapResultEvent *event, bool &stop) override;
     void HandleEvent(CreateTournamentResultEvent *event, bool &stop) override;
     void HandleEvent(JoinTournamentResultEvent *event, bool &stop) override;
     void HandleEvent(LeaveTournamentResultEvent *event, bool &stop) override;
@@ -155,6 +199,11 @@ private:
     STournamentContext &ContextFor(const STournamentData &tournament);
     void ResetContext(STournamentContext &context, bool save);
     std::uint64_t ActivePhase() const;
+    void ClearMatchRecord(STournamentContext &context);
+    void NotifyPendingMatchup(STournamentContext &context, const STournamentLogContext &log, const std::string &key,
+                              std::int32_t pendingKind);
+    void StartOrJoin(STournamentContext &context, const STournamentLogContext &log, const SMatchupMapData &map);
+    void NotifyPresence(STournamentContext &context, const STournamentLogContext &log);
 
     SProfileLink m_profile;
     STournamentContext m_regular;
@@ -167,6 +216,12 @@ private:
     double m_inboxStart = 0.0;
     double m_serverTimeStart = 0.0;
     int m_leaves = 0;
+    SMatchPort m_port;
+    // The context whose match was last started or joined; never null.
+    STournamentContext *m_activeMatch = &m_regular;
+    // Per match key (tournament, round, match, map): the pending notice was shown.
+    std::map<std::string, bool> m_notified;
+    double m_presentRetryAt = 0.0;
     // The consistency report last made, so a lasting fault is reported once.
     std::string m_lastReport;
     // Completions of lookups hold a weak copy: none runs once this is gone.

@@ -2,6 +2,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Game/Objects/Profile/Tournaments/TournamentEvents.h"
 
 #include "TournamentLoopback.h"
 
@@ -262,5 +263,156 @@ TEST_F(TournamentService, TheLastViewedTimeNeverMovesBack)
     EXPECT_EQ(analytics["tournamentDataExpired"], 1);
     EXPECT_TRUE(profile.regular.empty());
     EXPECT_TRUE(service->GetRegularContext().data.id.empty());
+}
+} // namespace TournamentServiceTest
+
+namespace TournamentServiceTest
+{
+using namespace Tournament;
+using namespace TournamentLoopback;
+
+// The match step over a scripted clock: one map starting at kStart, with the player on the side given.
+class TournamentMatchFlow : public TournamentService,
+                            public CObserver<PendingMatchupEvent>
+{
+protected:
+    static constexpr std::uint64_t kStart = 1000000;
+    static constexpr std::uint64_t kDelay = 30000;
+    static constexpr std::uint64_t kWindow = 60000;
+    static constexpr std::uint64_t kGrace = 20000;
+
+    void SetUp() override
+    {
+        TournamentService::SetUp();
+        CService::SMatchPort port;
+        port.getMatchmakingState = [this] { return manager; };
+        port.createMatch = [this](const STournamentData &, const SBracketPosition &) { ++creates; };
+        port.joinMatch = [this](const STournamentData &, const SBracketPosition &, const std::string &id) {
+            joins.push_back(id);
+        };
+        port.tournamentScreen = [this] { return screen; };
+        port.showNotification = [this](const STournamentData &, const std::string &opponent) {
+            notifications.push_back(opponent);
+        };
+        service->SetMatchPort(std::move(port));
+        CObserver<PendingMatchupEvent>::Subscribe(&events);
+    }
+    void TearDown() override
+    {
+        CObserver<PendingMatchupEvent>::Subscribe(nullptr);
+        TournamentService::TearDown();
+    }
+    void HandleEvent(PendingMatchupEvent *event, bool &) override { pending.push_back(event->bPending); }
+
+    CService::STournamentContext &Context(std::int32_t side, const std::string &matchId = std::string())
+    {
+        CService::STournamentContext &context = service->GetRegularContext();
+        STournamentData tournament = Tournament4("t-m");
+        tournament.rules.matchDelay = kDelay;
+        tournament.rules.matchWindow = kWindow;
+        tournament.rules.matchGrace = kGrace;
+        SMatchupData matchup;
+        matchup.players = side == 0 ? std::array<std::string, 2> {"host", "p1"} : std::array<std::string, 2> {"p1", "host"};
+        SMatchupMapData map;
+        map.startAt = kStart;
+        map.matchId = matchId;
+        matchup.maps = {map};
+        SBracketRound round;
+        round.matchups = {matchup};
+        tournament.bracket.rounds = {round};
+        context.data = tournament;
+        return context;
+    }
+    SMatchupMapData &Map() { return service->GetRegularContext().data.bracket.rounds[0].matchups[0].maps[0]; }
+    void Step(std::uint64_t at)
+    {
+        now = at;
+        service->ProcessMatchState(service->GetRegularContext());
+    }
+
+    std::int32_t manager = CService::kMatchmakingIdle;
+    CService::STournamentScreenState screen;
+    int creates = 0;
+    std::vector<std::string> joins;
+    std::vector<std::string> notifications;
+    std::vector<bool> pending;
+};
+
+TEST_F(TournamentMatchFlow, TheFirstPlayerWaitsThenStartsWhileTheScreenShowsUntilMatched)
+{
+    CService::STournamentContext &context = Context(0);
+    Step(kStart - kDelay - 1);
+    EXPECT_EQ(context.matchState, 0) << "before the delay";
+    Step(kStart - kDelay);
+    EXPECT_EQ(context.matchState, 1);
+    Step(kStart - 10);
+    EXPECT_EQ(pending, std::vector<bool> {true}) << "once per map";
+    EXPECT_EQ(notifications, std::vector<std::string> {"p1"});
+    // The window opens with no tournament screen: pending, and no second notice for the same map.
+    Step(kStart);
+    EXPECT_EQ(context.matchState, 2);
+    Step(kStart + 1);
+    EXPECT_EQ(pending.size(), 1u);
+    EXPECT_EQ(creates, 0);
+    // On the tournament screen the host asks for a room whenever matchmaking is back to idle.
+    screen.shown = true;
+    Step(kStart + 2);
+    EXPECT_EQ(context.matchState, 3);
+    EXPECT_TRUE(context.present);
+    manager = 5;
+    Step(kStart + 3);
+    EXPECT_EQ(creates, 1);
+    manager = CService::kMatchmakingIdle;
+    Step(kStart + 4);
+    EXPECT_EQ(creates, 2);
+    manager = CService::kMatchmakingInGame;
+    Step(kStart + 5);
+    EXPECT_EQ(context.matchState, 4) << "matched";
+    Step(kStart + 6);
+    EXPECT_EQ(context.matchState, 4);
+    EXPECT_TRUE(joins.empty()) << "the first player never joins";
+}
+
+TEST_F(TournamentMatchFlow, TheSecondPlayerNeverCreatesAndRejoinsWhenTheMatchIdChanges)
+{
+    CService::STournamentContext &context = Context(1);
+    screen.shown = true;
+    Step(kStart);
+    Step(kStart + 1);
+    EXPECT_TRUE(joins.empty()) << "no room named yet";
+    Map().matchId = "m1";
+    Step(kStart + 2);
+    Step(kStart + 3);
+    EXPECT_EQ(joins, std::vector<std::string> {"m1"});
+    EXPECT_EQ(context.matchState, 3);
+    Map().matchId = "m2";
+    Step(kStart + 4);
+    EXPECT_EQ(joins, (std::vector<std::string> {"m1", "m2"}));
+    EXPECT_TRUE(context.present) << "kept over a new room";
+    EXPECT_EQ(creates, 0);
+}
+
+TEST_F(TournamentMatchFlow, OneAcceptedPresencePerMapInsideTheGrace)
+{
+    Settings::service_senders = {"tournament-service"};
+    CService::STournamentContext &context = Context(0);
+    screen.shown = true;
+    Step(kStart);
+    ASSERT_TRUE(context.present);
+    manager = 5; // never matched
+    for (std::uint64_t at = kStart + kWindow; at < kStart + kWindow + kGrace; at += 1000)
+        Step(at);
+    ASSERT_TRUE(client->RunUntil([&] { return pubSub->CountMessages("tournament_t-m") >= 1; }));
+    for (int frame = 0; frame < 5; ++frame)
+        Step(kStart + kWindow + kGrace - 1);
+    client->RunUntil([&] { return client->counting.delivered >= static_cast<int>(client->api.GetCalls().size()); });
+    EXPECT_EQ(pubSub->CountMessages("tournament_t-m"), 1u);
+    // After the grace nothing more goes out.
+    Step(kStart + kWindow + kGrace);
+    EXPECT_EQ(Calls("/pubsub/global/send"), 1u);
+    // A window no longer in play clears the match record's state.
+    context.data.state.completed = true;
+    Step(kStart + kWindow + kGrace + 1);
+    EXPECT_EQ(context.matchState, 0);
 }
 } // namespace TournamentServiceTest
