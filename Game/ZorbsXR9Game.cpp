@@ -34,6 +34,7 @@
 #include "Game/UrlParts.h"
 #include "Game/Objects/Profile/LoginHelper.h"
 #include "Game/MatchmakingManager.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/GiftingManager.h"
@@ -530,6 +531,46 @@ void CZorbsXR9Game::CreateGameSystems()
     };
     bundle->m_pTournamentService = new Tournament::CService(std::move(tournamentProfile));
     bundle->m_pTournamentService->SetSearch(bundle->m_pTournamentSearch);
+    // The match step meets the matchmaking manager and the tournament screen through these.
+    Tournament::CService::SMatchPort matchPort;
+    matchPort.getMatchmakingState = [bundle] {
+        return bundle->m_pMatchmakingManager != nullptr
+                   ? static_cast<std::int32_t>(bundle->m_pMatchmakingManager->GetState())
+                   : Tournament::CService::kMatchmakingIdle;
+    };
+    const auto blueprintOf = [bundle](const Tournament::STournamentData &tournament,
+                                      const Tournament::SBracketPosition &position, bool host) {
+        CMatchmakingBlueprint blueprint;
+        blueprint.roomName = "Current_Tournament";
+        blueprint.gameMode = static_cast<std::int32_t>(tournament.rules.gameMode);
+        blueprint.isPrivate = true;
+        blueprint.isPrivateMatchCreator = host;
+        if (position.round >= 0 && static_cast<std::size_t>(position.round) < tournament.rules.maps.size())
+            blueprint.map = tournament.rules.maps[static_cast<std::size_t>(position.round)];
+        if (bundle->m_pProfile != nullptr)
+            blueprint.displayName = bundle->m_pProfile->GetDisplayName();
+        blueprint.tournament = tournament;
+        blueprint.tournamentPosition = position;
+        blueprint.tournamentOpenInfo = tournament.open;
+        return blueprint;
+    };
+    matchPort.createMatch = [bundle, blueprintOf](const Tournament::STournamentData &tournament,
+                                                  const Tournament::SBracketPosition &position) {
+        if (bundle->m_pMatchmakingManager != nullptr)
+            bundle->m_pMatchmakingManager->CreateTournamentMatch(blueprintOf(tournament, position, true));
+    };
+    matchPort.joinMatch = [bundle, blueprintOf](const Tournament::STournamentData &tournament,
+                                                const Tournament::SBracketPosition &position,
+                                                const std::string &matchId) {
+        if (bundle->m_pMatchmakingManager != nullptr)
+            bundle->m_pMatchmakingManager->JoinMatchById(matchId, blueprintOf(tournament, position, false));
+    };
+    matchPort.tournamentScreen = [this] {
+        Tournament::CService::STournamentScreenState screen;
+        screen.shown = m_pScreenManager != nullptr && m_pScreenManager->FindChildScreen("TournamentScreen") != nullptr;
+        return screen;
+    };
+    bundle->m_pTournamentService->SetMatchPort(std::move(matchPort));
     bundle->m_pTournamentService->Subscribe(m_pEventManager);
 }
 
