@@ -35,6 +35,7 @@
 #include "Game/Objects/Profile/LoginHelper.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Matchmaking/TournamentMatchEvents.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/GiftingManager.h"
@@ -154,6 +155,7 @@ CZorbsXR9Game::~CZorbsXR9Game()
     QFAnalytics::Instance()->FlushAndClear();
     StopWebAPI();
     UnsubscribeObservers();
+    m_tournamentMatchEvents.reset();
     m_heldAnalytics.clear();
     DeleteShownNotification();
     m_vNotificationQueue.clear();
@@ -565,12 +567,16 @@ void CZorbsXR9Game::CreateGameSystems()
         if (bundle->m_pMatchmakingManager != nullptr)
             bundle->m_pMatchmakingManager->JoinMatchById(matchId, blueprintOf(tournament, position, false));
     };
+    CEventManager *events = m_pEventManager;
+    matchPort.checkMatchReady = [events] { events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent()); };
+    matchPort.finishedMatch = [events] { events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent()); };
     matchPort.tournamentScreen = [this] {
         Tournament::CService::STournamentScreenState screen;
         screen.shown = m_pScreenManager != nullptr && m_pScreenManager->FindChildScreen("TournamentScreen") != nullptr;
         return screen;
     };
     bundle->m_pTournamentService->SetMatchPort(std::move(matchPort));
+    m_tournamentMatchEvents = std::make_unique<CTournamentMatchEvents>(bundle->m_pTournamentService, m_pEventManager);
     bundle->m_pTournamentService->Subscribe(m_pEventManager);
 }
 
