@@ -192,11 +192,22 @@ void CService::PollContext(STournamentContext &context)
 {
     if (context.data.id.empty())
         return;
+    AdvanceOpen(context);
     ProcessUpdateTournament(context);
     if (!context.data.IsValid())
         return;
     const std::uint64_t archiveError = m_archiveError ? m_archiveError() : GetBundleErrorCode();
-    if (archiveError == 0 || context.leavePending)
+    if (archiveError == 0)
+    {
+        if (Holds(context.data.players, LocalPlayer()) &&
+            m_now - m_stageScoreStart >= static_cast<double>(Settings::open_leaderboard_update_interval))
+        {
+            ReportStageScore(context);
+            m_stageScoreStart = m_now;
+        }
+        return;
+    }
+    if (context.leavePending)
         return;
     // One leave and one report per tournament, not one per frame while the answer is out.
     context.leavePending = true;
@@ -213,6 +224,64 @@ void CService::PollContext(STournamentContext &context)
         LeaveActiveOpenTournament();
     else
         LeaveActiveRegularTournament();
+}
+
+void CService::ReportStageScore(const STournamentContext &context)
+{
+    const STournamentData &data = context.data;
+    if (!data.open.IsValid())
+        return;
+    const std::string player = LocalPlayer();
+    std::int64_t score = data.open.stage == 0 ? 100 : 0;
+    for (const SBracketPosition &position : GetPlayerMatchups(data.bracket, player))
+    {
+        const SMatchupData *matchup = GetMatchup(data.bracket, position);
+        if (matchup == nullptr)
+            continue;
+        const SMatchupTally tally = MatchupTally(*matchup);
+        const std::size_t side = matchup->players[0] == player ? 0 : 1;
+        score += tally.wins[side] * data.open.openStagePoints.mapWin + tally.losses[side] * data.open.openStagePoints.mapLoss;
+    }
+    if (score == m_lastStageScore)
+        return;
+    if (m_profile.submitStageScore)
+        m_profile.submitStageScore(score, data.open.openId + ":stage:" + std::to_string(data.open.stage),
+                                   data.open.seasonId);
+    m_lastStageScore = score;
+}
+
+void CService::AdvanceOpen(STournamentContext &context)
+{
+    const STournamentData &data = context.data;
+    if (!data.state.completed || data.open.openId.empty() || data.bracket.rounds.empty())
+        return;
+    if (!m_stageScoreSent)
+    {
+        ReportStageScore(context);
+        m_stageScoreSent = true;
+    }
+    const SBracketRound &last = data.bracket.rounds.back();
+    if (last.matchups.empty() || data.open.nextTournament.empty())
+        return;
+    const SMatchupData &finalMatch = last.matchups.back();
+    const std::string player = LocalPlayer();
+    if (finalMatch.players[0] != player && finalMatch.players[1] != player)
+        return;
+    const auto results = MatchupResult(MatchupTally(finalMatch));
+    const EResult::Enum mine = finalMatch.players[0] == player ? results.first : results.second;
+    if (mine != EResult::TR_WIN && mine != EResult::TR_BYE)
+        return;
+    // The finished stage's open part, kept before the context is reset.
+    const STournamentOpenInfo finished = data.open;
+    if (!m_open.data.open.openId.empty())
+    {
+        LeaveActiveOpenTournament();
+        ResetOpenTournament(true);
+    }
+    m_open.InitialiseOpen(finished.nextTournament, finished.openId, finished.seasonId);
+    UpdatePublicData(m_open);
+    SetProfileId(true, finished.nextTournament, false);
+    m_stageScoreSent = false;
 }
 
 void CService::ProcessUpdateTournament(STournamentContext &context)

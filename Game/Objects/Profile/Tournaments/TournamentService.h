@@ -66,6 +66,9 @@ public:
         // The newest start time the display data was rebuilt to, of the open or the regular tournament.
         std::function<std::uint64_t(bool open)> getLastViewed;
         std::function<void(bool open, std::uint64_t time)> setLastViewed;
+        // The open stage's score to its leaderboard ("<open id>:stage:<stage>") of the season.
+        std::function<void(std::int64_t score, const std::string &board, const std::string &seasonId)>
+            submitStageScore;
     };
 
     struct STournamentContext
@@ -200,6 +203,9 @@ private:
     void ResetContext(STournamentContext &context, bool save);
     std::uint64_t ActivePhase() const;
     void ClearMatchRecord(STournamentContext &context);
+    // A completed open stage: its score once, and the final's winner moves on to the next tournament.
+    void AdvanceOpen(STournamentContext &context);
+    void ReportStageScore(const STournamentContext &context);
     void NotifyPendingMatchup(STournamentContext &context, const STournamentLogContext &log, const std::string &key,
                               std::int32_t pendingKind);
     void StartOrJoin(STournamentContext &context, const STournamentLogContext &log, const SMatchupMapData &map);
@@ -222,6 +228,9 @@ private:
     // Per match key (tournament, round, match, map): the pending notice was shown.
     std::map<std::string, bool> m_notified;
     double m_presentRetryAt = 0.0;
+    std::int64_t m_lastStageScore = 0;
+    bool m_stageScoreSent = false;
+    double m_stageScoreStart = 0.0;
     // The consistency report last made, so a lasting fault is reported once.
     std::string m_lastReport;
     // Completions of lookups hold a weak copy: none runs once this is gone.

@@ -416,3 +416,73 @@ TEST_F(TournamentMatchFlow, OneAcceptedPresencePerMapInsideTheGrace)
     EXPECT_EQ(context.matchState, 0);
 }
 } // namespace TournamentServiceTest
+
+namespace TournamentServiceTest
+{
+using namespace Tournament;
+using namespace TournamentLoopback;
+
+// A completed open stage whose final the host played against p1 with the host's result given.
+TEST_F(TournamentService, ACompletedStageIsScoredOnceAndItsWinnerMovesOn)
+{
+    for (const EResult::Enum result : {EResult::TR_WIN, EResult::TR_LOSS})
+    {
+        SCOPED_TRACE(result == EResult::TR_WIN ? "the winner" : "the loser");
+        TearDown();
+        SetUp();
+        profile = SProfile();
+        std::vector<std::pair<std::int64_t, std::string>> scores;
+        CService::SProfileLink link;
+        link.setActiveOpenTournamentID = [this](const std::string &id) { profile.open = id; };
+        link.submitStageScore = [&](std::int64_t score, const std::string &board, const std::string &) {
+            scores.emplace_back(score, board);
+        };
+        service = std::make_unique<CService>(std::move(link));
+        service->SetServerClock([this] { return now; });
+        service->SetSearch(search.get());
+        service->SetArchiveErrorSource([] { return std::uint64_t {0}; });
+        service->Subscribe(&events);
+
+        STournamentData done = Tournament4("o-done");
+        done.players = {"host", "p1"};
+        done.state.completed = true;
+        done.open.openId = "open-1";
+        done.open.seasonId = "season-1";
+        done.open.stage = 0;
+        done.open.index = 0;
+        done.open.groupSize = 4;
+        done.open.nextTournament = "o-next";
+        done.open.openStagePoints.mapWin = 10;
+        done.open.openStagePoints.mapLoss = 1;
+        SMatchupMapData map;
+        map.result = {result, result == EResult::TR_WIN ? EResult::TR_LOSS : EResult::TR_WIN};
+        map.state = kStateResultRecorded;
+        SMatchupData finalMatch;
+        finalMatch.players = {"host", "p1"};
+        finalMatch.maps = {map};
+        SBracketRound round;
+        round.matchups = {finalMatch};
+        done.bracket.rounds = {round};
+        auto record = std::make_shared<STournamentPublicData>(MakePublicData(done));
+        service->SetOpenTournamentPublicData(record);
+        service->GetOpenContext().data = done;
+
+        for (int frame = 0; frame < 3; ++frame)
+            service->Process(0.1f);
+        ASSERT_FALSE(scores.empty());
+        EXPECT_EQ(scores.front().first, result == EResult::TR_WIN ? 110 : 101);
+        EXPECT_EQ(scores.front().second, "open-1:stage:0");
+        EXPECT_EQ(scores.size(), 1u) << "an unchanged score is not sent again";
+        if (result == EResult::TR_WIN)
+        {
+            EXPECT_EQ(service->GetOpenContext().data.id, "o-next");
+            EXPECT_EQ(profile.open, "o-next");
+        }
+        else
+        {
+            EXPECT_EQ(service->GetOpenContext().data.id, "o-done");
+            EXPECT_TRUE(profile.open.empty());
+        }
+    }
+}
+} // namespace TournamentServiceTest
