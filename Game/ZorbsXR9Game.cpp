@@ -34,13 +34,15 @@
 #include "Game/UrlParts.h"
 #include "Game/Objects/Profile/LoginHelper.h"
 #include "Game/MatchmakingManager.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Matchmaking/TournamentMatchEvents.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Managers/ReplayManager.h"
 #include "Game/Managers/SFXManager.h"
-#include "Game/Managers/TournamentSearch.h"
+#include "Game/Objects/Profile/Tournaments/TournamentSearch.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Managers/ZorbManager.h"
@@ -153,6 +155,7 @@ CZorbsXR9Game::~CZorbsXR9Game()
     QFAnalytics::Instance()->FlushAndClear();
     StopWebAPI();
     UnsubscribeObservers();
+    m_tournamentMatchEvents.reset();
     m_heldAnalytics.clear();
     DeleteShownNotification();
     m_vNotificationQueue.clear();
@@ -517,7 +520,63 @@ void CZorbsXR9Game::CreateGameSystems()
         if (m_pFileIO != nullptr && profile->IsValid() && profile->IsSavingEnabled())
             profile->Save(m_pFileIO, nullptr);
     };
+    tournamentProfile.requestUpload = [bundle] { bundle->m_pProfile->RequestUpload(3); };
+    tournamentProfile.getInboxTime = [bundle] { return bundle->m_pProfile->GetTournamentInboxLastReadTimestamp(); };
+    tournamentProfile.setInboxTime = [bundle](std::uint64_t time) {
+        bundle->m_pProfile->SetTournamentInboxLastReadTimestamp(time);
+    };
+    tournamentProfile.getLastViewed = [bundle](bool open) {
+        return bundle->m_pProfile->GetTournamentLastViewedTimestamp(open);
+    };
+    tournamentProfile.setLastViewed = [bundle](bool open, std::uint64_t time) {
+        bundle->m_pProfile->SetTournamentLastViewedTimestamp(open, time);
+    };
     bundle->m_pTournamentService = new Tournament::CService(std::move(tournamentProfile));
+    bundle->m_pTournamentService->SetSearch(bundle->m_pTournamentSearch);
+    // The match step meets the matchmaking manager and the tournament screen through these.
+    Tournament::CService::SMatchPort matchPort;
+    matchPort.getMatchmakingState = [bundle] {
+        return bundle->m_pMatchmakingManager != nullptr
+                   ? static_cast<std::int32_t>(bundle->m_pMatchmakingManager->GetState())
+                   : Tournament::CService::kMatchmakingIdle;
+    };
+    const auto blueprintOf = [bundle](const Tournament::STournamentData &tournament,
+                                      const Tournament::SBracketPosition &position, bool host) {
+        CMatchmakingBlueprint blueprint;
+        blueprint.roomName = "Current_Tournament";
+        blueprint.gameMode = static_cast<std::int32_t>(tournament.rules.gameMode);
+        blueprint.isPrivate = true;
+        blueprint.isPrivateMatchCreator = host;
+        if (position.round >= 0 && static_cast<std::size_t>(position.round) < tournament.rules.maps.size())
+            blueprint.map = tournament.rules.maps[static_cast<std::size_t>(position.round)];
+        if (bundle->m_pProfile != nullptr)
+            blueprint.displayName = bundle->m_pProfile->GetDisplayName();
+        blueprint.tournament = tournament;
+        blueprint.tournamentPosition = position;
+        blueprint.tournamentOpenInfo = tournament.open;
+        return blueprint;
+    };
+    matchPort.createMatch = [bundle, blueprintOf](const Tournament::STournamentData &tournament,
+                                                  const Tournament::SBracketPosition &position) {
+        if (bundle->m_pMatchmakingManager != nullptr)
+            bundle->m_pMatchmakingManager->CreateTournamentMatch(blueprintOf(tournament, position, true));
+    };
+    matchPort.joinMatch = [bundle, blueprintOf](const Tournament::STournamentData &tournament,
+                                                const Tournament::SBracketPosition &position,
+                                                const std::string &matchId) {
+        if (bundle->m_pMatchmakingManager != nullptr)
+            bundle->m_pMatchmakingManager->JoinMatchById(matchId, blueprintOf(tournament, position, false));
+    };
+    CEventManager *events = m_pEventManager;
+    matchPort.checkMatchReady = [events] { events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent()); };
+    matchPort.finishedMatch = [events] { events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent()); };
+    matchPort.tournamentScreen = [this] {
+        Tournament::CService::STournamentScreenState screen;
+        screen.shown = m_pScreenManager != nullptr && m_pScreenManager->FindChildScreen("TournamentScreen") != nullptr;
+        return screen;
+    };
+    bundle->m_pTournamentService->SetMatchPort(std::move(matchPort));
+    m_tournamentMatchEvents = std::make_unique<CTournamentMatchEvents>(bundle->m_pTournamentService, m_pEventManager);
     bundle->m_pTournamentService->Subscribe(m_pEventManager);
 }
 

@@ -27,6 +27,7 @@
 
 class AnalyticsEventBuilder;
 class C_AdHandler;
+class CTournamentMatchEvents;
 class LoginHelper;
 class C_AdManager;
 class CAssetBag;
@@ -367,6 +368,8 @@ private:
     }
     std::function<void(const char *)> m_offerwallStepHook;
     std::unique_ptr<QXModuleUser> m_userModule;
+    // The matchmaking answers the tournament service's match step waits for.
+    std::unique_ptr<CTournamentMatchEvents> m_tournamentMatchEvents;
     struct SQueuedNotification
     {
         std::int32_t id = 0;

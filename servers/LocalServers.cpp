@@ -93,6 +93,8 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_guild->SetSessionResolver(userOf);
     m_searchStore->SetSessionResolver(userOf);
     m_pubSub->SetSessionResolver(userOf);
+    CLoopbackGuild *guild = m_guild.get();
+    m_pubSub->SetClanMembership([guild](const std::string &user) { return guild->IsClanMemberLocked(user); });
     m_matchmaker->SetProviderOwnership([login](const std::string &session, const std::string &id)
                                        { return login->SessionOwnsLocked(session, id); });
     m_bank->SetSessionResolver(userOf);

@@ -8,7 +8,7 @@
 #include "Game/AdHandler.h"
 #include "Game/Data/BankData.h"
 #include "Game/Data/GameValues.h"
-#include "Game/Managers/TournamentSearch.h"
+#include "Game/Objects/Profile/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Settings/BankSettings.h"
@@ -1101,7 +1101,7 @@ void TournamentCheck::Start()
     }
     const std::weak_ptr<bool> alive = m_alive;
     if (!regular.empty())
-        search->FindByID(
+        search->SearchTournamentByID(
             regular,
             [this, alive](Tournament::tSharedTourPublicData data) {
                 if (!alive.expired())
@@ -1109,7 +1109,7 @@ void TournamentCheck::Start()
             },
             "Linear Tasks Active Regular Tournament Grab");
     if (!open.empty())
-        search->FindByID(
+        search->SearchTournamentByID(
             open,
             [this, alive](Tournament::tSharedTourPublicData data) {
                 if (!alive.expired())

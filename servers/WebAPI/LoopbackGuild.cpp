@@ -155,6 +155,14 @@ std::map<std::string, uint64_t> CLoopbackGuild::GetMembers(const std::string &cl
         });
 }
 
+bool CLoopbackGuild::IsClanMemberLocked(const std::string &user) const
+{
+    for (const auto &[id, clan] : m_clans)
+        if (clan.members.count(user) != 0)
+            return true;
+    return false;
+}
+
 void CLoopbackGuild::Register(const std::string &path, tOperation operation)
 {
     m_api.Handle(path,

@@ -40,6 +40,8 @@ public:
     void SetCannedData(const std::string &path, const std::string &data);
     std::string GetOwner(const std::string &clanID);
     std::map<std::string, uint64_t> GetMembers(const std::string &clanID);
+    // Whether the user is a member of any clan; called under the API's lock (by another service's handler).
+    bool IsClanMemberLocked(const std::string &user) const;
 
 private:
     struct SClan

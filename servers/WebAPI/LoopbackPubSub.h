@@ -6,6 +6,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -23,6 +24,10 @@
 // it; ids are "m" + time, with ".n" for the n-th further message of one millisecond. Faults per path are the
 // API's own (SetFault; Held keeps an answer until ReleaseHeld); FailSend fails one chosen send. State is read
 // and changed under the API's lock.
+// Publish checks (on unless switched off): a create message on a tournament channel ("tournament_" + id) must
+// carry a record and rules of a format this server knows (403 "ERR_VERSION_MISMATCH"); a club-only
+// tournament is created and joined by clan members only (403 "ERR_NOT_CLUB_MEMBER"). Each refusal stores
+// nothing and logs one line.
 class CLoopbackPubSub
 {
 public:
@@ -65,6 +70,20 @@ public:
     void FailSend(int n)
     {
         m_api.WithState([&] { m_failSendIn = n; });
+    }
+    // Newest record and rules formats a tournament's create message may carry.
+    static constexpr int64_t kNewestRecordVersion = 2;
+    static constexpr int64_t kNewestRulesVersion = 9;
+    static constexpr const char *kTournamentPrefix = "tournament_";
+
+    void SetPublishChecks(bool on)
+    {
+        m_api.WithState([&] { m_publishChecks = on; });
+    }
+    // Asked under the API's lock whether a user belongs to a clan; unset: nobody does.
+    void SetClanMembership(std::function<bool(const std::string &user)> isMember)
+    {
+        m_api.WithState([&] { m_isClanMember = std::move(isMember); });
     }
     size_t CountSends()
     {
@@ -126,7 +145,17 @@ private:
             if (m_failSendIn > 0 && --m_failSendIn == 0)
                 return CLoopbackWebAPI::MakeErrorReply(503, "ERR_UNAVAILABLE", "Send failed as scripted");
             const std::string user = m_users.UserOf(call.session);
-            return Send(value.get_obj(), user.empty() ? "self" : user);
+            const std::string sender = user.empty() ? "self" : user;
+            if (m_publishChecks)
+            {
+                const std::string refusal = RefusalOf(value.get_obj(), sender);
+                if (!refusal.empty())
+                {
+                    std::fprintf(stderr, "local pub/sub: a message from %s refused: %s\n", sender.c_str(), refusal.c_str());
+                    return CLoopbackWebAPI::MakeErrorReply(403, refusal, "Refused by the tournament's rules");
+                }
+            }
+            return Send(value.get_obj(), sender);
         }
         catch (const std::exception &)
         {
@@ -156,6 +185,67 @@ private:
     static SWebAPIReply BadRequest()
     {
         return CLoopbackWebAPI::MakeErrorReply(400, "ERR_INVALID_INPUT", "Malformed pub/sub request");
+    }
+
+    // The error type a publish is refused with, "" when it may go out.
+    std::string RefusalOf(const json_spirit::mObject &data, const std::string &sender)
+    {
+        const uint64_t type = data.at("type").get_uint64();
+        if (type != kCreateKind && type != kJoinKind)
+            return std::string();
+        const bool mayJoinClubs = m_isClanMember && m_isClanMember(sender);
+        for (const json_spirit::mValue &channel : data.at("channels").get_array())
+        {
+            const std::string &name = channel.get_str();
+            if (name.rfind(kTournamentPrefix, 0) != 0)
+                continue;
+            if (type == kCreateKind)
+            {
+                bool clubOnly = false;
+                if (!KnownFormat(data.at("messageData").get_obj().at("payload").get_str(), clubOnly))
+                    return "ERR_VERSION_MISMATCH";
+                if (clubOnly && !mayJoinClubs)
+                    return "ERR_NOT_CLUB_MEMBER";
+            }
+            else if (IsClubOnly(name) && !mayJoinClubs)
+                return "ERR_NOT_CLUB_MEMBER";
+        }
+        return std::string();
+    }
+    // A create payload: a record whose "version" and rules "version" this server knows; its club-only flag.
+    static bool KnownFormat(const std::string &payload, bool &clubOnly)
+    {
+        json_spirit::mValue record;
+        if (!json_spirit::read(payload, record) || record.type() != json_spirit::obj_type)
+            return false;
+        const json_spirit::mObject &fields = record.get_obj();
+        const auto version = fields.find("version");
+        const auto rules = fields.find("rules");
+        if (version == fields.end() || version->second.type() != json_spirit::int_type ||
+            version->second.get_int64() < 1 || version->second.get_int64() > kNewestRecordVersion ||
+            rules == fields.end() || rules->second.type() != json_spirit::obj_type)
+            return false;
+        const json_spirit::mObject &ruleFields = rules->second.get_obj();
+        const auto rulesVersion = ruleFields.find("version");
+        if (rulesVersion != ruleFields.end() &&
+            (rulesVersion->second.type() != json_spirit::int_type || rulesVersion->second.get_int64() < 1 ||
+             rulesVersion->second.get_int64() > kNewestRulesVersion))
+            return false;
+        const auto club = ruleFields.find("isClubOnly");
+        clubOnly = club != ruleFields.end() && club->second.type() == json_spirit::bool_type && club->second.get_bool();
+        return true;
+    }
+    // The channel's first create message made a club-only tournament.
+    bool IsClubOnly(const std::string &channel)
+    {
+        for (const json_spirit::mObject &message : m_channels[channel])
+        {
+            if (message.at("type").get_uint64() != kCreateKind)
+                continue;
+            bool clubOnly = false;
+            return KnownFormat(message.at("messageData").get_obj().at("payload").get_str(), clubOnly) && clubOnly;
+        }
+        return false;
     }
 
     json_spirit::mObject Store(const std::string &channel, const std::string &sender, const std::string &payload,
@@ -244,6 +334,10 @@ private:
     bool m_newestFirst = false;
     int m_failSendIn = 0;
     size_t m_sends = 0;
+    static constexpr uint64_t kCreateKind = 1001;
+    static constexpr uint64_t kJoinKind = 1002;
+    bool m_publishChecks = true;
+    std::function<bool(const std::string &user)> m_isClanMember;
     // How many messages were made per creation time, for unique ids.
     std::map<uint64_t, uint32_t> m_idsAt;
 };

@@ -176,9 +176,12 @@ void CLoopbackSearchStore::RegisterAnswer(const std::string &index, const std::s
     m_api.WithState([&] { m_answers[{index, query}] = std::move(ids); });
 }
 
-void CLoopbackSearchStore::FailNext(const std::string &path, int count)
+void CLoopbackSearchStore::FailNext(const std::string &path, int count, const std::string &type)
 {
-    m_api.WithState([&] { m_failures[path] = count; });
+    m_api.WithState([&] {
+        m_failures[path] = count;
+        m_failureTypes[path] = type;
+    });
 }
 
 void CLoopbackSearchStore::SetCreatorChecks(bool on)
@@ -250,7 +253,7 @@ void CLoopbackSearchStore::SortHits(const json_spirit::mObject &request, std::ve
 SWebAPIReply CLoopbackSearchStore::Search(const SWebAPICall &call)
 {
     if (TakeFailure(kSearchPath))
-        return CLoopbackWebAPI::MakeErrorReply(503, "ERR_UNAVAILABLE", "search store unavailable");
+        return CLoopbackWebAPI::MakeErrorReply(503, m_failureTypes[kSearchPath], "search store unavailable");
     json_spirit::mObject request;
     if (!StoreReadObject(call.data, request))
         return StoreRefuse(kSearchPath, "the request is not a JSON object");
@@ -297,7 +300,7 @@ SWebAPIReply CLoopbackSearchStore::Search(const SWebAPICall &call)
 SWebAPIReply CLoopbackSearchStore::Create(const SWebAPICall &call)
 {
     if (TakeFailure(kCreatePath))
-        return CLoopbackWebAPI::MakeErrorReply(503, "ERR_UNAVAILABLE", "search store unavailable");
+        return CLoopbackWebAPI::MakeErrorReply(503, m_failureTypes[kCreatePath], "search store unavailable");
     json_spirit::mObject request;
     if (!StoreReadObject(call.data, request))
         return StoreRefuse(kCreatePath, "the request is not a JSON object");
@@ -327,7 +330,7 @@ SWebAPIReply CLoopbackSearchStore::Create(const SWebAPICall &call)
 SWebAPIReply CLoopbackSearchStore::Update(const SWebAPICall &call)
 {
     if (TakeFailure(kUpdatePath))
-        return CLoopbackWebAPI::MakeErrorReply(503, "ERR_UNAVAILABLE", "search store unavailable");
+        return CLoopbackWebAPI::MakeErrorReply(503, m_failureTypes[kUpdatePath], "search store unavailable");
     json_spirit::mObject request;
     if (!StoreReadObject(call.data, request))
         return StoreRefuse(kUpdatePath, "the request is not a JSON object");

@@ -48,8 +48,9 @@ public:
     std::vector<std::string> GetQueries(const std::string &index);
     // A search of the index with exactly this query answers these documents (by id, in this order).
     void RegisterAnswer(const std::string &index, const std::string &query, std::vector<std::string> ids);
-    // The next count requests of the path are answered 503 without being applied.
-    void FailNext(const std::string &path, int count);
+    // The next count requests of the path are answered 503 with an error of the type given, without being
+    // applied.
+    void FailNext(const std::string &path, int count, const std::string &type = "ERR_UNAVAILABLE");
     void SetCreatorChecks(bool on);
 
 private:
@@ -74,6 +75,7 @@ private:
     std::map<std::string, std::vector<std::string>> m_queries;
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> m_answers;
     std::map<std::string, int> m_failures;
+    std::map<std::string, std::string> m_failureTypes;
     bool m_creatorChecks = true;
     std::uint64_t m_nextId = 1;
 };

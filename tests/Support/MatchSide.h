@@ -8,7 +8,7 @@
 #include "Game/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Managers/ReplayManager.h"
-#include "Game/Managers/TournamentSearch.h"
+#include "Game/Objects/Profile/Tournaments/TournamentSearch.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Managers/ZorbManager.h"

@@ -285,6 +285,16 @@ public:
     // Keeps the latest windows: the earliest go first, never a refund still owed.
     static void TrimOpenEntryCharges(std::map<std::pair<std::string, std::uint64_t>, SOpenEntryCharge> &charges);
     std::uint64_t GetTournamentInboxLastReadTimestamp() const { return m_social.TournamentInboxLastReadTimestamp; }
+    void SetTournamentInboxLastReadTimestamp(std::uint64_t time) { m_social.TournamentInboxLastReadTimestamp = time; }
+    // The newest start time the tournament's display was rebuilt to, of the open or the regular tournament.
+    std::uint64_t GetTournamentLastViewedTimestamp(bool open) const
+    {
+        return open ? m_social.OpenTournamentLastViewedTimestamp : m_social.TournamentLastViewedTimestamp;
+    }
+    void SetTournamentLastViewedTimestamp(bool open, std::uint64_t time)
+    {
+        (open ? m_social.OpenTournamentLastViewedTimestamp : m_social.TournamentLastViewedTimestamp) = time;
+    }
     // The server's "reset_alien_profile" switch, as the last settings read that changed it gave it (in memory).
     void SetResetAlienProfile(bool reset) { m_resetAlienProfile = reset; }
     bool GetResetAlienProfile() const { return m_resetAlienProfile; }

@@ -21,7 +21,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Game/Screens/StandInScreen.h"
-#include "Game/Managers/TournamentSearch.h"
+#include "Game/Objects/Profile/Tournaments/TournamentSearch.h"
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"

@@ -5,7 +5,7 @@
 #include "Game/AdHandler.h"
 #include "Game/Data/BankData.h"
 #include "Game/Data/GameValues.h"
-#include "Game/Managers/TournamentSearch.h"
+#include "Game/Objects/Profile/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"

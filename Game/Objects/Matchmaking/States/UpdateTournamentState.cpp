@@ -38,11 +38,11 @@ void CUpdateTournamentState::Attempt()
 
 void CUpdateTournamentState::HandleEvent(Tournament::MapStateResultEvent *event, bool &)
 {
-    if (!event->m_success || event->m_error != Tournament::ERR_TOURNAMENT_NO_ERROR)
+    if (!event->success || event->error != Tournament::ERR_TOURNAMENT_NO_ERROR)
         return;
-    if (event->m_matchId != m_match.matchId)
+    if (event->change.matchId != m_match.matchId)
     {
-        QX_PRINT("Tournament result for match '%s' ignored while waiting for match '%s'", event->m_matchId.c_str(),
+        QX_PRINT("Tournament result for match '%s' ignored while waiting for match '%s'", event->change.matchId.c_str(),
                  m_match.matchId.c_str());
         return;
     }

@@ -123,6 +123,10 @@ private:
     void ApplyRelayResult(std::int32_t matchupIndex, std::int32_t mapIndex, const tMessage &message);
     void ApplyDoubleForfeit(std::int32_t matchupIndex, std::int32_t mapIndex, const tMessage &message);
     void ApplyAdminResult(std::int32_t matchupIndex, std::int32_t mapIndex, const tMessage &message);
+    // A service's result message read into result when it names this group's map, its match id and both
+    // players are present; else null (the message is dropped).
+    SMatchupMapData *ServiceResultMap(std::int32_t matchupIndex, std::int32_t mapIndex, const tMessage &message,
+                                      SBracketRelayResult &result);
 
     // The position names exactly this group's map (and a side when one is needed); else the message is dropped.
     bool PositionNamesGroup(const SBracketPosition &position, std::int32_t matchupIndex, std::int32_t mapIndex,
@@ -384,22 +388,32 @@ void CRoundPass::ApplyReportedResult(std::int32_t matchupIndex, std::int32_t map
         map.result[side] = EResult::TR_WIN;
 }
 
-void CRoundPass::ApplyRelayResult(std::int32_t matchupIndex, std::int32_t mapIndex, const tMessage &message)
+SMatchupMapData *CRoundPass::ServiceResultMap(std::int32_t matchupIndex, std::int32_t mapIndex,
+                                              const tMessage &message, SBracketRelayResult &result)
 {
     const jsoncpp_archive archive;
-    SBracketRelayResult relay;
-    if (!archive.Deserialize(relay, message.messageData.payload) ||
-        !PositionNamesGroup(relay.position, matchupIndex, mapIndex, false, message) || !SentByService(message))
-        return;
+    if (!archive.Deserialize(result, message.messageData.payload) ||
+        !PositionNamesGroup(result.position, matchupIndex, mapIndex, false, message) || !SentByService(message))
+        return nullptr;
     SMatchupData &matchup = Matchup(matchupIndex);
     SMatchupMapData &map = matchup.maps[static_cast<std::size_t>(mapIndex)];
-    if (map.matchId != relay.matchId)
+    if (map.matchId != result.matchId)
     {
         QX_PRINT("Wrong match id");
-        return;
+        return nullptr;
     }
     if (!PlayersPresent(matchup))
+        return nullptr;
+    return &map;
+}
+
+void CRoundPass::ApplyRelayResult(std::int32_t matchupIndex, std::int32_t mapIndex, const tMessage &message)
+{
+    SBracketRelayResult relay;
+    SMatchupMapData *const found = ServiceResultMap(matchupIndex, mapIndex, message, relay);
+    if (found == nullptr)
         return;
+    SMatchupMapData &map = *found;
     map.hasRelayResult = true;
     const bool equal = relay.results[0] == relay.results[1];
     bool allGood = true;
@@ -437,20 +451,11 @@ void CRoundPass::ApplyDoubleForfeit(std::int32_t matchupIndex, std::int32_t mapI
 
 void CRoundPass::ApplyAdminResult(std::int32_t matchupIndex, std::int32_t mapIndex, const tMessage &message)
 {
-    const jsoncpp_archive archive;
     SBracketRelayResult admin;
-    if (!archive.Deserialize(admin, message.messageData.payload) ||
-        !PositionNamesGroup(admin.position, matchupIndex, mapIndex, false, message) || !SentByService(message))
+    SMatchupMapData *const found = ServiceResultMap(matchupIndex, mapIndex, message, admin);
+    if (found == nullptr)
         return;
-    SMatchupData &matchup = Matchup(matchupIndex);
-    SMatchupMapData &map = matchup.maps[static_cast<std::size_t>(mapIndex)];
-    if (map.matchId != admin.matchId)
-    {
-        QX_PRINT("Wrong match id");
-        return;
-    }
-    if (!PlayersPresent(matchup))
-        return;
+    SMatchupMapData &map = *found;
     if (map.forfeitDeadline != 0 && map.forfeitDeadline < message.createdAt)
     {
         QX_PRINT("Ignoring admin action due to potential time travel (can't change the past)");

@@ -1,6 +1,7 @@
 #include "Game/Objects/Profile/Tournaments/Tournament_ES.h"
 
 #include "Networking/QXAPI/Modules/QXModuleAccess.h"
+#include "Networking/QXAPI/QXError.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Serialization/jsoncpp_archive.h"
@@ -13,6 +14,7 @@ namespace Tournament::Tournament_ES
 namespace
 {
 QXModuleUtility *g_module = nullptr;
+const QXError kNoUtilityModule(1, "no utility module", "ERR_NO_MODULE", "", -1);
 
 QXModuleUtility *Module() { return g_module != nullptr ? g_module : GetModule<QXModuleUtility>(); }
 
@@ -43,6 +45,9 @@ void CreateTournamentSSEntry(STournamentPublicData record, QXModuleUtility::tUti
     if (module == nullptr)
     {
         QX_PRINT("No utility module: the public record of tournament %s is not stored", record.id.c_str());
+        // The caller still hears of the failure once.
+        if (callback)
+            callback(&kNoUtilityModule, QXResponseUtilitySsCreate());
         return;
     }
     QXMessageUtilitySsCreate request;
@@ -67,6 +72,8 @@ void ModifyTournamentSSEntry(const std::string &tournamentId, Json::Value modify
     if (module == nullptr)
     {
         QX_PRINT("No utility module: the public record of tournament %s is not changed", tournamentId.c_str());
+        if (callback)
+            callback(&kNoUtilityModule, QXResponseUtilitySsUpdate());
         return;
     }
     QXMessageUtilitySsUpdate request;

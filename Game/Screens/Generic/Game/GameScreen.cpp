@@ -37,7 +37,7 @@
 #include "Game/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Managers/ReplayManager.h"
-#include "Game/Managers/TournamentSearch.h"
+#include "Game/Objects/Profile/Tournaments/TournamentSearch.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Managers/ZorbManager.h"
@@ -97,7 +97,7 @@ constexpr std::size_t kHandSize = 5;
 constexpr const char *kTutorialNextCard = "9";
 constexpr const char *kPrivateModeFile = "Modes/Private.mode";
 constexpr const char *kGhostModeFile = "Modes/Ghost.mode";
-constexpr std::int32_t kTournamentMapPlaying = 2;
+constexpr Tournament::EMatchupState::Enum kTournamentMapPlaying = Tournament::EMatchupState::TMS_InGame;
 constexpr float kHudPriority = -2.0f;
 constexpr int kRoundStartedGroup = 2;
 constexpr int kQuitGroup = 0;
@@ -663,7 +663,7 @@ void CGameScreen::Init(IScreenData *data)
     }
     // A tournament match being played is reported as such.
     if (!IsSpectating() && m_packet.tournament.IsValid())
-        Tournament::NotifyMapState(m_packet.players[static_cast<std::size_t>(m_packet.sideIndex)].stats.QXID,
+        Tournament::NotifyMapState(m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr, 0,
                                    m_packet.tournament, m_packet.matchData.matchId, kTournamentMapPlaying);
     if (IsSpectating() || m_pSystemPointers == nullptr)
         return;
@@ -2100,7 +2100,7 @@ void CGameScreen::CountReplayView()
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pMatchmakingManager != nullptr)
         m_pSystemPointers->m_pMatchmakingManager->ViewMatch(m_packet.matchData.matchId);
     if (!m_packet.metadata.tournament_id.empty())
-        Tournament::AddTournamentView(m_packet.metadata.tournament_id);
+        Tournament::ModifyTournamentViews(m_packet.metadata.tournament_id, 1);
 }
 
 void CGameScreen::HandleEvent(CChangeSimulationSpeedEvent *event, bool &)

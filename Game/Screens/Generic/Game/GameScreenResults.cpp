@@ -33,7 +33,7 @@ namespace
 constexpr int kResultGroup = 0;
 constexpr unsigned kResultBackEnds = 2;
 constexpr unsigned kTutorialBackEnds = 0x12;
-constexpr std::int32_t kTournamentMapFinished = 3;
+constexpr Tournament::EMatchupState::Enum kTournamentMapFinished = Tournament::EMatchupState::TMS_Complete;
 constexpr std::int32_t kTournamentWon = 1;
 constexpr std::int32_t kTournamentLost = 2;
 constexpr std::uint32_t kLossDisconnected = 3;
@@ -330,8 +330,9 @@ void CGameScreen::NotifyTournamentResult(std::int32_t result)
 {
     if (!m_packet.tournament.IsValid() || m_packet.matchData.matchId.empty())
         return;
-    const std::string &user = m_packet.players[static_cast<std::size_t>(m_matchSides.localSide)].stats.QXID;
-    Tournament::NotifyMapResult(user, m_packet.tournament, m_packet.matchData.matchId, result);
+    Tournament::NotifyMapResult(m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr, 0,
+                                m_packet.tournament, m_packet.matchData.matchId,
+                                static_cast<Tournament::EResult::Enum>(result));
 }
 
 void CGameScreen::FinishMatch()
@@ -354,8 +355,8 @@ void CGameScreen::FinishMatch()
     }
     if (m_packet.tournament.IsValid())
     {
-        const std::string &user = m_packet.players[static_cast<std::size_t>(m_matchSides.localSide)].stats.QXID;
-        Tournament::NotifyMapState(user, m_packet.tournament, m_packet.matchData.matchId, kTournamentMapFinished);
+        Tournament::NotifyMapState(m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr, 0,
+                                   m_packet.tournament, m_packet.matchData.matchId, kTournamentMapFinished);
     }
     const CDisconnectHelper *helper = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectHelper : nullptr;
     if (m_matchSides.localSide == 0 || (helper != nullptr && !helper->IsPlayerConnected(true)))

@@ -29,9 +29,9 @@
 namespace
 {
 // Tournament map state "ended early" and the results of a forfeit.
-constexpr std::int32_t kTournamentMapEnded = 3;
-constexpr std::int32_t kTournamentLocalWin = 1;
-constexpr std::int32_t kTournamentLocalLoss = 2;
+constexpr Tournament::EMatchupState::Enum kTournamentMapEnded = Tournament::EMatchupState::TMS_Complete;
+constexpr Tournament::EResult::Enum kTournamentLocalWin = Tournament::EResult::TR_WIN;
+constexpr Tournament::EResult::Enum kTournamentLocalLoss = Tournament::EResult::TR_LOSS;
 // The game-finished message's mode: sent, then the connection closes.
 constexpr std::int32_t kGameFinishedThenClose = 1;
 
@@ -250,10 +250,10 @@ void CLobbyModule::QuitLobby(bool exit)
     }
     if (lobby->tournament.IsValid())
     {
-        const std::string &userId = lobby->players[lobby->LocalIndex()].stats.QXID;
+        // The answers go unheard: the lobby is closing.
         if (lobby->LocalIndex() == 0)
-            Tournament::NotifyMapState(userId, lobby->tournament, lobby->matchData.matchId, kTournamentMapEnded);
-        Tournament::NotifyMapResult(userId, lobby->tournament, lobby->matchData.matchId,
+            Tournament::NotifyMapState(nullptr, 0, lobby->tournament, lobby->matchData.matchId, kTournamentMapEnded);
+        Tournament::NotifyMapResult(nullptr, 0, lobby->tournament, lobby->matchData.matchId,
                                     opponentLeft ? kTournamentLocalWin : kTournamentLocalLoss);
     }
     if (m_data.netHandler != nullptr)

@@ -80,7 +80,12 @@ TEST_F(UpdateTournamentStateTest, OnlyASuccessForThisMatchConnectsAndFailuresRun
         for (int i = 0; i < 30 && !state.HasNextState() && log.errors.empty(); ++i)
         {
             if (c.sendResult)
-                events.SendEvent(new Tournament::MapStateResultEvent(c.success, c.error, c.matchID));
+                {
+                Tournament::SBracketChange change;
+                change.matchId = c.matchID;
+                events.SendEvent(
+                    new Tournament::MapStateResultEvent(c.success, c.error, Tournament::STournamentData(), change));
+            }
             Frame(1.0f, step);
         }
         EXPECT_EQ(Notices(), c.notices);

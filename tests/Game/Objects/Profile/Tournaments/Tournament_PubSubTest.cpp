@@ -470,4 +470,63 @@ TEST_F(TournamentChannel, TheInboxNamesTheFirstListedTournament)
     EXPECT_TRUE(m_events.inbox.empty());
     EXPECT_EQ(m_client->api.GetCalls().size(), calls);
 }
+// The local servers' publish checks: a club-only tournament is created and joined by clan members only, and a
+// create message of an unknown record or rules format is refused; switched off, everything goes out.
+TEST_F(TournamentChannel, LocalServersRefuseClubStrangersAndUnknownFormatsAtPublish)
+{
+    struct Case
+    {
+        const char *name;
+        std::uint64_t kind;
+        bool clubOnly;
+        std::int32_t recordVersion;
+        std::int32_t rulesVersion;
+        bool senderInClan;
+        bool checksOn;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"open create by a stranger", EKind::kCreate, false, 2, 9, false, true, true},
+        {"club create by a stranger", EKind::kCreate, true, 2, 9, false, true, false},
+        {"club create by a member", EKind::kCreate, true, 2, 9, true, true, true},
+        {"club join by a stranger", EKind::kJoin, true, 2, 9, false, true, false},
+        {"club join by a member", EKind::kJoin, true, 2, 9, true, true, true},
+        {"open join by a stranger", EKind::kJoin, false, 2, 9, false, true, true},
+        {"newer record format", EKind::kCreate, false, 3, 9, true, true, false},
+        {"newer rules format", EKind::kCreate, false, 2, 10, true, true, false},
+        {"checks off: club join by a stranger", EKind::kJoin, true, 2, 9, false, false, true},
+        {"checks off: newer record format", EKind::kCreate, false, 3, 9, false, false, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_pubSub->SetPublishChecks(c.checksOn);
+        m_pubSub->SetClanMembership([&](const std::string &user) { return c.senderInClan && user == kHost; });
+        STournamentData tournament = Created(4);
+        tournament.rules.isClubOnly = c.clubOnly;
+        tournament.version = c.recordVersion;
+        tournament.rules.version = c.rulesVersion;
+        std::optional<bool> outcome;
+        if (c.kind == EKind::kJoin)
+        {
+            // The tournament already exists, made by another player.
+            tournament.creator = "p1";
+            tournament.version = 2;
+            tournament.rules.version = 9;
+            Publish({{EKind::kCreate, kCreatedAt, "p1", Document(tournament)}});
+            SendJoinTournamentMessage(&m_eventManager, 0, tournament,
+                                      [&](bool success, EError, STournamentData) { outcome = success; }, 1,
+                                      std::string());
+        }
+        else
+            SendCreateTournamentMessage(&m_eventManager, 0, tournament,
+                                        [&](bool success, EError, STournamentData, std::uint64_t) { outcome = success; },
+                                        1);
+        ASSERT_TRUE(m_client->RunUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, c.stored);
+        EXPECT_EQ(m_pubSub->CountMessages(kChannel), (c.kind == EKind::kJoin ? 1u : 0u) + (c.stored ? 1u : 0u));
+    }
+}
 } // namespace TournamentChannelTest
