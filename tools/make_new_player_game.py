@@ -103,7 +103,8 @@ def harness_plays():
 
 def recording():
     header = json.dumps({"version": 1}, separators=(",", ":")).encode("utf-8")
-    records = ready_records(0.5, 0, "Player", METADATA["map"], 0) + ready_records(0.5, 1, "Player", METADATA["map"], 1)
+    # At 0 s: the base time of playback, so a record plays at its step / 60 s.
+    records = ready_records(0.0, 0, "Player", METADATA["map"], 0) + ready_records(0.0, 1, "Player", METADATA["map"], 1)
     records += [record(seconds, RECORDED_SIDE, game_event(payload)) for seconds, payload in harness_plays()]
     return (struct.pack("<I", len(header)) + header + struct.pack("<II", 0, len(records)) + b"".join(records))
 

@@ -5,7 +5,6 @@
 #include "Game/Events/GameNetTickMessage.h"
 #include "Game/Events/NetworkEventRecords.h"
 #include "Game/Events/NetworkEvents.h"
-#include "Networking/Core/Message/NetworkMessage.h"
 
 #include <array>
 #include <cstdint>

@@ -2045,29 +2045,33 @@ void CGameScreen::ProcessSpectating(const GameTime &time)
     if (streams != nullptr)
         for (Replays::CSpectateClient &stream : *streams)
             stream.Process(time.elapsed, m_playbackTime);
-    // Each side steps on its own accumulator; the frame's playback bounds the work, not a step cap.
-    for (std::int32_t side = 0; side < 2; ++side)
+    // Both sides step together, one step of each at a time, so that every step of the match is counted (and
+    // hashed) whole; the frame's playback bounds the work, not a step cap.
+    for (float &accumulator : m_sideAccumulators)
+        accumulator += advance;
+    while (m_sideAccumulators[0] >= kStepSeconds)
     {
-        m_sideAccumulators[side] += advance;
-        while (m_sideAccumulators[side] >= kStepSeconds)
+        GameTime step(time);
+        step.elapsed = kStepSeconds;
+        ProcessRoundSchedule(step);
+        ++m_stepCount;
+        for (std::int32_t side = 0; side < 2; ++side)
         {
-            GameTime step(time);
-            step.elapsed = kStepSeconds;
-            if (side == 0)
-                ProcessRoundSchedule(step);
             CGame *game = m_games[side].get();
             if (game != nullptr && !game->IsPaused())
                 game->Update(step.elapsed);
             if (m_controllers[side] != nullptr && game != nullptr && !game->IsMatchOver())
                 m_controllers[side]->StepUpdate(step);
             m_sideAccumulators[side] -= kStepSeconds;
-            if (side == 0)
-                ++m_stepsLastFrame;
         }
-        ProcessRoundLimit();
-        if (m_sideAccumulators[side] < kRestDropped)
-            m_sideAccumulators[side] = 0.0f;
+        ++m_stepsLastFrame;
+        if (m_stepObserver)
+            m_stepObserver(m_stepCount);
     }
+    ProcessRoundLimit();
+    for (float &accumulator : m_sideAccumulators)
+        if (accumulator < kRestDropped)
+            accumulator = 0.0f;
     if (m_simulationSpeed > 0.0f)
         m_watchTime += time.elapsed;
     if (!m_viewCounted && m_watchTime > kViewCountSeconds)

@@ -127,7 +127,7 @@ TEST(ChallengeData, DigestReplayRefusesDamagedRecordings)
         {"last record cut short", good.substr(0, good.size() - 2), "Error parsing replay data"},
         {"a record length of 2^32-1", hugeRecord, "Error parsing replay data"},
         {"a header length of 2^32-1", hugeHeader, "Error parsing replay data"},
-        {"more records than data", good.substr(0, 21) + std::string("\x09\0\0\0", 4) + good.substr(25),
+        {"more records than data", good.substr(0, 21) + std::string("\x0F\0\0\0", 4) + good.substr(25),
          "Replay has no data"},
     };
     for (const SCase &c : cases)

@@ -331,6 +331,7 @@ TEST(GameScreenEntries, UnshippedNamesRefuseTheEntryWithOneLogLine)
         fixture.metadata.rules = {c.extra};
         SSendingPlayerInfo first;
         first.MapName = c.map;
+        (*fixture.clients)[0] = Replays::CSpectateClient(0);
         recording_bytes::ReadyRecordingClient((*fixture.clients)[0], first);
         CLogCapture log;
         EXPECT_EQ(CGameScreen::BuildSpectatePacket("m", fixture.clients, fixture.metadata, nullptr, fixture.catalog),
