@@ -2,8 +2,10 @@
 
 #include "Game/Objects/Spectate/Replay.h"
 #include "Platform/Shared/Assert.h"
+#include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Replays
@@ -195,6 +197,20 @@ bool CSpectateClient::IsReady() const
 
 void CSpectateClient::AddMessage(const CNetworkMessage &message, float time)
 {
+    // The time comes from the relay or a downloaded file: one that is no number would play out of turn.
+    if (!std::isfinite(time))
+    {
+        QX_PRINT("Spectate message of player %d dropped: its time is not finite", static_cast<int>(m_playerIndex));
+        return;
+    }
+    if (m_pending.size() + m_released.size() >= kMaxMessages)
+    {
+        if (!m_overflowLogged)
+            QX_PRINT("Spectate stream of player %d holds %zu messages: later ones are dropped",
+                     static_cast<int>(m_playerIndex), kMaxMessages);
+        m_overflowLogged = true;
+        return;
+    }
     if (EndsMatch(message))
     {
         m_endSeen = true;

@@ -32,6 +32,9 @@ class CSpectateClient : public CObserver<CGameNetworkEvent<eNET_SendingPlayerInf
 {
 public:
     static constexpr float kDefaultEndDelay = 3.0f;
+    // Messages one stream holds at most, played and pending (hours of a match): a relay that sends more is cut
+    // off there.
+    static constexpr std::size_t kMaxMessages = std::size_t{1} << 18;
 
     // One received message with its time in seconds on the stream clock.
     struct STimedMessage
@@ -128,6 +131,7 @@ private:
     LegacyNet::CGameNetTickMessage m_lastTick;
     std::deque<STimedMessage> m_pending;
     std::deque<STimedMessage> m_released;
+    bool m_overflowLogged = false;
 };
 
 // The two clients of one match: index 0 plays player 0.

@@ -324,3 +324,25 @@ TEST(SpectateClient, AssignedClientsKeepEventManagersOfTheirOwn)
     EXPECT_EQ(played.heard, std::vector<int>({1})) << "the copy plays after its source is gone";
     EXPECT_TRUE(targetHears.heard.empty());
 }
+
+// Times and counts come from the relay or a downloaded file: a time that is no number, and messages beyond the
+// stream's cap, are dropped with one log line each (the cap's once).
+TEST(SpectateClient, MessagesWithoutAFiniteTimeOrBeyondTheCapAreDropped)
+{
+    Replays::CSpectateClient client;
+    Fill(client, {});
+    CLogCapture log;
+    for (const float time : {std::nanf(""), INFINITY, -INFINITY})
+        client.AddMessage(Loaded(1), time);
+    EXPECT_EQ(client.GetPendingCount(), 0u);
+    EXPECT_EQ(log.Count("its time is not finite"), 3u) << log.Text();
+    const LegacyNet::CGameEventNetworkMessage message = Loaded(1);
+    for (std::size_t i = 0; i < Replays::CSpectateClient::kMaxMessages + 10; ++i)
+        client.AddMessage(message, 1.0f);
+    EXPECT_EQ(client.GetPendingCount(), Replays::CSpectateClient::kMaxMessages);
+    EXPECT_EQ(log.Count("later ones are dropped"), 1u);
+    client.Process(0.1f, 1.0f);
+    client.AddMessage(message, 2.0f);
+    EXPECT_EQ(client.GetPendingCount() + client.GetReleasedCount(), Replays::CSpectateClient::kMaxMessages)
+        << "played messages count: a restart plays them again";
+}
