@@ -10,7 +10,9 @@
 // --spectate plays a replay file (the game's replay data, under the source folder or absolute) as a spectator
 // does, both sides from its two streams, one step of frame time a frame (or --steps-per-frame); a recording of
 // it (--record) keeps the spectator's speed changes and restarts and replays with --replay. --replay-file writes
-// the replay file of the run's recording (each side's sent records as its stream).
+// the replay file of the run's recording (each side's sent records as its stream). --speed FRAME:FACTOR (any
+// number of them, in frame order) sets a spectated match's playback speed before that frame, as the HUD's speed
+// and pause buttons do (0 holds it).
 //
 // The golden hash files of the tests are made with (from the source folder, after a build):
 //   build/normal/tests/zg_match_runner --source . --fixture command_list --hashes tests/Data/Match/command_list.hashes
@@ -20,6 +22,9 @@
 //   build/normal/tests/zg_match_runner --source . --fixture command_list --replay-file tests/Data/Match/command_list.replay
 //   build/normal/tests/zg_match_runner --source . --spectate tests/Data/Match/command_list.replay
 //       --hashes tests/Data/Match/spectate_command_list.hashes
+// and the spectated recording with speed changes and a pause with:
+//   build/normal/tests/zg_match_runner --source . --spectate tests/Data/Match/local_actions.replay --speed 120:2
+//       --speed 240:10 --speed 300:0 --speed 330:1 --record tests/Data/Match/spectate_speeds.zgrec
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchFixtures.h"
 #include "Support/Match/MatchRecording.h"
@@ -33,6 +38,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -49,7 +55,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: zg_match_runner --source DIR (--fixture NAME | --replay FILE | --spectate FILE)"
                          " [--steps-per-frame N] [--step-limit N] [--hashes OUT] [--record OUT] [--hash-every N]"
-                         " [--replay-file OUT]\n");
+                         " [--replay-file OUT] [--speed FRAME:FACTOR ...]\n");
     return 2;
 }
 } // namespace
@@ -57,6 +63,8 @@ int Usage()
 int main(int argc, char **argv)
 {
     std::string source, fixture, replayPath, hashesPath, recordPath, spectatePath, replayFilePath;
+    std::vector<SPlaybackChange> speeds;
+    bool speedsBad = false;
     long stepsPerFrame = 0; // 0: 1, or a replay's recorded frames
     unsigned long hashEvery = SMatchRecording::kDefaultHashEvery;
     unsigned long long stepLimit = 60ull * 60ull * 60ull;
@@ -74,6 +82,16 @@ int main(int argc, char **argv)
             spectatePath = value;
         else if (option == "--replay-file")
             replayFilePath = value;
+        else if (option == "--speed")
+        {
+            SPlaybackChange change;
+            char *end = nullptr;
+            change.frame = std::strtoull(value.c_str(), &end, 10);
+            change.speed = *end == ':' ? std::strtof(end + 1, &end) : -1.0f;
+            speedsBad = speedsBad || *end != '\0' || !(change.speed >= 0.0f && change.speed <= 100.0f) ||
+                        (!speeds.empty() && change.frame < speeds.back().frame);
+            speeds.push_back(change);
+        }
         else if (option == "--hashes")
             hashesPath = value;
         else if (option == "--record")
@@ -89,7 +107,7 @@ int main(int argc, char **argv)
     }
     const int sources = (fixture.empty() ? 0 : 1) + (replayPath.empty() ? 0 : 1) + (spectatePath.empty() ? 0 : 1);
     if (argc % 2 == 0 || source.empty() || sources != 1 || stepsPerFrame < 0 || stepsPerFrame > 6 ||
-        hashEvery > 1000000)
+        hashEvery > 1000000 || speedsBad || (!speeds.empty() && spectatePath.empty()))
         return Usage();
     if (stepsPerFrame == 0 && replayPath.empty())
         stepsPerFrame = 1;
@@ -151,7 +169,19 @@ int main(int argc, char **argv)
         for (const SLocalCommand &command : commands)
             match.QueueCommand(command);
         startError = match.GetStartError();
-        if (startError.empty())
+        if (startError.empty() && !speeds.empty())
+        {
+            // Frames of the given steps with the speed changes before theirs; a held playback runs no step, so
+            // the frames are bounded too.
+            std::size_t next = 0;
+            for (std::uint64_t frame = 0; !match.IsOver() && steps < stepLimit && frame < stepLimit; ++frame)
+            {
+                for (; next < speeds.size() && speeds[next].frame <= frame; ++next)
+                    match.SetPlaybackSpeed(speeds[next].speed);
+                steps += static_cast<std::uint64_t>(match.RunFrame(static_cast<std::int32_t>(stepsPerFrame)));
+            }
+        }
+        else if (startError.empty())
             steps = stepsPerFrame == 0 ? match.RunRecordedFrames(stepLimit)
                                        : match.RunToEnd(static_cast<std::int32_t>(stepsPerFrame), stepLimit);
         seedsMissing = match.RanOutOfSeeds();

@@ -57,21 +57,15 @@ private:
 
 bool EndsMatch(const CNetworkMessage &message)
 {
-    eNetworkEventType type {};
+    eNetworkEventType type{};
     return GetNetworkEventType(type, message) &&
            (type == eNET_OpponentDied || type == eNET_OpponentSurrendered || type == eNET_OpponentDisconnectGone);
 }
 } // namespace
 
-CSpectateClient::CSpectateClient(std::int32_t playerIndex) : m_playerIndex(playerIndex)
-{
-    AttachManagers();
-}
+CSpectateClient::CSpectateClient(std::int32_t playerIndex) : m_playerIndex(playerIndex) { AttachManagers(); }
 
-CSpectateClient::~CSpectateClient()
-{
-    DetachManagers();
-}
+CSpectateClient::~CSpectateClient() { DetachManagers(); }
 
 CSpectateClient &CSpectateClient::operator=(const CSpectateClient &other)
 {
@@ -257,7 +251,7 @@ bool CSpectateClient::FindMessageTime(eNetworkEventType type, float &time) const
 {
     for (const STimedMessage &pending : m_pending)
     {
-        eNetworkEventType found {};
+        eNetworkEventType found{};
         if (GetNetworkEventType(found, pending.message) && found == type)
         {
             time = pending.time - m_baseTime;

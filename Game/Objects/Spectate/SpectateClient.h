@@ -114,7 +114,7 @@ private:
     std::unique_ptr<CEventManager> m_input;
     std::unique_ptr<CEventManager> m_output;
     // Player information, lobby loaded, opponent loaded, farmer declaration.
-    std::array<bool, 4> m_readyFlags {};
+    std::array<bool, 4> m_readyFlags{};
     bool m_endSeen = false;
     std::int32_t m_recorded = 0;
     float m_baseTime = 0.0f;
@@ -125,7 +125,7 @@ private:
     float m_endTimer = 0.0f;
     std::int32_t m_playerIndex = 0;
     SSendingPlayerInfo m_playerInfo;
-    std::array<std::int32_t, 2> m_farmers {};
+    std::array<std::int32_t, 2> m_farmers{};
     std::int32_t m_roomIndex = 0;
     std::string m_roomText;
     LegacyNet::CGameNetTickMessage m_lastTick;

@@ -51,18 +51,19 @@ class CSpectatedRun
 public:
     explicit CSpectatedRun(const std::string &scratch, SMatchRecording *record = nullptr,
                            const char *file = kReplayFile)
-        : match(QF_SOURCE_DIR, scratch, SpectateStart(file), record)
+          : match(QF_SOURCE_DIR, scratch, SpectateStart(file), record)
     {
-        match.SetStepObserver([this](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
-            steps.push_back({step, sides});
-        });
+        match.SetStepObserver(
+            [this](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+                steps.push_back({step, sides});
+            });
     }
     // Frames of one step of frame time until the run has counted the steps (or the match is over).
     void RunSteps(std::uint64_t count)
     {
         const std::uint64_t until = match.GetSpectatedSteps() + count;
-        for (std::uint64_t frame = 0; frame < kSpectateStepLimit && match.GetSpectatedSteps() < until && !match.IsOver();
-             ++frame)
+        for (std::uint64_t frame = 0;
+             frame < kSpectateStepLimit && match.GetSpectatedSteps() < until && !match.IsOver(); ++frame)
             match.RunFrame(1);
     }
     void RunFrames(std::size_t count)
@@ -78,7 +79,7 @@ public:
 class SpectatePlaybackTest : public testing::Test
 {
 protected:
-    CTempFolder m_folder {"zg_spectate"};
+    CTempFolder m_folder{"zg_spectate"};
 };
 } // namespace
 
@@ -86,7 +87,8 @@ protected:
 // holds what that side sent, at its step / 60 s.
 TEST_F(SpectatePlaybackTest, TheFixtureReplayFilesAreTheHelpersFilesOfTheFixtureMatches)
 {
-    for (const auto &[fixture, file] : {std::pair {"command_list", kReplayFile}, std::pair {"local_actions", kActionsReplayFile}})
+    for (const auto &[fixture, file] :
+         {std::pair{"command_list", kReplayFile}, std::pair{"local_actions", kActionsReplayFile}})
     {
         SCOPED_TRACE(fixture);
         SMatchStart start;
@@ -119,7 +121,7 @@ TEST_F(SpectatePlaybackTest, TheFixtureReplayFileSpectatedGivesTheGoldenHashes)
     ASSERT_TRUE(in) << "no golden file; see tools/match_runner/MatchRunnerMain.cpp";
     for (std::string line; std::getline(in, line);)
     {
-        SSpectatedStep entry {};
+        SSpectatedStep entry{};
         ASSERT_TRUE(ParseStepHashes(line, entry.step, entry.sides)) << line;
         golden.push_back(entry);
     }
@@ -136,15 +138,15 @@ TEST_F(SpectatePlaybackTest, TheFixtureReplayFileSpectatedGivesTheGoldenHashes)
         for (std::size_t i = 0; i < golden.size(); ++i)
             if (!(spectated.steps[i] == golden[i]))
             {
-                ADD_FAILURE() << "step " << golden[i].step << ": " << FirstDifference(golden[i].sides,
-                                                                                     spectated.steps[i].sides);
+                ADD_FAILURE() << "step " << golden[i].step << ": "
+                              << FirstDifference(golden[i].sides, spectated.steps[i].sides);
                 break;
             }
     }
 }
 
-// The local player's actions at speed 2, then 10, then a pause and speed 1 again: the recording replays to its own hashes, and the speed
-// changes which step a message lands in, so they are not the 1x file's.
+// The local player's actions at speed 2, then 10, then a pause and speed 1 again: the recording replays to its own
+// hashes, and the speed changes which step a message lands in, so they are not the 1x file's.
 TEST_F(SpectatePlaybackTest, ARecordingWithSpeedChangesAndAPauseReplaysToItsOwnHashes)
 {
     SMatchRecording record;
@@ -179,9 +181,10 @@ TEST_F(SpectatePlaybackTest, ARecordingWithSpeedChangesAndAPauseReplaysToItsOwnH
         SCOPED_TRACE(run);
         CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), SMatchStart(), nullptr, &replay);
         std::vector<SSpectatedStep> replayed;
-        match.SetStepObserver([&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
-            replayed.push_back({step, sides});
-        });
+        match.SetStepObserver(
+            [&replayed](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+                replayed.push_back({step, sides});
+            });
         match.RunRecordedFrames(kSpectateStepLimit);
         EXPECT_EQ(match.GetDepartureStep(), 0u) << match.GetDeparturePart();
         EXPECT_EQ(match.GetUncheckedHashes(), 0u);
@@ -248,7 +251,8 @@ TEST_F(SpectatePlaybackTest, AnUnreadableReplayFileIsRefusedAtTheStart)
         {"no file", "", "no readable replay file"},
         {"three bytes", "abc", "has no header"},
         {"a header without metadata", noMetadata, "holds no metadata"},
-        {"cut after the header", good.substr(0, 4 + (std::size_t(std::uint8_t(good[0])) | std::size_t(std::uint8_t(good[1])) << 8)),
+        {"cut after the header",
+         good.substr(0, 4 + (std::size_t(std::uint8_t(good[0])) | std::size_t(std::uint8_t(good[1])) << 8)),
          "streams are not both ready"},
     };
     for (const SCase &c : cases)

@@ -50,13 +50,15 @@ std::string ReplayFileMetadata(const SMatchStart &start)
 {
     const std::string player =
         "{\"name\":\"%s\",\"loadout\":" + JsonList(start.towers) + ",\"powers\":" + JsonList(start.powers) + "}";
-    auto named = [&player](const char *name) {
+    auto named = [&player](const char *name)
+    {
         std::string out = player;
         out.replace(out.find("%s"), 2, name);
         return out;
     };
-    return "{\"map\":\"" + start.mapName + "\",\"match_game_mode_string\":\"Assault\",\"players\":{\"host\":" +
-           named("Host") + ",\"guest\":" + named("Guest") + "}}";
+    return "{\"map\":\"" + start.mapName +
+           "\",\"match_game_mode_string\":\"Assault\",\"players\":{\"host\":" + named("Host") +
+           ",\"guest\":" + named("Guest") + "}}";
 }
 
 std::string WriteReplayFile(const SMatchRecording &recording)
@@ -69,8 +71,8 @@ std::string WriteReplayFile(const SMatchRecording &recording)
         info.PlayerName = side == 0 ? "Host" : "Guest";
         info.MapName = recording.start.mapName;
         SOpponentLobbyLoaded lobby;
-        for (const std::string &payload : {Payload(info), Payload(lobby), Payload(SOpponentLoaded()),
-                                           Payload(SOpponentDeclaredRaziriFarmers())})
+        for (const std::string &payload :
+             {Payload(info), Payload(lobby), Payload(SOpponentLoaded()), Payload(SOpponentDeclaredRaziriFarmers())})
         {
             PutRecord(body, 0.0, side, payload);
             ++count;
@@ -79,8 +81,8 @@ std::string WriteReplayFile(const SMatchRecording &recording)
     for (const SMatchMessage &message : recording.messages)
         if (!message.received && message.kind == SMatchMessage::eKind::Record && !message.bytes.empty())
         {
-            PutRecord(body, static_cast<double>(message.step) * kStepSeconds,
-                      static_cast<std::uint32_t>(message.side), message.bytes);
+            PutRecord(body, static_cast<double>(message.step) * kStepSeconds, static_cast<std::uint32_t>(message.side),
+                      message.bytes);
             ++count;
         }
     const std::string header = "{\"metadata\":" + ReplayFileMetadata(recording.start) + "}";

@@ -16,13 +16,13 @@
 
 namespace SpectateClientTestDetail
 {
+using recording_bytes::kRecordingHandshakeRecords;
 using recording_bytes::PutRecordingHandshake;
 using recording_bytes::PutRecordingRecord;
 using recording_bytes::PutRecordingUInt32;
 using recording_bytes::RecordingGameEvent;
-using recording_bytes::RecordingHeader;
 using recording_bytes::RecordingHandshake;
-using recording_bytes::kRecordingHandshakeRecords;
+using recording_bytes::RecordingHeader;
 
 LegacyNet::CGameEventNetworkMessage Loaded(std::uint8_t heard)
 {
@@ -144,7 +144,7 @@ TEST(SpectateClient, DigestReplayReadsOnlyWhatTheDataHolds)
 TEST(SpectateClient, HandshakeRecordsInAnyOrderMakeTheClientReadyAtTheFourth)
 {
     const std::vector<LegacyNet::CGameEventNetworkMessage> records = RecordingHandshake();
-    std::vector<std::size_t> order {0, 1, 2, 3};
+    std::vector<std::size_t> order{0, 1, 2, 3};
     int orders = 0;
     do
     {
@@ -194,7 +194,7 @@ TEST(SpectateClient, PreMatchRecordsSetThePlayerRoomAndFarmersAndOnlyThenTheMap)
     EXPECT_EQ(client.GetPlayerInfo().PlayerName, "Ada");
     EXPECT_EQ(client.GetRoomIndex(), 4);
     EXPECT_EQ(client.GetRoomText(), "Arena");
-    EXPECT_EQ(client.GetFarmerDeclaration(), (std::array<std::int32_t, 2> {2, 5}));
+    EXPECT_EQ(client.GetFarmerDeclaration(), (std::array<std::int32_t, 2>{2, 5}));
 }
 
 TEST(SpectateClient, ProcessReleasesAtTheBaseRelativeTimeAndNotJustBelow)
@@ -233,8 +233,8 @@ TEST(SpectateClient, TheEndTimerRunsTheFrameTimesUpToThreeSecondsAndStays)
         float timer;
         bool elapsed;
     };
-    for (const SStep &step : {SStep {1.5f, 1.5f, false}, SStep {1.4f, 2.9f, false}, SStep {0.25f, 3.15f, true},
-                              SStep {1.0f, 3.15f, true}})
+    for (const SStep &step :
+         {SStep{1.5f, 1.5f, false}, SStep{1.4f, 2.9f, false}, SStep{0.25f, 3.15f, true}, SStep{1.0f, 3.15f, true}})
     {
         client.Process(step.frame, 0.0f);
         EXPECT_FLOAT_EQ(client.GetEndTimer(), step.timer);
@@ -265,7 +265,7 @@ TEST(SpectateClient, RestartPlaysTheStreamAgainInItsOrderFromADefaultTick)
     Fill(client, {{1.0f, Loaded(0)}, {2.0f, first}, {3.0f, second}, {4.0f, Loaded(1)}});
     EXPECT_EQ(client.GetHighestTickRound(), 6);
     client.Process(0.1f, 3.0f);
-    EXPECT_EQ(played.ticks, (std::vector<std::pair<std::int32_t, double>> {{5, 100.0}, {6, 100.0}}));
+    EXPECT_EQ(played.ticks, (std::vector<std::pair<std::int32_t, double>>{{5, 100.0}, {6, 100.0}}));
     EXPECT_EQ(client.GetLastTick().Round, 6);
     EXPECT_EQ(client.GetHighestTickRound(), 0) << "no tick pending";
     client.MarkEnded();
@@ -282,7 +282,7 @@ TEST(SpectateClient, RestartPlaysTheStreamAgainInItsOrderFromADefaultTick)
     played.ticks.clear();
     client.Process(0.1f, 10.0f);
     EXPECT_EQ(played.heard, std::vector<int>({0, 1}));
-    EXPECT_EQ(played.ticks, (std::vector<std::pair<std::int32_t, double>> {{5, 100.0}, {6, 100.0}}));
+    EXPECT_EQ(played.ticks, (std::vector<std::pair<std::int32_t, double>>{{5, 100.0}, {6, 100.0}}));
 
     // Only the second tick played again after a restart would decode against a default tick: no cash.
     Replays::CSpectateClient alone;
@@ -291,7 +291,7 @@ TEST(SpectateClient, RestartPlaysTheStreamAgainInItsOrderFromADefaultTick)
     alone.Process(0.1f, 1.0f);
     alone.Restart();
     alone.Process(0.1f, 1.0f);
-    EXPECT_EQ(heard.ticks, (std::vector<std::pair<std::int32_t, double>> {{6, 0.0}, {6, 0.0}}));
+    EXPECT_EQ(heard.ticks, (std::vector<std::pair<std::int32_t, double>>{{6, 0.0}, {6, 0.0}}));
 }
 
 TEST(SpectateClient, AssignedClientsKeepEventManagersOfTheirOwn)
