@@ -25,5 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The raw bytes as a recording too, so both readers see every input.
     Replays::tSpectateClients clients;
     Replays::CSpectateClient::DigestReplayData(clients, replay.replayData.empty() ? text : replay.replayData);
+    // Whatever was queued plays, restarts and plays again.
+    for (Replays::CSpectateClient &client : clients)
+    {
+        client.Process(0.5f, 1.0e9f);
+        client.Restart();
+        client.Process(0.5f, 1.0e9f);
+        if (client.GetPendingCount() != 0)
+            std::abort();
+    }
     return 0;
 }

@@ -1,8 +1,8 @@
 // The spectator's stream from the relay: the input is a run of messages (a kind byte, a 16-bit length, the bytes)
 // that reach a waiting spectator as the relay's messages (its join answer, statistics and replayed messages of
 // either side), or one side's client directly as realtime messages with a time. Between messages the state runs
-// a frame and both streams are played on. Nothing may fault; playing a stream leaves its buffered records as they
-// were, and its error state is 0 or 1.
+// a frame and both streams are played on (and now and then restarted). Nothing may fault; playing a stream moves
+// its messages from the pending queue to the played list and loses none.
 #include "Events/EventManager.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
@@ -40,17 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if ((kind & 3) == 0)
             NetworkMessageTranslator(&events, message, LegacyNet::CGameNetTickMessage());
         else
-            (*clients)[(kind & 3) - 1 == 0 ? 0 : 1].HandleRealtimeMessage(message, now);
+            (*clients)[(kind & 3) - 1 == 0 ? 0 : 1].AddMessage(message, now);
         GameTime time;
         time.elapsed = 0.05f;
         time.total = now;
         state.Process(time);
         for (Replays::CSpectateClient &client : *clients)
         {
-            const float latest = client.GetLatestTime();
-            client.Advance(0.05f, now);
-            if (client.GetLatestTime() != latest || (client.GetErrorState() != 0 && client.GetErrorState() != 1))
+            const std::size_t held = client.GetPendingCount() + client.GetReleasedCount();
+            client.Process(0.05f, now);
+            if (client.GetPendingCount() + client.GetReleasedCount() != held)
                 std::abort();
+            if ((kind & 0x40) != 0)
+                client.Restart();
         }
     }
     CMatchmakingManager::eState id = CMatchmakingManager::eNone;

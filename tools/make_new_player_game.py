@@ -7,7 +7,8 @@ The recording is the game's replay layout, little-endian:
   double time (s), uint32 side (0 or 1), uint32 length, the network message ("GE" record: uint32 2, "GE",
   uint32 payload length, payload). A payload is the network-event record: int32 type, then its fields
   (texts as uint32 length and bytes, numbers little-endian).
-Each side's player information (type 1) makes its stream ready. The recorded guest's plays are the records
+Each side's stream opens with the records that make it ready: player information (type 1), lobby loaded (41),
+opponent loaded (8) and farmer declaration (57). The recorded guest's plays are the records
 that side sent in a match the headless harness ran and recorded (tests/Data/Match/new_player_opponent.zgrec,
 written by `zg_match_runner --source . --fixture new_player_opponent --record FILE --step-limit 2400`): each
 "sent STEP 1 HEX" line becomes a record of side 1 at STEP / 60 seconds. Standard library only; deterministic.
@@ -26,6 +27,9 @@ RECORDED_SIDE = 1
 STEP_SECONDS = 1.0 / 60.0
 
 SENDING_PLAYER_INFO = 1
+OPPONENT_LOADED = 8
+OPPONENT_LOBBY_LOADED = 41
+OPPONENT_DECLARED_FARMERS = 57
 
 METADATA = {
     "map": "Meadow",
@@ -65,6 +69,15 @@ def player_info(name, map_name, avatar):
     return out
 
 
+def ready_records(time, side, name, map_name, avatar):
+    """The hand-shake and lobby records a device sends before its match starts."""
+    lobby = struct.pack("<ii", OPPONENT_LOBBY_LOADED, 0) + text("") + text("")  # room 0, user id, room name
+    loaded = struct.pack("<iB", OPPONENT_LOADED, 0)
+    farmers = struct.pack("<iii", OPPONENT_DECLARED_FARMERS, 0, 0)
+    return [record(time, side, game_event(payload))
+            for payload in (player_info(name, map_name, avatar), lobby, loaded, farmers)]
+
+
 def game_event(payload):
     return text("GE") + text_bytes(payload)
 
@@ -90,10 +103,8 @@ def harness_plays():
 
 def recording():
     header = json.dumps({"version": 1}, separators=(",", ":")).encode("utf-8")
-    records = [
-        record(0.5, 0, game_event(player_info("Player", METADATA["map"], 0))),
-        record(0.5, 1, game_event(player_info("Player", METADATA["map"], 1))),
-    ]
+    # At 0 s: the base time of playback, so a record plays at its step / 60 s.
+    records = ready_records(0.0, 0, "Player", METADATA["map"], 0) + ready_records(0.0, 1, "Player", METADATA["map"], 1)
     records += [record(seconds, RECORDED_SIDE, game_event(payload)) for seconds, payload in harness_plays()]
     return (struct.pack("<I", len(header)) + header + struct.pack("<II", 0, len(records)) + b"".join(records))
 

@@ -6,6 +6,7 @@
 #include "Game/Events/GameNetTickMessage.h"
 #include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
 #include "Utilities/Encoding/Base64.h"
 #include "Utilities/Encoding/MemoryBufferCompression.h"
 
@@ -53,6 +54,38 @@ inline LegacyNet::CGameEventNetworkMessage RecordingPlayerInfo(const SSendingPla
     std::ostringstream bytes;
     info.WriteBinary(bytes);
     return LegacyNet::CGameEventNetworkMessage(bytes.str());
+}
+
+inline LegacyNet::CGameEventNetworkMessage RecordingGameEvent(const SNetworkEventData &record)
+{
+    std::ostringstream bytes;
+    record.WriteBinary(bytes);
+    return LegacyNet::CGameEventNetworkMessage(bytes.str());
+}
+
+// The records that make a side's stream ready, in the order a device sends them: player info, lobby loaded,
+// opponent loaded and farmer declaration.
+constexpr std::uint32_t kRecordingHandshakeRecords = 4;
+inline std::vector<LegacyNet::CGameEventNetworkMessage>
+RecordingHandshake(const SSendingPlayerInfo &info = SSendingPlayerInfo(), std::int32_t room = 0)
+{
+    SOpponentLobbyLoaded lobby;
+    lobby.RoomID = room;
+    return {RecordingPlayerInfo(info), RecordingGameEvent(lobby), RecordingGameEvent(SOpponentLoaded()),
+            RecordingGameEvent(SOpponentDeclaredRaziriFarmers())};
+}
+inline void PutRecordingHandshake(std::string &out, double time, std::uint32_t player,
+                                  const SSendingPlayerInfo &info = SSendingPlayerInfo())
+{
+    for (const LegacyNet::CGameEventNetworkMessage &message : RecordingHandshake(info))
+        PutRecordingRecord(out, time, player, message);
+}
+// A client made ready by its hand-shake records, as a stream's first messages make it.
+inline void ReadyRecordingClient(Replays::CSpectateClient &client, const SSendingPlayerInfo &info,
+                                 std::int32_t room = 0)
+{
+    for (const LegacyNet::CGameEventNetworkMessage &message : RecordingHandshake(info, room))
+        client.AddMessage(message, 0.0f);
 }
 
 // A game tick of the round, delta coded against the last one (none: the first).

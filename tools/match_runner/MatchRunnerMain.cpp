@@ -4,16 +4,31 @@
 // against its recording: it stops at the first step whose hashes or sent records depart and exits with 3,
 // naming the step and the part; a start that does not load exits with 1.
 //
-//   zg_match_runner --source DIR (--fixture NAME | --replay FILE) [--steps-per-frame N] [--step-limit N]
-//                   [--hashes OUT] [--record OUT] [--hash-every N]
+//   zg_match_runner --source DIR (--fixture NAME | --replay FILE | --spectate FILE) [--steps-per-frame N]
+//                   [--step-limit N] [--hashes OUT] [--record OUT] [--hash-every N] [--replay-file OUT]
+//
+// --spectate plays a replay file (the game's replay data, under the source folder or absolute) as a spectator
+// does, both sides from its two streams, one step of frame time a frame (or --steps-per-frame); a recording of
+// it (--record) keeps the spectator's speed changes and restarts and replays with --replay. --replay-file writes
+// the replay file of the run's recording (each side's sent records as its stream). --speed FRAME:FACTOR (any
+// number of them, in frame order) sets a spectated match's playback speed before that frame, as the HUD's speed
+// and pause buttons do (0 holds it).
 //
 // The golden hash files of the tests are made with (from the source folder, after a build):
 //   build/normal/tests/zg_match_runner --source . --fixture command_list --hashes tests/Data/Match/command_list.hashes
 // and the golden recordings with (card_tower the same way):
 //   build/normal/tests/zg_match_runner --source . --fixture local_actions --record tests/Data/Match/local_actions.zgrec
+// the fixture match's replay file and its spectated hashes with:
+//   build/normal/tests/zg_match_runner --source . --fixture command_list --replay-file tests/Data/Match/command_list.replay
+//   build/normal/tests/zg_match_runner --source . --spectate tests/Data/Match/command_list.replay
+//       --hashes tests/Data/Match/spectate_command_list.hashes
+// and the spectated recording with speed changes and a pause with:
+//   build/normal/tests/zg_match_runner --source . --spectate tests/Data/Match/local_actions.replay --speed 120:2
+//       --speed 240:10 --speed 300:0 --speed 330:1 --record tests/Data/Match/spectate_speeds.zgrec
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchFixtures.h"
 #include "Support/Match/MatchRecording.h"
+#include "Support/Match/MatchReplayFile.h"
 
 #include "Platform/Shared/DebugStream.h"
 
@@ -23,6 +38,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -37,15 +53,18 @@ public:
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zg_match_runner --source DIR (--fixture NAME | --replay FILE) [--steps-per-frame N]"
-                         " [--step-limit N] [--hashes OUT] [--record OUT] [--hash-every N]\n");
+    std::fprintf(stderr, "usage: zg_match_runner --source DIR (--fixture NAME | --replay FILE | --spectate FILE)"
+                         " [--steps-per-frame N] [--step-limit N] [--hashes OUT] [--record OUT] [--hash-every N]"
+                         " [--replay-file OUT] [--speed FRAME:FACTOR ...]\n");
     return 2;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::string source, fixture, replayPath, hashesPath, recordPath;
+    std::string source, fixture, replayPath, hashesPath, recordPath, spectatePath, replayFilePath;
+    std::vector<SPlaybackChange> speeds;
+    bool speedsBad = false;
     long stepsPerFrame = 0; // 0: 1, or a replay's recorded frames
     unsigned long hashEvery = SMatchRecording::kDefaultHashEvery;
     unsigned long long stepLimit = 60ull * 60ull * 60ull;
@@ -59,6 +78,20 @@ int main(int argc, char **argv)
             fixture = value;
         else if (option == "--replay")
             replayPath = value;
+        else if (option == "--spectate")
+            spectatePath = value;
+        else if (option == "--replay-file")
+            replayFilePath = value;
+        else if (option == "--speed")
+        {
+            SPlaybackChange change;
+            char *end = nullptr;
+            change.frame = std::strtoull(value.c_str(), &end, 10);
+            change.speed = *end == ':' ? std::strtof(end + 1, &end) : -1.0f;
+            speedsBad = speedsBad || *end != '\0' || !(change.speed >= 0.0f && change.speed <= 100.0f) ||
+                        (!speeds.empty() && change.frame < speeds.back().frame);
+            speeds.push_back(change);
+        }
         else if (option == "--hashes")
             hashesPath = value;
         else if (option == "--record")
@@ -72,8 +105,9 @@ int main(int argc, char **argv)
         else
             return Usage();
     }
-    if (argc % 2 == 0 || source.empty() || fixture.empty() == replayPath.empty() || stepsPerFrame < 0 ||
-        stepsPerFrame > 6 || hashEvery > 1000000)
+    const int sources = (fixture.empty() ? 0 : 1) + (replayPath.empty() ? 0 : 1) + (spectatePath.empty() ? 0 : 1);
+    if (argc % 2 == 0 || source.empty() || sources != 1 || stepsPerFrame < 0 || stepsPerFrame > 6 ||
+        hashEvery > 1000000 || speedsBad || (!speeds.empty() && spectatePath.empty()))
         return Usage();
     if (stepsPerFrame == 0 && replayPath.empty())
         stepsPerFrame = 1;
@@ -92,6 +126,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: %s\n", replayPath.c_str(), in ? error.c_str() : "cannot read");
             return 1;
         }
+    }
+    else if (!spectatePath.empty())
+    {
+        start.spectate = spectatePath;
     }
     else if (!MatchFixture(fixture, start, &commands))
     {
@@ -121,7 +159,8 @@ int main(int argc, char **argv)
     std::string departurePart;
     std::size_t unchecked = 0;
     {
-        CHeadlessMatch match(source, scratch, start, recordPath.empty() ? nullptr : &record,
+        const bool recording = !recordPath.empty() || !replayFilePath.empty();
+        CHeadlessMatch match(source, scratch, start, recording ? &record : nullptr,
                              replayPath.empty() ? nullptr : &replay);
         if (hashes.is_open())
             match.SetStepObserver([&hashes](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
@@ -130,7 +169,19 @@ int main(int argc, char **argv)
         for (const SLocalCommand &command : commands)
             match.QueueCommand(command);
         startError = match.GetStartError();
-        if (startError.empty())
+        if (startError.empty() && !speeds.empty())
+        {
+            // Frames of the given steps with the speed changes before theirs; a held playback runs no step, so
+            // the frames are bounded too.
+            std::size_t next = 0;
+            for (std::uint64_t frame = 0; !match.IsOver() && steps < stepLimit && frame < stepLimit; ++frame)
+            {
+                for (; next < speeds.size() && speeds[next].frame <= frame; ++next)
+                    match.SetPlaybackSpeed(speeds[next].speed);
+                steps += static_cast<std::uint64_t>(match.RunFrame(static_cast<std::int32_t>(stepsPerFrame)));
+            }
+        }
+        else if (startError.empty())
             steps = stepsPerFrame == 0 ? match.RunRecordedFrames(stepLimit)
                                        : match.RunToEnd(static_cast<std::int32_t>(stepsPerFrame), stepLimit);
         seedsMissing = match.RanOutOfSeeds();
@@ -145,6 +196,11 @@ int main(int argc, char **argv)
     {
         std::ofstream out(recordPath, std::ios::binary);
         out << WriteRecording(record);
+    }
+    if (!replayFilePath.empty())
+    {
+        std::ofstream out(replayFilePath, std::ios::binary);
+        out << WriteReplayFile(record);
     }
     if (!startError.empty())
     {

@@ -539,6 +539,7 @@ int main(int argc, char **argv)
         // The matchmaking manager's clock: the wall clock's steps until held, then only what "advance" orders add.
         double matchmakingSeconds = 0.0;
         double advance = 0.0;
+        bool preMatchSent = false;
         while (!quit && Clock::now() < deadline)
         {
             const auto now = Clock::now();
@@ -575,6 +576,10 @@ int main(int argc, char **argv)
             time.total = matchmakingSeconds;
             manager->Process(time);
             events.ProcessQueuedEvents();
+            // The watched streams play everything they hold, as a spectator caught up with the match.
+            if (reported.watched)
+                for (Replays::CSpectateClient &client : *reported.watched)
+                    client.Process(static_cast<float>(step), client.GetLastQueuedTime());
             if (reported.invited && !accepted && manager->GetState() == CMatchmakingManager::eCheckForInvites)
             {
                 accepted = true;
@@ -596,6 +601,14 @@ int main(int argc, char **argv)
                     Line("stopped");
                     continue;
                 }
+            }
+            // As the lobby and the match's loading send them: what makes this side's stream ready to a spectator.
+            if (reported.ready && !preMatchSent)
+            {
+                preMatchSent = true;
+                SendNetworkEvent(SOpponentLobbyLoaded(), &queue);
+                SendNetworkEvent(SOpponentDeclaredRaziriFarmers(), &queue);
+                SendNetworkEvent(SOpponentLoaded(), &queue);
             }
             if (reported.ready && arguments.play && !reported.inMatch)
             {

@@ -1,32 +1,19 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 
-#include "Game/Events/LegacyMatchMessages.h"
 #include "Game/Objects/Spectate/Replay.h"
-#include "Game/Events/NetworkEvents.h"
+#include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <sstream>
 
 namespace Replays
 {
 namespace
 {
-// A whole record of a known network-event type.
-bool IsRecordReadable(const std::string &payload)
-{
-    std::uint32_t type = 0;
-    for (std::size_t i = 0; i < payload.size() && i < sizeof(type); ++i)
-        type |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(payload[i])) << (8 * i);
-    if (payload.size() < sizeof(type) || !IsNetworkEventType(type))
-        return false;
-    std::unique_ptr<SNetworkEventData> record = CreateNetworkEventRecord(static_cast<std::int32_t>(type));
-    std::istringstream in(payload);
-    return record != nullptr && record->ReadBinary(in);
-}
-
-// Little-endian reads over the recording's bytes; each fails without moving when too few bytes remain.
+// Little-endian reads over the recording's bytes; each fails without moving when too few bytes remain, so no
+// length read from the data is trusted before it is checked against what is left.
 class CReplayReader
 {
 public:
@@ -67,14 +54,77 @@ private:
     const std::string &m_data;
     std::size_t m_at = 0;
 };
+
+bool EndsMatch(const CNetworkMessage &message)
+{
+    eNetworkEventType type{};
+    return GetNetworkEventType(type, message) &&
+           (type == eNET_OpponentDied || type == eNET_OpponentSurrendered || type == eNET_OpponentDisconnectGone);
+}
 } // namespace
+
+CSpectateClient::CSpectateClient(std::int32_t playerIndex) : m_playerIndex(playerIndex) { AttachManagers(); }
+
+CSpectateClient::~CSpectateClient() { DetachManagers(); }
+
+CSpectateClient &CSpectateClient::operator=(const CSpectateClient &other)
+{
+    if (this == &other)
+        return *this;
+    m_playerIndex = other.m_playerIndex;
+    m_roomIndex = other.m_roomIndex;
+    m_roomText = other.m_roomText;
+    m_farmers = other.m_farmers;
+    m_readyFlags = other.m_readyFlags;
+    m_baseTime = other.m_baseTime;
+    m_readyTime = other.m_readyTime;
+    m_playerInfo = other.m_playerInfo;
+    m_pending = other.m_pending;
+    m_released = other.m_released;
+    m_lastQueuedTime = other.m_lastQueuedTime;
+    m_recorded = other.m_recorded;
+    m_lastTick = other.m_lastTick;
+    m_endSeen = other.m_endSeen;
+    m_endTime = other.m_endTime;
+    m_endDelay = other.m_endDelay;
+    m_endTimer = other.m_endTimer;
+    AttachManagers();
+    return *this;
+}
+
+void CSpectateClient::DetachManagers()
+{
+    CObserver<CGameNetworkEvent<eNET_SendingPlayerInfo>>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_OpponentLobbyLoaded>>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_OpponentDeclaredRaziriFarmers>>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_SkipMapComplete>>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_ChangeMap>>::Subscribe(nullptr);
+    CObserver<CGameNetworkEvent<eNET_GameNetTick>>::Subscribe(nullptr);
+    m_input.reset();
+    m_output.reset();
+}
+
+void CSpectateClient::AttachManagers()
+{
+    DetachManagers();
+    m_input = std::make_unique<CEventManager>();
+    m_output = std::make_unique<CEventManager>();
+    CObserver<CGameNetworkEvent<eNET_SendingPlayerInfo>>::Subscribe(m_input.get());
+    CObserver<CGameNetworkEvent<eNET_OpponentLobbyLoaded>>::Subscribe(m_input.get());
+    CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>::Subscribe(m_input.get());
+    CObserver<CGameNetworkEvent<eNET_OpponentDeclaredRaziriFarmers>>::Subscribe(m_input.get());
+    CObserver<CGameNetworkEvent<eNET_SkipMapComplete>>::Subscribe(m_input.get());
+    CObserver<CGameNetworkEvent<eNET_ChangeMap>>::Subscribe(m_input.get());
+    CObserver<CGameNetworkEvent<eNET_GameNetTick>>::Subscribe(m_output.get());
+}
 
 bool CSpectateClient::DigestReplay(const std::shared_ptr<std::array<CSpectateClient, 2>> &clients,
                                    const tSharedReplay &replay)
 {
     if (clients == nullptr || replay == nullptr)
     {
-        QX_PRINT("Replay has no data");
+        QXAssert(false, "Replay has no data");
         return false;
     }
     return DigestReplayData(*clients, replay->replayData);
@@ -96,17 +146,18 @@ bool CSpectateClient::DigestReplayData(std::array<CSpectateClient, 2> &clients, 
         if (reader.Left() < 16 || !reader.ReadDouble(time) || !reader.ReadUInt32(player) ||
             !reader.ReadUInt32(length) || length == 0)
         {
-            QX_PRINT("Replay has no data");
+            QXAssert(false, "Replay has no data");
             return false;
         }
         if (reader.Left() < length)
         {
-            // The record is cut short: reading stops.
+            // A message cut short is not delivered; the last record's is a parse error, an earlier one's leaves
+            // the next record without its fixed part.
             if (i + 1 == count)
                 parseError = true;
             else
             {
-                QX_PRINT("Replay has no data");
+                QXAssert(false, "Replay has no data");
                 return false;
             }
             break;
@@ -115,95 +166,159 @@ bool CSpectateClient::DigestReplayData(std::array<CSpectateClient, 2> &clients, 
         message.SetBytes(reader.Here(), length);
         reader.Skip(length);
         if (player < clients.size())
-            clients[player].HandleRealtimeMessage(message, static_cast<float>(time));
+            clients[player].AddMessage(message, static_cast<float>(time));
     }
-    const float start = std::max(clients[0].GetReadyTime(), clients[1].GetReadyTime());
-    clients[0].SetStartTime(start);
-    clients[1].SetStartTime(start);
+    const float base = std::max(clients[0].GetReadyTime(), clients[1].GetReadyTime());
+    clients[0].SetBaseTime(base);
+    clients[1].SetBaseTime(base);
     if (parseError)
     {
-        QX_PRINT("Error parsing replay data");
+        QXAssert(false, "Error parsing replay data");
         return false;
     }
     if (!clients[0].IsReady() || !clients[1].IsReady())
     {
-        QX_PRINT("One or both spectate clients aren't ready to proceed");
+        QXAssert(false, "One or both spectate clients aren't ready to proceed");
         return false;
     }
     return true;
 }
 
-bool CSpectateClient::AddRecord(float time, std::string payload)
+bool CSpectateClient::IsReady() const
 {
-    if (!(time >= GetLatestTime()))
-    {
-        QX_PRINT("Spectate record at %.3f s refused: earlier than the last one", static_cast<double>(time));
-        return false;
-    }
-    m_records.push_back({time, std::move(payload)});
-    return true;
+    return std::all_of(m_readyFlags.begin(), m_readyFlags.end(), [](bool flag) { return flag; });
 }
 
-void CSpectateClient::Advance(float frameStep, float playbackTime)
+void CSpectateClient::AddMessage(const CNetworkMessage &message, float time)
 {
-    if (m_finished && frameStep > 0.0f)
-        m_finishedAdvance += frameStep;
-    while (m_errorState == 0 && m_next < m_records.size() && m_records[m_next].time <= playbackTime)
+    // The time comes from the relay or a downloaded file: one that is no number would play out of turn.
+    if (!std::isfinite(time))
     {
-        const SRecord &record = m_records[m_next++];
-        if (!IsRecordReadable(record.payload))
-        {
-            QX_PRINT("Spectate record at %.3f s is no network event: stream stopped", static_cast<double>(record.time));
-            m_errorState = 1;
-            return;
-        }
-        NetworkMessageTranslator(&m_events, LegacyNet::CGameEventNetworkMessage(record.payload), m_lastTick);
-    }
-}
-
-void CSpectateClient::NoteTick(const CNetworkMessage &message)
-{
-    LegacyNet::CGameNetTickMessage tick = m_lastTick;
-    if (!tick.ReadFrom(message))
-        return;
-    m_lastTick = tick;
-    m_highestRound = std::max(m_highestRound, tick.Round);
-}
-
-void CSpectateClient::HandleRealtimeMessage(const CNetworkMessage &message, float time)
-{
-    if (m_ready)
-    {
-        LegacyNet::CGameEventNetworkMessage gameEvent;
-        if (gameEvent.ReadFrom(message))
-        {
-            AddRecord(time, gameEvent.GetPayload());
-            return;
-        }
-        NetworkMessageTranslator(&m_events, message, m_lastTick);
-        NoteTick(message);
+        QX_PRINT("Spectate message of player %d dropped: its time is not finite", static_cast<int>(m_playerIndex));
         return;
     }
-    eNetworkEventType type {};
-    const bool playerInfo = GetNetworkEventType(type, message) && type == eNET_SendingPlayerInfo;
-    NetworkMessageTranslator(&m_events, message, m_lastTick);
-    NoteTick(message);
-    if (time > m_readyTime)
-        m_readyTime = time;
-    m_ready = playerInfo;
+    if (m_pending.size() + m_released.size() >= kMaxMessages)
+    {
+        if (!m_overflowLogged)
+            QX_PRINT("Spectate stream of player %d holds %zu messages: later ones are dropped",
+                     static_cast<int>(m_playerIndex), kMaxMessages);
+        m_overflowLogged = true;
+        return;
+    }
+    if (EndsMatch(message))
+    {
+        m_endSeen = true;
+        m_endTime = time;
+    }
+    if (IsReady())
+    {
+        m_pending.push_back({message, time});
+        m_lastQueuedTime = time;
+        return;
+    }
+    // The translator delivers at once: the pre-match handlers run inside this call.
+    NetworkMessageTranslator(m_input.get(), message, m_lastTick);
+    m_readyTime = time;
 }
 
-bool CSpectateClient::FindFirstMessage(eNetworkEventType type, float &time) const
+void CSpectateClient::Process(float frameTime, float playTime)
 {
-    for (const SRecord &record : m_records)
+    while (!m_pending.empty() && !(m_pending.front().time - m_baseTime > playTime))
     {
-        eNetworkEventType found {};
-        if (GetNetworkEventType(found, LegacyNet::CGameEventNetworkMessage(record.payload)) && found == type)
+        // Moved out first: an observer of the output manager may look at the queues.
+        STimedMessage due = std::move(m_pending.front());
+        m_pending.pop_front();
+        NetworkMessageTranslator(m_output.get(), due.message, m_lastTick);
+        m_released.push_back(std::move(due));
+    }
+    if (m_endSeen && m_endTimer < m_endDelay)
+        m_endTimer += frameTime;
+}
+
+void CSpectateClient::Restart()
+{
+    m_lastTick = LegacyNet::CGameNetTickMessage();
+    while (!m_released.empty())
+    {
+        m_pending.push_front(std::move(m_released.back()));
+        m_released.pop_back();
+    }
+    if (!m_pending.empty())
+        m_lastQueuedTime = m_pending.back().time;
+}
+
+bool CSpectateClient::FindMessageTime(eNetworkEventType type, float &time) const
+{
+    for (const STimedMessage &pending : m_pending)
+    {
+        eNetworkEventType found{};
+        if (GetNetworkEventType(found, pending.message) && found == type)
         {
-            time = record.time;
+            time = pending.time - m_baseTime;
             return true;
         }
     }
     return false;
+}
+
+std::int32_t CSpectateClient::GetHighestTickRound() const
+{
+    std::int32_t highest = 0;
+    for (const STimedMessage &pending : m_pending)
+    {
+        LegacyNet::CGameNetTickMessage tick;
+        if (tick.ReadFrom(pending.message))
+            highest = std::max(highest, tick.Round);
+    }
+    return highest;
+}
+
+void CSpectateClient::HandleEvent(CGameNetworkEvent<eNET_SendingPlayerInfo> *event, bool &)
+{
+    if (event == nullptr || event->GetRecord() == nullptr)
+        return;
+    m_playerInfo = *event->GetRecord();
+    m_readyFlags[0] = true;
+}
+
+void CSpectateClient::HandleEvent(CGameNetworkEvent<eNET_OpponentLobbyLoaded> *event, bool &)
+{
+    if (event == nullptr || event->GetRecord() == nullptr)
+        return;
+    m_roomIndex = event->GetRecord()->RoomID;
+    m_roomText = event->GetRecord()->RoomName;
+    m_readyFlags[1] = true;
+}
+
+void CSpectateClient::HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded> *event, bool &)
+{
+    if (event != nullptr)
+        m_readyFlags[2] = true;
+}
+
+void CSpectateClient::HandleEvent(CGameNetworkEvent<eNET_OpponentDeclaredRaziriFarmers> *event, bool &)
+{
+    if (event == nullptr || event->GetRecord() == nullptr)
+        return;
+    m_farmers = {event->GetRecord()->InventoryCountA, event->GetRecord()->InventoryCountB};
+    m_readyFlags[3] = true;
+}
+
+void CSpectateClient::HandleEvent(CGameNetworkEvent<eNET_ChangeMap> *event, bool &)
+{
+    if (event != nullptr && event->GetRecord() != nullptr)
+        m_playerInfo.MapName = event->GetRecord()->MapName;
+}
+
+void CSpectateClient::HandleEvent(CGameNetworkEvent<eNET_SkipMapComplete> *event, bool &)
+{
+    if (event != nullptr && event->GetRecord() != nullptr)
+        m_playerInfo.MapName = event->GetRecord()->MapName;
+}
+
+void CSpectateClient::HandleEvent(CGameNetworkEvent<eNET_GameNetTick> *event, bool &)
+{
+    if (event != nullptr && event->GetRecord() != nullptr)
+        m_lastTick = event->GetRecord()->Tick;
 }
 } // namespace Replays

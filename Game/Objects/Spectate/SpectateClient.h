@@ -1,135 +1,140 @@
 #pragma once
 
 #include "Events/EventManager.h"
+#include "Events/Observer.h"
 #include "Game/Events/GameNetTickMessage.h"
 #include "Game/Events/NetworkEventRecords.h"
+#include "Game/Events/NetworkEvents.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Replays
 {
 struct CReplay;
 using tSharedReplay = std::shared_ptr<CReplay>;
 
-// The player one stream carries: what a watched or replayed side shows and loads.
-struct SSpectatePlayer
-{
-    std::string name;
-    std::string displayName;
-    std::vector<std::string> towers;
-    std::string clan;
-    std::vector<std::int32_t> values0;
-    std::vector<std::int32_t> values1;
-    std::string avatar;
-};
-
-// Least form: one side's recorded stream of a watched, replayed or ghost match, played back from a list of
-// (time, "GE" record) entries. Advancing delivers every buffered record due by the playback time through the
-// network-message translator onto the client's own event manager, in order. A record that is not a known
-// network event puts the stream in error (state 1) and stops it. A live stream is also fed realtime messages
-// while the match is watched. Main thread only.
-class CSpectateClient
+// One player's stream of a watched or recorded match. The hand-shake and lobby records are decoded at once
+// (pre-match); once the player information, lobby loaded, opponent loaded and farmer declaration have arrived the
+// client is ready and every later message is queued with its stream time. Process releases the due messages,
+// decoded onto the output event manager, where the match screen's controller of that side hears them; played
+// messages are kept so that Restart can play the stream again without a new download. Main thread only.
+class CSpectateClient : public CObserver<CGameNetworkEvent<eNET_SendingPlayerInfo>>,
+                        public CObserver<CGameNetworkEvent<eNET_OpponentLobbyLoaded>>,
+                        public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>,
+                        public CObserver<CGameNetworkEvent<eNET_OpponentDeclaredRaziriFarmers>>,
+                        public CObserver<CGameNetworkEvent<eNET_SkipMapComplete>>,
+                        public CObserver<CGameNetworkEvent<eNET_ChangeMap>>,
+                        public CObserver<CGameNetworkEvent<eNET_GameNetTick>>
 {
 public:
-    // Seconds a finished stream must be advanced before it counts as caught up.
-    static constexpr float kCaughtUpSeconds = 3.0f;
+    static constexpr float kDefaultEndDelay = 3.0f;
+    // Messages one stream holds at most, played and pending (hours of a match): a relay that sends more is cut
+    // off there.
+    static constexpr std::size_t kMaxMessages = std::size_t{1} << 18;
 
-    struct SRecord
+    // One received message with its time in seconds on the stream clock.
+    struct STimedMessage
     {
-        float time = 0.0f; // seconds from the stream's start
-        std::string payload; // the binary form of one network-event record
+        CNetworkMessage message;
+        float time = 0.0f;
     };
 
-    CSpectateClient() = default;
+    explicit CSpectateClient(std::int32_t playerIndex = 0);
+    ~CSpectateClient() override;
     CSpectateClient(const CSpectateClient &) = delete;
-    CSpectateClient &operator=(const CSpectateClient &) = delete;
+    // Copies the stream and its state; the target keeps event managers of its own (two new ones).
+    CSpectateClient &operator=(const CSpectateClient &other);
 
-    // Appends a record; one earlier than the last buffered one is refused (logged, false).
-    bool AddRecord(float time, std::string payload);
-    // Delivers the records due at playbackTime (seconds from the stream's start); a finished stream counts
-    // the frame step towards being caught up.
-    void Advance(float frameStep, float playbackTime);
-
-    CEventManager *GetEventManager() { return &m_events; }
-    SSpectatePlayer &GetPlayer() { return m_player; }
-    const SSpectatePlayer &GetPlayer() const { return m_player; }
-
-    // The time of the last buffered record; 0 with none.
-    float GetLatestTime() const { return m_records.empty() ? 0.0f : m_records.back().time; }
-    // The stream's end: the latest buffered time once finished, else 0.
-    float GetEndTime() const { return m_finished ? GetLatestTime() : 0.0f; }
-    bool IsFinished() const { return m_finished; }
-    void SetFinished(bool finished) { m_finished = finished; }
-    bool IsCaughtUp() const { return m_finished && m_finishedAdvance >= kCaughtUpSeconds; }
-    // 0 while healthy.
-    std::int32_t GetErrorState() const { return m_errorState; }
-    // The time of the first buffered record of the type; false when there is none.
-    bool FindFirstMessage(eNetworkEventType type, float &time) const;
-    // Records delivered so far.
-    std::size_t GetDeliveredCount() const { return m_next; }
-
-    // The side the stream carries: 0 or 1.
-    void SetPlayerIndex(std::int32_t index) { m_playerIndex = index; }
-    std::int32_t GetPlayerIndex() const { return m_playerIndex; }
-    // A live stream is a match being watched, not a recording.
-    void SetLive(bool live) { m_live = live; }
-    bool IsLive() const { return m_live; }
-    // A realtime message of the side with its time (seconds from the stream's start). Until the stream is ready it
-    // is translated at once onto the client's event manager; the side's player info ("GE" record of
-    // eNET_SendingPlayerInfo) makes it ready. Afterwards a "GE" record is buffered for playback and anything else
-    // is translated at once.
-    void HandleRealtimeMessage(const CNetworkMessage &message, float time);
-    bool IsReady() const { return m_ready; }
-    // The time of the latest message consumed before the stream became ready; 0 with none.
-    float GetReadyTime() const { return m_readyTime; }
-    // Where playback of a live stream begins: the later of the two sides' ready times.
-    void SetStartTime(float time) { m_startTime = time; }
-    float GetStartTime() const { return m_startTime; }
-
-    // 1: the stream plays a recording; 0: a live match.
-    void SetReplay(std::int32_t recorded) { m_recorded = recorded; }
-    std::int32_t GetReplay() const { return m_recorded; }
-    // The highest round the stream's game ticks carried; 0 with none.
-    std::int32_t GetHighestRecordedRound() const { return m_highestRound; }
-
-    // Splits a recording's data into the two streams (side 0 first); true when the data parsed whole and both
-    // streams are ready. Both start times become the later ready time, also after a parse error.
+    // Splits a recording's data bytes into the two clients (index 0 plays player 0); true when the data parsed
+    // and both clients are ready. Both base times become the later ready time, also after a parse error.
     static bool DigestReplay(const std::shared_ptr<std::array<CSpectateClient, 2>> &clients,
                              const tSharedReplay &replay);
     // The same over the data bytes.
     static bool DigestReplayData(std::array<CSpectateClient, 2> &clients, const std::string &data);
 
-    // What the first stream says of the match.
-    bool m_privateMatch = false;
-    std::int32_t m_roomIndex = 0;
-    std::string m_mapName;
+    // One message of this client's player with its stream time.
+    void AddMessage(const CNetworkMessage &message, float time);
+    // Releases the messages due at playTime (seconds after the base time); once the end was seen the end timer
+    // counts the frame time up to the end delay.
+    void Process(float frameTime, float playTime);
+    // Puts every played message back in front of the pending ones and decodes the next tick against a default
+    // one; the end flags stay.
+    void Restart();
+
+    bool IsReady() const;
+    float GetReadyTime() const { return m_readyTime; }
+    void SetBaseTime(float time) { m_baseTime = time; }
+    float GetBaseTime() const { return m_baseTime; }
+    float GetLastQueuedTime() const { return m_lastQueuedTime - m_baseTime; }
+    float GetEndTime() const { return m_endTime - m_baseTime; }
+    // The time (after the base time) of the first pending message of the type; false when there is none.
+    bool FindMessageTime(eNetworkEventType type, float &time) const;
+
+    bool HasEnded() const { return m_endSeen; }
+    void MarkEnded() { m_endSeen = true; }
+    bool EndDelayElapsed() const { return m_endTimer >= m_endDelay; }
+    float GetEndTimer() const { return m_endTimer; }
+
+    // Nonzero for a downloaded replay, 0 for a live match.
+    void SetRecorded(std::int32_t recorded) { m_recorded = recorded; }
+    std::int32_t IsRecorded() const { return m_recorded; }
+    void SetPlayerIndex(std::int32_t index) { m_playerIndex = index; }
+    std::int32_t GetPlayerIndex() const { return m_playerIndex; }
+
+    // Where the played stream's records arrive.
+    CEventManager *GetEventManager() const { return m_output.get(); }
+    const SSendingPlayerInfo &GetPlayerInfo() const { return m_playerInfo; }
+    std::int32_t GetRoomIndex() const { return m_roomIndex; }
+    const std::string &GetRoomText() const { return m_roomText; }
+    std::array<std::int32_t, 2> GetFarmerDeclaration() const { return m_farmers; }
+    // The newest tick played, the delta base of the next.
+    const LegacyNet::CGameNetTickMessage &GetLastTick() const { return m_lastTick; }
+    // The highest round the pending ticks carry; 0 with none.
+    std::int32_t GetHighestTickRound() const;
+    std::size_t GetPendingCount() const { return m_pending.size(); }
+    std::size_t GetReleasedCount() const { return m_released.size(); }
+
+    void HandleEvent(CGameNetworkEvent<eNET_SendingPlayerInfo> *event, bool &stop) override;
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentLobbyLoaded> *event, bool &stop) override;
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded> *event, bool &stop) override;
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentDeclaredRaziriFarmers> *event, bool &stop) override;
+    void HandleEvent(CGameNetworkEvent<eNET_ChangeMap> *event, bool &stop) override;
+    void HandleEvent(CGameNetworkEvent<eNET_SkipMapComplete> *event, bool &stop) override;
+    void HandleEvent(CGameNetworkEvent<eNET_GameNetTick> *event, bool &stop) override;
 
 private:
-    // A game tick becomes the delta base of the next and may raise the highest round.
-    void NoteTick(const CNetworkMessage &message);
+    // Two new event managers with this client's observers subscribed; the old ones are disposed of.
+    void AttachManagers();
+    void DetachManagers();
 
-    CEventManager m_events;
-    SSpectatePlayer m_player;
-    std::vector<SRecord> m_records;
-    std::size_t m_next = 0;
-    bool m_finished = false;
-    float m_finishedAdvance = 0.0f;
-    std::int32_t m_errorState = 0;
-    LegacyNet::CGameNetTickMessage m_lastTick;
-    std::int32_t m_playerIndex = 0;
-    bool m_live = false;
-    bool m_ready = false;
-    float m_readyTime = 0.0f;
-    float m_startTime = 0.0f;
+    std::unique_ptr<CEventManager> m_input;
+    std::unique_ptr<CEventManager> m_output;
+    // Player information, lobby loaded, opponent loaded, farmer declaration.
+    std::array<bool, 4> m_readyFlags{};
+    bool m_endSeen = false;
     std::int32_t m_recorded = 0;
-    std::int32_t m_highestRound = 0;
+    float m_baseTime = 0.0f;
+    float m_readyTime = 0.0f;
+    float m_lastQueuedTime = 0.0f;
+    float m_endTime = 0.0f;
+    float m_endDelay = kDefaultEndDelay;
+    float m_endTimer = 0.0f;
+    std::int32_t m_playerIndex = 0;
+    SSendingPlayerInfo m_playerInfo;
+    std::array<std::int32_t, 2> m_farmers{};
+    std::int32_t m_roomIndex = 0;
+    std::string m_roomText;
+    LegacyNet::CGameNetTickMessage m_lastTick;
+    std::deque<STimedMessage> m_pending;
+    std::deque<STimedMessage> m_released;
+    bool m_overflowLogged = false;
 };
 
-// The two streams of a match, side 0 first.
+// The two clients of one match: index 0 plays player 0.
 using tSpectateClients = std::array<CSpectateClient, 2>;
 using tSharedSpectateClients = std::shared_ptr<tSpectateClients>;
 } // namespace Replays

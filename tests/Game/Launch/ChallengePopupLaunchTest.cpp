@@ -89,9 +89,9 @@ struct SChallengeStorage
 std::string LaunchChallengeRecording()
 {
     const LegacyNet::CGameNetTickMessage first = recording_bytes::RecordingTick(3, nullptr);
-    std::string out = recording_bytes::RecordingHeader(5);
-    recording_bytes::PutRecordingRecord(out, 0.5, 0, recording_bytes::RecordingPlayerInfo());
-    recording_bytes::PutRecordingRecord(out, 1.0, 1, recording_bytes::RecordingPlayerInfo());
+    std::string out = recording_bytes::RecordingHeader(2 * recording_bytes::kRecordingHandshakeRecords + 3);
+    recording_bytes::PutRecordingHandshake(out, 0.5, 0);
+    recording_bytes::PutRecordingHandshake(out, 1.0, 1);
     recording_bytes::PutRecordingRecord(out, 2.0, 0, first);
     recording_bytes::PutRecordingRecord(out, 3.0, 0, recording_bytes::RecordingTick(14, &first));
     recording_bytes::PutRecordingRecord(out, 4.0, 1, recording_bytes::RecordingTick(12, nullptr));

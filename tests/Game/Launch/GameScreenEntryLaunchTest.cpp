@@ -6,6 +6,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Support/RecordingBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,13 @@ constexpr int kRunningFrames = 60 * 10;
 Replays::tSharedSpectateClients RecordedStreams()
 {
     auto clients = std::make_shared<Replays::tSpectateClients>();
-    (*clients)[0].m_mapName = "Meadow";
-    (*clients)[0].GetPlayer().name = "Left";
-    (*clients)[1].GetPlayer().name = "Right";
+    SSendingPlayerInfo left;
+    left.MapName = "Meadow";
+    left.PlayerName = "Left";
+    recording_bytes::ReadyRecordingClient((*clients)[0], left);
+    SSendingPlayerInfo right;
+    right.PlayerName = "Right";
+    recording_bytes::ReadyRecordingClient((*clients)[1], right);
     return clients;
 }
 

@@ -1,3 +1,4 @@
+#include "Support/RecordingBytes.h"
 #include "Support/TempFolder.h"
 #include "platform/desktop/UIDriver.h"
 
@@ -103,7 +104,9 @@ public:
         if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kTslMenuFrames))
             return false;
         auto clients = std::make_shared<Replays::tSpectateClients>();
-        (*clients)[0].m_mapName = "Meadow";
+        SSendingPlayerInfo first;
+        first.MapName = "Meadow";
+        recording_bytes::ReadyRecordingClient((*clients)[0], first);
         SMatchMetadata metadata;
         metadata.match_game_mode_string = "Assault";
         metadata.map = "Meadow";

@@ -54,8 +54,13 @@
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/ModeFactory.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Objects/Spectate/MatchMetadata.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Support/Match/MatchReplayFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -209,7 +214,38 @@ struct CHeadlessMatch::SImpl
     std::size_t nextHash = 0;     // replay: the next recorded hashes to check
     std::size_t nextSent = 0;     // replay: the next recorded sent record
     std::vector<const SMatchMessage *> expectedSent;
+    // Spectated: the replay file's metadata and streams, the frames run, the steps of the screens before the
+    // last restart, the next recorded playback change and the steps run with nothing left to play.
+    SMatchMetadata spectateMetadata;
+    std::string spectateData;
+    Replays::tSharedSpectateClients spectators;
+    std::size_t framesRun = 0;
+    std::uint64_t stepsBeforeRestart = 0;
+    std::size_t nextPlayback = 0;
+    std::uint64_t stepsPlayedOut = 0;
 };
+
+namespace
+{
+// Steps a spectated match runs on once both streams are played out, as the end delay of its clients.
+constexpr std::uint64_t kPlayedOutSteps = 180;
+constexpr const char *kSpectatedMatchId = "spectated";
+
+// Opens the screen on the packet under the simulation's display metrics (or the device's, when asked).
+void InitScreen(CGameScreen &screen, std::unique_ptr<SGameScreenPacket> packet, bool deviceDisplay)
+{
+    SScreenMetrics *metrics = GetScreenMetrics();
+    const SScreenMetrics display = *metrics;
+    if (!deviceDisplay)
+    {
+        *metrics = SScreenMetrics();
+        metrics->logicalWidth = SimulationMetrics::kLogicalWidth;
+        metrics->logicalHeight = SimulationMetrics::kLogicalHeight;
+    }
+    screen.Init(packet.release());
+    *metrics = display;
+}
+} // namespace
 
 CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &scratchDir,
                                const SMatchStart &start, SMatchRecording *record, const SMatchRecording *replay,
@@ -250,6 +286,17 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     impl.zorbSets = new CZorbSetFactory();
     impl.zorbSets->Equip(nullptr, nullptr, impl.fileIO.get());
     impl.localBundle->m_pZorbSetFactory = impl.zorbSets;
+    // The program's battle cards, which a card match deals its hands from.
+    CGameSystemPointers &localBundle = *impl.localBundle;
+    impl.cards = new CBattleCardDataList(SBattleCardListSide {localBundle.m_pTowerFactory, localBundle.m_pZorbFactory,
+                                                              localBundle.m_pPowerFactory});
+    impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
+    localBundle.m_pBattleCardList = impl.cards;
+    if (!impl.start.spectate.empty())
+    {
+        OpenSpectated();
+        return;
+    }
 
     auto packet = std::make_unique<SGameScreenPacket>();
     packet->sideIndex = impl.start.localSide;
@@ -305,26 +352,9 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
             self->record->seeds.push_back(seed);
         return seed;
     });
-    // The program's battle cards, which a card match deals its hands from.
-    CGameSystemPointers &localBundle = *impl.localBundle;
-    impl.cards = new CBattleCardDataList(SBattleCardListSide {localBundle.m_pTowerFactory, localBundle.m_pZorbFactory,
-                                                              localBundle.m_pPowerFactory});
-    impl.cards->RebuildCache(ReadBattleCards(sourceDir), false);
-    localBundle.m_pBattleCardList = impl.cards;
-    {
-        // The match simulates in the same boards under any display metrics; unless asked for a device's display,
-        // it is shown in the simulation's, so that a test's touches at board points land on them.
-        SScreenMetrics *metrics = GetScreenMetrics();
-        const SScreenMetrics display = *metrics;
-        if (!impl.start.deviceDisplay)
-        {
-            *metrics = SScreenMetrics();
-            metrics->logicalWidth = SimulationMetrics::kLogicalWidth;
-            metrics->logicalHeight = SimulationMetrics::kLogicalHeight;
-        }
-        impl.screen->Init(packet.release());
-        *metrics = display;
-    }
+    // The match simulates in the same boards under any display metrics; unless asked for a device's display, it
+    // is shown in the simulation's, so that a test's touches at board points land on them.
+    InitScreen(*impl.screen, std::move(packet), impl.start.deviceDisplay);
     const bool started = impl.screen->IsMatchStarted();
     for (std::int32_t side = 0; side < 2; ++side)
         impl.sides[static_cast<std::size_t>(side)] = impl.screen->GetBundle(side);
@@ -400,24 +430,7 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
 
     impl.screen->SetStepObserver([this, self](std::uint64_t step) {
         self->ApplyCommands(step);
-        const bool recordHash = self->record != nullptr && self->hashEvery != 0 && step % self->hashEvery == 0;
-        const bool checkHash = self->replay != nullptr && self->nextHash < self->replay->hashes.size() &&
-                               self->replay->hashes[self->nextHash].step == step;
-        if (!m_stepObserver && !recordHash && !checkHash)
-            return;
-        std::array<SSideHash, 2> hashes;
-        for (std::int32_t side = 0; side < 2; ++side)
-            hashes[side] = self->hashers[side].Hash(*self->screen->GetGame(side));
-        if (recordHash)
-            self->record->hashes.push_back({step, hashes});
-        if (checkHash)
-        {
-            const std::string part = FirstDifference(self->replay->hashes[self->nextHash++].sides, hashes);
-            if (!part.empty())
-                Depart(step, part);
-        }
-        if (m_stepObserver)
-            m_stepObserver(step, hashes);
+        ObserveStep(step);
     });
     // The local player's panel actions, as the screen applied them.
     impl.screen->SetPanelActionObserver([self](std::uint64_t step, const SPanelAction &action) {
@@ -435,6 +448,164 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     impl.screen->Process(GameTime());
 }
 
+void CHeadlessMatch::ObserveStep(std::uint64_t step)
+{
+    SImpl &impl = *m_impl;
+    const bool recordHash = impl.record != nullptr && impl.hashEvery != 0 && step % impl.hashEvery == 0;
+    const bool checkHash = impl.replay != nullptr && impl.nextHash < impl.replay->hashes.size() &&
+                           impl.replay->hashes[impl.nextHash].step == step;
+    if (!m_stepObserver && !recordHash && !checkHash)
+        return;
+    std::array<SSideHash, 2> hashes;
+    for (std::int32_t side = 0; side < 2; ++side)
+        hashes[side] = impl.hashers[side].Hash(*impl.screen->GetGame(side));
+    if (recordHash)
+        impl.record->hashes.push_back({step, hashes});
+    if (checkHash)
+    {
+        const std::string part = FirstDifference(impl.replay->hashes[impl.nextHash++].sides, hashes);
+        if (!part.empty())
+            Depart(step, part);
+    }
+    if (m_stepObserver)
+        m_stepObserver(step, hashes);
+}
+
+void CHeadlessMatch::OpenSpectated()
+{
+    SImpl &impl = *m_impl;
+    const std::string &name = impl.start.spectate;
+    const std::string path = name.front() == '/' ? name : impl.sourceDir + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    std::string data;
+    if (in)
+    {
+        // Read to one byte beyond the cap, so a larger file is told apart without reading it whole.
+        data.resize(Replays::CReplayManager::kMaxReplayDataBytes + 1);
+        in.read(data.data(), static_cast<std::streamsize>(data.size()));
+        data.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    std::string header;
+    if (data.empty() || data.size() > Replays::CReplayManager::kMaxReplayDataBytes)
+        m_startError = "no readable replay file '" + name + "'";
+    else if (!ReadReplayFileHeader(data, header))
+        m_startError = "the replay file '" + name + "' has no header";
+    if (m_startError.empty())
+    {
+        json_spirit::mValue document;
+        try
+        {
+            if (!json_spirit::read(header, document) || document.type() != json_spirit::obj_type ||
+                document.get_obj().count("metadata") == 0 ||
+                document.get_obj().at("metadata").type() != json_spirit::obj_type)
+                m_startError = "the replay file's header holds no metadata";
+            else
+                impl.spectateMetadata = SMatchMetadata(document.get_obj().at("metadata").get_obj());
+        }
+        catch (const std::exception &failure)
+        {
+            m_startError = std::string("the replay file's metadata does not read: ") + failure.what();
+        }
+    }
+    impl.spectateData = std::move(data);
+    if (m_startError.empty())
+    {
+        impl.spectators = std::make_shared<Replays::tSpectateClients>();
+        for (std::int32_t side = 0; side < 2; ++side)
+        {
+            Replays::CSpectateClient &client = (*impl.spectators)[static_cast<std::size_t>(side)];
+            client.SetPlayerIndex(side);
+            client.SetRecorded(1);
+        }
+        if (!Replays::CSpectateClient::DigestReplayData(*impl.spectators, impl.spectateData))
+            m_startError = "the replay file's streams are not both ready";
+    }
+    if (m_startError.empty())
+        OpenSpectatedScreen();
+    if (!m_startError.empty())
+        QX_PRINT("Headless match refused: %s", m_startError.c_str());
+}
+
+void CHeadlessMatch::OpenSpectatedScreen()
+{
+    SImpl &impl = *m_impl;
+    std::unique_ptr<SGameScreenPacket> packet =
+        CGameScreen::BuildSpectatePacket(kSpectatedMatchId, impl.spectators, impl.spectateMetadata, nullptr,
+                                         CGameScreen::MakeCatalog(impl.localBundle.get()));
+    if (packet == nullptr)
+    {
+        m_startError = "the spectated match's names are not shipped";
+        return;
+    }
+    if (impl.start.editPacket)
+        impl.start.editPacket(*packet);
+    impl.screen.reset();
+    impl.screen = std::make_unique<CGameScreen>(impl.localBundle.get());
+    impl.screen->m_pTextureManager = impl.localBundle->m_pTextureManager;
+    InitScreen(*impl.screen, std::move(packet), impl.start.deviceDisplay);
+    if (!impl.screen->IsMatchStarted())
+    {
+        m_startError = "the spectated match on '" + impl.spectateMetadata.map + "' did not load";
+        return;
+    }
+    for (std::int32_t side = 0; side < 2; ++side)
+        impl.sides[static_cast<std::size_t>(side)] = impl.screen->GetBundle(side);
+    SImpl *self = &impl;
+    impl.screen->SetStepObserver([this, self](std::uint64_t step) { ObserveStep(self->stepsBeforeRestart + step); });
+    // The frame that starts the match runs no step.
+    impl.screen->Process(GameTime());
+}
+
+void CHeadlessMatch::SetPlaybackSpeed(float speed)
+{
+    SImpl &impl = *m_impl;
+    if (impl.start.spectate.empty() || impl.screen == nullptr || !std::isfinite(speed) || speed < 0.0f)
+        return;
+    if (impl.record != nullptr)
+        impl.record->playback.push_back({impl.framesRun, false, speed});
+    // As the HUD's speed and pause buttons post it.
+    if (CEventManager *events = impl.localBundle->m_pEventManager)
+        events->SendEvent(new CChangeSimulationSpeedEvent(speed));
+}
+
+void CHeadlessMatch::RestartSpectating()
+{
+    SImpl &impl = *m_impl;
+    if (impl.start.spectate.empty() || impl.screen == nullptr || !m_startError.empty())
+        return;
+    if (impl.record != nullptr)
+        impl.record->playback.push_back({impl.framesRun, true, 1.0f});
+    impl.stepsBeforeRestart += impl.screen->GetStepCount();
+    impl.stepsPlayedOut = 0;
+    for (Replays::CSpectateClient &client : *impl.spectators)
+        client.Restart();
+    // A new match: its paths are met anew.
+    impl.hashers = {};
+    OpenSpectatedScreen();
+}
+
+std::uint64_t CHeadlessMatch::GetSpectatedSteps() const
+{
+    const SImpl &impl = *m_impl;
+    return impl.stepsBeforeRestart + (impl.screen != nullptr ? impl.screen->GetStepCount() : 0);
+}
+
+void CHeadlessMatch::ApplyPlaybackChanges()
+{
+    SImpl &impl = *m_impl;
+    if (impl.replay == nullptr)
+        return;
+    const std::vector<SPlaybackChange> &changes = impl.replay->playback;
+    for (; impl.nextPlayback < changes.size() && changes[impl.nextPlayback].frame <= impl.framesRun;
+         ++impl.nextPlayback)
+    {
+        if (changes[impl.nextPlayback].restart)
+            RestartSpectating();
+        else
+            SetPlaybackSpeed(changes[impl.nextPlayback].speed);
+    }
+}
+
 CHeadlessMatch::~CHeadlessMatch()
 {
     // The controllers and the sides' models go before the bundles they point into.
@@ -449,6 +620,24 @@ std::int32_t CHeadlessMatch::RunFrame(std::int32_t steps)
     // The screen counts whole steps of frame time; the frame's time is the steps' own.
     GameTime frame;
     frame.elapsed = static_cast<float>(steps) * CGameScreen::kStepSeconds;
+    if (!impl.start.spectate.empty())
+    {
+        // A spectated frame: the frame time it is given, the steps the playback speed makes of it.
+        ApplyPlaybackChanges();
+        if (impl.screen == nullptr || !m_startError.empty())
+            return 0;
+        impl.screen->Process(frame);
+        ++impl.framesRun;
+        if (impl.record != nullptr)
+            impl.record->frames.push_back(steps);
+        const std::int32_t ran = impl.screen->GetStepsLastFrame();
+        const bool playedOut = std::all_of(impl.spectators->begin(), impl.spectators->end(),
+                                           [](const Replays::CSpectateClient &client) {
+                                               return client.GetPendingCount() == 0;
+                                           });
+        impl.stepsPlayedOut = playedOut ? impl.stepsPlayedOut + static_cast<std::uint64_t>(ran) : 0;
+        return ran;
+    }
     impl.ApplyPanelCommands();
     impl.screen->Process(frame);
     const std::int32_t ran = impl.screen->GetStepsLastFrame();
@@ -536,6 +725,9 @@ std::uint64_t CHeadlessMatch::RunToEnd(std::int32_t stepsPerFrame, std::uint64_t
 bool CHeadlessMatch::IsOver() const
 {
     if (!m_startError.empty() || m_departureStep != 0)
+        return true;
+    // A spectated match is also over once both streams are played out and the end delay has run.
+    if (!m_impl->start.spectate.empty() && m_impl->stepsPlayedOut >= kPlayedOutSteps)
         return true;
     // A relay's match is over when its result is settled: a side's claim waits for the relay.
     if (m_impl->start.relayedDefeats)

@@ -19,7 +19,9 @@ class CTextureManager;
 // given; every step is hashed per side. With a recording to fill, the run records its start, seeds, frames,
 // messages and a hash every few steps; with one to replay, the seeds, commands and received messages come
 // from it and the replay checks itself against the recorded hashes and sent records, stopping at the first
-// step that departs.
+// step that departs. A start naming a replay file to spectate plays both sides from its two streams through the
+// match screen's spectating entry instead (no local side, one screen frame a harness frame); the spectator's
+// speed changes and restarts are recorded with the frames and replayed before the same frames.
 class CHeadlessMatch
 {
 public:
@@ -76,7 +78,20 @@ public:
 
     CGameScreen &GetScreen() const;
 
+    // Spectated: the playback speed factor from the next frame on (0 holds it), as the HUD's buttons set it.
+    void SetPlaybackSpeed(float speed);
+    // Spectated: both streams rewound and the match screen opened again with them; the step count starts over.
+    void RestartSpectating();
+    // Spectated: steps run since the start, across restarts.
+    std::uint64_t GetSpectatedSteps() const;
+
 private:
+    // The spectated match's replay file, its streams and its screen.
+    void OpenSpectated();
+    void OpenSpectatedScreen();
+    void ApplyPlaybackChanges();
+    // After every step: the recording's or replay's hashes and the step observer.
+    void ObserveStep(std::uint64_t step);
     void Depart(std::uint64_t step, const std::string &part);
     // A record or defeat message the local device sends: recorded, checked in a replay, told to the observer.
     void Sent(const SMatchMessage &message);

@@ -14,6 +14,7 @@ namespace
 {
 constexpr std::size_t kMaxLine = 1u << 20;
 constexpr std::size_t kMaxItems = 1u << 22;      // seeds, frames, messages, names
+constexpr float kMaxPlaybackSpeed = 100.0f;       // a spectated match's playback speed factor
 constexpr std::size_t kMaxMessageBytes = 1u << 16; // a record's binary form
 constexpr std::int32_t kMaxStepsPerFrame = 6;
 
@@ -230,6 +231,15 @@ std::string WriteRecording(const SMatchRecording &recording)
         out << "power " << power << '\n';
     if (!start.opponentCommands.empty())
         out << "opponent " << start.opponentCommands << '\n';
+    if (!start.spectate.empty())
+        out << "spectate " << start.spectate << '\n';
+    for (const SPlaybackChange &change : recording.playback)
+    {
+        if (change.restart)
+            out << "restart " << change.frame << '\n';
+        else
+            out << "speed " << change.frame << ' ' << Bits(change.speed) << '\n';
+    }
     out << "first " << start.firstSeed << '\n';
     out << "sync " << (start.regionSync ? 1 : 0) << ' ' << Bits(start.regionSyncInterval) << ' '
         << start.regionSyncMinTowers << '\n';
@@ -367,7 +377,8 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                 return fail("recorded with other simulation metrics");
             metricsSeen = true;
         }
-        else if (key == "map" || key == "mode" || key == "tower" || key == "power" || key == "opponent")
+        else if (key == "map" || key == "mode" || key == "tower" || key == "power" || key == "opponent" ||
+                 key == "spectate")
         {
             if (!count(1) || !IsName(fields[0]) || fields[0].find("..") != std::string::npos || fields[0][0] == '/')
                 return fail("bad " + key + " name");
@@ -379,6 +390,8 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                 start.towers.push_back(fields[0]);
             else if (key == "power")
                 start.powers.push_back(fields[0]);
+            else if (key == "spectate")
+                start.spectate = fields[0];
             else
                 start.opponentCommands = fields[0];
         }
@@ -409,6 +422,18 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
                 return fail("bad defeats");
             start.relayedDefeats = true;
         }
+        else if (key == "speed" || key == "restart")
+        {
+            SPlaybackChange change;
+            change.restart = key == "restart";
+            if (!count(change.restart ? 1 : 2) || !Number(fields[0], change.frame) ||
+                (!change.restart && (!FloatBits(fields[1], change.speed) || !std::isfinite(change.speed) ||
+                                     change.speed < 0.0f || change.speed > kMaxPlaybackSpeed)))
+                return fail("bad " + key);
+            if (!recording.playback.empty() && change.frame < recording.playback.back().frame)
+                return fail(key + " out of order");
+            recording.playback.push_back(change);
+        }
         else if (key == "hashes")
         {
             if (!count(1) || !Number(fields[0], recording.hashEvery))
@@ -419,7 +444,8 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
             SRecordedHashes hashes;
             if (!ParseStepHashes(rest, hashes.step, hashes.sides) || rest.find("  ") != std::string::npos)
                 return fail("bad hash");
-            if (hashes.step > stepsSoFar || hashes.step == 0 ||
+            // A spectated match's frames hold frame time: its steps follow the playback speed.
+            if ((hashes.step > stepsSoFar && recording.start.spectate.empty()) || hashes.step == 0 ||
                 (!recording.hashes.empty() && hashes.step <= recording.hashes.back().step))
                 return fail("hash outside the recorded steps or out of order");
             recording.hashes.push_back(hashes);

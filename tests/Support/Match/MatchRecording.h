@@ -35,6 +35,9 @@ struct SMatchStart
     // Open the match screen under the process's display metrics, as a device lays its boards out, instead of
     // the simulation's (where the boards are shown where they are simulated); not recorded.
     bool deviceDisplay = false;
+    // A spectated match: the replay file (under the source folder) whose two streams play both sides through the
+    // match screen's spectating entry, with no local side; the fields above but the map are then unused.
+    std::string spectate;
     // Changes to the match screen's packet before it opens (a test's ghost target); not recorded, so a
     // recording of such a start does not replay it.
     std::function<void(SGameScreenPacket &)> editPacket;
@@ -96,6 +99,15 @@ struct SRecordedHashes
     std::array<SSideHash, 2> sides;
 };
 
+// What the spectator did before a frame of a spectated match: a playback speed (the HUD's speed and pause
+// buttons: 0 holds it) or a restart of both streams, which opens the match screen again from its first step.
+struct SPlaybackChange
+{
+    std::size_t frame = 0; // applied before this frame (0: the first frame run)
+    bool restart = false;
+    float speed = 1.0f;
+};
+
 // A whole match: the start, every seed drawn in order, the frames (steps each ran), the local commands, the
 // messages and, every hashEvery steps, both sides' hashes (0: none), which a replay checks itself against.
 struct SMatchRecording
@@ -109,11 +121,15 @@ struct SMatchRecording
     std::vector<SLocalCommand> commands;
     std::uint32_t hashEvery = kDefaultHashEvery;
     std::vector<SRecordedHashes> hashes;
+    // Spectated: the playback changes in frame order; a frame then holds the steps of frame time it was given,
+    // and hashes count the steps run since the start across restarts.
+    std::vector<SPlaybackChange> playback;
 };
 
 // Text form, one item a line:
 //   zgrec 1
 //   metrics <width> <height> <content scale bits, hex>
+//   spectate <replay file> | speed <frame> <factor bits, hex> | restart <frame>
 //   map <name> | mode <file> | rules <json> | local <side> | tower <name> | power <name> | opponent <commands file>
 //   first <seed> | sync <0|1> <interval bits, hex> <min towers> | hashes <every N steps> | defeats relay
 //   seed <value> | frame <steps> [<frames of that many steps>]

@@ -70,8 +70,8 @@ void CSpectateWaitingState::Process(const GameTime &gameTime)
     if (first.IsReady() && second.IsReady())
     {
         const float start = std::max(first.GetReadyTime(), second.GetReadyTime());
-        first.SetStartTime(start);
-        second.SetStartTime(start);
+        first.SetBaseTime(start);
+        second.SetBaseTime(start);
         m_done = true;
         if (GetEventManager() != nullptr)
             GetEventManager()->SendEvent(new MatchmakingEvents::CSpectateReadyEvent(m_match, m_clients));
@@ -94,8 +94,8 @@ void CSpectateWaitingState::HandleEvent(CGameNetworkEvent<eNET_SpectatorJoinResp
     const bool finished = record->Flag1 != 0;
     if (joined && !finished)
     {
-        (*m_clients)[0].SetLive(true);
-        (*m_clients)[1].SetLive(true);
+        (*m_clients)[0].SetRecorded(0);
+        (*m_clients)[1].SetRecorded(0);
     }
     else
     {
@@ -130,8 +130,7 @@ void CSpectateWaitingState::HandleEvent(CReplayedNetworkMessage *event, bool &)
                  event != nullptr ? static_cast<int>(event->m_playerIndex) : -1);
         return;
     }
-    (*m_clients)[static_cast<size_t>(event->m_playerIndex)].HandleRealtimeMessage(event->m_message,
-                                                                                  event->m_replayTime);
+    (*m_clients)[static_cast<size_t>(event->m_playerIndex)].AddMessage(event->m_message, event->m_replayTime);
 }
 
 std::string CSpectateWaitingState::GetDebugText() const

@@ -155,17 +155,21 @@ std::int32_t GameTypeFromString(const std::string &name)
     return 0;
 }
 
-// A player record from a stream's player and the metadata's player.
-SPlayerMatchInfo GameScreenEntryPlayer(const Replays::SSpectatePlayer &streamed, const SPlayerMetadata &meta)
+// A player record from a stream's hand-shake record, its farmer declaration and the metadata's player.
+SPlayerMatchInfo GameScreenEntryPlayer(const Replays::CSpectateClient &client, const SPlayerMetadata &meta)
 {
+    const SSendingPlayerInfo &streamed = client.GetPlayerInfo();
     SPlayerMatchInfo player;
-    player.stats.Name = streamed.name.empty() ? meta.name : streamed.name;
-    player.text0 = streamed.displayName;
-    player.text1 = streamed.clan;
-    player.text2 = streamed.avatar;
-    player.values = streamed.values0;
-    player.towerLoadout = meta.loadout.empty() ? streamed.towers : meta.loadout;
+    player.stats.Name = streamed.PlayerName.empty() ? meta.name : streamed.PlayerName;
+    player.text0 = streamed.PlayerName;
+    player.text1 = streamed.ClanID;
+    player.playerId = streamed.UserID;
+    player.decalName = streamed.ZorbDecal;
+    player.projectileSkin = streamed.ProjectileSkin;
+    player.projectileSkins = streamed.ActiveTowerSkins;
+    player.towerLoadout = meta.loadout;
     player.powerLoadout = meta.powers;
+    player.farmInventory = client.GetFarmerDeclaration();
     for (const std::uint32_t card : meta.hand)
         player.deck.push_back(std::to_string(card));
     return player;
@@ -179,8 +183,9 @@ std::unique_ptr<SGameScreenPacket> GameScreenEntryPacket(const std::string &matc
                                                          const CGameScreen::SEntryCatalog &catalog, bool ghost)
 {
     const Replays::CSpectateClient &first = clients[0];
-    const std::string &map = first.m_mapName.empty() ? metadata.map : first.m_mapName;
-    std::vector<std::string> modes = GameScreenEntryModes(metadata, catalog, first.m_privateMatch, ghost);
+    const std::string &map = first.GetPlayerInfo().MapName.empty() ? metadata.map : first.GetPlayerInfo().MapName;
+    const bool privateMatch = first.GetPlayerInfo().RequestFlag != 0;
+    std::vector<std::string> modes = GameScreenEntryModes(metadata, catalog, privateMatch, ghost);
     if (modes.empty() || !GameScreenEntryMapShipped(map, catalog))
         return nullptr;
     auto packet = std::make_unique<SGameScreenPacket>();
@@ -188,10 +193,10 @@ std::unique_ptr<SGameScreenPacket> GameScreenEntryPacket(const std::string &matc
     packet->mapName = map;
     packet->gameType = GameTypeFromString(metadata.match_game_mode_string);
     packet->gameMode = packet->gameType;
-    packet->privateMatch = first.m_privateMatch;
+    packet->privateMatch = privateMatch;
     packet->startRound = metadata.starting_round;
     packet->startMoney = metadata.starting_money;
-    packet->roomValue = first.m_roomIndex;
+    packet->roomValue = first.GetRoomIndex();
     packet->matchData.matchId = matchId;
     packet->matchData.relayAddress = metadata.relay_server_ip;
     packet->matchData.relayPort = metadata.relay_server_port;
@@ -491,7 +496,7 @@ std::unique_ptr<SGameScreenPacket> CGameScreen::BuildSpectatePacket(const std::s
         QX_PRINT("Tournament data only partially valid, have we setup something wrong?");
     for (std::size_t side = 0; side < 2; ++side)
     {
-        packet->players[side] = GameScreenEntryPlayer((*clients)[side].GetPlayer(), metadata.players[side]);
+        packet->players[side] = GameScreenEntryPlayer((*clients)[side], metadata.players[side]);
         if (packet->gameType != static_cast<std::int32_t>(kCardBattleType))
             packet->players[side].deck.clear();
     }
@@ -528,13 +533,13 @@ CGameScreen::BuildGhostPacket(const std::string &matchId, Replays::tSharedSpecta
 
     // The local player plays the recorded first player's towers with its own skins, statistics and farms.
     SPlayerMatchInfo &mine = packet->players[0];
-    mine = GameScreenEntryPlayer((*clients)[0].GetPlayer(), metadata.players[0]);
+    mine = GameScreenEntryPlayer((*clients)[0], metadata.players[0]);
     mine.stats = local.stats;
     mine.projectileSkin = local.projectileSkin;
     mine.projectileSkins = local.skins;
     mine.farmInventory = local.farmInventory;
     SPlayerMatchInfo &ghost = packet->players[1];
-    ghost = GameScreenEntryPlayer((*clients)[1].GetPlayer(), metadata.players[1]);
+    ghost = GameScreenEntryPlayer((*clients)[1], metadata.players[1]);
     ghost.stats.Name = kGhostOpponentName;
     for (std::string *name : {&ghost.text0, &ghost.text1, &ghost.text2, &ghost.playerId})
         *name = kGhostOpponentName;
@@ -1984,18 +1989,19 @@ void CGameScreen::ProcessSpectating(const GameTime &time)
             events->SendEvent(new CSpectatorCaughtUpEvent());
         m_catchingUpShown = false;
     }
-    else if (streams != nullptr && (*streams)[0].GetErrorState() == 0)
+    else if (streams != nullptr && (*streams)[0].IsRecorded() == 0)
     {
+        // A live match paces itself by what the two streams hold.
         Replays::CSpectateClient &a = (*streams)[0];
         Replays::CSpectateClient &b = (*streams)[1];
         if (!m_endReached)
         {
-            if (a.IsFinished() != b.IsFinished())
+            if (a.HasEnded() != b.HasEnded())
             {
-                a.SetFinished(true);
-                b.SetFinished(true);
+                a.MarkEnded();
+                b.MarkEnded();
             }
-            if (a.IsCaughtUp() && b.IsCaughtUp())
+            if (a.EndDelayElapsed() && b.EndDelayElapsed())
             {
                 m_endReached = true;
                 m_endTime = std::max(a.GetEndTime(), b.GetEndTime());
@@ -2003,16 +2009,16 @@ void CGameScreen::ProcessSpectating(const GameTime &time)
         }
         SSpectateState state;
         state.playback = m_playbackTime;
-        state.available = std::min(a.GetLatestTime(), b.GetLatestTime());
+        state.available = std::min(a.GetLastQueuedTime(), b.GetLastQueuedTime());
         state.advance = advance;
         state.frameStep = time.elapsed;
         state.hold = m_playersConnected[0] && m_playersConnected[1];
         for (Replays::CSpectateClient *stream : {&a, &b})
-            if (float at = 0.0f; stream->FindFirstMessage(eNET_OpponentDisconnected, at) &&
+            if (float at = 0.0f; stream->FindMessageTime(eNET_OpponentDisconnected, at) &&
                                  (state.disconnectMarker < 0.0f || at < state.disconnectMarker))
                 state.disconnectMarker = at;
         for (Replays::CSpectateClient *stream : {&a, &b})
-            if (float at = 0.0f; stream->FindFirstMessage(eNET_DisconnectHostResume, at) &&
+            if (float at = 0.0f; stream->FindMessageTime(eNET_DisconnectHostResume, at) &&
                                  (state.disconnectMarker < 0.0f || at < state.disconnectMarker) &&
                                  (state.resumeMarker < 0.0f || at < state.resumeMarker))
                 state.resumeMarker = at;
@@ -2038,30 +2044,34 @@ void CGameScreen::ProcessSpectating(const GameTime &time)
     RunPauseCountdown(advance);
     if (streams != nullptr)
         for (Replays::CSpectateClient &stream : *streams)
-            stream.Advance(advance, m_playbackTime);
-    // Each side steps on its own accumulator; the frame's playback bounds the work, not a step cap.
-    for (std::int32_t side = 0; side < 2; ++side)
+            stream.Process(time.elapsed, m_playbackTime);
+    // Both sides step together, one step of each at a time, so that every step of the match is counted (and
+    // hashed) whole; the frame's playback bounds the work, not a step cap.
+    for (float &accumulator : m_sideAccumulators)
+        accumulator += advance;
+    while (m_sideAccumulators[0] >= kStepSeconds)
     {
-        m_sideAccumulators[side] += advance;
-        while (m_sideAccumulators[side] >= kStepSeconds)
+        GameTime step(time);
+        step.elapsed = kStepSeconds;
+        ProcessRoundSchedule(step);
+        ++m_stepCount;
+        for (std::int32_t side = 0; side < 2; ++side)
         {
-            GameTime step(time);
-            step.elapsed = kStepSeconds;
-            if (side == 0)
-                ProcessRoundSchedule(step);
             CGame *game = m_games[side].get();
             if (game != nullptr && !game->IsPaused())
                 game->Update(step.elapsed);
             if (m_controllers[side] != nullptr && game != nullptr && !game->IsMatchOver())
                 m_controllers[side]->StepUpdate(step);
             m_sideAccumulators[side] -= kStepSeconds;
-            if (side == 0)
-                ++m_stepsLastFrame;
         }
-        ProcessRoundLimit();
-        if (m_sideAccumulators[side] < kRestDropped)
-            m_sideAccumulators[side] = 0.0f;
+        ++m_stepsLastFrame;
+        if (m_stepObserver)
+            m_stepObserver(m_stepCount);
     }
+    ProcessRoundLimit();
+    for (float &accumulator : m_sideAccumulators)
+        if (accumulator < kRestDropped)
+            accumulator = 0.0f;
     if (m_simulationSpeed > 0.0f)
         m_watchTime += time.elapsed;
     if (!m_viewCounted && m_watchTime > kViewCountSeconds)
@@ -2087,7 +2097,7 @@ void CGameScreen::ProcessGhost(const GameTime &time)
     m_playbackTime += advance;
     RunPauseCountdown(advance);
     if (Replays::tSpectateClients *streams = m_packet.spectateClients.get())
-        (*streams)[1].Advance(advance, m_playbackTime);
+        (*streams)[1].Process(time.elapsed, m_playbackTime);
 }
 
 void CGameScreen::CountReplayView()
@@ -2145,7 +2155,7 @@ void CGameScreen::HandleEvent(CStopSpectatingEvent *event, bool &)
         .AddAnalyticsInt("finished", finished ? 1 : 0)
         .AddAnalyticsInt("likedMatch", IsLikedMatch() ? 1 : 0)
         .AddAnalyticsInt("viewedMatch", m_viewCounted ? 1 : 0)
-        .AddAnalyticsString("type", streams != nullptr && (*streams)[0].IsFinished() ? "replay" : "live")
+        .AddAnalyticsString("type", streams != nullptr && (*streams)[0].IsRecorded() != 0 ? "replay" : "live")
         .AddAnalyticsInt("sessionMatches", 0);
     QFAnalytics::Instance()->LogEvent(quit, true, kQuitGroup, kRoundStartedBackEnds);
 }

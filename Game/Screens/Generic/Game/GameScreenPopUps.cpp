@@ -278,7 +278,7 @@ void CGameScreen::OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer who)
     if (IsSpectating())
     {
         const Replays::tSpectateClients *streams = m_packet.spectateClients.get();
-        if (m_endReached || (streams != nullptr && (*streams)[0].GetErrorState() != 0))
+        if (m_endReached || (streams != nullptr && (*streams)[0].IsRecorded() != 0))
             return;
         CBaseScreen *hud = FindHud();
         if (hud == nullptr || hud->FindChildScreen(CAlertScreen::kName) != nullptr)

@@ -404,14 +404,14 @@ void CChallengePopup::OnChallengeDataReceived(Replays::tSharedReplay replay, con
         {
             Replays::CSpectateClient &client = (*m_clients)[static_cast<std::size_t>(index)];
             client.SetPlayerIndex(index);
-            client.SetReplay(1);
+            client.SetRecorded(1);
         }
         if (!Replays::CSpectateClient::DigestReplay(m_clients, replay))
         {
             ShowError(kDownloadFailed, "Challenge failed to parse.", "");
             return;
         }
-        m_highestRound = std::max((*m_clients)[0].GetHighestRecordedRound(), (*m_clients)[1].GetHighestRecordedRound());
+        m_highestRound = std::max((*m_clients)[0].GetHighestTickRound(), (*m_clients)[1].GetHighestTickRound());
         m_replay = std::move(replay);
         m_step = eStep_Received;
         return;

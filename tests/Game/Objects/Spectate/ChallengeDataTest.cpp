@@ -35,24 +35,22 @@ using recording_bytes::PutRecordingRecord;
 using recording_bytes::PutRecordingUInt32;
 using recording_bytes::RecordingHeader;
 
-LegacyNet::CGameEventNetworkMessage ChallengePlayerInfo()
-{
-    return recording_bytes::RecordingPlayerInfo();
-}
+using recording_bytes::kRecordingHandshakeRecords;
+using recording_bytes::PutRecordingHandshake;
 
 LegacyNet::CGameNetTickMessage ChallengeTick(std::int32_t round, const LegacyNet::CGameNetTickMessage *last)
 {
     return recording_bytes::RecordingTick(round, last);
 }
 
-// Both sides' player info, then side 0's ticks of rounds 3 and 14 (delta coded) and side 1's of round 12.
+// Both sides' hand-shake records, then side 0's ticks of rounds 3 and 14 (delta coded) and side 1's of round 12.
 std::string TwoSidedRecording()
 {
     const LegacyNet::CGameNetTickMessage first = ChallengeTick(3, nullptr);
     const LegacyNet::CGameNetTickMessage second = ChallengeTick(14, &first);
-    std::string out = RecordingHeader(6);
-    PutRecordingRecord(out, 0.5, 0, ChallengePlayerInfo());
-    PutRecordingRecord(out, 1.5, 1, ChallengePlayerInfo());
+    std::string out = RecordingHeader(2 * kRecordingHandshakeRecords + 4);
+    PutRecordingHandshake(out, 0.5, 0);
+    PutRecordingHandshake(out, 1.5, 1);
     PutRecordingRecord(out, 2.0, 0, first);
     PutRecordingRecord(out, 3.0, 7, first); // neither side: skipped
     PutRecordingRecord(out, 4.0, 0, second);
@@ -82,17 +80,17 @@ TEST(ChallengeData, DigestReplaySplitsTheRecordingAndKeepsTheHighestRound)
 {
     Replays::tSpectateClients clients;
     ASSERT_TRUE(Replays::CSpectateClient::DigestReplayData(clients, TwoSidedRecording()));
-    EXPECT_EQ(clients[0].GetHighestRecordedRound(), 14);
-    EXPECT_EQ(clients[1].GetHighestRecordedRound(), 12);
-    EXPECT_EQ(clients[0].GetStartTime(), 1.5f) << "the later ready time";
-    EXPECT_EQ(clients[1].GetStartTime(), 1.5f);
+    EXPECT_EQ(clients[0].GetHighestTickRound(), 14);
+    EXPECT_EQ(clients[1].GetHighestTickRound(), 12);
+    EXPECT_EQ(clients[0].GetBaseTime(), 1.5f) << "the later ready time";
+    EXPECT_EQ(clients[1].GetBaseTime(), 1.5f);
 
     Replays::tSpectateClients untouched;
-    std::string onlyInfo = RecordingHeader(2);
-    PutRecordingRecord(onlyInfo, 0.0, 0, ChallengePlayerInfo());
-    PutRecordingRecord(onlyInfo, 0.0, 1, ChallengePlayerInfo());
+    std::string onlyInfo = RecordingHeader(2 * kRecordingHandshakeRecords);
+    PutRecordingHandshake(onlyInfo, 0.0, 0);
+    PutRecordingHandshake(onlyInfo, 0.0, 1);
     ASSERT_TRUE(Replays::CSpectateClient::DigestReplayData(untouched, onlyInfo));
-    EXPECT_EQ(untouched[0].GetHighestRecordedRound(), 0) << "no ticks";
+    EXPECT_EQ(untouched[0].GetHighestTickRound(), 0) << "no ticks";
 }
 
 TEST(ChallengeData, DigestReplayRefusesDamagedRecordings)
@@ -112,8 +110,8 @@ TEST(ChallengeData, DigestReplayRefusesDamagedRecordings)
         PutRecordingUInt32(hugeRecord, word);
     std::string hugeHeader;
     PutRecordingUInt32(hugeHeader, 0xFFFFFFFFu);
-    std::string oneSide = RecordingHeader(1);
-    PutRecordingRecord(oneSide, 0.0, 0, ChallengePlayerInfo());
+    std::string oneSide = RecordingHeader(kRecordingHandshakeRecords);
+    PutRecordingHandshake(oneSide, 0.0, 0);
     struct SCase
     {
         const char *what;
@@ -129,7 +127,7 @@ TEST(ChallengeData, DigestReplayRefusesDamagedRecordings)
         {"last record cut short", good.substr(0, good.size() - 2), "Error parsing replay data"},
         {"a record length of 2^32-1", hugeRecord, "Error parsing replay data"},
         {"a header length of 2^32-1", hugeHeader, "Error parsing replay data"},
-        {"more records than data", good.substr(0, 21) + std::string("\x09\0\0\0", 4) + good.substr(25),
+        {"more records than data", good.substr(0, 21) + std::string("\x0F\0\0\0", 4) + good.substr(25),
          "Replay has no data"},
     };
     for (const SCase &c : cases)

@@ -129,7 +129,7 @@ std::optional<SNewPlayerGameExtras> PrepareNewPlayerGame(const std::string &docu
     for (std::int32_t side = 0; side < 2; ++side)
     {
         (*extras.spectateClients)[static_cast<std::size_t>(side)].SetPlayerIndex(side);
-        (*extras.spectateClients)[static_cast<std::size_t>(side)].SetReplay(1);
+        (*extras.spectateClients)[static_cast<std::size_t>(side)].SetRecorded(1);
     }
     if (!Replays::CSpectateClient::DigestReplay(extras.spectateClients, replay))
     {

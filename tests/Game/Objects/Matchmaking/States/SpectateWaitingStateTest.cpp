@@ -169,8 +169,8 @@ TEST_F(SpectateWaitingStateTest, TheJoinResponseDecidesBetweenWaitingAndTheFailu
         else
         {
             EXPECT_TRUE(outcome.failed.empty());
-            EXPECT_TRUE((*state->GetClients())[0].IsLive());
-            EXPECT_TRUE((*state->GetClients())[1].IsLive());
+            EXPECT_EQ((*state->GetClients())[0].IsRecorded(), 0) << "a live match";
+            EXPECT_EQ((*state->GetClients())[1].IsRecorded(), 0);
         }
         EXPECT_EQ(outcome.ready, 0);
         EXPECT_FALSE(state->HasNextState());
@@ -215,6 +215,11 @@ TEST_F(SpectateWaitingStateTest, BothStreamsStartAtTheLaterReadyTimeAndAStopWith
     Respond(true, false, false);
     SOpponentLoaded loaded;
     SSendingPlayerInfo info;
+    for (const std::int32_t side : {0, 1})
+    {
+        Replay(side, 1.0f, SOpponentLobbyLoaded());
+        Replay(side, 1.0f, SOpponentDeclaredRaziriFarmers());
+    }
     Replay(0, 1.0f, loaded);
     Replay(0, 2.0f, info);
     Replay(1, 3.5f, loaded);
@@ -227,14 +232,14 @@ TEST_F(SpectateWaitingStateTest, BothStreamsStartAtTheLaterReadyTimeAndAStopWith
     ASSERT_EQ(outcome.ready, 1);
     EXPECT_EQ(outcome.readyMatch, "m-watch");
     ASSERT_EQ(outcome.clients, state->GetClients());
-    EXPECT_EQ((*outcome.clients)[0].GetStartTime(), 4.0f);
-    EXPECT_EQ((*outcome.clients)[1].GetStartTime(), 4.0f);
+    EXPECT_EQ((*outcome.clients)[0].GetBaseTime(), 4.0f);
+    EXPECT_EQ((*outcome.clients)[1].GetBaseTime(), 4.0f);
     EXPECT_EQ((*outcome.clients)[0].GetPlayerIndex(), 0);
     EXPECT_EQ((*outcome.clients)[1].GetPlayerIndex(), 1);
 
     // Watching: the streams go on filling, the statistics are passed on, ready comes once.
     Replay(0, 5.0f, loaded);
-    EXPECT_EQ((*outcome.clients)[0].GetLatestTime(), 5.0f);
+    EXPECT_EQ((*outcome.clients)[0].GetLastQueuedTime(), 1.0f) << "5 s on the stream, 4 s after the base";
     SSpectatorStats stats;
     stats.Views = 12;
     stats.Likes = 3;
@@ -292,6 +297,9 @@ protected:
         SSendingPlayerInfo info;
         info.PlayerName = name;
         SendNetworkEvent(info, &player);
+        SendNetworkEvent(SOpponentLobbyLoaded(), &player);
+        SendNetworkEvent(SOpponentLoaded(), &player);
+        SendNetworkEvent(SOpponentDeclaredRaziriFarmers(), &player);
         const size_t members = static_cast<size_t>(guestFlag) + 1;
         return PumpUntil(
             [&]
@@ -299,7 +307,7 @@ protected:
                 StepPlayers();
                 connections.Update(0.02f);
             },
-            [&] { return relay.GetRoomMembers(kMatch) == members && relay.CountReceived("GE") == members; }, 20s);
+            [&] { return relay.GetRoomMembers(kMatch) == members && relay.CountReceived("GE") == 4 * members; }, 20s);
     }
 
     bool FramesUntil(CSpectateWaitingState &state, const std::function<bool()> &done)
@@ -332,11 +340,12 @@ TEST_F(SpectateOverTheRelayTest, ARunningMatchIsWatchedFromItsBacklogOn)
     EXPECT_EQ(outcome.stats.front(), std::make_pair(1, 0));
 
     // A live message of the guest reaches side 1's stream.
-    const float before = (*outcome.clients)[1].GetLatestTime();
+    const std::size_t before = (*outcome.clients)[1].GetPendingCount();
+    const std::size_t hostBefore = (*outcome.clients)[0].GetPendingCount();
     SOpponentLoaded loaded;
     SendNetworkEvent(loaded, &guest);
-    ASSERT_TRUE(FramesUntil(*state, [&] { return (*outcome.clients)[1].GetLatestTime() > before; }));
-    EXPECT_EQ((*outcome.clients)[0].GetLatestTime(), 0.0f) << "nothing buffered on the host's side";
+    ASSERT_TRUE(FramesUntil(*state, [&] { return (*outcome.clients)[1].GetPendingCount() > before; }));
+    EXPECT_EQ((*outcome.clients)[0].GetPendingCount(), hostBefore) << "nothing queued on the host's side";
 }
 
 TEST_F(SpectateOverTheRelayTest, AFullOrFinishedMatchIsRefusedWithItsReason)

@@ -12,6 +12,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Support/LogCapture.h"
+#include "Support/RecordingBytes.h"
 #include "Support/DataArchiveMount.h"
 #include "Support/MatchSide.h"
 #include "Support/TempFolder.h"
@@ -229,12 +230,14 @@ struct SEntryFixture
     SEntryFixture()
     {
         clients = std::make_shared<Replays::tSpectateClients>();
-        (*clients)[0].m_privateMatch = true;
-        (*clients)[0].m_mapName = "Meadow";
-        (*clients)[0].m_roomIndex = 3;
-        (*clients)[0].GetPlayer().name = "First";
-        (*clients)[1].GetPlayer().name = "Second";
-        (*clients)[1].GetPlayer().displayName = "Second Shown";
+        SSendingPlayerInfo first;
+        first.RequestFlag = 1; // a private match
+        first.MapName = "Meadow";
+        first.PlayerName = "First";
+        recording_bytes::ReadyRecordingClient((*clients)[0], first, 3);
+        SSendingPlayerInfo second;
+        second.PlayerName = "Second";
+        recording_bytes::ReadyRecordingClient((*clients)[1], second);
         metadata.match_game_mode_string = "Assault";
         metadata.rules = {"DoubleCash"};
         metadata.players[0].loadout = {"Dart", "Tack"};
@@ -301,7 +304,7 @@ TEST(GameScreenEntries, SpectatePacketWatchesBothSidesAndAddsThePrivateMode)
     EXPECT_EQ(packet->tournament.state.state, Tournament::ETournamentState::Pending)
         << "a public record waiting for its start time is pending";
     EXPECT_EQ(packet->players[1].stats.Name, "Second");
-    EXPECT_EQ(packet->players[1].text0, "Second Shown");
+    EXPECT_EQ(packet->players[1].text0, "Second");
 }
 
 TEST(GameScreenEntries, UnshippedNamesRefuseTheEntryWithOneLogLine)
@@ -326,7 +329,10 @@ TEST(GameScreenEntries, UnshippedNamesRefuseTheEntryWithOneLogLine)
         SEntryFixture fixture;
         fixture.metadata.match_game_mode_string = c.mode;
         fixture.metadata.rules = {c.extra};
-        (*fixture.clients)[0].m_mapName = c.map;
+        SSendingPlayerInfo first;
+        first.MapName = c.map;
+        (*fixture.clients)[0] = Replays::CSpectateClient(0);
+        recording_bytes::ReadyRecordingClient((*fixture.clients)[0], first);
         CLogCapture log;
         EXPECT_EQ(CGameScreen::BuildSpectatePacket("m", fixture.clients, fixture.metadata, nullptr, fixture.catalog),
                   nullptr);

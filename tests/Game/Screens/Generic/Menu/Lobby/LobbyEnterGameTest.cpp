@@ -35,12 +35,12 @@ SLobbyEnterGameSources EnterSources(const CLobbyRules *rules, const SRuleSetInfo
     return sources;
 }
 
-// Both sides' player info: a recording that splits into two ready streams.
+// Both sides' hand-shake records: a recording that splits into two ready streams.
 std::string EnterGameRecording()
 {
-    std::string out = recording_bytes::RecordingHeader(2);
-    recording_bytes::PutRecordingRecord(out, 0.5, 0, recording_bytes::RecordingPlayerInfo());
-    recording_bytes::PutRecordingRecord(out, 1.0, 1, recording_bytes::RecordingPlayerInfo());
+    std::string out = recording_bytes::RecordingHeader(2 * recording_bytes::kRecordingHandshakeRecords);
+    recording_bytes::PutRecordingHandshake(out, 0.5, 0);
+    recording_bytes::PutRecordingHandshake(out, 1.0, 1);
     return out;
 }
 
@@ -152,7 +152,7 @@ TEST(LobbyEnterGame, ANewPlayerPlaysTheRecordedOpponentsLoadoutAndThePacketCarri
     ASSERT_NE(extras->spectateClients, nullptr);
     EXPECT_TRUE((*extras->spectateClients)[0].IsReady());
     EXPECT_EQ((*extras->spectateClients)[1].GetPlayerIndex(), 1);
-    EXPECT_EQ((*extras->spectateClients)[1].GetReplay(), 1);
+    EXPECT_EQ((*extras->spectateClients)[1].IsRecorded(), 1);
     EXPECT_EQ(lobby.matchData.matchId, "1F4U2RBN6");
     EXPECT_EQ(lobby.matchData.matchName, "NewPlayerGame");
     EXPECT_EQ(lobby.GetPlayerTowerLoadout(1), (std::vector<std::int64_t> {4, 8, 0, 4})) << "four slots, unknown empty";
@@ -229,8 +229,8 @@ TEST(LobbyEnterGame, ADamagedRecordingStartsNoMatchAndLeavesTheLobbyUntouched)
 {
     std::string cut = EnterGameRecording();
     cut.resize(cut.size() - 3);
-    std::string oneSide = recording_bytes::RecordingHeader(1);
-    recording_bytes::PutRecordingRecord(oneSide, 0.5, 0, recording_bytes::RecordingPlayerInfo());
+    std::string oneSide = recording_bytes::RecordingHeader(recording_bytes::kRecordingHandshakeRecords);
+    recording_bytes::PutRecordingHandshake(oneSide, 0.5, 0);
     struct Case
     {
         const char *name;
@@ -293,13 +293,13 @@ TEST(LobbyEnterGame, TheShippedRecordedOpponentReadsAndSplitsIntoBothStreams)
     // The recorded guest plays what it played in the harness's match: its first tower at step 90, then
     // Zorbs sent and an upgrade; the live side's stream holds its player information alone.
     float builtAt = 0.0f;
-    ASSERT_TRUE((*extras->spectateClients)[1].FindFirstMessage(eNET_OpponentBuiltATower, builtAt));
+    ASSERT_TRUE((*extras->spectateClients)[1].FindMessageTime(eNET_OpponentBuiltATower, builtAt));
     EXPECT_FLOAT_EQ(builtAt, 90.0f / 60.0f);
     float at = 0.0f;
-    EXPECT_TRUE((*extras->spectateClients)[1].FindFirstMessage(eNET_OpponentUpgradedATower, at));
-    EXPECT_TRUE((*extras->spectateClients)[1].FindFirstMessage(eNET_OpponentSentZorbWave, at));
-    EXPECT_FALSE((*extras->spectateClients)[0].FindFirstMessage(eNET_OpponentBuiltATower, at));
-    EXPECT_GT((*extras->spectateClients)[1].GetLatestTime(), 30.0f);
+    EXPECT_TRUE((*extras->spectateClients)[1].FindMessageTime(eNET_OpponentUpgradedATower, at));
+    EXPECT_TRUE((*extras->spectateClients)[1].FindMessageTime(eNET_OpponentSentZorbWave, at));
+    EXPECT_FALSE((*extras->spectateClients)[0].FindMessageTime(eNET_OpponentBuiltATower, at));
+    EXPECT_GT((*extras->spectateClients)[1].GetLastQueuedTime(), 30.0f);
     // The authored records are the bytes the game writes for the same player information.
     for (const std::int32_t avatar : {0, 1})
     {
