@@ -14,6 +14,7 @@
 #include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "IAP/StoreInterface.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "servers/GameDocuments.h"
 
@@ -207,5 +208,46 @@ TEST(TowersShopLaunch, TheOneUsePopupSellsOnePerTouchAndSaysWhenMedallionsRunSho
     run.driver().PressBack();
     ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.driver().FindScreen(CBuyOneUseTowerPopup::kName) == nullptr; }));
     EXPECT_NE(run.idle.Child(CTowersShopScreen::kName), nullptr);
+}
+} // namespace TowersShopLaunchTests
+
+namespace TowersShopLaunchTests
+{
+TEST(TowersShopLaunch, ThePremiumButtonBuysTheRemainingTiersOnceThroughTheOfflineStore)
+{
+    CShopRun run;
+    ASSERT_TRUE(run.Open([](CPlayerProfileV1 &profile) {
+        profile.UnlockTower(kIceTower, true);
+        profile.UnlockTowerUpgrade(kIceTower, 2);
+        profile.AddNewItem("IceTower", 3);
+    }));
+    CPremiumButton *premium = run.shop->GetPremiumButton();
+    ASSERT_NE(premium, nullptr);
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return premium->m_productId == "zwqvorn_IceTower_3_4" && premium->IsAtRest(); }, 20));
+    EXPECT_EQ(run.driver().ReadText(CTowersShopScreen::kName, "premiumTitle"), "Unlock Tiers 3 & 4 Now");
+    CStoreInterface *store = run.driver().GetGame().m_pStoreInterface;
+    ASSERT_NE(store, nullptr);
+
+    // The store pays; the game grants the tower through its queue and the shop hears of it.
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(run.driver().Tap(CTowersShopScreen::kName, "PremiumUnlock"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !run.profile->IsTowerUpgradeLocked(kIceTower, 4); }, 20));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !run.shop->IsOverlayShown(); }, 20));
+    EXPECT_TRUE(run.driver().GetGame().GetPurchaseQueue().Empty());
+    EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
+    // Back works again, and the button slides out for the fully upgraded tower.
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return premium->IsAtRest() && premium->m_time > 0.0f; }, 20));
+
+    // A purchase whose answer never comes leaves the shop usable after the time-out.
+    run.shop->OnRequestStarted();
+    ASSERT_TRUE(run.shop->IsOverlayShown());
+    run.driver().PressBack();
+    EXPECT_NE(run.idle.Child(CTowersShopScreen::kName), nullptr);
+    EXPECT_EQ(run.shop->GetShopState(), CTowersShopScreen::eIdle);
+    for (int second = 0; second <= static_cast<int>(CTowersShopScreen::kPurchaseTimeoutSeconds); ++second)
+        run.driver().RunFrameWithStep(1.0);
+    EXPECT_FALSE(run.shop->IsOverlayShown());
+    run.driver().PressBack();
+    ASSERT_TRUE(run.idle.RunTo(CMainMenuScreen::eIdle));
 }
 } // namespace TowersShopLaunchTests

@@ -265,6 +265,8 @@ void CTowersShopScreen::Init(IScreenData *data)
     CTextObject *title = PopupParts::MakeText(m_pFontManager, kShopFontB, "", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     CTextObject *price = PopupParts::MakeText(m_pFontManager, kShopFontA, "", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_premium = new CPremiumButton(inner, title, price, this);
+    AddButton(inner);
+    m_ownButtons.push_back(inner);
     m_premium->SetPosition(0.0f, kCentreY + 142.0f);
     m_bottomPanel->AddChild(m_premium);
     RegisterText("premiumTitle", title);
