@@ -17,6 +17,8 @@
 #include "IAP/StoreInterface.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "servers/GameDocuments.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Screens/Screens.h"
 
 #include <gtest/gtest.h>
 
@@ -249,5 +251,40 @@ TEST(TowersShopLaunch, ThePremiumButtonBuysTheRemainingTiersOnceThroughTheOfflin
     EXPECT_FALSE(run.shop->IsOverlayShown());
     run.driver().PressBack();
     ASSERT_TRUE(run.idle.RunTo(CMainMenuScreen::eIdle));
+}
+} // namespace TowersShopLaunchTests
+
+namespace TowersShopLaunchTests
+{
+TEST(TowersShopLaunch, TheOneUsePopupClosesWithoutSpendingForATowerItCannotSell)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+    bundle->m_pProfile->m_levels.Medallions = 100;
+    struct SCase
+    {
+        const char *name;
+        std::uint64_t type;
+        bool withData;
+    };
+    // No definition, a definition without a price, a type 0, no data.
+    const SCase cases[] = {{"unknown type", std::uint64_t {1} << 40, true},
+                           {"no price", std::uint64_t {1} << 30, true},
+                           {"type 0", 0, true},
+                           {"no data", 0, false}};
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        CZorbsBaseScreen *popup =
+            GetScreenForParadigm(CBuyOneUseTowerPopup::kName, GetDeviceUserInterfaceParadigm(), bundle);
+        ASSERT_NE(popup, nullptr);
+        SBuyOneUseTowerPopupData data;
+        data.towerType = entry.type;
+        bundle->m_pScreenManager->AddScreen(popup, entry.withData ? &data : nullptr, 0, -10.0f);
+        ASSERT_TRUE(idle.run.RunUntil(
+            [&] { return idle.run.driver->FindScreen(CBuyOneUseTowerPopup::kName) == nullptr; }, 20));
+        EXPECT_EQ(bundle->m_pProfile->GetMedallions(), 100u);
+    }
 }
 } // namespace TowersShopLaunchTests

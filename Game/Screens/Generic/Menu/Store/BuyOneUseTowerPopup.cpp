@@ -50,7 +50,14 @@ CBuyOneUseTowerPopup::CBuyOneUseTowerPopup(CGameSystemPointers *bundle) : CPopup
     AddFlags(eFlag_BlocksInput);
 }
 
-CBuyOneUseTowerPopup::~CBuyOneUseTowerPopup() = default;
+CBuyOneUseTowerPopup::~CBuyOneUseTowerPopup() { ForgetOwnButtons(); }
+
+void CBuyOneUseTowerPopup::ForgetOwnButtons()
+{
+    for (CBaseButton *button : m_ownButtons)
+        RemoveButton(button);
+    m_ownButtons.clear();
+}
 
 void CBuyOneUseTowerPopup::RequestAssets()
 {
@@ -104,6 +111,7 @@ void CBuyOneUseTowerPopup::Init(IScreenData *data)
         close->AddChild(label);
         card->AddChild(close);
         AddButton(close);
+        m_ownButtons.push_back(close);
     }
     CBasePositionableObject *panel = BuildTowerPanel();
     card->AddChild(panel);
@@ -157,6 +165,7 @@ CBasePositionableObject *CBuyOneUseTowerPopup::BuildTowerPanel()
     buy->AddDelegate({0xF, eButtonEvent_Pressed | eButtonEvent_Clicked, this});
     group->AddChild(buy);
     AddButton(buy);
+    m_ownButtons.push_back(buy);
     std::uint32_t price = 0;
     TowerShopPurchases::GetOneUsePrice(info, price);
     auto *icon = new CSprite(m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "medal_icon_small"));
@@ -178,6 +187,7 @@ void CBuyOneUseTowerPopup::Uninit()
     m_flare = nullptr;
     m_ownedText = nullptr;
     m_pendingButton = nullptr;
+    ForgetOwnButtons();
     CPopupScreenBase::Uninit();
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));

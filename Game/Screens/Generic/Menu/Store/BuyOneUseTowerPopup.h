@@ -3,6 +3,7 @@
 #include "Game/Screens/PopupScreenBase.h"
 
 #include <cstdint>
+#include <vector>
 
 class CCompoundSprite;
 class CFlashingButton;
@@ -46,10 +47,13 @@ public:
 private:
     CBasePositionableObject *BuildTowerPanel();
     void HandleButton(CBaseButton *button);
+    void ForgetOwnButtons();
 
     std::uint64_t m_towerType = 0;
     CCompoundSprite *m_flare = nullptr;
     CTextObject *m_ownedText = nullptr;
     CFlashingButton *m_pendingButton = nullptr;
     bool m_refused = false;
+    // The buttons registered with this popup (nodes of the content tree).
+    std::vector<CBaseButton *> m_ownButtons;
 };

@@ -178,6 +178,10 @@ CTowersShopScreen::~CTowersShopScreen()
 {
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pStoreInterface != nullptr)
         m_pSystemPointers->m_pStoreInterface->RemoveDelegate(this);
+    // A screen torn down without Uninit: its buttons leave the delegate before they are deleted.
+    for (CBaseButton *button : m_ownButtons)
+        RemoveButton(button);
+    m_ownButtons.clear();
     m_root.DeleteChildren();
 }
 
