@@ -85,10 +85,10 @@ void CollectButtons(CBasePositionableObject *root, std::vector<CBaseButton *> &o
 {
     if (root == nullptr)
         return;
-    for (CBasePositionableObject &child : root->GetChildren())
-        CollectButtons(&child, out);
     if (auto *button = dynamic_cast<CBaseButton *>(root))
         out.push_back(button);
+    for (CBasePositionableObject &child : root->GetChildren())
+        CollectButtons(&child, out);
 }
 
 bool AnyTierNew(const CPlayerProfileV1 &profile, const std::string &name)
@@ -904,6 +904,15 @@ void CTowersShopScreen::Process(const GameTime &time)
         if (m_centre != nullptr)
             m_centre->SetPosition(Lerp(2.0f * width, 0.0f, slide), kCentreY);
     }
+    // A store that closed without bringing the shop back (it closed toward the menu): the shop comes back itself.
+    if (m_parkedForStore && m_pScreenManager != nullptr)
+    {
+        const bool storeOpen = m_pScreenManager->FindChildScreen(m_sNextScreenName) != nullptr;
+        if (storeOpen)
+            m_storeSeen = true;
+        else if (m_storeSeen)
+            Resume(kName);
+    }
     if (m_refresh)
     {
         m_refresh = false;
@@ -1024,13 +1033,18 @@ void CTowersShopScreen::HandleInput(const GameTime &time)
             m_pInput->ResetTouches();
         return;
     }
+    // Only buttons on show take touches: the face a flip card hides does not take them from the face it shows.
+    for (CBaseButton *button : m_ownButtons)
+        if (const auto *object = dynamic_cast<const CBasePositionableObject *>(button))
+            button->SetDisabled(!object->IsShownInHierarchy());
     ProcessButtons(this);
     if (m_state != eIdle)
         return;
     CDeck *open = m_upgradeDeck != nullptr ? m_upgradeDeck : m_towerDeck;
     if (open != nullptr)
     {
-        if (m_pInput != nullptr && !m_pInput->IsTouchInState(0, CInput::eTouchState_Down))
+        // A press on a card's button (which disabled the drag) holds the deck until the touch ends.
+        if (m_pInput != nullptr && !m_pInput->IsTouchInState(0, CInput::eTouchState_Began | CInput::eTouchState_Down))
             open->SetDragEnabled(true);
         open->HandleInput(time);
     }
@@ -1354,12 +1368,12 @@ bool CTowersShopScreen::Resume(const std::string &screenName)
     if (screenName != kName || !m_parkedForStore)
         return false;
     m_parkedForStore = false;
+    m_storeSeen = false;
     m_slide = 0.0f;
     m_slideDirection = 1.0f;
     m_slideDelay = 0.0f;
     m_state = eOpening;
     m_refresh = true;
-    m_pNextScreenData.reset();
     return true;
 }
 

@@ -139,7 +139,8 @@ private:
                          float y, float scale = 1.0f, float wrap = 0.0f);
     void RefreshTowerCard(CTowerShopItem &item);
     void ReplaceFront(CTowerShopItem &item, CBasePositionableObject *front);
-    // Registers the buttons of a built subtree (inner buttons first, so that they win over the card face).
+    // Registers the buttons of a built subtree, each after the buttons it lies on: the last button a touch
+    // began on takes it, so a card's buttons win over its face.
     void AdoptButtons(CBasePositionableObject *root);
     void ForgetButtons(CBasePositionableObject *root);
 
@@ -204,6 +205,7 @@ private:
     bool m_refresh = false;
     bool m_playAfterFlip = false;
     bool m_parkedForStore = false;
+    bool m_storeSeen = false;
     CFlashingButton *m_deferred = nullptr;
     int m_levelBeforePremium = -1;
     float m_purchaseWait = -1.0f;
