@@ -12,6 +12,7 @@ const char *const kBranch = "main";
 // - always_online: the presence mark every minute, kept for two.
 // - Rooms: the tutorial rooms (hidden, played on the device) and the rooms the room select lists for each game
 //   mode, the first of each free.
+// - shop_settings: the tower shop's order of towers.
 // - leaderboard_settings, guildSettings: present and empty: no leaderboard or clan feature is served yet, so the
 //   game sees none. tournament_settings: tournaments off; the one identity whose channel messages may carry relay
 //   results and administrator actions is the local servers' own.
@@ -37,6 +38,8 @@ const char *const kSettings = R"({"settings":{"settings":{
     {"name":"CardArena","gameMode":"CardBattle","entryCost":0,"payout":30,"enabled":true,"hidden":false,
      "RuleSet":"Default","ImageIndex":0,"Order":1}
   ],
+  "shop_settings":{"towerShopOrder":["RodaReraru","ZadiDaviv","SniperRaziri","DiscThrower","DuruvRaziri","VedeVorir",
+    "IceTower","GooSprayer","SuperRaziri","RaziriApprentice","RapidDarter","ZoziRavud","RaziriFarmer","DavoZovere"]},
   "leaderboard_settings":{},
   "tournament_settings":{"service_senders":["local-tournament-service"]},
   "guildSettings":{}

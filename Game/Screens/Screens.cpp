@@ -11,6 +11,8 @@
 #include "Game/Screens/Generic/Menu/OfferwallPromptPopup.h"
 #include "Game/Screens/Generic/Menu/RecordingPopup.h"
 #include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
+#include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
@@ -337,6 +339,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new OfferwallPromptPopup(bundle);
     if (className == "CRewardedAdPopup")
         return new CRewardedAdPopup(bundle);
+    if (className == "CTowersShopScreen")
+        return new CTowersShopScreen(bundle);
+    if (className == "CBuyOneUseTowerPopup")
+        return new CBuyOneUseTowerPopup(bundle);
     if (className == "CRecordingPopup")
         return new CRecordingPopup(bundle);
     if (className == "CCrossPromoPopup")

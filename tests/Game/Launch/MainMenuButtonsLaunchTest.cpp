@@ -7,6 +7,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
@@ -97,6 +98,11 @@ TEST(MainMenuButtonsLaunch, EachButtonOpensItsScreenAndTheStandInsBackReturnsToI
         ASSERT_TRUE(idle.run.RunUntil([&] {
             auto *settings = dynamic_cast<CSettingsScreen *>(opened);
             return settings == nullptr || settings->GetSettingsState() == CSettingsScreen::eSettingsIdle;
+        }));
+        // So does the towers shop once its panels are in.
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            auto *shop = dynamic_cast<CTowersShopScreen *>(opened);
+            return shop == nullptr || shop->GetShopState() == CTowersShopScreen::eIdle;
         }));
         const std::size_t backMark = idle.menu->GetStateHistory().size();
         idle.run.driver->PressBack();

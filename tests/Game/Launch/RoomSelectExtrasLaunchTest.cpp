@@ -25,6 +25,8 @@
 #include "Platform/Shared/Core.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -343,16 +345,15 @@ TEST(RoomSelectExtrasLaunch, NewTowersAfterAMatchOfferTheUpgradesButtonWithTheir
     ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Upgrades"));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child("TowersShopScreen") != nullptr; }));
     EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Parked);
-    auto *shop = dynamic_cast<CStandInScreen *>(at.idle.Child("TowersShopScreen"));
+    auto *shop = dynamic_cast<CTowersShopScreen *>(at.idle.Child("TowersShopScreen"));
     ASSERT_NE(shop, nullptr);
-    const auto *shopData = dynamic_cast<const STowersShopScreenData *>(shop->GetScreenData());
-    ASSERT_NE(shopData, nullptr);
-    EXPECT_EQ(shopData->sReturnScreen, CRoomSelectScreen::kName);
-    EXPECT_TRUE(shopData->bFirst);
-    // The data outlives the frame that opened the shop.
-    at.driver().RunFrames(3);
-    EXPECT_EQ(dynamic_cast<const STowersShopScreenData *>(shop->GetScreenData())->sReturnScreen,
-              CRoomSelectScreen::kName);
+    EXPECT_EQ(shop->GetReturnScreen(), CRoomSelectScreen::kName);
+    // Its back shows the parked rooms again.
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return shop->GetShopState() == CTowersShopScreen::eIdle; }));
+    at.driver().PressBack();
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child("TowersShopScreen") == nullptr; }));
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return rooms->GetRoomSelectState() != CRoomSelectScreen::eRoomSelect_Parked; }));
     at.profile()->RemoveNewItem("Towers", 3);
 }
 

@@ -25,12 +25,17 @@ public:
     std::vector<std::string> vProducts;
 };
 
+// Opens "TowersShopScreen".
 class STowersShopScreenData : public IScreenData
 {
 public:
-    bool bFirst = true;
-    bool bSecond = true;
+    // The main-menu sub-menu that opened the shop and is returned to (for example "PowersTowersZorbsMenu").
+    std::string sCallerMenu;
+    // The tower-type name to centre the deck on, or "AUTO:" and a store product id whose item names the tower.
     std::string sTowerName;
     // A screen that stays open, hidden, while the shop is shown (empty: none).
     std::string sReturnScreen;
+    bool bZorbsEnabled = true;
+    // Start the premium purchase as soon as the shop is activated.
+    bool bStartPremium = false;
 };

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "Events/EventManager.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+#include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CBaseButton;
+class CCompoundSpriteButton;
+class CFlipCard;
+class CInput;
+class CPlayerProfileV1;
+class CPremiumItemsManager;
+class CSprite;
+class CSpriteButton;
+class CSpriteChangeButton;
+class CStoreInterface;
+class CTextObject;
+class CTextureManager;
+class IButtonDelegate;
+struct SProductInfo;
+struct STowerInfo;
+
+
+// A press on the back of a tower shop card: the upgrade deck closes.
+class SUpgradeCardPressedEvent : public IEvent
+{
+public:
+    explicit SUpgradeCardPressedEvent(CBaseButton *button) : m_button(button) {}
+    CBaseButton *m_button;
+};
+
+// One card of the tower deck: a tower (type 0: the free-medallions card) wrapped around its flip card. A tier-up
+// rebuilds the card's front through the refresh callback and plays the flare.
+class CTowerShopItem : public CBaseScrollerItem
+{
+public:
+    using tRefresh = std::function<void(CTowerShopItem &)>;
+
+    CTowerShopItem(std::uint64_t towerType, STowerInfo *info);
+
+    void Render(bool withChildren) override;
+    void Process(const float &dt) override;
+
+    // Rebuilds the card (refresh callback) and shows the flare; ignored while animating.
+    void PlayTierUpAnimation();
+    bool IsAnimating() const { return m_animationState != 0; }
+    CFlipCard *GetCard() const;
+
+    std::uint64_t m_towerType;
+    // The one-use tower's real-money product, empty otherwise.
+    std::string m_productId;
+    STowerInfo *m_info;
+    // 0 idle, 1 waiting for the rebuild, 2 showing the flare.
+    int m_animationState = 0;
+    float m_flareTime = 0.0f;
+    CBasePositionableObject *m_flare = nullptr;
+    tRefresh m_refresh;
+    // The free-medallions card's button of side 0.
+    CSpriteChangeButton *m_freeMedallionsButton = nullptr;
+    // Whether advertisements may be offered now (the free-medallions card turns to its greyed side when not).
+    std::function<bool()> m_adAllowed;
+};
+
+// One card of the upgrade deck: tier index 0..3 for tiers 1..4, its card and the tower item of its tower.
+class CTowerShopUpgradeItem : public CBaseScrollerItem
+{
+public:
+    CTowerShopUpgradeItem(std::uint32_t tierIndex, CFlipCard *card, CTowerShopItem *towerItem)
+        : m_tierIndex(tierIndex), m_card(card), m_towerItem(towerItem)
+    {
+    }
+
+    std::uint32_t m_tierIndex;
+    CFlipCard *m_card;
+    CTowerShopItem *m_towerItem;
+};
+
+// The button that slides up from the bottom of the shop to sell the remaining tiers of the centred tower.
+class CPremiumButton : public CBasePositionableObject
+{
+public:
+    static constexpr float kSlideSeconds = 0.2f;
+
+    // The button (named "PremiumUnlock") reports to the delegate for touch mask 0xF and event mask 0x9; the
+    // texts become its children.
+    CPremiumButton(CSpriteButton *button, CTextObject *title, CTextObject *price, IButtonDelegate *delegate);
+
+    // Slides by the direction; the inner button moves one screen height down at the end of the slide.
+    void Step(float dt, float screenHeight);
+    bool IsAtRest() const { return m_direction == 0.0f; }
+
+    CSpriteButton *m_button;
+    CSprite *m_saleBanner = nullptr;
+    CSprite *m_crossedOut = nullptr;
+    CTextObject *m_title;
+    CTextObject *m_price;
+    float m_time = 0.0f;
+    // +1 sliding out, -1 sliding in, 0 at rest.
+    float m_direction = 0.0f;
+    std::string m_productId;
+    std::uint64_t m_towerType = 0;
+};
+
+namespace TowerShop
+{
+// CobraRaziri: its tiers are sold only for money.
+constexpr std::uint64_t kCobraType = 0x400000;
+constexpr const char *kCobraSale = "CobraSale";
+
+// A tower type the shop lists: 2..0x7FFFFF or 2^32+1..2^34.
+bool IsShopTowerType(std::uint64_t type);
+// The "towerShopOrder" of a "shop_settings" object as tower types, unknown and unlisted names dropped; empty
+// without the key.
+std::vector<std::uint64_t> ReadTowerOrder(const json_spirit::mValue &shopSettings);
+
+// The lowest locked tier 0..4 of the tower, 5 when none is or when the type is 0 or the store is not ready.
+std::uint32_t FirstLockedTier(std::uint64_t type, const CPlayerProfileV1 &profile, int storeState);
+
+// What the premium button offers for a tower.
+struct SPremiumOffer
+{
+    // False: the tower has no row in the unlock table; the button slides out.
+    bool hasRow = false;
+    bool slideIn = false;
+    std::string productId;
+    std::string label;
+    std::string price;
+    bool sale = false;
+};
+SPremiumOffer GetPremiumOffer(std::uint64_t type, const CPlayerProfileV1 &profile, CStoreInterface *store,
+                              CPremiumItemsManager *items);
+// The store's product that unlocks the tower's remaining tiers; none without a row, an id or a store record.
+std::optional<SProductInfo> GetTowerPremiumProduct(CStoreInterface *store, const CPlayerProfileV1 &profile,
+                                                   std::uint64_t type);
+} // namespace TowerShop

@@ -1,0 +1,290 @@
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
+
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
+#include "Game/Factories/TypeNames.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/Deck/Deck.h"
+#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "IAP/StoreInterface.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+#include "servers/GameDocuments.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Screens/Screens.h"
+
+#include <gtest/gtest.h>
+
+namespace TowersShopLaunchTests
+{
+using StartUpRunDetail::SIdleMenu;
+
+// The towers the local servers list, in their order.
+const std::vector<std::string> kOrder = {"RodaReraru",  "ZadiDaviv",   "SniperRaziri",     "DiscThrower", "DuruvRaziri",
+                                         "VedeVorir",   "IceTower",    "GooSprayer",       "SuperRaziri", "RaziriApprentice",
+                                         "RapidDarter", "ZoziRavud",   "RaziriFarmer",     "DavoZovere"};
+constexpr std::uint64_t kIceTower = 0x80;
+constexpr std::uint64_t kFarmer = std::uint64_t {1} << 33;
+
+class CShopRun
+{
+public:
+    // The idle menu with the profile prepared, then the shop opened from the news panel's "Towers" entry.
+    bool Open(const std::function<void(CPlayerProfileV1 &)> &prepare)
+    {
+        // The settings the shipped servers serve, which hold the shop's order of towers.
+        std::string settings = GameDocuments::kSettings;
+        const std::string versions = R"("versions":{})";
+        settings.replace(settings.find(versions), versions.size(), R"("versions":{"revision":12132})");
+        idle.run.docs->SetSettings(Md5Hex("2_5main"), settings);
+        if (idle.Reach() == nullptr)
+            return false;
+        profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
+        profile->SetTutorialComplete(true);
+        prepare(*profile);
+        if (!MenuTaps::TapNewsEntry(idle, "newsTowers", -1, "Towers", ""))
+            return false;
+        if (!idle.run.RunUntil([&] { return idle.Child(CTowersShopScreen::kName) != nullptr; }))
+            return false;
+        shop = dynamic_cast<CTowersShopScreen *>(idle.Child(CTowersShopScreen::kName));
+        return shop != nullptr && Idle();
+    }
+    bool Idle()
+    {
+        return idle.run.RunUntil([&] { return shop->GetShopState() == CTowersShopScreen::eIdle; });
+    }
+    // A touch on the upper half of the centred card (its face, away from its buttons).
+    void TapCentredCard()
+    {
+        CTowerShopItem *item = shop->GetCentredTowerItem();
+        ASSERT_NE(item, nullptr);
+        const CVec3 world = item->GetWorldPosition();
+        idle.run.driver->TapAt(CVec2(world.x, world.y - 70.0f));
+    }
+    CUIDriver &driver() { return *idle.run.driver; }
+
+    SIdleMenu idle;
+    CPlayerProfileV1 *profile = nullptr;
+    CTowersShopScreen *shop = nullptr;
+};
+
+TEST(TowersShopLaunch, TheDeckListsTheServersTowersAndTheCardOpensItsFourTiersAndBackLeavesStepByStep)
+{
+    CShopRun run;
+    ASSERT_TRUE(run.Open([](CPlayerProfileV1 &profile) {
+        profile.UnlockTower(kIceTower, true);
+        profile.UnlockTowerUpgrade(kIceTower, 2);
+        // A new tier marks the tower to centre on.
+        profile.AddNewItem("IceTower", 3);
+        profile.m_levels.Medallions = 5000;
+        profile.m_levels.VornCore = 1000;
+    }));
+    CDeck *deck = run.shop->GetTowerDeck();
+    ASSERT_NE(deck, nullptr);
+    ASSERT_EQ(deck->GetItemCount(), static_cast<int>(kOrder.size()) + 1);
+    const auto *free = dynamic_cast<CTowerShopItem *>(deck->GetItems()[0]);
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->m_towerType, 0u);
+    for (std::size_t i = 0; i < kOrder.size(); ++i)
+    {
+        const auto *item = dynamic_cast<CTowerShopItem *>(deck->GetItems()[i + 1]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(TypeNames::Towers().FlagToString(0, item->m_towerType), kOrder[i]);
+    }
+    EXPECT_FLOAT_EQ(deck->GetScrollPosition(), -7.0f);
+    ASSERT_NE(run.shop->GetCentredTowerItem(), nullptr);
+    EXPECT_EQ(run.shop->GetCentredTowerItem()->m_towerType, kIceTower);
+    // Centring cleared the tower's new mark.
+    EXPECT_FALSE(run.profile->IsItemNew("IceTower", 3));
+    if (run.driver().HasGraphics())
+    {
+        EXPECT_FALSE(run.driver().SaveScreenshot("towers_shop_tower_deck.png").empty());
+    }
+
+    run.TapCentredCard();
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.shop->GetUpgradeDeck() != nullptr; }, 20));
+    ASSERT_TRUE(run.Idle());
+    CDeck *upgrades = run.shop->GetUpgradeDeck();
+    ASSERT_NE(upgrades, nullptr);
+    EXPECT_EQ(upgrades->GetItemCount(), 4);
+    EXPECT_EQ(run.shop->GetShownTier(), 3u);
+    EXPECT_FLOAT_EQ(upgrades->GetScrollPosition(), -2.0f);
+    if (run.driver().HasGraphics())
+    {
+        EXPECT_FALSE(run.driver().SaveScreenshot("towers_shop_upgrade_deck.png").empty());
+    }
+
+    // Back closes the upgrade deck, then the shop.
+    run.driver().PressBack();
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.shop->GetUpgradeDeck() == nullptr; }));
+    ASSERT_TRUE(run.Idle());
+    ASSERT_NE(run.idle.Child(CTowersShopScreen::kName), nullptr);
+    run.driver().PressBack();
+    ASSERT_TRUE(run.idle.RunTo(CMainMenuScreen::eIdle));
+    run.driver().RunFrames(2);
+    EXPECT_EQ(run.idle.Child(CTowersShopScreen::kName), nullptr);
+}
+
+TEST(TowersShopLaunch, ATierBoughtInTheUpgradeDeckIsOwnedAndPaidOnce)
+{
+    CShopRun run;
+    ASSERT_TRUE(run.Open([](CPlayerProfileV1 &profile) {
+        profile.UnlockTower(kIceTower, true);
+        profile.UnlockTowerUpgrade(kIceTower, 2);
+        profile.AddNewItem("IceTower", 3);
+        profile.m_levels.Medallions = 5000;
+        profile.m_levels.VornCore = 1000;
+    }));
+    const std::uint32_t price = CTowersShopScreen::GetTierPrice(
+        run.driver().GetGame().GetSystemPointers()->m_pTowerFactory->GetInfoForType(kIceTower), 3);
+    run.TapCentredCard();
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.shop->GetUpgradeDeck() != nullptr; }, 20));
+    ASSERT_TRUE(run.Idle());
+    ASSERT_TRUE(run.driver().Tap(CTowersShopScreen::kName, "BuySmall"));
+    // The deck closes and the tower card shows its new tier.
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.shop->GetUpgradeDeck() == nullptr; }));
+    ASSERT_TRUE(run.Idle());
+    EXPECT_EQ(run.profile->GetMedallions(), 5000u - price);
+    EXPECT_FALSE(run.profile->IsTowerUpgradeLocked(kIceTower, 3));
+    EXPECT_TRUE(run.profile->IsTowerUpgradeLocked(kIceTower, 4));
+    run.driver().RunFrames(30);
+    EXPECT_EQ(run.profile->GetMedallions(), 5000u - price);
+}
+
+TEST(TowersShopLaunch, TheOneUsePopupSellsOnePerTouchAndSaysWhenMedallionsRunShort)
+{
+    CShopRun run;
+    ASSERT_TRUE(run.Open([](CPlayerProfileV1 &profile) { profile.AddNewItem("RaziriFarmer", 0); }));
+    const STowerInfo *info = run.driver().GetGame().GetSystemPointers()->m_pTowerFactory->GetInfoForType(kFarmer);
+    ASSERT_NE(info, nullptr);
+    const std::uint32_t price = info->upgradeGateway[0].at(0).xp;
+    ASSERT_GT(price, 0u);
+    run.profile->m_levels.Medallions = price;
+    ASSERT_EQ(run.shop->GetCentredTowerItem()->m_towerType, kFarmer);
+    run.TapCentredCard();
+    ASSERT_TRUE(run.driver().RunUntilPopupOpen(CBuyOneUseTowerPopup::kName, 600));
+    const std::int32_t before = run.profile->GetTowerInventoryCount(kFarmer);
+    EXPECT_EQ(run.driver().ReadText(CBuyOneUseTowerPopup::kName, "owned"), "owned " + std::to_string(before));
+    if (run.driver().HasGraphics())
+    {
+        EXPECT_FALSE(run.driver().SaveScreenshot("towers_shop_one_use_popup.png").empty());
+    }
+
+    // The exact balance buys one and leaves none.
+    ASSERT_TRUE(run.driver().Tap(CBuyOneUseTowerPopup::kName, "BuyOneUse"));
+    run.driver().RunFrames(2);
+    EXPECT_EQ(run.profile->GetMedallions(), 0u);
+    EXPECT_EQ(run.profile->GetTowerInventoryCount(kFarmer), before + 1);
+    EXPECT_EQ(run.driver().ReadText(CBuyOneUseTowerPopup::kName, "owned"), "owned: " + std::to_string(before + 1));
+
+    // Too few: the alert, nothing spent or added.
+    ASSERT_TRUE(run.driver().Tap(CBuyOneUseTowerPopup::kName, "BuyOneUse"));
+    ASSERT_TRUE(run.driver().RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(run.profile->GetTowerInventoryCount(kFarmer), before + 1);
+    CBaseScreen *alert = run.driver().FindScreen(CAlertScreen::kName);
+    ASSERT_NE(alert, nullptr);
+    CBaseScreen::MarkForClose(alert);
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.driver().FindScreen(CAlertScreen::kName) == nullptr; }));
+
+    // A finger held on the button for several frames buys one tower.
+    run.profile->m_levels.Medallions = 10u * price;
+    CBaseButton *buy = run.driver().FindButton(CBuyOneUseTowerPopup::kName, "BuyOneUse");
+    ASSERT_NE(buy, nullptr);
+    CVec2 centre;
+    ASSERT_TRUE(buy->GetWorldCentre(centre));
+    run.driver().PressAt(centre);
+    run.driver().RunFrames(8);
+    run.driver().ReleaseAt(centre);
+    run.driver().RunFrames(2);
+    EXPECT_EQ(run.profile->GetTowerInventoryCount(kFarmer), before + 2);
+    EXPECT_EQ(run.profile->GetMedallions(), 9u * price);
+
+    // Back closes the popup; the shop is there again.
+    run.driver().PressBack();
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.driver().FindScreen(CBuyOneUseTowerPopup::kName) == nullptr; }));
+    EXPECT_NE(run.idle.Child(CTowersShopScreen::kName), nullptr);
+}
+} // namespace TowersShopLaunchTests
+
+namespace TowersShopLaunchTests
+{
+TEST(TowersShopLaunch, ThePremiumButtonBuysTheRemainingTiersOnceThroughTheOfflineStore)
+{
+    CShopRun run;
+    ASSERT_TRUE(run.Open([](CPlayerProfileV1 &profile) {
+        profile.UnlockTower(kIceTower, true);
+        profile.UnlockTowerUpgrade(kIceTower, 2);
+        profile.AddNewItem("IceTower", 3);
+    }));
+    CPremiumButton *premium = run.shop->GetPremiumButton();
+    ASSERT_NE(premium, nullptr);
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return premium->m_productId == "zwqvorn_IceTower_3_4" && premium->IsAtRest(); }, 20));
+    EXPECT_EQ(run.driver().ReadText(CTowersShopScreen::kName, "premiumTitle"), "Unlock Tiers 3 & 4 Now");
+    CStoreInterface *store = run.driver().GetGame().m_pStoreInterface;
+    ASSERT_NE(store, nullptr);
+
+    // The store pays; the game grants the tower through its queue and the shop hears of it.
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(run.driver().Tap(CTowersShopScreen::kName, "PremiumUnlock"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !run.profile->IsTowerUpgradeLocked(kIceTower, 4); }, 20));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !run.shop->IsOverlayShown(); }, 20));
+    EXPECT_TRUE(run.driver().GetGame().GetPurchaseQueue().Empty());
+    EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
+    // Back works again, and the button slides out for the fully upgraded tower.
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return premium->IsAtRest() && premium->m_time > 0.0f; }, 20));
+
+    // A purchase whose answer never comes leaves the shop usable after the time-out.
+    run.shop->OnRequestStarted();
+    ASSERT_TRUE(run.shop->IsOverlayShown());
+    run.driver().PressBack();
+    EXPECT_NE(run.idle.Child(CTowersShopScreen::kName), nullptr);
+    EXPECT_EQ(run.shop->GetShopState(), CTowersShopScreen::eIdle);
+    for (int second = 0; second <= static_cast<int>(CTowersShopScreen::kPurchaseTimeoutSeconds); ++second)
+        run.driver().RunFrameWithStep(1.0);
+    EXPECT_FALSE(run.shop->IsOverlayShown());
+    run.driver().PressBack();
+    ASSERT_TRUE(run.idle.RunTo(CMainMenuScreen::eIdle));
+}
+} // namespace TowersShopLaunchTests
+
+namespace TowersShopLaunchTests
+{
+TEST(TowersShopLaunch, TheOneUsePopupClosesWithoutSpendingForATowerItCannotSell)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+    bundle->m_pProfile->m_levels.Medallions = 100;
+    struct SCase
+    {
+        const char *name;
+        std::uint64_t type;
+        bool withData;
+    };
+    // No definition, a definition without a price, a type 0, no data.
+    const SCase cases[] = {{"unknown type", std::uint64_t {1} << 40, true},
+                           {"no price", std::uint64_t {1} << 30, true},
+                           {"type 0", 0, true},
+                           {"no data", 0, false}};
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        CZorbsBaseScreen *popup =
+            GetScreenForParadigm(CBuyOneUseTowerPopup::kName, GetDeviceUserInterfaceParadigm(), bundle);
+        ASSERT_NE(popup, nullptr);
+        SBuyOneUseTowerPopupData data;
+        data.towerType = entry.type;
+        bundle->m_pScreenManager->AddScreen(popup, entry.withData ? &data : nullptr, 0, -10.0f);
+        ASSERT_TRUE(idle.run.RunUntil(
+            [&] { return idle.run.driver->FindScreen(CBuyOneUseTowerPopup::kName) == nullptr; }, 20));
+        EXPECT_EQ(bundle->m_pProfile->GetMedallions(), 100u);
+    }
+}
+} // namespace TowersShopLaunchTests
