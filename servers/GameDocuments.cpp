@@ -10,8 +10,9 @@ const char *const kBranch = "main";
 //   sign in and find the match on a loaded machine, since a match whose relay room empties is gone; a private
 //   one "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept).
 // - always_online: the presence mark every minute, kept for two.
-// - Rooms: the tutorial rooms (hidden, played on the device) and the rooms the room select lists for each game
-//   mode, the first of each free.
+// - Rooms: the tutorial rooms (hidden, played on the device), the rooms the room select lists for each game
+//   mode, the first of each free, and last the custom room of private matches with the player's own rules
+//   (hidden: only its page opens it).
 // - shop_settings: the tower shop's order of towers.
 // - leaderboard_settings, guildSettings: present and empty: no leaderboard or clan feature is served yet, so the
 //   game sees none. tournament_settings: tournaments off; the one identity whose channel messages may carry relay
@@ -36,7 +37,9 @@ const char *const kSettings = R"({"settings":{"settings":{
     {"name":"Gold","gameMode":"Assault","entryCost":200,"payout":500,"enabled":true,"hidden":false,
      "RuleSet":"DoubleCash","ImageIndex":2,"Order":3},
     {"name":"CardArena","gameMode":"CardBattle","entryCost":0,"payout":30,"enabled":true,"hidden":false,
-     "RuleSet":"Default","ImageIndex":0,"Order":1}
+     "RuleSet":"Default","ImageIndex":0,"Order":1},
+    {"name":"Assault_Custom_Club","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false}
   ],
   "shop_settings":{"towerShopOrder":["RodaReraru","ZadiDaviv","SniperRaziri","DiscThrower","DuruvRaziri","VedeVorir",
     "IceTower","GooSprayer","SuperRaziri","RaziriApprentice","RapidDarter","ZoziRavud","RaziriFarmer","DavoZovere"]},

@@ -64,6 +64,10 @@
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -363,6 +367,14 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CPlayWithFriendsScreen(bundle);
     if (className == "CJoinPrivateMatchPopup")
         return new CJoinPrivateMatchPopup(bundle);
+    if (className == "CCustomClubScreen")
+        return new CCustomClubScreen(bundle);
+    if (className == "CustomClubAdvancedRulesScreen")
+        return new CustomClubAdvancedRulesScreen(bundle);
+    if (className == "CPrivateGameInviteReceivedScreen")
+        return new CPrivateGameInviteReceivedScreen(bundle);
+    if (className == "CPrivateGameInviteScreen")
+        return new CPrivateGameInviteScreen(bundle);
     if (className == "CSandboxHud")
         return new CSandboxHud(bundle);
     if (className == "CAbilitiesSelectionScreen_Phone")

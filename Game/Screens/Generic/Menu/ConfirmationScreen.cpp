@@ -77,7 +77,10 @@ SConfirmationScreenData::~SConfirmationScreenData() = default;
 SConfirmationScreenData::SConfirmationScreenData(SConfirmationScreenData &&other) noexcept = default;
 SConfirmationScreenData &SConfirmationScreenData::operator=(SConfirmationScreenData &&other) noexcept = default;
 
-CConfirmationScreen::CConfirmationScreen(CGameSystemPointers *bundle) : CPopupScreenBase(kName, bundle)
+CConfirmationScreen::CConfirmationScreen(CGameSystemPointers *bundle) : CConfirmationScreen(kName, bundle) {}
+
+CConfirmationScreen::CConfirmationScreen(const std::string &name, CGameSystemPointers *bundle)
+    : CPopupScreenBase(name, bundle)
 {
     AddFlags(eFlag_BlocksInput);
     m_fullDimAlpha = kBackdropAlpha;

@@ -103,6 +103,10 @@ public:
     CSprite *GetHeader() const { return m_header; }
     bool HoldsAction() const { return m_action != nullptr; }
 
+protected:
+    // A question box registered under another name.
+    CConfirmationScreen(const std::string &name, CGameSystemPointers *bundle);
+
 private:
     void HandleButton(CBaseButton *button);
 

@@ -2,6 +2,7 @@
 
 #include "Game/Data/GameTypes.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -30,6 +31,9 @@ void CPlayWithFriendsScreen::Init(IScreenData *data)
     CFlashingButton *join = CreateButton(kJoinButton, "JOIN MATCH", Parts::kRightButton, false, std::string(),
                                          half + Parts::kColumnOffset, y0 + static_cast<float>(step));
     Parts::AddButtonIcon(m_pTextureManager, join, "lobby_screen", "play_icon", false);
+    CFlashingButton *custom = CreateButton(kCustomButton, "CUSTOM MATCH", Parts::kLeftButton, false, std::string(),
+                                           half - Parts::kColumnOffset, y0 + static_cast<float>(2 * step));
+    Parts::AddButtonIcon(m_pTextureManager, custom, "lobby_screen", "play_with_friends_icon", true);
     CreateBackButton();
     FinishInit();
 }
@@ -87,6 +91,16 @@ void CPlayWithFriendsScreen::ActOnTarget()
     if (m_sTarget == "Back")
     {
         menu->OpenSubScreen("SocialPlayScreen", nullptr);
+        return;
+    }
+    if (m_sTarget == kCustomButton)
+    {
+        auto data = std::make_unique<SMatchMakingScreenData>();
+        data->iGameMode = eGameType_Assault;
+        data->bPrivate = true;
+        data->sBackScreen = kName;
+        data->sRoomID = CCustomClubScreen::kRoomID;
+        MenuShortcuts::OpenSubScreen(kCustomButton, CMainMenuScreen::eDarkenToSubScreen, std::move(data));
         return;
     }
     if (m_sTarget != kCreateButton && m_sTarget != kJoinTarget)

@@ -7,7 +7,8 @@
 
 // Private matches with a friend, a page in the main menu's place: "CreateMatch" opens the matchmaking screen
 // for a new private match (the host's lobby shows its code), "JoinMatch" asks for a friend's battle code
-// ("JoinPrivateMatchPopup") and joins that match; Back returns to the social play page. The matchmaking
+// ("JoinPrivateMatchPopup") and joins that match, "CustomClub" opens the custom room's page ("CustomClubScreen")
+// through the menu's mode path; Back returns to the social play page. The matchmaking
 // screen comes back here. Main thread only.
 class CPlayWithFriendsScreen : public CMenuSlidingPage
 {
@@ -15,6 +16,7 @@ public:
     static constexpr const char *kName = "PlayWithFriendsScreen";
     static constexpr const char *kCreateButton = "CreateMatch";
     static constexpr const char *kJoinButton = "JoinMatch";
+    static constexpr const char *kCustomButton = "CustomClub";
 
     explicit CPlayWithFriendsScreen(CGameSystemPointers *bundle);
 

@@ -8,6 +8,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/InviteListener.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -576,7 +577,10 @@ void CLobbyScreen::AddPopup(const char *name, IScreenData *data, float priority)
 
 void CLobbyScreen::ShowPrivateGameInviteScreen()
 {
-    AddPopup("PrivateGameInviteScreen", nullptr, kAlertPriority);
+    SPrivateGameInviteScreenData invite;
+    if (m_lobbyData != nullptr)
+        invite.matchData = m_lobbyData->matchData;
+    AddPopup("PrivateGameInviteScreen", &invite, kAlertPriority);
 }
 
 void CLobbyScreen::ShowRuleSetPopup()

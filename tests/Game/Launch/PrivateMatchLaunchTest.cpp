@@ -1,0 +1,270 @@
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
+
+#include "Game/Factories/RoomDataList.h"
+#include "Game/MatchmakingManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Platform/Shared/SharedConstants.h"
+#include "servers/GameDocuments.h"
+#include "servers/WebAPI/LoopbackMatchmaker.h"
+
+#include <gtest/gtest.h>
+
+namespace PrivateMatchLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+// The idle menu of a player past the tutorial, with the rooms the shipped local servers serve.
+struct SFriendsMenu
+{
+    // Signed in: invitations are delivered to an account.
+    SIdleMenu idle{"invited-player"};
+    CUIDriver &Driver() { return *idle.run.driver; }
+    CMainMenuScreen *Reach()
+    {
+        // The shipped servers' settings: their rooms and matchmaking.
+        idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+        if (idle.Reach() == nullptr)
+            return nullptr;
+        Driver().GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+        return idle.menu;
+    }
+    bool Tap(const std::string &screen, const std::string &widget)
+    {
+        return MenuTaps::TapWhenStill(Driver(), screen, widget);
+    }
+    template <typename tPage> tPage *WaitForPage(const std::string &name)
+    {
+        tPage *page = nullptr;
+        idle.run.RunUntil(
+            [&]
+            {
+                page = dynamic_cast<tPage *>(Driver().FindScreen(name));
+                return page != nullptr && page->GetPageState() == CMenuSlidingPage::ePageIdle;
+            });
+        return page;
+    }
+    // SOCIAL PLAY, PLAY WITH FRIENDS, CUSTOM MATCH: the custom room's page, slid in.
+    CCustomClubScreen *OpenCustomClub()
+    {
+        if (!Driver().Tap(CMainMenuScreen::kName, "SocialPlay") || !Tap(CSocialPlayScreen::kName, "PlayWithFriends") ||
+            WaitForPage<CPlayWithFriendsScreen>(CPlayWithFriendsScreen::kName) == nullptr ||
+            !Tap(CPlayWithFriendsScreen::kName, CPlayWithFriendsScreen::kCustomButton))
+            return nullptr;
+        return WaitForPage<CCustomClubScreen>(CCustomClubScreen::kName);
+    }
+    void Screenshot(const std::string &name)
+    {
+        if (!Driver().HasGraphics())
+            return;
+        // A page's first drawing follows its assets' upload by some frames.
+        Driver().RunFrames(60);
+        EXPECT_FALSE(Driver().SaveScreenshot(name).empty());
+    }
+};
+
+// The custom room's page lists its rules; the editor changes each rule in place and hands the rules back; the
+// match is created with them in the custom room and its host's lobby invites friends; quitting the lobby
+// returns to the idle menu.
+TEST(PrivateMatchLaunch, ACustomMatchTakesTheEditedRulesToItsLobbyWhoseInviteListsFriendsAndGoesBack)
+{
+    SFriendsMenu friends;
+    ASSERT_NE(friends.Reach(), nullptr);
+    CCustomClubScreen *page = friends.OpenCustomClub();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(friends.Driver().ReadText(CCustomClubScreen::kName, CCustomClubScreen::kRulesText),
+              "Global power cooldown: ON\n4th towers: ON\nStarting round: 1\nStarting money: 650");
+    EXPECT_EQ(page->GetMatchData().sRoomID, CCustomClubScreen::kRoomID);
+    EXPECT_EQ(page->GetMatchData().sBackScreen, CPlayWithFriendsScreen::kName);
+    friends.Screenshot("custom_club.png");
+    // Back returns to the page it was chosen from, which opens it again.
+    ASSERT_TRUE(friends.Tap(CCustomClubScreen::kName, "Back"));
+    ASSERT_NE(friends.WaitForPage<CPlayWithFriendsScreen>(CPlayWithFriendsScreen::kName), nullptr);
+    EXPECT_EQ(friends.Driver().FindScreen(CCustomClubScreen::kName), nullptr);
+    ASSERT_TRUE(friends.Tap(CPlayWithFriendsScreen::kName, CPlayWithFriendsScreen::kCustomButton));
+    page = friends.WaitForPage<CCustomClubScreen>(CCustomClubScreen::kName);
+    ASSERT_NE(page, nullptr);
+
+    ASSERT_TRUE(friends.Tap(CCustomClubScreen::kName, CCustomClubScreen::kRulesButton));
+    auto *editor = friends.WaitForPage<CustomClubAdvancedRulesScreen>(CustomClubAdvancedRulesScreen::kName);
+    ASSERT_NE(editor, nullptr);
+    const struct
+    {
+        const char *button;
+        int presses;
+        const char *label;
+    } cases[] = {
+        {CustomClubAdvancedRulesScreen::kCooldownButton, 1, "POWER COOLDOWN: OFF"},
+        {CustomClubAdvancedRulesScreen::kFourthTowersButton, 2, "4TH TOWERS: ON"},
+        {CustomClubAdvancedRulesScreen::kRoundButton, 2, "START ROUND: 10"},
+        // Past the last choice it wraps to the first.
+        {CustomClubAdvancedRulesScreen::kMoneyButton, 5, "START MONEY: 1000"},
+    };
+    for (const auto &entry : cases)
+    {
+        SCOPED_TRACE(entry.button);
+        for (int press = 0; press < entry.presses; ++press)
+        {
+            ASSERT_TRUE(friends.Tap(CustomClubAdvancedRulesScreen::kName, entry.button));
+            ASSERT_TRUE(friends.idle.run.RunUntil([&] { return editor->GetTarget().empty(); }));
+            friends.Driver().RunFrames(2);
+        }
+        EXPECT_EQ(friends.Driver().ReadText(CustomClubAdvancedRulesScreen::kName, entry.button), entry.label);
+    }
+    friends.Screenshot("custom_club_rules.png");
+    friends.Driver().PressBackKey();
+    ASSERT_TRUE(friends.idle.run.RunUntil(
+        [&] { return friends.Driver().FindScreen(CustomClubAdvancedRulesScreen::kName) == nullptr; }));
+    EXPECT_EQ(friends.Driver().ReadText(CCustomClubScreen::kName, CCustomClubScreen::kRulesText),
+              "Global power cooldown: OFF\n4th towers: ON\nStarting round: 10\nStarting money: 1000");
+
+    ASSERT_TRUE(friends.Tap(CCustomClubScreen::kName, CCustomClubScreen::kCreateButton));
+    CVeLOMatchmakingScreen *matchmaking = nullptr;
+    ASSERT_TRUE(friends.idle.run.RunUntil(
+        [&]
+        {
+            matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(friends.Driver().FindScreen("VeLOMatchmakingScreen"));
+            return matchmaking != nullptr;
+        }));
+    const SMatchMakingScreenData &data = matchmaking->GetMatchData();
+    EXPECT_TRUE(data.bPrivate);
+    EXPECT_FALSE(data.bJoinByCode);
+    EXPECT_EQ(data.sBackScreen, CCustomClubScreen::kName);
+    const RoomInfo *room =
+        friends.Driver().GetGame().GetSystemPointers()->m_pRoomList->FindRoom(CCustomClubScreen::kRoomID);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(data.iRoomIndex, static_cast<std::int32_t>(room->listPosition));
+    EXPECT_FALSE(data.advancedRules.globalPowerCooldown);
+    EXPECT_TRUE(data.advancedRules.fourthTierTowers);
+    EXPECT_EQ(data.advancedRules.startingRound, 10);
+    EXPECT_EQ(data.advancedRules.startingMoney, 1000.0f);
+
+    // The host's lobby waits for a friend: Invite lists the friends to invite (none on this machine) and
+    // goes back to the lobby.
+    CUIDriver &driver = friends.Driver();
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return driver.ReadText("LobbyScreen", "Info") == "Waiting for opponent to connect..."; }, 20 * 60));
+    auto *lobby = dynamic_cast<CLobbyScreen *>(driver.FindScreen("LobbyScreen"));
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(friends.Tap("LobbyScreen", "Invite"));
+    auto *invite = friends.WaitForPage<CPrivateGameInviteScreen>(CPrivateGameInviteScreen::kName);
+    ASSERT_NE(invite, nullptr);
+    EXPECT_EQ(invite->GetMatchData().matchId, lobby->GetLobbyData()->matchData.matchId);
+    EXPECT_FALSE(invite->GetMatchData().matchId.empty());
+    EXPECT_EQ(driver.ReadText(CPrivateGameInviteScreen::kName, CPrivateGameInviteScreen::kStatusText),
+              CPrivateGameInviteScreen::kNoFriendsText);
+    EXPECT_EQ(driver.FindButton(CPrivateGameInviteScreen::kName, CPrivateGameInviteScreen::RowName(0))->IsDisabled(),
+              true);
+    friends.Screenshot("private_game_invite.png");
+    ASSERT_TRUE(friends.Tap(CPrivateGameInviteScreen::kName, "Back"));
+    ASSERT_TRUE(
+        friends.idle.run.RunUntil([&] { return driver.FindScreen(CPrivateGameInviteScreen::kName) == nullptr; }));
+    EXPECT_EQ(driver.FindScreen("LobbyScreen"), lobby);
+
+    ASSERT_TRUE(friends.Tap("LobbyScreen", "Quit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("ConfirmationScreen", 600));
+    ASSERT_TRUE(friends.Tap("ConfirmationScreen", "ConfirmYes_Quit"));
+    ASSERT_TRUE(friends.idle.run.RunUntil([&] { return driver.FindScreen("LobbyScreen") == nullptr; }));
+    ASSERT_TRUE(friends.idle.RunTo(CMainMenuScreen::eIdle));
+    driver.RunFrames(2);
+    for (const char *name : {CCustomClubScreen::kName, "VeLOMatchmakingScreen", CAlertScreen::kName})
+        EXPECT_EQ(friends.Driver().FindScreen(name), nullptr) << name;
+}
+}
+
+namespace PrivateMatchLaunchTestDetail
+{
+// An invitation the local matchmaker holds for the signed-in player, from another account, to the served room
+// "Bronze" under that matchmaking version.
+void InviteThePlayer(SFriendsMenu &friends, const std::string &matchID, const std::string &version)
+{
+    CGameSystemPointers *bundle = friends.Driver().GetGame().GetSystemPointers();
+    const RoomInfo *room = bundle->m_pRoomList->FindRoom("Bronze");
+    ASSERT_NE(room, nullptr);
+    SLoopbackInvite invite;
+    invite.matchID = matchID;
+    invite.providerId = QXSession::Instance()->GetUserID().qxapiID;
+    invite.type = "private";
+    invite.metadata = R"({"inviterIDs":{"QXID":"friend-account"},"matchmakingVersion":")" + version +
+                      R"(","roomCRC":)" + std::to_string(bundle->m_pRoomList->GetRoomCRC(room->listPosition)) + "}";
+    invite.createdAt = 1;
+    ASSERT_FALSE(invite.providerId.empty());
+    friends.idle.run.servers->GetMatchmaker().AddInvite(invite);
+}
+
+// An invitation reaches the idle menu as a question: DECLINE and a mismatching version's ACCEPT (after its
+// alert) leave the menu idle; ACCEPT opens the matchmaking screen for the invitation's match.
+TEST(PrivateMatchLaunch, AReceivedInvitationIsDeclinedRefusedForItsVersionOrAcceptedIntoMatchmaking)
+{
+    SFriendsMenu friends;
+    ASSERT_NE(friends.Reach(), nullptr);
+    const struct
+    {
+        const char *matchID;
+        bool sameVersion;
+        const char *answer;
+        const char *alertTitle;
+        bool matchmaking;
+    } cases[] = {
+        {"invited-1", true, "ConfirmNo", nullptr, false},
+        {"invited-2", false, "ConfirmYes", CPrivateGameInviteReceivedScreen::kMismatchTitle, false},
+        {"invited-3", true, "ConfirmYes", nullptr, true},
+    };
+    for (const auto &entry : cases)
+    {
+        SCOPED_TRACE(entry.matchID);
+        InviteThePlayer(friends, entry.matchID, entry.sameVersion ? GetGameVersionString() : "0.0.1-other");
+        ASSERT_TRUE(friends.Driver().RunUntilPopupOpen(CPrivateGameInviteReceivedScreen::kName, 1200));
+        auto *question = dynamic_cast<CPrivateGameInviteReceivedScreen *>(
+            friends.Driver().FindScreen(CPrivateGameInviteReceivedScreen::kName));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetData().matchID, entry.matchID);
+        EXPECT_EQ(friends.Driver().ReadText(CPrivateGameInviteReceivedScreen::kName, "title"), "INVITATION");
+        EXPECT_NE(friends.Driver().ReadText(CPrivateGameInviteReceivedScreen::kName, "message").find("Bronze"),
+                  std::string::npos);
+        if (entry.matchmaking)
+            friends.Screenshot("invitation_received.png");
+        ASSERT_TRUE(friends.Tap(CPrivateGameInviteReceivedScreen::kName, entry.answer));
+        ASSERT_TRUE(friends.idle.run.RunUntil(
+            [&] { return friends.Driver().FindScreen(CPrivateGameInviteReceivedScreen::kName) == nullptr; }));
+        if (entry.alertTitle != nullptr)
+        {
+            ASSERT_TRUE(friends.Driver().RunUntilPopupOpen(CAlertScreen::kName, 600));
+            EXPECT_EQ(friends.Driver().ReadText(CAlertScreen::kName, "title"), entry.alertTitle);
+            ASSERT_TRUE(friends.Tap(CAlertScreen::kName, "AlertOk"));
+            ASSERT_TRUE(
+                friends.idle.run.RunUntil([&] { return friends.Driver().FindScreen(CAlertScreen::kName) == nullptr; }));
+        }
+        if (!entry.matchmaking)
+        {
+            // The answered invitation is not asked again.
+            friends.Driver().RunFrames(180);
+            EXPECT_EQ(friends.Driver().FindScreen(CPrivateGameInviteReceivedScreen::kName), nullptr);
+            EXPECT_EQ(friends.idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+            continue;
+        }
+        CVeLOMatchmakingScreen *matchmaking = nullptr;
+        ASSERT_TRUE(friends.idle.run.RunUntil(
+            [&]
+            {
+                matchmaking =
+                    dynamic_cast<CVeLOMatchmakingScreen *>(friends.Driver().FindScreen("VeLOMatchmakingScreen"));
+                return matchmaking != nullptr;
+            }));
+        EXPECT_EQ(matchmaking->GetMatchData().sMatchID, entry.matchID);
+        EXPECT_EQ(matchmaking->GetMatchData().invite.matchID, entry.matchID);
+        EXPECT_TRUE(matchmaking->GetMatchData().bPrivate);
+    }
+}
+}
