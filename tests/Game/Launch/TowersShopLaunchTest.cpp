@@ -158,6 +158,45 @@ TEST(TowersShopLaunch, ATierBoughtInTheUpgradeDeckIsOwnedAndPaidOnce)
     EXPECT_EQ(run.profile->GetMedallions(), 5000u - price);
 }
 
+// The buy button on the front of the centred card buys the next tier: the touch is the button's, not the face's
+// behind it, so no upgrade deck opens.
+TEST(TowersShopLaunch, TheBuyButtonOnTheCardsFrontBuysTheNextTierOnce)
+{
+    CShopRun run;
+    ASSERT_TRUE(run.Open([](CPlayerProfileV1 &profile) {
+        profile.UnlockTower(kIceTower, true);
+        profile.UnlockTowerUpgrade(kIceTower, 2);
+        profile.AddNewItem("IceTower", 3);
+        profile.m_levels.Medallions = 5000;
+        profile.m_levels.VornCore = 1000;
+    }));
+    const std::uint32_t price = CTowersShopScreen::GetTierPrice(
+        run.driver().GetGame().GetSystemPointers()->m_pTowerFactory->GetInfoForType(kIceTower), 3);
+    CTowerShopItem *item = run.shop->GetCentredTowerItem();
+    ASSERT_NE(item, nullptr);
+    CBaseButton *buy = nullptr;
+    for (CBaseButton *button : run.shop->GetButtons())
+    {
+        const auto *object = dynamic_cast<const CBasePositionableObject *>(button);
+        if (button == nullptr || button->GetName() != "BuyLarge" || object == nullptr || !object->IsShownInHierarchy())
+            continue;
+        for (const CBasePositionableObject *node = object->GetParent(); node != nullptr; node = node->GetParent())
+            if (node == item)
+                buy = button;
+    }
+    ASSERT_NE(buy, nullptr);
+    const CVec3 place = dynamic_cast<CBasePositionableObject *>(buy)->GetWorldPosition();
+    run.driver().TapAt(CVec2(place.x, place.y));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.profile->GetMedallions() != 5000u; }, 120));
+    ASSERT_TRUE(run.Idle());
+    EXPECT_EQ(run.shop->GetUpgradeDeck(), nullptr);
+    EXPECT_EQ(run.profile->GetMedallions(), 5000u - price);
+    EXPECT_FALSE(run.profile->IsTowerUpgradeLocked(kIceTower, 3));
+    EXPECT_TRUE(run.profile->IsTowerUpgradeLocked(kIceTower, 4));
+    run.driver().RunFrames(30);
+    EXPECT_EQ(run.profile->GetMedallions(), 5000u - price);
+}
+
 TEST(TowersShopLaunch, TheOneUsePopupSellsOnePerTouchAndSaysWhenMedallionsRunShort)
 {
     CShopRun run;

@@ -321,6 +321,7 @@ void CTowersShopScreen::Uninit()
     m_overlay = nullptr;
     m_homeButton = m_zorbsButton = nullptr;
     m_deferred = nullptr;
+    m_pressedOnFace = nullptr;
 }
 
 // The deck and its cards.
@@ -770,6 +771,8 @@ void CTowersShopScreen::ForgetButtons(CBasePositionableObject *root)
         m_ownButtons.erase(std::remove(m_ownButtons.begin(), m_ownButtons.end(), button), m_ownButtons.end());
         if (m_deferred == button)
             m_deferred = nullptr;
+        if (m_pressedOnFace == button)
+            m_pressedOnFace = nullptr;
     }
 }
 
@@ -1087,8 +1090,19 @@ void CTowersShopScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
         for (CDeck *deck : {m_towerDeck, m_upgradeDeck})
             if (deck != nullptr)
                 deck->SetDragEnabled(false);
+        if (!IsCardFace(button->GetName()))
+            m_pressedOnFace = button;
     }
-    if ((info.event & eButtonEvent_Clicked) == 0 || m_state != eIdle || IsOverlayShown())
+    if ((info.event & eButtonEvent_Clicked) == 0)
+        return;
+    // The face is registered before the buttons on it, so it hears the click first: a touch that went down on
+    // one of its buttons is that button's.
+    CBaseButton *inner = m_pressedOnFace;
+    m_pressedOnFace = nullptr;
+    if (IsCardFace(button->GetName()) && inner != nullptr && IsDescendantOf(inner, object) &&
+        dynamic_cast<const CBasePositionableObject *>(inner)->IsShownInHierarchy())
+        button = inner;
+    if (m_state != eIdle || IsOverlayShown())
         return;
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
@@ -1099,6 +1113,20 @@ void CTowersShopScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
         return;
     }
     HandleButton(button);
+}
+
+bool CTowersShopScreen::IsCardFace(const std::string &name)
+{
+    return name == "TowerCard" || name == "UpgradeCard" || name == "TowerCard_CANTFLIP" || name == "UpgradeCard_CANTFLIP";
+}
+
+bool CTowersShopScreen::IsDescendantOf(CBaseButton *button, const CBasePositionableObject *ancestor)
+{
+    const auto *node = dynamic_cast<const CBasePositionableObject *>(button);
+    for (node = node != nullptr ? node->GetParent() : nullptr; node != nullptr; node = node->GetParent())
+        if (node == ancestor)
+            return true;
+    return false;
 }
 
 CTowerShopItem *CTowersShopScreen::ItemHolding(CBaseButton *button) const

@@ -146,6 +146,9 @@ private:
 
     void HandleButton(CBaseButton *button);
     CTowerShopItem *ItemHolding(CBaseButton *button) const;
+    static bool IsCardFace(const std::string &name);
+    // Whether button sits somewhere under ancestor.
+    static bool IsDescendantOf(CBaseButton *button, const CBasePositionableObject *ancestor);
     void OpenUpgradeDeck(CBaseButton *button);
     void CloseUpgradeDeck(bool afterPurchase, int levelOverride = -1);
     void CloseWithTransition();
@@ -207,6 +210,8 @@ private:
     bool m_parkedForStore = false;
     bool m_storeSeen = false;
     CFlashingButton *m_deferred = nullptr;
+    // A button on a card face that this touch went down on: the face's click is its click.
+    CBaseButton *m_pressedOnFace = nullptr;
     int m_levelBeforePremium = -1;
     float m_purchaseWait = -1.0f;
     // Buttons registered with this screen, in registration order.
