@@ -94,7 +94,7 @@ std::unique_ptr<CQueueProfile> LoadProfile(CBaseFileIO &files, SClock &clock)
 SQueuedProductInfo Element(const std::string &product, const std::string &transaction,
                            const std::string &device = kDevice, const std::string &user = "user-1")
 {
-    return {product, user, device, transaction};
+    return {product, user, device, transaction, std::string()};
 }
 
 // The store's side: payments made, and those the game let it forget.
