@@ -41,9 +41,9 @@ constexpr float kCardStep = 200.0f;
 constexpr float kTileGap = 5.0f;
 constexpr int kTileColumns = 3;
 // Screen height kept clear of the grid: the currency bar above and the corner buttons below.
-constexpr float kGridMarginY = 260.0f;
+constexpr float kGridMarginY = 120.0f;
 // The scroll dots sit under the cards.
-constexpr float kScrollDotsY = 250.0f;
+constexpr float kScrollDotsY = 128.0f;
 
 float Ease(float t)
 {
@@ -237,14 +237,16 @@ void CStoreScreen::BuildCategoryTiles()
         m_Tiles.push_back(CShopCategoryDisplayItem::CreateCategoryTile(&category, this, m_pSystemPointers));
     if (m_HasClubEntry)
         m_Tiles.push_back(CShopCategoryDisplayItem::CreateClubTile("zwqvorn_clubroom", this, m_pSystemPointers));
-    // Three columns, centred on the container.
+    // Three columns, centred on the container, measured before any tile joins the (scaled) container.
     const int count = static_cast<int>(m_Tiles.size());
+    if (count == 0)
+        return;
     const int rows = (count + kTileColumns - 1) / kTileColumns;
+    const float w = m_Tiles[0]->GetWidth() + kTileGap;
+    const float h = m_Tiles[0]->GetHeight() + kTileGap;
     for (int i = 0; i < count; ++i)
     {
         CShopCategoryDisplayItem *tile = m_Tiles[static_cast<std::size_t>(i)];
-        const float w = tile->GetWidth() + kTileGap;
-        const float h = tile->GetHeight() + kTileGap;
         const int row = i / kTileColumns;
         const int inRow = std::min(kTileColumns, count - row * kTileColumns);
         const float x = (static_cast<float>(i % kTileColumns) - static_cast<float>(inRow - 1) / 2.0f) * w;
@@ -253,13 +255,10 @@ void CStoreScreen::BuildCategoryTiles()
         m_GridContainer->AddChild(tile);
     }
     // The grid fits between the currency bar and the corner buttons.
-    if (!m_Tiles.empty())
-    {
-        const float gridWidth = static_cast<float>(std::min(count, kTileColumns)) * (m_Tiles[0]->GetWidth() + kTileGap);
-        const float gridHeight = static_cast<float>(rows) * (m_Tiles[0]->GetHeight() + kTileGap);
-        const float scale = std::min({1.0f, (Width() - 40.0f) / gridWidth, (Height() - kGridMarginY) / gridHeight});
-        m_GridContainer->SetScale(scale, scale);
-    }
+    const float gridWidth = static_cast<float>(std::min(count, kTileColumns)) * w;
+    const float gridHeight = static_cast<float>(rows) * h;
+    const float scale = std::min({1.0f, (Width() - 40.0f) / gridWidth, (Height() - kGridMarginY) / gridHeight});
+    m_GridContainer->SetScale(scale, scale);
 }
 
 void CStoreScreen::RefreshCategoryTiles() { BuildCategoryTiles(); }
@@ -457,7 +456,10 @@ void CStoreScreen::Process(const GameTime &time)
 
 void CStoreScreen::HandleInput(const GameTime &time)
 {
-    if ((m_ViewState != eGrid && m_ViewState != eStrip) || IsBusy() || m_PendingButton != nullptr)
+    // Once the buttons are in place a press counts, also while the content still rises (Home then waits
+    // for the opening to end).
+    const bool buttonsIn = m_ViewState == eOpening && m_ButtonSlide >= 1.0f;
+    if ((m_ViewState != eGrid && m_ViewState != eStrip && !buttonsIn) || IsBusy() || m_PendingButton != nullptr)
         return;
     ProcessButtons(this);
     if (m_Strip != nullptr && m_ViewState == eStrip)

@@ -99,10 +99,7 @@ void CStoreScreen::HandleButton(CBaseButton *button)
     if (name == kHomeButton)
     {
         m_PendingButton = nullptr;
-        if (m_ViewState == eGrid)
-            TransitionOut();
-        else if (m_ViewState == eStrip)
-            ShowCategories();
+        HandleBackButton();
         return;
     }
     if (name == "Restore")
