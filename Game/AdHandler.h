@@ -43,6 +43,9 @@ public:
         return IsAdAllowed(placement);
     }
     const std::string &GetLastAdRequest() const { return m_lastAdRequest; }
+    // Whether an offer wall can be shown (none on the desktop unless set).
+    bool HasOfferProvider() const { return m_offerProvider; }
+    void SetOfferProvider(bool available) { m_offerProvider = available; }
     bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
     // The prompt state: 0 is idle, 1 a rewarded-ad prompt waiting for the next battle; the matchmaking screen
     // writes 5 while a search runs (no prompt then) and 0 when it is cancelled or fails.
@@ -108,6 +111,7 @@ public:
 private:
     CGameSystemPointers *m_systems;
     bool m_adsAllowed = false;
+    bool m_offerProvider = false;
     std::vector<std::pair<std::string, std::string>> m_rewardedAdRequests;
     std::map<std::string, int> m_placementMultipliers;
     int m_settingsLoads = 0;

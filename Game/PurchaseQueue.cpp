@@ -22,7 +22,8 @@ bool FieldFits(const std::string &field)
 bool ElementValid(const SQueuedProductInfo &element)
 {
     return !element.productId.empty() && FieldFits(element.productId) &&
-           FieldFits(element.userId) && FieldFits(element.deviceId) && FieldFits(element.transactionId);
+           FieldFits(element.userId) && FieldFits(element.deviceId) && FieldFits(element.transactionId) &&
+           FieldFits(element.bundle);
 }
 } // namespace PurchaseQueueChecks
 

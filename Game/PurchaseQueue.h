@@ -18,12 +18,15 @@ struct SQueuedProductInfo
     std::string userId;        // "n": the web-API user at purchase time, empty when nobody was signed in
     std::string deviceId;      // "d": the device at purchase time
     std::string transactionId; // "t": the store's id of the payment; absent in files of older programs
+    // "b": the decal bundle a bundle payment bought (the purchase's item text); empty for other products and
+    // absent in files of older programs
+    std::string bundle;
 
     template <class Archive>
     void serialize(Archive &archive, float /*version*/)
     {
         archive & oArchiveRef("p", productId) & oArchiveRef("n", userId) & oArchiveRef("d", deviceId) &
-            oArchiveRef("t", transactionId);
+            oArchiveRef("t", transactionId) & oArchiveRef("b", bundle);
     }
     bool operator==(const SQueuedProductInfo &) const = default;
 };

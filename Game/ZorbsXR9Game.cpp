@@ -312,6 +312,9 @@ bool CZorbsXR9Game::LoadContent()
         // The store page and the hosts an update page may be on.
         std::string storePage;
         SetStorePageAddress(reader.GetString(storePage, "store.page_url") ? storePage : std::string());
+        std::string merchandisePage;
+        SetMerchandisePageAddress(reader.GetString(merchandisePage, "store.merchandise_url") ? merchandisePage
+                                                                                              : std::string());
         std::string updateHosts;
         std::vector<std::string> updateHostList;
         if (reader.GetString(updateHosts, "store.update_hosts"))

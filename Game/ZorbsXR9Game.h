@@ -246,7 +246,9 @@ public:
     void SetDeviceVendorId(const std::string &id) { m_sDeviceVendorId = id; }
     const std::string &GetDeviceVendorId() const { return m_sDeviceVendorId; }
     // Grants a product's content and does the accounting; Granted, or why nothing was given.
-    CPurchaseQueue::eGrant ProvidePurchaseContent(const std::string &productId);
+    // decalBundle: the bundle a bundle payment bought (empty: every pending bundle, as older queue files ask).
+    CPurchaseQueue::eGrant ProvidePurchaseContent(const std::string &productId,
+                                                  const std::string &decalBundle = std::string());
     std::uint64_t GetBaseEnergyForProduct(const std::string &productId);
     std::uint64_t GetBaseMedallionsForProduct(const std::string &productId);
     // The base amounts times the special events' factors at the server time (medallions doubled for club members

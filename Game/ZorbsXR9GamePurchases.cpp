@@ -226,7 +226,11 @@ void CZorbsXR9Game::OnProductPurchased(const std::string &productId, const std::
             profile->AddCompletedPurchase(productId, false, "no product info found for id");
         return;
     }
-    QueuedProductInfo element{productId, ZorbsXR9GamePurchases::LocalUserId(), m_sDeviceVendorId, transactionId};
+    QueuedProductInfo element{productId, ZorbsXR9GamePurchases::LocalUserId(), m_sDeviceVendorId, transactionId,
+                              std::string()};
+    // A bundle payment names the bundle it bought: the grant unlocks that one, whatever else is pending.
+    if (ZorbsXR9GamePurchases::BranchOf(productId) == ZorbsXR9GamePurchases::eBranch::DecalBundle)
+        element.bundle = m_pStoreInterface->GetPaymentItemText(transactionId);
     switch (m_purchaseQueue.Queue(element, product->consumable, profile))
     {
     case CPurchaseQueue::eQueued::AlreadyHeld:
@@ -287,7 +291,7 @@ void CZorbsXR9Game::ProcessPurchaseQueue()
     replay.localDeviceId = m_sDeviceVendorId;
     replay.grant = [this, profile](const QueuedProductInfo &element)
     {
-        const CPurchaseQueue::eGrant result = ProvidePurchaseContent(element.productId);
+        const CPurchaseQueue::eGrant result = ProvidePurchaseContent(element.productId, element.bundle);
         // Saved with the grant: adverts go once the spend reaches the threshold.
         if (profile->m_social.SpendConsumableInCents + profile->m_social.SpendNonConsumableInCents >= ZorbsXR9GamePurchases::kNoAdsSpendCents)
             profile->m_items.ShowAds = false;
@@ -445,7 +449,8 @@ bool CZorbsXR9Game::GrantDecalProduct(const std::string &productId)
     return owned;
 }
 
-CPurchaseQueue::eGrant CZorbsXR9Game::ProvidePurchaseContent(const std::string &productId)
+CPurchaseQueue::eGrant CZorbsXR9Game::ProvidePurchaseContent(const std::string &productId,
+                                                             const std::string &decalBundle)
 {
     using eGrant = CPurchaseQueue::eGrant;
     if (m_pSystemPointers == nullptr || m_pSystemPointers->m_pProfile == nullptr)
@@ -576,7 +581,11 @@ CPurchaseQueue::eGrant CZorbsXR9Game::ProvidePurchaseContent(const std::string &
         GrantDecalProduct(productId);
         break;
     case ZorbsXR9GamePurchases::eBranch::DecalBundle:
-        profile.UnlockPendingDecalBundle();
+        if (decalBundle.empty())
+            profile.UnlockPendingDecalBundle();
+        else if (!profile.UnlockPendingDecalBundle(decalBundle) && profile.IsDecalBundleLocked(decalBundle))
+            // Its pending record was lost: the bundle paid for is granted all the same.
+            profile.AddDecalBundle(decalBundle);
         break;
     case ZorbsXR9GamePurchases::eBranch::DeckSlot4:
     case ZorbsXR9GamePurchases::eBranch::DeckSlot5:

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
-    const std::vector<SQueuedProductInfo> before = {{"kept", "", "", "t"}};
+    const std::vector<SQueuedProductInfo> before = {{"kept", "", "", "t", ""}};
     std::vector<SQueuedProductInfo> read = before;
     if (!CPurchaseQueue::ParseText(text, read))
     {

@@ -179,6 +179,17 @@ namespace
 {
 std::string g_storePageAddress;
 std::vector<std::string> g_updatePageHosts;
+std::string g_merchandisePageAddress;
+}
+
+void SetMerchandisePageAddress(const std::string &address)
+{
+    g_merchandisePageAddress = address;
+}
+
+std::string GetMerchandisePageAddress()
+{
+    return g_merchandisePageAddress;
 }
 
 void SetStorePageAddress(const std::string &address)

@@ -31,6 +31,10 @@ std::string GetStorePageAddress();
 // the store page's host is always allowed.
 void SetUpdatePageHosts(const std::vector<std::string> &hosts);
 std::vector<std::string> GetUpdatePageHosts();
+// The maker's merchandise page that the store's "Merchandise" item opens (launch setting "store.merchandise_url",
+// empty when none is set); opened only as an https address on an allowed host.
+void SetMerchandisePageAddress(const std::string &address);
+std::string GetMerchandisePageAddress();
 
 // The game-start value the match-ready event carries last; 0 until a match is ready.
 void SetGameStartTime(std::int32_t value);

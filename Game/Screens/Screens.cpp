@@ -62,6 +62,8 @@
 #include "Game/Screens/Generic/Game/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
@@ -383,5 +385,9 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CAbilitiesSelectionScreen_Phone5(bundle);
     if (className == "CAbilitiesSelectionScreen_Tablet")
         return new CAbilitiesSelectionScreen_Tablet(bundle);
+    if (className == "CStoreScreen")
+        return new CStoreScreen(bundle);
+    if (className == "CMedallionBuyPopup")
+        return new CMedallionBuyPopup(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -94,7 +94,7 @@ std::unique_ptr<CQueueProfile> LoadProfile(CBaseFileIO &files, SClock &clock)
 SQueuedProductInfo Element(const std::string &product, const std::string &transaction,
                            const std::string &device = kDevice, const std::string &user = "user-1")
 {
-    return {product, user, device, transaction};
+    return {product, user, device, transaction, std::string()};
 }
 
 // The store's side: payments made, and those the game let it forget.
@@ -151,8 +151,11 @@ void RunProgram(CBaseFileIO &files, SClock &clock, SStoreModel &store, const std
 
 TEST(PurchaseQueue, TextRoundTripKeepsOrderAndTheTransactionId)
 {
-    const std::vector<SQueuedProductInfo> elements = {Element("zwqvorn_smallenergy", "t1"),
-                                                      Element("zwqvorn_smallenergy", "t2", kDevice, "")};
+    std::vector<SQueuedProductInfo> elements = {Element("zwqvorn_smallenergy", "t1"),
+                                                Element("zwqvorn_smallenergy", "t2", kDevice, ""),
+                                                Element("zwqvorn_bundle_of_decals", "t3")};
+    // A bundle payment keeps the bundle it bought.
+    elements[2].bundle = "BundleA";
     std::string text;
     ASSERT_TRUE(CPurchaseQueue::SerializeText(elements, text));
     EXPECT_EQ(text.rfind("QFDATA", 0), 0u);

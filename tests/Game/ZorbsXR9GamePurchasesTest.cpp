@@ -123,7 +123,8 @@ public:
                             {"zwqvorn_powercell", "", false, "", "", ""},
                             {"zwqvorn_deckslot4", "", false, "", "", ""},
                             {"zwqvorn_unknownthing", "", true, "", "", ""},
-                            {"zwqvorn_RaziriSub_full", "", false, "", "", ""}});
+                            {"zwqvorn_RaziriSub_full", "", false, "", "", ""},
+                            {"zwqvorn_bundle_of_decals", "", true, "", "", ""}});
     }
     ~CPurchaseGame()
     {
@@ -189,7 +190,7 @@ TEST(ZorbsXR9GamePurchases, AnotherDevicesElementIsNeverGrantedAndAnUnknownProdu
     CPurchaseGame run;
     ASSERT_TRUE(run.loaded);
     const std::uint64_t energy = run.Profile().GetEnergy();
-    run.game.GetPurchaseQueue().Queue({"zwqvorn_smallenergy", "", "device-B", "T-9"}, true, nullptr);
+    run.game.GetPurchaseQueue().Queue({"zwqvorn_smallenergy", "", "device-B", "T-9", ""}, true, nullptr);
     run.game.ProcessPurchaseQueue();
     EXPECT_EQ(run.Profile().GetEnergy(), energy);
     EXPECT_EQ(run.analytics.Count("purchaseItemMismatch"), 1u);
@@ -257,6 +258,149 @@ TEST(ZorbsXR9GamePurchases, AProductWithoutContentStaysQueued)
     ASSERT_EQ(run.game.GetPurchaseQueue().Elements().size(), 1u);
     EXPECT_FALSE(run.Profile().IsPurchaseTransactionGranted("U-1"));
     EXPECT_EQ(run.analytics.Count("buyItem"), 0u);
+}
+
+constexpr const char *kBundleProduct = "zwqvorn_bundle_of_decals";
+
+// A bundle bought as the store screen buys it: its pending record saved, then the store asked with the
+// bundle's name as the item text.
+void BuyBundle(CPurchaseGame &run, const std::string &bundle, CStoreInterface::eAnswer answer)
+{
+    run.Profile().SetPendingDecalBundle(bundle, {bundle + "_decal"});
+    run.Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
+    ASSERT_TRUE(run.Profile().Save(&run.files, nullptr));
+    run.store->ScriptAnswer(answer);
+    ASSERT_TRUE(run.store->BuyProduct(kBundleProduct, "StoreScreen", bundle));
+    run.Deliver();
+}
+
+// Each bundle payment unlocks the bundle it bought: deferred A then B give A then B, and a bundle whose pending
+// record was lost is still granted.
+TEST(ZorbsXR9GamePurchases, ABundlePaymentUnlocksTheBundleItBought)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    CPlayerProfileV1 &profile = run.Profile();
+    BuyBundle(run, "BundleA", CStoreInterface::eAnswer::Defer);
+    BuyBundle(run, "BundleB", CStoreInterface::eAnswer::Defer);
+    run.game.ProcessPurchaseQueue();
+    EXPECT_TRUE(profile.IsDecalBundleLocked("BundleA"));
+    EXPECT_TRUE(profile.IsDecalBundleLocked("BundleB"));
+
+    // The approvals arrive in order.
+    run.store->ScriptPayment(kBundleProduct, "D-A");
+    run.Deliver();
+    run.game.ProcessPurchaseQueue();
+    EXPECT_FALSE(profile.IsDecalBundleLocked("BundleA"));
+    EXPECT_FALSE(profile.IsDecalLocked("BundleA_decal"));
+    EXPECT_TRUE(profile.IsDecalBundleLocked("BundleB")) << "B's approval has not come";
+    run.store->ScriptPayment(kBundleProduct, "D-B");
+    run.Deliver();
+    run.game.ProcessPurchaseQueue();
+    EXPECT_FALSE(profile.IsDecalBundleLocked("BundleB"));
+    EXPECT_FALSE(profile.IsDecalLocked("BundleB_decal"));
+
+    // No pending record: the payment's bundle is granted.
+    run.store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(run.store->BuyProduct(kBundleProduct, "StoreScreen", "BundleC"));
+    run.Deliver();
+    run.game.ProcessPurchaseQueue();
+    EXPECT_FALSE(profile.IsDecalBundleLocked("BundleC"));
+    EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+    EXPECT_TRUE(run.store->GetUnfinishedTransactions().empty());
+}
+
+// The offline store's script against exactly-once: one payment delivered twice grants once; a restore during a
+// replay of the queue doubles nothing.
+TEST(ZorbsXR9GamePurchases, ARepeatedDeliveryOrARestoreDuringAReplayGrantsOnce)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    CPlayerProfileV1 &profile = run.Profile();
+    const std::uint64_t medallions = profile.GetMedallions();
+    run.store->ScriptPayment("zwqvorn_handfulmedallions", "T-1");
+    run.store->ScriptPayment("zwqvorn_handfulmedallions", "T-1");
+    run.Deliver();
+    run.game.ProcessPurchaseQueue();
+    EXPECT_EQ(profile.GetMedallions(), medallions + 200);
+
+    // The restore hands over a payment while the queue still holds it.
+    run.store->ScriptPayment("zwqvorn_powercell", "R-1");
+    run.Deliver();
+    ASSERT_EQ(run.game.GetPurchaseQueue().Elements().size(), 1u);
+    run.game.SetRestoringPurchases(true);
+    run.store->ScriptRestorable("zwqvorn_powercell", "R-1");
+    run.store->RestorePurchases();
+    run.Deliver();
+    EXPECT_EQ(run.game.GetPurchaseQueue().Elements().size(), 1u);
+    run.game.ProcessPurchaseQueue();
+    EXPECT_TRUE(profile.IsPurchaseTransactionGranted("R-1"));
+    EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+    run.game.SetRestoringPurchases(true);
+    run.store->RestorePurchases();
+    run.Deliver();
+    run.game.ProcessPurchaseQueue();
+    EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+    EXPECT_EQ(profile.GetMedallions(), medallions + 200);
+}
+
+struct SKilled
+{
+};
+
+// A bundle purchase stopped after the charge or at a step of the grant is, at the next start (the profile and
+// the queue read again from the files, the store handing its unfinished payments over again), granted once to
+// the bundle bought.
+TEST(ZorbsXR9GamePurchases, ABundlePurchaseStoppedAtAnyStepIsGrantedOnceAtTheNextStart)
+{
+    for (const char *step : {"Charged", "QueueWritten", "Granted", "ProfileSaved", "StoreFinished"})
+    {
+        SCOPED_TRACE(step);
+        CPurchaseGame run;
+        ASSERT_TRUE(run.loaded);
+        // Another bundle waits for approval meanwhile.
+        BuyBundle(run, "Waiting", CStoreInterface::eAnswer::Defer);
+        const std::string wanted = step;
+        run.game.GetPurchaseQueue().SetStepHook([&wanted](const char *at) {
+            if (wanted == at)
+                throw SKilled();
+        });
+        run.Profile().SetPendingDecalBundle("Bought", {"Bought_decal"});
+        run.Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
+        ASSERT_TRUE(run.Profile().Save(&run.files, nullptr));
+        run.store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+        ASSERT_TRUE(run.store->BuyProduct(kBundleProduct, "StoreScreen", "Bought"));
+        bool stopped = wanted == "Charged";
+        if (!stopped)
+        {
+            try
+            {
+                run.Deliver();
+                run.game.ProcessPurchaseQueue();
+            }
+            catch (const SKilled &)
+            {
+                stopped = true;
+            }
+        }
+        EXPECT_TRUE(stopped);
+        // The next start.
+        run.game.GetPurchaseQueue().SetStepHook(nullptr);
+        ASSERT_TRUE(run.Profile().LoadFromCurrentDirectory(&run.files, true));
+        run.Profile().SetLoaded();
+        run.game.GetPurchaseQueue().Load();
+        run.store->Start("key");
+        run.Deliver();
+        run.game.ProcessPurchaseQueue();
+        run.store->Start("key");
+        run.Deliver();
+        run.game.ProcessPurchaseQueue();
+        EXPECT_FALSE(run.Profile().IsDecalBundleLocked("Bought"));
+        EXPECT_FALSE(run.Profile().IsDecalLocked("Bought_decal"));
+        EXPECT_TRUE(run.Profile().IsDecalBundleLocked("Waiting")) << "not paid for";
+        EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+        EXPECT_TRUE(run.store->GetUnfinishedTransactions().empty());
+    }
 }
 
 // The catalogue's cases, one table, each on the same profile in turn.

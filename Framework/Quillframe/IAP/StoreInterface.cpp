@@ -68,7 +68,7 @@ void CStoreInterface::SetAlertPresenter(tAlertPresenter presenter)
 }
 
 bool CStoreInterface::BuyProduct(const std::string &productId, const std::string &originatingScreen,
-                                 const std::string & /*itemText*/)
+                                 const std::string &itemText)
 {
     const int state = GetStoreState();
     if (state == kStateOffline)
@@ -97,7 +97,15 @@ bool CStoreInterface::BuyProduct(const std::string &productId, const std::string
     AnalyticsEventBuilder event("Purchase Started");
     event.AddAnalyticsString("ID", productId).AddAnalyticsString("Originating Screen", originatingScreen);
     QFAnalytics::Instance()->LogEvent(event, true, 0, 2);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requestItemText = itemText;
+    }
     RequestPurchase(productId);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requestItemText.clear();
+    }
     return true;
 }
 
@@ -174,7 +182,7 @@ void CStoreInterface::RequestPurchase(const std::string &productId)
     switch (answer)
     {
     case eAnswer::Pay:
-        QueuePaymentLocked(productId, NewTransactionIdLocked());
+        QueuePaymentLocked(productId, NewTransactionIdLocked(), m_requestItemText);
         break;
     case eAnswer::Cancel:
         m_results.push_back({SResult::eKind::Cancelled, "Cancelled", {}, {}});
@@ -186,6 +194,7 @@ void CStoreInterface::RequestPurchase(const std::string &productId)
         error.localisedDescription = "The purchase is waiting for approval";
         error.message = "DeferredTransaction: waiting for approval";
         error.deferred = true;
+        m_deferred.push_back({productId, std::string(), m_requestItemText});
         m_results.push_back({SResult::eKind::Failed, {}, {}, error});
         break;
     }
@@ -246,8 +255,29 @@ void CStoreInterface::ScriptPayment(const std::string &productId, const std::str
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
-    QueuePaymentLocked(productId, transactionId.empty() ? NewTransactionIdLocked() : transactionId);
+    // An approval of a deferred request pays for that request.
+    const std::string itemText = TakeDeferredItemTextLocked(productId);
+    QueuePaymentLocked(productId, transactionId.empty() ? NewTransactionIdLocked() : transactionId, itemText);
     m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+}
+
+std::string CStoreInterface::TakeDeferredItemTextLocked(const std::string &productId)
+{
+    const auto found = std::find_if(m_deferred.begin(), m_deferred.end(),
+                                    [&productId](const SPayment &p) { return p.productId == productId; });
+    if (found == m_deferred.end())
+        return std::string();
+    std::string itemText = found->itemText;
+    m_deferred.erase(found);
+    return itemText;
+}
+
+std::string CStoreInterface::GetPaymentItemText(const std::string &transactionId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = std::find_if(m_unfinished.begin(), m_unfinished.end(),
+                                    [&transactionId](const SPayment &p) { return p.transactionId == transactionId; });
+    return found != m_unfinished.end() ? found->itemText : std::string();
 }
 
 void CStoreInterface::ScriptCancel(const std::string &text)
@@ -265,7 +295,7 @@ void CStoreInterface::ScriptFailure(const SStoreError &error)
 void CStoreInterface::ScriptRestorable(const std::string &productId, const std::string &transactionId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_restorable.push_back({productId, transactionId});
+    m_restorable.push_back({productId, transactionId, std::string()});
 }
 
 void CStoreInterface::ScriptRestoreFailure(const std::string &text)
@@ -283,12 +313,13 @@ std::vector<std::string> CStoreInterface::GetUnfinishedTransactions()
     return ids;
 }
 
-void CStoreInterface::QueuePaymentLocked(const std::string &productId, const std::string &transactionId)
+void CStoreInterface::QueuePaymentLocked(const std::string &productId, const std::string &transactionId,
+                                         const std::string &itemText)
 {
     const bool known = std::any_of(m_unfinished.begin(), m_unfinished.end(), [&transactionId](const SPayment &p)
                                    { return p.transactionId == transactionId; });
     if (!known)
-        m_unfinished.push_back({productId, transactionId});
+        m_unfinished.push_back({productId, transactionId, itemText});
     m_results.push_back({SResult::eKind::Purchased, productId, transactionId, {}});
 }
 

@@ -110,7 +110,8 @@ public:
 
     // Starts a purchase of a product of the list and reports "Purchase Started" to analytics; the results
     // reach the delegates. Offline: the "No Connection" alert and false; not ready or an unknown product: a
-    // log line and false. The item text goes to the platform's request. Main thread.
+    // log line and false. The item text goes to the platform's request and stays with its payment (also a
+    // deferred one, approved later): GetPaymentItemText. Main thread.
     bool BuyProduct(const std::string &productId, const std::string &originatingScreen, const std::string &itemText);
 
     // The product list (the platform's answer to a products request); delegates hear OnProductsReceived.
@@ -143,6 +144,8 @@ public:
     void ScriptRestoreFailure(const std::string &text);
     // Payments delivered and not yet finished, oldest first.
     std::vector<std::string> GetUnfinishedTransactions();
+    // The item text of the request an unfinished payment answers; empty for none or a payment without one.
+    std::string GetPaymentItemText(const std::string &transactionId);
 
     // Main thread, once a frame: hands the results queued since the last call to the delegates.
     void DeliverResults();
@@ -178,9 +181,13 @@ private:
     {
         std::string productId;
         std::string transactionId;
+        std::string itemText;
     };
     // Under m_mutex.
-    void QueuePaymentLocked(const std::string &productId, const std::string &transactionId);
+    void QueuePaymentLocked(const std::string &productId, const std::string &transactionId,
+                            const std::string &itemText = std::string());
+    // The item text of the oldest deferred request of the product, taken off the list; empty when none.
+    std::string TakeDeferredItemTextLocked(const std::string &productId);
     void ApplyLocalPricesLocked();
     std::string NewTransactionIdLocked();
     void Deliver(CStoreInterfaceDelegate &delegate, const SResult &result);
@@ -205,6 +212,10 @@ private:
     std::deque<SResult> m_results;
     std::vector<SPayment> m_unfinished;
     std::vector<SPayment> m_restorable;
+    // Requests waiting for approval (product id and item text), oldest first.
+    std::deque<SPayment> m_deferred;
+    // The item text of the request BuyProduct is making.
+    std::string m_requestItemText;
     std::deque<SProductInfo> m_promoted;
     std::deque<eAnswer> m_answers;
     std::uint64_t m_nextTransaction = 1;

@@ -9,6 +9,7 @@
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/SaveDataScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/StandInScreen.h"
 #include "IO/File/FileCloser.h"
@@ -438,18 +439,21 @@ TEST(MainMenuAccountLaunch, TheStoreOpensFromIdleAndNotWhileTheMenuIsBusyWithout
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
     EXPECT_EQ(idle.HistorySince(mark), (std::vector<CMainMenuScreen::eState>{CMainMenuScreen::eSlideDownToSubScreen,
                                                                              CMainMenuScreen::eSubScreenOverMenu}));
-    auto *store = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+    auto *store = dynamic_cast<CStoreScreen *>(idle.menu->FindChildScreen("StoreScreen"));
     ASSERT_NE(store, nullptr);
     auto *data = dynamic_cast<SStoreScreenData *>(store->GetScreenData());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->sReturnScreen, "GuildInfoScreen");
     EXPECT_EQ(data->category[0], 1024u);
-    // The store's own stand-in refuses to leave toward itself: a second request changes nothing.
+    // The open store refuses to leave toward itself: a second request changes nothing.
     const std::size_t again = idle.menu->GetStateHistory().size();
     idle.menu->OpenStore(std::make_unique<SStoreScreenData>());
     EXPECT_EQ(idle.menu->GetStateHistory().size(), again);
 
-    // A pressed menu button from the news goes through the same handler as a tap.
+    // A pressed menu button from the news goes through the same handler as a tap. The store opened on its
+    // category's strip: back shows the grid, and back again leaves.
+    idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetViewState() == CStoreScreen::eGrid; }));
     idle.run.driver->PressBack();
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("StoreScreen") == nullptr; }));

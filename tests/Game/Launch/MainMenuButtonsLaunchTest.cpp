@@ -7,6 +7,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
@@ -409,12 +410,15 @@ TEST(MainMenuButtonsLaunch, OffersOpenTheStoreOnlyAtRestAndTheSpotlightWaitsForT
         SCOPED_TRACE(entry.offer);
         idle.menu->HandleButton(entry.offer, "");
         ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
-        auto *store = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+        auto *store = dynamic_cast<CStoreScreen *>(idle.menu->FindChildScreen("StoreScreen"));
         ASSERT_NE(store, nullptr);
         const auto *data = dynamic_cast<const SStoreScreenData *>(store->GetScreenData());
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->category, (std::array<std::uint64_t, 3>{entry.category, 0, 0}));
         ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetState() == CBaseScreen::eState_Running; }));
+        // Opened on its category's strip: back shows the grid, and back again leaves.
+        idle.run.driver->PressBack();
+        ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetViewState() == CStoreScreen::eGrid; }));
         idle.run.driver->PressBack();
         ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
         idle.run.driver->RunFrames(2);

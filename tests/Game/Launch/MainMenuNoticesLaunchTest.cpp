@@ -7,6 +7,7 @@
 #include "Graphics/Font/TextObject.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
 #include "IAP/StoreInterface.h"
@@ -227,7 +228,7 @@ TEST(MainMenuNoticesLaunch, APromotedPurchaseOpensTheStoreOnceWhenNothingBlocksI
 
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("StoreScreen") != nullptr; }));
     EXPECT_FALSE(store->HasPromotedPurchase()) << "handed to the store once";
-    auto *storeScreen = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+    auto *storeScreen = dynamic_cast<CStoreScreen *>(idle.menu->FindChildScreen("StoreScreen"));
     ASSERT_NE(storeScreen, nullptr);
     auto *data = dynamic_cast<SStoreScreenData *>(storeScreen->GetScreenData());
     ASSERT_NE(data, nullptr);

@@ -4,6 +4,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(MainMenuSubScreenContractLaunch, TheStoreIsRefusedWhileTheOnlySubScreenSlid
     idle.menu->OpenStore(ContractStoreData());
     EXPECT_EQ(social->GetTarget(), "Store");
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("StoreScreen") != nullptr; }));
-    auto *store = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+    auto *store = dynamic_cast<CStoreScreen *>(idle.menu->FindChildScreen("StoreScreen"));
     ASSERT_NE(store, nullptr);
     const auto *data = dynamic_cast<const SStoreScreenData *>(store->GetScreenData());
     ASSERT_NE(data, nullptr);
@@ -78,11 +79,11 @@ TEST(MainMenuSubScreenContractLaunch, TheStoreIsRefusedWhileTheOnlySubScreenSlid
     EXPECT_EQ(data->sReturnButton, "SocialPlayScreen");
     EXPECT_EQ(data->category[0], 0x4000u);
 
-    // A stand-in leaves toward no other screen and cannot be brought back by name.
+    // The open store does not leave toward itself and cannot be brought back by name.
     std::unique_ptr<IScreenData> other = ContractStoreData();
     auto *contract = dynamic_cast<CMainMenuSubScreen *>(static_cast<CBaseScreen *>(store));
     ASSERT_NE(contract, nullptr);
-    EXPECT_FALSE(contract->CloseToScreen("LeaderboardScreen", other));
+    EXPECT_FALSE(contract->CloseToScreen("StoreScreen", other));
     EXPECT_NE(other, nullptr);
     EXPECT_FALSE(contract->Resume("StoreScreen"));
 }

@@ -23,6 +23,7 @@
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Platform/Shared/RecordingInterface.h"
@@ -426,7 +427,7 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
     std::size_t mark = idle.menu->GetStateHistory().size();
     ASSERT_TRUE(idle.run.driver->Tap(CSocialPlayScreen::kName, "Store"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
-    auto *storeScreen = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("StoreScreen"));
+    auto *storeScreen = dynamic_cast<CStoreScreen *>(idle.menu->FindChildScreen("StoreScreen"));
     ASSERT_NE(storeScreen, nullptr);
     auto *storeData = dynamic_cast<SStoreScreenData *>(storeScreen->GetScreenData());
     ASSERT_NE(storeData, nullptr);

@@ -1,6 +1,7 @@
 #include "Game/Launch/StartUpRun.h"
 #include "platform/desktop/UIDriver.h"
 
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -119,7 +120,7 @@ protected:
 // The store records the menu handed on: stand-ins keep theirs.
 const SStoreScreenData *OverlayStoreData(CUIDriver &driver)
 {
-    auto *store = dynamic_cast<CStandInScreen *>(driver.FindScreen("StoreScreen"));
+    auto *store = dynamic_cast<CStoreScreen *>(driver.FindScreen("StoreScreen"));
     return store != nullptr ? dynamic_cast<const SStoreScreenData *>(store->GetScreenData()) : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
@@ -231,7 +232,8 @@ TEST(SelectPlayLaunch, EveryMenuButtonAndStandInGoesBackToTheIdleMenu)
         if (entry.back == eBack::Key)
             play.idle.run.driver->PressBackKey();
         else
-            ASSERT_TRUE(play.TapWhenStill(screen, "Back"));
+            // The store's back button is its "Home" button.
+            ASSERT_TRUE(play.TapWhenStill(screen, screen == CStoreScreen::kName ? CStoreScreen::kHomeButton : "Back"));
         ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eIdle));
         play.idle.run.driver->RunFrames(2);
         EXPECT_EQ(play.idle.run.driver->FindScreen(screen), nullptr);

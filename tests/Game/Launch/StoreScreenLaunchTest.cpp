@@ -1,0 +1,335 @@
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+
+#include "Game/AdHandler.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/Shop/ShopCategoryDisplayItem.h"
+#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Objects/UI/Shop/ShopDisplayList.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Game/Factories/TypeNames.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Graphics/Buttons/CompoundSpriteButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "IAP/StoreInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace StoreScreenLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+constexpr const char *kMedallionPack = "HandfulMedallions";
+constexpr const char *kMedallionPackStoreId = "zwqvorn_handfulmedallions";
+constexpr std::uint64_t kMedallionsOfPack = 200;
+
+// The store opened from the idle menu by a tap on its button, once it shows its grid.
+CStoreScreen *OpenStoreByTap(SIdleMenu &idle)
+{
+    if (!idle.run.driver->Tap(CMainMenuScreen::kName, "Store"))
+        return nullptr;
+    CStoreScreen *store = nullptr;
+    const bool open = idle.run.RunUntil([&] {
+        store = dynamic_cast<CStoreScreen *>(idle.menu->FindChildScreen(CStoreScreen::kName));
+        return store != nullptr && store->GetViewState() == CStoreScreen::eGrid;
+    });
+    return open ? store : nullptr;
+}
+
+std::vector<std::string> TileNames(const CStoreScreen &store)
+{
+    std::vector<std::string> names;
+    for (const CShopCategoryDisplayItem *tile : store.GetTiles())
+        names.push_back(tile->GetButton() != nullptr ? tile->GetButton()->GetName() : std::string());
+    return names;
+}
+
+// Taps the store's button once it rests, then runs until the store is in the view.
+bool TapAndWait(SIdleMenu &idle, CStoreScreen &store, const std::string &button, CStoreScreen::eViewState view)
+{
+    return MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, button) &&
+           idle.run.RunUntil([&] { return store.GetViewState() == view; });
+}
+
+CPlayerProfileV1 &Profile(SIdleMenu &idle) { return *idle.run.driver->GetGame().GetSystemPointers()->m_pProfile; }
+
+TEST(StoreScreenLaunch, TheMenuOpensTheGridAStripAndBackLeadsToTheGridThenTheMenu)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    struct SCase
+    {
+        bool offerProvider;
+        std::vector<std::string> tiles;
+    };
+    const SCase cases[] = {
+        {false,
+         {"Category_club_access", "Category_medallions", "Category_packs", "Category_customisation",
+          "Category_special_items", "Category_energy"}},
+        {true,
+         {"Category_club_access", "Buy_FreeMedallionsOffer", "Category_medallions", "Category_packs",
+          "Category_customisation", "Category_special_items"}},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.offerProvider);
+        idle.run.driver->GetGame().GetSystemPointers()->m_pAdHandler->SetOfferProvider(c.offerProvider);
+        CStoreScreen *store = OpenStoreByTap(idle);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(TileNames(*store), c.tiles);
+        const std::string suffix = c.offerProvider ? "_offer" : "";
+        if (idle.run.driver->HasGraphics())
+        {
+            EXPECT_FALSE(idle.run.driver->SaveScreenshot("store_grid" + suffix + ".png").empty());
+        }
+
+        ASSERT_TRUE(TapAndWait(idle, *store, "Category_medallions", CStoreScreen::eStrip));
+        const std::vector<const SItemCostData *> &shown = store->GetStrip()->GetShownItems();
+        ASSERT_FALSE(shown.empty());
+        bool pack = false;
+        for (const SItemCostData *item : shown)
+        {
+            SCOPED_TRACE(item->ProductID);
+            EXPECT_NE(item->Tags & StoreItemTags::MEDALLIONS, 0u);
+            EXPECT_EQ(item->Tags & StoreItemTags::PACK, 0u);
+            pack = pack || item->ProductID == kMedallionPack;
+        }
+        EXPECT_TRUE(pack);
+        EXPECT_NE(idle.run.driver->FindButton(CStoreScreen::kName, std::string("Buy__") + kMedallionPack), nullptr);
+        if (idle.run.driver->HasGraphics())
+        {
+            EXPECT_FALSE(idle.run.driver->SaveScreenshot("store_strip" + suffix + ".png").empty());
+        }
+
+        // Back in the strip shows the grid; back in the grid leaves for the menu.
+        ASSERT_TRUE(TapAndWait(idle, *store, CStoreScreen::kHomeButton, CStoreScreen::eGrid));
+        const std::size_t mark = idle.menu->GetStateHistory().size();
+        ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, CStoreScreen::kHomeButton));
+        ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+        EXPECT_EQ(idle.HistorySince(mark),
+                  (std::vector<CMainMenuScreen::eState>{CMainMenuScreen::eReturnToMenu, CMainMenuScreen::eIdle}));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen(CStoreScreen::kName) == nullptr; }));
+    }
+}
+
+// A medallion pack bought from the main menu through the store screen and the offline store: the player taps
+// the store, the medallions, the pack's buy button (twice, quickly); the payment is granted once, the store
+// forgets it, and the player goes back to the menu.
+TEST(StoreScreenLaunch, AMedallionPackBoughtFromTheMenuIsGrantedOnceAndThePlayerGoesBack)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CStoreInterface *shop = game.m_pStoreInterface;
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->GetStoreState(), CStoreInterface::kStateReady);
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(TapAndWait(idle, *store, "Category_medallions", CStoreScreen::eStrip));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        const CShopDisplayItem *card = store->GetStrip()->GetDisplayItemByProductId(kMedallionPack);
+        return card != nullptr && !store->GetStrip()->IsAnimating() && !store->GetStrip()->IsDragging();
+    }));
+    const std::uint64_t before = Profile(idle).GetMedallions();
+    shop->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    const std::string buy = std::string("Buy__") + kMedallionPack;
+    ASSERT_TRUE(idle.run.driver->Tap(CStoreScreen::kName, buy));
+    // A second tap while the store works does not buy again.
+    idle.run.driver->Tap(CStoreScreen::kName, buy);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return Profile(idle).GetMedallions() >= before + kMedallionsOfPack; }));
+    idle.run.driver->RunFrames(60);
+    EXPECT_EQ(Profile(idle).GetMedallions(), before + kMedallionsOfPack);
+    EXPECT_TRUE(game.GetPurchaseQueue().Empty());
+    EXPECT_TRUE(shop->GetUnfinishedTransactions().empty());
+    EXPECT_TRUE(Profile(idle).IsPurchaseTransactionGranted("offline-1"));
+    EXPECT_FALSE(Profile(idle).IsPurchaseTransactionGranted("offline-2"));
+    EXPECT_FALSE(store->IsBusy());
+    (void)kMedallionPackStoreId;
+
+    ASSERT_TRUE(TapAndWait(idle, *store, CStoreScreen::kHomeButton, CStoreScreen::eGrid));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, CStoreScreen::kHomeButton));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen(CStoreScreen::kName) == nullptr; }));
+    EXPECT_EQ(Profile(idle).GetMedallions(), before + kMedallionsOfPack);
+}
+// A record sold for medallions that no platform product answers.
+SItemCostData MedallionItem(const std::string &id, const std::string &unlockType, const std::string &grant,
+                            std::uint32_t cost)
+{
+    SItemCostData item;
+    item.Name = id;
+    item.ProductID = id;
+    item.StoreProductID = id;
+    item.ProfilePurchaseID = grant;
+    item.UnlockType = unlockType;
+    item.CostType = "Medallions";
+    item.Cost = std::to_string(cost);
+    return item;
+}
+
+// What Buy does by the item's cost type, whether the product table has it, the platform store's state and the
+// player's medallions; one purchase a frame at most.
+TEST(StoreScreenLaunch, BuyRoutesByCostTypeProductRowAndStoreState)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CStoreInterface *shop = game.m_pStoreInterface;
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    CPlayerProfileV1 &profile = Profile(idle);
+    const std::uint64_t davo = TypeNames::Bit(TypeNames::Towers(), "DavoZovere", "test");
+    ASSERT_NE(davo, 0u);
+    std::map<std::string, SItemCostData> items;
+    items["OneUse"] = MedallionItem("OneUse", "OneUseTower", "DavoZovere", 30);
+    items["NoSkin"] = MedallionItem("NoSkin", "ProjectileSkin", "NoSuchSkin", 5);
+    items["Odd"] = MedallionItem("Odd", "Somewhere", "Odd", 5);
+    items["Gems"] = MedallionItem("Gems", "OneUseTower", "DavoZovere", 5);
+    items["Gems"].CostType = "Gems";
+
+    using eRoute = CStoreScreen::eBuyRoute;
+    struct SCase
+    {
+        const char *product; // a catalogue product, or a key of items (bought through a card)
+        int storeState;
+        std::uint64_t medallions;
+        eRoute route;
+        std::uint64_t medallionsAfter;
+        std::int32_t towersAdded;
+    };
+    const SCase cases[] = {
+        // Real money: only a ready store is asked.
+        {kMedallionPack, 0, 10, eRoute::Nothing, 10, 0},
+        {kMedallionPack, 1, 10, eRoute::Nothing, 10, 0},
+        {kMedallionPack, 2, 10, eRoute::Nothing, 10, 0},
+        {kMedallionPack, 3, 10, eRoute::Nothing, 10, 0},
+        {kMedallionPack, 4, 10, eRoute::Store, 10, 0},
+        // Medallions, whatever the store's state: an exact balance leaves 0, one short spends nothing.
+        {"ConvertEnergy", 0, 25, eRoute::Medallions, 0, 0},
+        {"ConvertEnergy", 4, 24, eRoute::NotEnough, 24, 0},
+        {"OneUse", 2, 30, eRoute::Medallions, 0, 50},
+        {"OneUse", 4, 29, eRoute::NotEnough, 29, 0},
+        // Nothing is spent on what this store cannot grant.
+        {"NoSkin", 4, 100, eRoute::Nothing, 100, 0},
+        {"Odd", 4, 100, eRoute::Nothing, 100, 0},
+        {"Gems", 4, 100, eRoute::Nothing, 100, 0},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.product) + " in state " + std::to_string(c.storeState));
+        shop->ScriptReadiness(c.storeState >= 1, c.storeState >= 2, c.storeState >= 3);
+        shop->SetOnline(c.storeState != 3);
+        ASSERT_EQ(shop->GetStoreState(), c.storeState);
+        profile.m_levels.Medallions = c.medallions;
+        const std::uint64_t energy = profile.GetEnergy();
+        const std::int32_t towers = profile.GetTowerInventoryCount(davo);
+        const auto item = items.find(c.product);
+        std::unique_ptr<CShopDisplayItem> card;
+        if (item != items.end())
+            card = std::make_unique<CShopDisplayItem>(game.GetSystemPointers(), &item->second);
+        shop->ScriptAnswer(CStoreInterface::eAnswer::Cancel);
+        EXPECT_EQ(store->Buy(c.product, card.get()), c.route);
+        // A second request in the same frame does nothing.
+        EXPECT_EQ(store->Buy(c.product, card.get()), eRoute::Nothing);
+        EXPECT_EQ(profile.GetMedallions(), c.medallionsAfter);
+        EXPECT_EQ(profile.GetTowerInventoryCount(davo) - towers, c.towersAdded);
+        if (std::string(c.product) == "ConvertEnergy" && c.route == eRoute::Medallions)
+        {
+            EXPECT_GT(profile.GetEnergy(), energy);
+        }
+        if (c.route == eRoute::Medallions)
+        {
+            EXPECT_FALSE(profile.IsDirty()) << "saved at once";
+        }
+        const bool alert = game.m_pScreenManager->FindChildScreen(CAlertScreen::kName) != nullptr;
+        EXPECT_EQ(alert, c.route == eRoute::NotEnough);
+        if (CBaseScreen *open = game.m_pScreenManager->FindChildScreen(CAlertScreen::kName))
+            CBaseScreen::MarkForClose(open);
+        // The store's answers arrive in the next frames; the next case is a later frame.
+        idle.run.driver->RunFrames(3);
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return !store->IsBusy() && game.m_pScreenManager->FindChildScreen(CAlertScreen::kName) == nullptr;
+        }));
+    }
+}
+
+// The focused card's countdown: hidden without a time limit or event end and when owned; a per-player limit
+// counts from the first showing, stored once and only on a synced clock; an event that ends sooner takes over.
+TEST(StoreScreenLaunch, TheCountdownByTimeLimitOwnershipAndTheServerClock)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    CPlayerProfileV1 &profile = Profile(idle);
+    constexpr std::int64_t kDay = 86400;
+    constexpr std::int64_t kNow = 1000 * kDay;
+    bool synced = false;
+    SPlayerProfileClocks clocks;
+    clocks.serverMS = [] { return kNow * 1000; };
+    clocks.serverSynced = [&synced] { return synced; };
+    profile.SetClocks(clocks);
+
+    SItemCostData limited = MedallionItem("LimitedThree", "", "", 5);
+    limited.TimeLimit = 3;
+    SItemCostData ending = limited;
+    ending.ProductID = "EndsSooner";
+    ending.EndTime = (kNow + kDay) * 1000;
+    SItemCostData plain = MedallionItem("Plain", "", "", 5);
+    SItemCostData eventOnly = plain;
+    eventOnly.ProductID = "EventOnly";
+    eventOnly.EndTime = (kNow + 3600) * 1000;
+    SItemCostData owned = limited;
+    owned.ProductID = "OwnedLimited";
+    profile.SetPremium("OwnedLimited", true);
+
+    // Before the clock is synced nothing is stored, but the text shows the full limit.
+    CStoreScreen::SCountdown early = store->ComputeCountdown(limited, kNow * 1000, 0.0f);
+    EXPECT_TRUE(early.shown);
+    EXPECT_EQ(early.text.rfind("Limited Time : ", 0), 0u) << early.text;
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("LimitedThree"), 0u);
+    synced = true;
+
+    struct SCase
+    {
+        const SItemCostData *item;
+        std::int64_t nowSeconds;
+        float distance;
+        bool shown;
+        const char *prefix;
+        float alpha;
+    };
+    const SCase cases[] = {
+        {&plain, kNow, 0.0f, false, "", 0.0f},
+        {&owned, kNow, 0.0f, false, "", 0.0f},
+        {&eventOnly, kNow, 0.0f, true, "Limited Time Offer : ", 1.0f},
+        {&limited, kNow, 0.0f, true, "Limited Time : ", 1.0f},
+        {&limited, kNow + 2 * kDay, 12.5f, true, "Limited Time : ", 0.5f},
+        {&limited, kNow + 3 * kDay + 1, 25.0f, true, "LAST CHANCE!", 0.0f},
+        {&ending, kNow, 30.0f, true, "Limited Time Offer : ", 0.0f},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.item->ProductID + " at +" + std::to_string(c.nowSeconds - kNow));
+        const CStoreScreen::SCountdown countdown = store->ComputeCountdown(*c.item, c.nowSeconds * 1000, c.distance);
+        EXPECT_EQ(countdown.shown, c.shown);
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(countdown.text.rfind(c.prefix, 0), 0u) << countdown.text;
+        EXPECT_FLOAT_EQ(countdown.alpha, c.alpha);
+    }
+    // Stored once, at the first synced showing.
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("LimitedThree"), static_cast<std::uint64_t>(kNow));
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("OwnedLimited"), 0u);
+    profile.SetClocks(SPlayerProfileClocks());
+}
+} // namespace StoreScreenLaunchTestDetail
