@@ -1,5 +1,6 @@
 #include "Game/Objects/Profile/Guilds/GuildInfo.h"
 
+#include "Networking/QXAPI/Impl/QXMessagesGuild.h"
 #include "Networking/QXAPI/Modules/QXModuleGuild.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -101,7 +102,7 @@ bool SGuildCustomData::FromJSON(const std::string &text)
     sTagline = record.tagline;
     record.symbol.layers.resize(SGuildSymbol::kLayerCount);
     std::copy(record.symbol.layers.begin(), record.symbol.layers.end(), sSymbol.layers.begin());
-    if (!record.badge.id.empty() && !std::all_of(record.badge.id.begin(), record.badge.id.end(), IsIdCharacter))
+    if (!IsIdCharacters(record.badge.id))
     {
         QX_PRINT("Clan badge id refused: not [A-Za-z0-9_-]");
         sMinBadge = SBadgeWinData();
@@ -109,6 +110,20 @@ bool SGuildCustomData::FromJSON(const std::string &text)
     else
         sMinBadge = record.badge;
     return true;
+}
+
+SGuildInfo ParseGuildInfo(const QXResponseGuildInfo &record)
+{
+    SGuildInfo guild;
+    guild.sGuildID = record.guildID;
+    guild.sGuildName = record.name;
+    guild.sOwnerID = record.owner;
+    guild.eStatus = StringToStatus(record.status);
+    guild.iNumMembers = record.numMembers;
+    guild.iMaxMembers = record.maximumMembers;
+    guild.bFull = record.full;
+    guild.sCustomData.FromJSON(record.tagline);
+    return guild;
 }
 
 std::string ErrorCodeToString(std::int32_t code)
@@ -192,6 +207,11 @@ bool CompareMembersByContribution(const SGuildMemberInfo &a, const SGuildMemberI
                                             return std::tolower(static_cast<unsigned char>(x)) <
                                                    std::tolower(static_cast<unsigned char>(y));
                                         });
+}
+
+bool IsIdCharacters(const std::string &text)
+{
+    return std::all_of(text.begin(), text.end(), IsIdCharacter);
 }
 
 std::int64_t IdTimeSeconds(const std::string &id)

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct QXError;
+struct QXResponseGuildInfo;
 
 namespace NGuild
 {
@@ -133,6 +134,10 @@ struct SGuildInfo
     std::int64_t iScore = 0;
 };
 
+// A clan record from the web API's: the tagline text read as custom data (a plain text keeps the defaults);
+// members, war chest and score stay at their defaults.
+SGuildInfo ParseGuildInfo(const QXResponseGuildInfo &record);
+
 // The code's name; "INVALID" for a code without one.
 std::string ErrorCodeToString(std::int32_t code);
 // Null: no error; a type that names no code (exact match): ERR_GUILD_UNKNOWN.
@@ -154,6 +159,8 @@ bool CompareMembers(const SGuildMemberInfo &a, const SGuildMemberInfo &b, const 
 bool CompareMembers(const SGuildMemberInfo &a, const SGuildMemberInfo &b);
 // Larger contribution, then the names compared in lower case.
 bool CompareMembersByContribution(const SGuildMemberInfo &a, const SGuildMemberInfo &b);
+// Whether every character is in [A-Za-z0-9_-] (ids that other players' data carries).
+bool IsIdCharacters(const std::string &text);
 // Creation time from the first 8 characters of an id: exactly 8 hex digits, else 0.
 std::int64_t IdTimeSeconds(const std::string &id);
 } // namespace NGuild

@@ -1,5 +1,6 @@
 #include "Game/Objects/Profile/Guilds/GuildInfo.h"
 
+#include "Networking/QXAPI/Impl/QXMessagesGuild.h"
 #include "Networking/QXAPI/QXError.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,37 @@ TEST(GuildInfo, IdTimeNeedsEightHexDigits)
         SCOPED_TRACE(c.id);
         EXPECT_EQ(IdTimeSeconds(c.id), c.seconds);
     }
+}
+
+TEST(GuildInfo, AWebRecordBecomesAClanRecord)
+{
+    QXResponseGuildInfo record;
+    record.guildID = "65a1b2c3x";
+    record.name = "Red Fox";
+    record.owner = "u1";
+    record.status = "FILTERED";
+    record.numMembers = 12;
+    record.numMembersPending = 3;
+    record.maximumMembers = 40;
+    record.full = true;
+    record.tagline = R"({"Tagline":"hi","Symbol":{"Layers":["a","b","c","d"]}})";
+    SGuildInfo guild = ParseGuildInfo(record);
+    EXPECT_EQ(guild.sGuildID, "65a1b2c3x");
+    EXPECT_EQ(guild.sGuildName, "Red Fox");
+    EXPECT_EQ(guild.sOwnerID, "u1");
+    EXPECT_EQ(guild.eStatus, EStatus::FILTERED);
+    EXPECT_EQ(guild.iNumMembers, 12u);
+    EXPECT_EQ(guild.iMaxMembers, 40u);
+    EXPECT_TRUE(guild.bFull);
+    EXPECT_EQ(guild.sCustomData.sTagline, "hi");
+    EXPECT_EQ(guild.sCustomData.sSymbol.layers[3], "d");
+    EXPECT_TRUE(guild.mMembers.empty());
+
+    record.status = "open";
+    record.tagline = "hello there";
+    guild = ParseGuildInfo(record);
+    EXPECT_EQ(guild.eStatus, EStatus::CLOSED);
+    EXPECT_EQ(guild.sCustomData, SGuildCustomData());
 }
 
 TEST(GuildInfo, RecordDefaults)
