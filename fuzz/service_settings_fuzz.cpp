@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     if (NGuild::SSettings::GetMedallionsPerKey() > NGuild::SSettings::kMaxMedallionsPerKey ||
+        NGuild::SSettings::RandGuildDigits < 1 || NGuild::SSettings::RandGuildDigits > NGuild::SSettings::kMaxRandGuildDigits ||
         NLadder::SSettings::GetScoreMultiplier() > NLadder::SSettings::kMaxScoreMultiplier)
         std::abort();
     return 0;

@@ -2,6 +2,9 @@
 
 #include "Game/Settings/TournamentSettings.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace
 {
 const std::string kPrizeTypes[] = {"Uninitialised", "Medallions",  "Energy",     "ArenaEntry", "OneUseTower",
@@ -34,6 +37,11 @@ SPrizeInfo *CPrizeDataList::Create(const json_spirit::mObject &definition, int p
         reader.TryRead("ID", prize->id);
         reader.TryRead("Description", prize->description);
         reader.TryRead("Icon", prize->icon);
+        if (!prize->icon.empty() && !IsPlainAssetName(prize->icon))
+        {
+            QX_PRINT("Prize %s: icon refused, the default icon is shown", prize->name.c_str());
+            prize->icon.clear();
+        }
         reader.TryRead("Quantity", prize->quantity);
         reader.TryRead("MaxStacks", prize->maxStacks);
         reader.TryRead("WheelGraphic", prize->wheelGraphic);
@@ -44,6 +52,15 @@ SPrizeInfo *CPrizeDataList::Create(const json_spirit::mObject &definition, int p
         QX_PRINT("%s", error.what());
     }
     return prize;
+}
+
+bool IsPlainAssetName(const std::string &name)
+{
+    return !name.empty() && name.find("..") == std::string::npos &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == ' ' ||
+                      c == '-';
+           });
 }
 
 bool RebuildTournamentPrizes()

@@ -37,6 +37,10 @@ public:
     SPrizeInfo *Create(const json_spirit::mObject &definition, int position) override;
 };
 
+// Whether an asset name that outside data gives (a prize icon, a chest layout) is a plain file name:
+// [A-Za-z0-9_. -] only, no "..", not empty.
+bool IsPlainAssetName(const std::string &name);
+
 // Rebuilds the tournament settings' prize list (made on first use) from their last "Prizes"; false when there
 // are none yet or they are the ones it was built from.
 bool RebuildTournamentPrizes();

@@ -1043,8 +1043,7 @@ bool FetchAndProcessGuildData::Update()
     else if (m_sync->GetMembersError() == 0)
     {
         const NGuild::SGuildInfo &clan = m_sync->GetGuildInfo();
-        const auto member = clan.mMembers.find(m_userID);
-        const std::int32_t role = member != clan.mMembers.end() ? member->second.role : NGuild::SGuildMemberInfo().role;
+        const std::int32_t role = NGuild::MemberPermissions(m_userID, clan);
         if (m_remembered.id == clan.sGuildID && m_remembered.pending && role != kPendingRole)
             OpenClanAlert("WELCOME", "clan_welcome", "Congratulations! You have been accepted into %s.",
                           clan.sGuildName);

@@ -1,5 +1,4 @@
-// Least forms of the clan and ladder settings readers.
-#include "Game/Objects/Profile/GuildSettings.h"
+// Least form of the ladder settings reader.
 #include "Game/Objects/Profile/LadderSettings.h"
 
 #include "Platform/Shared/DebugStream.h"
@@ -28,47 +27,9 @@ bool ReadBoundedCount(const json_spirit::mObject &section, const char *key, std:
     return true;
 }
 
-// The bool under the key into the value; whether the value changed. Another type is logged and kept.
-bool ReadSwitch(const json_spirit::mObject &section, const char *key, bool &value)
-{
-    const auto found = section.find(key);
-    if (found == section.end())
-        return false;
-    if (found->second.type() != json_spirit::bool_type)
-    {
-        QX_PRINT("Setting %s is not true or false; kept", key);
-        return false;
-    }
-    const bool read = found->second.get_bool();
-    if (read == value)
-        return false;
-    value = read;
-    return true;
-}
-
-std::uint32_t s_medallionsPerKey = 0;
-bool s_guildsEnabled = false;
 std::uint32_t s_ladderScoreMultiplier = 1;
 NLadder::SActiveSeason s_activeSeason;
 } // namespace
-
-namespace NGuild
-{
-bool SSettings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
-{
-    const bool perKey = ReadBoundedCount(section, "MedallionsPerKey", kMaxMedallionsPerKey, s_medallionsPerKey);
-    const bool enabled = ReadSwitch(section, "Enabled", s_guildsEnabled);
-    return perKey || enabled;
-}
-
-std::uint32_t SSettings::GetMedallionsPerKey() { return s_medallionsPerKey; }
-
-void SSettings::SetMedallionsPerKey(std::uint32_t medallions) { s_medallionsPerKey = medallions; }
-
-bool SSettings::IsEnabled() { return s_guildsEnabled; }
-
-void SSettings::SetEnabled(bool enabled) { s_guildsEnabled = enabled; }
-} // namespace NGuild
 
 namespace NLadder
 {

@@ -1,10 +1,13 @@
 #include "Game/Objects/UI/GuildSymbolDisplay.h"
 
 #include "Game/Factories/GuildSymbolComponentDataList.h"
+#include "Game/Objects/UI/UIDecorationRandom.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Platform/Shared/Assert.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -49,5 +52,37 @@ CBasePositionableObject *BuildSymbolDisplay(SGuildSymbol symbol, CTextureManager
         container->SetSize(size.x, size.y);
     }
     return container;
+}
+
+void RandomiseSymbol(SGuildSymbol &symbol, const tSymbolCatalogues &catalogues,
+                     const std::vector<std::string> &unlocked, const tSymbolRandom &random)
+{
+    for (std::size_t layer = 0; layer < SGuildSymbol::kLayerCount; ++layer)
+    {
+        std::vector<const SGuildSymbolComponentInfo *> candidates;
+        if (const CGuildSymbolComponentDataList *catalogue = catalogues[layer])
+            for (std::uint32_t index = 0; index < catalogue->GetCount(); ++index)
+            {
+                const SGuildSymbolComponentInfo *part = catalogue->RecordAt(index);
+                if (part != nullptr &&
+                    (!part->locked || std::find(unlocked.begin(), unlocked.end(), part->id) != unlocked.end()))
+                    candidates.push_back(part);
+            }
+        if (candidates.empty())
+        {
+            QXAssert(false, "No unlocked symbol pieces for layer");
+            continue;
+        }
+        const auto count = static_cast<std::uint32_t>(candidates.size());
+        symbol.layers[layer] = candidates[random ? random(count) % count : 0]->id;
+    }
+}
+
+void RandomiseSymbol(SGuildSymbol &symbol, const std::vector<std::string> &unlocked)
+{
+    tSymbolCatalogues catalogues {};
+    for (std::size_t layer = 0; layer < SGuildSymbol::kLayerCount; ++layer)
+        catalogues[layer] = CGuildSymbolComponentDataList::GetLayerCatalogue(static_cast<std::int32_t>(layer));
+    RandomiseSymbol(symbol, catalogues, unlocked, UIDecorationRandom::Below);
 }
 } // namespace NGuild

@@ -2,9 +2,14 @@
 
 #include "Game/Objects/Profile/Guilds/GuildSymbol.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 class CBasePositionableObject;
+class CGuildSymbolComponentDataList;
 class CTextureManager;
 
 namespace NGuild
@@ -24,4 +29,16 @@ enum eSymbolStyle : std::uint32_t
 // catalogues and the style's mask on top, sized as the mask. A style of 5 or more is reported and drawn as
 // style 0.
 CBasePositionableObject *BuildSymbolDisplay(SGuildSymbol symbol, CTextureManager *textures, std::uint32_t style);
+
+// One catalogue per layer; a null one has no parts.
+using tSymbolCatalogues = std::array<CGuildSymbolComponentDataList *, SGuildSymbol::kLayerCount>;
+// A number in [0, bound) for bound > 0 (the menus' decoration generator in the game).
+using tSymbolRandom = std::function<std::uint32_t(std::uint32_t bound)>;
+
+// Gives each layer a random part the player may use: an unlocked part, or a locked one whose id is in
+// unlocked (the profile's "UnlockedGuildSymbolComponents"). A layer without one keeps its part (reported).
+void RandomiseSymbol(SGuildSymbol &symbol, const tSymbolCatalogues &catalogues,
+                     const std::vector<std::string> &unlocked, const tSymbolRandom &random);
+// Over the process-wide catalogues and UIDecorationRandom.
+void RandomiseSymbol(SGuildSymbol &symbol, const std::vector<std::string> &unlocked);
 } // namespace NGuild

@@ -110,3 +110,28 @@ TEST(PrizeDataList, TheTournamentSettingsPrizesRebuildOnlyWhenTheyChange)
     Tournament::Settings::prizes.reset();
 }
 }
+
+namespace
+{
+// Icons are asset names from the server: a path or an odd character gives the default icon.
+TEST(PrizeDataList, AnIconMustBeAPlainFileName)
+{
+    struct SCase
+    {
+        const char *icon;
+        const char *kept;
+    };
+    for (const SCase &c : {SCase {"spin_icon", "spin_icon"}, SCase {"Gold chest-2.png", "Gold chest-2.png"},
+                           SCase {"../../save.dat", ""}, SCase {"sub/icon", ""}, SCase {"a\\b", ""},
+                           SCase {"icon%s", ""}})
+    {
+        SCOPED_TRACE(c.icon);
+        json_spirit::mArray array(1, json_spirit::mObject {{"Name", "A"}, {"Type", "Spins"}, {"Icon", c.icon}});
+        CPrizeDataList list;
+        CLogCapture log;
+        ASSERT_TRUE(list.RebuildCache(array, false));
+        EXPECT_EQ(list.GetInfo("A", true)->icon, c.kept);
+        EXPECT_EQ(log.Contains("icon refused"), std::string(c.kept).empty()) << log.Text();
+    }
+}
+} // namespace

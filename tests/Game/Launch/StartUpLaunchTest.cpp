@@ -90,7 +90,7 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
         result.inGuild = true;
         result.info.sGuildID = "clan-b";
         result.info.sGuildName = "Bees";
-        result.info.mMembers[user].role = 8;
+        result.info.mMembers[user] = NGuild::SGuildMemberInfo(user, 8);
         return result;
     });
     NLeaderboard::SetCurrentIDRequester([](CGameSystemPointers *) { NLeaderboard::CompleteCurrentIDRequest(true, "lb-7"); });

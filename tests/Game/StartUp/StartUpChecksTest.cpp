@@ -288,7 +288,7 @@ TEST(FetchAndProcessGuildData, TheClanTable)
         result.inGuild = true;
         result.info.sGuildID = id;
         result.info.sGuildName = "Name of " + id;
-        result.info.mMembers["u1"].role = role;
+        result.info.mMembers["u1"] = NGuild::SGuildMemberInfo("u1", role);
         result.membersError = membersError;
         return result;
     };

@@ -208,9 +208,9 @@ void CMainMenuRewards::HandleWeeklyResults(CPlayerProfileV1 &profile, const std:
 
 void CMainMenuRewards::HandleWarChestResult(CPlayerProfileV1 &profile, const std::string &awaited)
 {
-    const NGuild::SWarChestInfo chest = m_warChestInfo.warChest;
-    const bool contributed = chest.keyContribution > 0 || chest.heroContribution > 0;
-    if (m_warChestResult == 0 && contributed && chest.level >= 0)
+    const NGuild::SWarChestInfo chest = m_warChestInfo.sWarChest;
+    const bool contributed = chest.iPlayerKeys > 0 || chest.iPlayerHeroBonus > 0;
+    if (m_warChestResult == 0 && contributed && chest.sCurrentTier.iLevel >= 0)
     {
         // The reward screen pays and marks the chest.
         m_host->PostPopup(std::make_unique<COpenMenuPopupEvent>(
@@ -222,19 +222,19 @@ void CMainMenuRewards::HandleWarChestResult(CPlayerProfileV1 &profile, const std
             profile.SetWarChestRewardClaimed();
         const std::string current = NLeaderboard::GetCurrentLeaderboardInfo(m_host->GetPointers()).currentID;
         AnalyticsEventBuilder event("warchestAward");
-        event.AddAnalyticsString("level", std::to_string(chest.level))
-            .AddAnalyticsString("keys", std::to_string(chest.keys))
-            .AddAnalyticsString("key_contrib", std::to_string(chest.keyContribution))
-            .AddAnalyticsString("hero", std::to_string(chest.heroBonus))
-            .AddAnalyticsString("hero_contrib", std::to_string(chest.heroContribution))
-            .AddAnalyticsString("medallions_won", std::to_string(chest.medallionsWon))
+        event.AddAnalyticsString("level", std::to_string(chest.sCurrentTier.iLevel))
+            .AddAnalyticsString("keys", std::to_string(chest.iGuildKeys))
+            .AddAnalyticsString("key_contrib", std::to_string(chest.iPlayerKeys))
+            .AddAnalyticsString("hero", std::to_string(chest.iGuildHeroBonus))
+            .AddAnalyticsString("hero_contrib", std::to_string(chest.iPlayerHeroBonus))
+            .AddAnalyticsString("medallions_won", std::to_string(chest.iPlayerScore))
             .AddAnalyticsString("leaderboard", awaited)
             .AddAnalyticsString("thisWeek", WeekNumber(current))
             .AddAnalyticsString("thisWeekID", current)
             .AddAnalyticsString("errorType", NGuild::ErrorCodeToString(m_warChestResult))
             .AddAnalyticsString("hasReward", "0");
         LogNamed(event);
-        if (m_warChestResult == 0 && !contributed && chest.level >= 0)
+        if (m_warChestResult == 0 && !contributed && chest.sCurrentTier.iLevel >= 0)
         {
             auto alert = std::make_unique<SAlertScreenData>(nullptr, kWarChestTitle, kWarChestText);
             alert->fScale = 1.35f;

@@ -247,20 +247,20 @@ TEST_F(MainMenuRewardsTest, WeeklyOutcomesDecideHandledKindsPopupsAndAlerts)
         {"chest level -1, nothing contributed",
          [](MainMenuRewardsTest &t) {
              t.JoinClan();
-             t.m_guild.warChest.level = -1;
+             t.m_guild.sWarChest.sCurrentTier.iLevel = -1;
          },
          {}, 0, kAll, true, 1, 1, true},
         {"chest level 2, nothing contributed",
          [](MainMenuRewardsTest &t) {
              t.JoinClan();
-             t.m_guild.warChest.level = 2;
+             t.m_guild.sWarChest.sCurrentTier.iLevel = 2;
          },
          {"AlertScreen"}, 0, kAll, true, 1, 1, true},
         {"chest level 1 with keys contributed",
          [](MainMenuRewardsTest &t) {
              t.JoinClan();
-             t.m_guild.warChest.level = 1;
-             t.m_guild.warChest.keyContribution = 3;
+             t.m_guild.sWarChest.sCurrentTier.iLevel = 1;
+             t.m_guild.sWarChest.iPlayerKeys = 3;
          },
          {"GuildWarChestRewardScreen"}, 0, kAll, false, 1, 0, false},
         {"clan error",
