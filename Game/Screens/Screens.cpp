@@ -63,6 +63,10 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersTowersZorbsMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/ConvertXpPopupScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -365,5 +369,13 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CAbilitiesSelectionScreen_Phone5(bundle);
     if (className == "CAbilitiesSelectionScreen_Tablet")
         return new CAbilitiesSelectionScreen_Tablet(bundle);
+    if (className == "CPowersTowersZorbsMenuScreen")
+        return new CPowersTowersZorbsMenuScreen(bundle);
+    if (className == "CPowersManagementScreen")
+        return new CPowersManagementScreen(bundle);
+    if (className == "PowerUnlockPopupScreen")
+        return new PowerUnlockPopupScreen(bundle);
+    if (className == "ConvertXpPopupScreen")
+        return new ConvertXpPopupScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }
