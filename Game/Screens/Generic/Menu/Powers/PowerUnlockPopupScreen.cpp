@@ -277,7 +277,7 @@ void PowerUnlockPopupScreen::HandleInput(const GameTime &time)
         return;
     // While an alert or a confirmation is over the popup its taps are theirs; the touch that answered one
     // must not press the button under it once it has gone.
-    if (!GetChildren().empty())
+    if (FindChildScreen(CAlertScreen::kName) != nullptr || FindChildScreen(CConfirmationScreen::kName) != nullptr)
     {
         m_bAnswerPending = true;
         return;
