@@ -23,6 +23,7 @@
 #include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace ZorbsXR9GamePurchases
@@ -474,8 +475,9 @@ CPurchaseQueue::eGrant CZorbsXR9Game::ProvidePurchaseContent(const std::string &
     CPowerTreesModule &powerTrees = profile.m_powerTrees;
     if (branch == ZorbsXR9GamePurchases::eBranch::XPConversion)
     {
-        const std::uint64_t category = powerTrees.GetXPBeingConvertedCategory();
-        const std::int64_t amount = powerTrees.GetXPBeingConverted();
+        const std::optional<CPowerTreesModule::SXPConversion> pending = powerTrees.FindXPConversion(productId);
+        const std::uint64_t category = pending ? pending->category : 0;
+        const std::int64_t amount = pending ? std::min(pending->xp, conversion->upper) : 0;
         if (category == 0 || amount <= 0 || powerTrees.GetPowerXPForCategory(category) < amount)
         {
             QX_PRINT("XP conversion %s refused: no pending conversion the XP can pay for", productId.c_str());
@@ -563,18 +565,15 @@ CPurchaseQueue::eGrant CZorbsXR9Game::ProvidePurchaseContent(const std::string &
     }
     case ZorbsXR9GamePurchases::eBranch::XPConversion:
     {
-        const std::uint64_t category = powerTrees.GetXPBeingConvertedCategory();
-        const std::int64_t amount = powerTrees.GetXPBeingConverted();
-        powerTrees.AddPowerXPForCategory(category, -amount);
-        if (amount > conversion->upper)
-            QX_PRINT("Converting %lld in %lld", static_cast<long long>(amount),
+        // The product's own record, taken and given in the same amount (at most the product's bound).
+        const std::optional<CPowerTreesModule::SXPConversion> pending = powerTrees.FindXPConversion(productId);
+        const std::int64_t amount = std::min(pending->xp, conversion->upper);
+        if (pending->xp > conversion->upper)
+            QX_PRINT("Converting %lld in %lld", static_cast<long long>(pending->xp),
                      static_cast<long long>(conversion->upper));
-        const std::int64_t converted = std::min(amount, conversion->upper);
-        if (converted < conversion->lower)
-            QX_PRINT("Converting %lld in %lld", static_cast<long long>(converted),
-                     static_cast<long long>(conversion->upper));
-        powerTrees.AddXP(converted);
-        powerTrees.SetXPBeingConverted(0, 0);
+        powerTrees.AddPowerXPForCategory(pending->category, -amount);
+        powerTrees.AddXP(amount);
+        powerTrees.ClearXPConversion(pending->product);
         break;
     }
     case ZorbsXR9GamePurchases::eBranch::Decal:

@@ -71,6 +71,10 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersTowersZorbsMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/ConvertXpPopupScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -389,5 +393,13 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CStoreScreen(bundle);
     if (className == "CMedallionBuyPopup")
         return new CMedallionBuyPopup(bundle);
+    if (className == "CPowersTowersZorbsMenuScreen")
+        return new CPowersTowersZorbsMenuScreen(bundle);
+    if (className == "CPowersManagementScreen")
+        return new CPowersManagementScreen(bundle);
+    if (className == "PowerUnlockPopupScreen")
+        return new PowerUnlockPopupScreen(bundle);
+    if (className == "ConvertXpPopupScreen")
+        return new ConvertXpPopupScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -134,6 +134,44 @@ std::vector<SPowerXPBonus> ReadBonuses(const Json::Value &value)
 }
 
 std::string Word(std::size_t index, const char *suffix) { return std::string(kCategoryWords[index]) + suffix; }
+
+constexpr std::size_t kMaxConversionProductLength = 64;
+constexpr std::size_t kMaxConversions = 16;
+
+// Records of the wrong shape make the whole text unread; a record whose values cannot be a pending conversion
+// (no product, a long name, a repeated product, no XP, a category outside 2..6) is dropped with a log line.
+std::vector<CPowerTreesModule::SXPConversion> ReadConversions(const Json::Value &value)
+{
+    std::vector<CPowerTreesModule::SXPConversion> conversions;
+    if (value.isNull())
+        return conversions;
+    if (!value.isArray())
+        ThrowReadError("xp_conversions", Json::arrayValue, value);
+    for (const Json::Value &element : value)
+    {
+        if (!element.isObject())
+            ThrowReadError("xp_conversions", Json::objectValue, element);
+        const Json::Value &product = element["product"];
+        if (!product.isString())
+            ThrowReadError("product", Json::stringValue, product);
+        CPowerTreesModule::SXPConversion entry;
+        entry.product = product.asString();
+        entry.xp = ReadInt64(element, "xp");
+        entry.category = ReadUInt64(element["category"], "category");
+        const bool repeated = std::any_of(conversions.begin(), conversions.end(),
+                                          [&](const auto &known) { return known.product == entry.product; });
+        if (entry.product.empty() || entry.product.size() > kMaxConversionProductLength || repeated ||
+            entry.xp <= 0 || entry.category < CPowerTreesModule::kFirstCategory ||
+            entry.category > CPowerTreesModule::kLastCategory || conversions.size() >= kMaxConversions)
+        {
+            QX_PRINT("Dropping a pending XP conversion record of %zu characters that cannot be a conversion",
+                     entry.product.size());
+            continue;
+        }
+        conversions.push_back(std::move(entry));
+    }
+    return conversions;
+}
 } // namespace
 
 CPowerTreesModule::CPowerTreesModule() : CSaveModule(kModuleName)
@@ -431,6 +469,36 @@ void CPowerTreesModule::SetXPBeingConverted(std::int64_t xp, std::uint64_t categ
     m_xpBeingConvertedCategory = category;
 }
 
+void CPowerTreesModule::RecordXPConversion(const std::string &product, std::int64_t xp, std::uint64_t category)
+{
+    ClearXPConversion(product);
+    m_conversions.push_back({product, xp, category});
+    SetXPBeingConverted(xp, category);
+}
+
+void CPowerTreesModule::ClearXPConversion(const std::string &product)
+{
+    const bool keyed = !m_conversions.empty();
+    m_conversions.erase(std::remove_if(m_conversions.begin(), m_conversions.end(),
+                                       [&](const SXPConversion &entry) { return entry.product == product; }),
+                        m_conversions.end());
+    // The older keys mirror the last record left; an unkeyed record of an older save goes with its grant.
+    if (!m_conversions.empty())
+        SetXPBeingConverted(m_conversions.back().xp, m_conversions.back().category);
+    else if (keyed || m_xpBeingConverted != 0)
+        SetXPBeingConverted(0, 0);
+}
+
+std::optional<CPowerTreesModule::SXPConversion> CPowerTreesModule::FindXPConversion(const std::string &product) const
+{
+    for (const SXPConversion &entry : m_conversions)
+        if (entry.product == product)
+            return entry;
+    if (m_conversions.empty() && m_xpBeingConverted > 0 && m_xpBeingConvertedCategory != 0)
+        return SXPConversion{std::string(), m_xpBeingConverted, m_xpBeingConvertedCategory};
+    return std::nullopt;
+}
+
 void CPowerTreesModule::ResetPowerTrees()
 {
     for (SPowerCategoryProgress &progress : m_categories)
@@ -494,6 +562,20 @@ std::string CPowerTreesModule::Serialize()
     }
     root["xp_being_converted"] = Json::Int64(m_xpBeingConverted);
     root["xp_being_converted_category"] = Json::UInt64(m_xpBeingConvertedCategory);
+    // Written only while a conversion is pending, so the text of every other save stays as it was.
+    if (!m_conversions.empty())
+    {
+        Json::Value conversions(Json::arrayValue);
+        for (const SXPConversion &entry : m_conversions)
+        {
+            Json::Value record(Json::objectValue);
+            record["product"] = entry.product;
+            record["xp"] = Json::Int64(entry.xp);
+            record["category"] = Json::UInt64(entry.category);
+            conversions.append(record);
+        }
+        root["xp_conversions"] = conversions;
+    }
     return Json::FastWriter().write(root);
 }
 
@@ -536,6 +618,7 @@ bool CPowerTreesModule::InternalLoad(const std::string &text, std::int32_t dataV
                 scratch.m_xpBeingConverted = ReadInt64(root, "xp_being_converted");
                 scratch.m_xpBeingConvertedCategory =
                     ReadUInt64(root["xp_being_converted_category"], "xp_being_converted_category");
+                scratch.m_conversions = ReadConversions(root["xp_conversions"]);
             }
             if (dataVersion >= kFirstSlotsVersion)
             {

@@ -96,10 +96,26 @@ public:
     std::int64_t GetXPBonusWins(std::int32_t multiplier) const;
     const std::vector<SPowerXPBonus> &GetXPBonuses() const { return m_bonuses; }
 
-    // Written by the XP converter before it buys the conversion.
+    // The last conversion recorded (saved under the keys older saves know).
     void SetXPBeingConverted(std::int64_t xp, std::uint64_t category);
     std::int64_t GetXPBeingConverted() const { return m_xpBeingConverted; }
     std::uint64_t GetXPBeingConvertedCategory() const { return m_xpBeingConvertedCategory; }
+
+    // A conversion being bought, by the store product that pays for it.
+    struct SXPConversion
+    {
+        std::string product;
+        std::int64_t xp = 0;
+        std::uint64_t category = 0;
+        bool operator==(const SXPConversion &) const = default;
+    };
+    // Written by the XP converter before it buys the product; replaces that product's earlier record.
+    void RecordXPConversion(const std::string &product, std::int64_t xp, std::uint64_t category);
+    // Forgets the product's record (a cancelled or failed purchase, or a granted one).
+    void ClearXPConversion(const std::string &product);
+    // The product's record; a record of an older save, which names no product, serves any product.
+    std::optional<SXPConversion> FindXPConversion(const std::string &product) const;
+    const std::vector<SXPConversion> &GetXPConversions() const { return m_conversions; }
 
     // Empties the unlocked lists, unlocks and selects the defaults (slots tower, track, zorb) and zeroes the XP;
     // the bonuses and the conversion stay.
@@ -132,6 +148,8 @@ private:
     std::int32_t m_dataVersion = kDataVersion;
     std::int64_t m_xpBeingConverted = 0;
     std::uint64_t m_xpBeingConvertedCategory = 0;
+    // In the order recorded; one per product.
+    std::vector<SXPConversion> m_conversions;
 
     struct SUnreadRecord
     {

@@ -66,21 +66,22 @@ void CPowerTreeDisplay::Rebuild()
     const float columns = static_cast<float>(longest + 1);
     m_usedWidth = GetWidth();
     if (rows > 0)
-        m_usedWidth = std::min(m_usedWidth, GetHeight() / static_cast<float>(rows) * columns);
-    m_nodeSize = (m_usedWidth - (columns * kColumnGap + 2.0f * kSideMargin)) / columns;
+        m_usedWidth = std::min(m_usedWidth, std::max(0.0f, GetHeight() + 2.0f * (kVerticalMargin - m_spacing.verticalMargin)) /
+                                                   static_cast<float>(rows) * columns);
+    m_nodeSize = (m_usedWidth - (columns * m_spacing.columnGap + 2.0f * m_spacing.sideMargin)) / columns;
 
-    const float x0 = kSideMargin + m_nodeSize / 2.0f - m_usedWidth / 2.0f;
-    const float rowStep = kRowGap + m_nodeSize;
+    const float x0 = m_spacing.sideMargin + m_nodeSize / 2.0f - m_usedWidth / 2.0f;
+    const float rowStep = m_spacing.rowGap + m_nodeSize;
     const auto rowY = [&](size_t row) {
         return rowStep * (static_cast<float>(row) - static_cast<float>(rows - 1) / 2.0f);
     };
     const auto columnX = [&](size_t column) {
-        return x0 + kColumnGap + kSideMargin + m_nodeSize + static_cast<float>(column) * (kColumnGap + m_nodeSize);
+        return x0 + m_spacing.columnGap + m_spacing.sideMargin + m_nodeSize + static_cast<float>(column) * (m_spacing.columnGap + m_nodeSize);
     };
 
     // Lines first, so that the nodes cover them.
-    AddLine(x0, 0.0f, m_nodeSize / 2.0f + kSideMargin, kLineThickness);
-    const float trunkX = x0 + m_nodeSize / 2.0f + kSideMargin;
+    AddLine(x0, 0.0f, m_nodeSize / 2.0f + m_spacing.sideMargin, kLineThickness);
+    const float trunkX = x0 + m_nodeSize / 2.0f + m_spacing.sideMargin;
     if (rows > 0)
     {
         auto *trunk = new CColouredQuad(trunkX + kLineThickness / 2.0f, 0.0f, kLineThickness,
@@ -107,7 +108,7 @@ void CPowerTreeDisplay::Rebuild()
             MakeNode(power, x, y);
             SSpriteInfo *arrowFrame =
                 m_textures != nullptr ? m_textures->GetSpriteInfoPtr(kTreeSharedSheet, "small_yellow_arrow") : nullptr;
-            auto *arrow = new CSprite(arrowFrame, false, x - (kColumnGap + m_nodeSize) / 2.0f, y);
+            auto *arrow = new CSprite(arrowFrame, false, x - (m_spacing.columnGap + m_nodeSize) / 2.0f, y);
             auto found = m_nodes.find(power);
             if (found != m_nodes.end() && found->second.button != nullptr)
                 arrow->SetScale(found->second.button->GetScale());

@@ -59,6 +59,16 @@ public:
     static constexpr float kRowGap = 10.0f;
     static constexpr float kSideMargin = 12.0f;
     static constexpr float kLineThickness = 2.0f;
+    static constexpr float kVerticalMargin = 10.0f;
+
+    // The gaps between nodes and the margins kept around the rows.
+    struct SSpacing
+    {
+        float columnGap = kColumnGap;
+        float rowGap = kRowGap;
+        float sideMargin = kSideMargin;
+        float verticalMargin = kVerticalMargin;
+    };
 
     CPowerTreeDisplay(const std::string &name, bool toggle, CInput *input, CTextureManager *textures,
                       CPowerFactory *powers, CEventManager *events);
@@ -70,6 +80,9 @@ public:
     void SelectPower(std::uint32_t power, bool post);
     void DeselectPower(std::uint32_t power, bool post);
     void SetSelectionEnabled(bool enabled) { m_selectionEnabled = enabled; }
+    // Takes effect at the next rebuild.
+    void SetSpacing(const SSpacing &spacing) { m_spacing = spacing; }
+    const SSpacing &GetSpacing() const { return m_spacing; }
 
     void SetSize(float width, float height) override;
     void SetWidth(float width) override;
@@ -106,6 +119,7 @@ private:
     void HandleTap(const std::string &buttonName);
 
     SPowerTreeDisplayInfo m_info;
+    SSpacing m_spacing;
     std::map<std::uint64_t, SNode> m_nodes;
     std::string m_name;
     bool m_selectionEnabled = true;

@@ -1047,6 +1047,8 @@ void CMainMenuScreen::ActOnHitButton(eState next)
         open("ReplaySelectScreen", std::move(m_pSubScreenData));
     else if (hit == "PowersTowersZorbsMenu")
         open("PowersTowersZorbsMenuScreen", nullptr);
+    else if (hit == "Powers")
+        open("PowersManagementScreen", std::move(m_pSubScreenData));
     else if (hit == "Towers" || hit == "TowerDeepLink")
         open("TowersShopScreen", std::move(m_pSubScreenData));
     else if (hit == "Zorbs")

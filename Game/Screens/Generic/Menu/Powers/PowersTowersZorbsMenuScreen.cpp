@@ -1,0 +1,284 @@
+#include "Game/Screens/Generic/Menu/Powers/PowersTowersZorbsMenuScreen.h"
+
+#include "Events/EventManager.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ShopScreenData.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <cstdio>
+
+namespace
+{
+namespace Parts = MenuSubScreenParts;
+
+struct SHubButtonInfo
+{
+    const char *name;
+    const char *label;
+    const char *icon;
+    const char *leftLayout;
+    const char *rightLayout;
+};
+
+constexpr SHubButtonInfo kHubButtons[] = {
+    {"Towers", "TOWERS", "towers_icon", "main_menu_button_left.json", "main_menu_button_right.json"},
+    {"Powers", "POWERS", "powers_icon", "arena_button_left.json", "arena_button_right.json"},
+    {"Zorbs", "ZORBS & DECALS", "zorb_decals_icon", "main_menu_button_left.json", "main_menu_button_right.json"},
+};
+constexpr float kHubBorrowedClansY = 50.0f;
+constexpr float kHubBorrowedSpinY = -13.0f;
+constexpr std::uint64_t kHubEnergyForEarnButton = 5;
+constexpr float kHubLabelMaxWidth = 160.0f;
+
+struct SHubLayout
+{
+    float firstY;
+    float spacing;
+    float scale;
+};
+
+SHubLayout HubLayout()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const int height = Parts::ScreenHeight();
+    if (GetDeviceUserInterfaceParadigm() == eUserInterfaceParadigm_Tablet)
+        return {static_cast<float>(height / 2 - 5), 3.0f, 0.9f};
+    const bool phone = metrics->deviceClass == SScreenMetrics::kDevicePhone;
+    return {static_cast<float>(height / 2 - 13), 0.0f, phone && IsWidescreenPhone() ? 0.8f : 0.75f};
+}
+}
+
+CPowersTowersZorbsMenuScreen::CPowersTowersZorbsMenuScreen(CGameSystemPointers *bundle)
+    : CMenuSlidingPage(kName, bundle)
+{
+}
+
+void CPowersTowersZorbsMenuScreen::CreateStoreButton()
+{
+    SSpriteInfo *frame =
+        m_pTextureManager != nullptr
+            ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", m_bSmallStoreButton ? "tutorial_store_button_small"
+                                                                                     : "tutorial_store_button")
+            : nullptr;
+    m_pStoreButton = new CStoreButton(m_pSystemPointers, m_pInput, "Store", frame, Parts::kClickSound, true, 0.0f, 0.0f);
+    m_pStoreButton->m_compact = m_bSmallStoreButton;
+    m_pStoreButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
+    AddButton(m_pStoreButton);
+    m_pStoreHolder->AddChild(m_pStoreButton);
+    m_pStoreButton->SetPosition(Parts::BottomRight(*m_pStoreButton).Resolve());
+    m_pStoreButton->UpdatePromoBadge(true);
+}
+
+void CPowersTowersZorbsMenuScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    if (auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent()))
+    {
+        m_pDailySpinGroup = menu->GetDailySpinGroup();
+        m_pClansGroup = menu->GetClansGroup();
+        if (m_pClansGroup != nullptr)
+            m_pClansGroup->SetY(kHubBorrowedClansY);
+        if (m_pDailySpinGroup != nullptr)
+            m_pDailySpinGroup->SetY(kHubBorrowedSpinY);
+    }
+    const int width = Parts::ScreenWidth();
+    const SHubLayout layout = HubLayout();
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+
+    float y = layout.firstY;
+    bool left = true;
+    float offset = -Parts::kColumnOffset;
+    m_hubButtons.clear();
+    for (const SHubButtonInfo &info : kHubButtons)
+    {
+        const char *file = left ? info.leftLayout : info.rightLayout;
+        if (m_pTextureManager == nullptr || m_pTextureManager->LoadCompound(Parts::kLayoutFolder, file) == nullptr)
+        {
+            QXAssert(false, ("Skipping button " + std::string(info.name) + " because its compound could not be found").c_str());
+            continue;
+        }
+        std::string badge;
+        if (std::string(info.name) == "Powers" && profile != nullptr && profile->HasNewItems())
+        {
+            char count[24];
+            std::snprintf(count, sizeof(count), "%lu", static_cast<unsigned long>(profile->GetNumNewItems()));
+            badge = count;
+        }
+        CFlashingButton *button = CreateButton(info.name, info.label, file, false, badge,
+                                               static_cast<float>(width / 2) + offset, y);
+        button->SetScale(layout.scale, layout.scale);
+        Parts::AddButtonIcon(m_pTextureManager, button, "lobby_screen", info.icon, left);
+        if (CTextObject *label = FindText(info.name))
+        {
+            const float labelWidth = label->GetScaledWidth();
+            if (labelWidth > kHubLabelMaxWidth)
+                label->SetScale(kHubLabelMaxWidth / labelWidth, kHubLabelMaxWidth / labelWidth);
+        }
+        m_hubButtons.emplace_back(info.name);
+        y += button->GetScaledHeight() / 2.0f + layout.spacing;
+        left = !left;
+        offset = -offset;
+    }
+
+    CreateBackButton();
+    m_bSmallStoreButton = CSocialPlayScreen::UsesSmallStoreButton();
+    m_pStoreHolder = new CBasePositionableObject();
+    m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()));
+    m_Root.AddChild(m_pStoreHolder);
+    CreateStoreButton();
+    FinishInit();
+}
+
+void CPowersTowersZorbsMenuScreen::Uninit()
+{
+    CMenuSlidingPage::Uninit();
+    m_pStoreButton = nullptr;
+    m_pStoreHolder = nullptr;
+}
+
+void CPowersTowersZorbsMenuScreen::Activate()
+{
+    CMenuSlidingPage::Activate();
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->SendEvent(new CShowEarnEnergyEvent());
+        m_pEventManager->SendEvent(new CShowEarnMedallionsEvent());
+    }
+}
+
+void CPowersTowersZorbsMenuScreen::OnSlideStep()
+{
+    const float width = static_cast<float>(Parts::ScreenWidth());
+    const float last = m_slides.LastValue();
+    if (m_pStoreHolder != nullptr)
+        m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()) * last);
+    for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup})
+        if (group != nullptr)
+            group->SetX(width * last);
+}
+
+bool CPowersTowersZorbsMenuScreen::IsBackBlocked()
+{
+    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
+    return menu != nullptr && menu->IsMenuPopupOpen();
+}
+
+void CPowersTowersZorbsMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
+{
+    (void)info;
+    if (button == nullptr)
+        return;
+    if (button == m_pStoreButton)
+    {
+        std::unique_ptr<IScreenData> store = std::make_unique<SStoreScreenData>();
+        CloseToScreen("StoreScreen", store);
+        return;
+    }
+    HoldPress(button);
+}
+
+void CPowersTowersZorbsMenuScreen::ActOnPress(CFlashingButton *button)
+{
+    const std::string name = button->GetName();
+    std::unique_ptr<IScreenData> data;
+    if (name == "Towers")
+    {
+        auto towers = std::make_unique<STowersShopScreenData>();
+        towers->bFirst = true;
+        towers->bSecond = false;
+        towers->sReturnScreen = kMenuName;
+        data = std::move(towers);
+    }
+    else if (name == "Zorbs")
+    {
+        auto decals = std::make_unique<SDecalShopScreenData>();
+        decals->ReturnMenu = kMenuName;
+        data = std::move(decals);
+    }
+    else if (name != "Powers")
+    {
+        GoBack();
+        return;
+    }
+    CloseToScreen(name, data);
+}
+
+bool CPowersTowersZorbsMenuScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
+{
+    if (m_ePageState != ePageIdle)
+        return false;
+    std::string target;
+    if (screenName == "StoreScreen")
+        target = "Store";
+    else if (screenName == "Towers" || screenName == "Zorbs" || screenName == "Powers")
+        target = screenName;
+    else
+        return false;
+    m_sNextScreenName = screenName;
+    m_pNextScreenData = std::move(data);
+    if (auto *store = dynamic_cast<SStoreScreenData *>(m_pNextScreenData.get()); store != nullptr && target == "Store")
+    {
+        store->sReturnScreen.clear();
+        store->sReturnButton = kMenuName;
+    }
+    StartTransitionOut(target);
+    return true;
+}
+
+void CPowersTowersZorbsMenuScreen::ActOnTarget()
+{
+    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
+    if (menu == nullptr)
+        return;
+    if (m_sTarget == "Back")
+    {
+        menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
+        CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+        if (m_pEventManager != nullptr)
+        {
+            if (profile != nullptr && profile->GetEnergy() >= kHubEnergyForEarnButton)
+                m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+            m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        }
+        return;
+    }
+    if (m_sTarget == "Store")
+        MenuShortcuts::OpenSubScreen("Store", CMainMenuScreen::eDarkenToSubScreen, std::move(m_pNextScreenData));
+    else if (m_sTarget == "Powers")
+        menu->OpenSubScreen("PowersManagementScreen", std::move(m_pNextScreenData));
+    else if (m_sTarget == "Towers")
+        menu->OpenSubScreen("TowersShopScreen", std::move(m_pNextScreenData));
+    else if (m_sTarget == "Zorbs")
+        menu->OpenSubScreen("DecalShopScreen", std::move(m_pNextScreenData));
+}
+
+void CPowersTowersZorbsMenuScreen::HandleEvent(ScreenResizedEvent *event, bool &stop)
+{
+    (void)event;
+    (void)stop;
+    PlaceBack();
+    const bool small = CSocialPlayScreen::UsesSmallStoreButton();
+    if (m_pStoreButton != nullptr && small != m_bSmallStoreButton)
+    {
+        m_bSmallStoreButton = small;
+        RemoveButton(m_pStoreButton);
+        m_pStoreHolder->RemoveChild(m_pStoreButton);
+        m_pStoreButton->DeleteChildren();
+        delete m_pStoreButton;
+        m_pStoreButton = nullptr;
+        CreateStoreButton();
+    }
+    else if (m_pStoreButton != nullptr)
+        m_pStoreButton->SetPosition(Parts::BottomRight(*m_pStoreButton).Resolve());
+}

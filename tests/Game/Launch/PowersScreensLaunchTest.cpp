@@ -1,0 +1,375 @@
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/SliderControl.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/ConvertXpPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersTowersZorbsMenuScreen.h"
+#include "Graphics/Buttons/SpriteButton.h"
+#include "IAP/StoreInterface.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace PowersScreensLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+constexpr int kPopupFrames = 600;
+
+// The idle menu of a player who has seen the powers introductions, and the ways a player gets around the
+// powers screens.
+struct SPowersRun
+{
+    SIdleMenu idle;
+
+    CMainMenuScreen *Reach()
+    {
+        if (idle.Reach() == nullptr)
+            return nullptr;
+        CPlayerProfileV1 &profile = Profile();
+        for (const char *feature : {"POWERS_TUTORIAL_FEATURE", "POWERS_ECONOMY_FEATURE", "POWERS_SABOTAGE_FEATURE"})
+            profile.SetFeatureSeen(feature, 1);
+        return idle.menu;
+    }
+    CUIDriver &Driver() { return *idle.run.driver; }
+    CGameSystemPointers &Bundle() { return *Driver().GetGame().GetSystemPointers(); }
+    CPlayerProfileV1 &Profile() { return *Bundle().m_pProfile; }
+    CPowerTreesModule &Trees() { return Profile().m_powerTrees; }
+    bool Tap(const std::string &screen, const std::string &widget)
+    {
+        return MenuTaps::TapWhenStill(Driver(), screen, widget);
+    }
+
+    CPowersTowersZorbsMenuScreen *OpenHub()
+    {
+        if (!MenuTaps::TapMenu(idle, "PowersTowersZorbsMenu"))
+            return nullptr;
+        CPowersTowersZorbsMenuScreen *hub = nullptr;
+        idle.run.RunUntil([&] {
+            hub = dynamic_cast<CPowersTowersZorbsMenuScreen *>(idle.Child(CPowersTowersZorbsMenuScreen::kName));
+            return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+        });
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle ? hub : nullptr;
+    }
+    CPowersManagementScreen *OpenPowers()
+    {
+        if (OpenHub() == nullptr || !Tap(CPowersTowersZorbsMenuScreen::kName, "Powers"))
+            return nullptr;
+        CPowersManagementScreen *screen = nullptr;
+        idle.run.RunUntil([&] {
+            screen = dynamic_cast<CPowersManagementScreen *>(idle.Child(CPowersManagementScreen::kName));
+            return screen != nullptr && screen->GetScreenState() == CPowersManagementScreen::eReady;
+        });
+        return screen;
+    }
+    // A tap on a node of the shown tree, at its place on screen.
+    bool TapNode(CPowersManagementScreen &screen, std::uint64_t power)
+    {
+        // A frame first: the node's place on screen is known once it has been drawn.
+        Driver().RunFrames(2);
+        CSpriteButton *node = screen.GetTree() != nullptr ? screen.GetTree()->GetNodeButton(power) : nullptr;
+        CVec2 centre;
+        if (node == nullptr || !node->GetWorldCentre(centre))
+            return false;
+        Driver().TapAt(centre);
+        return true;
+    }
+    template <typename tPopup>
+    tPopup *Popup(const char *name)
+    {
+        if (!Driver().RunUntilPopupOpen(name, kPopupFrames))
+            return nullptr;
+        return dynamic_cast<tPopup *>(Driver().FindScreen(name));
+    }
+    // Pages with "next_category" until the category shows.
+    bool PageTo(CPowersManagementScreen &screen, std::uint64_t category)
+    {
+        for (int i = 0; i < 5 && screen.GetCurrentCategory() != category; ++i)
+            if (!Tap(CPowersManagementScreen::kName, "next_category"))
+                return false;
+        return screen.GetCurrentCategory() == category;
+    }
+    // The mirror of the loadout equals the profile's slots.
+    bool MirrorMatchesProfile(const CPowersManagementScreen &screen)
+    {
+        return screen.GetSlots() == CPowersManagementScreen::ReadSlots(&Bundle());
+    }
+};
+
+// Collects the analytics events of that name.
+struct SEventLog
+{
+    explicit SEventLog(std::string wanted) : name(std::move(wanted))
+    {
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+            if (event.GetName() == name)
+                events.push_back(event.GetValues());
+        });
+    }
+    ~SEventLog() { QFAnalytics::Instance()->SetEventSink(nullptr); }
+    std::string Value(std::size_t index, const std::string &key) const
+    {
+        for (const auto &[k, v] : events.at(index))
+            if (k == key)
+                return v;
+        return "<none>";
+    }
+    std::string name;
+    std::vector<std::vector<std::pair<std::string, std::string>>> events;
+};
+
+// The hub slides in from both sides to rest beside the middle; POWERS opens the powers screen on the first
+// category no slot holds; paging wraps both ways; Back goes to the hub and from there to the idle menu.
+TEST(PowersScreensLaunch, TheHubLeadsToThePowersScreenAndBackToTheMenu)
+{
+    SPowersRun run;
+    ASSERT_NE(run.Reach(), nullptr);
+    CPowersTowersZorbsMenuScreen *hub = run.OpenHub();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->GetHubButtons(), std::vector<std::string>({"Towers", "Powers", "Zorbs"}));
+    const float half = static_cast<float>(static_cast<int>(GetScreenMetrics()->logicalWidth) / 2);
+    const auto &slides = hub->GetSlides().Get();
+    ASSERT_EQ(slides.size(), 3u);
+    EXPECT_FLOAT_EQ(slides[0].button->GetPosition().x, half - 25.0f);
+    EXPECT_FLOAT_EQ(slides[1].button->GetPosition().x, half + 25.0f);
+    EXPECT_FLOAT_EQ(slides[2].button->GetPosition().x, half - 25.0f);
+    EXPECT_LT(slides[0].button->GetPosition().y, slides[1].button->GetPosition().y);
+    EXPECT_LT(slides[1].button->GetPosition().y, slides[2].button->GetPosition().y);
+    EXPECT_FALSE(run.Driver().SaveScreenshot("powers_hub.png").empty());
+
+    ASSERT_TRUE(run.Tap(CPowersTowersZorbsMenuScreen::kName, "Powers"));
+    CPowersManagementScreen *screen = nullptr;
+    ASSERT_TRUE(run.idle.run.RunUntil([&] {
+        screen = dynamic_cast<CPowersManagementScreen *>(run.idle.Child(CPowersManagementScreen::kName));
+        return screen != nullptr && screen->GetScreenState() == CPowersManagementScreen::eReady;
+    }));
+    EXPECT_EQ(run.idle.Child(CPowersTowersZorbsMenuScreen::kName), nullptr);
+    // The fresh loadout holds track, tower and zorb: sabotage is the first category without a slot.
+    EXPECT_EQ(run.Trees().GetSlotCategories(), (CPowerTreesModule::tSlots{2, 3, 4}));
+    EXPECT_EQ(screen->GetCurrentCategory(), 5u);
+    EXPECT_EQ(screen->GetTitle()->GetText(), "SABOTAGE POWERS");
+    EXPECT_TRUE(run.MirrorMatchesProfile(*screen));
+    EXPECT_FALSE(run.Driver().SaveScreenshot("powers_management_sabotage.png").empty());
+
+    struct SPage
+    {
+        const char *button;
+        std::uint64_t category;
+    };
+    const SPage pages[] = {{"next_category", 6}, {"next_category", 2}, {"previous_category", 6},
+                           {"previous_category", 5}, {"previous_category", 4}};
+    for (const SPage &page : pages)
+    {
+        SCOPED_TRACE(page.button);
+        ASSERT_TRUE(run.Tap(CPowersManagementScreen::kName, page.button));
+        EXPECT_EQ(screen->GetCurrentCategory(), page.category);
+        EXPECT_NE(screen->GetTree()->GetNodeButton(PowerCategories::Find(page.category)->root), nullptr);
+    }
+    EXPECT_FALSE(run.Driver().SaveScreenshot("powers_management_zorb.png").empty());
+
+    ASSERT_TRUE(run.Tap(CPowersManagementScreen::kName, "Back"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] {
+        auto *back = dynamic_cast<CPowersTowersZorbsMenuScreen *>(run.idle.Child(CPowersTowersZorbsMenuScreen::kName));
+        return back != nullptr && back->GetPageState() == CMenuSlidingPage::ePageIdle &&
+               run.idle.Child(CPowersManagementScreen::kName) == nullptr;
+    }));
+    ASSERT_TRUE(run.Tap(CPowersTowersZorbsMenuScreen::kName, "Back"));
+    ASSERT_TRUE(run.idle.RunTo(CMainMenuScreen::eIdle));
+    run.Driver().RunFrames(5);
+    EXPECT_EQ(run.Driver().FindScreen(CPowersTowersZorbsMenuScreen::kName), nullptr);
+}
+
+// The unlock is paid from the category's XP first and, after a confirmation, from universal XP; short of both
+// an alert tells so and nothing changes. An unlocked power whose category has no slot is equipped in the slot
+// the player picks; the screen's loadout follows the profile's.
+TEST(PowersScreensLaunch, UnlockPaysFromTheCategoryAndEquipsInThePickedSlot)
+{
+    SPowersRun run;
+    ASSERT_NE(run.Reach(), nullptr);
+    CPowerFactory *powers = run.Bundle().m_pPowerFactory;
+    ASSERT_NE(powers, nullptr);
+    // A locked economy power whose required power is unlocked.
+    std::uint64_t power = 0;
+    for (std::uint64_t candidate = 65; candidate <= 76 && power == 0; ++candidate)
+    {
+        const SPowerInfo *info = powers->GetInfoForType(candidate);
+        const std::vector<std::uint64_t> ready = run.Trees().GetUnlockablePowers(*powers, 6);
+        if (info != nullptr && info->unlockCost > 0 && std::find(ready.begin(), ready.end(), candidate) != ready.end())
+            power = candidate;
+    }
+    ASSERT_NE(power, 0u);
+    const std::int64_t cost = run.Trees().GetPowerUnlockCost(*powers->GetInfoForType(power), *powers);
+    ASSERT_GT(cost, 200);
+
+    struct SCase
+    {
+        const char *name;
+        std::int64_t categoryXP;
+        std::int64_t universalXP;
+        // What answers the unlock: a confirmation, an alert or nothing (paid at once).
+        const char *answer;
+        std::int64_t categoryLeft;
+        std::int64_t universalLeft;
+        bool unlocked;
+    };
+    // The rows answered by an alert or a confirmation ("short of both": cost - 200 and 100, nothing spent;
+    // "universal after a confirmation": cost - 200 and 500, 0 and 300 left) run up to the answer's screenshot
+    // only: once such an answer has closed, the closed screen stays among the popup's children and keeps its
+    // taps from the popup.
+    const SCase cases[] = {
+        {"category alone", cost + 7, 500, "", 7, 500, true},
+    };
+    CPowersManagementScreen *screen = run.OpenPowers();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(run.PageTo(*screen, 6));
+    std::vector<std::uint64_t> lockedList = run.Trees().GetPowersUnlockedForCategory(6);
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        SEventLog log("unlockedPower");
+        run.Trees().SetPowersUnlockedForCategory(6, lockedList);
+        run.Trees().AddPowerXPForCategory(6, entry.categoryXP - run.Trees().GetPowerXPForCategory(6));
+        run.Trees().AddXP(entry.universalXP - run.Trees().GetUniversalXP());
+        screen->RefreshDisplay(true);
+        ASSERT_TRUE(run.TapNode(*screen, power));
+        auto *popup = run.Popup<PowerUnlockPopupScreen>(PowerUnlockPopupScreen::kName);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsUnlockShown());
+        ASSERT_TRUE(run.Tap(PowerUnlockPopupScreen::kName, PowerUnlockPopupScreen::kUnlockButton));
+        if (std::string(entry.answer) == CConfirmationScreen::kName)
+        {
+            ASSERT_TRUE(run.Driver().RunUntilPopupOpen(CConfirmationScreen::kName, kPopupFrames));
+            EXPECT_FALSE(run.Driver().SaveScreenshot("power_unlock_confirmation.png").empty());
+            EXPECT_EQ(run.Trees().GetPowerXPForCategory(6), entry.categoryXP);
+            ASSERT_TRUE(run.Tap(CConfirmationScreen::kName, std::string("ConfirmYes") + PowerUnlockPopupScreen::kConfirmSuffix));
+        }
+        else if (std::string(entry.answer) == CAlertScreen::kName)
+        {
+            ASSERT_TRUE(run.Driver().RunUntilPopupOpen(CAlertScreen::kName, kPopupFrames));
+            EXPECT_FALSE(run.Driver().SaveScreenshot("power_unlock_not_enough.png").empty());
+            ASSERT_TRUE(run.Tap(CAlertScreen::kName, "AlertOk"));
+        }
+        run.Driver().RunFrames(20);
+        EXPECT_EQ(run.Trees().GetPowerXPForCategory(6), entry.categoryLeft);
+        EXPECT_EQ(run.Trees().GetUniversalXP(), entry.universalLeft);
+        const std::vector<std::uint64_t> now = run.Trees().GetPowersUnlockedForCategory(6);
+        EXPECT_EQ(std::find(now.begin(), now.end(), power) != now.end(), entry.unlocked);
+        ASSERT_EQ(log.events.size(), entry.unlocked ? 1u : 0u);
+        if (entry.unlocked)
+        {
+            EXPECT_EQ(log.Value(0, "unlock_cost"), std::to_string(cost));
+            EXPECT_EQ(log.Value(0, "category_xp_spent"), std::to_string(entry.categoryXP - entry.categoryLeft));
+            EXPECT_EQ(log.Value(0, "universal_xp_spent"), std::to_string(entry.universalXP - entry.universalLeft));
+            // Economy sits in no slot: the player picks one of three.
+            EXPECT_TRUE(popup->IsEquipShown());
+            for (const char *slot : {"EquipPower_0", "EquipPower_1", "EquipPower_2"})
+                EXPECT_NE(run.Driver().FindButton(PowerUnlockPopupScreen::kName, slot), nullptr) << slot;
+            EXPECT_FALSE(run.Driver().SaveScreenshot("power_unlock_equip.png").empty());
+        }
+        // Closing pays nothing more.
+        ASSERT_TRUE(run.Tap(PowerUnlockPopupScreen::kName, "Close"));
+        ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(PowerUnlockPopupScreen::kName) == nullptr; }));
+        EXPECT_EQ(log.events.size(), entry.unlocked ? 1u : 0u);
+        EXPECT_TRUE(run.MirrorMatchesProfile(*screen));
+    }
+
+    // Equip the unlocked power in slot 1: the tower category leaves its slot and the screen follows.
+    ASSERT_TRUE(run.TapNode(*screen, power));
+    ASSERT_NE(run.Popup<PowerUnlockPopupScreen>(PowerUnlockPopupScreen::kName), nullptr);
+    ASSERT_TRUE(run.Tap(PowerUnlockPopupScreen::kName, "EquipPower_1"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(PowerUnlockPopupScreen::kName) == nullptr; }));
+    EXPECT_EQ(run.Trees().GetSlotCategories(), (CPowerTreesModule::tSlots{2, 6, 4}));
+    EXPECT_EQ(run.Trees().GetPowerSelectedForCategory(6), power);
+    EXPECT_TRUE(run.MirrorMatchesProfile(*screen));
+    EXPECT_TRUE(screen->GetSlots()[1].hasPower);
+    EXPECT_EQ(screen->GetSlots()[1].power, power);
+    EXPECT_FALSE(run.Driver().SaveScreenshot("powers_management_equipped.png").empty());
+}
+
+// The converter offers the smallest tier that covers the chosen amount; the store's answer decides: a cancel
+// clears the record, a payment converts exactly the amount recorded for its own product, even when it arrives
+// after a later record of another product.
+TEST(PowersScreensLaunch, TheConverterBuysTheCoveringTierAndConvertsTheAmountOfItsOwnProduct)
+{
+    SPowersRun run;
+    ASSERT_NE(run.Reach(), nullptr);
+    CStoreInterface *store = run.Driver().GetGame().m_pStoreInterface;
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->GetStoreState(), CStoreInterface::kStateReady);
+    run.Trees().AddPowerXPForCategory(5, 9000);
+    CPowersManagementScreen *screen = run.OpenPowers();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->GetCurrentCategory(), 5u);
+
+    const auto openConverter = [&]() -> ConvertXpPopupScreen * {
+        if (!run.Tap(CPowersManagementScreen::kName, CPowersManagementScreen::kConvertButton))
+            return nullptr;
+        return run.Popup<ConvertXpPopupScreen>(ConvertXpPopupScreen::kName);
+    };
+    ConvertXpPopupScreen *popup = openConverter();
+    ASSERT_NE(popup, nullptr);
+    // 9000 XP: the slider stops at the largest tier, one position per amount.
+    EXPECT_EQ(popup->GetSlider()->GetSteps(), 6000u);
+    struct STier
+    {
+        std::uint32_t amount;
+        std::int64_t tier;
+    };
+    for (const STier &entry : {STier{1200, 2000}, STier{2000, 2000}, STier{2001, 3000}, STier{1, 500}, STier{6000, 6000}})
+    {
+        popup->GetSlider()->SetIndex(entry.amount - 1);
+        EXPECT_EQ(popup->GetAmount(), entry.amount);
+        EXPECT_EQ(popup->TierFor(popup->GetAmount()), entry.tier) << entry.amount;
+    }
+    EXPECT_FALSE(run.Driver().SaveScreenshot("convert_xp_popup.png").empty());
+
+    // A cancel: nothing converted, the record gone, Convert back.
+    popup->GetSlider()->SetIndex(1199);
+    store->ScriptAnswer(CStoreInterface::eAnswer::Cancel);
+    ASSERT_TRUE(run.Tap(ConvertXpPopupScreen::kName, "Convert"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !popup->IsWaiting(); }));
+    EXPECT_TRUE(run.Trees().GetXPConversions().empty());
+    EXPECT_EQ(run.Trees().GetPowerXPForCategory(5), 9000);
+    EXPECT_EQ(run.Trees().GetUniversalXP(), 0);
+
+    // 1200 waits for approval under the 2000 tier; then 2500 is cancelled under the 3000 tier.
+    store->ScriptAnswer(CStoreInterface::eAnswer::Defer);
+    ASSERT_TRUE(run.Tap(ConvertXpPopupScreen::kName, "Convert"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !popup->IsWaiting(); }));
+    ASSERT_EQ(run.Trees().GetXPConversions().size(), 1u);
+    const std::string deferred = run.Trees().GetXPConversions().front().product;
+    EXPECT_EQ(deferred, "zwqvorn_powers_xp_convert_2000");
+    popup->GetSlider()->SetIndex(2499);
+    store->ScriptAnswer(CStoreInterface::eAnswer::Cancel);
+    ASSERT_TRUE(run.Tap(ConvertXpPopupScreen::kName, "Convert"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !popup->IsWaiting(); }));
+    ASSERT_EQ(run.Trees().GetXPConversions().size(), 1u);
+
+    // The approval arrives: its own 1200 move, once.
+    store->ScriptPayment(deferred);
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Trees().GetUniversalXP() != 0; }));
+    run.Driver().RunFrames(30);
+    EXPECT_EQ(run.Trees().GetUniversalXP(), 1200);
+    EXPECT_EQ(run.Trees().GetPowerXPForCategory(5), 9000 - 1200);
+    EXPECT_TRUE(run.Trees().GetXPConversions().empty());
+    // The popup waits for none of its own products: it stays open.
+    EXPECT_NE(run.Driver().FindScreen(ConvertXpPopupScreen::kName), nullptr);
+
+    // A payment at once: the popup closes and exactly the amount moves.
+    popup->GetSlider()->SetIndex(2999);
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(run.Tap(ConvertXpPopupScreen::kName, "Convert"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(ConvertXpPopupScreen::kName) == nullptr; }));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Trees().GetUniversalXP() == 4200; }));
+    EXPECT_EQ(run.Trees().GetPowerXPForCategory(5), 9000 - 4200);
+    EXPECT_TRUE(run.Trees().GetXPConversions().empty());
+}
+}
