@@ -183,13 +183,10 @@ void CBattleCardDeckScreen::BuildLayout()
     m_root->SetOwnedByTree(false);
     m_topLayer = std::make_unique<CBasePositionableObject>();
     m_topLayer->SetOwnedByTree(false);
-    if (!m_deckData.lobbyMode)
-    {
-        auto *backdrop = new CColouredQuad(0.0f, 0.0f, width, height);
-        backdrop->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
-        backdrop->SetColourRGBA(22, 6, 36, 255, CColouredQuad::kAllCorners);
-        m_root->AddChild(backdrop);
-    }
+    m_backdrop = new CColouredQuad(0.0f, 0.0f, width, height);
+    m_backdrop->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    m_backdrop->SetColourRGBA(22, 6, 36, 255, CColouredQuad::kAllCorners);
+    m_root->AddChild(m_backdrop);
 
     // The collection: full cards of every card the player has or may unlock, the shown deck's cards marked.
     m_collection = new CBattleCardCollectionDisplay(m_pSystemPointers, m_shownCards, width * 0.5f, kCollectionTop,
@@ -283,7 +280,8 @@ void CBattleCardDeckScreen::PlaceForState()
     const bool collapsed = m_deckData.lobbyMode && m_deckState == kModeLobby;
     if (m_deckRoot != nullptr)
         m_deckRoot->SetY(collapsed ? static_cast<float>(GetScreenMetrics()->logicalHeight) * 0.5f - 30.0f : 0.0f);
-    for (CBasePositionableObject *part : {static_cast<CBasePositionableObject *>(m_collection),
+    for (CBasePositionableObject *part : {static_cast<CBasePositionableObject *>(m_backdrop),
+                                          static_cast<CBasePositionableObject *>(m_collection),
                                           static_cast<CBasePositionableObject *>(m_strip),
                                           static_cast<CBasePositionableObject *>(m_deckBand)})
         if (part != nullptr)
@@ -558,6 +556,7 @@ void CBattleCardDeckScreen::Uninit()
     m_collection = nullptr;
     m_deckList = nullptr;
     m_deckRoot = nullptr;
+    m_backdrop = nullptr;
     m_deckBand = nullptr;
     m_strip = nullptr;
     m_scroller = nullptr;

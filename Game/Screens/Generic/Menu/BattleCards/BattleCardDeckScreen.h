@@ -192,6 +192,7 @@ private:
     CColouredQuad *m_dimCollection = nullptr;
     CBasePositionableObject *m_deckRoot = nullptr;
     CColouredQuad *m_deckBand = nullptr;
+    CColouredQuad *m_backdrop = nullptr;
     CBasePositionableObject *m_strip = nullptr;
     CTextObject *m_countText = nullptr;
     CTextObject *m_sortText = nullptr;
