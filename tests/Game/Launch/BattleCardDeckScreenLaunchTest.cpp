@@ -280,6 +280,17 @@ TEST(BattleCardDeckScreenLaunch, AHoldPastHalfASecondPreviewsTheSlotAndAPointerR
     at.driver().UsePointer(false);
     at.driver().PressBack();
     ASSERT_TRUE(at.Settled());
+
+    // Leaving with deck 1 only reordered reports no change.
+    CDeckChangeLog &changes = DeckChanges();
+    const std::size_t reportsBefore = changes.events.size();
+    std::vector<std::string> reordered = at.profile()->GetDeck(0);
+    std::reverse(reordered.begin(), reordered.end());
+    at.profile()->ReplaceDeck(0, reordered);
+    at.driver().PressBack();
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CBattleCardDeckScreen::kName) == nullptr; }));
+    at.driver().RunFrames(5);
+    EXPECT_EQ(changes.events.size(), reportsBefore);
 }
 
 // Bin asks first: deck 1 resets to the starter cards, deck n is emptied and, when it was the current deck,
