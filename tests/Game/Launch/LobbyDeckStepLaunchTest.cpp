@@ -9,13 +9,19 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Objects/UIList/UIList.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace LobbyDeckStepLaunchDetail
 {
@@ -168,5 +174,51 @@ TEST_F(CLobbyDeckStepLaunch, ImposedPowersShowLockedSlotsWithoutThePowerChoice)
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_locked_powers.png").empty());
+    }
+}
+
+// The deck the rules impose is read-only: taps that would place a card and the deck tabs change neither the
+// shown deck nor the player's decks, and there is no bin to empty it.
+TEST_F(CLobbyDeckStepLaunch, TheImposedDeckTakesNoPlacementAndHasNoBin)
+{
+    Open(R"(, "ForceRandomiseTowers": true)");
+    CBattleCardDeckScreen *deck = module->GetDeckScreen();
+    ASSERT_TRUE(driver.RunUntil([&] { return deck->GetShownDeckIndex() == CBattleCardDeckScreen::kNoDeckIndex; },
+                                kDeckFrames));
+    const std::vector<std::string> imposed = deck->GetMatchDeck();
+    CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+    const std::vector<std::string> ownDeck = profile->GetDeck(0);
+    ASSERT_TRUE(Placed("EditDeck"));
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "EditDeck"));
+    ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput(); }, kDeckFrames));
+    CVec2 place;
+    EXPECT_FALSE(driver.FindPlace(CBattleCardDeckScreen::kName, "Bin", place)) << "no bin for the imposed deck";
+    const auto at = [](CUIListItem *item) {
+        item->UpdateWorldMatrix(true);
+        const CVec3 world = item->GetWorldPosition();
+        return CVec2(world.x, world.y);
+    };
+    ASSERT_GT(deck->GetCollection()->GetItemCount(), 0);
+    const CVec2 card = at(deck->GetCollection()->GetItem(0));
+    const CVec2 slot = at(deck->GetDeckList()->GetItem(0));
+    for (const auto &taps : {std::pair<CVec2, CVec2>(card, slot), std::pair<CVec2, CVec2>(slot, card)})
+    {
+        driver.TapAt(taps.first);
+        driver.RunFrames(20);
+        driver.TapAt(taps.second);
+        ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput(); }, kDeckFrames));
+    }
+    if (driver.FindPlace(CBattleCardDeckScreen::kName, "ChangeDeck 1", place))
+    {
+        driver.TapAt(place);
+        driver.RunFrames(20);
+    }
+    EXPECT_EQ(deck->GetShownDeckIndex(), CBattleCardDeckScreen::kNoDeckIndex);
+    EXPECT_EQ(deck->GetMatchDeck(), imposed);
+    EXPECT_EQ(deck->GetShownCards(), imposed);
+    EXPECT_EQ(profile->GetDeck(0), ownDeck);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_imposed_deck.png").empty());
     }
 }

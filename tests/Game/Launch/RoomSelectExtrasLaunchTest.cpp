@@ -219,10 +219,10 @@ TEST(RoomSelectExtrasLaunch, CardBattlesAnnounceNewCardsOnceAndEditDeckOpensTheD
     at.driver().PressBack();
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CBattleCardDeckScreen::kName) == nullptr; }));
 
-    // Cards announced once: the next visit opens none, and without new cards the badge goes once the deck
-    // screen was seen.
+    // Cards announced once: the next visit (back from the deck screen, which returns to the card rooms) opens
+    // none, and without new cards the badge goes once the deck screen was seen.
     at.profile()->m_social.NewCards.clear();
-    rooms = at.OpenRooms();
+    rooms = at.UntilRunning();
     ASSERT_NE(rooms, nullptr);
     at.driver().RunFrames(3);
     EXPECT_EQ(at.driver().FindScreen(CNewCardPopup::kName), nullptr);
