@@ -195,9 +195,7 @@ void CPowersTowersZorbsMenuScreen::ActOnPress(CFlashingButton *button)
     if (name == "Towers")
     {
         auto towers = std::make_unique<STowersShopScreenData>();
-        towers->bFirst = true;
-        towers->bSecond = false;
-        towers->sReturnScreen = kMenuName;
+        towers->sCallerMenu = kMenuName;
         data = std::move(towers);
     }
     else if (name == "Zorbs")

@@ -12,6 +12,7 @@
 #include "Graphics/Sprites/Sprite.h"
 #include "IAP/StoreInterface.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 #include <algorithm>
 
