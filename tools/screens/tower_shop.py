@@ -35,7 +35,6 @@ def shop_tower_cells():
 
 def lobby_cells():
     return [
-        ("white_info_icon", lambda f: disc(9 * f, 6 * f, lambda x, y: (255, 255, 255))),
         ("new_banner", lambda f: rounded(44 * f, 18 * f, 5 * f, lambda u, v: (230, 40, 40))),
         ("tower_card_cell_recess", lambda f: rounded(120 * f, 18 * f, 6 * f, lambda u, v: (20, 30, 60))),
         ("tower_card_cell", lambda f: rounded(26 * f, 12 * f, 4 * f, lambda u, v: (255, 214, 64 - 30 * v))),
