@@ -6,6 +6,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
@@ -204,12 +205,10 @@ TEST(MainMenuLaunch, SubScreensWalkTheStateProtocol)
     // The custom club's room; an unknown hit is logged and the state still changes.
     menu->HandleButton("CustomClub", "");
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("CustomClubScreen") != nullptr; }));
-    auto *club = dynamic_cast<CStandInScreen *>(idle.Child("CustomClubScreen"));
+    auto *club = dynamic_cast<CCustomClubScreen *>(idle.Child("CustomClubScreen"));
     ASSERT_NE(club, nullptr);
-    auto *clubData = dynamic_cast<SMatchMakingScreenData *>(club->GetScreenData());
-    ASSERT_NE(clubData, nullptr);
-    EXPECT_EQ(clubData->sRoomID, "Assault_Custom_Club");
-    EXPECT_EQ(clubData->sBackScreen, "SelectPlayScreen");
+    EXPECT_EQ(club->GetMatchData().sRoomID, "Assault_Custom_Club");
+    EXPECT_EQ(club->GetMatchData().sBackScreen, "SelectPlayScreen");
     CLogCapture log;
     menu->m_sHitButton = "NoSuchButton";
     menu->ActOnHitButton(CMainMenuScreen::eReturnToMenu);

@@ -16,7 +16,9 @@
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -100,6 +102,7 @@ void CPowersTowersZorbsMenuScreen::Init(IScreenData *data)
     bool left = true;
     float offset = -Parts::kColumnOffset;
     m_hubButtons.clear();
+    std::vector<CFlashingButton *> placed;
     for (const SHubButtonInfo &info : kHubButtons)
     {
         const char *file = left ? info.leftLayout : info.rightLayout;
@@ -126,9 +129,19 @@ void CPowersTowersZorbsMenuScreen::Init(IScreenData *data)
                 label->SetScale(kHubLabelMaxWidth / labelWidth, kHubLabelMaxWidth / labelWidth);
         }
         m_hubButtons.emplace_back(info.name);
+        placed.push_back(button);
         y += button->GetScaledHeight() / 2.0f + layout.spacing;
         left = !left;
         offset = -offset;
+    }
+
+    // The project's button art has no margin around its face, so half-height steps would overlap the buttons
+    // (and their touch areas): they are stacked a whole height apart, centred where the first one stood.
+    for (std::size_t i = 0; i < placed.size(); ++i)
+    {
+        const float step = placed[i]->GetScaledHeight() + layout.spacing;
+        const float offsetFromCentre = static_cast<float>(i) - static_cast<float>(placed.size() - 1) / 2.0f;
+        placed[i]->SetY(std::round(layout.firstY + offsetFromCentre * step));
     }
 
     CreateBackButton();
