@@ -28,40 +28,12 @@ constexpr float kBorrowedGroupY = 50.0f;
 constexpr std::uint64_t kEnergyForEarnButton = 5;
 }
 
-CSocialPlayScreen::CSocialPlayScreen(CGameSystemPointers *bundle) : CMenuSlidingPage(kName, bundle) {}
-
-bool CSocialPlayScreen::UsesSmallStoreButton()
-{
-    return GetDeviceUserInterfaceParadigm() == eUserInterfaceParadigm_Phone && !IsWidescreenPhone();
-}
-
-void CSocialPlayScreen::CreateStoreButton()
-{
-    SSpriteInfo *frame =
-        m_pTextureManager != nullptr
-            ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", m_bSmallStoreButton ? "tutorial_store_button_small"
-                                                                                     : "tutorial_store_button")
-            : nullptr;
-    m_pStoreButton = new CStoreButton(m_pSystemPointers, m_pInput, "Store", frame, Parts::kClickSound, true, 0.0f, 0.0f);
-    m_pStoreButton->m_compact = m_bSmallStoreButton;
-    m_pStoreButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
-    AddButton(m_pStoreButton);
-    m_pStoreHolder->AddChild(m_pStoreButton);
-    m_pStoreButton->SetPosition(Parts::BottomRight(*m_pStoreButton).Resolve());
-    m_pStoreButton->UpdatePromoBadge(true);
-}
+CSocialPlayScreen::CSocialPlayScreen(CGameSystemPointers *bundle) : CMenuHubPage(kName, bundle) {}
 
 void CSocialPlayScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
-    if (auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent()))
-    {
-        m_pDailySpinGroup = menu->GetDailySpinGroup();
-        m_pClansGroup = menu->GetClansGroup();
-        for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup})
-            if (group != nullptr)
-                group->SetY(kBorrowedGroupY);
-    }
+    BorrowMenuGroups(kBorrowedGroupY, kBorrowedGroupY);
     const int step = Parts::RowStep();
     const int width = Parts::ScreenWidth();
     const int height = Parts::ScreenHeight();
@@ -77,11 +49,7 @@ void CSocialPlayScreen::Init(IScreenData *data)
 
     CreateBackButton();
 
-    m_bSmallStoreButton = UsesSmallStoreButton();
-    m_pStoreHolder = new CBasePositionableObject();
-    m_pStoreHolder->SetY(static_cast<float>(height));
-    m_Root.AddChild(m_pStoreHolder);
-    CreateStoreButton();
+    AddStoreCorner();
 
     const auto &slides = m_slides.Get();
     const float drop = slides.size() == 2 ? static_cast<float>(step / 2) : 0.0f;
@@ -92,34 +60,6 @@ void CSocialPlayScreen::Init(IScreenData *data)
         slides[k].button->MoveY(drop);
     }
     FinishInit();
-}
-
-void CSocialPlayScreen::Uninit()
-{
-    CMenuSlidingPage::Uninit();
-    m_pStoreButton = nullptr;
-    m_pStoreHolder = nullptr;
-}
-
-void CSocialPlayScreen::Activate()
-{
-    CMenuSlidingPage::Activate();
-    if (m_pEventManager != nullptr)
-    {
-        m_pEventManager->SendEvent(new CShowEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CShowEarnMedallionsEvent());
-    }
-}
-
-void CSocialPlayScreen::OnSlideStep()
-{
-    const float width = static_cast<float>(Parts::ScreenWidth());
-    const float last = m_slides.LastValue();
-    if (m_pStoreHolder != nullptr)
-        m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()) * last);
-    for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup})
-        if (group != nullptr)
-            group->SetX(width * last);
 }
 
 void CSocialPlayScreen::ActOnTarget()
@@ -149,12 +89,6 @@ void CSocialPlayScreen::ActOnTarget()
             m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
         }
     }
-}
-
-bool CSocialPlayScreen::IsBackBlocked()
-{
-    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
-    return menu != nullptr && menu->IsMenuPopupOpen();
 }
 
 void CSocialPlayScreen::PressTournaments()
@@ -242,22 +176,3 @@ bool CSocialPlayScreen::CloseToScreen(const std::string &screenName, std::unique
     return true;
 }
 
-void CSocialPlayScreen::HandleEvent(ScreenResizedEvent *event, bool &stop)
-{
-    (void)event;
-    (void)stop;
-    PlaceBack();
-    const bool small = UsesSmallStoreButton();
-    if (m_pStoreButton != nullptr && small != m_bSmallStoreButton)
-    {
-        m_bSmallStoreButton = small;
-        RemoveButton(m_pStoreButton);
-        m_pStoreHolder->RemoveChild(m_pStoreButton);
-        m_pStoreButton->DeleteChildren();
-        delete m_pStoreButton;
-        m_pStoreButton = nullptr;
-        CreateStoreButton();
-    }
-    else if (m_pStoreButton != nullptr)
-        m_pStoreButton->SetPosition(Parts::BottomRight(*m_pStoreButton).Resolve());
-}

@@ -62,38 +62,14 @@ SHubLayout HubLayout()
 }
 
 CPowersTowersZorbsMenuScreen::CPowersTowersZorbsMenuScreen(CGameSystemPointers *bundle)
-    : CMenuSlidingPage(kName, bundle)
+    : CMenuHubPage(kName, bundle)
 {
-}
-
-void CPowersTowersZorbsMenuScreen::CreateStoreButton()
-{
-    SSpriteInfo *frame =
-        m_pTextureManager != nullptr
-            ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", m_bSmallStoreButton ? "tutorial_store_button_small"
-                                                                                     : "tutorial_store_button")
-            : nullptr;
-    m_pStoreButton = new CStoreButton(m_pSystemPointers, m_pInput, "Store", frame, Parts::kClickSound, true, 0.0f, 0.0f);
-    m_pStoreButton->m_compact = m_bSmallStoreButton;
-    m_pStoreButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
-    AddButton(m_pStoreButton);
-    m_pStoreHolder->AddChild(m_pStoreButton);
-    m_pStoreButton->SetPosition(Parts::BottomRight(*m_pStoreButton).Resolve());
-    m_pStoreButton->UpdatePromoBadge(true);
 }
 
 void CPowersTowersZorbsMenuScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
-    if (auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent()))
-    {
-        m_pDailySpinGroup = menu->GetDailySpinGroup();
-        m_pClansGroup = menu->GetClansGroup();
-        if (m_pClansGroup != nullptr)
-            m_pClansGroup->SetY(kHubBorrowedClansY);
-        if (m_pDailySpinGroup != nullptr)
-            m_pDailySpinGroup->SetY(kHubBorrowedSpinY);
-    }
+    BorrowMenuGroups(kHubBorrowedClansY, kHubBorrowedSpinY);
     const int width = Parts::ScreenWidth();
     const SHubLayout layout = HubLayout();
     const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
@@ -145,46 +121,8 @@ void CPowersTowersZorbsMenuScreen::Init(IScreenData *data)
     }
 
     CreateBackButton();
-    m_bSmallStoreButton = CSocialPlayScreen::UsesSmallStoreButton();
-    m_pStoreHolder = new CBasePositionableObject();
-    m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()));
-    m_Root.AddChild(m_pStoreHolder);
-    CreateStoreButton();
+    AddStoreCorner();
     FinishInit();
-}
-
-void CPowersTowersZorbsMenuScreen::Uninit()
-{
-    CMenuSlidingPage::Uninit();
-    m_pStoreButton = nullptr;
-    m_pStoreHolder = nullptr;
-}
-
-void CPowersTowersZorbsMenuScreen::Activate()
-{
-    CMenuSlidingPage::Activate();
-    if (m_pEventManager != nullptr)
-    {
-        m_pEventManager->SendEvent(new CShowEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CShowEarnMedallionsEvent());
-    }
-}
-
-void CPowersTowersZorbsMenuScreen::OnSlideStep()
-{
-    const float width = static_cast<float>(Parts::ScreenWidth());
-    const float last = m_slides.LastValue();
-    if (m_pStoreHolder != nullptr)
-        m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()) * last);
-    for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup})
-        if (group != nullptr)
-            group->SetX(width * last);
-}
-
-bool CPowersTowersZorbsMenuScreen::IsBackBlocked()
-{
-    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
-    return menu != nullptr && menu->IsMenuPopupOpen();
 }
 
 void CPowersTowersZorbsMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
@@ -274,22 +212,3 @@ void CPowersTowersZorbsMenuScreen::ActOnTarget()
         menu->OpenSubScreen("DecalShopScreen", std::move(m_pNextScreenData));
 }
 
-void CPowersTowersZorbsMenuScreen::HandleEvent(ScreenResizedEvent *event, bool &stop)
-{
-    (void)event;
-    (void)stop;
-    PlaceBack();
-    const bool small = CSocialPlayScreen::UsesSmallStoreButton();
-    if (m_pStoreButton != nullptr && small != m_bSmallStoreButton)
-    {
-        m_bSmallStoreButton = small;
-        RemoveButton(m_pStoreButton);
-        m_pStoreHolder->RemoveChild(m_pStoreButton);
-        m_pStoreButton->DeleteChildren();
-        delete m_pStoreButton;
-        m_pStoreButton = nullptr;
-        CreateStoreButton();
-    }
-    else if (m_pStoreButton != nullptr)
-        m_pStoreButton->SetPosition(Parts::BottomRight(*m_pStoreButton).Resolve());
-}

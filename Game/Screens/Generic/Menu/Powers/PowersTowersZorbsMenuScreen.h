@@ -1,12 +1,10 @@
 #pragma once
 
-#include "Game/Screens/Generic/Menu/MenuSlidingPage.h"
+#include "Game/Screens/Generic/Menu/MenuHubPage.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-class CStoreButton;
 
 // The main menu's hub of powers, towers and Zorbs: "TOWERS" (the tower shop), "POWERS" (power management, with
 // the count of new items) and "ZORBS & DECALS" (the decal shop) slide in from both sides, Back in the
@@ -14,7 +12,7 @@ class CStoreButton;
 // them. A row whose layout is missing is left out and the next row takes its side and place. A press slides
 // everything out, then the chosen screen opens under the menu, or the menu comes back, and the hub closes. The
 // menu and the screens that come back to it call it "PowersTowersZorbsMenu". Main thread only.
-class CPowersTowersZorbsMenuScreen : public CMenuSlidingPage
+class CPowersTowersZorbsMenuScreen : public CMenuHubPage
 {
 public:
     static constexpr const char *kName = "PowersTowersZorbsMenuScreen";
@@ -23,30 +21,17 @@ public:
     explicit CPowersTowersZorbsMenuScreen(CGameSystemPointers *bundle);
 
     void Init(IScreenData *data) override;
-    void Uninit() override;
-    void Activate() override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
 
     // "StoreScreen" (its data an SStoreScreenData), "Towers", "Zorbs" and "Powers", only while idle.
     bool CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data) override;
-    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
 
     // The hub buttons built, in their order on the page.
     const std::vector<std::string> &GetHubButtons() const { return m_hubButtons; }
-    CStoreButton *GetStoreButton() const { return m_pStoreButton; }
-    bool IsSmallStoreButton() const { return m_bSmallStoreButton; }
 
 private:
-    void CreateStoreButton();
     void ActOnTarget() override;
     void ActOnPress(CFlashingButton *button) override;
-    void OnSlideStep() override;
-    bool IsBackBlocked() override;
 
     std::vector<std::string> m_hubButtons;
-    CStoreButton *m_pStoreButton = nullptr;
-    CBasePositionableObject *m_pStoreHolder = nullptr;
-    CBasePositionableObject *m_pDailySpinGroup = nullptr;
-    CBasePositionableObject *m_pClansGroup = nullptr;
-    bool m_bSmallStoreButton = false;
 };

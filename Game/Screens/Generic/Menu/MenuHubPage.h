@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Game/Screens/Generic/Menu/MenuSlidingPage.h"
+
+class CStoreButton;
+
+// A sliding page of the main menu with the store in its bottom-right corner, which rises with the page's
+// buttons, and the menu's daily-spin and clans groups borrowed to slide in and out beside them. While it is
+// open the menu's earn-energy and earn-medallions buttons show. Main thread only.
+class CMenuHubPage : public CMenuSlidingPage
+{
+public:
+    using CMenuSlidingPage::CMenuSlidingPage;
+
+    void Uninit() override;
+    void Activate() override;
+    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
+
+    CStoreButton *GetStoreButton() const { return m_pStoreButton; }
+    bool IsSmallStoreButton() const { return m_bSmallStoreButton; }
+    // The small store button on narrow phones.
+    static bool UsesSmallStoreButton();
+
+protected:
+    // The menu's groups (when the parent is the main menu), moved to their places on this page.
+    void BorrowMenuGroups(float clansY, float dailySpinY);
+    // The store's holder, below the screen until the page slides in, and its button.
+    void AddStoreCorner();
+    void OnSlideStep() override;
+    bool IsBackBlocked() override;
+
+    CStoreButton *m_pStoreButton = nullptr;
+
+private:
+    void CreateStoreButton();
+
+    CBasePositionableObject *m_pStoreHolder = nullptr;
+    CBasePositionableObject *m_pDailySpinGroup = nullptr;
+    CBasePositionableObject *m_pClansGroup = nullptr;
+    bool m_bSmallStoreButton = false;
+};
