@@ -220,11 +220,9 @@ TEST(PowersScreensLaunch, UnlockPaysFromTheCategoryAndEquipsInThePickedSlot)
         std::int64_t universalLeft;
         bool unlocked;
     };
-    // The rows answered by an alert or a confirmation ("short of both": cost - 200 and 100, nothing spent;
-    // "universal after a confirmation": cost - 200 and 500, 0 and 300 left) run up to the answer's screenshot
-    // only: once such an answer has closed, the closed screen stays among the popup's children and keeps its
-    // taps from the popup.
     const SCase cases[] = {
+        {"short of both", cost - 200, 100, CAlertScreen::kName, cost - 200, 100, false},
+        {"universal after a confirmation", cost - 200, 500, CConfirmationScreen::kName, 0, 300, true},
         {"category alone", cost + 7, 500, "", 7, 500, true},
     };
     CPowersManagementScreen *screen = run.OpenPowers();
@@ -257,6 +255,11 @@ TEST(PowersScreensLaunch, UnlockPaysFromTheCategoryAndEquipsInThePickedSlot)
             EXPECT_FALSE(run.Driver().SaveScreenshot("power_unlock_not_enough.png").empty());
             ASSERT_TRUE(run.Tap(CAlertScreen::kName, "AlertOk"));
         }
+        // The answer's screen flashes its button and slides out before it is gone.
+        ASSERT_TRUE(run.idle.run.RunUntil([&] {
+            return run.Driver().FindScreen(CAlertScreen::kName) == nullptr &&
+                   run.Driver().FindScreen(CConfirmationScreen::kName) == nullptr;
+        }, 30));
         run.Driver().RunFrames(20);
         EXPECT_EQ(run.Trees().GetPowerXPForCategory(6), entry.categoryLeft);
         EXPECT_EQ(run.Trees().GetUniversalXP(), entry.universalLeft);
