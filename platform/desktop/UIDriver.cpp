@@ -5,6 +5,9 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/QFSplashScreen.h"
@@ -22,10 +25,12 @@
 #include "platform/desktop/DesktopView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <unistd.h>
@@ -282,9 +287,31 @@ bool CUIDriver::FindPlace(const std::string &screen, const std::string &widget, 
                        inside(centre.y, half.y, static_cast<float>(metrics->logicalHeight)));
         return true;
     }
+    // A tower the player has placed ("PlacedTower_N", the local side's N-th in placing order) is touched on the
+    // board where it stands; the match's HUD takes that touch.
+    constexpr std::string_view kPlacedTower = "PlacedTower_";
+    if (screen == "GameHudScreen" && widget.rfind(kPlacedTower, 0) == 0)
+        return FindPlacedTower(widget.substr(kPlacedTower.size()), centre);
     // The tower strip's items are no buttons: a player drags them out of the strip by their place.
     auto *towers = dynamic_cast<CTowerSelectionScreen *>(FindScreen(screen));
     return towers != nullptr && towers->FindNamedPlace(widget, centre);
+}
+
+bool CUIDriver::FindPlacedTower(const std::string &indexText, CVec2 &centre) const
+{
+    std::size_t index = 0;
+    const auto [end, error] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
+    if (error != std::errc() || end != indexText.data() + indexText.size())
+        return false;
+    const auto *match = dynamic_cast<const CGameScreen *>(FindScreen("GameScreen"));
+    const CGameSystemPointers *side = match != nullptr ? match->GetBundle(match->GetLocalSide()) : nullptr;
+    if (side == nullptr || side->m_pTowerManager == nullptr || index >= side->m_pTowerManager->GetOwnedTowers().size())
+        return false;
+    const CBaseTower *tower = side->m_pTowerManager->GetOwnedTowers()[index];
+    if (tower == nullptr)
+        return false;
+    centre = CGameScreen::BoardToScreen(match, tower->GetPosition());
+    return true;
 }
 
 CBaseButton *CUIDriver::FindButton(const std::string &screen, const std::string &button) const

@@ -106,6 +106,7 @@ public:
     CBaseButton *FindButton(const std::string &screen, const std::string &button) const;
     // Where a touch of the screen's named widget goes, in logical units: an enabled button's centre, else a named
     // place of the screen that is no button (a strip's item); false when there is neither.
+    // "GameHudScreen" also names the towers the player placed: "PlacedTower_N" (the N-th, from 0).
     bool FindPlace(const std::string &screen, const std::string &widget, CVec2 &centre) const;
     // The text of a named text of the screen; empty when either is missing.
     std::string ReadText(const std::string &screen, const std::string &text) const;
@@ -154,6 +155,7 @@ public:
     static std::string GetScratchFolder();
 
 private:
+    bool FindPlacedTower(const std::string &indexText, CVec2 &centre) const;
     void RunFrame();
 
     SOptions m_options;

@@ -377,9 +377,11 @@ bool CGameScreen::HandleBackButton()
         return false;
     if (CountOpenSidePanels(hud) != PopUpCountShowingChildren(*hud))
         return false;
+    // The upgrade menu lives under the HUD; while it is there (also in the frame this back request closes it)
+    // the request is the menu's, not a quit question.
     for (const char *name :
          {kPopUpTowerPlacement, "TowerUpgradeScreen", "CardBattleTutorialOverlay", "BattleCardPlacementScreen"})
-        if (IsOpenUnderMatch(name))
+        if (IsOpenUnderMatch(name) || hud->FindChildScreen(name) != nullptr)
             return false;
     if (const auto *chat = dynamic_cast<const CCannedChatScreen *>(hud->FindChildScreen(CCannedChatScreen::kName));
         chat != nullptr && chat->IsChoicesOpen())
