@@ -3,7 +3,7 @@
 # shipped game programs headless, each with fresh data and cache folders, the environment of a fresh machine
 # (LANG=C.UTF-8) and the servers' settings, each playing tests/EndToEnd/tutorial.txt and then its own
 # tests/EndToEnd/online-PLAYER.txt through --ui-script (player two surrenders after placing a tower and
-# watching the Zorbs; player one upgrades its tower and wins). The online part runs at 60 frames a second, a device's pace. Exits 0
+# watching the Zorbs; player one wins). The online part runs at 60 frames a second, a device's pace. Exits 0
 # when every run exits 0, each log names the lobby and match screens and ends with the menu, and one player
 # reads a win (the surrender alert) and the other a loss (the end-game screen). Prints one line per player with that result; pictures and logs stay in build/end-to-end/.
 #
