@@ -21,10 +21,10 @@
 // the fixture match's replay file and its spectated hashes with:
 //   build/normal/tests/zg_match_runner --source . --fixture command_list --replay-file tests/Data/Match/command_list.replay
 //   build/normal/tests/zg_match_runner --source . --spectate tests/Data/Match/command_list.replay
-//       --hashes tests/Data/Match/spectate_command_list.hashes
+//       --hashes tests/Data/Match/watched_command_list.hashes
 // and the spectated recording with speed changes and a pause with:
 //   build/normal/tests/zg_match_runner --source . --spectate tests/Data/Match/local_actions.replay --speed 120:2
-//       --speed 240:10 --speed 300:0 --speed 330:1 --record tests/Data/Match/spectate_speeds.zgrec
+//       --speed 240:10 --speed 300:0 --speed 330:1 --record tests/Data/Match/watched_speeds.zgrec
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchFixtures.h"
 #include "Support/Match/MatchRecording.h"

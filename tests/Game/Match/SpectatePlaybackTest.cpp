@@ -117,7 +117,7 @@ TEST_F(SpectatePlaybackTest, TheFixtureReplayFilesAreTheHelpersFilesOfTheFixture
 TEST_F(SpectatePlaybackTest, TheFixtureReplayFileSpectatedGivesTheGoldenHashes)
 {
     std::vector<SSpectatedStep> golden;
-    std::ifstream in(std::string(ZG_MATCH_DATA) + "/spectate_command_list.hashes");
+    std::ifstream in(std::string(ZG_MATCH_DATA) + "/watched_command_list.hashes");
     ASSERT_TRUE(in) << "no golden file; see tools/match_runner/MatchRunnerMain.cpp";
     for (std::string line; std::getline(in, line);)
     {
