@@ -790,15 +790,7 @@ void CTowersShopScreen::ReplaceFront(CTowerShopItem &item, CBasePositionableObje
     CBasePositionableObject *face = card->GetSides()[0];
     ForgetButtons(face);
     // The face button stays; its content is rebuilt.
-    std::vector<CBasePositionableObject *> old;
-    for (CBasePositionableObject &child : face->GetChildren())
-        old.push_back(&child);
-    for (CBasePositionableObject *child : old)
-    {
-        face->RemoveChild(child);
-        child->DeleteChildren();
-        delete child;
-    }
+    face->DeleteChildren();
     face->AddChild(front);
     AdoptButtons(face);
 }
@@ -1234,15 +1226,7 @@ void CTowersShopScreen::OpenUpgradeDeck(CBaseButton *button)
             tierCard = card;
             CBasePositionableObject *back = card->GetSides()[1];
             ForgetButtons(back);
-            std::vector<CBasePositionableObject *> old;
-            for (CBasePositionableObject &child : back->GetChildren())
-                old.push_back(&child);
-            for (CBasePositionableObject *child : old)
-            {
-                back->RemoveChild(child);
-                child->DeleteChildren();
-                delete child;
-            }
+            back->DeleteChildren();
             CBasePositionableObject *content = BuildUpgradeCard(*item, tier);
             back->AddChild(content);
             AdoptButtons(back);
@@ -1474,15 +1458,7 @@ void CTowersShopScreen::RefreshCards()
                 continue;
             CBasePositionableObject *back = upgrade->m_card->GetSides()[1];
             ForgetButtons(back);
-            std::vector<CBasePositionableObject *> old;
-            for (CBasePositionableObject &child : back->GetChildren())
-                old.push_back(&child);
-            for (CBasePositionableObject *child : old)
-            {
-                back->RemoveChild(child);
-                child->DeleteChildren();
-                delete child;
-            }
+            back->DeleteChildren();
             back->AddChild(BuildUpgradeCard(*upgrade->m_towerItem, upgrade->m_tierIndex + 1));
             AdoptButtons(back);
         }
