@@ -157,6 +157,8 @@ struct CZorbManager::SLists
     tByDistance largeByDistance;
     tByStrength largeByStrength;
     tZorbList<SNotSummonedTag> roundZorbs;
+    // The cells RebuildGrid filed Zorbs in: only these can hold any, so only these are emptied.
+    std::vector<int> filledCells;
 };
 
 CZorbManager::CZorbManager()
@@ -181,10 +183,12 @@ void CZorbManager::Add(CZorb *zorb)
 
 void CZorbManager::EmptyGrid()
 {
-    for (tByDistance &cell : m_lists->byDistanceCells)
-        cell.clear();
-    for (tByStrength &cell : m_lists->byStrengthCells)
-        cell.clear();
+    for (int cell : m_lists->filledCells)
+    {
+        m_lists->byDistanceCells[static_cast<std::size_t>(cell)].clear();
+        m_lists->byStrengthCells[static_cast<std::size_t>(cell)].clear();
+    }
+    m_lists->filledCells.clear();
     m_lists->largeByDistance.clear();
     m_lists->largeByStrength.clear();
 }
@@ -853,7 +857,11 @@ void CZorbManager::RebuildGrid()
         if (entry.cell == kLarge)
             m_lists->largeByDistance.push_back(*entry.zorb);
         else
+        {
+            if (m_lists->filledCells.empty() || m_lists->filledCells.back() != entry.cell)
+                m_lists->filledCells.push_back(entry.cell);
             m_lists->byDistanceCells[entry.cell].push_back(*entry.zorb);
+        }
     }
     std::stable_sort(filed.begin(), filed.end(), byCellThenStrength);
     for (const SFiled &entry : filed)
@@ -1002,9 +1010,10 @@ CZorb *CZorbManager::GetFirstZorb()
 {
     CZorb *result = nullptr;
     const auto aheadOfResult = [&result](const CZorb &zorb) { return result == nullptr || IsAhead(zorb, *result); };
-    for (tByDistance &cell : m_lists->byDistanceCells)
+    for (int cell : m_lists->filledCells)
     {
-        if (CZorb *found = FirstCandidate(cell, false, nullptr, 0.0f, aheadOfResult))
+        if (CZorb *found = FirstCandidate(m_lists->byDistanceCells[static_cast<std::size_t>(cell)], false, nullptr,
+                                          0.0f, aheadOfResult))
             result = found;
     }
     CZorb *large = FirstCandidate(m_lists->largeByDistance, false, nullptr, 0.0f, aheadOfResult);
@@ -1017,9 +1026,10 @@ CZorb *CZorbManager::GetStrongestZorb()
     const auto strongerThanResult = [&result](const CZorb &zorb) {
         return result == nullptr || IsStronger(zorb, *result);
     };
-    for (tByStrength &cell : m_lists->byStrengthCells)
+    for (int cell : m_lists->filledCells)
     {
-        if (CZorb *found = FirstCandidate(cell, false, nullptr, 0.0f, strongerThanResult))
+        if (CZorb *found = FirstCandidate(m_lists->byStrengthCells[static_cast<std::size_t>(cell)], false, nullptr,
+                                          0.0f, strongerThanResult))
             result = found;
     }
     return result;
