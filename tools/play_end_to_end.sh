@@ -2,10 +2,13 @@
 # Plays the shipped game end to end: starts the local servers as tools/run.sh --local-server does, then two
 # shipped game programs headless, each with fresh data and cache folders, the environment of a fresh machine
 # (LANG=C.UTF-8) and the servers' settings, each playing tests/EndToEnd/tutorial.txt and then its own
-# tests/EndToEnd/online-PLAYER.txt through --ui-script (player two surrenders after placing a tower and
-# watching the Zorbs; player one wins). The online part runs at 60 frames a second, a device's pace. Exits 0
-# when every run exits 0, each log names the lobby and match screens and ends with the menu, and one player
-# reads a win (the surrender alert) and the other a loss (the end-game screen). Prints one line per player with that result; pictures and logs stay in build/end-to-end/.
+# tests/EndToEnd/online-PLAYER.txt through --ui-script (player two equips a power in the menu, places a tower,
+# plays powers and, once player one has upgraded its tower, surrenders; player one wins). The two scripts meet
+# through marks in build/end-to-end/marks (--ui-marks). The online part runs at 60 frames a second, a device's
+# pace. Exits 0 when every run exits 0, each log names the lobby and match screens and ends with the menu, one
+# player reads a win (the surrender alert) and the other a loss (the end-game screen), player one's tower sells
+# for more after its upgrade and player two's energy went down with its power. Prints one line per player with
+# that result; pictures and logs stay in build/end-to-end/.
 #
 #   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]] [--scripts "tutorial online"]
 # Without --game it builds the program and the servers as tools/run.sh does, in build/run; with --game nothing
@@ -45,7 +48,8 @@ for program in "$game" "$servers_program"; do
 done
 
 rm -rf "$output"
-mkdir -p "$output/servers"
+# The scripts of the two programs leave marks for each other there ("mark", "wait-mark").
+mkdir -p "$output/servers" "$output/marks"
 # The servers keep their accounts in the run's folder: every run starts from none.
 started=$(XDG_DATA_HOME="$output/servers" bash tools/loopback_servers.sh start --binary "$servers_program")
 env_file=
@@ -96,6 +100,7 @@ play()
   (cd "$folder" && env -i PATH=/usr/bin:/bin HOME="$folder" LANG=C.UTF-8 XDG_DATA_HOME="$folder/data" \
       XDG_CACHE_HOME="$folder/cache" ALSOFT_DRIVERS=null "${settings[@]}" \
       "$game" --headless --max-fps "$pace" --assets "$root" --ui-script "$(script_of "$script" "$player")" \
+      --ui-marks "$output/marks" \
       >> "$folder/log.txt" 2>&1)
 }
 
@@ -155,4 +160,23 @@ if [ "${results[0]}" = "${results[1]}" ] || [ -z "${results[0]}" ] || [ -z "${re
   echo "play_end_to_end: the end-game screens read '${results[0]}' and '${results[1]}': not one win and one loss" >&2
   status=1
 fi
+
+# A text a player's script read before and after its action (read-text): the first and last readings differ.
+changed()
+{
+  local player=$1 text=$2 what=$3 readings
+  readings=$(grep "^ui-script: $text: " "$output/$player/log.txt" | sed "s/^ui-script: $text: //" || true)
+  local first last
+  first=$(head -n 1 <<< "$readings")
+  last=$(tail -n 1 <<< "$readings")
+  if [ "$(wc -l <<< "$readings")" -lt 2 ] || [ -z "$first" ] || [ "$first" = "$last" ]; then
+    echo "play_end_to_end: player $player: $what: '$text' read '$first' then '$last'" >&2
+    status=1
+    return
+  fi
+  echo "player $player: $what ($text $first -> $last)"
+}
+# Player one's upgrade raises what its tower sells for; player two's power spends energy.
+changed one "TowerUpgradeScreen Sell" "upgraded a tower"
+changed two "GameHudScreen Energy" "played a power"
 exit $status

@@ -345,10 +345,16 @@ bool CPowerFactory::FireReceivedPower(std::uint64_t type, CVec2 offset, std::int
         QX_PRINT("Received power refused: type %llu has no definition", static_cast<unsigned long long>(type));
         return false;
     }
-    const std::array<float, 4> &bounds = m_pMatch->sides[static_cast<std::size_t>(targetSide)].playfieldBounds;
-    const CVec2 centre((bounds[0] + bounds[1]) / 2.0f, (bounds[2] + bounds[3]) / 2.0f);
+    // The offset counts from the centre of the board of the side that played it (where its device measured it);
+    // the point lies on the match's field, both boards and their outer edges (where instant powers are fired).
+    const std::array<float, 4> &own = m_pMatch->sides[static_cast<std::size_t>(playerIndex)].playfieldBounds;
+    const CVec2 centre((own[0] + own[1]) / 2.0f, (own[2] + own[3]) / 2.0f);
     const CVec2 position = centre + offset;
-    if (!IsInside(position, bounds))
+    const std::array<float, 4> &left = m_pMatch->sides[0].playfieldBounds;
+    const std::array<float, 4> &right = m_pMatch->sides[1].playfieldBounds;
+    const std::array<float, 4> field = {std::min(left[0], right[0]), std::max(left[1], right[1]),
+                                        std::min(left[2], right[2]), std::max(left[3], right[3])};
+    if (!IsInside(position, field))
     {
         QX_PRINT("Received power refused: position (%f, %f) outside the playfield", static_cast<double>(position.x),
                  static_cast<double>(position.y));

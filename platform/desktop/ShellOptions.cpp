@@ -36,9 +36,10 @@ const char *GetShellUsage()
            "  --assets DIR      folder that holds the Assets folder (default: next to the program)\n"
            "  --screenshot FILE save the last frame of --frames (else the first frame) as a PNG file\n"
            "  --window-x N      the window's left edge at N pixels (default: centred)\n"
-           "  --ui-script FILE  play the UI script (wait-menu, wait-screen, wait-text, tap, drag, key back, frames,\n"
-           "                    screenshot, log, read-text, list, quit), then exit: 0 when it finished, 3 at a\n"
-           "                    failed line\n"
+           "  --ui-script FILE  play the UI script (wait-menu, wait-screen, wait-text, wait-gone, tap, drag,\n"
+           "                    drag-board, key back, frames, screenshot, log, read-text, list, mark, wait-mark,\n"
+           "                    quit), then exit: 0 when it finished, 3 at a failed line\n"
+           "  --ui-marks DIR    the folder where the UI script's marks go (mark, wait-mark)\n"
            "  --help            show this text\n";
 }
 
@@ -103,6 +104,10 @@ bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShel
         else if (argument == "--ui-script" && hasValue)
         {
             options.uiScriptPath = argv[++i];
+        }
+        else if (argument == "--ui-marks" && hasValue)
+        {
+            options.uiMarkFolder = argv[++i];
         }
         else if (argument == "--help" || argument == "-h")
         {

@@ -26,6 +26,8 @@ struct SShellOptions
     int64_t windowX = -1;
     // A UI script run through the game's input (one verb a line, see UIScript.h); empty for none.
     std::string uiScriptPath;
+    // The folder the UI script's marks go to (scripts of programs run side by side meet there); empty for none.
+    std::string uiMarkFolder;
     bool showHelp = false;
 };
 

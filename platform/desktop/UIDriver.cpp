@@ -7,13 +7,17 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Input/BaseKeyboard.h"
 #include "Math/CollisionDetection/BoundingGeometry/BoundingGeometryBase.h"
@@ -257,61 +261,159 @@ CZorbsBaseScreen *CUIDriver::FindGameScreen(const std::string &name) const
     return dynamic_cast<CZorbsBaseScreen *>(FindScreen(name));
 }
 
-bool CUIDriver::FindPlace(const std::string &screen, const std::string &widget, CVec2 &centre) const
+bool CUIDriver::FindPlace(const std::string &screen, const std::string &widget, CVec2 &centre, std::string *why) const
 {
-    if (const CBaseButton *button = FindButton(screen, widget))
-    {
-        if (button->IsDisabled() || !button->GetWorldCentre(centre))
-            return false;
-        // A button reaching past the window's edge (a tab at the bottom) is touched where it shows: its centre
-        // is moved inside the window by no more than half the hit area's extent.
-        const CBoundingGeometryBase *geometry = button->GetHitGeometry();
-        std::vector<CVec2> points;
-        if (geometry == nullptr || geometry->GetPoints(points) == 0)
-            return true;
-        CVec2 low = points.front();
-        CVec2 high = points.front();
-        for (const CVec2 &point : points)
+    std::string reason;
+    const bool found = [&] {
+        if (const CBaseButton *button = FindButton(screen, widget))
         {
-            low = CVec2(std::min(low.x, point.x), std::min(low.y, point.y));
-            high = CVec2(std::max(high.x, point.x), std::max(high.y, point.y));
+            if (button->IsDisabled())
+            {
+                reason = "it is disabled";
+                return false;
+            }
+            if (!button->GetWorldCentre(centre))
+            {
+                reason = "it has no place on screen yet";
+                return false;
+            }
+            KeepInsideWindow(*button, centre);
+            return true;
         }
-        const SScreenMetrics *metrics = GetScreenMetrics();
-        const auto inside = [](float at, float half, float size) {
-            const float margin = std::min(half * 0.5f, 4.0f);
-            const float reach = half - margin;
-            return std::clamp(std::clamp(at, margin, size - margin), at - reach, at + reach);
-        };
-        const CVec2 half = (high - low) * 0.5f;
-        centre = CVec2(inside(centre.x, half.x, static_cast<float>(metrics->logicalWidth)),
-                       inside(centre.y, half.y, static_cast<float>(metrics->logicalHeight)));
-        return true;
-    }
-    // A tower the player has placed ("PlacedTower_N", the local side's N-th in placing order) is touched on the
-    // board where it stands; the match's HUD takes that touch.
-    constexpr std::string_view kPlacedTower = "PlacedTower_";
-    if (screen == "GameHudScreen" && widget.rfind(kPlacedTower, 0) == 0)
-        return FindPlacedTower(widget.substr(kPlacedTower.size()), centre);
-    // The tower strip's items are no buttons: a player drags them out of the strip by their place.
-    auto *towers = dynamic_cast<CTowerSelectionScreen *>(FindScreen(screen));
-    return towers != nullptr && towers->FindNamedPlace(widget, centre);
+        // A tower the player has placed ("PlacedTower_N", the local side's N-th in placing order) is touched on
+        // the board where it stands; the match's HUD takes that touch.
+        constexpr std::string_view kPlacedTower = "PlacedTower_";
+        if (screen == "GameHudScreen" && widget.rfind(kPlacedTower, 0) == 0)
+            return FindPlacedTower(widget.substr(kPlacedTower.size()), centre, reason);
+        // The HUD's power buttons ("Power_<type>") are their own delegates, not buttons of the HUD.
+        if (const auto *hud = dynamic_cast<const CGameHudScreen *>(FindScreen(screen)))
+        {
+            for (const CPowerButton *power : hud->GetPowerButtons())
+            {
+                if (power == nullptr || power->GetName() != widget)
+                    continue;
+                if (power->IsDisabled() || power->IsGreyed())
+                    reason = "the power cannot be played yet";
+                else if (!power->GetWorldCentre(centre))
+                    reason = "the power has no place on screen yet";
+                return reason.empty();
+            }
+        }
+        // The nodes of the powers screen's tree are buttons of the tree, not of the screen.
+        if (const auto *powers = dynamic_cast<const CPowersManagementScreen *>(FindScreen(screen)))
+        {
+            const CBaseButton *node = FindTreeNode(*powers, widget);
+            if (node == nullptr)
+                reason = "the tree shows no such node";
+            else if (node->IsDisabled() || !node->GetWorldCentre(centre))
+                reason = "the node is disabled or has no place on screen yet";
+            return node != nullptr && reason.empty();
+        }
+        // The tower strip's items are no buttons: a player drags them out of the strip by their place.
+        auto *towers = dynamic_cast<CTowerSelectionScreen *>(FindScreen(screen));
+        if (towers != nullptr && towers->FindNamedPlace(widget, centre))
+            return true;
+        reason = FindScreen(screen) == nullptr ? "no such screen" : "the screen has no widget of that name";
+        return false;
+    }();
+    if (why != nullptr)
+        *why = found ? std::string() : reason;
+    return found;
 }
 
-bool CUIDriver::FindPlacedTower(const std::string &indexText, CVec2 &centre) const
+bool CUIDriver::FindPlacedTower(const std::string &indexText, CVec2 &centre, std::string &why) const
 {
     std::size_t index = 0;
     const auto [end, error] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
     if (error != std::errc() || end != indexText.data() + indexText.size())
+    {
+        why = "'" + indexText + "' is no tower number";
         return false;
+    }
     const auto *match = dynamic_cast<const CGameScreen *>(FindScreen("GameScreen"));
-    const CGameSystemPointers *side = match != nullptr ? match->GetBundle(match->GetLocalSide()) : nullptr;
-    if (side == nullptr || side->m_pTowerManager == nullptr || index >= side->m_pTowerManager->GetOwnedTowers().size())
+    if (match == nullptr)
+    {
+        why = "no match is running";
         return false;
-    const CBaseTower *tower = side->m_pTowerManager->GetOwnedTowers()[index];
-    if (tower == nullptr)
+    }
+    const std::int32_t local = match->GetLocalSide();
+    const CGameSystemPointers *side = match->GetBundle(local);
+    if (side == nullptr || side->m_pTowerManager == nullptr)
+    {
+        why = "the match has no local side (side " + std::to_string(local) + ")";
         return false;
-    centre = CGameScreen::BoardToScreen(match, tower->GetPosition());
+    }
+    const auto &towers = side->m_pTowerManager->GetOwnedTowers();
+    if (index >= towers.size() || towers[index] == nullptr)
+    {
+        why = "the local side (side " + std::to_string(local) + ") has placed " + std::to_string(towers.size()) +
+              " towers";
+        return false;
+    }
+    centre = CGameScreen::BoardToScreen(match, towers[index]->GetPosition());
     return true;
+}
+
+bool CUIDriver::LocalBoardToScreen(const CVec2 &onBoard, CVec2 &screen, std::string &why) const
+{
+    const auto *match = dynamic_cast<const CGameScreen *>(FindScreen("GameScreen"));
+    if (match == nullptr || match->GetState() != CBaseScreen::eState_Running)
+    {
+        why = "no match is running";
+        return false;
+    }
+    const std::int32_t local = match->GetLocalSide();
+    if (local != 0 && local != 1)
+    {
+        why = "the match has no local side";
+        return false;
+    }
+    // A board is {left, right, top, bottom} in the simulation's units.
+    const std::array<float, 4> &board = match->GetSimulationLayout().boards[static_cast<std::size_t>(local)];
+    screen = match->BoardToScreen(CVec2(board[0] + onBoard.x, board[2] + onBoard.y));
+    return true;
+}
+
+void CUIDriver::KeepInsideWindow(const CBaseButton &button, CVec2 &centre)
+{
+    // A button reaching past the window's edge (a tab at the bottom) is touched where it shows: its centre is
+    // moved inside the window by no more than half the hit area's extent.
+    const CBoundingGeometryBase *geometry = button.GetHitGeometry();
+    std::vector<CVec2> points;
+    if (geometry == nullptr || geometry->GetPoints(points) == 0)
+        return;
+    CVec2 low = points.front();
+    CVec2 high = points.front();
+    for (const CVec2 &point : points)
+    {
+        low = CVec2(std::min(low.x, point.x), std::min(low.y, point.y));
+        high = CVec2(std::max(high.x, point.x), std::max(high.y, point.y));
+    }
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const auto inside = [](float at, float half, float size) {
+        const float margin = std::min(half * 0.5f, 4.0f);
+        const float reach = half - margin;
+        return std::clamp(std::clamp(at, margin, size - margin), at - reach, at + reach);
+    };
+    const CVec2 half = (high - low) * 0.5f;
+    centre = CVec2(inside(centre.x, half.x, static_cast<float>(metrics->logicalWidth)),
+                   inside(centre.y, half.y, static_cast<float>(metrics->logicalHeight)));
+}
+
+const CBaseButton *CUIDriver::FindTreeNode(const CPowersManagementScreen &screen, const std::string &name)
+{
+    const CPowerTreeDisplay *tree = screen.GetTree();
+    const std::string prefix = std::string(CPowersManagementScreen::kTreeName) + "_power_";
+    if (tree == nullptr || name.rfind(prefix, 0) != 0)
+        return nullptr;
+    std::uint64_t power = 0;
+    const char *first = name.data() + prefix.size();
+    const char *last = name.data() + name.size();
+    const auto [end, error] = std::from_chars(first, last, power);
+    if (error != std::errc() || end != last || first == last)
+        return nullptr;
+    const CBaseButton *node = tree->GetNodeButton(power);
+    return node != nullptr && node->GetName() == name ? node : nullptr;
 }
 
 CBaseButton *CUIDriver::FindButton(const std::string &screen, const std::string &button) const

@@ -10,6 +10,7 @@
 class CBaseButton;
 class CBaseScreen;
 class CDesktopView;
+class CPowersManagementScreen;
 class CZorbsBaseScreen;
 class CZorbsXR9Game;
 
@@ -106,8 +107,15 @@ public:
     CBaseButton *FindButton(const std::string &screen, const std::string &button) const;
     // Where a touch of the screen's named widget goes, in logical units: an enabled button's centre, else a named
     // place of the screen that is no button (a strip's item); false when there is neither.
-    // "GameHudScreen" also names the towers the player placed: "PlacedTower_N" (the N-th, from 0).
-    bool FindPlace(const std::string &screen, const std::string &widget, CVec2 &centre) const;
+    // "GameHudScreen" also names the towers the player placed: "PlacedTower_N" (the N-th, from 0) and its power
+    // buttons ("Power_<type>", enabled while the power can be played), and
+    // "PowersManagementScreen" the nodes of its tree by their buttons' names. When given, why says what was missing.
+    bool FindPlace(const std::string &screen, const std::string &widget, CVec2 &centre,
+                   std::string *why = nullptr) const;
+    // Where a point of the local player's board shows, in logical units: the point in the match's simulation
+    // units from the top-left corner of the local side's board, so one point names the same spot of the own
+    // board on either side. False (why says so) without a running match.
+    bool LocalBoardToScreen(const CVec2 &onBoard, CVec2 &screen, std::string &why) const;
     // The text of a named text of the screen; empty when either is missing.
     std::string ReadText(const std::string &screen, const std::string &text) const;
 
@@ -155,7 +163,9 @@ public:
     static std::string GetScratchFolder();
 
 private:
-    bool FindPlacedTower(const std::string &indexText, CVec2 &centre) const;
+    bool FindPlacedTower(const std::string &indexText, CVec2 &centre, std::string &why) const;
+    static void KeepInsideWindow(const CBaseButton &button, CVec2 &centre);
+    static const CBaseButton *FindTreeNode(const CPowersManagementScreen &screen, const std::string &name);
     void RunFrame();
 
     SOptions m_options;

@@ -9,9 +9,11 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "platform/desktop/UIDriver.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,8 +38,19 @@ struct SVerb
 constexpr SVerb kScriptVerbs[] = {
     {"wait-screen", 2, 3}, {"wait-text", 4, 5}, {"tap", 3, 3},  {"drag", 5, 5},     {"key", 2, 2},
     {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1}, {"quit", 1, 1}, {"read-text", 3, 3},
-    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},  {"list", 2, 2},
+    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},  {"list", 2, 2}, {"drag-board", 5, 5}, {"mark", 2, 2},
+    {"wait-mark", 2, 3},
 };
+
+// A mark's name: a file name of letters, digits, '-' and '_' only, so no line can reach outside its folder.
+bool IsMarkName(const std::string &name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
 
 bool ReadNumber(const std::string &text, double &value)
 {
@@ -86,7 +99,10 @@ int SecondsToFrames(double seconds)
 class CScriptRun
 {
 public:
-    CScriptRun(CUIDriver &driver, const std::function<bool()> &stop) : m_driver(driver), m_stop(stop) {}
+    CScriptRun(CUIDriver &driver, const std::function<bool()> &stop, const std::string &markFolder)
+        : m_driver(driver), m_stop(stop), m_markFolder(markFolder)
+    {
+    }
 
     // Empty when the line was played; else what failed.
     std::string Play(const CUIScript::SLine &line, bool &quit)
@@ -106,7 +122,13 @@ public:
         if (verb == "tap")
             return Tap(w[1], w[2]);
         if (verb == "drag")
-            return Drag(w[1], w[2], w[3], w[4]);
+            return Drag(w[1], w[2], w[3], w[4], false);
+        if (verb == "drag-board")
+            return Drag(w[1], w[2], w[3], w[4], true);
+        if (verb == "mark")
+            return Mark(w[1]);
+        if (verb == "wait-mark")
+            return WaitMark(w[1], w.size() > 2 ? w[2] : std::string());
         if (verb == "key")
         {
             if (w[1] != "back")
@@ -127,7 +149,10 @@ public:
             return m_driver.SaveScreenshot(w[1]).empty() ? "no picture written to '" + w[1] + "'" : std::string();
         if (verb == "read-text")
         {
-            const std::string read = "ui-script: " + w[1] + " " + w[2] + ": " + m_driver.ReadText(w[1], w[2]);
+            // One line a reading: a text's line breaks read as spaces.
+            std::string value = m_driver.ReadText(w[1], w[2]);
+            std::replace(value.begin(), value.end(), '\n', ' ');
+            const std::string read = "ui-script: " + w[1] + " " + w[2] + ": " + value;
             std::printf("%s\n", read.c_str());
             std::fflush(stdout);
             QX_PRINT("%s", read.c_str());
@@ -251,8 +276,8 @@ private:
                 still = 0;
                 if (!TakesTouches(screen))
                     why = "its screen takes no touch";
-                else if (!m_driver.FindPlace(screen, widget, now))
-                    why = "it is missing or disabled";
+                else if (!m_driver.FindPlace(screen, widget, now, &why))
+                    why = why.empty() ? "it is missing or disabled" : why;
                 else if (now.x < 0.0f || now.y < 0.0f || now.x > static_cast<float>(metrics->logicalWidth) ||
                          now.y > static_cast<float>(metrics->logicalHeight))
                     why = "its centre (" + std::to_string(static_cast<int>(now.x)) + ", " +
@@ -280,19 +305,27 @@ private:
         return {};
     }
 
+    // To a point in the window's pixels, or (onBoard) of the local player's board in the match's units.
     std::string Drag(const std::string &screen, const std::string &widget, const std::string &xText,
-                     const std::string &yText)
+                     const std::string &yText, bool onBoard)
     {
         double x = 0.0;
         double y = 0.0;
         if (!ReadNumber(xText, x) || !ReadNumber(yText, y))
-            return "drag needs a point in pixels, not '" + xText + " " + yText + "'";
+            return std::string(onBoard ? "drag-board needs a point of the board" : "drag needs a point in pixels") +
+                   ", not '" + xText + " " + yText + "'";
         CVec2 from;
         if (std::string error = StillWidget(screen, widget, from); !error.empty())
             return error;
         const float scale = GetScreenMetrics()->pixelsPerLogicalUnit > 0.0f ? GetScreenMetrics()->pixelsPerLogicalUnit
                                                                             : 1.0f;
-        const CVec2 to(static_cast<float>(x) / scale, static_cast<float>(y) / scale);
+        CVec2 to(static_cast<float>(x) / scale, static_cast<float>(y) / scale);
+        if (onBoard)
+        {
+            std::string why;
+            if (!m_driver.LocalBoardToScreen(CVec2(static_cast<float>(x), static_cast<float>(y)), to, why))
+                return "no board to drag onto (" + why + ")";
+        }
         const CVec2 start = from + CVec2(to.x < from.x ? -kDragStartOffset : kDragStartOffset, 2.0f);
         m_driver.PressAt(from);
         m_driver.RunFrames(1);
@@ -309,8 +342,46 @@ private:
         return {};
     }
 
+    std::string MarkPath(const std::string &name, std::string &path) const
+    {
+        if (m_markFolder.empty())
+            return "no folder for marks (--ui-marks)";
+        if (!IsMarkName(name))
+            return "'" + name + "' is no mark name (letters, digits, '-' and '_')";
+        path = m_markFolder + "/" + name;
+        return {};
+    }
+
+    // Leaves a mark another program's script can wait for.
+    std::string Mark(const std::string &name)
+    {
+        std::string path;
+        if (std::string error = MarkPath(name, path); !error.empty())
+            return error;
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        if (!file)
+            return "the mark '" + name + "' cannot be written";
+        QX_PRINT("ui-script: mark %s", name.c_str());
+        return {};
+    }
+
+    std::string WaitMark(const std::string &name, const std::string &seconds)
+    {
+        int frames = 0;
+        if (std::string error = Deadline(seconds, frames); !error.empty())
+            return error;
+        std::string path;
+        if (std::string error = MarkPath(name, path); !error.empty())
+            return error;
+        std::error_code error;
+        if (RunUntil([&] { return std::filesystem::exists(path, error); }, frames))
+            return {};
+        return "no mark '" + name + "' within " + std::to_string(frames) + " frames";
+    }
+
     CUIDriver &m_driver;
     const std::function<bool()> &m_stop;
+    const std::string &m_markFolder;
 };
 }
 
@@ -370,7 +441,7 @@ bool CUIScript::Load(const std::string &path, std::string &error)
 
 CUIScript::SResult CUIScript::Run(CUIDriver &driver, const std::function<bool()> &stopRequested) const
 {
-    CScriptRun run(driver, stopRequested);
+    CScriptRun run(driver, stopRequested, m_markFolder);
     SResult result;
     for (const SLine &line : m_lines)
     {

@@ -15,12 +15,17 @@ class CUIDriver;
 //   tap SCREEN WIDGET                        a touch at the widget's place, once it is enabled, on screen
 //                                            and still
 //   drag SCREEN WIDGET X Y                   a touch from the widget's place to (X, Y) in the window's pixels
+//   drag-board SCREEN WIDGET X Y             the same to (X, Y) of the local player's board, in the match's
+//                                            units from the board's top-left corner (either side)
 //   key back                                 the back key
 //   frames N                                 N frames
 //   screenshot FILE                          the next frame as a PNG
 //   log TEXT                                 the rest of the line to the log
 //   read-text SCREEN TEXT                    "ui-script: SCREEN TEXT: <what it reads>" to the log and stdout
+//                                            (on one line: line breaks read as spaces)
 //   list SCREEN                              the screen's button and text names to the log
+//   mark NAME                                leaves the mark NAME in the mark folder (--ui-marks)
+//   wait-mark NAME [SECONDS]                 until the mark NAME is there (another program's script left it)
 //   quit                                     stops the script (as its end does)
 // Main thread only.
 class CUIScript
@@ -46,6 +51,8 @@ public:
     bool Parse(const std::string &text, std::string &error);
     // Reads and parses the file; false with a message when it cannot be read or parsed.
     bool Load(const std::string &path, std::string &error);
+    // The folder where "mark" leaves its marks and "wait-mark" looks; without one both fail.
+    void SetMarkFolder(const std::string &folder) { m_markFolder = folder; }
     // Plays the lines in order until one fails, "quit" or the end; stopRequested, when given, ends a wait early
     // (a failure "stopped").
     SResult Run(CUIDriver &driver, const std::function<bool()> &stopRequested = {}) const;
@@ -56,4 +63,5 @@ public:
 
 private:
     std::vector<SLine> m_lines;
+    std::string m_markFolder;
 };

@@ -47,6 +47,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return kScriptFailedExitCode;
     }
+    script.SetMarkFolder(options.uiMarkFolder);
 
     CCore::SetThreadName("Main Thread");
     CCore::SetThreadID(THREAD_ID_MAIN);

@@ -556,6 +556,42 @@ TEST_F(CFirePowerTest, PeerPowersFireAtTheCentrePlusTheOffsetWithoutNotice)
 
 namespace
 {
+// With the match's two half boards: the offset counts from the board of the side that played the power, and a
+// point on the field's outer edge (an instant power's) is taken; one past it is not.
+TEST_F(CFirePowerTest, PeerPowersCountFromThePlayersBoardAndMayStandOnTheFieldsEdge)
+{
+    WritePower("Bounty", "");
+    m_match.sides[0].playfieldBounds = {0.0f, 240.0f, 0.0f, 320.0f};
+    m_match.sides[1].playfieldBounds = {240.0f, 480.0f, 0.0f, 320.0f};
+    struct Case
+    {
+        const char *what;
+        CVec2 offset;
+        std::int32_t player;
+        std::int32_t target;
+        bool fired;
+        CVec2 at;
+    };
+    const Case cases[] = {
+        {"side 1's instant power on its own side", {-360, 0}, 1, 1, true, {0, 160}},
+        {"side 0's instant power on its own side", {360, 0}, 0, 0, true, {480, 160}},
+        {"side 0's power on the opponent", {10, -20}, 0, 1, true, {130, 140}},
+        {"past the field's edge", {-361, 0}, 1, 1, false, {}},
+    };
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        const std::size_t before = m_towers[static_cast<std::size_t>(test.target)].GetObjects().size();
+        EXPECT_EQ(m_factory.FireReceivedPower(PowerName::kBounty, test.offset, test.player, test.target, 5), test.fired);
+        const auto &carriers = m_towers[static_cast<std::size_t>(test.target)].GetObjects();
+        ASSERT_EQ(carriers.size(), before + (test.fired ? 1u : 0u));
+        if (test.fired)
+        {
+            EXPECT_EQ(carriers.back()->GetPosition(), test.at);
+        }
+    }
+}
+
 TEST_F(CFirePowerTest, TowerFactoryCarriersTakeThePowersSeed)
 {
     WritePower("ZorbPower_Boost", R"(, "TowerType": "ZorbPower", "PlacementMode": "InstantUse")");

@@ -1,9 +1,12 @@
 #include "platform/desktop/UIDriver.h"
+#include "platform/desktop/UIScript.h"
 
+#include "Game/Factories/FlagTables.h"
 #include "Game/Factories/LobbyRules.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
@@ -20,7 +23,8 @@ constexpr int kLobbyOpenFrames = 600;
 
 using namespace LobbyEnterGameLaunchDetail;
 
-// An ordinary room and a new player's room, whose match is played against the shipped recording.
+// An ordinary room and a new player's room, whose match is played against the shipped recording; in the
+// ordinary room's match the back key closes a placed tower's upgrade menu and nothing else.
 TEST(LobbyEnterGameLaunch, TheSettledLobbyOpensTheMatchScreen)
 {
     struct Case
@@ -60,7 +64,11 @@ TEST(LobbyEnterGameLaunch, TheSettledLobbyOpensTheMatchScreen)
             EXPECT_EQ(lobby.matchData.matchId, kNewPlayerGameMatchId);
         }
         else
+        {
+            // A tower in the loadout, for the upgrade menu below.
+            lobby.SetPlayerTower(0, 0, static_cast<std::int64_t>(FlagNames::TowerType::kRodaReraru));
             ASSERT_TRUE(EnterLobbyGame(bundle, lobby, room, 0, &rules, nullptr));
+        }
         ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", kLobbyOpenFrames));
         ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kLobbyOpenFrames));
         auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
@@ -77,6 +85,42 @@ TEST(LobbyEnterGameLaunch, TheSettledLobbyOpensTheMatchScreen)
         if (driver.HasGraphics())
         {
             EXPECT_FALSE(driver.SaveScreenshot(c.screenshot).empty());
+        }
+        if (c.newPlayer)
+            continue;
+        // A tower placed by a drag, its upgrade menu opened by a tap on it under the real match screen, then the
+        // back key through the input state: the menu closes with its tower's range circle, and the match asks
+        // nothing (the back key is the menu's alone).
+        CUIScript placeAndOpen;
+        std::string error;
+        ASSERT_TRUE(placeAndOpen.Parse("drag-board TowerSelectionScreen Tower_0 126 192\n"
+                                       "wait-gone TowerPlacementScreen 10\n"
+                                       "tap GameHudScreen PlacedTower_0\n"
+                                       "wait-screen TowerUpgradeScreen 10\n"
+                                       "tap TowerUpgradeScreen FirstUpgrade\n"
+                                       "frames 30\n",
+                                       error))
+            << error;
+        const CUIScript::SResult opened = placeAndOpen.Run(driver);
+        ASSERT_TRUE(opened.ok) << CUIScript::Describe(opened);
+        CGameSystemPointers *local = match->GetBundle(match->GetLocalSide());
+        ASSERT_NE(local, nullptr);
+        ASSERT_FALSE(local->m_pTowerManager->GetOwnedTowers().empty());
+        const CBaseTower *tower = local->m_pTowerManager->GetOwnedTowers().front();
+        EXPECT_TRUE(tower->IsShowingRange());
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot("lobby_enter_game_upgrade_menu.png").empty());
+        }
+        driver.PressBackKey();
+        EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen("TowerUpgradeScreen") == nullptr; }, 60));
+        driver.RunFrames(30);
+        EXPECT_EQ(driver.FindScreen("ConfirmationScreen"), nullptr);
+        EXPECT_EQ(match->GetState(), CBaseScreen::eState_Running);
+        EXPECT_FALSE(tower->IsShowingRange());
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot("lobby_enter_game_upgrade_menu_closed.png").empty());
         }
     }
 }

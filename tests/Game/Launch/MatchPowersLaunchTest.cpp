@@ -24,6 +24,8 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/AbilityListHolder.h"
 #include "Game/Screens/Generic/Game/PanelAction.h"
+#include "Game/Objects/UI/HudEffects.h"
+#include "Game/Screens/Generic/Game/GameHudWidgets.h"
 #include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Game/Objects/UI/IncomeBoostButton.h"
 #include "Game/Objects/UI/PowerButton.h"
@@ -361,6 +363,9 @@ TEST_F(MatchPowersLaunch, PowerButtonsPlayOnlyWhenReadyAndAffordableAndSendTheir
         profile->m_powerGlobalCooldown = c.globalCooldown;
         driver.RunFrames(1);
         profile->m_powerGlobalCooldown = c.globalCooldown;
+        NHud::HudEffectDisplay *effects = hud->GetWidgets() != nullptr ? hud->GetWidgets()->GetEffects() : nullptr;
+        ASSERT_NE(effects, nullptr);
+        const std::size_t shown = effects->GetEffects().size();
         TapAt(c.zorbButton ? zorb : tower);
         EXPECT_EQ(SentOfType(eNET_OpponentActivatedTowerBoost), c.towerBoosts);
         EXPECT_EQ(SentOfType(eNET_OpponentActivatedZorbBoost), c.zorbBoosts);
@@ -371,6 +376,8 @@ TEST_F(MatchPowersLaunch, PowerButtonsPlayOnlyWhenReadyAndAffordableAndSendTheir
             EXPECT_EQ(player->GetEnergy(), c.energy - static_cast<std::uint64_t>(cost));
             EXPECT_GT(profile->m_powerGlobalCooldown, 0.0f);
             EXPECT_TRUE((c.zorbButton ? zorb : tower)->IsGreyed());
+            // The match shows the play: the power's banner over the HUD.
+            EXPECT_TRUE(driver.RunUntil([&] { return effects->GetEffects().size() > shown; }, 60));
         }
         else
         {

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace SelectPlayLaunchTestDetail
 {
 using StartUpRunDetail::SIdleMenu;
@@ -287,20 +289,53 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
                              "log \"on the page\" with words\n"
                              "tap SelectPlayScreen Back\n"
                              "wait-gone SelectPlayScreen 20\n"
+                             "mark page-seen\n"
+                             "wait-mark page-seen 1\n"
                              "tap MainMenuScreen NoSuchButton\n"
                              "quit\n",
                              error))
         << error;
+    const std::string marks = CUIDriver::GetScratchFolder() + "/marks";
+    std::error_code made;
+    std::filesystem::create_directories(marks, made);
+    script.SetMarkFolder(marks);
     CLogCapture log;
     const CUIScript::SResult result = script.Run(*play.idle.run.driver);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.line, 9);
+    EXPECT_EQ(result.line, 11);
     EXPECT_EQ(CUIScript::Describe(result),
-              "ui-script: line 9: no enabled widget 'NoSuchButton' of 'MainMenuScreen' on screen (it is missing or "
-              "disabled)");
+              "ui-script: line 11: no enabled widget 'NoSuchButton' of 'MainMenuScreen' on screen (the screen has no "
+              "widget of that name)");
     EXPECT_TRUE(log.Contains("ui-script: \"on the page\" with words"));
+    EXPECT_TRUE(std::filesystem::exists(marks + "/page-seen"));
     EXPECT_EQ(play.idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
     EXPECT_EQ(play.idle.Child(CSelectPlayScreen::kName), nullptr);
+
+    // Marks: only plain names, only with a folder; a mark never left ends its wait; no board out of a match.
+    const struct
+    {
+        const char *line;
+        bool withFolder;
+        const char *failure;
+    } refused[] = {
+        {"mark ../outside", true, "'../outside' is no mark name (letters, digits, '-' and '_')"},
+        {"wait-mark page-seen 1", false, "no folder for marks (--ui-marks)"},
+        {"wait-mark never-left 0.1", true, "no mark 'never-left' within 6 frames"},
+        {"drag-board MainMenuScreen QuickPlay 10 10", true,
+         "no board to drag onto (no match is running)"},
+    };
+    for (const auto &entry : refused)
+    {
+        SCOPED_TRACE(entry.line);
+        CUIScript one;
+        ASSERT_TRUE(one.Parse(entry.line, error)) << error;
+        if (entry.withFolder)
+            one.SetMarkFolder(marks);
+        const CUIScript::SResult failed = one.Run(*play.idle.run.driver);
+        EXPECT_FALSE(failed.ok);
+        EXPECT_EQ(failed.failure, entry.failure);
+    }
+    EXPECT_FALSE(std::filesystem::exists(CUIDriver::GetScratchFolder() + "/outside"));
 }
 
 TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
@@ -316,6 +351,9 @@ TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
         {"\n# only a comment\ndrag A B 1\n", "ui-script: line 3: wrong number of words for 'drag'"},
         {"wait-menu 1 2\n", "ui-script: line 1: wrong number of words for 'wait-menu'"},
         {"wait-gone\n", "ui-script: line 1: wrong number of words for 'wait-gone'"},
+        {"drag-board A B 1\n", "ui-script: line 1: wrong number of words for 'drag-board'"},
+        {"mark\n", "ui-script: line 1: wrong number of words for 'mark'"},
+        {"wait-mark a 1 2\n", "ui-script: line 1: wrong number of words for 'wait-mark'"},
     };
     for (const auto &entry : cases)
     {

@@ -1191,6 +1191,8 @@ bool CGameScreen::StartMatch(const SGameScreenPacket &packet, std::int32_t local
                                                   bundle->m_pTowerManager, bundle->m_pZorbManager, boards[side]}
                               : SPowerTargetSide {};
     }
+    // The HUD over the match shows each power played (its banner) from the match's own events.
+    m_powerMatch.displayEventManager = m_pEventManager;
     for (CGameSystemPointers *bundle : m_bundles)
         if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
             bundle->m_pPowerFactory->SetMatch(&m_powerMatch);

@@ -227,7 +227,12 @@ void CTowerUpgradeScreen::Uninit()
     SubscribeAll(nullptr);
     ReleaseWidgets();
     if (m_side != nullptr && m_side->m_pTowerManager != nullptr)
+    {
         m_side->m_pTowerManager->ClearPlacementFlags();
+        // The range circle the menu's tower showed goes with the menu (looked up: the tower may be gone).
+        if (CBaseTower *shown = m_towerId != 0 ? m_side->m_pTowerManager->GetTowerByID(m_towerId) : nullptr)
+            shown->SetShowRange(false);
+    }
     if (m_side != nullptr && m_side->m_pEventManager != nullptr)
     {
         m_side->m_pEventManager->SendEvent(new STutorialEvent(kTutorialClosed, 1));
