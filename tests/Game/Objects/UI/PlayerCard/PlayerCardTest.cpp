@@ -5,7 +5,7 @@
 #include "Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/Objects/Profile/Guilds/FetchGuilds.h"
+#include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
 #include "Game/Objects/UI/PlayerCard/SpyPlayerCard.h"
 #include "Game/Objects/UI/TowerButton.h"
 #include "Graphics/Animation/AnimationSystem.h"
