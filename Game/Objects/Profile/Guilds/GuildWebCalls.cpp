@@ -511,8 +511,10 @@ void SendRemove(CEventManager *events, const std::string &guildID, const std::st
                               auto fill = [&](auto *event)
                               {
                                   SetFlaggedOutcome(*event, error, response.success);
-                                  if (!response.qxapiID.empty())
+                                  if (IsValidMemberID(response.qxapiID))
                                       event->sMemberID = response.qxapiID;
+                                  else if (!response.qxapiID.empty())
+                                      QX_PRINT("[Guilds] Dropped a member whose id is not one from an answer");
                                   Post(events, event);
                               };
                               if (leave)
