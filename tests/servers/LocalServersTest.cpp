@@ -9,6 +9,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
+#include "servers/Database/ServerDatabase.h"
 #include "servers/LocalServers.h"
 #include "servers/WebAPI/LoopbackBank.h"
 #include "servers/WebAPI/LoopbackGuild.h"
@@ -198,6 +199,16 @@ TEST_F(LocalServersTest, ClansAndTheirMembersLastAcrossARestart)
     SAnswer found = Call("/guild/search", R"({"searchQuery":"name:(keep*) AND status:CLOSED","limit":30,"offset":0})");
     ASSERT_EQ(found.data["guilds"].get_array().size(), 1u);
     EXPECT_EQ(found.data["guilds"].get_array()[0].get_obj()["tagline"].get_str(), "t");
+
+    // A change the database cannot take is refused and leaves the clans as they were.
+    CServerDatabase other;
+    std::string error;
+    ASSERT_TRUE(other.Open(m_folder / "servers.sqlite", error)) << error;
+    ASSERT_TRUE(other.Execute("DROP TABLE guilds"));
+    const SAnswer refused =
+        Call("/guild/members/remove", R"({"guildID":")" + clan + R"(","qxapiID":"applicant","allowDisband":false})");
+    EXPECT_EQ(refused.errorType, "ERR_SERVER");
+    EXPECT_EQ(m_servers->GetGuild().GetMembers(clan).count("applicant"), 1u);
 }
 
 // The shipped composition answers the search store's calls: a stored tournament record is found, anyone may
