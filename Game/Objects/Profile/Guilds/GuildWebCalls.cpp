@@ -19,6 +19,7 @@
 #include "Utilities/JSON/JSONWrapper.h"
 #include "Utilities/Strings/StringHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -217,6 +218,10 @@ struct SFetchGuildsByFileContext
     std::int32_t done = 0;
     bool failed = false;
     std::vector<SGuildInfo> guilds;
+    // Per file (an id asked more than once is downloaded once): the result slots it fills, and whether its
+    // completion came (a download refused at once may or may not have called it).
+    std::vector<std::vector<std::size_t>> slots;
+    std::vector<bool> completed;
 };
 
 std::string GuildFileURL(const std::string &id)
@@ -234,9 +239,12 @@ void FailFetch(CEventManager *events, SFetchGuildsByFileContext &context, EError
 }
 
 void FetchGuildsFileCallback(const std::shared_ptr<SFetchGuildsByFileContext> &context, CEventManager *events,
-                             CBaseFileIO *fileIO, std::size_t index, const std::string &url, bool success,
+                             CBaseFileIO *fileIO, std::size_t file, const std::string &url, bool success,
                              const std::string &folder, const std::string &fileName, const QXError *error)
 {
+    if (context->completed[file])
+        return;
+    context->completed[file] = true;
     if (!context->failed)
     {
         const std::string path = StringHelper::Format("%s/%s", folder.c_str(), fileName.c_str());
@@ -251,24 +259,26 @@ void FetchGuildsFileCallback(const std::shared_ptr<SFetchGuildsByFileContext> &c
         else
         {
             // Only the copy this request's address keeps in the cache is read.
-            std::unique_ptr<IFile, SFileCloser> file;
+            std::unique_ptr<IFile, SFileCloser> copy;
             if (fileIO != nullptr && folder == QXFileClient::GetURLCacheFolder(url) &&
                 fileName == url.substr(url.rfind('/') + 1))
-                file.reset(fileIO->OpenFile(path, fileIO->m_cachePolicy, Read));
+                copy.reset(fileIO->OpenFile(path, fileIO->m_cachePolicy, Read));
             std::string text;
             SGuildInfo guild;
-            if (!file)
+            if (!copy)
                 FailFetch(events, *context, EError::ERR_GUILD_BAD_RESPONSE,
                           StringHelper::Format("FetchGuildsFileCallback() - Couldn't open Public profile file (%s)",
                                                path.c_str()));
-            else if (file->GetFileLength() > kMaxGuildFileBytes || file->ReadStringWithResult(text).code != 0 ||
+            else if (copy->GetFileLength() > kMaxGuildFileBytes || copy->ReadStringWithResult(text).code != 0 ||
                      !ReadGuildFile(text, guild))
                 FailFetch(events, *context, EError::ERR_GUILD_BAD_RESPONSE,
                           "FetchGuildsFileCallback() - sGuildInfoJSON cannot be parsed");
             else
             {
-                context->guilds[index] = std::move(guild);
-                if (++context->done == context->total)
+                for (const std::size_t slot : context->slots[file])
+                    context->guilds[slot] = guild;
+                context->done += static_cast<std::int32_t>(context->slots[file].size());
+                if (context->done == context->total)
                 {
                     auto *event = new CFetchGuildsResultEvent();
                     SetOutcome(*event, nullptr);
@@ -436,21 +446,35 @@ void FetchGuildsByFile(CEventManager *events, CBaseFileIO *fileIO, const std::ve
     }
     auto context = std::make_shared<SFetchGuildsByFileContext>();
     context->total = static_cast<std::int32_t>(ids.size());
-    context->remaining = context->total;
     context->guilds.resize(ids.size());
+    std::vector<std::string> files;
     for (std::size_t index = 0; index < ids.size(); ++index)
     {
+        const auto known = std::find(files.begin(), files.end(), ids[index]);
+        if (known != files.end())
+        {
+            context->slots[static_cast<std::size_t>(known - files.begin())].push_back(index);
+            continue;
+        }
+        files.push_back(ids[index]);
+        context->slots.push_back({index});
+    }
+    context->remaining = static_cast<std::int32_t>(files.size());
+    context->completed.resize(files.size(), false);
+    for (std::size_t file = 0; file < files.size(); ++file)
+    {
         // The id is of [A-Za-z0-9_-] only: it needs no encoding.
-        const std::string url = GuildFileURL(ids[index]);
+        const std::string url = GuildFileURL(files[file]);
         const bool started = FileClient().Download(
             url, SHttpTimeoutOptions(), QXResponseRenderOptions(),
-            [context, events, fileIO, index, url](bool success, const std::string &folder,
-                                                  const std::string &fileName, const QXError *error)
-            { FetchGuildsFileCallback(context, events, fileIO, index, url, success, folder, fileName, error); },
+            [context, events, fileIO, file, url](bool success, const std::string &folder,
+                                                 const std::string &fileName, const QXError *error)
+            { FetchGuildsFileCallback(context, events, fileIO, file, url, success, folder, fileName, error); },
             false);
-        // A download that does not start never completes: it counts as failed now.
+        // A download that does not start (the same file already on its way for another fetch, say) may never
+        // complete for this one: it counts as failed now.
         if (!started)
-            FetchGuildsFileCallback(context, events, fileIO, index, url, false, std::string(), std::string(), nullptr);
+            FetchGuildsFileCallback(context, events, fileIO, file, url, false, std::string(), std::string(), nullptr);
     }
 }
 

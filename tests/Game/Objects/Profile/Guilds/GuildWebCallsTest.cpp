@@ -469,11 +469,20 @@ TEST_F(GuildWebCallsTest, APublicFileFetchSendsExactlyOneEvent)
     EXPECT_TRUE(log.Last<CFetchGuildsResultEvent>()->guilds.empty());
     EXPECT_EQ(assertions, 1);
 
+    // An id asked twice is downloaded once and fills both places.
+    log.seen.clear();
+    FetchGuilds(&events, true, &files, {second, second}, false);
+    ASSERT_TRUE(RunUntilSeen(1));
+    EXPECT_TRUE(log.seen[0]->bSuccess) << log.seen[0]->sMessage;
+    ASSERT_EQ(log.Last<CFetchGuildsResultEvent>()->guilds.size(), 2u);
+    EXPECT_EQ(log.Last<CFetchGuildsResultEvent>()->guilds[1].sGuildName, "Second");
+    EXPECT_EQ(guild->GetPublicRequests().size(), 7u);
+
     log.seen.clear();
     FetchGuilds(&events, true, &files, {first, "../x"}, false);
     ASSERT_EQ(log.seen.size(), 1u);
     EXPECT_EQ(log.seen[0]->eError, EError::ERR_GUILD_BAD_RESPONSE);
-    EXPECT_EQ(guild->GetPublicRequests().size(), 6u);
+    EXPECT_EQ(guild->GetPublicRequests().size(), 7u);
 }
 
 TEST_F(GuildWebCallsTest, AStoredClanFileIsReadOnlyAsAClanRecord)
