@@ -55,7 +55,8 @@ public:
     void AddSession(const std::string &session, const std::string &user);
     // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
-    // A clan with its owner as only member; status "OPEN" lets anyone join at once. Returns its id.
+    // A clan with its owner as only member; status "OPEN" lets anyone join at once. Returns its id. This and the
+    // two below are the tests' own: their changes are not written to a database.
     std::string AddClan(const std::string &name, const std::string &owner, const std::string &status = "OPEN",
                         const std::string &tagline = "");
     // A member with these permissions, or an applicant, of an existing clan.
