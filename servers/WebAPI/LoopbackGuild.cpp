@@ -442,6 +442,14 @@ SWebAPIReply CLoopbackGuild::OwnerUpdate(const std::string &user, const std::str
 SWebAPIReply CLoopbackGuild::Join(const std::string &user, const std::string &, SClan &clan,
                                   const json_spirit::mObject &)
 {
+    const auto member = clan.members.find(user);
+    if (member != clan.members.end())
+    {
+        // A member asking again keeps what it holds.
+        json_spirit::mObject answer;
+        answer["joinStatus"] = member->second;
+        return GuildData(answer);
+    }
     if (clan.members.size() >= clan.maximumMembers)
         return GuildError("ERR_GUILD_FULL");
     const bool open = clan.status == "OPEN";

@@ -21,7 +21,7 @@ class CServerDatabase;
 // clan query syntax (CLoopbackGuildQuery; one that does not parse answers "ERR_GUILD_BAD_PARAMETERS") with
 // offset and limit, look-ups by id and by member, the name check, the owner change (answered with the clan
 // record unwrapped), join (open clans at once as MEMBER, others as applicants: joinStatus is the permissions
-// now held, PENDING for an application), member find and list, removal, acceptance, permissions and the two
+// now held, PENDING for an application; a member asking again keeps its rank), member find and list, removal, acceptance, permissions and the two
 // migration calls. Clan ids are 24 hex digits, the first 8 the creation time in seconds; the owner holds LEADER.
 // An unknown clan answers "ERR_GUILD_DOES_NOT_EXIST", an unknown session "ERR_NOT_LOGGED_IN". Each clan's public
 // file (its record) is served by unsigned GET at <public prefix>/appdocs/<app>/guilds/<id> once

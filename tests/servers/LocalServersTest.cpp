@@ -176,6 +176,9 @@ TEST_F(LocalServersTest, ClansAndTheirMembersLastAcrossARestart)
     ASSERT_EQ(created.errorType, "");
     const std::string clan = created.data["guild"].get_obj()["guildID"].get_str();
     ASSERT_EQ(clan.size(), 24u);
+    // The owner asking to join keeps its rank.
+    EXPECT_EQ(Call("/guild/members/join", R"({"guildID":")" + clan + R"("})").data["joinStatus"].get_int64(),
+              static_cast<int64_t>(CLoopbackGuild::kOwnerPermissions));
     m_servers->GetGuild().AddSession("", "applicant");
     EXPECT_EQ(Call("/guild/members/join", R"({"guildID":")" + clan + R"("})").data["joinStatus"].get_int64(), 4);
 
