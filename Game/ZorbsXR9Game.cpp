@@ -1,6 +1,8 @@
 #include "Game/ZorbsXR9Game.h"
 
 #include "Game/AnalyticsEndpoint.h"
+#include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
+#include "Game/Objects/UI/UIDecorationRandom.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -647,6 +649,8 @@ void CZorbsXR9Game::StartWebAPI()
 
     QXManager *manager = QXManager::Instance();
     manager->SetModuleRegistry(&GameModuleRegistry());
+    // The clan search's random id term is menu decoration, never the match's.
+    NGuild::SetSearchRandom(UIDecorationRandom::Below);
     const std::string platformName =
         GetPlatformNameForParadigm(GetDeviceUserInterfaceParadigm() == eUserInterfaceParadigm_Tablet);
     // The session outlives this application: its callback reaches the bundle only while the game is alive.

@@ -81,6 +81,8 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_bank = std::make_unique<CLoopbackBank>(*m_api);
     m_presence = std::make_unique<CLoopbackPresence>(*m_api);
     m_guild = std::make_unique<CLoopbackGuild>(*m_api);
+    // Each clan's public file sits beside the public statistics.
+    m_guild->ServePublicFiles(std::string(kPriorityPrefix) + kStaticFolder, kAppID);
     m_matchmaker = std::make_unique<CLoopbackMatchmaker>(*m_api);
     m_searchStore = std::make_unique<CLoopbackSearchStore>(*m_api);
     m_pubSub = std::make_unique<CLoopbackPubSub>(*m_api);
@@ -102,7 +104,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_matchmaker->SetSessionResolver(userOf);
     m_matchmaker->SetServerTime(WallClockMS());
     if (m_database && (!m_login->AttachDatabase(*m_database) || !m_storage->AttachDatabase(*m_database) ||
-                       !m_bank->AttachDatabase(*m_database)))
+                       !m_bank->AttachDatabase(*m_database) || !m_guild->AttachDatabase(*m_database)))
     {
         m_error = "the database " + options.databasePath + " could not be read";
         return;

@@ -1,11 +1,16 @@
 #include "servers/WebAPI/LoopbackGuild.h"
 
+#include "servers/Database/ServerDatabase.h"
 #include "servers/WebAPI/LoopbackCanned.h"
+#include "servers/WebAPI/LoopbackGuildQuery.h"
+#include "Utilities/Checksum/Digest.h"
 
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 namespace
 {
@@ -75,6 +80,11 @@ json_spirit::mObject MemberRecord(const std::string &member, uint64_t permission
     return record;
 }
 
+bool IsKnownStatus(const std::string &status)
+{
+    return status == "OPEN" || status == "FILTERED" || status == "CLOSED";
+}
+
 std::string LowerGuildName(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -116,12 +126,34 @@ void CLoopbackGuild::SetSessionResolver(std::function<std::string(const std::str
 
 std::string CLoopbackGuild::UserOf(const std::string &session) const { return m_sessionUsers.UserOf(session); }
 
-std::string CLoopbackGuild::AddClan(const std::string &name, const std::string &owner, const std::string &status)
+void CLoopbackGuild::AddMember(const std::string &clanID, const std::string &user, uint64_t permissions)
+{
+    m_api.WithState([&] { m_clans.at(clanID).members[user] = permissions; });
+}
+
+void CLoopbackGuild::AddApplicant(const std::string &clanID, const std::string &user)
+{
+    m_api.WithState([&] { m_clans.at(clanID).pending.insert(user); });
+}
+
+std::set<std::string> CLoopbackGuild::GetApplicants(const std::string &clanID)
+{
+    return m_api.WithState(
+        [&]
+        {
+            const auto found = m_clans.find(clanID);
+            return found != m_clans.end() ? found->second.pending : std::set<std::string>();
+        });
+}
+
+std::string CLoopbackGuild::AddClan(const std::string &name, const std::string &owner, const std::string &status,
+                                    const std::string &tagline)
 {
     SClan clan;
     clan.name = name;
     clan.owner = owner;
     clan.status = status;
+    clan.tagline = tagline;
     return m_api.WithState([&] { return NewClan(std::move(clan)); });
 }
 
@@ -177,7 +209,18 @@ void CLoopbackGuild::Register(const std::string &path, tOperation operation)
                      const std::string user = UserOf(call.session);
                      if (user.empty())
                          return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
-                     return (this->*operation)(user, call);
+                     if (m_database == nullptr)
+                         return (this->*operation)(user, call);
+                     const std::map<std::string, SClan> before = m_clans;
+                     const int countBefore = m_clanCount;
+                     reply = (this->*operation)(user, call);
+                     if (m_clans != before && !Persist(before))
+                     {
+                         m_clans = before;
+                         m_clanCount = countBefore;
+                         return CLoopbackWebAPI::MakeErrorReply(500, "ERR_SERVER", "The change could not be kept");
+                     }
+                     return reply;
                  });
 }
 
@@ -203,7 +246,14 @@ SWebAPIReply CLoopbackGuild::RunClanCall(const std::string &user, const SWebAPIC
 
 std::string CLoopbackGuild::NewClan(SClan clan)
 {
-    const std::string id = "guild-" + std::to_string(++m_clanCount);
+    const uint64_t seconds =
+        m_clockSeconds != 0 ? m_clockSeconds
+                            : static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                        std::chrono::system_clock::now().time_since_epoch())
+                                                        .count());
+    char id[32];
+    std::snprintf(id, sizeof(id), "%08llx%016llx", static_cast<unsigned long long>(seconds & 0xFFFFFFFFull),
+                  static_cast<unsigned long long>(++m_clanCount));
     clan.members[clan.owner] = kOwnerPermissions;
     m_clans[id] = std::move(clan);
     return id;
@@ -264,7 +314,10 @@ SWebAPIReply CLoopbackGuild::Create(const std::string &user, const SWebAPICall &
     clan.maximumMembers = GuildNumber(data, "maximumMembers", 50);
     clan.tagline = GuildText(data, "tagline");
     clan.owner = user;
-    if (clan.name.empty() || IsProfane(clan.name))
+    if (!IsKnownStatus(clan.status))
+        return GuildError("ERR_GUILD_BAD_PARAMETERS");
+    if (clan.name.empty() || clan.name.size() > kMaxNameBytes || clan.tagline.size() > kMaxTaglineBytes ||
+        IsProfane(clan.name))
         return GuildError("ERR_GUILD_INVALID_INPUT");
     if (IsNameTaken(clan.name))
         return GuildError("ERR_GUILD_NAME_EXISTS");
@@ -276,6 +329,14 @@ SWebAPIReply CLoopbackGuild::Create(const std::string &user, const SWebAPICall &
 SWebAPIReply CLoopbackGuild::Update(const std::string &, const std::string &clanID, SClan &clan,
                                     const json_spirit::mObject &data)
 {
+    const std::string name = GuildText(data, "name");
+    const std::string tagline = GuildText(data, "tagline");
+    if (!IsKnownStatus(GuildText(data, "status")))
+        return GuildError("ERR_GUILD_BAD_PARAMETERS");
+    if (name.empty() || name.size() > kMaxNameBytes || tagline.size() > kMaxTaglineBytes || IsProfane(name))
+        return GuildError("ERR_GUILD_INVALID_INPUT");
+    if (LowerGuildName(name) != LowerGuildName(clan.name) && IsNameTaken(name))
+        return GuildError("ERR_GUILD_NAME_EXISTS");
     clan.name = GuildText(data, "name");
     clan.status = GuildText(data, "status");
     clan.maximumMembers = GuildNumber(data, "maximumMembers", clan.maximumMembers);
@@ -288,13 +349,29 @@ SWebAPIReply CLoopbackGuild::Update(const std::string &, const std::string &clan
 SWebAPIReply CLoopbackGuild::Search(const std::string &, const SWebAPICall &call)
 {
     const json_spirit::mObject data = GuildCallData(call);
-    const std::string query = LowerGuildName(GuildText(data, "searchQuery"));
+    CLoopbackGuildQuery query;
+    if (!query.Parse(GuildText(data, "searchQuery")))
+        return GuildError("ERR_GUILD_BAD_PARAMETERS");
     const uint64_t offset = GuildNumber(data, "offset");
     const uint64_t limit = GuildNumber(data, "limit", 10);
     std::vector<std::string> matches;
     for (const auto &[id, clan] : m_clans)
     {
-        if (LowerGuildName(clan.name).find(query) != std::string::npos)
+        const auto field = [&, &id = id, &clan = clan](const std::string &name) -> std::string
+        {
+            if (name == "name")
+                return clan.name;
+            if (name == "status")
+                return clan.status;
+            if (name == "full")
+                return clan.members.size() >= clan.maximumMembers ? "true" : "false";
+            if (name == "guildID")
+                return id;
+            if (name == "owner")
+                return clan.owner;
+            return "";
+        };
+        if (query.Matches(field))
             matches.push_back(id);
     }
     json_spirit::mArray page;
@@ -365,15 +442,23 @@ SWebAPIReply CLoopbackGuild::OwnerUpdate(const std::string &user, const std::str
 SWebAPIReply CLoopbackGuild::Join(const std::string &user, const std::string &, SClan &clan,
                                   const json_spirit::mObject &)
 {
+    const auto member = clan.members.find(user);
+    if (member != clan.members.end())
+    {
+        // A member asking again keeps what it holds.
+        json_spirit::mObject answer;
+        answer["joinStatus"] = member->second;
+        return GuildData(answer);
+    }
     if (clan.members.size() >= clan.maximumMembers)
         return GuildError("ERR_GUILD_FULL");
     const bool open = clan.status == "OPEN";
     if (open)
-        clan.members[user] = 0;
+        clan.members[user] = kMemberPermissions;
     else
         clan.pending.insert(user);
     json_spirit::mObject answer;
-    answer["joinStatus"] = static_cast<uint64_t>(open ? 1 : 2);
+    answer["joinStatus"] = open ? kMemberPermissions : kPendingPermissions;
     return GuildData(answer);
 }
 
@@ -467,7 +552,7 @@ bool CLoopbackGuild::Settle(SClan &clan, const std::string &applicant, bool acce
     if (clan.pending.erase(applicant) == 0)
         return false;
     if (accept)
-        clan.members[applicant] = 0;
+        clan.members[applicant] = kMemberPermissions;
     return true;
 }
 
@@ -504,4 +589,157 @@ SWebAPIReply CLoopbackGuild::Migrate(const std::string &, const SWebAPICall &cal
     answer["migrated"] = false;
     answer["joiningCode"] = "";
     return GuildData(answer);
+}
+
+void CLoopbackGuild::SetClockSeconds(uint64_t seconds)
+{
+    m_api.WithState([&] { m_clockSeconds = seconds; });
+}
+
+void CLoopbackGuild::ServePublicFiles(const std::string &publicPrefix, int64_t appID)
+{
+    m_api.WithState(
+        [&]
+        {
+            m_publicPrefix = publicPrefix + "/appdocs/" + std::to_string(appID) + "/guilds/";
+            m_publicAppID = appID;
+        });
+    m_api.HandlePublic(publicPrefix + "/appdocs/" + std::to_string(appID) + "/guilds/",
+                       [this](const SLoopbackRequest &request) { return ServePublic(request); });
+}
+
+std::vector<std::string> CLoopbackGuild::GetPublicRequests() const
+{
+    return m_api.WithState([&] { return m_publicRequests; });
+}
+
+SLoopbackResponse CLoopbackGuild::ServePublic(const SLoopbackRequest &request)
+{
+    m_publicRequests.push_back(request.method + " " + request.target);
+    SLoopbackResponse response;
+    const std::string id = request.target.substr(m_publicPrefix.size());
+    if (m_clans.count(id) == 0)
+    {
+        response.status = 404;
+        response.reason = "Not Found";
+        response.body = "<Error>NoSuchKey</Error>";
+        return response;
+    }
+    const std::string body = ClanText(id);
+    const std::string etag = "\"" + Md5Hex(body) + "\"";
+    response.headerLines.push_back("ETag: " + etag);
+    if (request.GetHeader("If-None-Match") == etag)
+    {
+        response.status = 304;
+        response.reason = "Not Modified";
+        return response;
+    }
+    response.headerLines.push_back("Content-Type: application/json");
+    if (request.method != "HEAD")
+        response.body = body;
+    return response;
+}
+
+namespace
+{
+constexpr const char *kGuildCounter = "guild.count";
+}
+
+std::string CLoopbackGuild::ClanRow(const SClan &clan)
+{
+    json_spirit::mObject row;
+    row["name"] = clan.name;
+    row["owner"] = clan.owner;
+    row["status"] = clan.status;
+    row["maximumMembers"] = clan.maximumMembers;
+    row["tagline"] = clan.tagline;
+    json_spirit::mObject members;
+    for (const auto &[member, permissions] : clan.members)
+        members[member] = permissions;
+    row["members"] = members;
+    json_spirit::mArray pending(clan.pending.begin(), clan.pending.end());
+    row["pending"] = pending;
+    return GuildWrite(row);
+}
+
+bool CLoopbackGuild::ReadClanRow(const std::string &text, SClan &clan)
+{
+    json_spirit::mValue value;
+    if (!json_spirit::read(text, value) || value.type() != json_spirit::obj_type)
+        return false;
+    const json_spirit::mObject &row = value.get_obj();
+    clan.name = GuildText(row, "name");
+    clan.owner = GuildText(row, "owner");
+    clan.status = GuildText(row, "status");
+    clan.maximumMembers = GuildNumber(row, "maximumMembers", 50);
+    clan.tagline = GuildText(row, "tagline");
+    const auto members = row.find("members");
+    if (members == row.end() || members->second.type() != json_spirit::obj_type)
+        return false;
+    for (const auto &[member, permissions] : members->second.get_obj())
+    {
+        if (permissions.type() != json_spirit::int_type)
+            return false;
+        clan.members[member] = permissions.get_uint64();
+    }
+    for (const std::string &member : GuildTexts(row, "pending"))
+        clan.pending.insert(member);
+    return !clan.name.empty() && !clan.members.empty();
+}
+
+bool CLoopbackGuild::AttachDatabase(CServerDatabase &database)
+{
+    return m_api.WithState(
+        [&]
+        {
+            std::map<std::string, SClan> clans;
+            int count = 0;
+            bool whole = true;
+            using tRow = CServerDatabase::tValues;
+            const bool read =
+                database.Query("SELECT guild_id, record FROM guilds", {},
+                               [&](const tRow &row)
+                               {
+                                   SClan clan;
+                                   if (ReadClanRow(row[1].text, clan))
+                                       clans[row[0].text] = std::move(clan);
+                                   else
+                                       whole = false;
+                               }) &&
+                database.Query("SELECT value FROM counters WHERE name = ?", {SServerDatabaseValue::Str(kGuildCounter)},
+                               [&](const tRow &row) { count = static_cast<int>(row[0].integer); });
+            if (!read || !whole)
+                return false;
+            m_clans = std::move(clans);
+            m_clanCount = count;
+            m_database = &database;
+            return true;
+        });
+}
+
+bool CLoopbackGuild::Persist(const std::map<std::string, SClan> &before)
+{
+    return m_database->Transaction(
+        [&]
+        {
+            bool written = true;
+            for (const auto &[id, clan] : before)
+            {
+                if (m_clans.count(id) == 0)
+                    written = m_database->Execute("DELETE FROM guilds WHERE guild_id = ?",
+                                                  {SServerDatabaseValue::Str(id)}) && written;
+            }
+            for (const auto &[id, clan] : m_clans)
+            {
+                const auto old = before.find(id);
+                if (old != before.end() && old->second == clan)
+                    continue;
+                written = m_database->Execute("INSERT OR REPLACE INTO guilds (guild_id, record) VALUES (?, ?)",
+                                              {SServerDatabaseValue::Str(id), SServerDatabaseValue::Str(ClanRow(clan))}) &&
+                          written;
+            }
+            return m_database->Execute("INSERT OR REPLACE INTO counters (name, value) VALUES (?, ?)",
+                                       {SServerDatabaseValue::Str(kGuildCounter), SServerDatabaseValue::Int(m_clanCount)}) &&
+                   written;
+        });
 }

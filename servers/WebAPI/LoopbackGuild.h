@@ -10,30 +10,59 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
+
+class CServerDatabase;
 
 // The clan calls ("/guild/...") of the loopback web API, all 17 of them, for the users of known sessions:
-// create (a taken name answers "ERR_GUILD_NAME_EXISTS", a name holding the profanity word
-// "ERR_GUILD_INVALID_INPUT"), update (owner only: "ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER"), search by part
-// of the name with offset and limit, look-ups by id and by member, the name check, the owner change (answered
-// with the clan record unwrapped), join (open clans at once, others as applicants), member find and list,
-// removal, acceptance, permissions and the two migration calls. An unknown clan answers
-// "ERR_GUILD_DOES_NOT_EXIST", an unknown session "ERR_NOT_LOGGED_IN". A path can be scripted to answer a typed
-// error with empty data, or canned data; faults per path are the API's own (SetFault). State is read and
+// create (a taken name answers "ERR_GUILD_NAME_EXISTS", a name holding the profanity word, an empty or overlong
+// name or tagline "ERR_GUILD_INVALID_INPUT", a status other than OPEN, FILTERED or CLOSED
+// "ERR_GUILD_BAD_PARAMETERS"), update (owner only: "ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER"), search with the
+// clan query syntax (CLoopbackGuildQuery; one that does not parse answers "ERR_GUILD_BAD_PARAMETERS") with
+// offset and limit, look-ups by id and by member, the name check, the owner change (answered with the clan
+// record unwrapped), join (open clans at once as MEMBER, others as applicants: joinStatus is the permissions
+// now held, PENDING for an application; a member asking again keeps its rank), member find and list, removal, acceptance, permissions and the two
+// migration calls. Clan ids are 24 hex digits, the first 8 the creation time in seconds; the owner holds LEADER.
+// An unknown clan answers "ERR_GUILD_DOES_NOT_EXIST", an unknown session "ERR_NOT_LOGGED_IN". Each clan's public
+// file (its record) is served by unsigned GET at <public prefix>/appdocs/<app>/guilds/<id> once
+// ServePublicFiles named them. With a database every change is written before it is answered; a change that
+// cannot be written answers "ERR_SERVER" and leaves the clans as they were. A path can be scripted to answer a
+// typed error with empty data, or canned data; faults per path are the API's own (SetFault). State is read and
 // changed under the API's lock.
 class CLoopbackGuild
 {
 public:
-    static constexpr uint64_t kOwnerPermissions = 255;
+    static constexpr uint64_t kOwnerPermissions = 1016; // LEADER
+    static constexpr uint64_t kMemberPermissions = 8;
+    static constexpr uint64_t kPendingPermissions = 4;
+    static constexpr size_t kMaxNameBytes = 64;
+    static constexpr size_t kMaxTaglineBytes = 4096;
     static constexpr const char *kProfanityWord = "grok";
 
     // Registers the handlers on api, which must outlive this.
     explicit CLoopbackGuild(CLoopbackWebAPI &api);
 
+    // Reads the kept clans and keeps every later change in database, which must outlive this. False (nothing
+    // taken over) when they cannot be read.
+    bool AttachDatabase(CServerDatabase &database);
+    // Serves the public files under publicPrefix (the path of the priority storage's files URL) for appID.
+    void ServePublicFiles(const std::string &publicPrefix, int64_t appID);
+    // The creation time new clan ids carry; 0 (the default): the wall clock.
+    void SetClockSeconds(uint64_t seconds);
+    // "GET <target>" of every public file request, in order.
+    std::vector<std::string> GetPublicRequests() const;
+
     void AddSession(const std::string &session, const std::string &user);
     // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
-    // A clan with its owner as only member; status "OPEN" lets anyone join at once. Returns its id.
-    std::string AddClan(const std::string &name, const std::string &owner, const std::string &status = "OPEN");
+    // A clan with its owner as only member; status "OPEN" lets anyone join at once. Returns its id. This and the
+    // two below are the tests' own: their changes are not written to a database.
+    std::string AddClan(const std::string &name, const std::string &owner, const std::string &status = "OPEN",
+                        const std::string &tagline = "");
+    // A member with these permissions, or an applicant, of an existing clan.
+    void AddMember(const std::string &clanID, const std::string &user, uint64_t permissions = kMemberPermissions);
+    void AddApplicant(const std::string &clanID, const std::string &user);
+    std::set<std::string> GetApplicants(const std::string &clanID);
     // The path answers an error of this type and empty data until cleared with "".
     void SetErrorType(const std::string &path, const std::string &type);
     // The path answers exactly this data text until cleared with "".
@@ -53,6 +82,8 @@ private:
         std::string tagline;
         std::map<std::string, uint64_t> members; // user -> permissions
         std::set<std::string> pending;
+
+        bool operator==(const SClan &) const = default;
     };
 
     using tOperation = SWebAPIReply (CLoopbackGuild::*)(const std::string &user, const SWebAPICall &call);
@@ -94,6 +125,11 @@ private:
     static SWebAPIReply ChangePermissions(SClan &clan, const json_spirit::mObject &data, bool grant);
 
     std::string NewClan(SClan clan);
+    SLoopbackResponse ServePublic(const SLoopbackRequest &request);
+    // Writes what changed since before; false (nothing written) when the database refused it.
+    bool Persist(const std::map<std::string, SClan> &before);
+    static std::string ClanRow(const SClan &clan);
+    static bool ReadClanRow(const std::string &text, SClan &clan);
     std::string ClanText(const std::string &clanID) const;
     bool IsNameTaken(const std::string &name) const;
     static bool IsProfane(const std::string &name);
@@ -107,4 +143,9 @@ private:
     std::map<std::string, std::string> m_cannedData;
     std::map<std::string, std::pair<tClanOperation, bool>> m_clanOperations; // path -> operation, owner only
     int m_clanCount = 0;
+    uint64_t m_clockSeconds = 0;
+    std::string m_publicPrefix;
+    int64_t m_publicAppID = 0;
+    std::vector<std::string> m_publicRequests;
+    CServerDatabase *m_database = nullptr;
 };

@@ -222,10 +222,11 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
     std::unique_lock lock(m_mutex);
     if (request.method == "GET" || request.method == "HEAD")
     {
-        for (const auto &[prefix, handler] : m_publicHandlers)
+        // The longest prefix that fits: a prefix sorts before every longer one it starts.
+        for (auto handler = m_publicHandlers.rbegin(); handler != m_publicHandlers.rend(); ++handler)
         {
-            if (request.target.compare(0, prefix.size(), prefix) == 0)
-                return handler(request);
+            if (request.target.compare(0, handler->first.size(), handler->first) == 0)
+                return handler->second(request);
         }
     }
     SWebAPICall call;

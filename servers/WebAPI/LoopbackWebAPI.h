@@ -87,7 +87,8 @@ public:
     // The handler runs without the lock, on its connection's thread, so it may wait; it takes the lock itself
     // through WithState. It must return before whatever it captures goes away.
     void HandleUnlocked(const std::string &path, tHandler handler);
-    // GET and HEAD requests whose target starts with the prefix go to the handler, unchecked.
+    // GET and HEAD requests whose target starts with the prefix go to the handler, unchecked (the longest
+    // prefix that fits wins).
     void HandlePublic(const std::string &prefix, tPublicHandler handler);
     void SetFault(const std::string &path, eWebAPIFault fault);
     // Runs f under the lock the handlers run under.

@@ -9,8 +9,10 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
+#include "servers/Database/ServerDatabase.h"
 #include "servers/LocalServers.h"
 #include "servers/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackStorage.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
@@ -23,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -159,6 +162,56 @@ TEST_F(LocalServersTest, AccountsBalancesAndFilesLastAcrossARestart)
     EXPECT_EQ(Update(user, -25, "").errorType, "");
     Start();
     EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 100);
+}
+
+// Clans, their members and applicants last across a restart; a change the database refuses is not answered
+// as done.
+TEST_F(LocalServersTest, ClansAndTheirMembersLastAcrossARestart)
+{
+    const std::string user = SignIn("device-clan");
+    ASSERT_FALSE(user.empty());
+    // The test's calls carry the null session.
+    m_servers->GetGuild().AddSession("", user);
+    SAnswer created = Call("/guild/create", R"({"name":"Keepers","status":"CLOSED","maximumMembers":20,"tagline":"t"})");
+    ASSERT_EQ(created.errorType, "");
+    const std::string clan = created.data["guild"].get_obj()["guildID"].get_str();
+    ASSERT_EQ(clan.size(), 24u);
+    // The owner asking to join keeps its rank.
+    EXPECT_EQ(Call("/guild/members/join", R"({"guildID":")" + clan + R"("})").data["joinStatus"].get_int64(),
+              static_cast<int64_t>(CLoopbackGuild::kOwnerPermissions));
+    m_servers->GetGuild().AddSession("", "applicant");
+    EXPECT_EQ(Call("/guild/members/join", R"({"guildID":")" + clan + R"("})").data["joinStatus"].get_int64(), 4);
+
+    Start();
+    m_servers->GetGuild().AddSession("", user);
+    EXPECT_EQ(m_servers->GetGuild().GetOwner(clan), user);
+    EXPECT_EQ(m_servers->GetGuild().GetApplicants(clan), (std::set<std::string> {"applicant"}));
+    SAnswer accepted =
+        Call("/guild/members/accept", R"({"guildID":")" + clan + R"(","qxapiID":"applicant","accept":true})");
+    EXPECT_TRUE(accepted.data["success"].get_bool());
+    // A second clan gets a new id after the restart.
+    SAnswer second = Call("/guild/create", R"({"name":"Others","status":"OPEN","maximumMembers":20,"tagline":""})");
+    ASSERT_EQ(second.errorType, "");
+    EXPECT_NE(second.data["guild"].get_obj()["guildID"].get_str(), clan);
+
+    Start();
+    const std::map<std::string, uint64_t> members = m_servers->GetGuild().GetMembers(clan);
+    EXPECT_EQ(members.at("applicant"), CLoopbackGuild::kMemberPermissions);
+    EXPECT_EQ(members.at(user), CLoopbackGuild::kOwnerPermissions);
+    m_servers->GetGuild().AddSession("", user);
+    SAnswer found = Call("/guild/search", R"({"searchQuery":"name:(keep*) AND status:CLOSED","limit":30,"offset":0})");
+    ASSERT_EQ(found.data["guilds"].get_array().size(), 1u);
+    EXPECT_EQ(found.data["guilds"].get_array()[0].get_obj()["tagline"].get_str(), "t");
+
+    // A change the database cannot take is refused and leaves the clans as they were.
+    CServerDatabase other;
+    std::string error;
+    ASSERT_TRUE(other.Open(m_folder / "servers.sqlite", error)) << error;
+    ASSERT_TRUE(other.Execute("DROP TABLE guilds"));
+    const SAnswer refused =
+        Call("/guild/members/remove", R"({"guildID":")" + clan + R"(","qxapiID":"applicant","allowDisband":false})");
+    EXPECT_EQ(refused.errorType, "ERR_SERVER");
+    EXPECT_EQ(m_servers->GetGuild().GetMembers(clan).count("applicant"), 1u);
 }
 
 // The shipped composition answers the search store's calls: a stored tournament record is found, anyone may

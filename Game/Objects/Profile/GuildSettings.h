@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Objects/Profile/Guilds/GuildCallSettings.h"
 #include "Game/Objects/Profile/Guilds/WarChestTier.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
@@ -25,7 +26,7 @@ struct SSettings
     static inline bool ClubAccessRequiredToCreateGuild = true;
     static inline std::uint64_t CostToCreateGuild = 100000;
     static inline std::uint64_t USCentToMultiplier = 300;
-    static inline std::uint64_t MaxMembers = 40;
+    static inline std::uint64_t &MaxMembers = g_callSettings.maxMembers;
     static inline std::uint64_t MaxApplicants = 50;
     static inline std::uint64_t InfoPollMS = 60000;
     static inline std::uint64_t CreateGuildTimeoutMS = 60000;
@@ -38,7 +39,7 @@ struct SSettings
     // 0 to 1,000,000; 0: no keys from medallions.
     static inline std::uint64_t MedallionsPerKey = 100;
     // 1 to 9 digits of the clan search's random id term.
-    static inline std::int32_t RandGuildDigits = 1;
+    static inline std::int32_t &RandGuildDigits = g_callSettings.randGuildDigits;
     // In the document's order.
     static inline std::vector<SWarChestTier> WarChestTiers;
     // Prize-type bits the hero bonus multiplies: Medallions and Energy until the first read, then Medallions.

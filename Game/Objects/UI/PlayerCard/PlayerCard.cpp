@@ -83,11 +83,11 @@ public:
 private:
     void HandleEvent(NGuild::CFetchGuildsResultEvent *event, bool &) override
     {
-        for (const NGuild::SFetchedGuild &guild : event->m_guilds)
+        for (const NGuild::SGuildInfo &guild : event->guilds)
         {
-            auto found = m_clans.find(guild.id);
+            auto found = m_clans.find(guild.sGuildID);
             if (found != m_clans.end())
-                found->second = guild.symbol;
+                found->second = guild.sCustomData.sSymbol;
         }
     }
 
@@ -399,16 +399,16 @@ void CPlayerCard::FetchClan()
             ShowClanSymbol(*answered);
         return;
     }
-    NGuild::FetchGuilds(events, true, QXManager::Instance(), {m_clanId}, m_blue);
+    NGuild::FetchGuilds(events, true, m_pointers->m_pFileIO, {m_clanId}, m_blue);
 }
 
 void CPlayerCard::HandleEvent(NGuild::CFetchGuildsResultEvent *event, bool &)
 {
-    for (const NGuild::SFetchedGuild &guild : event->m_guilds)
+    for (const NGuild::SGuildInfo &guild : event->guilds)
     {
-        if (guild.id == m_clanId)
+        if (guild.sGuildID == m_clanId)
         {
-            ShowClanSymbol(guild.symbol);
+            ShowClanSymbol(guild.sCustomData.sSymbol);
             return;
         }
     }

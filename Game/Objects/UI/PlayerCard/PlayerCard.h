@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Events/Observer.h"
-#include "Game/Objects/Profile/Guilds/FetchGuilds.h"
+#include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 

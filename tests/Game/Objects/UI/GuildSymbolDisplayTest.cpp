@@ -1,6 +1,9 @@
 #include "Game/Objects/UI/GuildSymbolDisplay.h"
 
 #include "Game/Factories/GuildSymbolComponentDataList.h"
+#include "Game/Objects/UI/UIGameRun.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 
 #include "Support/LogCapture.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -58,5 +61,49 @@ TEST(GuildSymbolDisplay, RandomiseTakesOnlyThePartsThePlayerMayUse)
         EXPECT_EQ(static_cast<std::size_t>(log.Count("No unlocked symbol pieces for layer")), empty) << log.Text();
         EXPECT_EQ(bounds.size(), 4u - empty);
     }
+}
+// The shipped catalogues on the launched game's textures: every layer has locked and unlocked parts whose
+// layouts load in every style; an empty layer and an unknown part are not drawn.
+TEST(GuildSymbolDisplay, TheShippedPartsDrawAndAnEmptyLayerIsLeftOut)
+{
+    UIGameRunSupport::CUIGameRun run;
+    ASSERT_TRUE(run.loaded);
+    CTextureManager *textures = run.game->GetSystemPointers()->m_pTextureManager;
+    const auto children = [&](const std::array<std::string, 4> &layers, std::uint32_t style)
+    {
+        NGuild::SGuildSymbol symbol;
+        symbol.layers = layers;
+        std::unique_ptr<CBasePositionableObject> display(NGuild::BuildSymbolDisplay(symbol, textures, style));
+        const std::size_t count = display->GetChildren().size();
+        display->DeleteChildren();
+        return count;
+    };
+    for (std::int32_t layer = 0; layer < CGuildSymbolComponentDataList::kLayerCount; ++layer)
+    {
+        SCOPED_TRACE(layer);
+        const CGuildSymbolComponentDataList *catalogue = CGuildSymbolComponentDataList::GetLayerCatalogue(layer);
+        ASSERT_NE(catalogue, nullptr);
+        bool locked = false;
+        bool open = false;
+        for (std::uint32_t index = 0; index < catalogue->GetCount(); ++index)
+        {
+            const SGuildSymbolComponentInfo *part = catalogue->RecordAt(index);
+            ASSERT_NE(part, nullptr);
+            SCOPED_TRACE(part->id);
+            (part->locked ? locked : open) = true;
+            std::array<std::string, 4> layers;
+            layers[static_cast<std::size_t>(layer)] = part->id;
+            for (std::uint32_t style = 0; style < NGuild::kSymbolStyleCount; ++style)
+                EXPECT_EQ(children(layers, style), part->spriteNames[style].empty() ? 1u : 2u) << style;
+        }
+        EXPECT_TRUE(locked && open);
+    }
+    // Layer 2 empty: three layers and the mask.
+    EXPECT_EQ(children({"Shield", "Stripes", "", "Ribbon"}, NGuild::kSymbolStyle_Normal), 4u);
+    EXPECT_EQ(children({"Shield", "Stripes", "", "Ribbon"}, NGuild::kSymbolStyle_Selected), 4u);
+    // An unknown part is not drawn; a style out of range is reported and drawn as the normal one.
+    CLogCapture log;
+    EXPECT_EQ(children({"Shield", "NoSuchPart", "Dart", "Ribbon"}, 7), 4u);
+    EXPECT_EQ(log.Count("Invalid clan symbol display style"), 1);
 }
 } // namespace

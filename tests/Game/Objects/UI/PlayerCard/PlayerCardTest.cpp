@@ -5,8 +5,12 @@
 #include "Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/Objects/Profile/Guilds/FetchGuilds.h"
+#include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
 #include "Game/Objects/UI/PlayerCard/SpyPlayerCard.h"
+#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
+#include "Networking/QXAPI/Impl/QXSessionImpl.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "servers/WebAPI/LoopbackGuild.h"
 #include "Game/Objects/UI/TowerButton.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -56,22 +60,36 @@ protected:
         m_run = std::make_unique<CUIGameRun>();
         ASSERT_TRUE(m_run->loaded);
         m_pointers = m_run->game->GetSystemPointers();
-        NGuild::SetGuildFetchSource([](const std::vector<std::string> &ids) {
-            std::vector<NGuild::SFetchedGuild> guilds;
-            for (const std::string &id : ids)
-            {
-                NGuild::SGuildSymbol symbol;
-                symbol.layers = {"Shield", id == "clan-a" ? "Stripes" : "", "Crown", "Ribbon"};
-                guilds.push_back({id, symbol});
-            }
-            return guilds;
-        });
+        // The clans the cards show, asked of the loopback clan service by a signed-in viewer.
+        m_clans = std::make_unique<CLoopbackGuild>(*m_run->api);
+        m_clans->AddSession("session-viewer", "viewer");
+        QXSessionBlackboard opened;
+        opened.m_Session.sessionID = "session-viewer";
+        opened.m_Session.expires = 1;
+        opened.m_User.qxapiID = "viewer";
+        QXSession::Instance()->GetImpl()->StoreState(&opened);
+        for (const bool striped : {true, false})
+        {
+            NGuild::SGuildCustomData custom;
+            custom.sSymbol.layers = {"Shield", striped ? "Stripes" : "", "Crown", "Ribbon"};
+            (striped ? m_clanA : m_clanB) =
+                m_clans->AddClan(striped ? "Clan A" : "Clan B", "owner", "OPEN", custom.ToJSON(-1));
+        }
     }
     void TearDown() override
     {
         m_parent.DeleteChildren();
-        NGuild::SetGuildFetchSource(nullptr);
+        QXSessionBlackboard closed;
+        QXSession::Instance()->GetImpl()->StoreState(&closed);
         m_run.reset();
+        m_clans.reset();
+    }
+    std::size_t ClanFetches() const
+    {
+        std::size_t count = 0;
+        for (const SWebAPICall &call : m_run->api->GetCalls())
+            count += call.path == "/guild/get/id/multi" ? 1 : 0;
+        return count;
     }
     CPlayerCard *Card(const SPlayerStats &stats, bool percentage, bool mirrored, const std::string &clan = "")
     {
@@ -84,6 +102,9 @@ protected:
     std::unique_ptr<CUIGameRun> m_run;
     CGameSystemPointers *m_pointers = nullptr;
     CBasePositionableObject m_parent;
+    std::unique_ptr<CLoopbackGuild> m_clans;
+    std::string m_clanA;
+    std::string m_clanB;
 };
 
 TEST_F(PlayerCardTest, TheWinRateCountsAGameOrLessAsOne)
@@ -154,21 +175,22 @@ TEST_F(PlayerCardTest, TheReadyTickStampsInAndASecondReadyRestartsIt)
 
 TEST_F(PlayerCardTest, OneClanFetchPerIdHoweverManyCardsShowIt)
 {
-    CPlayerCard *first = Card(CardStats(0, 0), false, false, "clan-a");
-    CPlayerCard *second = Card(CardStats(0, 0), false, true, "clan-a");
-    EXPECT_EQ(NGuild::GetGuildFetchCount(), 1);
+    CPlayerCard *first = Card(CardStats(0, 0), false, false, m_clanA);
+    CPlayerCard *second = Card(CardStats(0, 0), false, true, m_clanA);
     EXPECT_EQ(first->GetClanSymbolDisplay(), nullptr);
-    m_pointers->m_pEventManager->ProcessQueuedEvents();
+    ASSERT_TRUE(m_run->RunUntil([&] { return second->GetClanSymbolDisplay() != nullptr; }));
+    EXPECT_EQ(ClanFetches(), 1u);
     EXPECT_EQ(first->GetClanSymbol().layers[1], "Stripes");
     EXPECT_EQ(second->GetClanSymbol().layers[1], "Stripes");
-    CPlayerCard *late = Card(CardStats(0, 0), false, false, "clan-a");
+    CPlayerCard *late = Card(CardStats(0, 0), false, false, m_clanA);
     EXPECT_EQ(late->GetClanSymbol().layers[1], "Stripes");
     EXPECT_NE(late->GetClanSymbolDisplay(), nullptr);
-    EXPECT_EQ(NGuild::GetGuildFetchCount(), 1);
+    EXPECT_EQ(ClanFetches(), 1u);
     // A refresh with a new id fetches that one; the same id again fetches nothing.
-    first->Refresh(nullptr, true, CardStats(0, 0), "", "clan-b", 0);
-    first->Refresh(nullptr, true, CardStats(0, 0), "", "clan-b", 0);
-    EXPECT_EQ(NGuild::GetGuildFetchCount(), 2);
+    first->Refresh(nullptr, true, CardStats(0, 0), "", m_clanB, 0);
+    first->Refresh(nullptr, true, CardStats(0, 0), "", m_clanB, 0);
+    ASSERT_TRUE(m_run->RunUntil([&] { return first->GetClanSymbolDisplay() != nullptr; }));
+    EXPECT_EQ(ClanFetches(), 2u);
 }
 
 TEST_F(PlayerCardTest, TheKeysBurstSwellsSettlesAndIsReplacedOrHidden)
@@ -315,8 +337,8 @@ TEST_F(PlayerCardTest, TheClanSymbolGoesOverTheAvatarAsTallAsItUnderTheBadge)
 {
     SPlayerStats stats = CardStats(0, 0);
     stats.FeaturedBadge = CardBadge("gold", "WORLD", 2);
-    CPlayerCard *card = Card(stats, false, false, "clan-a");
-    m_pointers->m_pEventManager->ProcessQueuedEvents();
+    CPlayerCard *card = Card(stats, false, false, m_clanA);
+    ASSERT_TRUE(m_run->RunUntil([&] { return card->GetClanSymbolDisplay() != nullptr; }));
     CBasePositionableObject *symbol = card->GetClanSymbolDisplay();
     ASSERT_NE(symbol, nullptr);
     // Four authored layers and the player card's mask on top.
@@ -334,9 +356,8 @@ TEST_F(PlayerCardTest, TheClanSymbolGoesOverTheAvatarAsTallAsItUnderTheBadge)
     EXPECT_EQ(content.back(), card->GetBadgeHolder()) << "the badge stays on top";
 
     // A clan whose layer is empty draws one layer fewer; a refresh to it replaces the symbol.
-    card->Refresh(nullptr, true, stats, "", "clan-b", 0);
-    m_pointers->m_pEventManager->ProcessQueuedEvents();
-    ASSERT_NE(card->GetClanSymbolDisplay(), nullptr);
+    card->Refresh(nullptr, true, stats, "", m_clanB, 0);
+    ASSERT_TRUE(m_run->RunUntil([&] { return card->GetClanSymbolDisplay() != nullptr; }));
     EXPECT_EQ(card->GetClanSymbolDisplay()->GetChildren().size(), 4u);
 }
 TEST_F(PlayerCardTest, ASkinWithoutALayoutKeepsTheColourPanel)

@@ -73,7 +73,7 @@ TEST_F(QXModuleGuildTest, CreateSearchAndChangeOwnerAgainstTheService)
     SModuleOutcome joinOutcome;
     module.MembersJoin({other}, Record(joinOutcome, joined));
     ASSERT_TRUE(RunUntilCalls(joinOutcome, 1));
-    EXPECT_EQ(joined.joinStatus, 1u);
+    EXPECT_EQ(joined.joinStatus, CLoopbackGuild::kMemberPermissions);
 
     // The owner hands the clan over.
     clans->AddSession("", "user-9");
@@ -130,9 +130,9 @@ TEST_F(QXModuleGuildTest, PermissionsRemoveSendsThePermissionsTextToItsOwnPath)
     ASSERT_TRUE(RunUntilCalls(revokeOutcome, 1));
 
     EXPECT_TRUE(granted.success);
-    EXPECT_EQ(granted.newPermission, 6u);
+    EXPECT_EQ(granted.newPermission, CLoopbackGuild::kMemberPermissions | 6u);
     EXPECT_TRUE(revoked.success);
-    EXPECT_EQ(revoked.newPermission, 4u);
+    EXPECT_EQ(revoked.newPermission, CLoopbackGuild::kMemberPermissions | 4u);
     const std::vector<SWebAPICall> calls = Api().GetCalls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].path, "/guild/members/permissions");
@@ -240,12 +240,12 @@ TEST_F(QXModuleGuildTest, BackToBackSearchesEachReachTheirOwnCallback)
 
 TEST_F(QXModuleGuildTest, AfterCancelAllRequestsALateAnswerReachesNobody)
 {
-    clans->AddClan("Alpha", "user-1");
+    const std::string alpha = clans->AddClan("Alpha", "user-1");
     Api().SetFault("/guild/search", eWebAPIFault::Held);
     QXResponseGuildSearch found;
     QXResponseGuildMembersList listed;
     module.Search({"a", 10, 0}, Record(outcome, found));
-    module.MembersList({"guild-1", 10, 0}, Record(outcome, listed));
+    module.MembersList({alpha, 10, 0}, Record(outcome, listed));
     ASSERT_TRUE(Api().WaitForRequests(1, std::chrono::seconds(20)));
     ASSERT_TRUE(RunModulesUntil([&] { return Delivered() == 1; }));
     EXPECT_EQ(outcome.calls, 1);
