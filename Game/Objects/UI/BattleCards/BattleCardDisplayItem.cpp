@@ -471,13 +471,8 @@ void CBattleCardDisplayItem::Rebuild()
 
     if (featured)
     {
-        auto *state = new CStateObject();
-        state->AddStartState(kBlendState, kBlendAdditive);
-        state->AddEndState(kBlendState, kBlendNormal);
         m_lightBeam = LoadLayout(m_textures, kLayoutFolder, "unlock_card_glow_lightbeam.json");
-        if (m_lightBeam != nullptr)
-            state->AddChild(m_lightBeam);
-        Enter(state, 0, &m_parts);
+        Enter(MakeAdditive(m_lightBeam), 0, &m_parts);
     }
     if (!mini && (m_card->cardSet == 1 || m_card->cardSet == 2))
         if (CCompoundSprite *badge = LoadLayout(m_textures, kLayoutFolder,
@@ -832,4 +827,14 @@ CBasePositionableObject *CBattleCardDisplayItem::BuildSection(
         enter(icons, 7, root);
     }
     return root;
+}
+
+CStateObject *CBattleCardDisplayItem::MakeAdditive(CBasePositionableObject *child)
+{
+    auto *state = new CStateObject();
+    state->AddStartState(kBlendState, kBlendAdditive);
+    state->AddEndState(kBlendState, kBlendNormal);
+    if (child != nullptr)
+        state->AddChild(child);
+    return state;
 }

@@ -67,6 +67,8 @@ public:
     static std::uint8_t SparkleAlpha(float f);
     // The sheets and fonts every card display draws with.
     static void AddAssets(CAssetBag &assets);
+    // A group whose children draw additively (render state 6), as the card's light beam; the child may be null.
+    static class CStateObject *MakeAdditive(CBasePositionableObject *child);
 
     CBattleCardDisplayItem(CGameSystemPointers *pointers, const SBattleCardInfo *card, eBattleCardDisplayType type,
                            eBattleCardDisplaySize size, bool inGame = false, bool lockedPlaceholder = false);

@@ -1,6 +1,7 @@
 // The deck screen's touch handling: selecting a card, placing it into a slot, the locked cards' popups and the
 // preview of a held or hovered deck slot.
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -360,8 +361,13 @@ void CBattleCardDeckScreen::OpenLockedPopup(const SBattleCardInfo &card)
     const char *name = spotlight ? "CardPromotionPopup" : "CardLockedPopupScreen";
     if (FindChildScreen(name) != nullptr)
         return;
-    if (CZorbsBaseScreen *popup = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-        AddScreen(popup, nullptr, 0, kPopupPriority);
+    CZorbsBaseScreen *popup = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (popup == nullptr)
+        return;
+    CardLockedPopupScreenData data;
+    data.collection = m_collection;
+    data.card = &card;
+    AddScreen(popup, spotlight ? nullptr : &data, 0, kPopupPriority);
 }
 
 void CBattleCardDeckScreen::OpenCardInfo()
