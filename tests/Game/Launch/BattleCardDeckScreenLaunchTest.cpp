@@ -398,6 +398,7 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
     CBattleCardDeckScreen *deck = at.OpenFromIdle();
     ASSERT_NE(deck, nullptr);
     ASSERT_TRUE(deck->GetCollection()->ContainsCard("6"));
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_won_cards_locked.png"));
     const SBattleCardInfo *card6 = at.pointers()->m_pBattleCardList->GetInfo("6", true);
     {
         const std::vector<std::string> before = at.profile()->GetDeck(0);
@@ -502,6 +503,7 @@ TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAn
     CBattleCardDeckScreen *deck = at.OpenFromIdle();
     ASSERT_NE(deck, nullptr);
 
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_tier_cards_locked.png"));
     // Medallions: one short asks for more; enough unlock at once.
     at.TapAt(at.Card(medallionCard.name));
     ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardLockedPopupScreen::kName, kDeckFrames));
