@@ -26,7 +26,6 @@
 #include "Input/Input.h"
 #include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
-#include "Networking/QXAPI/QXManager.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
@@ -44,18 +43,20 @@ constexpr float kPromoColumnStep = 120.0f;
 constexpr float kPromoColumnY = 20.0f;
 constexpr float kPromoPopupPriority = -1.0f;
 
-std::uint64_t PromoServerNow()
+} // namespace
+
+bool CardPromotionPopup::ClockSynced() const
 {
-    const QXManager *web = QXManager::Instance();
-    return web != nullptr ? static_cast<std::uint64_t>(std::max<std::int64_t>(0, web->GetServerTime())) : 0;
+    // The profile's view of the server's clock, as the rooms and the menu read it.
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    return profile != nullptr && profile->IsServerTimeSynced();
 }
 
-bool PromoClockSynced()
+std::uint64_t CardPromotionPopup::ServerNow() const
 {
-    const QXManager *web = QXManager::Instance();
-    return web != nullptr && web->IsServerTimeSynced();
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    return profile != nullptr ? static_cast<std::uint64_t>(std::max<std::int64_t>(0, profile->ServerNowMS())) : 0;
 }
-} // namespace
 
 std::vector<float> CardPromotionPopup::ColumnPositions(std::int32_t columns)
 {
@@ -116,7 +117,7 @@ CTextObject *CardPromotionPopup::AddText(CBasePositionableObject &parent, const 
 void CardPromotionPopup::Init(IScreenData *data)
 {
     CPopupScreenBase::Init(data);
-    if (!PromoClockSynced())
+    if (!ClockSynced())
         MarkForClose(this);
     for (const char *sheet : {"battle_cards", "championship", "lobby_screen"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
@@ -126,8 +127,8 @@ void CardPromotionPopup::Init(IScreenData *data)
         CBattleCardDisplayItem::AddAssets(*GetAssetBag());
 
     CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
-    const std::uint64_t now = PromoServerNow();
-    if (cards != nullptr && PromoClockSynced())
+    const std::uint64_t now = ServerNow();
+    if (cards != nullptr && ClockSynced())
     {
         m_cards[0] = cards->GetPreviousSpotlightCard(now);
         m_cards[1] = cards->GetSpotlightCard(now);
@@ -182,7 +183,7 @@ void CardPromotionPopup::Init(IScreenData *data)
         state->SetPosition(0.0f, 55.0f - height * 0.5f);
         m_contentRoot->AddChild(state);
         m_countdown = AddText(*m_contentRoot, kPromoColumnFont, std::string(), 0.0f, 55.0f - height * 0.5f, 1.0f, "countdown");
-        if (PromoClockSynced())
+        if (ClockSynced())
             if (const CSpecialEvents::SpecialEvent *event = CSpecialEvents::Instance()->FindActiveEvent(
                     CBattleCardDataList::kSpotlightEventType, static_cast<std::int64_t>(now)))
                 m_weekEnd = static_cast<std::uint64_t>(std::max<std::int64_t>(0, event->end));
@@ -398,9 +399,9 @@ void CardPromotionPopup::RefreshClubHeadStart(bool member)
     const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
     SCardPromotionColumn &column = m_columns[0];
-    if (!member || profile == nullptr || cards == nullptr || column.progressBar == nullptr || !PromoClockSynced())
+    if (!member || profile == nullptr || cards == nullptr || column.progressBar == nullptr || !ClockSynced())
         return;
-    const SBattleCardInfo *card = cards->GetPreviousSpotlightCard(PromoServerNow());
+    const SBattleCardInfo *card = cards->GetPreviousSpotlightCard(ServerNow());
     if (card == nullptr)
         return;
     const std::int32_t required = std::max(0, card->GetWinsRequired(false));
@@ -488,9 +489,9 @@ void CardPromotionPopup::Process(const GameTime &time)
     }
     if (m_countdown != nullptr)
     {
-        if (PromoClockSynced())
+        if (ClockSynced())
         {
-            const std::uint64_t now = PromoServerNow();
+            const std::uint64_t now = ServerNow();
             const auto left = static_cast<int>(m_weekEnd > now ? std::min<std::uint64_t>((m_weekEnd - now) / 1000, INT32_MAX) : 0);
             m_countdown->SetText(m_pLoc != nullptr ? m_pLoc->FormatDuration(left, true, 2) : std::to_string(left));
         }

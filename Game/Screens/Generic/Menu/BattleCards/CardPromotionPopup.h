@@ -102,6 +102,8 @@ private:
     void ShowPurchase(bool shown);
     void PlaceCornerButtons();
     void UpdateColumns(float dt);
+    bool ClockSynced() const;
+    std::uint64_t ServerNow() const;
     CBaseScreen *FindScreenInTree(const std::string &name) const;
     std::string StoreProductOf(const SBattleCardInfo &card) const;
     CTextObject *AddText(CBasePositionableObject &parent, const char *font, const std::string &text, float x, float y,
