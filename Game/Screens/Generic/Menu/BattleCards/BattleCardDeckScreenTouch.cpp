@@ -372,14 +372,6 @@ void CBattleCardDeckScreen::OpenLockedPopup(const SBattleCardInfo &card)
 
 void CBattleCardDeckScreen::OpenCardInfo()
 {
-    const SBattleCardInfo *card = m_selected != nullptr ? m_selected->GetCard() : nullptr;
-    if (card == nullptr || card->description.empty() || FindChildScreen(CardInformationPopupScreen::kName) != nullptr)
-        return;
-    CZorbsBaseScreen *popup =
-        GetScreenForParadigm(CardInformationPopupScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-    if (popup == nullptr)
-        return;
-    CardInformationPopupScreenData data;
-    data.card = card;
-    AddScreen(popup, &data, 0, kPopupPriority);
+    CardInformationPopupScreen::Open(*this, m_pSystemPointers, m_selected != nullptr ? m_selected->GetCard() : nullptr,
+                                     false);
 }

@@ -7,6 +7,7 @@
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
+#include "Game/Screens/Screens.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -59,6 +60,21 @@ CardInformationPopupScreen::CardInformationPopupScreen(CGameSystemPointers *bund
 CardInformationPopupScreen::~CardInformationPopupScreen()
 {
     delete m_sparkles;
+}
+
+bool CardInformationPopupScreen::Open(CBaseScreen &parent, CGameSystemPointers *bundle, const SBattleCardInfo *card,
+                                      bool unlocked)
+{
+    if (card == nullptr || card->description.empty() || parent.FindChildScreen(kName) != nullptr)
+        return false;
+    CZorbsBaseScreen *popup = GetScreenForParadigm(kName, GetDeviceUserInterfaceParadigm(), bundle);
+    if (popup == nullptr)
+        return false;
+    CardInformationPopupScreenData data;
+    data.card = card;
+    data.unlocked = unlocked;
+    parent.AddScreen(popup, &data, 0, -1.0f);
+    return true;
 }
 
 void CardInformationPopupScreen::SetLabelOf(const SBattleCardInfo &card, const SPowerInfo *power, std::string &label,

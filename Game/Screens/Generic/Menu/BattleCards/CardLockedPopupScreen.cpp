@@ -411,18 +411,9 @@ void CardLockedPopupScreen::BuildWinLayout(CBasePositionableObject &panel)
                        0.0f);
     m_bar->AddChild(small);
 
-    // The club's head start.
-    SCompoundSprite *clubDefinition =
-        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "club_head_start_button.json") : nullptr;
-    auto *club = new CFlashingButton(m_pInput, "Club", clubDefinition, true, "TAP", 40.0f, 18.0f);
-    club->AddDelegate({0xF, eButtonEvent_Clicked, this});
-    panel.AddChild(club);
-    AddButton(club);
-    CTextObject *clubText = AddText(*club, kLockedButtonFont, "Club: 50% Head Start!", 0.0f, -3.0f);
-    clubText->SetScale(0.55f, 0.55f);
-    m_clubButton = club;
-    m_clubBanner = AddSprite(panel, "battle_cards", "club_head_start_banner", 40.0f, 18.0f);
-    m_clubBanner->SetScale(0.6f, 0.6f);
+    const SClubHeadStart club = MakeClubHeadStart(*this, m_pSystemPointers, panel, CVec2(40.0f, 18.0f), CVec2(40.0f, 18.0f));
+    m_clubButton = club.button;
+    m_clubBanner = club.banner;
     ApplyClubState(profile->HasClubRoomEntryPremium());
 
     // The store's price of a card it sells.
@@ -450,6 +441,44 @@ void CardLockedPopupScreen::BuildWinLayout(CBasePositionableObject &panel)
     panel.AddChild(buy);
     AddButton(buy);
     AddText(*buy, kLockedButtonFont, product->price, 0.0f, -5.0f, "buyPrice");
+}
+
+CardLockedPopupScreen::SClubHeadStart CardLockedPopupScreen::MakeClubHeadStart(CZorbsBaseScreen &screen,
+                                                                              CGameSystemPointers *bundle,
+                                                                              CBasePositionableObject &parent,
+                                                                              const CVec2 &button, const CVec2 &banner)
+{
+    SClubHeadStart made;
+    CTextureManager *textures = bundle != nullptr ? bundle->m_pTextureManager : nullptr;
+    SCompoundSprite *definition =
+        textures != nullptr ? textures->LoadCompound(kLayoutFolder, "club_head_start_button.json") : nullptr;
+    auto *club = new CFlashingButton(bundle != nullptr ? bundle->m_pInput : nullptr, "Club", definition, true, "TAP",
+                                     button.x, button.y);
+    club->AddDelegate({0xF, eButtonEvent_Clicked, &screen});
+    parent.AddChild(club);
+    screen.AddButton(club);
+    auto *text = new CTextObject(NHudText::Font(bundle != nullptr ? bundle->m_pFontManager : nullptr, kLockedButtonFont),
+                                 "Club: 50% Head Start!");
+    text->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    text->SetPosition(0.0f, -3.0f);
+    text->SetScale(0.55f, 0.55f);
+    club->AddChild(text);
+    made.button = club;
+    made.banner = new CSprite(textures != nullptr ? textures->GetSpriteInfoPtr("battle_cards", "club_head_start_banner")
+                                                  : nullptr);
+    made.banner->SetPosition(banner);
+    made.banner->SetScale(0.6f, 0.6f);
+    parent.AddChild(made.banner);
+    return made;
+}
+
+void CardLockedPopupScreen::OpenClubOffer(CZorbsBaseScreen &screen, CGameSystemPointers *bundle)
+{
+    if (screen.FindChildScreen("ClubJoinPopup") != nullptr)
+        return;
+    // The club offer takes its heading ("HEAD START ON CARD UNLOCKS") once it reads a record of its own.
+    if (CZorbsBaseScreen *club = GetScreenForParadigm("ClubJoinPopup", GetDeviceUserInterfaceParadigm(), bundle))
+        screen.AddScreen(club, nullptr, 0, kLockedPopupPriority);
 }
 
 void CardLockedPopupScreen::ApplyClubState(bool member)
@@ -587,17 +616,9 @@ void CardLockedPopupScreen::FinishUnlock()
     if (m_collection != nullptr)
         m_collection->RefreshUnlockedCards();
     SetPopupState(ePopup_Closing);
-    CBaseScreen *parent = GetParent();
-    if (m_card == nullptr || m_card->description.empty() || parent == nullptr)
-        return;
-    CZorbsBaseScreen *info =
-        GetScreenForParadigm(CardInformationPopupScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-    if (info == nullptr)
-        return;
-    CardInformationPopupScreenData data;
-    data.card = m_card;
-    data.unlocked = true;
-    parent->AddScreen(info, &data, 0, kLockedPopupPriority);
+    // The card's information opens over the screen the popup came from.
+    if (CBaseScreen *parent = GetParent())
+        CardInformationPopupScreen::Open(*parent, m_pSystemPointers, m_card, true);
 }
 
 void CardLockedPopupScreen::HandleInput(const GameTime &time)
@@ -636,28 +657,14 @@ void CardLockedPopupScreen::HandleButton(CBaseButton *button)
     if (name == "Close")
         SetPopupState(ePopup_Closing);
     else if (name == "ShowCardInfoScreen")
-    {
-        if (m_card->description.empty() || FindChildScreen(CardInformationPopupScreen::kName) != nullptr)
-            return;
-        if (CZorbsBaseScreen *info =
-                GetScreenForParadigm(CardInformationPopupScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-        {
-            CardInformationPopupScreenData data;
-            data.card = m_card;
-            AddScreen(info, &data, 0, kLockedPopupPriority);
-        }
-    }
+        CardInformationPopupScreen::Open(*this, m_pSystemPointers, m_card, false);
     else if (name == "Unlock")
         UnlockWithMedallions();
     else if (name == "Buy")
         BuyInStore();
     else if (name == "Club")
     {
-        if (FindChildScreen("ClubJoinPopup") != nullptr)
-            return;
-        // The club offer takes its heading ("HEAD START ON CARD UNLOCKS") once it reads a record of its own.
-        if (CZorbsBaseScreen *club = GetScreenForParadigm("ClubJoinPopup", GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-            AddScreen(club, nullptr, 0, kLockedPopupPriority);
+        OpenClubOffer(*this, m_pSystemPointers);
     }
     else if (name == "ConfirmYes")
         OpenMoreMedallions();

@@ -73,6 +73,17 @@ public:
     };
     static SWinProgress WinProgressOf(const SBattleCardInfo &card, const CPlayerProfileV1 &profile, bool clubMember);
 
+    // A won card's club head start: the "Club" button (text "Club: 50% Head Start!") reporting to the screen, and
+    // the members' banner, both under the parent. OpenClubOffer opens the club offer over the screen once.
+    struct SClubHeadStart
+    {
+        CBaseButton *button = nullptr;
+        CSprite *banner = nullptr;
+    };
+    static SClubHeadStart MakeClubHeadStart(CZorbsBaseScreen &screen, CGameSystemPointers *bundle,
+                                            CBasePositionableObject &parent, const CVec2 &button, const CVec2 &banner);
+    static void OpenClubOffer(CZorbsBaseScreen &screen, CGameSystemPointers *bundle);
+
     explicit CardLockedPopupScreen(CGameSystemPointers *bundle);
     ~CardLockedPopupScreen() override;
 

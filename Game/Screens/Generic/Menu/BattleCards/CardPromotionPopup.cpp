@@ -10,6 +10,7 @@
 #include "Game/Objects/UI/ProgressBar/ProgressBar.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreBusyOverlay.h"
@@ -41,7 +42,6 @@ constexpr const char *kPromoSmallFont = "verodizu_20";
 constexpr const char *kPromoButtonFont = "verodizu_30_yellow_grey_stroke";
 constexpr float kPromoColumnStep = 120.0f;
 constexpr float kPromoColumnY = 20.0f;
-constexpr float kPromoPopupPriority = -1.0f;
 
 } // namespace
 
@@ -314,21 +314,10 @@ void CardPromotionPopup::SetUpCard(const SBattleCardInfo &card, const std::strin
         if (!current)
         {
             wins->SetY(-16.0f);
-            SCompoundSprite *definition = m_pTextureManager != nullptr
-                                              ? m_pTextureManager->LoadCompound(kLayoutFolder, "club_head_start_button.json")
-                                              : nullptr;
-            auto *club = new CFlashingButton(m_pInput, "Club", definition, true, "TAP", 0.0f, 22.0f);
-            club->AddDelegate({0xF, eButtonEvent_Clicked, this});
-            info.AddChild(club);
-            AddButton(club);
-            AddText(*club, kPromoButtonFont, "Club: 50% Head Start!", 0.0f, -3.0f, 0.55f);
-            m_clubButton = club;
-            m_clubBanner = new CSprite(m_pTextureManager != nullptr
-                                           ? m_pTextureManager->GetSpriteInfoPtr("battle_cards", "club_head_start_banner")
-                                           : nullptr);
-            m_clubBanner->SetPosition(0.0f, 20.0f);
-            m_clubBanner->SetScale(0.6f, 0.6f);
-            info.AddChild(m_clubBanner);
+            const CardLockedPopupScreen::SClubHeadStart club = CardLockedPopupScreen::MakeClubHeadStart(
+                *this, m_pSystemPointers, info, CVec2(0.0f, 22.0f), CVec2(0.0f, 20.0f));
+            m_clubButton = club.button;
+            m_clubBanner = club.banner;
             RefreshClubHeadStart(member);
         }
     }
@@ -578,16 +567,7 @@ void CardPromotionPopup::ButtonPressed(CBaseButton *button, SButtonCB &)
 
 void CardPromotionPopup::OpenCardInfo(const SBattleCardInfo *card, bool unlocked)
 {
-    if (card == nullptr || card->description.empty() || FindChildScreen(CardInformationPopupScreen::kName) != nullptr)
-        return;
-    CZorbsBaseScreen *info =
-        GetScreenForParadigm(CardInformationPopupScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-    if (info == nullptr)
-        return;
-    CardInformationPopupScreenData data;
-    data.card = card;
-    data.unlocked = unlocked;
-    AddScreen(info, &data, 0, kPromoPopupPriority);
+    CardInformationPopupScreen::Open(*this, m_pSystemPointers, card, unlocked);
 }
 
 void CardPromotionPopup::HandleButton(CBaseButton *button)
@@ -601,10 +581,7 @@ void CardPromotionPopup::HandleButton(CBaseButton *button)
         SetPopupState(ePopup_Closing);
     else if (name == "Club")
     {
-        // The club offer takes its heading ("HEAD START ON CARD UNLOCKS") once it reads a record of its own.
-        if (FindChildScreen("ClubJoinPopup") == nullptr)
-            if (CZorbsBaseScreen *club = GetScreenForParadigm("ClubJoinPopup", GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-                AddScreen(club, nullptr, 0, kPromoPopupPriority);
+        CardLockedPopupScreen::OpenClubOffer(*this, m_pSystemPointers);
     }
     else if (name == "ViewAll")
     {
