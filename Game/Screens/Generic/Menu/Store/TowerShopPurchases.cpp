@@ -169,7 +169,13 @@ bool AskStore(CGameSystemPointers &bundle, const std::string &productId, const s
         return false;
     profile->AddAttemptedPurchase(productId);
     profile->MarkDirty();
-    Save(bundle);
+    // Written now, not at the next free second: the store hears of nothing the profile does not hold.
+    profile->RequestUpload(CPlayerProfileV1::kUploadNow);
+    if (!profile->Save(bundle.m_pFileIO, nullptr) || profile->HasLastWriteFailed())
+    {
+        QX_PRINT("Purchase of %s not started: the profile could not be saved", productId.c_str());
+        return false;
+    }
     return store->BuyProduct(productId, origin, itemText);
 }
 

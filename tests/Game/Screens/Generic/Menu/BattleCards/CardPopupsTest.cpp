@@ -5,6 +5,7 @@
 
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Screens/Generic/Menu/Store/TowerShopGame.h"
+#include "Support/FaultFileIO.h"
 
 #include <gtest/gtest.h>
 
@@ -204,5 +205,44 @@ TEST(BattleCardDeckScreenLogic, NextDeckSlotItem)
     EXPECT_EQ(CBattleCardDeckScreen::NextDeckSlotItem(4), "DeckSlot5");
     EXPECT_EQ(CBattleCardDeckScreen::NextDeckSlotItem(5), "");
     EXPECT_EQ(CBattleCardDeckScreen::NextDeckSlotItem(2), "");
+}
+} // namespace CardPopupsTests
+
+namespace CardPopupsTests
+{
+// A store purchase is asked only once the profile holding its attempt is written: a write that fails asks
+// nothing; the next ask, with the disk back, reaches the store once.
+TEST(CardPopupsPurchases, TheStoreIsAskedOnlyAfterTheAttemptIsSaved)
+{
+    CShopGame run;
+    ASSERT_TRUE(run.loaded);
+    ASSERT_NE(run.store, nullptr);
+    run.store->Start("key");
+    run.store->SetOnline(true);
+    ASSERT_EQ(run.store->GetStoreState(), CStoreInterface::kStateReady);
+    const std::string product = "zwqvorn_deckslot4";
+    ASSERT_TRUE(run.store->FindProductInfo(product).has_value());
+    CFaultFileIO faults;
+    CBaseFileIO *saved = run.bundle->m_pFileIO;
+    run.bundle->m_pFileIO = &faults;
+
+    faults.StartCounting();
+    faults.Arm(1, CFaultFileIO::eFault::DiskFull);
+    run.store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    EXPECT_FALSE(TowerShopPurchases::AskStore(*run.bundle, product, "Test", product));
+    const std::size_t decks = run.Profile().GetNumDecks();
+    run.store->DeliverResults();
+    run.game.ProcessPurchaseQueue();
+    EXPECT_EQ(run.Profile().GetNumDecks(), decks) << "the store heard nothing";
+
+    faults.Disarm();
+    EXPECT_TRUE(TowerShopPurchases::AskStore(*run.bundle, product, "Test", product));
+    EXPECT_FALSE(run.Profile().HasLastWriteFailed());
+    run.store->DeliverResults();
+    run.game.ProcessPurchaseQueue();
+    run.store->DeliverResults();
+    run.game.ProcessPurchaseQueue();
+    EXPECT_EQ(run.Profile().GetNumDecks(), decks + 1) << "paid and granted once";
+    run.bundle->m_pFileIO = saved;
 }
 } // namespace CardPopupsTests
