@@ -152,6 +152,14 @@ class CDeckPurchased : public IEvent
 {
 };
 
+// Medallions unlocked a battle card's tower tiers; queued after the profile was saved.
+class CTowerCardUnlockedEvent : public IEvent
+{
+public:
+    explicit CTowerCardUnlockedEvent(std::uint64_t towerType) : m_towerType(towerType) {}
+    std::uint64_t m_towerType;
+};
+
 class CTowerFullUnlockedEvent : public IEvent
 {
 public:

@@ -57,6 +57,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
 #include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/Generic/Game/TipsScreen.h"
@@ -279,6 +281,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CPowerSelectPopup(bundle);
     if (className == "CardInformationPopupScreen")
         return new CardInformationPopupScreen(bundle);
+    if (className == "CardLockedPopupScreen")
+        return new CardLockedPopupScreen(bundle);
+    if (className == "CardPromotionPopup")
+        return new CardPromotionPopup(bundle);
     if (className == "CNewCardPopup")
         return new CNewCardPopup(bundle);
     if (className == "CBattleCardDeckScreen")

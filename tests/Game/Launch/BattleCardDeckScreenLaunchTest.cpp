@@ -15,9 +15,13 @@
 #include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
+#include "Game/Screens/Generic/Menu/Store/TowerShopPurchases.h"
+#include "Game/Factories/TowerFactory.h"
+#include "IAP/StoreInterface.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
-#include "Game/Screens/StandInScreen.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/Services/SpecialEvents.h"
@@ -373,27 +377,66 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
     SBattleCardInfo *won = at.pointers()->m_pBattleCardList->GetInfo("6", true);
     ASSERT_NE(won, nullptr);
     won->unlockMethod = CBattleCardDataList::kUnlock_Win;
+    won->unlockWin.count = 5;
     std::vector<std::string> &unlocked = at.profile()->m_social.UnlockedCards;
     unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), "6"), unlocked.end());
     ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    // Card 4 is this week's card, running from a second ago for a week.
+    const std::int64_t now = QXManager::Instance()->GetServerTime();
     json_spirit::mValue events;
     ASSERT_TRUE(json_spirit::read(
         R"([{"type":"zwqy_battleCardSpotlight","id":"past","metadata":{"cardID":"6"},"rewards":[],)"
-        R"("start":1600000000000,"end":1600000001000}])",
+        R"("start":1600000000000,"end":1600000001000},)"
+        R"({"type":"zwqy_battleCardSpotlight","id":"now","metadata":{"cardID":"4"},"rewards":[],"start":)" +
+            std::to_string(now - 1000) + R"(,"end":)" + std::to_string(now + 7 * 24 * 3600 * 1000LL) + "}]",
         events));
     CSpecialEvents::Instance()->LoadSpecialEventList(events);
+    at.profile()->m_social.CardUnlockProgress["6"] = 2;
+    // The rooms showed this week's card a moment ago: they do not show it again on the way to the deck.
+    at.profile()->m_social.LastPromoPopupTime = static_cast<std::uint64_t>(now);
+    at.profile()->m_social.LastPromoPopupCard = "4";
     CBattleCardDeckScreen *deck = at.OpenFromIdle();
     ASSERT_NE(deck, nullptr);
     ASSERT_TRUE(deck->GetCollection()->ContainsCard("6"));
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_won_cards_locked.png"));
+    const SBattleCardInfo *card6 = at.pointers()->m_pBattleCardList->GetInfo("6", true);
     {
         const std::vector<std::string> before = at.profile()->GetDeck(0);
         at.TapAt(at.Card("6"));
         EXPECT_EQ(deck->GetSelection(), nullptr) << "a locked card is never selected";
-        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("CardLockedPopupScreen") != nullptr; }));
+        ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardLockedPopupScreen::kName, kDeckFrames));
+        auto *popup = dynamic_cast<CardLockedPopupScreen *>(at.driver().FindScreen(CardLockedPopupScreen::kName));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsWinLayout());
+        EXPECT_EQ(at.driver().ReadText(CardLockedPopupScreen::kName, "setName"), "BASIC SET CARD");
+        EXPECT_EQ(at.driver().ReadText(CardLockedPopupScreen::kName, "wins"),
+                  card6->GetWinGameTypeName() + " Wins\n2/" + std::to_string(card6->GetWinsRequired(false)));
+        EXPECT_TRUE(at.Screenshot("card_locked_popup_win.png"));
         EXPECT_EQ(at.profile()->GetDeck(0), before);
         at.driver().PressBack();
-        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("CardLockedPopupScreen") == nullptr; }));
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardLockedPopupScreen::kName) == nullptr; }));
         ASSERT_NE(at.deck(), nullptr) << "the popup closes over the deck screen";
+    }
+    {
+        // This week's card opens the card of the week: last week's and this week's columns, the count of the week.
+        ASSERT_TRUE(at.Settled());
+        ASSERT_TRUE(deck->GetCollection()->ContainsCard("4"));
+        at.TapAt(at.Card("4"));
+        ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardPromotionPopup::kName, kDeckFrames));
+        auto *week = dynamic_cast<CardPromotionPopup *>(at.driver().FindScreen(CardPromotionPopup::kName));
+        ASSERT_NE(week, nullptr);
+        EXPECT_EQ(week->GetBuiltColumns(), (std::vector<float> {-60.0f, 60.0f}));
+        const SBattleCardInfo *card4 = at.pointers()->m_pBattleCardList->GetInfo("4", true);
+        EXPECT_EQ(at.driver().ReadText(CardPromotionPopup::kName, "count1"),
+                  "0/" + std::to_string(card4->GetWinsRequired(true)));
+        EXPECT_EQ(at.driver().ReadText(CardPromotionPopup::kName, "count0"),
+                  "2/" + std::to_string(card6->GetWinsRequired(false)));
+        EXPECT_FALSE(at.driver().ReadText(CardPromotionPopup::kName, "countdown").empty());
+        EXPECT_EQ(at.driver().FindButton(CardPromotionPopup::kName, "ViewAll"), nullptr) << "the deck screen is open";
+        EXPECT_TRUE(at.Screenshot("card_promotion_popup.png"));
+        ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardPromotionPopup::kName, "Back"));
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardPromotionPopup::kName) == nullptr; }));
+        ASSERT_NE(at.deck(), nullptr);
     }
 
     ASSERT_TRUE(at.Settled());
@@ -412,4 +455,116 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
     at.driver().PressBack();
     ASSERT_TRUE(at.Settled());
     EXPECT_EQ(deck->GetSelection(), nullptr);
+}
+
+// A card of a tower tier: the locked popup offers the tier for medallions and the tower's tiers in the store.
+// Too few medallions ask for more and spend nothing; enough unlock the card in one step, play the unlock and show
+// the card's information. "Buy" only asks the store: the tiers arrive with the queue's grant, once, and then the
+// popup plays the unlock. A deck slot is bought the same way: the new deck tab appears with the grant.
+TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAndADeckSlotIsBought)
+{
+    SDeckAtIdle at;
+    ASSERT_NE(at.idle.Reach(), nullptr);
+    CGameSystemPointers *bundle = at.pointers();
+    CPlayerProfileV1 *profile = at.profile();
+    CStoreInterface *store = at.driver().GetGame().m_pStoreInterface;
+    ASSERT_NE(store, nullptr);
+    // Card 6 (Roda Reraru) and card 1 (Zadi Daviv) now need tier 3 of towers the player owns to tier 2.
+    struct SCard
+    {
+        const char *name;
+        std::uint64_t tower;
+    };
+    const SCard medallionCard {"6", 0x2};
+    const SCard storeCard {"1", 0x4};
+    for (const SCard &card : {medallionCard, storeCard})
+    {
+        SBattleCardInfo *info = bundle->m_pBattleCardList->GetInfo(card.name, true);
+        ASSERT_NE(info, nullptr);
+        info->unlockMethod = CBattleCardDataList::kUnlock_Tower;
+        auto *tower = static_cast<SBattleCardTowerSection *>(info->sections[CBattleCardDataList::kSection_Tower].get());
+        ASSERT_NE(tower, nullptr);
+        tower->pathLevels = {3, 0};
+        ASSERT_TRUE(profile->IsTowerUpgradeLocked(card.tower, 3));
+    }
+    // Card 6 is not marked visible: a spotlight week long over shows it in the collection.
+    ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    json_spirit::mValue events;
+    ASSERT_TRUE(json_spirit::read(
+        R"([{"type":"zwqy_battleCardSpotlight","id":"past","metadata":{"cardID":"6"},"rewards":[],)"
+        R"("start":1600000000000,"end":1600000001000}])",
+        events));
+    CSpecialEvents::Instance()->LoadSpecialEventList(events);
+    profile->m_levels.VornCore = 100000;
+    const STowerInfo *roda = bundle->m_pTowerFactory->GetInfoForType(medallionCard.tower);
+    const std::uint32_t price = TowerShopPurchases::CardTierUnlockPrice(roda, medallionCard.tower, *profile, 3);
+    ASSERT_GT(price, 0u);
+    profile->m_levels.Medallions = price - 1;
+    CBattleCardDeckScreen *deck = at.OpenFromIdle();
+    ASSERT_NE(deck, nullptr);
+
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_tier_cards_locked.png"));
+    // Medallions: one short asks for more; enough unlock at once.
+    at.TapAt(at.Card(medallionCard.name));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardLockedPopupScreen::kName, kDeckFrames));
+    EXPECT_EQ(at.driver().ReadText(CardLockedPopupScreen::kName, "unlockLabel"), "Get Tier 3");
+    EXPECT_EQ(at.driver().ReadText(CardLockedPopupScreen::kName, "unlockPrice"), std::to_string(price));
+    EXPECT_TRUE(at.Screenshot("card_locked_popup_tier.png"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardLockedPopupScreen::kName, "Unlock"));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CConfirmationScreen::kName, kDeckFrames));
+    EXPECT_EQ(at.driver().ReadText(CConfirmationScreen::kName, "title"), CardLockedPopupScreen::kNotEnoughTitle);
+    EXPECT_EQ(profile->GetMedallions(), price - 1u);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CConfirmationScreen::kName, "ConfirmNo"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CConfirmationScreen::kName) == nullptr; }));
+    profile->m_levels.Medallions = price + 5;
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardLockedPopupScreen::kName, "Unlock"));
+    EXPECT_EQ(profile->GetMedallions(), 5u) << "spent once, in the tap's frame";
+    EXPECT_FALSE(profile->IsTowerUpgradeLocked(medallionCard.tower, 3));
+    EXPECT_TRUE(at.idle.run.RunUntil([&] { return !profile->IsDirty(); }));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardInformationPopupScreen::kName, kDeckFrames))
+        << "the unlock ends in the card's information";
+    EXPECT_EQ(at.driver().FindScreen(CardLockedPopupScreen::kName), nullptr);
+    EXPECT_EQ(profile->GetMedallions(), 5u);
+    EXPECT_TRUE(deck->GetCollection()->ContainsCard(medallionCard.name));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardInformationPopupScreen::kName, "Close"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardInformationPopupScreen::kName) == nullptr; }));
+
+    // The store: nothing changes until the queue grants the payment; then the popup plays the unlock.
+    ASSERT_TRUE(at.Settled());
+    at.TapAt(at.Card(storeCard.name));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardLockedPopupScreen::kName, kDeckFrames));
+    auto *popup = dynamic_cast<CardLockedPopupScreen *>(at.driver().FindScreen(CardLockedPopupScreen::kName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetProductId(), "zwqvorn_ZadiDaviv_3_4");
+    EXPECT_EQ(at.driver().ReadText(CardLockedPopupScreen::kName, "buyLabel"), "Buy Tier 3 & 4 For");
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardLockedPopupScreen::kName, "Buy"));
+    EXPECT_TRUE(profile->IsTowerUpgradeLocked(storeCard.tower, 3)) << "nothing before the grant";
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return !profile->IsTowerUpgradeLocked(storeCard.tower, 4); }));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardInformationPopupScreen::kName, kDeckFrames));
+    EXPECT_TRUE(at.driver().GetGame().GetPurchaseQueue().Empty());
+    EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
+    EXPECT_EQ(profile->GetMedallions(), 5u);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardInformationPopupScreen::kName, "Close"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardInformationPopupScreen::kName) == nullptr; }));
+
+    // A fourth deck slot: the question shows the store's price; the tab comes with the grant.
+    ASSERT_TRUE(at.Settled());
+    ASSERT_EQ(profile->GetNumDecks(), 3u);
+    at.driver().RunFrames(20);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CBattleCardDeckScreen::kName, "AddDeck"));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CConfirmationScreen::kName, kDeckFrames));
+    EXPECT_EQ(at.driver().ReadText(CConfirmationScreen::kName, "title"), "ADD DECK SLOT");
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_add_slot_question.png"));
+    EXPECT_EQ(profile->GetNumDecks(), 3u) << "nothing before the answer";
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CConfirmationScreen::kName, "ConfirmYes_AddDeck"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return profile->GetNumDecks() == 4u && deck->GetShownDeckIndex() == 3; }));
+    at.driver().RunFrames(30);
+    EXPECT_EQ(profile->GetNumDecks(), 4u) << "granted once";
+    EXPECT_FALSE(deck->IsBusy());
+    EXPECT_NE(at.driver().FindButton(CBattleCardDeckScreen::kName, "ChangeDeck 3"), nullptr);
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_fourth_deck.png"));
+    at.driver().PressBack();
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CBattleCardDeckScreen::kName) == nullptr; }));
 }

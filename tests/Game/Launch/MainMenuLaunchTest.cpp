@@ -308,24 +308,24 @@ TEST(MainMenuLaunch, FrameStepsTurnCloudsOpenQueuedPopupsAndKeepTheSpinButton)
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     events->SendEvent(new COpenMenuPopupEvent("GiftScreen", -10, nullptr, true, true));
     events->SendEvent(new COpenMenuPopupEvent("GiftScreen", -10, nullptr, true, true));
-    events->SendEvent(new COpenMenuPopupEvent("CardPromotionPopup", -10, new SSelectPlayScreenData(true), false, false));
+    events->SendEvent(new COpenMenuPopupEvent("AchievementScreen", -10, new SSelectPlayScreenData(true), false, false));
     EXPECT_EQ(screens->CountScreensNamed("GiftScreen"), 0u);
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(screens->CountScreensNamed("GiftScreen"), 1u);
-    EXPECT_EQ(screens->CountScreensNamed("CardPromotionPopup"), 0u);
+    EXPECT_EQ(screens->CountScreensNamed("AchievementScreen"), 0u);
     EXPECT_EQ(menu->GetOpenQueuedPopup(), "GiftScreen");
     // A repeat of the popup open now is dropped too.
     events->SendEvent(new COpenMenuPopupEvent("GiftScreen", -10, nullptr, true, true));
     EXPECT_FALSE(menu->IsPopupQueued("GiftScreen"));
     CBaseScreen::MarkForClose(screens->FindChildScreen("GiftScreen"));
-    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->CountScreensNamed("CardPromotionPopup") == 1u; }));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->CountScreensNamed("AchievementScreen") == 1u; }));
     EXPECT_EQ(screens->CountScreensNamed("GiftScreen"), 0u);
-    auto *promotion = dynamic_cast<CStandInScreen *>(screens->FindChildScreen("CardPromotionPopup"));
-    ASSERT_NE(promotion, nullptr);
-    auto *promotionData = dynamic_cast<SSelectPlayScreenData *>(promotion->GetScreenData());
-    ASSERT_NE(promotionData, nullptr);
-    EXPECT_TRUE(promotionData->bPrivate);
-    CBaseScreen::MarkForClose(promotion);
+    auto *laterPopup = dynamic_cast<CStandInScreen *>(screens->FindChildScreen("AchievementScreen"));
+    ASSERT_NE(laterPopup, nullptr);
+    auto *laterData = dynamic_cast<SSelectPlayScreenData *>(laterPopup->GetScreenData());
+    ASSERT_NE(laterData, nullptr);
+    EXPECT_TRUE(laterData->bPrivate);
+    CBaseScreen::MarkForClose(laterPopup);
     idle.run.driver->RunFrames(2);
 
     // A discard keeps only the requests kept on discard, unless forced.

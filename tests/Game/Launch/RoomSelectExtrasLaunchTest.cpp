@@ -291,7 +291,7 @@ TEST(RoomSelectExtrasLaunch, TheCardOfTheWeekIsPromotedWhenDueAndRememberedInThe
         ASSERT_NE(rooms, nullptr);
         // Asked for once: queued with the menu, or opened by it already.
         const std::size_t queued = at.menu->TakeQueuedPopupsByName("CardPromotionPopup", true).size();
-        CStandInScreen *popup = at.StandIn("CardPromotionPopup");
+        CBaseScreen *popup = at.driver().FindScreen("CardPromotionPopup");
         EXPECT_EQ(queued + (popup != nullptr ? 1u : 0u), c.shown ? 1u : 0u);
         if (c.shown)
         {
@@ -304,8 +304,9 @@ TEST(RoomSelectExtrasLaunch, TheCardOfTheWeekIsPromotedWhenDueAndRememberedInThe
             {
                 EXPECT_FALSE(at.driver().SaveScreenshot("room_select_card_promotion.png").empty());
             }
+            ASSERT_TRUE(at.driver().RunUntilPopupOpen("CardPromotionPopup", 600));
             at.driver().PressBack();
-            ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.StandIn("CardPromotionPopup") == nullptr; }));
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("CardPromotionPopup") == nullptr; }));
         }
         if (!c.shown)
         {

@@ -6,6 +6,15 @@
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
+#include "Game/Objects/UI/ProgressBar/ProgressBar.h"
+#include "Game/Objects/UI/ValueDisplay.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
+#include "Game/Screens/Generic/Menu/Store/TowerShopPurchases.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Loc/LocFormat.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -267,6 +276,11 @@ CBattleCardListItem *CBattleCardCollectionDisplay::GetCardItem(int index) const
     return dynamic_cast<CBattleCardListItem *>(GetItem(index));
 }
 
+namespace
+{
+constexpr const char *kLockLayoutFolder = "Assets/JSON/UILayout/Battle Cards/";
+}
+
 CBattleCardDisplayItem *CBattleCardCollectionDisplay::CreateCardDisplay(const SBattleCardInfo &card)
 {
     auto *display = new CBattleCardDisplayItem(m_pointers, &card, CBattleCardDisplayItem::DisplayTypeOf(card),
@@ -301,6 +315,24 @@ void CBattleCardCollectionDisplay::AddLockDecorations(CBattleCardDisplayItem &di
     if (card.unlockMethod == CBattleCardDataList::kUnlock_Tower)
     {
         text(lock == eBattleCardLock_Affordable ? "Unlock now!" : "Vorncore\nRequired", 0.0f, -25.0f, 1.0f);
+        // The medallions the card's tiers cost, or the battle score its tier needs.
+        const auto *tower =
+            static_cast<const SBattleCardTowerSection *>(card.sections[CBattleCardDataList::kSection_Tower].get());
+        CTowerFactory *towers = m_pointers != nullptr ? m_pointers->m_pTowerFactory : nullptr;
+        const STowerInfo *info = tower != nullptr && towers != nullptr ? towers->GetInfoForType(tower->type) : nullptr;
+        if (info == nullptr || profile == nullptr)
+            return;
+        const std::uint32_t tier = std::clamp<std::uint32_t>(std::max(tower->pathLevels[0], tower->pathLevels[1]), 1, 4);
+        const bool affordable = lock == eBattleCardLock_Affordable;
+        const std::int64_t value =
+            affordable ? static_cast<std::int64_t>(TowerShopPurchases::CardTierUnlockPrice(info, tower->type, *profile, tier))
+                       : CTowersShopScreen::GetTierRank(info, tier);
+        auto *shown = new CValueDisplay(value, NHudText::Font(fonts, kDecorationFont), m_pointers, CValueDisplay::kAlignCentre,
+                                        CValueDisplay::kIconLeft,
+                                        affordable ? eValueDisplayType_Medallions : eValueDisplayType_BattlePoints,
+                                        std::string(), std::string(), false);
+        shown->SetPosition(0.0f, 25.0f);
+        display.AddToLayer(shown, 12);
         return;
     }
     if (card.unlockMethod != CBattleCardDataList::kUnlock_Win || !ServerTimeSynced() || &card == m_upcoming)
@@ -312,6 +344,30 @@ void CBattleCardCollectionDisplay::AddLockDecorations(CBattleCardDisplayItem &di
         card.GetClubWinBonus(spotlight, profile != nullptr && profile->HasClubRoomEntryPremium());
     const std::int32_t won = profile != nullptr ? static_cast<std::int32_t>(profile->GetCardUnlockProgress(card.name)) : 0;
     const std::int32_t progress = std::min(required, headStart + won);
+    CTextureManager *textures = m_pointers != nullptr ? m_pointers->m_pTextureManager : nullptr;
+    auto layout = [&](const char *name) {
+        return new CCompoundSprite(CVec2(), textures != nullptr ? textures->LoadCompound(kLockLayoutFolder, name) : nullptr,
+                                   nullptr);
+    };
+    auto *barRoot = new CBasePositionableObject();
+    barRoot->SetPosition(0.0f, 30.0f);
+    barRoot->AddChild(layout("small_progress_bar_empty.json"));
+    CCompoundSprite *full = layout("small_progress_bar_full.json");
+    auto *bar = new CProgressBar(barRoot, eProgressBarDisplayType_Clipped, full, 0, full->GetScaledWidth(),
+                                 full->GetScaledHeight());
+    if (required > 0)
+        bar->SetProgress(static_cast<float>(std::max(0, progress)) / static_cast<float>(required), true);
+    const float barHalf = bar->GetHalfWidth() * bar->GetScale().x;
+    auto sprite = [&](const char *name, float x, SPRITE_ALIGNMENT horizontal) {
+        auto *object = new CSprite(textures != nullptr ? textures->GetSpriteInfoPtr("battle_cards", name) : nullptr);
+        object->SetAlignment(horizontal, SPRITE_ALIGNMENT_CENTRE);
+        object->SetPosition(x, 0.0f);
+        barRoot->AddChild(object);
+    };
+    if (headStart > 0)
+        sprite("small_fill_bar_full_club", -barHalf, SPRITE_ALIGNMENT_LEFT);
+    sprite("small_fill_bar_zorb_padlock", barHalf - 5.0f, SPRITE_ALIGNMENT_CENTRE);
+    display.AddToLayer(barRoot, 11);
     text(LocFormat::FormatArguments("%d/%d", {progress, required}), 0.0f, 20.0f, 0.9f);
 }
 

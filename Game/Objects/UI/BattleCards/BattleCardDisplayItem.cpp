@@ -14,6 +14,8 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Objects/StateObject.h"
+#include "Game/Factories/GameRules.h"
+#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Particles/Particle.h"
 #include "Graphics/Particles/ParticleEmitter.h"
@@ -471,13 +473,8 @@ void CBattleCardDisplayItem::Rebuild()
 
     if (featured)
     {
-        auto *state = new CStateObject();
-        state->AddStartState(kBlendState, kBlendAdditive);
-        state->AddEndState(kBlendState, kBlendNormal);
         m_lightBeam = LoadLayout(m_textures, kLayoutFolder, "unlock_card_glow_lightbeam.json");
-        if (m_lightBeam != nullptr)
-            state->AddChild(m_lightBeam);
-        Enter(state, 0, &m_parts);
+        Enter(MakeAdditive(m_lightBeam), 0, &m_parts);
     }
     if (!mini && (m_card->cardSet == 1 || m_card->cardSet == 2))
         if (CCompoundSprite *badge = LoadLayout(m_textures, kLayoutFolder,
@@ -521,7 +518,7 @@ void CBattleCardDisplayItem::Rebuild()
         section->SetY(split ? (mini ? 8.0f : 26.0f) : 0.0f);
         if (!mini)
         {
-            const std::int32_t income = zorbs->incomeChange;
+            const std::int32_t income = ShownIncomeChange(*zorbs);
             CSprite *icon = MakeSprite(m_textures, kSheet, income < 1 ? "eco_neg_icon" : "eco_pos_icon");
             icon->SetShaderId(featured ? ShaderOf(true) : cardShader);
             icon->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
@@ -832,4 +829,28 @@ CBasePositionableObject *CBattleCardDisplayItem::BuildSection(
         enter(icons, 7, root);
     }
     return root;
+}
+
+CStateObject *CBattleCardDisplayItem::MakeAdditive(CBasePositionableObject *child)
+{
+    auto *state = new CStateObject();
+    state->AddStartState(kBlendState, kBlendAdditive);
+    state->AddEndState(kBlendState, kBlendNormal);
+    if (child != nullptr)
+        state->AddChild(child);
+    return state;
+}
+
+std::int32_t CBattleCardDisplayItem::ShownIncomeChange(const SBattleCardZorbSection &zorbs) const
+{
+    // In a match the change is the side's: the rules' factor, the side's income modifiers and the town bonus.
+    const CGameRules *rules = m_inGame && m_pointers != nullptr ? m_pointers->m_pGameRules : nullptr;
+    if (rules == nullptr)
+        return zorbs.incomeChange;
+    const float change = static_cast<float>(zorbs.incomeChange);
+    const float adjusted = m_pointers->m_pZorbManager != nullptr
+                               ? CZorbSpawningScreen::GetSendIncomeChange(*rules, m_pointers->m_pTowerManager,
+                                                                          *m_pointers->m_pZorbManager, change)
+                               : change * rules->m_values.zorbSpawnIncomeMul;
+    return static_cast<std::int32_t>(std::clamp(std::trunc(adjusted), -1.0e9f, 1.0e9f));
 }

@@ -67,6 +67,10 @@ public:
     static std::uint8_t SparkleAlpha(float f);
     // The sheets and fonts every card display draws with.
     static void AddAssets(CAssetBag &assets);
+    // The income change the Zorb section shows: its own, or in a match the side's (as the send panel shows it).
+    std::int32_t ShownIncomeChange(const struct SBattleCardZorbSection &zorbs) const;
+    // A group whose children draw additively (render state 6), as the card's light beam; the child may be null.
+    static class CStateObject *MakeAdditive(CBasePositionableObject *child);
 
     CBattleCardDisplayItem(CGameSystemPointers *pointers, const SBattleCardInfo *card, eBattleCardDisplayType type,
                            eBattleCardDisplaySize size, bool inGame = false, bool lockedPlaceholder = false);

@@ -14,6 +14,9 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Screens/Generic/Menu/Store/StoreBusyOverlay.h"
+#include "Game/Screens/Generic/Menu/Store/TowerShopPurchases.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/SpriteButton.h"
@@ -75,6 +78,7 @@ CBattleCardDeckScreen::CBattleCardDeckScreen(CGameSystemPointers *bundle) : CZor
 
 CBattleCardDeckScreen::~CBattleCardDeckScreen()
 {
+    Subscribe(false);
     if (m_root)
         m_root->DeleteChildren();
     if (m_topLayer)
@@ -169,6 +173,7 @@ void CBattleCardDeckScreen::Init(IScreenData *data)
     if (!m_deckData.lobbyMode && m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
         m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false));
     BuildLayout();
+    Subscribe(true);
     m_built = true;
     m_deckState = m_deckData.lobbyMode ? kModeLobby : kStateEntering;
     m_inputDelay = kEnterDelay;
@@ -255,6 +260,9 @@ void CBattleCardDeckScreen::BuildLayout()
     m_dimCollection->SetColourRGBA(50, 0, 50, kDimAlpha, CColouredQuad::kAllCorners);
     m_dimCollection->SetShown(false);
     m_topLayer->AddChild(m_dimCollection);
+    m_busy = MakeStoreBusyOverlay(m_pTextureManager, width, height);
+    m_busy->SetPosition(width * 0.5f, height * 0.5f);
+    m_topLayer->AddChild(m_busy);
     m_hintText = DeckText(m_pFontManager, "Tap slot in deck\n to replace card", SPRITE_ALIGNMENT_CENTRE);
     m_hintText->SetShown(false);
     m_topLayer->AddChild(m_hintText);
@@ -536,6 +544,10 @@ void CBattleCardDeckScreen::Save()
 void CBattleCardDeckScreen::Uninit()
 {
     CZorbsBaseScreen::Uninit();
+    Subscribe(false);
+    m_busy = nullptr;
+    m_addDeckButton = nullptr;
+    m_binButton = nullptr;
     for (const char *name : {kCountdownTextName, "hint", "averageCost", "collectionCount", "sortMode"})
         UnregisterText(name);
     for (CBaseButton *button : std::vector<CBaseButton *>(GetButtons()))
@@ -641,7 +653,8 @@ void CBattleCardDeckScreen::HandleInput(const GameTime &time)
 {
     ++m_inputPass;
     m_hoveredThisFrame = false;
-    if (m_deckState <= kModeEdit || m_deckState > kStateSettling || m_pendingFlash != nullptr || m_inputDelay > 0.0f)
+    if (m_deckState <= kModeEdit || m_deckState > kStateSettling || m_pendingFlash != nullptr || m_inputDelay > 0.0f ||
+        IsBusy())
         return;
     if (m_deckState == kStateIdle)
         ProcessButtons(this);
@@ -794,8 +807,11 @@ void CBattleCardDeckScreen::HandleButton(CBaseButton *button)
     else if (name == "AddDeck" && profile != nullptr)
     {
         PlayGameSound(kTapSound);
-        QX_PRINT("Deck screen: a deck slot is bought in the store");
+        ClearSelection();
+        OpenAddDeckQuestion();
     }
+    else if (name == "ConfirmYes_AddDeck")
+        BuyDeckSlot();
     UpdateScroller();
 }
 
@@ -832,6 +848,125 @@ void CBattleCardDeckScreen::OpenBinQuestion()
     data.sButtonNameSuffix = "_Bin";
     data.eStyle = eConfirmationStyle_MainMenu;
     AddScreen(question, &data, 0, -5.0f);
+}
+
+std::string CBattleCardDeckScreen::NextDeckSlotItem(std::size_t decksOwned)
+{
+    if (decksOwned + 1 < 4 || decksOwned >= CPlayerProfileV1::kMaxDecks)
+        return std::string();
+    return LocFormat::FormatArguments("DeckSlot%i", {static_cast<std::int32_t>(decksOwned + 1)});
+}
+
+void CBattleCardDeckScreen::OpenAddDeckQuestion()
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile == nullptr || m_deckData.lobbyMode || FindChildScreen("ConfirmationScreen") != nullptr)
+        return;
+    const std::string item = NextDeckSlotItem(profile->GetNumDecks());
+    if (item.empty())
+        return;
+    CZorbsBaseScreen *question = GetScreenForParadigm("ConfirmationScreen", GetDeviceUserInterfaceParadigm(),
+                                                      m_pSystemPointers);
+    if (question == nullptr)
+        return;
+    SConfirmationScreenData data(this, nullptr, "ADD DECK SLOT", "Would you like to buy an additional deck slot?");
+    data.sButtonNameSuffix = "_AddDeck";
+    data.eStyle = eConfirmationStyle_MainMenu;
+    // The yes button shows the store's price of the slot, or "BUY" without one.
+    data.sYesText = "BUY";
+    CPremiumItemsManager *items = m_pSystemPointers->m_pPremiumItemsManager;
+    CStoreInterface *store = m_pSystemPointers->m_pStoreInterface;
+    if (items != nullptr && store != nullptr && items->HasProduct(item))
+    {
+        const std::optional<SProductInfo> product =
+            store->FindProductInfo(items->GetItemCostDataByProductId(item, false).StoreProductID);
+        if (product && !product->price.empty())
+            data.sYesText = product->price;
+    }
+    if (SSpriteInfo *image = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "add_deck_image")
+                                                           : nullptr)
+        data.pHeaderObject = std::make_unique<CSprite>(image);
+    AddScreen(question, &data, 0, -5.0f);
+}
+
+void CBattleCardDeckScreen::BuyDeckSlot()
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    CPremiumItemsManager *items = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pPremiumItemsManager : nullptr;
+    CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr;
+    if (profile == nullptr || items == nullptr || store == nullptr || IsBusy() ||
+        store->GetStoreState() != CStoreInterface::kStateReady)
+        return;
+    const std::string item = NextDeckSlotItem(profile->GetNumDecks());
+    if (item.empty() || !items->HasProduct(item))
+        return;
+    const std::string productId = items->GetItemCostDataByProductId(item, false).StoreProductID;
+    ShowBusy(true);
+    if (!TowerShopPurchases::AskStore(*m_pSystemPointers, productId, kName, productId))
+        ShowBusy(false);
+}
+
+bool CBattleCardDeckScreen::IsBusy() const { return m_busy != nullptr && m_busy->IsShown(); }
+
+void CBattleCardDeckScreen::ShowBusy(bool busy)
+{
+    if (m_busy != nullptr)
+        m_busy->SetShown(busy);
+}
+
+void CBattleCardDeckScreen::Subscribe(bool on)
+{
+    CEventManager *events =
+        on && m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    CObserver<CTowerCardUnlockedEvent>::Subscribe(events);
+    CObserver<CCardUnlocked>::Subscribe(events);
+    CObserver<CDeckPurchased>::Subscribe(events);
+    CObserver<CClubPurchased>::Subscribe(events);
+    CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr;
+    if (store == nullptr)
+        return;
+    if (on)
+        store->AddDelegate(this);
+    else
+        store->RemoveDelegate(this);
+}
+
+void CBattleCardDeckScreen::OnRequestStarted() { ShowBusy(true); }
+void CBattleCardDeckScreen::OnTransactionCancelled(const std::string &) { ShowBusy(false); }
+void CBattleCardDeckScreen::OnTransactionFailed(const SStoreError &) { ShowBusy(false); }
+void CBattleCardDeckScreen::OnProductPurchased(const std::string &, const std::string &) { ShowBusy(false); }
+void CBattleCardDeckScreen::OnRequestEnded() { ShowBusy(false); }
+void CBattleCardDeckScreen::OnRestoreFailed(const std::string &) { ShowBusy(false); }
+void CBattleCardDeckScreen::OnRestoreCompleted() { ShowBusy(false); }
+
+void CBattleCardDeckScreen::HandleEvent(CTowerCardUnlockedEvent *, bool &) { UpdateCollectionCount(); }
+
+void CBattleCardDeckScreen::HandleEvent(CCardUnlocked *event, bool &)
+{
+    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    if (event == nullptr || m_collection == nullptr || cards == nullptr)
+        return;
+    if (!m_collection->ContainsCard(event->GetCard()) && cards->HasInfo(event->GetCard()))
+        m_collection->AddCard(cards->GetInfo(event->GetCard(), false), true);
+    m_collection->RefreshUnlockedCards();
+    m_collection->Refilter(true);
+    UpdateCollectionCount();
+}
+
+void CBattleCardDeckScreen::HandleEvent(CDeckPurchased *, bool &)
+{
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile == nullptr || !m_built)
+        return;
+    ShowBusy(false);
+    RefreshTabs();
+    ShowDeck(static_cast<std::int32_t>(profile->GetNumDecks()) - 1);
+}
+
+void CBattleCardDeckScreen::HandleEvent(CClubPurchased *, bool &)
+{
+    if (m_collection != nullptr)
+        m_collection->RebuildItems(false, true);
 }
 
 void CBattleCardDeckScreen::EmptyShownDeck()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/UIList/UIListListener_Click.h"
+#include "IAP/StoreInterface.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,7 +46,14 @@ struct SBattleCardDeckScreenData : public IScreenData
 // of the other list) places it; a deck slot held (or hovered by a mouse) for over half a second shows the card
 // large. Every change is saved at once. Opened from the menu, the room selection or inside the lobby (collapsed
 // to its deck window until the lobby asks for editing). Main thread only.
-class CBattleCardDeckScreen : public CZorbsBaseScreen, public CMainMenuSubScreen, public IUIListListener_Click
+class CBattleCardDeckScreen : public CZorbsBaseScreen,
+                              public CMainMenuSubScreen,
+                              public IUIListListener_Click,
+                              public CStoreInterfaceDelegate,
+                              public CObserver<CTowerCardUnlockedEvent>,
+                              public CObserver<CCardUnlocked>,
+                              public CObserver<CDeckPurchased>,
+                              public CObserver<CClubPurchased>
 {
 public:
     static constexpr const char *kName = "BattleCardDeckScreen";
@@ -100,6 +111,24 @@ public:
     void OnItemReleased(CUIList *list, int index) override;
     void OnItemClicked(CUIList *list, int index) override;
     void OnItemHovered(CUIList *list, int index) override;
+
+    // Every store result ends the busy wait; the new deck slot arrives only through CDeckPurchased.
+    void OnRequestStarted() override;
+    void OnTransactionCancelled(const std::string &text) override;
+    void OnTransactionFailed(const SStoreError &error) override;
+    void OnProductPurchased(const std::string &productId, const std::string &transactionId) override;
+    void OnRequestEnded() override;
+    void OnRestoreFailed(const std::string &text) override;
+    void OnRestoreCompleted() override;
+
+    void HandleEvent(CTowerCardUnlockedEvent *event, bool &stop) override;
+    void HandleEvent(CCardUnlocked *event, bool &stop) override;
+    void HandleEvent(CDeckPurchased *event, bool &stop) override;
+    void HandleEvent(CClubPurchased *event, bool &stop) override;
+
+    // The premium item of the next deck slot ("DeckSlot4", "DeckSlot5"); empty with five decks.
+    static std::string NextDeckSlotItem(std::size_t decksOwned);
+    bool IsBusy() const;
 
     void HandleButton(CBaseButton *button);
     // Shows deck n in the deck window (an index the player does not own changes nothing).
@@ -160,6 +189,10 @@ private:
     void OpenLockedPopup(const SBattleCardInfo &card);
     void OpenCardInfo();
     void OpenBinQuestion();
+    void OpenAddDeckQuestion();
+    void BuyDeckSlot();
+    void ShowBusy(bool busy);
+    void Subscribe(bool on);
     void EmptyShownDeck();
     void Leave();
     void ReturnToMenu();
@@ -202,6 +235,7 @@ private:
     CFlashingButton *m_backButton = nullptr;
     CSpriteButton *m_binButton = nullptr;
     CSpriteButton *m_addDeckButton = nullptr;
+    CBasePositionableObject *m_busy = nullptr; // in the top layer
     std::vector<CSpriteButton *> m_tabs;
     std::vector<CSpriteButton *> m_filterButtons;
     std::vector<CBaseButton *> m_stripButtons;

@@ -1,6 +1,7 @@
 // The deck screen's touch handling: selecting a card, placing it into a slot, the locked cards' popups and the
 // preview of a held or hovered deck slot.
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -360,20 +361,17 @@ void CBattleCardDeckScreen::OpenLockedPopup(const SBattleCardInfo &card)
     const char *name = spotlight ? "CardPromotionPopup" : "CardLockedPopupScreen";
     if (FindChildScreen(name) != nullptr)
         return;
-    if (CZorbsBaseScreen *popup = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-        AddScreen(popup, nullptr, 0, kPopupPriority);
+    CZorbsBaseScreen *popup = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (popup == nullptr)
+        return;
+    CardLockedPopupScreenData data;
+    data.collection = m_collection;
+    data.card = &card;
+    AddScreen(popup, spotlight ? nullptr : &data, 0, kPopupPriority);
 }
 
 void CBattleCardDeckScreen::OpenCardInfo()
 {
-    const SBattleCardInfo *card = m_selected != nullptr ? m_selected->GetCard() : nullptr;
-    if (card == nullptr || card->description.empty() || FindChildScreen(CardInformationPopupScreen::kName) != nullptr)
-        return;
-    CZorbsBaseScreen *popup =
-        GetScreenForParadigm(CardInformationPopupScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-    if (popup == nullptr)
-        return;
-    CardInformationPopupScreenData data;
-    data.card = card;
-    AddScreen(popup, &data, 0, kPopupPriority);
+    CardInformationPopupScreen::Open(*this, m_pSystemPointers, m_selected != nullptr ? m_selected->GetCard() : nullptr,
+                                     false);
 }

@@ -7,6 +7,7 @@
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
+#include "Game/Screens/Screens.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -27,9 +28,6 @@ namespace
 constexpr const char *kInfoSheets[] = {"battle_cards", "lobby_screen"};
 constexpr const char *kInfoFonts[] = {"verodizu_44", "verodizu_20", "verodizu_20_black_stroke", "verodizu_20",
                                       "verodizu_30_yellow_grey_stroke", "verodizu_36"};
-constexpr std::uint32_t kInfoBlendState = 6;
-constexpr std::uint32_t kInfoBlendAdditive = 0x20002;
-constexpr std::uint32_t kInfoBlendNormal = 0x400080;
 constexpr float kInfoPi = 3.14159265358979f;
 const CVec2 kGroupPosition(-86.0f, 0.0f);
 constexpr float kGroupScale = 0.85f;
@@ -62,6 +60,21 @@ CardInformationPopupScreen::CardInformationPopupScreen(CGameSystemPointers *bund
 CardInformationPopupScreen::~CardInformationPopupScreen()
 {
     delete m_sparkles;
+}
+
+bool CardInformationPopupScreen::Open(CBaseScreen &parent, CGameSystemPointers *bundle, const SBattleCardInfo *card,
+                                      bool unlocked)
+{
+    if (card == nullptr || card->description.empty() || parent.FindChildScreen(kName) != nullptr)
+        return false;
+    CZorbsBaseScreen *popup = GetScreenForParadigm(kName, GetDeviceUserInterfaceParadigm(), bundle);
+    if (popup == nullptr)
+        return false;
+    CardInformationPopupScreenData data;
+    data.card = card;
+    data.unlocked = unlocked;
+    parent.AddScreen(popup, &data, 0, -1.0f);
+    return true;
 }
 
 void CardInformationPopupScreen::SetLabelOf(const SBattleCardInfo &card, const SPowerInfo *power, std::string &label,
@@ -142,13 +155,9 @@ void CardInformationPopupScreen::SetUpLayout(CBasePositionableObject &layout)
     group->SetScale(kGroupScale, kGroupScale);
     layout.AddChild(group);
 
-    auto *glow = new CStateObject();
-    glow->AddStartState(kInfoBlendState, kInfoBlendAdditive);
-    glow->AddEndState(kInfoBlendState, kInfoBlendNormal);
-    if (SCompoundSprite *definition =
-            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "unlock_card_glow.json") : nullptr)
-        glow->AddChild(new CCompoundSprite(CVec2(), definition, nullptr));
-    group->AddChild(glow);
+    SCompoundSprite *glow =
+        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "unlock_card_glow.json") : nullptr;
+    group->AddChild(CBattleCardDisplayItem::MakeAdditive(glow != nullptr ? new CCompoundSprite(CVec2(), glow, nullptr) : nullptr));
 
     m_display = new CBattleCardDisplayItem(m_pSystemPointers, m_card, CBattleCardDisplayItem::DisplayTypeOf(*m_card),
                                            eBattleCardDisplaySize_Full);

@@ -43,6 +43,10 @@ public:
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
 
+    // Opens the popup for the card as a child of the parent (draw priority -1), unless the card has no
+    // description or the parent already shows one; false when nothing opened.
+    static bool Open(CBaseScreen &parent, CGameSystemPointers *bundle, const SBattleCardInfo *card, bool unlocked);
+
     // The set label (in capitals) and icon sprite of a card; the power's category decides a power-set card.
     static void SetLabelOf(const SBattleCardInfo &card, const SPowerInfo *power, std::string &label,
                            std::string &icon);

@@ -21,9 +21,6 @@
 
 namespace
 {
-constexpr std::uint32_t kNewBlendState = 6;
-constexpr std::uint32_t kNewBlendAdditive = 0x20002;
-constexpr std::uint32_t kNewBlendNormal = 0x400080;
 constexpr float kNewCardScale = 1.07f;
 
 CTextObject *PopupText(CFontManager *fonts, const char *font, const std::string &text)
@@ -33,15 +30,6 @@ CTextObject *PopupText(CFontManager *fonts, const char *font, const std::string 
     return object;
 }
 
-CStateObject *Additive(CBasePositionableObject *child)
-{
-    auto *state = new CStateObject();
-    state->AddStartState(kNewBlendState, kNewBlendAdditive);
-    state->AddEndState(kNewBlendState, kNewBlendNormal);
-    if (child != nullptr)
-        state->AddChild(child);
-    return state;
-}
 } // namespace
 
 CNewCardPopup::CNewCardPopup(CGameSystemPointers *bundle) : CPopupScreenBase(kName, bundle)
@@ -81,7 +69,7 @@ void CNewCardPopup::Init(IScreenData *data)
     auto *group = new CBasePositionableObject();
     group->SetPosition(-85.0f, -26.0f);
     popup->AddChild(group);
-    group->AddChild(Additive(layout(kLayoutFolder, "unlock_card_glow.json")));
+    group->AddChild(CBattleCardDisplayItem::MakeAdditive(layout(kLayoutFolder, "unlock_card_glow.json")));
     const eBattleCardDisplayType type = CBattleCardDisplayItem::DisplayTypeOf(*card);
     auto *display = new CBattleCardDisplayItem(m_pSystemPointers, card, type, eBattleCardDisplaySize_Full);
     display->SetScale(kNewCardScale, kNewCardScale);
@@ -124,7 +112,7 @@ void CNewCardPopup::Init(IScreenData *data)
     CCompoundSprite *glow = layout(kLayoutFolder, "large_progress_bar_glow.json");
     glow->FreezeAtTime(0.0f);
     glow->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    m_bar->AddForeground(eProgressBarDisplayType_Stretched, Additive(glow));
+    m_bar->AddForeground(eProgressBarDisplayType_Stretched, CBattleCardDisplayItem::MakeAdditive(glow));
     m_bar->SetProgress(1.0f, true);
 
     auto *small = new CBattleCardDisplayItem(m_pSystemPointers, card, type, eBattleCardDisplaySize_Mini);

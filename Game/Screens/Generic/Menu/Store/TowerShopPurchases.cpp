@@ -10,6 +10,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "IAP/StoreInterface.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/Strings/StringHelper.h"
@@ -40,12 +41,16 @@ void Save(CGameSystemPointers &bundle)
     bundle.m_pProfile->Save(bundle.m_pFileIO, nullptr);
 }
 
-void AnnounceCards(CGameSystemPointers &bundle, std::uint64_t type, std::uint32_t tier)
+void AnnounceCards(CGameSystemPointers &bundle, std::uint64_t type, std::uint32_t tier,
+                   const std::string &extra = std::string())
 {
     if (bundle.m_pBattleCardList == nullptr)
         return;
     CPlayerProfileV1 &profile = *bundle.m_pProfile;
-    for (const std::string &card : bundle.m_pBattleCardList->GetCardsUnlockedByTower(type, tier))
+    std::vector<std::string> cards = bundle.m_pBattleCardList->GetCardsUnlockedByTower(type, tier);
+    if (!extra.empty() && std::find(cards.begin(), cards.end(), extra) == cards.end())
+        cards.push_back(extra);
+    for (const std::string &card : cards)
     {
         profile.SetCardNew(card, true);
         std::vector<std::string> &seen = profile.m_social.SeenUnlockPopupCards;
@@ -107,6 +112,71 @@ STierPurchase BuyNextTier(CGameSystemPointers &bundle, const STowerInfo *info, s
                  purchase.price);
     purchase.result = eResult::Bought;
     return purchase;
+}
+
+std::uint32_t CardTierUnlockPrice(const STowerInfo *info, std::uint64_t towerType, const CPlayerProfileV1 &profile,
+                                  std::uint32_t tier)
+{
+    std::uint32_t price = 0;
+    for (std::uint32_t step = 1; step <= std::min<std::uint32_t>(tier, 4); ++step)
+        if (step != 2 && profile.IsTowerUpgradeLocked(towerType, step))
+            price += CTowersShopScreen::GetTierPrice(info, step);
+    return price;
+}
+
+STierPurchase UnlockCardTiers(CGameSystemPointers &bundle, const STowerInfo *info, std::uint64_t towerType,
+                              std::uint32_t tier, const std::string &card)
+{
+    STierPurchase purchase;
+    CPlayerProfileV1 *profile = bundle.m_pProfile;
+    if (!QXAssert(profile != nullptr && info != nullptr && towerType != 0, "Card tier unlock without a tower"))
+        return purchase;
+    purchase.tier = std::clamp<std::uint32_t>(tier, 2, 4);
+    purchase.price = CardTierUnlockPrice(info, towerType, *profile, purchase.tier);
+    if (profile->GetMedallions() < purchase.price)
+    {
+        purchase.result = eResult::TooFewMedallions;
+        return purchase;
+    }
+    const std::string name = TypeNames::Towers().FlagToString(0, towerType);
+    const int shownTier = static_cast<int>(purchase.tier);
+    profile->SpendMedallions(purchase.price, StringHelper::Format("Card Unlock %s straight to Tier %d", name.c_str(), shownTier));
+    AnnounceCards(bundle, towerType, purchase.tier, card);
+    for (std::uint32_t step = 2; step <= purchase.tier; ++step)
+    {
+        if (!profile->IsTowerUpgradeLocked(towerType, step))
+            continue;
+        profile->UnlockTower(towerType, true);
+        profile->UnlockTowerUpgrade(towerType, step);
+        profile->AddNewItem(name, static_cast<std::int32_t>(step));
+    }
+    profile->MarkDirty();
+    Save(bundle);
+    SendPurchase(bundle, StringHelper::Format("CardUnlock%sTier%d", name.c_str(), shownTier), purchase.price);
+    if (bundle.m_pEventManager != nullptr)
+        bundle.m_pEventManager->QueueEvent(new CTowerCardUnlockedEvent(towerType));
+    purchase.result = eResult::Bought;
+    return purchase;
+}
+
+bool AskStore(CGameSystemPointers &bundle, const std::string &productId, const std::string &origin,
+              const std::string &itemText)
+{
+    CPlayerProfileV1 *profile = bundle.m_pProfile;
+    CStoreInterface *store = bundle.m_pStoreInterface;
+    if (profile == nullptr || store == nullptr || productId.empty() ||
+        store->GetStoreState() != CStoreInterface::kStateReady)
+        return false;
+    profile->AddAttemptedPurchase(productId);
+    profile->MarkDirty();
+    // Written now, not at the next free second: the store hears of nothing the profile does not hold.
+    profile->RequestUpload(CPlayerProfileV1::kUploadNow);
+    if (!profile->Save(bundle.m_pFileIO, nullptr) || profile->HasLastWriteFailed())
+    {
+        QX_PRINT("Purchase of %s not started: the profile could not be saved", productId.c_str());
+        return false;
+    }
+    return store->BuyProduct(productId, origin, itemText);
 }
 
 bool GetOneUsePrice(const STowerInfo *info, std::uint32_t &price)

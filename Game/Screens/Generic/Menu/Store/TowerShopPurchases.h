@@ -4,6 +4,7 @@
 #include <string>
 
 class CGameSystemPointers;
+class CPlayerProfileV1;
 struct STowerInfo;
 
 // Medallion purchases of the tower shop and the one-use tower popup. Each changes the live profile in one
@@ -34,6 +35,22 @@ struct STierPurchase
 // The tower's next tier: a locked tower gets tier 1, and tiers whose gateway entries are all zero come with
 // the tier bought. The tower's battle cards met at max(tier, 2) are marked new and announced.
 STierPurchase BuyNextTier(CGameSystemPointers &bundle, const STowerInfo *info, std::uint64_t towerType);
+
+// The medallions a card unlock up to the tier costs: over tiers 1..tier still locked, tier 1 its price, tier 2
+// nothing, tiers 3 and 4 their own prices.
+std::uint32_t CardTierUnlockPrice(const STowerInfo *info, std::uint64_t towerType, const CPlayerProfileV1 &profile,
+                                  std::uint32_t tier);
+// A card's unlock with medallions: the tower and its tiers up to max(tier, 2) (at most 4) for
+// CardTierUnlockPrice, the tier's cards and the card itself marked new and announced, one save, then
+// CTowerCardUnlockedEvent is queued. Spend reason "Card Unlock %s straight to Tier %d".
+STierPurchase UnlockCardTiers(CGameSystemPointers &bundle, const STowerInfo *info, std::uint64_t towerType,
+                              std::uint32_t tier, const std::string &card);
+
+// Asks the store for a real-money purchase: the attempt is recorded and the profile saved at once before the
+// store is told. False (nothing asked) without a profile, a store that is ready or a product id, or when the
+// profile could not be written; false also when the store refuses the request.
+bool AskStore(CGameSystemPointers &bundle, const std::string &productId, const std::string &origin,
+              const std::string &itemText);
 
 // The one-use tower's price: the "XP" of its first gateway entry; false without one.
 bool GetOneUsePrice(const STowerInfo *info, std::uint32_t &price);

@@ -1567,10 +1567,7 @@ void CTowersShopScreen::StartPremiumPurchase()
     m_levelBeforePremium = static_cast<int>(
         GetTowerTierLevel(InfoFor(m_premium->m_towerType), m_premium->m_towerType, *profile));
     const std::string productId = m_premium->m_productId;
-    profile->AddAttemptedPurchase(productId);
-    profile->MarkDirty();
-    profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
-    if (!store->BuyProduct(productId, kPurchaseOrigin, productId))
+    if (!TowerShopPurchases::AskStore(*m_pSystemPointers, productId, kPurchaseOrigin, productId))
         ShowOverlay(false);
 }
 

@@ -161,3 +161,28 @@ TEST_F(BattleCardCollectionDisplayTest, MarkedCardsAreTickedAndACardIsHeldOnce)
         EXPECT_EQ(display->GetGlow()->IsShown(), display->GetCard()->name == "1");
     }
 }
+
+// A Zorb section shows its own income change outside a match and the side's change in one: the rules' factor,
+// whole dollars towards zero.
+TEST_F(BattleCardCollectionDisplayTest, TheZorbIncomeIsTheSidesInAMatch)
+{
+    struct Case
+    {
+        std::int32_t change;
+        float factor;
+        bool inGame;
+        std::int32_t shown;
+    };
+    const Case cases[] = {{5, 2.0f, false, 5}, {5, 2.0f, true, 10}, {-3, 2.0f, true, -6}, {3, 0.5f, true, 1},
+                          {-3, 0.5f, true, -1}, {0, 3.0f, true, 0}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.change) + " x " + std::to_string(c.factor) + (c.inGame ? " in a match" : ""));
+        m_rules.m_values.zorbSpawnIncomeMul = c.factor;
+        SBattleCardInfo &card = Card("2");
+        auto *zorbs = static_cast<SBattleCardZorbSection *>(card.sections[CBattleCardDataList::kSection_Zorb].get());
+        zorbs->incomeChange = c.change;
+        CBattleCardDisplayItem display(Side(), &card, eBattleCardDisplay_Zorb, eBattleCardDisplaySize_Full, c.inGame);
+        EXPECT_EQ(display.ShownIncomeChange(*zorbs), c.shown);
+    }
+}

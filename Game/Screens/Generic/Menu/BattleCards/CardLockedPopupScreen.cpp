@@ -1,0 +1,753 @@
+#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
+
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
+#include "Game/Factories/TypeNames.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Managers/ProductCatalogue.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Game/HudTexts.h"
+#include "Game/Objects/UI/ProgressBar/ProgressBar.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/Store/ShopScreenData.h"
+#include "Game/Screens/Generic/Menu/Store/StoreBusyOverlay.h"
+#include "Game/Screens/Generic/Menu/Store/TowerShopItems.h"
+#include "Game/Screens/Generic/Menu/Store/TowerShopPurchases.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/StateObject.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Input/Input.h"
+#include "Loc/LocFormat.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/MathHelper.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Utilities/Strings/StringHelper.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float kLockedCardScale = 1.07f;
+constexpr float kLockedPopupPriority = -1.0f;
+constexpr const char *kLockedButtonFont = "verodizu_30_yellow_grey_stroke";
+constexpr const char *kLockedSmallFont = "verodizu_24";
+constexpr const char *kLockedFonts[] = {"verodizu_44", "verodizu_20", "verodizu_24", "verodizu_30_yellow_grey_stroke",
+                                        "verodizu_36", "verodizu_30_grey_stroke"};
+// The store screen's medallion offers.
+constexpr std::uint64_t kLockedMedallionsCategory = 8;
+constexpr std::uint64_t kLockedPackCategory = 2048;
+
+} // namespace
+
+CardLockedPopupScreen::STierOffer CardLockedPopupScreen::TierOfferFor(const SBattleCardInfo &card,
+                                                                      const STowerInfo *tower,
+                                                                      const CPlayerProfileV1 &profile,
+                                                                      const std::string &towerName)
+{
+    STierOffer offer;
+    const auto *section =
+        static_cast<const SBattleCardTowerSection *>(card.sections[CBattleCardDataList::kSection_Tower].get());
+    if (section == nullptr)
+        return offer;
+    const std::uint64_t type = section->type;
+    offer.requiredTier = std::clamp<std::uint32_t>(std::max(section->pathLevels[0], section->pathLevels[1]), 1, 4);
+    offer.firstLockedTier = TowerShop::FirstLockedTier(type, profile, CStoreInterface::kStateReady);
+    offer.scoreRequired = CTowersShopScreen::GetTierRank(tower, offer.requiredTier);
+    offer.canUnlock = offer.scoreRequired <= 0 || profile.GetBattleScore() >= static_cast<std::uint64_t>(offer.scoreRequired);
+    offer.price = TowerShopPurchases::CardTierUnlockPrice(tower, type, profile, offer.requiredTier);
+    offer.unlockLabel = offer.requiredTier < 3
+                            ? std::string("Get Tier 1 & 2")
+                            : LocFormat::FormatArguments("Get Tier %d", {static_cast<std::int32_t>(offer.requiredTier)});
+    offer.message = LocFormat::FormatArguments("You need to unlock Tier %d %s to get this card",
+                                               {static_cast<std::int32_t>(offer.requiredTier), towerName});
+    return offer;
+}
+
+CardLockedPopupScreen::SWinProgress CardLockedPopupScreen::WinProgressOf(const SBattleCardInfo &card,
+                                                                         const CPlayerProfileV1 &profile,
+                                                                         bool clubMember)
+{
+    SWinProgress progress;
+    progress.required = std::max(0, card.GetWinsRequired(false));
+    progress.headStart = std::max(0, card.GetClubWinBonus(false, clubMember));
+    const auto won = static_cast<std::int64_t>(profile.GetCardUnlockProgress(card.name));
+    progress.shown = static_cast<std::int32_t>(std::min<std::int64_t>(progress.required, progress.headStart + won));
+    if (profile.MeetsCardUnlockRequirements(card))
+        progress.shown = progress.required;
+    return progress;
+}
+
+CardLockedPopupScreen::CardLockedPopupScreen(CGameSystemPointers *bundle) : CPopupScreenBase(kName, bundle)
+{
+    AddFlags(eFlag_BlocksInput);
+}
+
+CardLockedPopupScreen::~CardLockedPopupScreen()
+{
+    if (CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr)
+        store->RemoveDelegate(this);
+}
+
+CPlayerProfileV1 *CardLockedPopupScreen::Profile() const
+{
+    return m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+}
+
+std::uint64_t CardLockedPopupScreen::TowerType() const
+{
+    const SBattleCardSection *tower = m_card != nullptr ? m_card->sections[CBattleCardDataList::kSection_Tower].get() : nullptr;
+    return tower != nullptr ? tower->type : 0;
+}
+
+const STowerInfo *CardLockedPopupScreen::TowerInfo() const
+{
+    CTowerFactory *factory = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTowerFactory : nullptr;
+    const std::uint64_t type = TowerType();
+    return factory != nullptr && type != 0 ? factory->GetInfoForType(type) : nullptr;
+}
+
+CTextObject *CardLockedPopupScreen::AddText(CBasePositionableObject &parent, const char *font, const std::string &text,
+                                            float x, float y, const char *registeredAs)
+{
+    auto *object = new CTextObject(NHudText::Font(m_pFontManager, font), text);
+    object->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    object->SetPosition(x, y);
+    parent.AddChild(object);
+    if (registeredAs != nullptr)
+        RegisterText(registeredAs, object);
+    return object;
+}
+
+CSprite *CardLockedPopupScreen::AddSprite(CBasePositionableObject &parent, const char *sheet, const char *sprite, float x,
+                                          float y)
+{
+    auto *object = new CSprite(m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, sprite) : nullptr);
+    object->SetPosition(x, y);
+    parent.AddChild(object);
+    return object;
+}
+
+void CardLockedPopupScreen::Init(IScreenData *data)
+{
+    CPopupScreenBase::Init(data);
+    for (const char *sheet : {"battle_cards", "lobby_screen", "shared_sheet"})
+        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
+    for (const char *font : kLockedFonts)
+        StartUsingAsset(CAssetBag::eAssetType_Font, font);
+    const auto *record = dynamic_cast<const CardLockedPopupScreenData *>(data);
+    if (record == nullptr || record->card == nullptr)
+    {
+        QXAssert(false, "Bad screen data for CardLockedPopupScreen");
+        MarkForClose(this);
+        return;
+    }
+    m_collection = record->collection;
+    m_card = record->card;
+    const SBattleCardSection *named = m_card->sections[CBattleCardDataList::kSection_Tower].get();
+    if (named == nullptr)
+        named = m_card->sections[CBattleCardDataList::kSection_Power].get();
+    m_itemText = named != nullptr ? named->text : m_card->name;
+    if (GetAssetBag() != nullptr)
+        CBattleCardDisplayItem::AddAssets(*GetAssetBag());
+
+    SCompoundSprite *definition =
+        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "unlock_popup.json") : nullptr;
+    m_panel = new CCompoundSprite(CVec2(0.0f, -10.0f), definition, nullptr);
+    m_contentRoot->AddChild(m_panel);
+    // A card without a tower section has no tier to buy: it is won.
+    m_winLayout = m_card->unlockMethod == CBattleCardDataList::kUnlock_Win || TowerType() == 0;
+    if (m_winLayout)
+        BuildWinLayout(*m_panel);
+    else
+        BuildTierLayout(*m_panel);
+
+    const float panelHalfWidth = m_panel->GetHalfWidth() * m_panel->GetScale().x;
+    const float panelHalfHeight = m_panel->GetHalfHeight() * m_panel->GetScale().y;
+    SCompoundSprite *back = m_pTextureManager != nullptr
+                                ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Main Menu/", "back_button.json")
+                                : nullptr;
+    auto *close = new CFlashingButton(m_pInput, "Close", back, true, "TAP", 0.0f, 0.0f);
+    close->AddDelegate({0xF, eButtonEvent_Clicked, this});
+    close->SetPosition(MathHelper::Round(close->GetHalfWidth() * close->GetScale().x - panelHalfWidth - 60.0f),
+                       MathHelper::Round(panelHalfHeight + 25.0f));
+    m_panel->AddChild(close);
+    AddButton(close);
+    CTextObject *backLabel = AddText(*close, kLockedButtonFont, "BACK", 25.0f, 5.0f);
+    backLabel->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    if (!m_card->description.empty())
+    {
+        auto *info = new CSpriteButton(m_pInput, "ShowCardInfoScreen",
+                                       m_pTextureManager != nullptr
+                                           ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "white_info_icon")
+                                           : nullptr,
+                                       false, panelHalfWidth + 20.0f, 15.0f - panelHalfHeight);
+        info->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        m_panel->AddChild(static_cast<CSprite *>(info));
+        AddButton(info);
+    }
+
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    m_busy = MakeStoreBusyOverlay(m_pTextureManager, static_cast<float>(metrics->logicalWidth),
+                                  static_cast<float>(metrics->logicalHeight));
+    m_contentRoot->AddChild(m_busy);
+
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    CObserver<CQueuedPurchasesUpdated>::Subscribe(events);
+    CObserver<CCardUnlocked>::Subscribe(events);
+    CObserver<CClubPurchased>::Subscribe(events);
+    m_subscribed = true;
+    if (CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr)
+        store->AddDelegate(this);
+    if (events != nullptr)
+        events->SendEvent(new CShowPlayerStatsOverlay(true));
+}
+
+CBasePositionableObject *CardLockedPopupScreen::BuildLargeCard(CBasePositionableObject &panel, float x)
+{
+    auto *group = new CBasePositionableObject();
+    group->SetPosition(x, -26.0f);
+    panel.AddChild(group);
+    auto layout = [&](const char *folder, const char *name) {
+        return new CCompoundSprite(CVec2(), m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, name)
+                                                                         : nullptr,
+                                   nullptr);
+    };
+    group->AddChild(CBattleCardDisplayItem::MakeAdditive(layout(kLayoutFolder, "unlock_card_glow.json")));
+    auto *display = new CBattleCardDisplayItem(m_pSystemPointers, m_card, CBattleCardDisplayItem::DisplayTypeOf(*m_card),
+                                               eBattleCardDisplaySize_Full);
+    display->SetScale(kLockedCardScale, kLockedCardScale);
+    group->AddChild(display);
+    m_flare = layout("Assets/JSON/UILayout/Towers and Zorbs/", "purchase_item_flare.json");
+    m_flare->SetScale(0.5f, 0.5f);
+    if (m_flare->GetAnimation() != nullptr)
+        m_flare->GetAnimation()->Stop();
+    m_flare->SetShown(false);
+    group->AddChild(m_flare);
+    return group;
+}
+
+void CardLockedPopupScreen::BuildTierLayout(CBasePositionableObject &panel)
+{
+    const CPlayerProfileV1 *profile = Profile();
+    const STowerInfo *tower = TowerInfo();
+    const std::uint64_t type = TowerType();
+    if (profile == nullptr)
+        return;
+    const std::string towerName = TypeNames::Towers().FlagToString(1, type);
+    const STierOffer offer = TierOfferFor(*m_card, tower, *profile, towerName);
+
+    CTextObject *title = AddText(panel, "verodizu_44", StringHelper::ToUpper(m_itemText), 0.0f, -115.0f, "title");
+    title->RefreshVertices();
+    const float width = title->GetHalfWidth() * 2.0f;
+    if (width > 290.0f)
+        title->SetScale(290.0f / width, 290.0f / width);
+    CTextObject *message = AddText(panel, kLockedSmallFont, offer.message, -20.0f, -80.0f, "message");
+    message->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    message->SetWrapWidth(true, 180.0f);
+    message->SetScale(0.85f, 0.85f);
+
+    // The other cards the same tier brings.
+    CBattleCardDataList *cards = m_pSystemPointers->m_pBattleCardList;
+    std::vector<std::string> extra =
+        cards != nullptr ? cards->GetCardsUnlockedByTower(type, std::max<std::uint32_t>(offer.requiredTier, 2))
+                         : std::vector<std::string>();
+    extra.erase(std::remove(extra.begin(), extra.end(), m_card->name), extra.end());
+    if (!extra.empty())
+    {
+        const auto count = static_cast<std::uint32_t>(extra.size());
+        CTextObject *more = AddText(panel, kLockedSmallFont,
+                                    LocFormat::FormatArguments("+ Unlocks %u extra card%s",
+                                                               {static_cast<std::int32_t>(count), std::string(count == 1 ? "" : "s")}),
+                                    -20.0f, -30.0f, "extraCards");
+        more->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+        more->SetScale(0.85f, 0.85f);
+        m_extraCards = new CUIList(m_pSystemPointers, 50.0f, 8.0f, 150.0f, 58.0f);
+        m_extraCards->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        m_extraCards->m_cellWidth = 32.0f;
+        m_extraCards->m_cellHeight = 50.0f;
+        panel.AddChild(m_extraCards);
+        for (const std::string &id : extra)
+        {
+            const SBattleCardInfo *card = cards->HasInfo(id) ? cards->GetInfo(id, false) : nullptr;
+            if (card == nullptr)
+                continue;
+            auto *display = new CBattleCardDisplayItem(m_pSystemPointers, card, CBattleCardDisplayItem::DisplayTypeOf(*card),
+                                                       eBattleCardDisplaySize_Mini);
+            m_extraCards->AddItem(new CBattleCardListItem(nullptr, display, m_pSystemPointers->m_pTransitions, 32.0f, 50.0f));
+        }
+        m_extraCards->Relayout();
+    }
+
+    BuildLargeCard(panel, -68.0f);
+    AddSprite(panel, "battle_cards", "basic_set_icon", -129.0f, -85.0f);
+
+    auto sprite = [&](const char *name) {
+        return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr;
+    };
+    if (!offer.canUnlock)
+    {
+        AddText(panel, kLockedSmallFont, "Unlocks At:", -69.0f, 46.0f, "unlocksAt");
+        CTextObject *score = AddText(panel, "verodizu_30_grey_stroke",
+                                     LocFormat::FormatArguments("%d", {offer.scoreRequired}), -59.0f, 67.0f, "score");
+        score->SetColour(CRGBA(201, 235, 108, 255));
+        score->RefreshVertices();
+        CSprite *icon = AddSprite(panel, "shared_sheet", "vorncore_icon", 0.0f, 72.0f);
+        icon->SetX(-59.0f - score->GetHalfWidth() - 3.0f - icon->GetHalfWidth());
+    }
+    else
+    {
+        auto *unlock = new CSpriteChangeButton(m_pInput, "Unlock", sprite("unlock_button_lobby"),
+                                               sprite("unlock_button_lobby_pressed"), nullptr, "TAP", false, -69.0f, 72.0f);
+        unlock->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        panel.AddChild(unlock);
+        AddButton(unlock);
+        AddText(panel, kLockedSmallFont, offer.unlockLabel, -69.0f, 46.0f, "unlockLabel");
+        CTextObject *price = AddText(*unlock, kLockedButtonFont, LocFormat::FormatArguments("%d", {static_cast<std::int32_t>(offer.price)}),
+                                     7.0f, -5.0f, "unlockPrice");
+        price->RefreshVertices();
+        CSprite *medallion = AddSprite(*unlock, "lobby_screen", "medallion_icon_small", 0.0f, 0.0f);
+        medallion->SetX(7.0f - price->GetHalfWidth() - medallion->GetHalfWidth() - 3.0f);
+    }
+
+    // The tower's tiers for money: its whole unlock while a tier below 3 is locked, else tiers 3 and 4.
+    CStoreInterface *store = m_pSystemPointers->m_pStoreInterface;
+    const std::optional<SProductInfo> product = TowerShop::GetTowerPremiumProduct(store, *profile, type);
+    if (product && store != nullptr)
+    {
+        m_productId = product->platformId.empty() ? product->genericId : product->platformId;
+        auto *buy = new CSpriteChangeButton(m_pInput, "Buy", sprite("unlock_button_lobby"),
+                                            sprite("unlock_button_lobby_pressed"), nullptr, "TAP", false, 69.0f, 72.0f);
+        buy->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        panel.AddChild(buy);
+        AddButton(buy);
+        const std::uint32_t first = TowerShop::FirstLockedTier(type, *profile, store->GetStoreState());
+        AddText(panel, kLockedSmallFont, first < 3 ? "Buy All Tiers For" : "Buy Tier 3 & 4 For", 69.0f, 46.0f, "buyLabel");
+        AddText(*buy, kLockedButtonFont, product->price, 0.0f, -5.0f, "buyPrice");
+    }
+}
+
+void CardLockedPopupScreen::BuildWinLayout(CBasePositionableObject &panel)
+{
+    const CPlayerProfileV1 *profile = Profile();
+    if (profile == nullptr)
+        return;
+    CBasePositionableObject *group = BuildLargeCard(panel, -85.0f);
+    (void)group;
+
+    // The card's set.
+    std::string setName = "Basic Set Card";
+    const char *sheet = nullptr;
+    const char *icon = nullptr;
+    float iconScale = 1.0f;
+    if (m_card->cardSet == 2)
+    {
+        setName = "Power Set Card";
+        sheet = "battle_cards";
+        icon = "large_power_card_attack";
+    }
+    else if (m_card->cardSet == 1)
+    {
+        setName = "Veteran Set Card";
+        sheet = "lobby_screen";
+        icon = "icon_veteran";
+        iconScale = 1.1111f;
+    }
+    CTextObject *set = AddText(panel, kLockedSmallFont, StringHelper::ToUpper(setName), 45.0f, -70.0f, "setName");
+    set->SetScale(0.9f, 0.9f);
+    if (icon != nullptr)
+    {
+        set->RefreshVertices();
+        CSprite *sprite = AddSprite(panel, sheet, icon, 0.0f, -70.0f);
+        sprite->SetScale(iconScale, iconScale);
+        const float textHalf = set->GetHalfWidth() * 0.9f;
+        const float spriteHalf = sprite->GetHalfWidth() * iconScale;
+        set->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        set->SetX(45.0f - textHalf - spriteHalf);
+        sprite->SetX(set->GetPosition().x + 2.0f * textHalf + 20.0f);
+    }
+
+    m_winsText = AddText(panel, "verodizu_36", std::string(), 43.0f, -38.0f, "wins");
+    m_winsText->SetWrapWidth(true, 200.0f);
+    m_winsText->SetScale(0.85f, 0.85f);
+
+    auto layout = [&](const char *name) {
+        return new CCompoundSprite(CVec2(), m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, name)
+                                                                         : nullptr,
+                                   nullptr);
+    };
+    auto *progress = new CBasePositionableObject();
+    progress->SetPosition(45.0f, -6.0f);
+    panel.AddChild(progress);
+    progress->AddChild(layout("large_progress_bar_empty.json"));
+    CCompoundSprite *full = layout("large_progress_bar_full.json");
+    m_bar = new CProgressBar(progress, eProgressBarDisplayType_Clipped, full, 0, full->GetScaledWidth(),
+                             full->GetScaledHeight());
+    m_bar->SetScale(1.0f, 1.1f);
+    CCompoundSprite *glow = layout("large_progress_bar_glow.json");
+    glow->FreezeAtTime(0.0f);
+    glow->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    m_bar->AddForeground(eProgressBarDisplayType_Stretched, CBattleCardDisplayItem::MakeAdditive(glow));
+    auto *small = new CBattleCardDisplayItem(m_pSystemPointers, m_card, CBattleCardDisplayItem::DisplayTypeOf(*m_card),
+                                             eBattleCardDisplaySize_Mini);
+    small->SetPosition(m_bar->GetHalfWidth() * m_bar->GetScale().x - small->GetHalfWidth() * small->GetScale().x + 5.0f,
+                       0.0f);
+    m_bar->AddChild(small);
+
+    const SClubHeadStart club = MakeClubHeadStart(*this, m_pSystemPointers, panel, CVec2(40.0f, 18.0f), CVec2(40.0f, 18.0f));
+    m_clubButton = club.button;
+    m_clubBanner = club.banner;
+    ApplyClubState(profile->HasClubRoomEntryPremium());
+
+    // The store's price of a card it sells.
+    const ProductCatalogue::SProductRow *row =
+        m_card->productId.empty() ? nullptr : ProductCatalogue::FindProductByGenericName(m_card->productId);
+    CStoreInterface *store = m_pSystemPointers->m_pStoreInterface;
+    if (row == nullptr || store == nullptr)
+        return;
+    const std::optional<SProductInfo> product = store->FindProductInfo(row->productId);
+    if (!product)
+        QX_PRINT("No product info for veteran card %s, card ID: %s", m_itemText.c_str(), row->productId);
+    if (!product || product->price.empty())
+    {
+        QX_PRINT("No localised price for veteran card %s, card ID: %s", m_itemText.c_str(), row->productId);
+        return;
+    }
+    m_productId = row->productId;
+    AddText(panel, kLockedSmallFont, "Get it now!", 0.0f, 48.0f, "getItNow");
+    auto sprite = [&](const char *name) {
+        return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr;
+    };
+    auto *buy = new CSpriteChangeButton(m_pInput, "Buy", sprite("unlock_button_small"), sprite("unlock_button_small_pressed"),
+                                        nullptr, "TAP", false, 0.0f, 72.0f);
+    buy->AddDelegate({0xF, eButtonEvent_Clicked, this});
+    panel.AddChild(buy);
+    AddButton(buy);
+    AddText(*buy, kLockedButtonFont, product->price, 0.0f, -5.0f, "buyPrice");
+}
+
+CardLockedPopupScreen::SClubHeadStart CardLockedPopupScreen::MakeClubHeadStart(CZorbsBaseScreen &screen,
+                                                                              CGameSystemPointers *bundle,
+                                                                              CBasePositionableObject &parent,
+                                                                              const CVec2 &button, const CVec2 &banner)
+{
+    SClubHeadStart made;
+    CTextureManager *textures = bundle != nullptr ? bundle->m_pTextureManager : nullptr;
+    SCompoundSprite *definition =
+        textures != nullptr ? textures->LoadCompound(kLayoutFolder, "club_head_start_button.json") : nullptr;
+    auto *club = new CFlashingButton(bundle != nullptr ? bundle->m_pInput : nullptr, "Club", definition, true, "TAP",
+                                     button.x, button.y);
+    club->AddDelegate({0xF, eButtonEvent_Clicked, &screen});
+    parent.AddChild(club);
+    screen.AddButton(club);
+    auto *text = new CTextObject(NHudText::Font(bundle != nullptr ? bundle->m_pFontManager : nullptr, kLockedButtonFont),
+                                 "Club: 50% Head Start!");
+    text->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    text->SetPosition(0.0f, -3.0f);
+    text->SetScale(0.55f, 0.55f);
+    club->AddChild(text);
+    made.button = club;
+    made.banner = new CSprite(textures != nullptr ? textures->GetSpriteInfoPtr("battle_cards", "club_head_start_banner")
+                                                  : nullptr);
+    made.banner->SetPosition(banner);
+    made.banner->SetScale(0.6f, 0.6f);
+    parent.AddChild(made.banner);
+    return made;
+}
+
+void CardLockedPopupScreen::OpenClubOffer(CZorbsBaseScreen &screen, CGameSystemPointers *bundle)
+{
+    if (screen.FindChildScreen("ClubJoinPopup") != nullptr)
+        return;
+    // The club offer takes its heading ("HEAD START ON CARD UNLOCKS") once it reads a record of its own.
+    if (CZorbsBaseScreen *club = GetScreenForParadigm("ClubJoinPopup", GetDeviceUserInterfaceParadigm(), bundle))
+        screen.AddScreen(club, nullptr, 0, kLockedPopupPriority);
+}
+
+void CardLockedPopupScreen::ApplyClubState(bool member)
+{
+    const CPlayerProfileV1 *profile = Profile();
+    if (!m_winLayout || profile == nullptr || m_card == nullptr)
+        return;
+    if (m_clubButton != nullptr)
+    {
+        if (member)
+            m_clubButton->SetInvisibleAndDisabled();
+        else
+            m_clubButton->SetVisibleAndEnabled();
+    }
+    if (m_clubBanner != nullptr)
+        m_clubBanner->SetShown(member);
+    const SWinProgress progress = WinProgressOf(*m_card, *profile, member);
+    if (m_bar != nullptr && progress.required > 0)
+        m_bar->SetProgress(static_cast<float>(progress.shown) / static_cast<float>(progress.required), true);
+    if (m_winsText != nullptr)
+        m_winsText->SetText(LocFormat::FormatArguments(
+            "%s Wins\n%d/%d", {m_card->GetWinGameTypeName(), progress.shown, progress.required}));
+    if (member && m_bar != nullptr)
+    {
+        if (m_headStartMarker != nullptr)
+        {
+            m_bar->RemoveChild(m_headStartMarker);
+            delete m_headStartMarker;
+        }
+        m_headStartMarker = new CCompoundSprite(
+            CVec2(-m_bar->GetHalfWidth() * m_bar->GetScale().x, 0.0f),
+            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "card_50perc_marker_large.json")
+                                         : nullptr,
+            nullptr);
+        m_headStartMarker->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        m_bar->AddChild(m_headStartMarker);
+    }
+}
+
+void CardLockedPopupScreen::Uninit()
+{
+    for (const char *name : {"title", "message", "extraCards", "unlocksAt", "score", "unlockLabel", "unlockPrice",
+                             "buyLabel", "buyPrice", "setName", "wins", "getItNow"})
+        UnregisterText(name);
+    for (CBaseButton *button : std::vector<CBaseButton *>(GetButtons()))
+        RemoveButton(button);
+    m_pending = nullptr;
+    m_clubButton = nullptr;
+    CPopupScreenBase::Uninit();
+    m_panel = nullptr;
+    m_busy = nullptr;
+    m_flare = nullptr;
+    m_bar = nullptr;
+    m_winsText = nullptr;
+    m_clubBanner = nullptr;
+    m_headStartMarker = nullptr;
+    m_extraCards = nullptr;
+    if (CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr)
+        store->RemoveDelegate(this);
+    if (m_subscribed)
+    {
+        CObserver<CQueuedPurchasesUpdated>::Subscribe(nullptr);
+        CObserver<CCardUnlocked>::Subscribe(nullptr);
+        CObserver<CClubPurchased>::Subscribe(nullptr);
+        m_subscribed = false;
+    }
+}
+
+bool CardLockedPopupScreen::IsBusy() const { return m_busy == nullptr || m_busy->IsShown(); }
+
+void CardLockedPopupScreen::ShowBusy(bool busy)
+{
+    if (m_busy != nullptr)
+        m_busy->SetShown(busy);
+}
+
+void CardLockedPopupScreen::Process(const GameTime &time)
+{
+    CPopupScreenBase::Process(time);
+    const float dt = static_cast<float>(time.elapsed);
+    if (m_contentRoot)
+        m_contentRoot->ProcessAll(dt);
+    if (GetPopupState() == ePopup_Closing && m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
+        m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false));
+    if (m_pending != nullptr && !m_pending->IsFlashing())
+    {
+        CFlashingButton *pending = m_pending;
+        m_pending = nullptr;
+        HandleButton(pending);
+    }
+    if (!m_unlocking)
+        return;
+    if (m_fillTime >= 0.0f && m_bar != nullptr)
+    {
+        m_fillTime += dt;
+        const float t = std::min(1.0f, m_fillTime / kFillSeconds);
+        m_bar->SetProgress(m_fillFrom + (1.0f - m_fillFrom) * t, true);
+        if (t >= 1.0f)
+            m_fillTime = -1.0f;
+    }
+    const bool flarePlaying = m_flare != nullptr && m_flare->GetAnimation() != nullptr &&
+                              m_flare->GetAnimation()->GetState() != CAnimationSystem::eState_Stopped;
+    if (!flarePlaying && m_fillTime < 0.0f)
+        FinishUnlock();
+}
+
+void CardLockedPopupScreen::StartUnlockAnimation()
+{
+    if (m_unlocking || m_unlockedOnce)
+        return;
+    m_unlocking = true;
+    m_unlockedOnce = true;
+    ShowBusy(false);
+    if (m_flare != nullptr)
+    {
+        m_flare->SetShown(true);
+        if (m_flare->GetAnimation() != nullptr)
+        {
+            m_flare->GetAnimation()->SetTime(0.0f, true);
+            m_flare->GetAnimation()->PlayToEnd(true);
+        }
+    }
+    if (m_bar != nullptr)
+    {
+        m_fillFrom = m_bar->GetProgress();
+        m_fillTime = 0.0f;
+    }
+}
+
+void CardLockedPopupScreen::FinishUnlock()
+{
+    m_unlocking = false;
+    if (m_flare != nullptr)
+        m_flare->SetShown(false);
+    if (m_collection != nullptr)
+        m_collection->RefreshUnlockedCards();
+    SetPopupState(ePopup_Closing);
+    // The card's information opens over the screen the popup came from.
+    if (CBaseScreen *parent = GetParent())
+        CardInformationPopupScreen::Open(*parent, m_pSystemPointers, m_card, true);
+}
+
+void CardLockedPopupScreen::HandleInput(const GameTime &time)
+{
+    CPopupScreenBase::HandleInput(time);
+    if (GetPopupState() != ePopup_Open || IsBusy() || m_pending != nullptr || m_unlocking)
+        return;
+    ProcessButtons(this);
+}
+
+bool CardLockedPopupScreen::HandleBackButton()
+{
+    if (GetPopupState() != ePopup_Open || m_pending != nullptr || m_unlocking)
+        return false;
+    SetPopupState(ePopup_Closing);
+    return true;
+}
+
+void CardLockedPopupScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
+{
+    if (button == nullptr)
+        return;
+    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
+        m_pending = flashing;
+    else
+        HandleButton(button);
+    if (m_pInput != nullptr)
+        m_pInput->ResetTouches();
+}
+
+void CardLockedPopupScreen::HandleButton(CBaseButton *button)
+{
+    if (button == nullptr || m_card == nullptr)
+        return;
+    const std::string name = button->GetName();
+    if (name == "Close")
+        SetPopupState(ePopup_Closing);
+    else if (name == "ShowCardInfoScreen")
+        CardInformationPopupScreen::Open(*this, m_pSystemPointers, m_card, false);
+    else if (name == "Unlock")
+        UnlockWithMedallions();
+    else if (name == "Buy")
+        BuyInStore();
+    else if (name == "Club")
+    {
+        OpenClubOffer(*this, m_pSystemPointers);
+    }
+    else if (name == "ConfirmYes")
+        OpenMoreMedallions();
+}
+
+void CardLockedPopupScreen::UnlockWithMedallions()
+{
+    CPlayerProfileV1 *profile = Profile();
+    const STowerInfo *tower = TowerInfo();
+    if (profile == nullptr || m_winLayout || m_unlockedOnce)
+        return;
+    const STierOffer offer = TierOfferFor(*m_card, tower, *profile, std::string());
+    if (!offer.canUnlock)
+        return;
+    if (profile->GetMedallions() < offer.price)
+    {
+        if (FindChildScreen(CConfirmationScreen::kName) != nullptr)
+            return;
+        if (CZorbsBaseScreen *question =
+                GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+        {
+            SConfirmationScreenData data(this, nullptr, kNotEnoughTitle, kNotEnoughText);
+            data.eStyle = eConfirmationStyle_MainMenu;
+            AddScreen(question, &data, 0, -10.0f);
+        }
+        return;
+    }
+    const TowerShopPurchases::STierPurchase bought =
+        TowerShopPurchases::UnlockCardTiers(*m_pSystemPointers, tower, TowerType(), offer.requiredTier, m_card->name);
+    if (bought.result == TowerShopPurchases::eResult::Bought)
+        StartUnlockAnimation();
+}
+
+void CardLockedPopupScreen::BuyInStore()
+{
+    if (IsBusy() || m_productId.empty() || m_unlockedOnce || m_pSystemPointers == nullptr)
+        return;
+    // The busy wait starts with the store's own notice of the request.
+    TowerShopPurchases::AskStore(*m_pSystemPointers, m_productId, kName, m_itemText);
+}
+
+void CardLockedPopupScreen::OpenMoreMedallions()
+{
+    auto *deck = dynamic_cast<CBattleCardDeckScreen *>(GetParent());
+    if (deck == nullptr)
+        return;
+    auto data = std::make_unique<SStoreScreenData>();
+    data->sReturnScreen = CBattleCardDeckScreen::kName;
+    data->category = {kLockedMedallionsCategory, kLockedPackCategory, 0};
+    if (m_pSystemPointers->m_pPremiumItemsManager != nullptr)
+        data->vProducts = m_pSystemPointers->m_pPremiumItemsManager->GetProductsForCategory("BuyMoreMedallions");
+    SetPopupState(ePopup_Closing);
+    std::unique_ptr<IScreenData> request = std::move(data);
+    deck->CloseToScreen("StoreScreen", request);
+}
+
+void CardLockedPopupScreen::OnRequestStarted() { ShowBusy(true); }
+void CardLockedPopupScreen::OnTransactionCancelled(const std::string &) { ShowBusy(false); }
+void CardLockedPopupScreen::OnTransactionFailed(const SStoreError &) { ShowBusy(false); }
+void CardLockedPopupScreen::OnRequestEnded() { ShowBusy(false); }
+void CardLockedPopupScreen::OnRestoreFailed(const std::string &) { ShowBusy(false); }
+void CardLockedPopupScreen::OnRestoreCompleted() { ShowBusy(false); }
+
+void CardLockedPopupScreen::HandleEvent(CQueuedPurchasesUpdated *, bool &)
+{
+    if (GetPopupState() != ePopup_Open)
+        return;
+    const CPlayerProfileV1 *profile = Profile();
+    if (m_card == nullptr)
+        QXAssert(false, "Card info has gone during purchase");
+    else if (profile != nullptr && profile->MeetsCardUnlockRequirements(*m_card))
+        StartUnlockAnimation();
+    ShowBusy(false);
+}
+
+void CardLockedPopupScreen::HandleEvent(CCardUnlocked *event, bool &)
+{
+    if (GetPopupState() == ePopup_Open && event != nullptr && m_card != nullptr && event->GetCard() == m_card->name)
+        StartUnlockAnimation();
+}
+
+void CardLockedPopupScreen::HandleEvent(CClubPurchased *, bool &)
+{
+    if (m_winLayout)
+        ApplyClubState(true);
+}

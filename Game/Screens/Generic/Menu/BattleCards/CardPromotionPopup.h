@@ -1,0 +1,127 @@
+#pragma once
+
+#include "Events/Observer.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Objects/Profile/PlayerProfileEvents.h"
+#include "Game/Screens/PopupScreenBase.h"
+#include "IAP/StoreInterface.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBattleCardDisplayItem;
+class CCompoundSprite;
+class CFlashingButton;
+class CProgressBar;
+class CSprite;
+class CTextObject;
+struct SBattleCardInfo;
+
+// One column of the card of the week popup.
+struct SCardPromotionColumn
+{
+    bool current = false;
+    bool unlocked = false;
+    CProgressBar *progressBar = nullptr;
+    CTextObject *countText = nullptr;
+    CBasePositionableObject *buyContainer = nullptr;
+    CBasePositionableObject *infoContainer = nullptr;
+    CBattleCardDisplayItem *card = nullptr;
+    // Seconds of the unlock fill; negative when none runs.
+    float fillTime = -1.0f;
+    float fillFrom = 0.0f;
+};
+
+// The card of the week: last week's, this week's and next week's spotlight cards side by side, each with its
+// unlock progress or state, a buy button when the store sells the card and an information button; this week's
+// time left under the title; a club head start for last week's card. A purchase only asks the store: the game's
+// purchase queue grants it, and the column plays its unlock once the card is the player's. A purchase wait ends
+// with any store answer or after kPurchaseTimeoutSeconds. Without a synchronised server time the popup closes
+// itself at once. Main thread only.
+class CardPromotionPopup : public CPopupScreenBase,
+                           public CStoreInterfaceDelegate,
+                           public CObserver<ScreenResizedEvent>,
+                           public CObserver<CClubPurchased>
+{
+public:
+    static constexpr const char *kName = "CardPromotionPopup";
+    static constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/Battle Cards/";
+    static constexpr float kBackdropAlpha = 230.0f;
+    static constexpr float kPurchaseTimeoutSeconds = 30.0f;
+    static constexpr float kFillSeconds = 1.0f;
+    static constexpr const char *kUnlockedText = "Unlocked!\n\nFind in your\ncollection!";
+
+    // The x of each of n columns, 120 apart and centred.
+    static std::vector<float> ColumnPositions(std::int32_t columns);
+    // The wins shown: min(required, wins + head start), never below 0.
+    static std::int32_t ShownProgress(std::int32_t required, std::int64_t wins, std::int32_t headStart);
+    // The column of a "Buy..." or "ShowCardInfoScreen..." button name.
+    static std::int32_t ColumnOfButton(const std::string &name);
+
+    explicit CardPromotionPopup(CGameSystemPointers *bundle);
+    ~CardPromotionPopup() override;
+
+    void Init(IScreenData *data) override;
+    void Uninit() override;
+    void Process(const GameTime &time) override;
+    void HandleInput(const GameTime &time) override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+
+    // Every result of the store ends the wait; the request's start keeps it.
+    void OnTransactionCancelled(const std::string &text) override;
+    void OnTransactionFailed(const SStoreError &error) override;
+    void OnProductPurchased(const std::string &productId, const std::string &transactionId) override;
+    void OnRequestEnded() override;
+    void OnRestoreFailed(const std::string &text) override;
+    void OnRestoreCompleted() override;
+
+    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
+    void HandleEvent(CClubPurchased *event, bool &stop) override;
+
+    void RefreshClubHeadStart(bool member);
+
+    const SBattleCardInfo *GetWeekCard(std::size_t index) const { return m_cards[index]; }
+    const SCardPromotionColumn &GetColumn(std::size_t index) const { return m_columns[index]; }
+    bool HasMysteryColumn() const { return m_mystery; }
+    // The x of each column built, left to right.
+    const std::vector<float> &GetBuiltColumns() const { return m_builtColumns; }
+    bool IsPurchaseRunning() const;
+    float GetPurchaseTime() const { return m_purchaseTime; }
+
+private:
+    void SetUpCard(const SBattleCardInfo &card, const std::string &title, const CVec2 &position, const CVec2 &offset,
+                   float scale, const std::string &buyName, const std::string &infoName, bool canUnlockNow,
+                   bool current, SCardPromotionColumn &column);
+    void SetUpMysteryCard(const std::string &title, const CVec2 &position, const CVec2 &offset, float scale);
+    void HandleButton(CBaseButton *button);
+    void Buy(std::int32_t column);
+    void OpenCardInfo(const SBattleCardInfo *card, bool unlocked);
+    void ShowPurchase(bool shown);
+    void PlaceCornerButtons();
+    void UpdateColumns(float dt);
+    bool ClockSynced() const;
+    std::uint64_t ServerNow() const;
+    CBaseScreen *FindScreenInTree(const std::string &name) const;
+    std::string StoreProductOf(const SBattleCardInfo &card) const;
+    CTextObject *AddText(CBasePositionableObject &parent, const char *font, const std::string &text, float x, float y,
+                         float scale, const std::string &registeredAs = std::string());
+
+    std::array<const SBattleCardInfo *, 3> m_cards {};
+    std::array<SCardPromotionColumn, 3> m_columns {};
+    bool m_mystery = false;
+    std::vector<float> m_builtColumns;
+    CTextObject *m_countdown = nullptr;
+    std::uint64_t m_weekEnd = 0;
+    CFlashingButton *m_backButton = nullptr;
+    CFlashingButton *m_viewAllButton = nullptr;
+    CBasePositionableObject *m_purchaseOverlay = nullptr;
+    float m_purchaseTime = 0.0f;
+    CBaseButton *m_clubButton = nullptr;
+    CSprite *m_clubBanner = nullptr;
+    CSprite *m_clubFill = nullptr;
+    CFlashingButton *m_pending = nullptr;
+    bool m_subscribed = false;
+};
