@@ -1,0 +1,144 @@
+#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Game/AdHandler.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/Deck/Deck.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
+#include "Game/Screens/Generic/Menu/Store/DecalShopItem.h"
+#include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/BaseButton.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace DecalShopLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+CPlayerProfileV1 &Profile(SIdleMenu &idle) { return *idle.run.driver->GetGame().GetSystemPointers()->m_pProfile; }
+
+// Centres the card in the deck, then taps its button once it rests there.
+bool TapCardButton(SIdleMenu &idle, CDecalShopScreen &shop, CDecalShopItem &item)
+{
+    shop.GetDeck()->SetScrollPosition(-static_cast<float>(item.m_index));
+    idle.run.driver->RunFrames(10);
+    CVec2 centre;
+    if (item.m_BuyButton == nullptr || !item.m_BuyButton->GetWorldCentre(centre))
+        return false;
+    idle.run.driver->TapAt(centre);
+    return true;
+}
+} // namespace DecalShopLaunchTestDetail
+using namespace DecalShopLaunchTestDetail;
+
+// One launch walks the shop from the hub by taps: its card order, a medallion decal bought at the exact balance
+// and switched on, back to the hub; then the club and starter-pack popups over the menu.
+TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsClose)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 &profile = Profile(idle);
+    profile.SetTutorialComplete(true);
+
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "PowersTowersZorbsMenu"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("PowersTowersZorbsMenuScreen", 600));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, "PowersTowersZorbsMenuScreen", "Zorbs"));
+    CDecalShopScreen *shop = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        shop = dynamic_cast<CDecalShopScreen *>(driver.FindScreen(CDecalShopScreen::kName));
+        return shop != nullptr && shop->GetState() == CDecalShopScreen::eRunning;
+    }));
+
+    // Bundles, then the free-medallions card, then the single decals.
+    const std::vector<CDecalShopItem *> items = shop->GetItemsInOrder();
+    ASSERT_GE(items.size(), 3u);
+    std::size_t index = 0;
+    while (index < items.size() && items[index]->IsBundle())
+        ++index;
+    EXPECT_GE(index, 1u);
+    ASSERT_LT(index, items.size());
+    EXPECT_TRUE(items[index]->GetName().empty());
+    for (std::size_t later = index + 1; later < items.size(); ++later)
+        EXPECT_FALSE(items[later]->IsBundle()) << items[later]->GetName();
+    EXPECT_EQ(shop->GetFocusIndex(), -1);
+    EXPECT_EQ(shop->GetPrices().at("DecalKing").empty(), false);
+    EXPECT_FALSE(driver.SaveScreenshot("decal_shop.png").empty());
+
+    // A medallion decal at exactly its price: spent to 0, on, saved.
+    CDecalShopItem *bought = nullptr;
+    for (CDecalShopItem *item : items)
+        if (!item->IsBundle() && !item->GetName().empty() && item->GetProductId().empty() && item->GetCost() > 0 &&
+            item->m_BuyButton != nullptr && profile.IsDecalLocked(item->GetName()))
+        {
+            bought = item;
+            break;
+        }
+    ASSERT_NE(bought, nullptr);
+    const std::string name = bought->GetName();
+    profile.m_levels.Medallions = static_cast<std::uint64_t>(bought->GetCost());
+    ASSERT_TRUE(TapCardButton(idle, *shop, *bought));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal == name; }));
+    EXPECT_EQ(profile.GetMedallions(), 0u);
+    EXPECT_FALSE(profile.IsDecalLocked(name));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return bought->GetAnimState() == CDecalShopItem::eIdle; }));
+    EXPECT_FALSE(driver.SaveScreenshot("decal_shop_bought.png").empty());
+    // Its button now switches it off.
+    ASSERT_TRUE(TapCardButton(idle, *shop, *bought));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal.empty(); }));
+
+    // Back returns to the hub.
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !shop->IsBusyShown() && shop->GetState() == CDecalShopScreen::eRunning; }));
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CDecalShopScreen::kName) == nullptr; }));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("PowersTowersZorbsMenuScreen", 600));
+
+    // The club popup: default title, the benefit rows, back closes it.
+    CEventManager *events = driver.GetGame().GetSystemPointers()->m_pEventManager;
+    events->SendEvent(new COpenMenuPopupEvent(CClubJoinPopup::kName, -10, nullptr, true, false));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CClubJoinPopup::kName, 600));
+    EXPECT_EQ(driver.ReadText(CClubJoinPopup::kName, "Title"), CClubJoinPopup::kDefaultTitle);
+    EXPECT_EQ(driver.ReadText(CClubJoinPopup::kName, "Benefit0"), "New Maps!");
+    EXPECT_EQ(driver.ReadText(CClubJoinPopup::kName, "Benefit5"), "500 Medallions");
+    EXPECT_FALSE(driver.ReadText(CClubJoinPopup::kName, "Price").empty());
+    EXPECT_FALSE(driver.SaveScreenshot("club_join_popup.png").empty());
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CClubJoinPopup::kName) == nullptr; }));
+
+    // The starter pack on a fake server clock: first seen now, the countdown from the seven days.
+    constexpr std::int64_t kNow = 1800000000;
+    std::int64_t clock = kNow * 1000;
+    C_AdHandler *ads = driver.GetGame().GetAdHandler();
+    ads->ShowStarterPackPopup("ClubStarterPackMobile");
+    CStarterPackPopup *pack = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        pack = dynamic_cast<CStarterPackPopup *>(driver.FindScreen(CStarterPackPopup::kName));
+        if (pack != nullptr)
+            pack->SetServerClock([&clock] { return clock; });
+        return pack != nullptr && pack->GetPopupState() == CPopupScreenBase::ePopup_Open;
+    }));
+    driver.RunFrames(2);
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("ClubStarterPackMobile"), static_cast<std::uint64_t>(kNow));
+    EXPECT_EQ(pack->GetCountdownText(), "Offer Ends: 7d 0h 0m");
+    clock += (6 * 86400 - 2 * 3600 - 3 * 60 - 59) * 1000;
+    driver.RunFrames(1);
+    EXPECT_EQ(pack->GetCountdownText(), "Offer Ends: 1d 2h 3m");
+    clock += 2 * 86400 * 1000;
+    driver.RunFrames(1);
+    EXPECT_EQ(pack->GetCountdownText(), "LAST CHANCE!");
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("ClubStarterPackMobile"), static_cast<std::uint64_t>(kNow));
+    EXPECT_FALSE(driver.SaveScreenshot("starter_pack_popup.png").empty());
+    driver.PressBack();
+    driver.PressBack();
+    EXPECT_EQ(pack->GetClosedCalls(), 1);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CStarterPackPopup::kName) == nullptr; }));
+}
