@@ -145,6 +145,12 @@ def item_for(generic):
         item["Description"] = "Only %s! That is %s%s well spent."
     if generic in ("BagMedallions", "LargeEnergyPotion"):
         item["Alt_Description"] = "Yours for %s%s"
+    if generic.startswith("ClubRoom"):
+        item["Description"] = "Unlimited club access: new maps, special game modes and your own tournaments."
+    if generic in ("StarterPack", "ClubStarterPackMobile"):
+        # The starter-pack popup's offer line, filled with the local price.
+        item["Description"] = "Only %s!"
+        item["TimeLimit"] = 7
     if generic == "StarterPack":
         item["PurchaseLimit"] = 1
         item["TimeLimit"] = 7

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace DecalShopLaunchTestDetail
 {
@@ -74,27 +75,40 @@ TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsC
     EXPECT_EQ(shop->GetPrices().at("DecalKing").empty(), false);
     EXPECT_FALSE(driver.SaveScreenshot("decal_shop.png").empty());
 
-    // A medallion decal at exactly its price: spent to 0, on, saved.
+    // A medallion bundle at exactly its price: spent to 0, owned, and the shop opens again on its first decal.
     CDecalShopItem *bought = nullptr;
     for (CDecalShopItem *item : items)
-        if (!item->IsBundle() && !item->GetName().empty() && item->GetProductId().empty() && item->GetCost() > 0 &&
-            item->m_BuyButton != nullptr && profile.IsDecalLocked(item->GetName()))
-        {
+        if (item->IsBundle() && item->GetProductId().empty() && item->GetCost() > 0 && item->m_BuyButton != nullptr)
             bought = item;
-            break;
-        }
     ASSERT_NE(bought, nullptr);
-    const std::string name = bought->GetName();
+    const std::string bundle = bought->GetName();
+    ASSERT_FALSE(bought->m_BundleDecals.empty());
+    const std::vector<std::string> bundleDecals = bought->m_BundleDecals;
+    const std::string first = bundleDecals.front();
     profile.m_levels.Medallions = static_cast<std::uint64_t>(bought->GetCost());
     ASSERT_TRUE(TapCardButton(idle, *shop, *bought));
-    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal == name; }));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *again = dynamic_cast<CDecalShopScreen *>(driver.FindScreen(CDecalShopScreen::kName));
+        return again != nullptr && again != shop && again->GetState() == CDecalShopScreen::eRunning;
+    }));
+    shop = dynamic_cast<CDecalShopScreen *>(driver.FindScreen(CDecalShopScreen::kName));
     EXPECT_EQ(profile.GetMedallions(), 0u);
-    EXPECT_FALSE(profile.IsDecalLocked(name));
-    ASSERT_TRUE(idle.run.RunUntil([&] { return bought->GetAnimState() == CDecalShopItem::eIdle; }));
-    EXPECT_FALSE(driver.SaveScreenshot("decal_shop_bought.png").empty());
-    // Its button now switches it off.
-    ASSERT_TRUE(TapCardButton(idle, *shop, *bought));
+    EXPECT_FALSE(profile.IsDecalBundleLocked(bundle));
+    EXPECT_FALSE(profile.IsDecalLocked(first));
+    EXPECT_EQ(shop->FindItem(bundle), nullptr);
+    CDecalShopItem *decal = shop->FindItem(first);
+    ASSERT_NE(decal, nullptr);
+    // The list was built around the bundle's first decal.
+    ASSERT_GE(shop->GetFocusIndex(), 0);
+    EXPECT_EQ(shop->GetItemsInOrder().back()->GetName(), bundleDecals.back());
+    // Its button switches the owned decal on, then off.
+    ASSERT_TRUE(TapCardButton(idle, *shop, *decal));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal == first; }));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return decal->GetAnimState() == CDecalShopItem::eIdle; }));
+    EXPECT_FALSE(driver.SaveScreenshot("decal_shop_on.png").empty());
+    ASSERT_TRUE(TapCardButton(idle, *shop, *decal));
     ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal.empty(); }));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return decal->GetAnimState() == CDecalShopItem::eIdle; }));
 
     // Back returns to the hub.
     ASSERT_TRUE(idle.run.RunUntil([&] { return !shop->IsBusyShown() && shop->GetState() == CDecalShopScreen::eRunning; }));

@@ -274,7 +274,7 @@ void CStarterPackPopup::Process(const GameTime &time)
     }
     if (GetPopupState() == ePopup_Open && profile != nullptr && !m_Offer.ProductId.empty() &&
         profile->HasPremium(m_Offer.ProductId))
-        Close();
+        CloseOffer();
 }
 
 void CStarterPackPopup::HandleInput(const GameTime &)
@@ -283,7 +283,7 @@ void CStarterPackPopup::HandleInput(const GameTime &)
         ProcessButtons(this);
 }
 
-void CStarterPackPopup::Close()
+void CStarterPackPopup::CloseOffer()
 {
     SetPopupState(ePopup_Closing);
     // Once per popup, however it closes.
@@ -297,7 +297,7 @@ void CStarterPackPopup::Close()
 
 bool CStarterPackPopup::HandleBackButton()
 {
-    Close();
+    CloseOffer();
     return true;
 }
 
@@ -309,7 +309,7 @@ void CStarterPackPopup::ButtonPressed(CBaseButton *button, SButtonCB &info)
         m_Opener->ButtonPressed(button, info);
     if (button->GetName() != kBuyButton)
     {
-        Close();
+        CloseOffer();
         return;
     }
     CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr;

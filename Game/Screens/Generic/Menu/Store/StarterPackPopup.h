@@ -67,7 +67,8 @@ public:
     void SetServerClock(tServerClock clock) { m_Clock = std::move(clock); }
 
 private:
-    void Close();
+    // Starts closing; the game's post-close step runs once per popup.
+    void CloseOffer();
     CTextObject *AddText(const std::string &font, const std::string &text, float x, float y, float scale);
 
     SOfferItemData m_Offer;
