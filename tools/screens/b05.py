@@ -18,17 +18,22 @@ def panel(width, height, top, bottom):
 def starter_pack_cells():
     return [
         ("club_popup_panel", panel(380, 290, (40, 60, 150), (20, 30, 90))),
-        ("starter_pack_panel", panel(380, 280, (150, 70, 30), (90, 40, 20))),
-        ("club_starter_pack_panel", panel(380, 280, (120, 40, 150), (60, 20, 90))),
+        ("starter_pack_panel", panel(380, 320, (150, 70, 30), (90, 40, 20))),
+        ("club_starter_pack_panel", panel(380, 320, (120, 40, 150), (60, 20, 90))),
         ("popup_sale_banner", lambda f: rounded(260 * f, 30 * f, 6 * f, lambda u, v: (230, 40 + 40 * v, 40))),
     ]
 
 
-def towers_button_cells():
-    return [("towers_button", lambda f: rounded(124 * f, 46 * f, 16 * f, lambda u, v: (60, 170 - 40 * v, 220)))]
+def lobby_cells():
+    # The decal shop's towers button and the club popup's square "CANCEL" button.
+    return [
+        ("towers_button", lambda f: rounded(124 * f, 46 * f, 16 * f, lambda u, v: (60, 170 - 40 * v, 220))),
+        ("unlock_button_square", lambda f: rounded(110 * f, 44 * f, 12 * f, lambda u, v: (240, 170 - 40 * v, 40))),
+        ("unlock_button_square_pressed", lambda f: rounded(110 * f, 44 * f, 12 * f, lambda u, v: (168, 119, 28))),
+    ]
 
 
-SHEETS = [("starter_pack_sheet", starter_pack_cells), ("lobby_screen", towers_button_cells)]
+SHEETS = [("starter_pack_sheet", starter_pack_cells), ("lobby_screen", lobby_cells)]
 
 LAYOUTS = [
     ("Assets/JSON/UILayout/Main Menu/towers_button.json", lambda: flashing_button("towers_button", "lobby_screen")),

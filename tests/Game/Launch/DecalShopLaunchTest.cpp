@@ -15,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "IAP/StoreInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,29 @@ TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsC
     ASSERT_TRUE(TapCardButton(idle, *shop, *decal));
     ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal.empty(); }));
     ASSERT_TRUE(idle.run.RunUntil([&] { return decal->GetAnimState() == CDecalShopItem::eIdle; }));
+
+    // A decal for money: its payment waits for approval; another product's payment activates nothing, its own
+    // activates it once granted.
+    CStoreInterface *store = driver.GetGame().m_pStoreInterface;
+    CDecalShopItem *paid = shop->FindItem("king");
+    ASSERT_NE(paid, nullptr);
+    ASSERT_TRUE(profile.IsDecalLocked("king"));
+    store->ScriptReadiness(true, true, true);
+    store->SetOnline(true);
+    store->ScriptAnswer(CStoreInterface::eAnswer::Defer);
+    ASSERT_TRUE(TapCardButton(idle, *shop, *paid));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return shop->GetPendingPurchase() == paid && !shop->IsBusyShown(); }));
+    const std::uint64_t before = profile.GetMedallions();
+    store->ScriptPayment("zwqvorn_handfulmedallions", "other-1");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetMedallions() > before; }));
+    driver.RunFrames(10);
+    EXPECT_TRUE(profile.GetItems().ZorbDecal.empty());
+    EXPECT_TRUE(profile.IsDecalLocked("king"));
+    store->ScriptPayment("zwqvorn_decal_king", "king-1");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal == "king"; }));
+    EXPECT_FALSE(profile.IsDecalLocked("king"));
+    EXPECT_EQ(shop->GetPendingPurchase(), nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return paid->GetAnimState() == CDecalShopItem::eIdle; }));
 
     // Back returns to the hub.
     ASSERT_TRUE(idle.run.RunUntil([&] { return !shop->IsBusyShown() && shop->GetState() == CDecalShopScreen::eRunning; }));

@@ -1018,11 +1018,10 @@ void CDecalShopScreen::OnTransactionCancelled(const std::string &) { ForgetPendi
 
 void CDecalShopScreen::OnTransactionFailed(const SStoreError &error)
 {
-    // A deferred payment may still arrive: its bundle stays pending.
+    // A deferred payment may still arrive: its card and bundle stay pending.
     if (error.deferred)
     {
         ShowBusy(false);
-        m_PendingPurchase = nullptr;
         return;
     }
     ForgetPendingPurchase();

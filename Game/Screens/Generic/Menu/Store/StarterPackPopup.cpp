@@ -27,7 +27,7 @@ constexpr const char *kBoostFolder = "Assets/JSON/UILayout/Promotional Boosts/";
 constexpr const char *kLabelFont = "verodizu_30_yellow_grey_stroke";
 // The layouts' size (their art is drawn to it), centred on the content root.
 constexpr float kLayoutWidth = 380.0f;
-constexpr float kLayoutHeight = 280.0f;
+constexpr float kLayoutHeight = 320.0f;
 constexpr float kTop = -kLayoutHeight / 2.0f;
 constexpr float kBottom = kLayoutHeight / 2.0f;
 constexpr std::int64_t kDay = 86400;
