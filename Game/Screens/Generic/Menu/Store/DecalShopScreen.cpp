@@ -73,15 +73,7 @@ bool Toward(float &value, float target, float dt, float seconds)
     return value == target;
 }
 
-void CollectButtons(CBasePositionableObject *root, std::vector<CBaseButton *> &out)
-{
-    if (root == nullptr)
-        return;
-    if (auto *button = dynamic_cast<CBaseButton *>(root))
-        out.push_back(button);
-    for (CBasePositionableObject &child : root->GetChildren())
-        CollectButtons(&child, out);
-}
+using MenuSubScreenParts::CollectButtons;
 
 CTextObject *AddText(CFontManager *fonts, CBasePositionableObject *parent, const std::string &font,
                      const std::string &text, float x, float y, float wrap = 0.0f)
@@ -965,25 +957,7 @@ void CDecalShopScreen::LeaveToTarget()
 
 void CDecalShopScreen::ReturnToOpener()
 {
-    if (!m_ReturnScreen.empty())
-    {
-        CBaseScreen *found = m_pScreenManager != nullptr ? m_pScreenManager->FindChildScreen(m_ReturnScreen) : nullptr;
-        if (auto *sub = dynamic_cast<CMainMenuSubScreen *>(found))
-            sub->Resume(m_ReturnScreen);
-        return;
-    }
-    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
-    if (menu == nullptr)
-        return;
-    if (!m_ReturnMenu.empty())
-    {
-        menu->m_sPendingButton = m_ReturnMenu;
-        menu->ChangeState(CMainMenuScreen::eReturnToPending);
-    }
-    else if (menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace)
-        menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
-    else
-        menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+    MenuSubScreenParts::ReturnToOpener(*this, m_pScreenManager, m_ReturnScreen, m_ReturnMenu);
 }
 
 // Store notifications.

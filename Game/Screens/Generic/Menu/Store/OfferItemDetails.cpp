@@ -38,13 +38,16 @@ const json_spirit::mObject *FindElement(const json_spirit::mValue &document, con
     return nullptr;
 }
 
-json_spirit::mValue ReadCatalogue(CBaseFileIO *fileIO)
+// Reads the catalogue into document and points the reader at the item; false when there is no such item.
+bool FindItem(CBaseFileIO *fileIO, const std::string &itemName, json_spirit::mValue &document, JSON_PropertyReader &reader)
 {
     if (fileIO == nullptr)
-        return json_spirit::mValue();
+        return false;
     CJSONWrapper wrapper(fileIO);
     wrapper.quietFailures = true;
-    return wrapper.ReadValue(CPremiumItemsManager::kCatalogueFile, fileIO->m_assetPolicy);
+    document = wrapper.ReadValue(CPremiumItemsManager::kCatalogueFile, fileIO->m_assetPolicy);
+    reader.properties = FindElement(document, itemName);
+    return reader.properties != nullptr;
 }
 } // namespace OfferItemDetailsDetail
 using namespace OfferItemDetailsDetail;
@@ -64,13 +67,11 @@ SClubOfferItemData ReadClubOffer(CBaseFileIO *fileIO, CStoreInterface *store, co
     SClubOfferItemData offer;
     try
     {
-        const json_spirit::mValue document = ReadCatalogue(fileIO);
-        const json_spirit::mObject *element = FindElement(document, itemName);
-        if (element == nullptr)
+        json_spirit::mValue document;
+        JSON_PropertyReader reader;
+        if (!FindItem(fileIO, itemName, document, reader))
             return offer;
         offer.ProductId = itemName;
-        JSON_PropertyReader reader;
-        reader.properties = element;
         reader.Read("Description", offer.Description);
         reader.TryRead("SubName", offer.SubName);
         reader.TryRead("TimeLimit", offer.TimeLimit);
@@ -90,13 +91,11 @@ SOfferItemData ReadOffer(CBaseFileIO *fileIO, CStoreInterface *store, const std:
     SOfferItemData offer;
     try
     {
-        const json_spirit::mValue document = ReadCatalogue(fileIO);
-        const json_spirit::mObject *element = FindElement(document, itemName);
-        if (element == nullptr)
+        json_spirit::mValue document;
+        JSON_PropertyReader reader;
+        if (!FindItem(fileIO, itemName, document, reader))
             return offer;
         offer.ProductId = itemName;
-        JSON_PropertyReader reader;
-        reader.properties = element;
         bool alternative = false;
         if (!reader.TryRead("Description", offer.Description))
             alternative = reader.TryRead("Alt_Description", offer.Description);
