@@ -151,6 +151,14 @@ TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsC
     EXPECT_FALSE(driver.SaveScreenshot("club_join_popup.png").empty());
     driver.PressBack();
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CClubJoinPopup::kName) == nullptr; }));
+    // Joining: the store is paid, the membership granted, and the popup closes by itself.
+    driver.RunFrames(2);
+    events->SendEvent(new COpenMenuPopupEvent(CClubJoinPopup::kName, -10, nullptr, true, false));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CClubJoinPopup::kName, 600));
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(driver.Tap(CClubJoinPopup::kName, CClubJoinPopup::kBuyButton));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CClubJoinPopup::kName) == nullptr; }));
+    EXPECT_TRUE(profile.HasPremium("ClubRoomEntry"));
 
     // The starter pack on a fake server clock: first seen now, the countdown from the seven days.
     constexpr std::int64_t kNow = 1800000000;
@@ -167,6 +175,9 @@ TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsC
     driver.RunFrames(2);
     EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("ClubStarterPackMobile"), static_cast<std::uint64_t>(kNow));
     EXPECT_EQ(pack->GetCountdownText(), "Offer Ends: 7d 0h 0m");
+    // A club member gets the pack's medallions doubled.
+    EXPECT_EQ(pack->GetMedallionBadgeText(), "x2");
+    EXPECT_EQ(pack->GetClubBonusText(), "CLUB\nBONUS!");
     clock += (6 * 86400 - 2 * 3600 - 3 * 60 - 59) * 1000;
     driver.RunFrames(1);
     EXPECT_EQ(pack->GetCountdownText(), "Offer Ends: 1d 2h 3m");
