@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 
 class CGameSystemPointers;
 class CMainMenuScreen;
+class CPlayerProfileV1;
 
 // Least form of the game's ad handler: no ads are offered on the desktop; it counts its settings loads.
 class C_AdHandler
@@ -21,6 +23,14 @@ public:
     // desktop unless set).
     const std::string &GetStarterPackForSale() const { return m_starterPackForSale; }
     void SetStarterPackForSale(std::string item) { m_starterPackForSale = std::move(item); }
+    // The starter-pack prompt: the pack for sale is offered at most twice, only while the server time is known
+    // and its premium is not owned: once the battle score reaches 40, and again when at most a day and more than
+    // two minutes of its seven days (from its first-seen time) remain. Each showing is remembered in the profile,
+    // which is saved before the popup is asked for. True when it asked.
+    static constexpr std::uint64_t kStarterPackBattleScore = 40;
+    bool CheckStarterPackPrompt(CPlayerProfileV1 *profile, bool timeSynced, std::int64_t nowSeconds);
+    // Asks the main menu for "StarterPackPopup" on the item (drawing priority -10).
+    void ShowStarterPackPopup(const std::string &item);
     // Open a session at once when the back-up prompt comes due; the handler's copy starts false and is set from
     // the profile settings when a read changes them.
     void SetAttemptCreateAccount(bool attempt) { m_attemptCreateAccount = attempt; }

@@ -163,6 +163,8 @@ public:
     // Rebuilds the events panel from the special events active now, adds the starter-pack offer the player
     // saw first within the last seven days, and announces "eventsPanel".
     void OnSpecialEventsChanged();
+    // A starter-pack popup closed: the offer goes into the events panel for the rest of its seven days.
+    void OnStarterPackPopupClosed() { OnSpecialEventsChanged(); }
     // A screen of the match flow is open (the room selection counts only when it is not idle).
     bool IsInMatchFlow();
     // A menu that a settings change must not disturb is open.

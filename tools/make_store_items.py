@@ -4,7 +4,8 @@
 Writes
 - Assets/JSON/premium_items.json: one item per product of the game's product table (the generic names of
   Game/Managers/ProductCatalogue.cpp, read from there), with its tags, prices ("Value" with Default, GBP and
-  EUR for real-money items) and descriptions, plus the "ClubStarterPack" entry (which the catalogue skips),
+  EUR for real-money items) and descriptions, plus the "ClubStarterPack" entry (which the catalogue skips)
+  with the entry "DLC_900001" of its store product,
   the two default tower-unlock prices and the medallion-priced energy conversion;
 - Assets/JSON/decals.json: the game's decals (the decal column of the same file) and two bundles.
 
@@ -144,6 +145,12 @@ def item_for(generic):
         item["Description"] = "Only %s! That is %s%s well spent."
     if generic in ("BagMedallions", "LargeEnergyPotion"):
         item["Alt_Description"] = "Yours for %s%s"
+    if generic.startswith("ClubRoom"):
+        item["Description"] = "Unlimited club access: new maps, special game modes and your own tournaments."
+    if generic in ("StarterPack", "ClubStarterPackMobile"):
+        # The starter-pack popup's offer line, filled with the local price.
+        item["Description"] = "Only %s!"
+        item["TimeLimit"] = 7
     if generic == "StarterPack":
         item["PurchaseLimit"] = 1
         item["TimeLimit"] = 7
@@ -155,9 +162,19 @@ def premium_items():
     items = []
     for order, (_, generic, _) in enumerate(product_rows()):
         if generic == "ClubStarterPack":
-            # Sold on another platform; the catalogue skips this entry.
-            items.append({"Name": "Club Starter Pack", "ProductID": "ClubStarterPack", "SubName": "Club",
-                          "CostInCents": 999})
+            # The catalogue skips this entry; the starter-pack popup reads its offer (price, seven days) here.
+            item = item_for("ClubStarterPackMobile")
+            item.update({"Name": "Club Starter Pack", "ProductID": "ClubStarterPack", "SubName": "Club",
+                         "TimeLimit": 7})
+            items.append(item)
+            # Its store product "DLC_900001" has a catalogue item of its own, kept out of the shop's lists, so
+            # the store knows the product the popup sells.
+            store_item = item_for("ClubStarterPackMobile")
+            store_item.update({"Name": "Club Starter Pack", "ProductID": "DLC_900001",
+                               "ProfilePurchaseID": "ClubStarterPack", "ShowInShop": False, "PurchaseLimit": 1,
+                               "HideIfPurchased": True, "Order": order})
+            del store_item["Tags"]
+            items.append(store_item)
             continue
         item = item_for(generic)
         item["Order"] = order

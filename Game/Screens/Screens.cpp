@@ -65,6 +65,9 @@
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
+#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
@@ -399,6 +402,12 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CStoreScreen(bundle);
     if (className == "CMedallionBuyPopup")
         return new CMedallionBuyPopup(bundle);
+    if (className == "CDecalShopScreen")
+        return new CDecalShopScreen(bundle);
+    if (className == "CClubJoinPopup")
+        return new CClubJoinPopup(bundle);
+    if (className == "CStarterPackPopup")
+        return new CStarterPackPopup(bundle);
     if (className == "CPowersTowersZorbsMenuScreen")
         return new CPowersTowersZorbsMenuScreen(bundle);
     if (className == "CPowersManagementScreen")

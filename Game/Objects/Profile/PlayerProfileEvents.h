@@ -8,6 +8,11 @@
 // A pending decal bundle and its decals were granted. Sent at once, so observers see the new state.
 class CDecalBundleUnlocked : public IEvent
 {
+public:
+    CDecalBundleUnlocked() = default;
+    explicit CDecalBundleUnlocked(std::string bundle) : m_bundle(std::move(bundle)) {}
+    // The bundle granted.
+    std::string m_bundle;
 };
 
 // The club-room membership was granted or removed. Sent at once.

@@ -153,7 +153,7 @@ void CPlayerProfileV1::GrantDecalBundle(const std::string &bundle, const std::ve
 {
     m_unlocks.DecalBundles.insert(bundle);
     m_unlocks.Decals.insert(decals.begin(), decals.end());
-    SendProfileEvent(new CDecalBundleUnlocked());
+    SendProfileEvent(new CDecalBundleUnlocked(bundle));
 }
 
 bool CPlayerProfileV1::HasPremium(const std::string &premium) const { return m_items.Premiums.count(premium) != 0; }

@@ -8,6 +8,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
@@ -104,6 +105,11 @@ TEST(MainMenuButtonsLaunch, EachButtonOpensItsScreenAndTheStandInsBackReturnsToI
         ASSERT_TRUE(idle.run.RunUntil([&] {
             auto *shop = dynamic_cast<CTowersShopScreen *>(opened);
             return shop == nullptr || shop->GetShopState() == CTowersShopScreen::eIdle;
+        }));
+        // And the decal shop once its cards are in.
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            auto *decals = dynamic_cast<CDecalShopScreen *>(opened);
+            return decals == nullptr || decals->GetState() == CDecalShopScreen::eRunning;
         }));
         const std::size_t backMark = idle.menu->GetStateHistory().size();
         idle.run.driver->PressBack();

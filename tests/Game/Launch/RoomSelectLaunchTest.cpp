@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/FlipCard.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/UI/ScreenshotPixel.h"

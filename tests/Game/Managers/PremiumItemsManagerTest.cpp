@@ -227,8 +227,8 @@ TEST(PremiumItemsManager, TheAuthoredCatalogueRegistersTheStoreProducts)
     const std::string log = LoadAuthoredCatalogue(manager, &store);
     EXPECT_EQ(log.find("Failed to parse store data"), std::string::npos) << log;
     EXPECT_FALSE(manager.HasProduct("ClubStarterPack"));
-    EXPECT_EQ(Count(log, "Missing IAP from cost list: DLC_900001"), 1u);
-    EXPECT_EQ(Count(log, "Missing IAP from cost list"), 1u) << log;
+    EXPECT_EQ(Count(log, "Missing IAP from cost list: DLC_900001"), 0u);
+    EXPECT_EQ(Count(log, "Missing IAP from cost list"), 0u) << log;
     EXPECT_EQ(log.find("does not take the price arguments"), std::string::npos) << log;
     EXPECT_EQ(log.find("is not for sale"), std::string::npos) << log;
 

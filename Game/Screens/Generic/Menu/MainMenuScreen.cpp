@@ -52,6 +52,7 @@
 #include "Loc/Loc.h"
 #include "Math/MathematicTypes/AnchoredPosition.h"
 #include "Math/Transitions/Transitions.h"
+#include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
@@ -759,6 +760,13 @@ void CMainMenuScreen::ChangeState(eState state)
             m_pDarkOverlay->SetShown(false);
         if (profile != nullptr && m_pFileIO != nullptr)
             profile->SaveIfDirty(m_pFileIO, nullptr);
+        // The starter pack on sale, when its prompt is due (the popup comes through the popup queue).
+        if (C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr)
+        {
+            const QXManager *web = QXManager::Instance();
+            const bool synced = web != nullptr && web->IsServerTimeSynced();
+            ads->CheckStarterPackPrompt(profile, synced, synced ? web->GetServerTime() / 1000 : 0);
+        }
         break;
     case eSlideDownToSubScreen:
     case eDarkenToSubScreen:

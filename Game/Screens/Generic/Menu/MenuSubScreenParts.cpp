@@ -1,6 +1,9 @@
 #include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
 
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Objects/BasePositionableObject.h"
@@ -168,5 +171,39 @@ bool CSlides::AllFinished() const
         if (m_transitions != nullptr && slide.id >= 0 && !m_transitions->IsFinished(slide.id))
             return false;
     return true;
+}
+
+void ReturnToOpener(CBaseScreen &screen, CBaseScreen *root, const std::string &returnScreen,
+                    const std::string &callerMenu)
+{
+    if (!returnScreen.empty())
+    {
+        CBaseScreen *found = root != nullptr ? root->FindChildScreen(returnScreen) : nullptr;
+        if (auto *sub = dynamic_cast<CMainMenuSubScreen *>(found))
+            sub->Resume(returnScreen);
+        return;
+    }
+    auto *menu = dynamic_cast<CMainMenuScreen *>(screen.GetParent());
+    if (menu == nullptr)
+        return;
+    if (!callerMenu.empty())
+    {
+        menu->m_sPendingButton = callerMenu;
+        menu->ChangeState(CMainMenuScreen::eReturnToPending);
+    }
+    else if (menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace)
+        menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
+    else
+        menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+}
+
+void CollectButtons(CBasePositionableObject *root, std::vector<CBaseButton *> &out)
+{
+    if (root == nullptr)
+        return;
+    if (auto *button = dynamic_cast<CBaseButton *>(root))
+        out.push_back(button);
+    for (CBasePositionableObject &child : root->GetChildren())
+        CollectButtons(&child, out);
 }
 }

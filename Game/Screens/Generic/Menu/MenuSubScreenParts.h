@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+class CBaseButton;
 class CBasePositionableObject;
+class CBaseScreen;
 class CFlashingButton;
 class CFontManager;
 class CInput;
@@ -50,6 +52,12 @@ CFlashingButton *MakeButton(CInput *input, CTextureManager *textures, CFontManag
 // the button's face.
 void AddButtonIcon(CTextureManager *textures, CBasePositionableObject *button, const std::string &sheet,
                    const std::string &sprite, bool atLeft, float scaleX = 1.0f, float scaleY = 1.0f);
+// A sub-screen that is leaving hands back: to the screen registered as returnScreen under root (asked to Resume),
+// else to the menu (the screen's parent): to callerMenu when set, else the menu's own view.
+void ReturnToOpener(CBaseScreen &screen, CBaseScreen *root, const std::string &returnScreen,
+                    const std::string &callerMenu);
+// The buttons of a built subtree, each after the objects it lies on.
+void CollectButtons(CBasePositionableObject *root, std::vector<CBaseButton *> &out);
 // The bottom-left place of a back button: offset (its scaled width + extra, 2 - its scaled height).
 SAnchoredPosition BottomLeft(const CBasePositionableObject &button, float extraX);
 // The bottom-right place of a corner button: offset (-2 - its scaled width, -2 - its scaled height).

@@ -11,6 +11,7 @@
 #include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/Store/StoreBusyOverlay.h"
+#include "Game/Screens/Generic/Menu/Store/StorePurchaseStart.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -284,13 +285,8 @@ void CMedallionBuyPopup::Act(CBaseButton *button)
     if (name != kBuyButton)
         return;
     QFAnalytics::Instance()->SetCustomValue("Buy.productId", m_ProductId);
-    CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr;
-    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
-    if (store == nullptr || store->GetStoreState() != CStoreInterface::kStateReady || m_StoreProductId.empty())
-        return;
-    if (profile != nullptr)
-        profile->AddAttemptedPurchase(m_StoreProductId);
-    m_PurchaseInProgress = store->BuyProduct(m_StoreProductId, kName, m_StoreProductId);
+    if (m_pSystemPointers != nullptr)
+        m_PurchaseInProgress = StorePurchase::Start(*m_pSystemPointers, m_StoreProductId, kName);
 }
 
 void CMedallionBuyPopup::OnRequestStarted()

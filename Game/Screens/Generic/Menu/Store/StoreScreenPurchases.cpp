@@ -1,5 +1,6 @@
 // The store screen's buttons, purchases, equipping, store notifications and item list.
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StorePurchaseStart.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -212,21 +213,14 @@ CStoreScreen::eBuyRoute CStoreScreen::Buy(const std::string &productId, CShopDis
         CStoreInterface *store = Store();
         if (store == nullptr || store->GetStoreState() != CStoreInterface::kStateReady || row == nullptr)
             return eBuyRoute::Nothing;
-        profile->AddAttemptedPurchase(row->productId);
         if (record.IsBundle)
         {
             m_PendingBundleName = record.ProfilePurchaseID;
             m_PendingBundleDecals = record.DecalsOfBundle;
-            profile->SetPendingDecalBundle(record.ProfilePurchaseID, record.DecalsOfBundle);
-            // Saved before the store is asked (at once, not at the next free second): a payment that arrives
-            // after a restart still finds its bundle.
-            profile->MarkDirty();
-            profile->RequestUpload(CPlayerProfileV1::kUploadNow);
-            profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
         }
         m_BoughtThisFrame = true;
-        // A bundle's payment carries the bundle's name: the grant unlocks the bundle bought.
-        if (!store->BuyProduct(row->productId, kName, record.IsBundle ? record.ProfilePurchaseID : row->productId))
+        if (!StorePurchase::Start(*m_pSystemPointers, row->productId, kName,
+                                  record.IsBundle ? record.ProfilePurchaseID : std::string(), record.DecalsOfBundle))
         {
             ShowBusy(false);
             return eBuyRoute::Nothing;

@@ -205,3 +205,10 @@ eResult BuyOneUseTower(CGameSystemPointers &bundle, const STowerInfo *info, std:
     return eResult::Bought;
 }
 } // namespace TowerShopPurchases
+
+void TowerShopPurchases::AnnounceMedallionPurchase(CGameSystemPointers &bundle, const std::string &itemName,
+                                                   std::uint32_t price)
+{
+    if (bundle.m_pProfile != nullptr)
+        TowerShopPurchasesDetail::SendPurchase(bundle, itemName, price);
+}

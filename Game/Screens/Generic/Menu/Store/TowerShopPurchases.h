@@ -56,4 +56,7 @@ bool AskStore(CGameSystemPointers &bundle, const std::string &productId, const s
 bool GetOneUsePrice(const STowerInfo *info, std::uint32_t &price);
 // One more one-use tower of the type for its price (spend reason "Unlock One Use Tower %s").
 eResult BuyOneUseTower(CGameSystemPointers &bundle, const STowerInfo *info, std::uint64_t towerType);
+// After a medallion purchase: CMedallionsUpdated with the new balance and the analytics event
+// "medallionPurchase" (item name, medallions spent, energy, "max_energy" 0).
+void AnnounceMedallionPurchase(CGameSystemPointers &bundle, const std::string &itemName, std::uint32_t price);
 } // namespace TowerShopPurchases

@@ -81,15 +81,7 @@ bool Advance(float &value, float &direction, float dt, float seconds)
     return true;
 }
 
-void CollectButtons(CBasePositionableObject *root, std::vector<CBaseButton *> &out)
-{
-    if (root == nullptr)
-        return;
-    if (auto *button = dynamic_cast<CBaseButton *>(root))
-        out.push_back(button);
-    for (CBasePositionableObject &child : root->GetChildren())
-        CollectButtons(&child, out);
-}
+using MenuSubScreenParts::CollectButtons;
 
 bool AnyTierNew(const CPlayerProfileV1 &profile, const std::string &name)
 {
@@ -1425,25 +1417,7 @@ void CTowersShopScreen::Navigate()
 
 void CTowersShopScreen::ReturnToMenu()
 {
-    if (!m_returnScreen.empty())
-    {
-        CBaseScreen *found = m_pScreenManager != nullptr ? m_pScreenManager->FindChildScreen(m_returnScreen) : nullptr;
-        if (auto *sub = dynamic_cast<CMainMenuSubScreen *>(found))
-            sub->Resume(m_returnScreen);
-        return;
-    }
-    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
-    if (menu == nullptr)
-        return;
-    if (!m_callerMenu.empty())
-    {
-        menu->m_sPendingButton = m_callerMenu;
-        menu->ChangeState(CMainMenuScreen::eReturnToPending);
-    }
-    else if (menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace)
-        menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
-    else
-        menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+    MenuSubScreenParts::ReturnToOpener(*this, m_pScreenManager, m_returnScreen, m_callerMenu);
 }
 
 void CTowersShopScreen::RefreshCards()

@@ -1,0 +1,193 @@
+#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
+#include "Game/AdHandler.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/Deck/Deck.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
+#include "Game/Screens/Generic/Menu/Store/DecalShopItem.h"
+#include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
+#include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "IAP/StoreInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace DecalShopLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+CPlayerProfileV1 &Profile(SIdleMenu &idle) { return *idle.run.driver->GetGame().GetSystemPointers()->m_pProfile; }
+
+// Centres the card in the deck, then taps its button once it rests there.
+bool TapCardButton(SIdleMenu &idle, CDecalShopScreen &shop, CDecalShopItem &item)
+{
+    shop.GetDeck()->SetScrollPosition(-static_cast<float>(item.m_index));
+    idle.run.driver->RunFrames(10);
+    CVec2 centre;
+    if (item.m_BuyButton == nullptr || !item.m_BuyButton->GetWorldCentre(centre))
+        return false;
+    idle.run.driver->TapAt(centre);
+    return true;
+}
+} // namespace DecalShopLaunchTestDetail
+using namespace DecalShopLaunchTestDetail;
+
+// One launch walks the shop from the hub by taps: its card order, a medallion decal bought at the exact balance
+// and switched on, back to the hub; then the club and starter-pack popups over the menu.
+TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsClose)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 &profile = Profile(idle);
+    profile.SetTutorialComplete(true);
+
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "PowersTowersZorbsMenu"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("PowersTowersZorbsMenuScreen", 600));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, "PowersTowersZorbsMenuScreen", "Zorbs"));
+    CDecalShopScreen *shop = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        shop = dynamic_cast<CDecalShopScreen *>(driver.FindScreen(CDecalShopScreen::kName));
+        return shop != nullptr && shop->GetState() == CDecalShopScreen::eRunning;
+    }));
+
+    // Bundles, then the free-medallions card, then the single decals.
+    const std::vector<CDecalShopItem *> items = shop->GetItemsInOrder();
+    ASSERT_GE(items.size(), 3u);
+    std::size_t index = 0;
+    while (index < items.size() && items[index]->IsBundle())
+        ++index;
+    EXPECT_GE(index, 1u);
+    ASSERT_LT(index, items.size());
+    EXPECT_TRUE(items[index]->GetName().empty());
+    for (std::size_t later = index + 1; later < items.size(); ++later)
+        EXPECT_FALSE(items[later]->IsBundle()) << items[later]->GetName();
+    EXPECT_EQ(shop->GetFocusIndex(), -1);
+    EXPECT_EQ(shop->GetPrices().at("DecalKing").empty(), false);
+    EXPECT_FALSE(driver.SaveScreenshot("decal_shop.png").empty());
+
+    // A medallion bundle at exactly its price: spent to 0, owned, and the shop opens again on its first decal.
+    CDecalShopItem *bought = nullptr;
+    for (CDecalShopItem *item : items)
+        if (item->IsBundle() && item->GetProductId().empty() && item->GetCost() > 0 && item->m_BuyButton != nullptr)
+            bought = item;
+    ASSERT_NE(bought, nullptr);
+    const std::string bundle = bought->GetName();
+    ASSERT_FALSE(bought->m_BundleDecals.empty());
+    const std::vector<std::string> bundleDecals = bought->m_BundleDecals;
+    const std::string first = bundleDecals.front();
+    profile.m_levels.Medallions = static_cast<std::uint64_t>(bought->GetCost());
+    ASSERT_TRUE(TapCardButton(idle, *shop, *bought));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *again = dynamic_cast<CDecalShopScreen *>(driver.FindScreen(CDecalShopScreen::kName));
+        return again != nullptr && again != shop && again->GetState() == CDecalShopScreen::eRunning;
+    }));
+    shop = dynamic_cast<CDecalShopScreen *>(driver.FindScreen(CDecalShopScreen::kName));
+    EXPECT_EQ(profile.GetMedallions(), 0u);
+    EXPECT_FALSE(profile.IsDecalBundleLocked(bundle));
+    EXPECT_FALSE(profile.IsDecalLocked(first));
+    EXPECT_EQ(shop->FindItem(bundle), nullptr);
+    CDecalShopItem *decal = shop->FindItem(first);
+    ASSERT_NE(decal, nullptr);
+    // The list was built around the bundle's first decal.
+    ASSERT_GE(shop->GetFocusIndex(), 0);
+    EXPECT_EQ(shop->GetItemsInOrder().back()->GetName(), bundleDecals.back());
+    // Its button switches the owned decal on, then off.
+    ASSERT_TRUE(TapCardButton(idle, *shop, *decal));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal == first; }));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return decal->GetAnimState() == CDecalShopItem::eIdle; }));
+    EXPECT_FALSE(driver.SaveScreenshot("decal_shop_on.png").empty());
+    ASSERT_TRUE(TapCardButton(idle, *shop, *decal));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal.empty(); }));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return decal->GetAnimState() == CDecalShopItem::eIdle; }));
+
+    // A decal for money: its payment waits for approval; another product's payment activates nothing, its own
+    // activates it once granted.
+    CStoreInterface *store = driver.GetGame().m_pStoreInterface;
+    CDecalShopItem *paid = shop->FindItem("king");
+    ASSERT_NE(paid, nullptr);
+    ASSERT_TRUE(profile.IsDecalLocked("king"));
+    store->ScriptReadiness(true, true, true);
+    store->SetOnline(true);
+    store->ScriptAnswer(CStoreInterface::eAnswer::Defer);
+    ASSERT_TRUE(TapCardButton(idle, *shop, *paid));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return shop->GetPendingPurchase() == paid && !shop->IsBusyShown(); }));
+    const std::uint64_t before = profile.GetMedallions();
+    store->ScriptPayment("zwqvorn_handfulmedallions", "other-1");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetMedallions() > before; }));
+    driver.RunFrames(10);
+    EXPECT_TRUE(profile.GetItems().ZorbDecal.empty());
+    EXPECT_TRUE(profile.IsDecalLocked("king"));
+    store->ScriptPayment("zwqvorn_decal_king", "king-1");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal == "king"; }));
+    EXPECT_FALSE(profile.IsDecalLocked("king"));
+    EXPECT_EQ(shop->GetPendingPurchase(), nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return paid->GetAnimState() == CDecalShopItem::eIdle; }));
+
+    // Back returns to the hub.
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !shop->IsBusyShown() && shop->GetState() == CDecalShopScreen::eRunning; }));
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CDecalShopScreen::kName) == nullptr; }));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("PowersTowersZorbsMenuScreen", 600));
+
+    // The club popup: default title, the benefit rows, back closes it.
+    CEventManager *events = driver.GetGame().GetSystemPointers()->m_pEventManager;
+    events->SendEvent(new COpenMenuPopupEvent(CClubJoinPopup::kName, -10, nullptr, true, false));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CClubJoinPopup::kName, 600));
+    EXPECT_EQ(driver.ReadText(CClubJoinPopup::kName, "Title"), CClubJoinPopup::kDefaultTitle);
+    EXPECT_EQ(driver.ReadText(CClubJoinPopup::kName, "Benefit0"), "New Maps!");
+    EXPECT_EQ(driver.ReadText(CClubJoinPopup::kName, "Benefit5"), "500 Medallions");
+    EXPECT_FALSE(driver.ReadText(CClubJoinPopup::kName, "Price").empty());
+    EXPECT_FALSE(driver.SaveScreenshot("club_join_popup.png").empty());
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CClubJoinPopup::kName) == nullptr; }));
+    // Joining: the store is paid, the membership granted, and the popup closes by itself.
+    driver.RunFrames(2);
+    events->SendEvent(new COpenMenuPopupEvent(CClubJoinPopup::kName, -10, nullptr, true, false));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CClubJoinPopup::kName, 600));
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(driver.Tap(CClubJoinPopup::kName, CClubJoinPopup::kBuyButton));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CClubJoinPopup::kName) == nullptr; }));
+    EXPECT_TRUE(profile.HasPremium("ClubRoomEntry"));
+
+    // The starter pack on a fake server clock: first seen now, the countdown from the seven days.
+    constexpr std::int64_t kNow = 1800000000;
+    std::int64_t clock = kNow * 1000;
+    C_AdHandler *ads = driver.GetGame().GetAdHandler();
+    ads->ShowStarterPackPopup("ClubStarterPackMobile");
+    CStarterPackPopup *pack = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        pack = dynamic_cast<CStarterPackPopup *>(driver.FindScreen(CStarterPackPopup::kName));
+        if (pack != nullptr)
+            pack->SetServerClock([&clock] { return clock; });
+        return pack != nullptr && pack->GetPopupState() == CPopupScreenBase::ePopup_Open;
+    }));
+    driver.RunFrames(2);
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("ClubStarterPackMobile"), static_cast<std::uint64_t>(kNow));
+    EXPECT_EQ(pack->GetCountdownText(), "Offer Ends: 7d 0h 0m");
+    // A club member gets the pack's medallions doubled.
+    EXPECT_EQ(pack->GetMedallionBadgeText(), "x2");
+    EXPECT_EQ(pack->GetClubBonusText(), "CLUB\nBONUS!");
+    clock += (6 * 86400 - 2 * 3600 - 3 * 60 - 59) * 1000;
+    driver.RunFrames(1);
+    EXPECT_EQ(pack->GetCountdownText(), "Offer Ends: 1d 2h 3m");
+    clock += 2 * 86400 * 1000;
+    driver.RunFrames(1);
+    EXPECT_EQ(pack->GetCountdownText(), "LAST CHANCE!");
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("ClubStarterPackMobile"), static_cast<std::uint64_t>(kNow));
+    EXPECT_FALSE(driver.SaveScreenshot("starter_pack_popup.png").empty());
+    driver.PressBack();
+    driver.PressBack();
+    EXPECT_EQ(pack->GetClosedCalls(), 1);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CStarterPackPopup::kName) == nullptr; }));
+}
