@@ -193,7 +193,8 @@ set(QF_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
 # folder is listed by the binary that runs it).
 #   qf_tests(NAME target DIRS dir... DEPS target... [THREADED [TSAN_FILTER filter]] [PLAIN] [SUITES [LABELS label...]])
 # THREADED marks tests that CI also runs under ThreadSanitizer; with TSAN_FILTER the ThreadSanitizer build runs
-# only the cases the GoogleTest filter picks (those whose threads differ; the rest repeat the same threads). PLAIN marks tests that CI also runs in the
+# only the cases the GoogleTest filter picks (those whose threads differ; the rest repeat the same threads, or
+# start none: tools/threaded_suites.sh lists the suites that start threads, and a new one goes in the filter). PLAIN marks tests that CI also runs in the
 # optimised build without sanitizers (label "plain"), where what they pin depends on the build: golden bits of
 # the simulation's floating point at -O2, hashes compared between builds. Every test runs in the ASan+UBSan
 # build. SUITES makes each GoogleTest suite its own ctest test named after the suite, in a process of its own
@@ -302,7 +303,8 @@ function(qf_filter_sources out filter)
   string(REPLACE ":" ";" patterns "${filter}")
   set(named)
   foreach(pattern ${patterns})
-    string(REGEX REPLACE "^([A-Za-z0-9_]+)\\..*" "\\1" suite "${pattern}")
+    # A parameterised suite's pattern carries its instantiation's prefix ("Prefix/Suite.*").
+    string(REGEX REPLACE "^([^/.]*/)?([A-Za-z0-9_]+)\\..*" "\\2" suite "${pattern}")
     list(APPEND named ${suite})
   endforeach()
   set(kept)

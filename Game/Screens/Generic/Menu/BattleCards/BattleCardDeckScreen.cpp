@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StorePurchaseStart.h"
 
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Events/GameEvents.h"
@@ -902,7 +903,7 @@ void CBattleCardDeckScreen::BuyDeckSlot()
         return;
     const std::string productId = items->GetItemCostDataByProductId(item, false).StoreProductID;
     ShowBusy(true);
-    if (!TowerShopPurchases::AskStore(*m_pSystemPointers, productId, kName, productId))
+    if (!StorePurchase::Ask(*m_pSystemPointers, productId, kName, productId))
         ShowBusy(false);
 }
 

@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StorePurchaseStart.h"
 
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/TowerFactory.h"
@@ -703,7 +704,7 @@ void CardLockedPopupScreen::BuyInStore()
     if (IsBusy() || m_productId.empty() || m_unlockedOnce || m_pSystemPointers == nullptr)
         return;
     // The busy wait starts with the store's own notice of the request.
-    TowerShopPurchases::AskStore(*m_pSystemPointers, m_productId, kName, m_itemText);
+    StorePurchase::Ask(*m_pSystemPointers, m_productId, kName, m_itemText);
 }
 
 void CardLockedPopupScreen::OpenMoreMedallions()

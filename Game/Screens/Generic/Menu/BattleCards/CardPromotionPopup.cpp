@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
+#include "Game/Screens/Generic/Menu/Store/StorePurchaseStart.h"
 
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -604,7 +605,7 @@ void CardPromotionPopup::Buy(std::int32_t column)
     const std::string productId = StoreProductOf(*card);
     if (productId.empty())
         return;
-    if (TowerShopPurchases::AskStore(*m_pSystemPointers, productId, kName, productId))
+    if (StorePurchase::Ask(*m_pSystemPointers, productId, kName, productId))
         ShowPurchase(true);
 }
 

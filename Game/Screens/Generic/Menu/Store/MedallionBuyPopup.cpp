@@ -27,7 +27,7 @@
 namespace
 {
 constexpr const char *kCardsFolder = "Assets/JSON/UILayout/Towers and Zorbs/";
-constexpr const char *kStoreFolder = "Assets/JSON/UILayout/Store/";
+constexpr const char *kPopupLayoutFolder = "Assets/JSON/UILayout/Store/";
 constexpr const char *kNameFont = "verodizu_30_yellow_grey_stroke";
 constexpr const char *kBodyFont = "verodizu_24";
 constexpr float kBackdropAlpha = 230.0f;
@@ -132,7 +132,7 @@ void CMedallionBuyPopup::Init(IScreenData *data)
     card->AddChild(glow);
     if (!icon.empty() && textures != nullptr)
     {
-        if (SCompoundSprite *picture = textures->LoadCompound(kStoreFolder, icon, true))
+        if (SCompoundSprite *picture = textures->LoadCompound(kPopupLayoutFolder, icon, true))
         {
             auto *still = new CCompoundSprite(CVec2(), picture, nullptr);
             still->FreezeAtTime(0.0001f);

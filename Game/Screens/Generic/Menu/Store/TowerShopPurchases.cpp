@@ -159,26 +159,6 @@ STierPurchase UnlockCardTiers(CGameSystemPointers &bundle, const STowerInfo *inf
     return purchase;
 }
 
-bool AskStore(CGameSystemPointers &bundle, const std::string &productId, const std::string &origin,
-              const std::string &itemText)
-{
-    CPlayerProfileV1 *profile = bundle.m_pProfile;
-    CStoreInterface *store = bundle.m_pStoreInterface;
-    if (profile == nullptr || store == nullptr || productId.empty() ||
-        store->GetStoreState() != CStoreInterface::kStateReady)
-        return false;
-    profile->AddAttemptedPurchase(productId);
-    profile->MarkDirty();
-    // Written now, not at the next free second: the store hears of nothing the profile does not hold.
-    profile->RequestUpload(CPlayerProfileV1::kUploadNow);
-    if (!profile->Save(bundle.m_pFileIO, nullptr) || profile->HasLastWriteFailed())
-    {
-        QX_PRINT("Purchase of %s not started: the profile could not be saved", productId.c_str());
-        return false;
-    }
-    return store->BuyProduct(productId, origin, itemText);
-}
-
 bool GetOneUsePrice(const STowerInfo *info, std::uint32_t &price)
 {
     if (info == nullptr || info->upgradeGateway[0].empty())

@@ -46,12 +46,6 @@ std::uint32_t CardTierUnlockPrice(const STowerInfo *info, std::uint64_t towerTyp
 STierPurchase UnlockCardTiers(CGameSystemPointers &bundle, const STowerInfo *info, std::uint64_t towerType,
                               std::uint32_t tier, const std::string &card);
 
-// Asks the store for a real-money purchase: the attempt is recorded and the profile saved at once before the
-// store is told. False (nothing asked) without a profile, a store that is ready or a product id, or when the
-// profile could not be written; false also when the store refuses the request.
-bool AskStore(CGameSystemPointers &bundle, const std::string &productId, const std::string &origin,
-              const std::string &itemText);
-
 // The one-use tower's price: the "XP" of its first gateway entry; false without one.
 bool GetOneUsePrice(const STowerInfo *info, std::uint32_t &price);
 // One more one-use tower of the type for its price (spend reason "Unlock One Use Tower %s").

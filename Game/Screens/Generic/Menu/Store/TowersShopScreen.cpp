@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StorePurchaseStart.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
@@ -1541,7 +1542,7 @@ void CTowersShopScreen::StartPremiumPurchase()
     m_levelBeforePremium = static_cast<int>(
         GetTowerTierLevel(InfoFor(m_premium->m_towerType), m_premium->m_towerType, *profile));
     const std::string productId = m_premium->m_productId;
-    if (!TowerShopPurchases::AskStore(*m_pSystemPointers, productId, kPurchaseOrigin, productId))
+    if (!StorePurchase::Ask(*m_pSystemPointers, productId, kPurchaseOrigin, productId))
         ShowOverlay(false);
 }
 

@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StorePurchaseStart.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
 #include "Game/Screens/Generic/Menu/Store/TowerShopPurchases.h"
@@ -229,14 +230,14 @@ TEST(CardPopupsPurchases, TheStoreIsAskedOnlyAfterTheAttemptIsSaved)
     faults.StartCounting();
     faults.Arm(1, CFaultFileIO::eFault::DiskFull);
     run.store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
-    EXPECT_FALSE(TowerShopPurchases::AskStore(*run.bundle, product, "Test", product));
+    EXPECT_FALSE(StorePurchase::Ask(*run.bundle, product, "Test", product));
     const std::size_t decks = run.Profile().GetNumDecks();
     run.store->DeliverResults();
     run.game.ProcessPurchaseQueue();
     EXPECT_EQ(run.Profile().GetNumDecks(), decks) << "the store heard nothing";
 
     faults.Disarm();
-    EXPECT_TRUE(TowerShopPurchases::AskStore(*run.bundle, product, "Test", product));
+    EXPECT_TRUE(StorePurchase::Ask(*run.bundle, product, "Test", product));
     EXPECT_FALSE(run.Profile().HasLastWriteFailed());
     run.store->DeliverResults();
     run.game.ProcessPurchaseQueue();
