@@ -21,6 +21,11 @@ class CUIDriver;
 //   log TEXT                                 the rest of the line to the log
 //   read-text SCREEN TEXT                    "ui-script: SCREEN TEXT: <what it reads>" to the log and stdout
 //   list SCREEN                              the screen's button and text names to the log
+//   store-answer pay|cancel|fail|defer       the offline store's answer to the next purchase request
+//   stop-at STEP[:N]                         from now on the program kills itself (SIGKILL) at the step of a
+//                                            purchase or reward grant (its N-th time): Charged, QueueWritten,
+//                                            StoreFinished, Granted, ProfileSaved, OfferwallCredited,
+//                                            OfferwallSaved, OfferwallCompleted
 //   quit                                     stops the script (as its end does)
 // Main thread only.
 class CUIScript
