@@ -23,9 +23,9 @@
 #include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
-#include <cmath>
 
 namespace ZorbsXR9GamePurchases
 {
@@ -38,8 +38,8 @@ constexpr int kDavoZovereCount = 5;
 constexpr std::uint32_t kFullUnlockTier = 4;
 
 // The steps a run may stop at (SetStopAtStep).
-const char *const kStopSteps[] = {"Charged",          "QueueWritten",      "Granted",           "ProfileSaved",
-                                  "StoreFinished",    "OfferwallCredited", "OfferwallSaved",    "OfferwallCompleted"};
+const char *const kStopSteps[] = {"Charged",       "QueueWritten",      "Granted",        "ProfileSaved",
+                                  "StoreFinished", "OfferwallCredited", "OfferwallSaved", "OfferwallCompleted"};
 
 const char *const kClubRoomProducts[] = {"zwqvorn_clubroom", "zwqvorn_clubroom_sale", "zwqvorn_clubroom_plus",
                                          "zwqvorn_clubroom_plus_sale"};
@@ -278,9 +278,9 @@ bool CZorbsXR9Game::SetStopAtStep(const std::string &setting, std::function<void
             return false;
         occurrence = std::stoull(count);
     }
-    const bool known = std::any_of(std::begin(ZorbsXR9GamePurchases::kStopSteps),
-                                   std::end(ZorbsXR9GamePurchases::kStopSteps),
-                                   [&name](const char *step) { return name == step; });
+    const bool known =
+        std::any_of(std::begin(ZorbsXR9GamePurchases::kStopSteps), std::end(ZorbsXR9GamePurchases::kStopSteps),
+                    [&name](const char *step) { return name == step; });
     if (!known || occurrence == 0 || !stop)
         return false;
     auto seen = std::make_shared<std::uint64_t>(0);

@@ -12,9 +12,9 @@
 #include "platform/desktop/UIDriver.h"
 
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -40,8 +40,8 @@ struct SVerb
 
 // Words counted with the verb.
 constexpr SVerb kScriptVerbs[] = {
-    {"wait-screen", 2, 3}, {"wait-text", 4, 5}, {"tap", 3, 3},  {"drag", 5, 5},     {"key", 2, 2},
-    {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1}, {"quit", 1, 1}, {"read-text", 3, 3},
+    {"wait-screen", 2, 3}, {"wait-text", 4, 5},  {"tap", 3, 3},  {"drag", 5, 5},         {"key", 2, 2},
+    {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1},  {"quit", 1, 1},         {"read-text", 3, 3},
     {"wait-menu", 1, 2},   {"wait-gone", 2, 3},  {"list", 2, 2}, {"store-answer", 2, 2}, {"stop-at", 2, 2},
 };
 
@@ -172,11 +172,14 @@ private:
     // From now on the program kills itself (SIGKILL, as a crash or a killed process ends) at the named step.
     std::string StopAt(const std::string &step)
     {
-        const bool set = m_driver.GetGame().SetStopAtStep(step, [](const char *at) {
-            QX_PRINT("ui-script: stopped at the step %s: the program kills itself", at);
-            std::fflush(nullptr);
-            ::kill(::getpid(), SIGKILL);
-        });
+        const bool set = m_driver.GetGame().SetStopAtStep(
+            step,
+            [](const char *at)
+            {
+                QX_PRINT("ui-script: stopped at the step %s: the program kills itself", at);
+                std::fflush(nullptr);
+                ::kill(::getpid(), SIGKILL);
+            });
         return set ? std::string() : "no step '" + step + "' to stop at";
     }
 

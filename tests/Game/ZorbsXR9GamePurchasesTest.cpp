@@ -416,10 +416,10 @@ TEST(ZorbsXR9GamePurchases, AStopAtAStepTakesAKnownStepAndItsCountAndStopsThere)
         const char *setting;
         bool taken;
     };
-    for (const SSetting &c : {SSetting{"Bogus", false}, SSetting{"", false}, SSetting{"Granted:0", false},
-                              SSetting{"Granted:", false}, SSetting{"Granted:x", false}, SSetting{":2", false},
-                              SSetting{"Granted:1234567", false}, SSetting{"OfferwallSaved", true},
-                              SSetting{"Granted:2", true}})
+    for (const SSetting &c :
+         {SSetting{"Bogus", false}, SSetting{"", false}, SSetting{"Granted:0", false}, SSetting{"Granted:", false},
+          SSetting{"Granted:x", false}, SSetting{":2", false}, SSetting{"Granted:1234567", false},
+          SSetting{"OfferwallSaved", true}, SSetting{"Granted:2", true}})
     {
         SCOPED_TRACE(c.setting);
         EXPECT_EQ(run.game.SetStopAtStep(c.setting, stop), c.taken);
@@ -427,10 +427,12 @@ TEST(ZorbsXR9GamePurchases, AStopAtAStepTakesAKnownStepAndItsCountAndStopsThere)
     EXPECT_FALSE(run.game.SetStopAtStep("Granted", nullptr));
 
     // Set last: "QueueWritten:2", the write that takes the granted payment out of the queue.
-    ASSERT_TRUE(run.game.SetStopAtStep("QueueWritten:2", [&stops](const char *at) {
-        stops.push_back(at);
-        throw SKilled();
-    }));
+    ASSERT_TRUE(run.game.SetStopAtStep("QueueWritten:2",
+                                       [&stops](const char *at)
+                                       {
+                                           stops.push_back(at);
+                                           throw SKilled();
+                                       }));
     run.store->ScriptPayment("zwqvorn_handfulmedallions", "S-1");
     EXPECT_THROW(
         {

@@ -316,6 +316,8 @@ TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
         {"\n# only a comment\ndrag A B 1\n", "ui-script: line 3: wrong number of words for 'drag'"},
         {"wait-menu 1 2\n", "ui-script: line 1: wrong number of words for 'wait-menu'"},
         {"wait-gone\n", "ui-script: line 1: wrong number of words for 'wait-gone'"},
+        {"store-answer\n", "ui-script: line 1: wrong number of words for 'store-answer'"},
+        {"stop-at Granted now\n", "ui-script: line 1: wrong number of words for 'stop-at'"},
     };
     for (const auto &entry : cases)
     {

@@ -336,7 +336,9 @@ std::string CheckMedallions(std::uint64_t expected)
 {
     const std::string amount = std::to_string(expected);
     return "wait-menu 120\n"
-           "wait-text PlayerStatsOverlayScreen MedallionsText " + amount + " 30\n"
+           "wait-text PlayerStatsOverlayScreen MedallionsText " +
+           amount +
+           " 30\n"
            "frames 30\n"
            "read-text PlayerStatsOverlayScreen MedallionsText\n";
 }
@@ -410,13 +412,17 @@ std::string UserFolder(const std::string &dataFolder)
     return {};
 }
 
-// The files of the data folder (recursively) whose names say they were set aside as damaged.
+// The files of the data folder (recursively) whose names say they were set aside: damaged ones (".bad",
+// "Damaged...") and profiles a cloud copy replaced ("Replaced...").
 std::vector<std::string> SetAsideFiles(const std::string &dataFolder)
 {
     std::vector<std::string> found;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(dataFolder))
-        if (entry.path().filename().string().find(".bad") != std::string::npos)
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".bad") != std::string::npos || name.rfind("Damaged", 0) == 0 || name.rfind("Replaced", 0) == 0)
             found.push_back(entry.path().string());
+    }
     return found;
 }
 
@@ -455,9 +461,14 @@ TEST(ShippedPurchasesLaunch, APurchaseKilledAtEachStepIsGrantedOnceAndNothingSav
 {
     // A premium row starts a player; the pack rows after it are that player's next purchases.
     const SRow rows[] = {
-        {"Charged", ePurchase::TowerPremium}, {"Charged", ePurchase::Pack},       {"QueueWritten", ePurchase::Pack},
-        {"Granted", ePurchase::TowerPremium}, {"StoreFinished", ePurchase::Pack}, {"Granted", ePurchase::Pack},
-        {"ProfileSaved", ePurchase::TowerPremium}, {"ProfileSaved", ePurchase::Pack},
+        {"Charged", ePurchase::TowerPremium},
+        {"Charged", ePurchase::Pack},
+        {"QueueWritten", ePurchase::Pack},
+        {"Granted", ePurchase::TowerPremium},
+        {"StoreFinished", ePurchase::Pack},
+        {"Granted", ePurchase::Pack},
+        {"ProfileSaved", ePurchase::TowerPremium},
+        {"ProfileSaved", ePurchase::Pack},
         // The queue's second write: the granted payment leaves it.
         {"QueueWritten:2", ePurchase::Pack},
     };
@@ -474,7 +485,8 @@ TEST(ShippedPurchasesLaunch, APurchaseKilledAtEachStepIsGrantedOnceAndNothingSav
         int launches = 0;
     };
     // The launch that checks what the player bought so far, then does `then`; its log.
-    const auto launchChecked = [&](SPlayer &player, const std::string &then, const std::string &name) {
+    const auto launchChecked = [&](SPlayer &player, const std::string &then, const std::string &name)
+    {
         const SLaunch launch = LaunchScript(servers, player.folder, CheckMedallions(player.medallions) + then, name);
         ++player.launches;
         const std::vector<std::string> reads = ReadTexts(launch);
@@ -491,12 +503,13 @@ TEST(ShippedPurchasesLaunch, APurchaseKilledAtEachStepIsGrantedOnceAndNothingSav
         return launch;
     };
     // The player's last launch: no kill; the reopened shop shows the tower owned; then the saved state.
-    const auto finish = [&](SPlayer &player) {
+    const auto finish = [&](SPlayer &player)
+    {
         SCOPED_TRACE(player.folder);
         const std::string picture =
             OutputFolder() + "/purchases_" + std::filesystem::path(player.folder).filename().string() + "_shop.png";
-        const SLaunch last =
-            launchChecked(player, OpenTowerShop() + "screenshot " + picture + "\n", "launch" + std::to_string(player.launches));
+        const SLaunch last = launchChecked(player, OpenTowerShop() + "screenshot " + picture + "\n",
+                                           "launch" + std::to_string(player.launches));
         EXPECT_EQ(last.status, 0) << last.log;
         EXPECT_TRUE(std::filesystem::exists(picture));
         const std::string data = player.folder + "/data/zorbstdvorn";

@@ -5,8 +5,8 @@
 #include "IAP/StoreInterface.h"
 #include "Input/GameController.h"
 #include "Platform/Desktop/DesktopFileIO.h"
-#include "platform/desktop/DesktopGameController.h"
 #include "Support/TempFolderFileIO.h"
+#include "platform/desktop/DesktopGameController.h"
 
 #include <gtest/gtest.h>
 

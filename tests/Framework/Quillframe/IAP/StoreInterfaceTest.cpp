@@ -370,11 +370,13 @@ TEST(StoreInterface, AStoreStartedAgainFromItsLedgerHandsOverOnlyWhatWasNeverFin
     std::vector<std::string> order;
     CStoreInterface store(nullptr);
     store.SetProducts({{"zwqvorn_smallenergy", "", true, "", "", ""}, {"zwqvorn_bundle", "", false, "", "", ""}});
-    store.SetLedgerWriter([&](const std::string &text) {
-        file = text;
-        order.push_back("written");
-        return true;
-    });
+    store.SetLedgerWriter(
+        [&](const std::string &text)
+        {
+            file = text;
+            order.push_back("written");
+            return true;
+        });
     store.SetStepHook([&](const char *step) { order.push_back(step); });
     store.Start("");
     store.ScriptAnswer(CStoreInterface::eAnswer::Pay);
@@ -407,10 +409,12 @@ TEST(StoreInterface, ALedgerWriteThatFailedIsMadeAgainAtTheNextChange)
     std::vector<std::string> writes;
     bool accept = false;
     CStoreInterface store(nullptr);
-    store.SetLedgerWriter([&](const std::string &text) {
-        writes.push_back(text);
-        return accept;
-    });
+    store.SetLedgerWriter(
+        [&](const std::string &text)
+        {
+            writes.push_back(text);
+            return accept;
+        });
     store.Start("");
     store.ScriptPayment("zwqvorn_smallenergy", "T-1");
     accept = true;
