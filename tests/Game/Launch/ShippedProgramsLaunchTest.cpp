@@ -165,18 +165,24 @@ struct SLaunch
     std::vector<std::string> startUpFailures;
 };
 
-SLaunch LaunchGame(const CShippedServers &servers, const std::string &playerFolder, const std::string &screenshot)
+// A player's device: the servers' settings and the player's own data and cache folders.
+std::vector<std::string> PlayerEnvironment(const CShippedServers &servers, const std::string &playerFolder)
 {
     std::map<std::string, std::string> settings = servers.GameSettings();
     settings["ASAN_OPTIONS"] = kGameSanitizerOptions;
     settings["XDG_DATA_HOME"] = playerFolder + "/data";
     settings["XDG_CACHE_HOME"] = playerFolder + "/cache";
     std::filesystem::create_directories(playerFolder + "/cache");
+    return FreshEnvironment(settings);
+}
+
+SLaunch LaunchGame(const CShippedServers &servers, const std::string &playerFolder, const std::string &screenshot)
+{
     SLaunch launch;
     const std::string logPath = playerFolder + "/game.log";
     launch.status = RunProgram({ZG_GAME_PROGRAM, "--headless", "--frames", kFrames, "--max-fps", "60",
                                 "--screenshot", screenshot},
-                               FreshEnvironment(settings), logPath, kGameLimitSeconds);
+                               PlayerEnvironment(servers, playerFolder), logPath, kGameLimitSeconds);
     launch.log = ReadFile(logPath);
     std::istringstream lines(launch.log);
     std::string line;
@@ -306,6 +312,7 @@ TEST(ShippedProgramsLaunch, WithoutAServerTheMenuSaysItIsOfflineOnce)
     EXPECT_EQ(log.find(offline, first + 1), std::string::npos) << log;
     EXPECT_EQ(log.find("Refused download"), std::string::npos) << log;
 }
+
 // A purchase made from the main menu by taps (a medallion pack through the store screen, or the tower shop's
 // premium unlock of its first tower), the program killing itself at a named step of it (the UI script's
 // "stop-at"), then started again on the same data folders: each purchase is granted exactly once, nothing
@@ -431,15 +438,10 @@ SLaunch LaunchScript(const CShippedServers &servers, const std::string &playerFo
 {
     const std::string scriptPath = playerFolder + "/" + name + ".uiscript";
     std::ofstream(scriptPath) << script;
-    std::map<std::string, std::string> settings = servers.GameSettings();
-    settings["ASAN_OPTIONS"] = kGameSanitizerOptions;
-    settings["XDG_DATA_HOME"] = playerFolder + "/data";
-    settings["XDG_CACHE_HOME"] = playerFolder + "/cache";
-    std::filesystem::create_directories(playerFolder + "/cache");
     SLaunch launch;
     const std::string logPath = playerFolder + "/" + name + ".log";
     launch.status = RunProgram({ZG_GAME_PROGRAM, "--headless", "--max-fps", "0", "--ui-script", scriptPath},
-                               FreshEnvironment(settings), logPath, kGameLimitSeconds);
+                               PlayerEnvironment(servers, playerFolder), logPath, kGameLimitSeconds);
     launch.log = ReadFile(logPath);
     return launch;
 }
