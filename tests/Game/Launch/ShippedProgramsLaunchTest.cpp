@@ -364,7 +364,8 @@ std::string Purchase(const SRow &row)
 {
     const std::string stop = std::string("store-answer pay\nstop-at ") + row.step + "\n";
     if (row.purchase == ePurchase::TowerPremium)
-        return OpenTowerShop() + "wait-text TowersShopScreen premiumTitle \"Unlock Tiers 3 & 4 Now\" 10\n" + stop +
+        return OpenTowerShop() + "wait-text TowersShopScreen premiumTitle \"Unlock Tiers 3 & 4 Now\" 10\n" +
+               "wait-text TowersShopScreen premiumPrice 2.99 10\n" + stop +
                "tap TowersShopScreen PremiumUnlock\nframes 600\n";
     return "tap MainMenuScreen Store\n"
            "wait-screen StoreScreen\n"
