@@ -375,6 +375,8 @@ bool CZorbsXR9Game::LoadContent()
     if (m_pStoreInterface != nullptr)
     {
         m_pStoreInterface->AddDelegate(this);
+        if (m_stopAtStepHook)
+            m_pStoreInterface->SetStepHook(m_stopAtStepHook);
         m_pStoreInterface->SetAlertPresenter([this](const std::string &title, const std::string &message) {
             if (m_pEventManager != nullptr)
                 m_pEventManager->SendEvent(new COpenMenuPopupEvent(CAlertScreen::kName, kStoreAlertDepth,

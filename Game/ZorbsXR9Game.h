@@ -240,6 +240,11 @@ public:
     // in the profile, "OfferwallSaved" once the profile holding them is saved, "OfferwallCompleted" once the
     // bank's pending file no longer holds the grant.
     void SetOfferwallStepHook(std::function<void(const char *)> hook) { m_offerwallStepHook = std::move(hook); }
+    // The program stops at one named step of a purchase or an offerwall grant (a UI script's "stop-at"):
+    // "Name" stops at the step's next time, "Name:N" at its N-th from now. The steps: the store's
+    // "Charged", the queue's "QueueWritten", "Granted" and "ProfileSaved", "StoreFinished" and the offerwall
+    // grant's. stop is called there (the program kills itself). False, nothing set, for a malformed setting.
+    bool SetStopAtStep(const std::string &setting, std::function<void(const char *)> stop);
     // The store screen's restore button sets it; a failed restore and the end of a replay clear it.
     void SetRestoringPurchases(bool restoring) { m_bRestoringPurchases = restoring; }
     bool IsRestoringPurchases() const { return m_bRestoringPurchases; }
@@ -371,6 +376,8 @@ private:
             m_offerwallStepHook(name);
     }
     std::function<void(const char *)> m_offerwallStepHook;
+    // The hook SetStopAtStep made; the store gets it once it is attached.
+    std::function<void(const char *)> m_stopAtStepHook;
     std::unique_ptr<QXModuleUser> m_userModule;
     // The matchmaking answers the tournament service's match step waits for.
     std::unique_ptr<CTournamentMatchEvents> m_tournamentMatchEvents;

@@ -23,8 +23,9 @@
 #include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace ZorbsXR9GamePurchases
 {
@@ -35,6 +36,10 @@ constexpr std::uint64_t kNoAdsSpendCents = 299;
 constexpr std::uint64_t kDavoZovereType = 0x400000000ull;
 constexpr int kDavoZovereCount = 5;
 constexpr std::uint32_t kFullUnlockTier = 4;
+
+// The steps a run may stop at (SetStopAtStep).
+const char *const kStopSteps[] = {"Charged",       "QueueWritten",      "Granted",        "ProfileSaved",
+                                  "StoreFinished", "OfferwallCredited", "OfferwallSaved", "OfferwallCompleted"};
 
 const char *const kClubRoomProducts[] = {"zwqvorn_clubroom", "zwqvorn_clubroom_sale", "zwqvorn_clubroom_plus",
                                          "zwqvorn_clubroom_plus_sale"};
@@ -257,6 +262,38 @@ void CZorbsXR9Game::OnProductPurchased(const std::string &productId, const std::
     // The store forgets a payment only once the queue file holds it.
     m_vUnfinishedTransactions.push_back(transactionId);
     PumpPurchaseQueue();
+}
+
+bool CZorbsXR9Game::SetStopAtStep(const std::string &setting, std::function<void(const char *)> stop)
+{
+    std::string name = setting;
+    std::uint64_t occurrence = 1;
+    const std::size_t colon = setting.find(':');
+    if (colon != std::string::npos)
+    {
+        name = setting.substr(0, colon);
+        const std::string count = setting.substr(colon + 1);
+        if (count.empty() || count.size() > 6 ||
+            !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        occurrence = std::stoull(count);
+    }
+    const bool known =
+        std::any_of(std::begin(ZorbsXR9GamePurchases::kStopSteps), std::end(ZorbsXR9GamePurchases::kStopSteps),
+                    [&name](const char *step) { return name == step; });
+    if (!known || occurrence == 0 || !stop)
+        return false;
+    auto seen = std::make_shared<std::uint64_t>(0);
+    m_stopAtStepHook = [name, occurrence, seen, stop](const char *step)
+    {
+        if (name == step && ++*seen == occurrence)
+            stop(step);
+    };
+    m_purchaseQueue.SetStepHook(m_stopAtStepHook);
+    SetOfferwallStepHook(m_stopAtStepHook);
+    if (m_pStoreInterface != nullptr)
+        m_pStoreInterface->SetStepHook(m_stopAtStepHook);
+    return true;
 }
 
 void CZorbsXR9Game::PumpPurchaseQueue()

@@ -315,6 +315,9 @@ void CPremiumItemsManager::RegisterProducts()
                 item.StoreProductID = id;
                 item.ProfilePurchaseID = id;
                 item.CostInCents = full ? m_FullUnlockDefaultCents : m_PartUnlockDefaultCents;
+                // The default's price as the store shows it, so the premium button names what it costs.
+                if (item.CostInCents > 0)
+                    item.Cost = StringHelper::Format("%d.%02d", item.CostInCents / 100, item.CostInCents % 100);
                 m_Items.push_back(item);
             }
             const std::string title = full ? StringHelper::Format("%s Tower Unlock", displayName.c_str())

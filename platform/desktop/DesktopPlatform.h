@@ -8,8 +8,17 @@
 class CDesktopPlatform : public IPlatform
 {
 public:
-    // withGraphics: false when the shell draws nothing (no texture uploader then).
-    explicit CDesktopPlatform(bool withGraphics) : m_withGraphics(withGraphics) {}
+    // The offline store's ledger in the Document storage: what a platform store keeps across runs.
+    static constexpr const char *kStoreLedgerName = "offline_store.ledger";
+    static constexpr const char *kStoreLedgerTemporaryName = "offline_store.ledger.tmp";
+    static constexpr const char *kStoreLedgerDamagedName = "offline_store.ledger.bad";
+
+    // withGraphics: false when the shell draws nothing (no texture uploader then). keepStoreLedger: the store
+    // keeps its unfinished payments in the ledger file across runs (the program; a driver's runs keep none).
+    explicit CDesktopPlatform(bool withGraphics, bool keepStoreLedger = false)
+          : m_withGraphics(withGraphics), m_keepStoreLedger(keepStoreLedger)
+    {
+    }
 
     std::unique_ptr<CBaseFileIO> CreateFileIO(const std::string &applicationName) override;
     std::unique_ptr<CSoundManager> CreateSoundManager(CBaseFileIO *fileIO) override;
@@ -22,4 +31,5 @@ public:
 
 private:
     bool m_withGraphics;
+    bool m_keepStoreLedger;
 };

@@ -201,7 +201,8 @@ int CDesktopShell::Run(CApp &app)
     app.SetPlatformText(app.GetApplicationName());
     // Servers and stored records know the game's platform by this name.
     app.SetPlatformName("ios");
-    app.SetPlatform(std::make_unique<CDesktopPlatform>(m_options.graphics != eGraphicsMode_None));
+    // The program's store remembers unfinished payments across runs, as a platform store does.
+    app.SetPlatform(std::make_unique<CDesktopPlatform>(m_options.graphics != eGraphicsMode_None, true));
     app.PreInit();
     // A second instance on the same data folder would overwrite the first one's saves: it stops here.
     CDataFolderLock dataFolderLock;

@@ -4,7 +4,9 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
+#include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "IAP/StoreInterface.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "platform/desktop/UIDriver.h"
@@ -12,10 +14,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace
 {
@@ -36,10 +42,10 @@ struct SVerb
 
 // Words counted with the verb.
 constexpr SVerb kScriptVerbs[] = {
-    {"wait-screen", 2, 3}, {"wait-text", 4, 5}, {"tap", 3, 3},  {"drag", 5, 5},     {"key", 2, 2},
-    {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1}, {"quit", 1, 1}, {"read-text", 3, 3},
-    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},  {"list", 2, 2}, {"drag-board", 5, 5}, {"mark", 2, 2},
-    {"wait-mark", 2, 3},
+    {"wait-screen", 2, 3}, {"wait-text", 4, 5},  {"tap", 3, 3},          {"drag", 5, 5},    {"key", 2, 2},
+    {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1},          {"quit", 1, 1},    {"read-text", 3, 3},
+    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},  {"list", 2, 2},         {"drag-board", 5, 5}, {"mark", 2, 2},
+    {"wait-mark", 2, 3},   {"store-answer", 2, 2}, {"stop-at", 2, 2},
 };
 
 // A mark's name: a file name of letters, digits, '-' and '_' only, so no line can reach outside its folder.
@@ -163,6 +169,10 @@ public:
             QX_PRINT("ui-script: %s", line.rest.c_str());
             return {};
         }
+        if (verb == "store-answer")
+            return StoreAnswer(w[1]);
+        if (verb == "stop-at")
+            return StopAt(w[1]);
         quit = true;
         return {};
     }
@@ -182,6 +192,45 @@ private:
     bool RunUntil(const std::function<bool()> &condition, int frames)
     {
         return m_driver.RunUntil([&] { return Stopped() || condition(); }, frames) && !Stopped();
+    }
+
+    // From now on the program kills itself (SIGKILL, as a crash or a killed process ends) at the named step.
+    std::string StopAt(const std::string &step)
+    {
+        const bool set = m_driver.GetGame().SetStopAtStep(
+            step,
+            [](const char *at)
+            {
+                QX_PRINT("ui-script: stopped at the step %s: the program kills itself", at);
+                std::fflush(nullptr);
+                ::kill(::getpid(), SIGKILL);
+            });
+        return set ? std::string() : "no step '" + step + "' to stop at";
+    }
+
+    // The offline store's answer to the next purchase request.
+    std::string StoreAnswer(const std::string &word)
+    {
+        static const struct
+        {
+            const char *word;
+            CStoreInterface::eAnswer answer;
+        } kAnswers[] = {{"pay", CStoreInterface::eAnswer::Pay},
+                        {"cancel", CStoreInterface::eAnswer::Cancel},
+                        {"fail", CStoreInterface::eAnswer::Fail},
+                        {"defer", CStoreInterface::eAnswer::Defer}};
+        CStoreInterface *store = m_driver.GetGame().m_pStoreInterface;
+        if (store == nullptr)
+            return "the game has no store";
+        for (const auto &known : kAnswers)
+        {
+            if (word == known.word)
+            {
+                store->ScriptAnswer(known.answer);
+                return {};
+            }
+        }
+        return "unknown store answer '" + word + "' (pay, cancel, fail or defer)";
     }
 
     std::string WaitScreen(const std::string &name, const std::string &seconds)

@@ -26,6 +26,11 @@ class CUIDriver;
 //   list SCREEN                              the screen's button and text names to the log
 //   mark NAME                                leaves the mark NAME in the mark folder (--ui-marks)
 //   wait-mark NAME [SECONDS]                 until the mark NAME is there (another program's script left it)
+//   store-answer pay|cancel|fail|defer       the offline store's answer to the next purchase request
+//   stop-at STEP[:N]                         from now on the program kills itself (SIGKILL) at the step of a
+//                                            purchase or reward grant (its N-th time): Charged, QueueWritten,
+//                                            StoreFinished, Granted, ProfileSaved, OfferwallCredited,
+//                                            OfferwallSaved, OfferwallCompleted
 //   quit                                     stops the script (as its end does)
 // Main thread only.
 class CUIScript

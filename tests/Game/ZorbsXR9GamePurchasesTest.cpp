@@ -403,6 +403,59 @@ TEST(ZorbsXR9GamePurchases, ABundlePurchaseStoppedAtAnyStepIsGrantedOnceAtTheNex
     }
 }
 
+// The stop a UI script sets: only a known step, "Name" or "Name:N" (N from 1); it stops at the step's N-th time
+// from then on, the store's "Charged" included.
+TEST(ZorbsXR9GamePurchases, AStopAtAStepTakesAKnownStepAndItsCountAndStopsThere)
+{
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    std::vector<std::string> stops;
+    const auto stop = [&stops](const char *at) { stops.push_back(at); };
+    struct SSetting
+    {
+        const char *setting;
+        bool taken;
+    };
+    for (const SSetting &c :
+         {SSetting{"Bogus", false}, SSetting{"", false}, SSetting{"Granted:0", false}, SSetting{"Granted:", false},
+          SSetting{"Granted:x", false}, SSetting{":2", false}, SSetting{"Granted:1234567", false},
+          SSetting{"OfferwallSaved", true}, SSetting{"Granted:2", true}})
+    {
+        SCOPED_TRACE(c.setting);
+        EXPECT_EQ(run.game.SetStopAtStep(c.setting, stop), c.taken);
+    }
+    EXPECT_FALSE(run.game.SetStopAtStep("Granted", nullptr));
+
+    // Set last: "QueueWritten:2", the write that takes the granted payment out of the queue.
+    ASSERT_TRUE(run.game.SetStopAtStep("QueueWritten:2",
+                                       [&stops](const char *at)
+                                       {
+                                           stops.push_back(at);
+                                           throw SKilled();
+                                       }));
+    run.store->ScriptPayment("zwqvorn_handfulmedallions", "S-1");
+    EXPECT_THROW(
+        {
+            run.Deliver();
+            run.game.ProcessPurchaseQueue();
+        },
+        SKilled);
+    EXPECT_EQ(stops, (std::vector<std::string>{"QueueWritten"}));
+    EXPECT_TRUE(run.Profile().IsPurchaseTransactionGranted("S-1"));
+    EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+
+    // The store's step, at its first time.
+    stops.clear();
+    ASSERT_TRUE(run.game.SetStopAtStep("Charged", stop));
+    run.store->ScriptPayment("zwqvorn_handfulmedallions", "S-2");
+    EXPECT_EQ(stops, (std::vector<std::string>{"Charged"}));
+    run.game.GetPurchaseQueue().SetStepHook(nullptr);
+    run.store->SetStepHook(nullptr);
+    run.Deliver();
+    run.game.ProcessPurchaseQueue();
+    EXPECT_EQ(stops.size(), 1u);
+}
+
 // The catalogue's cases, one table, each on the same profile in turn.
 TEST(ZorbsXR9GamePurchases, CatalogueCases)
 {

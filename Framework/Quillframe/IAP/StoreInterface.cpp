@@ -174,41 +174,48 @@ std::string CStoreInterface::GetCurrencySymbol(const std::string &currencyCode)
 
 void CStoreInterface::RequestPurchase(const std::string &productId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
-    const eAnswer answer = m_answers.empty() ? eAnswer::Fail : m_answers.front();
-    if (!m_answers.empty())
-        m_answers.pop_front();
-    switch (answer)
+    bool paid = false;
     {
-    case eAnswer::Pay:
-        QueuePaymentLocked(productId, NewTransactionIdLocked(), m_requestItemText);
-        break;
-    case eAnswer::Cancel:
-        m_results.push_back({SResult::eKind::Cancelled, "Cancelled", {}, {}});
-        break;
-    case eAnswer::Defer:
-    {
-        SStoreError error;
-        error.description = productId;
-        error.localisedDescription = "The purchase is waiting for approval";
-        error.message = "DeferredTransaction: waiting for approval";
-        error.deferred = true;
-        m_deferred.push_back({productId, std::string(), m_requestItemText});
-        m_results.push_back({SResult::eKind::Failed, {}, {}, error});
-        break;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
+        const eAnswer answer = m_answers.empty() ? eAnswer::Fail : m_answers.front();
+        if (!m_answers.empty())
+            m_answers.pop_front();
+        switch (answer)
+        {
+        case eAnswer::Pay:
+            QueuePaymentLocked(productId, NewTransactionIdLocked(), m_requestItemText);
+            paid = true;
+            break;
+        case eAnswer::Cancel:
+            m_results.push_back({SResult::eKind::Cancelled, "Cancelled", {}, {}});
+            break;
+        case eAnswer::Defer:
+        {
+            SStoreError error;
+            error.description = productId;
+            error.localisedDescription = "The purchase is waiting for approval";
+            error.message = "DeferredTransaction: waiting for approval";
+            error.deferred = true;
+            m_deferred.push_back({productId, std::string(), m_requestItemText});
+            m_results.push_back({SResult::eKind::Failed, {}, {}, error});
+            break;
+        }
+        case eAnswer::Fail:
+        {
+            SStoreError error;
+            error.description = productId;
+            error.localisedDescription = "The store is not available";
+            error.message = "FailedTransaction: offline store";
+            m_results.push_back({SResult::eKind::Failed, {}, {}, error});
+            break;
+        }
+        }
+        m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
     }
-    case eAnswer::Fail:
-    {
-        SStoreError error;
-        error.description = productId;
-        error.localisedDescription = "The store is not available";
-        error.message = "FailedTransaction: offline store";
-        m_results.push_back({SResult::eKind::Failed, {}, {}, error});
-        break;
-    }
-    }
-    m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+    WriteLedger();
+    if (paid)
+        Step("Charged");
 }
 
 void CStoreInterface::ScriptAnswer(eAnswer answer)
@@ -219,20 +226,28 @@ void CStoreInterface::ScriptAnswer(eAnswer answer)
 
 void CStoreInterface::RestorePurchases()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
-    for (const SPayment &payment : m_restorable)
-        QueuePaymentLocked(payment.productId, payment.transactionId);
-    m_results.push_back({SResult::eKind::RestoreCompleted, {}, {}, {}});
-    m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
+        for (const SPayment &payment : m_restorable)
+            QueuePaymentLocked(payment.productId, payment.transactionId);
+        m_results.push_back({SResult::eKind::RestoreCompleted, {}, {}, {}});
+        m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+    }
+    WriteLedger();
 }
 
 void CStoreInterface::FinishTransaction(const std::string &transactionId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_unfinished.erase(std::remove_if(m_unfinished.begin(), m_unfinished.end(), [&transactionId](const SPayment &p)
-                                      { return p.transactionId == transactionId; }),
-                       m_unfinished.end());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto kept =
+            std::remove_if(m_unfinished.begin(), m_unfinished.end(),
+                           [&transactionId](const SPayment &p) { return p.transactionId == transactionId; });
+        m_ledgerChanged = m_ledgerChanged || kept != m_unfinished.end();
+        m_unfinished.erase(kept, m_unfinished.end());
+    }
+    WriteLedger();
 }
 
 void CStoreInterface::ScriptReadiness(bool setUp, bool observerAttached, bool paymentsAllowed)
@@ -253,12 +268,16 @@ void CStoreInterface::ScriptLocalPrice(const std::string &productId, const std::
 
 void CStoreInterface::ScriptPayment(const std::string &productId, const std::string &transactionId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
-    // An approval of a deferred request pays for that request.
-    const std::string itemText = TakeDeferredItemTextLocked(productId);
-    QueuePaymentLocked(productId, transactionId.empty() ? NewTransactionIdLocked() : transactionId, itemText);
-    m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
+        // An approval of a deferred request pays for that request.
+        const std::string itemText = TakeDeferredItemTextLocked(productId);
+        QueuePaymentLocked(productId, transactionId.empty() ? NewTransactionIdLocked() : transactionId, itemText);
+        m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+    }
+    WriteLedger();
+    Step("Charged");
 }
 
 std::string CStoreInterface::TakeDeferredItemTextLocked(const std::string &productId)
@@ -319,13 +338,152 @@ void CStoreInterface::QueuePaymentLocked(const std::string &productId, const std
     const bool known = std::any_of(m_unfinished.begin(), m_unfinished.end(), [&transactionId](const SPayment &p)
                                    { return p.transactionId == transactionId; });
     if (!known)
+    {
         m_unfinished.push_back({productId, transactionId, itemText});
+        m_ledgerChanged = true;
+    }
     m_results.push_back({SResult::eKind::Purchased, productId, transactionId, {}});
 }
 
 std::string CStoreInterface::NewTransactionIdLocked()
 {
+    m_ledgerChanged = true;
     return "offline-" + std::to_string(m_nextTransaction++);
+}
+
+namespace StoreLedger
+{
+constexpr const char *kNextLine = "next";
+constexpr const char *kPaidLine = "paid";
+
+// A field as a line can hold it: no tab or line break, at most the field limit.
+std::string Field(const std::string &text)
+{
+    std::string field = text.substr(0, CStoreInterface::kMaxLedgerField);
+    std::replace_if(
+        field.begin(), field.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return field;
+}
+
+std::vector<std::string> Split(const std::string &line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true)
+    {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+} // namespace StoreLedger
+
+void CStoreInterface::SetLedgerWriter(tLedgerWriter writer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ledgerWriter = std::move(writer);
+}
+
+std::string CStoreInterface::GetLedgerText()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return LedgerTextLocked();
+}
+
+std::string CStoreInterface::LedgerTextLocked() const
+{
+    std::string text = std::string(StoreLedger::kNextLine) + "\t" + std::to_string(m_nextTransaction) + "\n";
+    for (const SPayment &payment : m_unfinished)
+        text += std::string(StoreLedger::kPaidLine) + "\t" + StoreLedger::Field(payment.productId) + "\t" +
+                StoreLedger::Field(payment.transactionId) + "\t" + StoreLedger::Field(payment.itemText) + "\n";
+    return text;
+}
+
+bool CStoreInterface::LoadLedger(const std::string &text)
+{
+    if (text.size() > kMaxLedgerBytes || text.empty() || text.back() != '\n')
+        return false;
+    std::uint64_t next = 0;
+    std::vector<SPayment> payments;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t end = text.find('\n', start);
+        const std::vector<std::string> fields = StoreLedger::Split(text.substr(start, end - start));
+        start = end + 1;
+        for (const std::string &field : fields)
+            if (field.size() > kMaxLedgerField)
+                return false;
+        if (next == 0)
+        {
+            // The first line: the next transaction number, a whole number from 1.
+            if (fields.size() != 2 || fields[0] != StoreLedger::kNextLine || fields[1].empty() ||
+                fields[1].size() > 19 ||
+                !std::all_of(fields[1].begin(), fields[1].end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return false;
+            next = std::stoull(fields[1]);
+            if (next == 0)
+                return false;
+            continue;
+        }
+        if (fields.size() != 4 || fields[0] != StoreLedger::kPaidLine || fields[1].empty() ||
+            payments.size() >= kMaxLedgerPayments)
+            return false;
+        const bool twice =
+            !fields[2].empty() && std::any_of(payments.begin(), payments.end(),
+                                              [&fields](const SPayment &p) { return p.transactionId == fields[2]; });
+        if (twice)
+            return false;
+        payments.push_back({fields[1], fields[2], fields[3]});
+    }
+    if (next == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nextTransaction = next;
+    m_unfinished = std::move(payments);
+    m_ledgerChanged = false;
+    return true;
+}
+
+void CStoreInterface::SetStepHook(std::function<void(const char *)> hook)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stepHook = std::move(hook);
+}
+
+bool CStoreInterface::WriteLedger()
+{
+    // Writes follow each other in the order of the changes they hold.
+    std::lock_guard<std::mutex> writing(m_ledgerWriteMutex);
+    tLedgerWriter writer;
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_ledgerChanged)
+            return false;
+        m_ledgerChanged = false;
+        writer = m_ledgerWriter;
+        text = LedgerTextLocked();
+    }
+    if (writer && !writer(text))
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ledgerChanged = true;
+    }
+    return true;
+}
+
+void CStoreInterface::Step(const char *name)
+{
+    std::function<void(const char *)> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        hook = m_stepHook;
+    }
+    if (hook)
+        hook(name);
 }
 
 void CStoreInterface::DeliverResults()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -144,6 +145,22 @@ public:
     void ScriptRestoreFailure(const std::string &text);
     // Payments delivered and not yet finished, oldest first.
     std::vector<std::string> GetUnfinishedTransactions();
+
+    // What a platform store keeps across runs: the payments not finished (product, transaction id, item text)
+    // and the next transaction number, as a text of tab-separated lines. The writer, when set, is called after
+    // each change, outside the lock (false: not written, tried again at the next change); LoadLedger is called
+    // before Start, which hands the payments over again.
+    // The limits of a ledger that loads (a full one is written within them).
+    static constexpr std::size_t kMaxLedgerBytes = 1u << 20;
+    static constexpr std::size_t kMaxLedgerPayments = 1024;
+    static constexpr std::size_t kMaxLedgerField = 256;
+    using tLedgerWriter = std::function<bool(const std::string &text)>;
+    void SetLedgerWriter(tLedgerWriter writer);
+    std::string GetLedgerText();
+    // False, nothing changed, for a text that does not read whole or holds more than the limits.
+    bool LoadLedger(const std::string &text);
+    // Called with "Charged" once a payment is paid and in the ledger (tests stop the program there).
+    void SetStepHook(std::function<void(const char *)> hook);
     // The item text of the request an unfinished payment answers; empty for none or a payment without one.
     std::string GetPaymentItemText(const std::string &transactionId);
 
@@ -190,6 +207,10 @@ private:
     std::string TakeDeferredItemTextLocked(const std::string &productId);
     void ApplyLocalPricesLocked();
     std::string NewTransactionIdLocked();
+    // Hands the ledger to its writer when a change is waiting; true when one was.
+    bool WriteLedger();
+    std::string LedgerTextLocked() const;
+    void Step(const char *name);
     void Deliver(CStoreInterfaceDelegate &delegate, const SResult &result);
 
     CApp *m_app;
@@ -219,4 +240,8 @@ private:
     std::deque<SProductInfo> m_promoted;
     std::deque<eAnswer> m_answers;
     std::uint64_t m_nextTransaction = 1;
+    tLedgerWriter m_ledgerWriter;
+    std::mutex m_ledgerWriteMutex;
+    bool m_ledgerChanged = false;
+    std::function<void(const char *)> m_stepHook;
 };

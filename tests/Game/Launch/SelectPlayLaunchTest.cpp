@@ -354,6 +354,8 @@ TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
         {"drag-board A B 1\n", "ui-script: line 1: wrong number of words for 'drag-board'"},
         {"mark\n", "ui-script: line 1: wrong number of words for 'mark'"},
         {"wait-mark a 1 2\n", "ui-script: line 1: wrong number of words for 'wait-mark'"},
+        {"store-answer\n", "ui-script: line 1: wrong number of words for 'store-answer'"},
+        {"stop-at Granted now\n", "ui-script: line 1: wrong number of words for 'stop-at'"},
     };
     for (const auto &entry : cases)
     {

@@ -3,7 +3,11 @@
 // machine's environment (LANG=C.UTF-8, no other locale variable).
 #include "servers/Database/ServerDatabase.h"
 
+#include "Game/Factories/TypeNames.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Support/TempFolder.h"
+#include "Support/TempFolderFileIO.h"
+#include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +46,8 @@ std::string ReadFile(const std::string &path)
     return text.str();
 }
 
-// Runs a program with exactly the given environment, its output to a file; its exit status, -1 when it did not
-// end within the limit (it is killed then).
+// Runs a program with exactly the given environment, its output to a file; its exit status, 128 + the signal
+// when a signal ended it, -1 when it did not end within the limit (it is killed then).
 int RunProgram(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
                const std::string &outputPath, int limitSeconds)
 {
@@ -78,6 +82,8 @@ int RunProgram(const std::vector<std::string> &arguments, const std::vector<std:
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -159,18 +165,24 @@ struct SLaunch
     std::vector<std::string> startUpFailures;
 };
 
-SLaunch LaunchGame(const CShippedServers &servers, const std::string &playerFolder, const std::string &screenshot)
+// A player's device: the servers' settings and the player's own data and cache folders.
+std::vector<std::string> PlayerEnvironment(const CShippedServers &servers, const std::string &playerFolder)
 {
     std::map<std::string, std::string> settings = servers.GameSettings();
     settings["ASAN_OPTIONS"] = kGameSanitizerOptions;
     settings["XDG_DATA_HOME"] = playerFolder + "/data";
     settings["XDG_CACHE_HOME"] = playerFolder + "/cache";
     std::filesystem::create_directories(playerFolder + "/cache");
+    return FreshEnvironment(settings);
+}
+
+SLaunch LaunchGame(const CShippedServers &servers, const std::string &playerFolder, const std::string &screenshot)
+{
     SLaunch launch;
     const std::string logPath = playerFolder + "/game.log";
     launch.status = RunProgram({ZG_GAME_PROGRAM, "--headless", "--frames", kFrames, "--max-fps", "60",
                                 "--screenshot", screenshot},
-                               FreshEnvironment(settings), logPath, kGameLimitSeconds);
+                               PlayerEnvironment(servers, playerFolder), logPath, kGameLimitSeconds);
     launch.log = ReadFile(logPath);
     std::istringstream lines(launch.log);
     std::string line;
@@ -300,4 +312,249 @@ TEST(ShippedProgramsLaunch, WithoutAServerTheMenuSaysItIsOfflineOnce)
     EXPECT_EQ(log.find(offline, first + 1), std::string::npos) << log;
     EXPECT_EQ(log.find("Refused download"), std::string::npos) << log;
 }
+
+// A purchase made from the main menu by taps (a medallion pack through the store screen, or the tower shop's
+// premium unlock of its first tower), the program killing itself at a named step of it (the UI script's
+// "stop-at"), then started again on the same data folders: each purchase is granted exactly once, nothing
+// saved is lost, and neither the queue nor the store keeps a pending record. One server serves the whole table;
+// each player's launches run one after another, each checking what the ones before it bought, then buying the
+// next row's purchase and dying at its step.
+namespace ShippedPurchases
+{
+constexpr std::uint64_t kMedallionsPerPack = 200;
+constexpr const char *kFirstTower = "RodaReraru";
+constexpr int kKilled = 128 + SIGKILL;
+
+enum class ePurchase
+{
+    Pack,
+    // Opens a new player: the shop offers its first tower's premium once.
+    TowerPremium,
+};
+
+struct SRow
+{
+    const char *step;
+    ePurchase purchase;
+};
+
+// The menu's medallions read exactly the expected amount, and still do half a second later.
+std::string CheckMedallions(std::uint64_t expected)
+{
+    const std::string amount = std::to_string(expected);
+    return "wait-menu 120\n"
+           "wait-text PlayerStatsOverlayScreen MedallionsText " +
+           amount +
+           " 30\n"
+           "frames 30\n"
+           "read-text PlayerStatsOverlayScreen MedallionsText\n";
+}
+
+std::string OpenTowerShop()
+{
+    return "tap MainMenuScreen PowersTowersZorbsMenu\n"
+           "wait-screen PowersTowersZorbsMenuScreen\n"
+           "tap PowersTowersZorbsMenuScreen Towers\n"
+           "wait-screen TowersShopScreen\n"
+           "frames 60\n";
+}
+
+// The row's purchase by taps, the store paying, the program set to die at the row's step.
+std::string Purchase(const SRow &row)
+{
+    const std::string stop = std::string("store-answer pay\nstop-at ") + row.step + "\n";
+    if (row.purchase == ePurchase::TowerPremium)
+        return OpenTowerShop() + "wait-text TowersShopScreen premiumTitle \"Unlock Tiers 3 & 4 Now\" 10\n" +
+               "wait-text TowersShopScreen premiumPrice 2.99 10\n" + stop +
+               "tap TowersShopScreen PremiumUnlock\nframes 600\n";
+    return "tap MainMenuScreen Store\n"
+           "wait-screen StoreScreen\n"
+           "frames 60\n"
+           "tap StoreScreen Category_medallions\n"
+           "frames 60\n" +
+           stop + "tap StoreScreen Buy__HandfulMedallions\nframes 600\n";
+}
+
+// What the player's saved profile holds, read from a copy of its folder (the load may tidy the folder it reads).
+struct SSaved
+{
+    bool loaded = false;
+    std::uint64_t medallions = 0;
+    bool towerFull = false;
+    std::vector<std::string> granted;
+};
+
+SSaved ReadSaved(const std::string &userFolder, std::size_t transactions)
+{
+    SSaved saved;
+    CTempFolder copy("zg_saved_profile");
+    std::error_code error;
+    std::filesystem::copy(userFolder, copy / "user", std::filesystem::copy_options::recursive, error);
+    if (error)
+        return saved;
+    CRootFolderFileIO files(copy / "user");
+    CPlayerProfileV1 profile;
+    SPlayerProfileSystems systems;
+    systems.towerNames = &TypeNames::Towers();
+    profile.SetSystemPointers(nullptr, systems);
+    profile.SetFileName("Profile.save");
+    saved.loaded = profile.LoadFromCurrentDirectory(&files, false);
+    saved.medallions = profile.GetMedallions();
+    saved.towerFull = !profile.IsTowerUpgradeLocked(TypeNames::Towers().StringToFlag(0, kFirstTower), 4);
+    // One more than were bought: none past them was granted.
+    for (std::size_t number = 1; number <= transactions + 1; ++number)
+    {
+        const std::string id = "offline-" + std::to_string(number);
+        if (profile.IsPurchaseTransactionGranted(id))
+            saved.granted.push_back(id);
+    }
+    return saved;
+}
+
+// The one user folder the game keeps its profile in, under the data folder.
+std::string UserFolder(const std::string &dataFolder)
+{
+    for (const auto &entry : std::filesystem::directory_iterator(dataFolder))
+        if (entry.is_directory() && entry.path().filename().string().rfind("loopback-user-", 0) == 0)
+            return entry.path().string();
+    return {};
+}
+
+// The files of the data folder (recursively) whose names say they were set aside: damaged ones (".bad",
+// "Damaged...") and profiles a cloud copy replaced ("Replaced...").
+std::vector<std::string> SetAsideFiles(const std::string &dataFolder)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(dataFolder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".bad") != std::string::npos || name.rfind("Damaged", 0) == 0 || name.rfind("Replaced", 0) == 0)
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+SLaunch LaunchScript(const CShippedServers &servers, const std::string &playerFolder, const std::string &script,
+                     const std::string &name)
+{
+    const std::string scriptPath = playerFolder + "/" + name + ".uiscript";
+    std::ofstream(scriptPath) << script;
+    SLaunch launch;
+    const std::string logPath = playerFolder + "/" + name + ".log";
+    launch.status = RunProgram({ZG_GAME_PROGRAM, "--headless", "--max-fps", "0", "--ui-script", scriptPath},
+                               PlayerEnvironment(servers, playerFolder), logPath, kGameLimitSeconds);
+    launch.log = ReadFile(logPath);
+    return launch;
+}
+
+// Each "read-text" line the script printed.
+std::vector<std::string> ReadTexts(const SLaunch &launch)
+{
+    std::vector<std::string> reads;
+    std::istringstream lines(launch.log);
+    std::string line;
+    const std::string marker = "ui-script: PlayerStatsOverlayScreen MedallionsText: ";
+    while (std::getline(lines, line))
+        if (line.rfind(marker, 0) == 0)
+            reads.push_back(line.substr(marker.size()));
+    return reads;
+}
+
+TEST(ShippedPurchasesLaunch, APurchaseKilledAtEachStepIsGrantedOnceAndNothingSavedIsLostAtTheNextStart)
+{
+    // A premium row starts a player; the pack rows after it are that player's next purchases.
+    const SRow rows[] = {
+        {"Charged", ePurchase::TowerPremium},
+        {"Charged", ePurchase::Pack},
+        {"QueueWritten", ePurchase::Pack},
+        {"Granted", ePurchase::TowerPremium},
+        {"StoreFinished", ePurchase::Pack},
+        {"Granted", ePurchase::Pack},
+        {"ProfileSaved", ePurchase::TowerPremium},
+        {"ProfileSaved", ePurchase::Pack},
+        // The queue's second write: the granted payment leaves it.
+        {"QueueWritten:2", ePurchase::Pack},
+    };
+    CTempFolder folder("zg_shipped_purchases");
+    CShippedServers servers(folder / "servers");
+    ASSERT_TRUE(servers.Start(folder / "servers-start.log")) << ReadFile(folder / "servers-start.log");
+
+    struct SPlayer
+    {
+        std::string folder;
+        std::string user;
+        std::uint64_t medallions = 0;
+        std::size_t purchases = 0;
+        int launches = 0;
+    };
+    // The launch that checks what the player bought so far, then does `then`; its log.
+    const auto launchChecked = [&](SPlayer &player, const std::string &then, const std::string &name)
+    {
+        const SLaunch launch = LaunchScript(servers, player.folder, CheckMedallions(player.medallions) + then, name);
+        ++player.launches;
+        const std::vector<std::string> reads = ReadTexts(launch);
+        EXPECT_FALSE(reads.empty()) << launch.log;
+        if (!reads.empty())
+        {
+            EXPECT_EQ(reads.front(), std::to_string(player.medallions)) << "granted twice or lost";
+        }
+        const std::string user = SignedInUser(launch);
+        EXPECT_FALSE(user.empty()) << launch.log;
+        if (player.user.empty())
+            player.user = user;
+        EXPECT_EQ(user, player.user) << "the same device's player";
+        return launch;
+    };
+    // The player's last launch: no kill; the reopened shop shows the tower owned; then the saved state.
+    const auto finish = [&](SPlayer &player)
+    {
+        SCOPED_TRACE(player.folder);
+        const std::string picture =
+            OutputFolder() + "/purchases_" + std::filesystem::path(player.folder).filename().string() + "_shop.png";
+        const SLaunch last = launchChecked(player, OpenTowerShop() + "screenshot " + picture + "\n",
+                                           "launch" + std::to_string(player.launches));
+        EXPECT_EQ(last.status, 0) << last.log;
+        EXPECT_TRUE(std::filesystem::exists(picture));
+        const std::string data = player.folder + "/data/zorbstdvorn";
+        const SSaved saved = ReadSaved(UserFolder(data), player.purchases);
+        EXPECT_TRUE(saved.loaded);
+        EXPECT_EQ(saved.medallions, player.medallions);
+        EXPECT_TRUE(saved.towerFull);
+        std::vector<std::string> all;
+        for (std::size_t number = 1; number <= player.purchases; ++number)
+            all.push_back("offline-" + std::to_string(number));
+        EXPECT_EQ(saved.granted, all);
+        // Nothing pending: the queue's file is gone and the store's ledger holds no payment.
+        EXPECT_FALSE(std::filesystem::exists(data + "/purchase.queue"));
+        EXPECT_EQ(ReadFile(data + "/offline_store.ledger"), "next\t" + std::to_string(player.purchases + 1) + "\n");
+        EXPECT_EQ(SetAsideFiles(data), std::vector<std::string>());
+    };
+
+    std::vector<SPlayer> players;
+    for (const SRow &row : rows)
+    {
+        SCOPED_TRACE(std::string(row.step) + (row.purchase == ePurchase::TowerPremium ? " premium" : " pack"));
+        if (row.purchase == ePurchase::TowerPremium)
+        {
+            if (!players.empty())
+                finish(players.back());
+            players.push_back({});
+            players.back().folder = folder / ("player" + std::to_string(players.size()));
+            std::filesystem::create_directories(players.back().folder);
+        }
+        ASSERT_FALSE(players.empty()) << "a table starts with a premium row";
+        SPlayer &player = players.back();
+        const SLaunch killed = launchChecked(player, Purchase(row), "launch" + std::to_string(player.launches));
+        EXPECT_EQ(killed.status, kKilled) << killed.log;
+        EXPECT_NE(killed.log.find(std::string("ui-script: stopped at the step ") +
+                                  std::string(row.step).substr(0, std::string(row.step).find(':'))),
+                  std::string::npos)
+            << killed.log;
+        ++player.purchases;
+        if (row.purchase == ePurchase::Pack)
+            player.medallions += kMedallionsPerPack;
+    }
+    finish(players.back());
+}
+} // namespace ShippedPurchases
 } // namespace ShippedProgramsLaunchTestDetail

@@ -254,6 +254,9 @@ TEST(PremiumItemsManager, TheAuthoredCatalogueRegistersTheStoreProducts)
     EXPECT_FALSE(full->consumable);
     EXPECT_EQ(tiers->title, "Roda Reraru Tiers 3&4");
     EXPECT_EQ(tiers->priceInCents, manager.GetItemCostDataByProductId("PartTowerUnlockCostDefault", false).CostInCents);
+    // Their price texts are the default prices too: the shop's premium button shows them.
+    EXPECT_EQ(full->price, "4.99");
+    EXPECT_EQ(tiers->price, "2.99");
     EXPECT_TRUE(manager.HasProduct("zwqvorn_RodaReraru_3_4"));
     EXPECT_EQ(find("zwqvorn_VedeVorir_full"), products.end());
 

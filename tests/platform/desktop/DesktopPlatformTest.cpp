@@ -5,12 +5,15 @@
 #include "IAP/StoreInterface.h"
 #include "Input/GameController.h"
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "Support/TempFolderFileIO.h"
 #include "platform/desktop/DesktopGameController.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -69,3 +72,53 @@ TEST(DesktopPlatform, OnlyTheShellAndThePlatformFoldersNameDesktopClasses)
         report += place + "\n";
     EXPECT_TRUE(found.empty()) << report;
 }
+
+namespace DesktopPlatformLedgerTests
+{
+class CLedgerApp : public CApp
+{
+public:
+    std::string GetApplicationName() override { return "qf_ledger_test"; }
+};
+
+std::string ReadWhole(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The program's store keeps its unfinished payments in the Document storage and a store made later hands them
+// over; a ledger that does not read is moved aside (".bad", then ".bad.1") and a new one written; a driver's
+// store keeps none.
+TEST(DesktopPlatform, TheProgramsStoreKeepsItsLedgerAndMovesADamagedOneAside)
+{
+    CTempFolderFileIO files;
+    std::filesystem::create_directories(files.PathOf(Document, ""));
+    CLedgerApp app;
+    app.m_pFileIO = &files;
+    const std::string ledger = files.PathOf(Document, CDesktopPlatform::kStoreLedgerName);
+    const std::string bad = files.PathOf(Document, CDesktopPlatform::kStoreLedgerDamagedName);
+    {
+        CDesktopPlatform driverPlatform(false);
+        std::unique_ptr<CStoreInterface> store = driverPlatform.CreateStore(app);
+        store->ScriptPayment("zwqvorn_smallenergy", "T-0");
+        EXPECT_FALSE(std::filesystem::exists(ledger));
+    }
+    CDesktopPlatform platform(false, true);
+    platform.CreateStore(app)->ScriptPayment("zwqvorn_smallenergy", "T-1");
+    EXPECT_EQ(ReadWhole(ledger), "next\t1\npaid\tzwqvorn_smallenergy\tT-1\t\n");
+    EXPECT_EQ(platform.CreateStore(app)->GetUnfinishedTransactions(), std::vector<std::string>{"T-1"});
+
+    for (const std::string &aside : {bad, bad + ".1"})
+    {
+        SCOPED_TRACE(aside);
+        std::ofstream(ledger, std::ios::binary | std::ios::trunc) << "next\t1\npaid\tcut";
+        std::unique_ptr<CStoreInterface> store = platform.CreateStore(app);
+        EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
+        EXPECT_EQ(ReadWhole(aside), "next\t1\npaid\tcut");
+        EXPECT_FALSE(std::filesystem::exists(ledger));
+        store->ScriptPayment("zwqvorn_smallenergy", "T-2");
+        EXPECT_EQ(ReadWhole(ledger), "next\t1\npaid\tzwqvorn_smallenergy\tT-2\t\n");
+    }
+}
+} // namespace DesktopPlatformLedgerTests

@@ -362,4 +362,109 @@ TEST(StoreInterface, ADelegateLeavingInsideItsPurchaseCallLeavesTheOthersToldWhi
     EXPECT_EQ(leaverPurchases, leavers);
     EXPECT_GE(leavers, 1);
 }
+// The ledger is what outlives a run: a store started again from it hands over the payments never finished (with
+// their item texts) and numbers new ones after the old; a finished payment is not handed over again.
+TEST(StoreInterface, AStoreStartedAgainFromItsLedgerHandsOverOnlyWhatWasNeverFinished)
+{
+    std::string file;
+    std::vector<std::string> order;
+    CStoreInterface store(nullptr);
+    store.SetProducts({{"zwqvorn_smallenergy", "", true, "", "", ""}, {"zwqvorn_bundle", "", false, "", "", ""}});
+    store.SetLedgerWriter(
+        [&](const std::string &text)
+        {
+            file = text;
+            order.push_back("written");
+            return true;
+        });
+    store.SetStepHook([&](const char *step) { order.push_back(step); });
+    store.Start("");
+    store.ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(store.BuyProduct("zwqvorn_bundle", "StoreScreen", "Bundle\tB"));
+    // The payment is in the ledger before the charge is reported.
+    EXPECT_EQ(order, (std::vector<std::string>{"written", "Charged"}));
+    store.ScriptPayment("zwqvorn_smallenergy");
+    store.FinishTransaction("offline-2");
+    EXPECT_EQ(file, "next\t3\npaid\tzwqvorn_bundle\toffline-1\tBundle B\n");
+    order.clear();
+    store.FinishTransaction("unknown");
+    EXPECT_TRUE(order.empty()) << "nothing changed, nothing written";
+
+    CStoreInterface again(nullptr);
+    ASSERT_TRUE(again.LoadLedger(file));
+    CStoreRecorder recorder;
+    again.AddDelegate(&recorder);
+    again.Start("");
+    again.DeliverResults();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"purchased:zwqvorn_bundle:offline-1"}));
+    EXPECT_EQ(again.GetPaymentItemText("offline-1"), "Bundle B");
+    again.ScriptPayment("zwqvorn_smallenergy");
+    EXPECT_EQ(again.GetUnfinishedTransactions(), (std::vector<std::string>{"offline-1", "offline-3"}));
+    again.RemoveDelegate(&recorder);
+}
+
+// A write that fails is made again at the next change, with everything in it.
+TEST(StoreInterface, ALedgerWriteThatFailedIsMadeAgainAtTheNextChange)
+{
+    std::vector<std::string> writes;
+    bool accept = false;
+    CStoreInterface store(nullptr);
+    store.SetLedgerWriter(
+        [&](const std::string &text)
+        {
+            writes.push_back(text);
+            return accept;
+        });
+    store.Start("");
+    store.ScriptPayment("zwqvorn_smallenergy", "T-1");
+    accept = true;
+    store.FinishTransaction("unknown");
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1], "next\t1\npaid\tzwqvorn_smallenergy\tT-1\t\n");
+    store.FinishTransaction("unknown");
+    EXPECT_EQ(writes.size(), 2u);
+}
+
+TEST(StoreInterface, LedgerTextsThatDoNotReadWholeAreRefusedAndChangeNothingTable)
+{
+    const std::string longField(CStoreInterface::kMaxLedgerField + 1, 'x');
+    std::string tooMany = "next\t1\n";
+    for (std::size_t n = 0; n <= CStoreInterface::kMaxLedgerPayments; ++n)
+        tooMany += "paid\tp\tT-" + std::to_string(n) + "\t\n";
+    struct SCase
+    {
+        const char *name;
+        std::string text;
+        bool loads;
+    };
+    const SCase cases[] = {
+        {"no payment", "next\t5\n", true},
+        {"a payment without an id", "next\t5\npaid\tp\t\t\n", true},
+        {"empty", "", false},
+        {"cut short", "next\t5\npaid\tp\tT-1\t", false},
+        {"no number line", "paid\tp\tT-1\t\n", false},
+        {"number 0", "next\t0\n", false},
+        {"not a number", "next\t5a\n", false},
+        {"a number past 19 digits", "next\t12345678901234567890\n", false},
+        {"three fields", "next\t5\npaid\tp\tT-1\n", false},
+        {"no product", "next\t5\npaid\t\tT-1\t\n", false},
+        {"one id twice", "next\t5\npaid\tp\tT-1\t\npaid\tq\tT-1\t\n", false},
+        {"an unknown line", "next\t5\nrefund\tp\tT-1\t\n", false},
+        {"a field past the limit", "next\t5\npaid\tp\t" + longField + "\t\n", false},
+        {"more payments than the limit", tooMany, false},
+        {"past the size limit", "next\t5\n" + std::string(CStoreInterface::kMaxLedgerBytes, '\n'), false},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CStoreInterface store(nullptr);
+        store.ScriptPayment("kept", "K-1");
+        const std::string before = store.GetLedgerText();
+        EXPECT_EQ(store.LoadLedger(c.text), c.loads);
+        if (!c.loads)
+        {
+            EXPECT_EQ(store.GetLedgerText(), before);
+        }
+    }
+}
 } // namespace StoreInterfaceTests
