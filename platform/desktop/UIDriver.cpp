@@ -9,6 +9,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
@@ -292,6 +293,16 @@ bool CUIDriver::FindPlace(const std::string &screen, const std::string &widget, 
     constexpr std::string_view kPlacedTower = "PlacedTower_";
     if (screen == "GameHudScreen" && widget.rfind(kPlacedTower, 0) == 0)
         return FindPlacedTower(widget.substr(kPlacedTower.size()), centre);
+    // The replay browser's cards are list items, no buttons: "Card_N" is the N-th card (from 0) where it shows.
+    if (auto *browser = dynamic_cast<Replays::CReplaySelectScreen *>(FindScreen(screen)))
+    {
+        const std::string prefix = Replays::CReplaySelectScreen::kCardPlacePrefix;
+        if (widget.rfind(prefix, 0) != 0 || widget.size() == prefix.size() ||
+            widget.find_first_not_of("0123456789", prefix.size()) != std::string::npos ||
+            widget.size() - prefix.size() > 4)
+            return false;
+        return browser->FindCardPlace(static_cast<std::size_t>(std::stoul(widget.substr(prefix.size()))), centre);
+    }
     // The tower strip's items are no buttons: a player drags them out of the strip by their place.
     auto *towers = dynamic_cast<CTowerSelectionScreen *>(FindScreen(screen));
     return towers != nullptr && towers->FindNamedPlace(widget, centre);
