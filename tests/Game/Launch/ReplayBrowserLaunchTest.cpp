@@ -3,6 +3,7 @@
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Graphics/Font/TextObject.h"
@@ -43,8 +44,9 @@ std::vector<std::string> CardMatches(const CReplaySelectScreen &browser)
 
 // One launch: the menu's VornTV button opens the browser on its Live category (no running match: the empty
 // text), Trending lists the servers' two recorded matches as cards, a tap on a card downloads its replay and
-// opens the match screen watching it, the back key returns to the browser where it was left, and the
-// browser's Back brings the menu back.
+// opens the match screen watching it, the back key returns to the browser where it was left, a card whose
+// replay file is damaged shows the error alert and takes its view back, and the browser's Back brings the menu
+// back.
 TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchScreenAndBackReturns)
 {
     SReplaySwitchReset reset;
@@ -109,6 +111,26 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     browser = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
     EXPECT_EQ(browser->GetCategory(), 2) << "the remembered category";
     EXPECT_EQ(CardMatches(*browser).size(), 2u);
+
+    // A damaged replay file is refused by the download's checks: the error alert shows, nothing opens, and the
+    // failed view is taken back.
+    const std::string damaged = CardMatches(*browser)[1];
+    idle.run.docs->SetFile(std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) +
+                               "/" + damaged,
+                           "not a replay");
+    const std::uint32_t viewsBefore = Replays::WatchStatics().sessionMatches;
+    ASSERT_TRUE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "1", place));
+    driver.TapAt(place);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 3000));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(192));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), loc->GetText(193));
+    EXPECT_EQ(driver.FindScreen("GameScreen"), nullptr);
+    EXPECT_FALSE(browser->IsOpeningMatch());
+    EXPECT_EQ(Replays::WatchStatics().sessionMatches, viewsBefore) << "the failed view is taken back";
+    EXPECT_TRUE(Replays::WatchStatics().skipNextAd);
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_failed_open.png").empty());
+    ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, 60));
 
     // Back in the browser brings the menu back.
     idle.menu = idle.run.Menu();

@@ -151,6 +151,19 @@ bool IsAdDue(bool adsAllowed, std::uint32_t sessionMatches, std::uint64_t perAd,
     return perAd == 0 ? sessionMatches == 0 : sessionMatches % perAd == 0;
 }
 
+bool TakeBackFailedView(SWatchStatics &statics, bool adsAllowed, std::uint64_t perAd)
+{
+    const bool adDue = IsAdDue(adsAllowed, statics.sessionMatches, perAd, statics.skipNextAd);
+    statics.skipNextAd = false;
+    if (!adDue)
+    {
+        if (statics.sessionMatches > 0)
+            --statics.sessionMatches;
+        statics.skipNextAd = true;
+    }
+    return adDue;
+}
+
 std::size_t ListItemCount(std::size_t replays) { return replays >= 3 ? replays + kListColumns : replays; }
 
 std::string RecordProblem(const CReplay &replay, const std::vector<std::string> &seen)
@@ -1074,20 +1087,13 @@ void CReplaySelectScreen::ReplayOpenFailed(const std::string &reason, const QXEr
     SWatchStatics &statics = WatchStatics();
     const bool allowed = m_pSystemPointers != nullptr && m_pSystemPointers->m_pAdHandler != nullptr &&
                          m_pSystemPointers->m_pAdHandler->IsAdAllowed("VTV_Replay");
-    const bool adDue = Browse::IsAdDue(allowed, statics.sessionMatches, Settings::num_watches_per_ad, statics.skipNextAd);
-    statics.skipNextAd = false;
+    const bool adDue = Browse::TakeBackFailedView(statics, allowed, Settings::num_watches_per_ad);
     const std::string errorText =
         error != nullptr ? "Code: " + std::to_string(error->code) + "\nType: " + error->type + "\nReason: " +
                                error->reason + "\nFix: " + error->fix
                          : std::string("NULL");
     LogWatchEvent("VTVReplayFailed", {{"matchID", m_lastOpenedMatchID}, {"ad", adDue ? "1" : "0"},
                                       {"reason", reason}, {"error", errorText}});
-    if (!adDue)
-    {
-        if (statics.sessionMatches > 0)
-            --statics.sessionMatches;
-        statics.skipNextAd = true;
-    }
     if (m_subState != eIdle && m_subState != eLeave && m_subState != eHideList)
         SetSubState(eIdle);
 }

@@ -100,6 +100,10 @@ SReplaySearchFilter BuildSearchFilter(std::int32_t category, std::int32_t filter
 // Whether an interstitial is due for the next watch: ads allowed, sessionMatches a multiple of perAd (perAd
 // 0: sessionMatches 0) and not skipped.
 bool IsAdDue(bool adsAllowed, std::uint32_t sessionMatches, std::uint64_t perAd, bool skipNextAd);
+// After a failed open: whether an interstitial would be due now (what analytics hears); unless it is, the view
+// is taken back (sessionMatches - 1, never below 0) and the next check is skipped once. skipNextAd is cleared
+// first either way.
+bool TakeBackFailedView(SWatchStatics &statics, bool adsAllowed, std::uint64_t perAd);
 // The card list's items for count replays: the cards, then one blank per column when there are 3 or more.
 std::size_t ListItemCount(std::size_t replays);
 // Whether the reset notice is due: never with an empty version list (nothing to have been reset); else when no

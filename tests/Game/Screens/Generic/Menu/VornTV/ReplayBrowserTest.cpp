@@ -120,22 +120,42 @@ TEST_F(ReplayBrowserTest, TheAdScheduleOfARunAsATable)
             ++session;
         }
     }
-    // A failed first view (no ad due next) takes the count back and skips the next check once: the next view
-    // shows no interstitial and is counted as the same number.
-    std::uint32_t session = 0;
-    bool skip = false;
-    EXPECT_TRUE(IsAdDue(true, session, 2, skip));
-    ++session;
-    const bool dueAfterFailure = IsAdDue(true, session, 2, skip);
-    EXPECT_FALSE(dueAfterFailure);
-    --session;
-    skip = true;
-    EXPECT_FALSE(IsAdDue(true, session, 2, skip));
-    skip = false;
-    ++session;
-    EXPECT_EQ(session, 1u);
     EXPECT_TRUE(IsAdDue(true, 4, 2, false));
     EXPECT_FALSE(IsAdDue(true, 4, 2, true));
+}
+
+TEST_F(ReplayBrowserTest, AFailedOpenTakesItsViewBackUnlessAnAdIsDueNext)
+{
+    struct SCase
+    {
+        const char *name;
+        std::uint32_t sessionBefore; // as counted by the failed view
+        bool allowed;
+        std::uint64_t perAd;
+        bool adDue;
+        std::uint32_t sessionAfter;
+        bool skipAfter;
+    };
+    const SCase cases[] = {
+        {"first view failed, setting 2: taken back", 1, true, 2, false, 0, true},
+        {"second view failed: an ad is due next, kept", 2, true, 2, true, 2, false},
+        {"ads off: always taken back", 2, false, 2, false, 1, true},
+        {"never below zero", 0, false, 2, false, 0, true},
+    };
+    for (const SCase &c : cases)
+    {
+        SWatchStatics statics;
+        statics.sessionMatches = c.sessionBefore;
+        EXPECT_EQ(TakeBackFailedView(statics, c.allowed, c.perAd), c.adDue) << c.name;
+        EXPECT_EQ(statics.sessionMatches, c.sessionAfter) << c.name;
+        EXPECT_EQ(statics.skipNextAd, c.skipAfter) << c.name;
+    }
+    // After the failed first view the next open shows no interstitial and counts as the same number.
+    SWatchStatics statics;
+    statics.sessionMatches = 1;
+    TakeBackFailedView(statics, true, 2);
+    EXPECT_FALSE(IsAdDue(true, statics.sessionMatches, 2, statics.skipNextAd));
+    EXPECT_EQ(statics.sessionMatches + 1, 1u);
 }
 
 TEST_F(ReplayBrowserTest, ListPagingAndTheResetNotice)
