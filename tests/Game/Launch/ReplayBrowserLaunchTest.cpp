@@ -111,6 +111,7 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     browser = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
     EXPECT_EQ(browser->GetCategory(), 2) << "the remembered category";
     EXPECT_EQ(CardMatches(*browser).size(), 2u);
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_again.png").empty());
 
     // A damaged replay file is refused by the download's checks: the error alert shows, nothing opens, and the
     // failed view is taken back.

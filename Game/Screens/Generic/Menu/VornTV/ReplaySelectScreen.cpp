@@ -431,36 +431,50 @@ void CReplaySelectScreen::BuildHeader(float w, float h)
     m_buttons.push_back(store);
 
     // The category row: label, radio ring with its hidden fill, and a clear button over both; centred.
-    auto *row = new CBasePositionableObject();
-    row->SetY(45.0f);
-    header->AddChild(row);
-    float x = 0.0f;
+    // The category row: label, radio ring with its hidden fill, and a clear button over both; placed once the
+    // fonts have loaded (PlaceCategoryRow), as their widths decide it.
+    m_categoryRow = new CBasePositionableObject();
+    m_categoryRow->SetY(45.0f);
+    header->AddChild(m_categoryRow);
     for (std::int32_t c = Browse::eCategory_Live; c <= Browse::eCategory_MyReplays; ++c)
     {
-        CTextObject *label = PopupParts::MakeText(m_pFontManager, kFontB, Text(m_pLoc, kCategoryTextIDs[c]),
-                                                  SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-        label->SetScale(0.9f, 0.9f);
-        label->SetX(x);
-        row->AddChild(label);
-        auto *ring = new CSprite(sprite(kSheet, "radio_button"));
-        ring->SetPosition(x - 7.0f - ring->GetScaledWidth() / 2.0f, 0.0f);
-        row->AddChild(ring);
+        SCategoryParts &parts = m_categoryParts[static_cast<std::size_t>(c - 1)];
+        parts.label = PopupParts::MakeText(m_pFontManager, kFontB, Text(m_pLoc, kCategoryTextIDs[c]),
+                                           SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        parts.label->SetScale(0.9f, 0.9f);
+        m_categoryRow->AddChild(parts.label);
+        parts.ring = new CSprite(sprite(kSheet, "radio_button"));
+        m_categoryRow->AddChild(parts.ring);
         auto *fill = new CSprite(sprite(kSheet, "radio_button_fill"));
         fill->SetShown(false);
-        ring->AddChild(fill);
+        parts.ring->AddChild(fill);
         m_categoryFills[static_cast<std::size_t>(c)] = fill;
-        label->RefreshVertices();
-        const float labelWidth = label->GetScaledWidth();
-        auto *button = new CColouredButton(m_pInput, Browse::CategoryButton(c), false,
-                                           x - 10.0f + (labelWidth + 10.0f) / 2.0f, 0.0f, labelWidth + 10.0f, 26.0f);
-        button->SetAlpha(0, CColouredQuad::kAllCorners);
-        button->AddDelegate({0xF, eButtonEvent_Clicked, this});
-        row->AddChild(button);
-        AddButton(button);
-        m_buttons.push_back(button);
+        parts.button = new CColouredButton(m_pInput, Browse::CategoryButton(c), false, 0.0f, 0.0f, 10.0f, 26.0f);
+        parts.button->SetAlpha(0, CColouredQuad::kAllCorners);
+        parts.button->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        m_categoryRow->AddChild(parts.button);
+        AddButton(parts.button);
+        m_buttons.push_back(parts.button);
+    }
+    PlaceCategoryRow();
+}
+
+void CReplaySelectScreen::PlaceCategoryRow()
+{
+    if (m_categoryRow == nullptr)
+        return;
+    float x = 0.0f;
+    for (SCategoryParts &parts : m_categoryParts)
+    {
+        parts.label->SetX(x);
+        parts.label->RefreshVertices();
+        const float labelWidth = parts.label->GetScaledWidth();
+        parts.ring->SetPosition(x - 7.0f - parts.ring->GetScaledWidth() / 2.0f, 0.0f);
+        parts.button->SetPosition(x - 10.0f + (labelWidth + 10.0f) / 2.0f, 0.0f);
+        parts.button->SetSize(labelWidth + 10.0f, 26.0f);
         x += labelWidth + 30.0f;
     }
-    row->SetX(-(x - 30.0f) / 2.0f);
+    m_categoryRow->SetX(-(x - 30.0f) / 2.0f);
 }
 
 void CReplaySelectScreen::Uninit()
@@ -483,6 +497,7 @@ void CReplaySelectScreen::Uninit()
 void CReplaySelectScreen::Activate()
 {
     CZorbsBaseScreen::Activate();
+    PlaceCategoryRow();
     SetSubState(Settings::frontend_enabled ? eEnter : eLeave);
 }
 
@@ -688,7 +703,8 @@ void CReplaySelectScreen::HandleInput(const GameTime &time)
         (m_adWaitOverlay && m_adWaitOverlay->IsShown()))
         return;
     ProcessButtons(this);
-    if (m_pInput != nullptr && !m_pInput->IsTouchInState(0, 2))
+    // A list whose rows fit its height does not scroll.
+    if (m_listScrolls && m_pInput != nullptr && !m_pInput->IsTouchInState(0, 2))
         m_scroller->SetEnabled(true);
     if (m_cards != nullptr)
         m_cards->Update(time, true);
@@ -899,6 +915,7 @@ void CReplaySelectScreen::BuildCardList(const std::vector<tSharedReplay> &replay
     const float h = static_cast<float>(metrics->logicalHeight);
     const float rows = std::ceil(static_cast<float>(cards) * 0.5f);
     const bool scrolls = rows * kPitchY >= h - 100.0f;
+    m_listScrolls = scrolls;
     m_scroller->SetEnabled(scrolls);
     m_scroller->m_locked = !scrolls;
     for (std::size_t k = cards; k < Browse::ListItemCount(cards); ++k)

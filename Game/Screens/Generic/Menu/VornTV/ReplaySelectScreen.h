@@ -20,6 +20,7 @@
 
 class CAdWillNotShow;
 class CBasePositionableObject;
+class CColouredButton;
 class CColouredQuad;
 class CFlashingButton;
 class CSprite;
@@ -192,6 +193,7 @@ public:
 
 private:
     void BuildHeader(float w, float h);
+    void PlaceCategoryRow();
     void SetSubState(eSubState state);
     void TransitionFinished(eSubState state);
     void UpdateTransition(eSubState state, float t);
@@ -251,9 +253,18 @@ private:
     CTextObject *m_filterLabel = nullptr;
     CTextObject *m_searchText = nullptr;
     std::array<CSprite *, Browse::eCategory_Count> m_categoryFills {};
+    struct SCategoryParts
+    {
+        CTextObject *label = nullptr;
+        CSprite *ring = nullptr;
+        CColouredButton *button = nullptr;
+    };
+    CBasePositionableObject *m_categoryRow = nullptr;
+    std::array<SCategoryParts, 5> m_categoryParts {};
     std::array<std::string, 5> m_filterLabels;
     CUIList *m_cards = nullptr;
     boost::shared_ptr<CUIListController_Scroller> m_scroller;
+    bool m_listScrolls = false;
     CTextObject *m_emptyText = nullptr;
     CBasePositionableObject *m_loadingPanel = nullptr;
     CTextObject *m_loadingText = nullptr;
