@@ -43,7 +43,8 @@ std::vector<std::string> CardMatches(const CReplaySelectScreen &browser)
 } // namespace
 
 // One launch: the menu's VornTV button opens the browser on its Live category (no running match: the empty
-// text), Trending lists the servers' two recorded matches as cards, a tap on a card downloads its replay and
+// text), Trending lists the servers' two recorded matches as cards, the search box searches with a typed name,
+// a tap on a card downloads its replay and
 // opens the match screen watching it, the back key returns to the browser where it was left, a card whose
 // replay file is damaged shows the error alert and takes its view back, and the browser's Back brings the menu
 // back.
@@ -82,6 +83,20 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     EXPECT_FALSE(browser->FindText(CReplaySelectScreen::kEmptyTextName)->IsShown());
     driver.RunFrames(2);
     EXPECT_FALSE(driver.SaveScreenshot("replay_browser_cards.png").empty());
+
+    // The search box takes a typed name and searches with it.
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "search_edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
+    ASSERT_TRUE(driver.TypeText("Host"));
+    driver.RunFrames(1);
+    // A line feed accepts.
+    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return driver.FindScreen("TextInputScreen") == nullptr && browser->GetSearchFilter().searchText == "Host" &&
+               browser->GetSubState() == CReplaySelectScreen::eIdle;
+    }, 60));
+    EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, "search"), "Host");
+    EXPECT_EQ(CardMatches(*browser).size(), 2u);
 
     // The first card opens its recorded match: the replay is downloaded, checked and played in the match screen.
     const std::string opened = CardMatches(*browser).front();

@@ -770,6 +770,11 @@ void CReplaySelectScreen::HandleButton(CBaseButton *button)
         }
         SetCategory(category, true);
     }
+    else if (name == "search_edit")
+    {
+        if (idle)
+            OpenSearchInput();
+    }
     else if (name == "store_button")
     {
         std::unique_ptr<IScreenData> none;
@@ -793,6 +798,48 @@ void CReplaySelectScreen::HandleButton(CBaseButton *button)
         profile->MarkFeatureSeen(Browse::ResetNoticeKey(Settings::vtv_reset_manual_feature));
         profile->Save(m_pFileIO, nullptr);
     }
+}
+
+void CReplaySelectScreen::OpenSearchInput()
+{
+    STextInputScreenData input(this, m_pendingSearchText, "Search...", "Search", -1, 9, 0, 1.0f, 137.0f, 6, false);
+    AddScreen(new CTextInputScreen(m_pSystemPointers), &input, 0, -10.0f);
+}
+
+void CReplaySelectScreen::SetSearchText(const std::string &text)
+{
+    m_pendingSearchText = text;
+    RememberedBrowserState().searchTexts = {text};
+    if (m_searchText != nullptr)
+        m_searchText->SetText(StringHelper::IsBlank(text) ? Text(m_pLoc, 175) : text);
+}
+
+void CReplaySelectScreen::TextChanged(const std::string &text)
+{
+    // What the player types is only ever shown as text, cut to what the box's font can draw.
+    const boost::shared_ptr<CFont> font = m_searchText != nullptr ? m_searchText->GetFont() : boost::shared_ptr<CFont>();
+    SetSearchText(CTextInputScreen::FilterText(text, font.get(), {}));
+}
+
+void CReplaySelectScreen::TextCancelled()
+{
+    if (m_pendingSearchText.empty() && !m_searchFilter.searchText.empty())
+    {
+        m_searchFilter.searchText.clear();
+        m_refreshRequested = true;
+        TransitionOut();
+    }
+    else if (m_pendingSearchText != m_searchFilter.searchText)
+        SetSearchText(m_searchFilter.searchText);
+}
+
+void CReplaySelectScreen::TextAccepted()
+{
+    if (m_pendingSearchText == m_searchFilter.searchText)
+        return;
+    m_searchFilter.searchText = m_pendingSearchText;
+    m_refreshRequested = true;
+    TransitionOut();
 }
 
 void CReplaySelectScreen::ShowMyReplaysSignIn()

@@ -5,6 +5,7 @@
 #include "Game/Managers/ReplayManager.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/UIList/UIListListener_Click.h"
 #include "Platform/Shared/AdListener.h"
@@ -129,6 +130,7 @@ class CReplaySelectScreen : public CZorbsBaseScreen,
                             public CMainMenuSubScreen,
                             public IAdListener,
                             public IUIListListener_Click,
+                            public ITextInputScreenDelegate,
                             public CObserver<LoginCompleted>,
                             public CObserver<CAdWillNotShow>,
                             public CObserver<CWatchMatchEvent>
@@ -180,6 +182,9 @@ public:
     void HandleEvent(CAdWillNotShow *event, bool &stop) override;
     void HandleEvent(CWatchMatchEvent *event, bool &stop) override;
     void OnItemClicked(CUIList *list, int index) override;
+    void TextChanged(const std::string &text) override;
+    void TextCancelled() override;
+    void TextAccepted() override;
 
     eSubState GetSubState() const { return m_subState; }
     std::int32_t GetCategory() const { return m_category; }
@@ -208,6 +213,8 @@ private:
     void BuildCardList(const std::vector<tSharedReplay> &replays);
     void HandleButton(CBaseButton *button);
     void ShowMyReplaysSignIn();
+    void OpenSearchInput();
+    void SetSearchText(const std::string &text);
     void Leave();
     void ShowLoading(bool shown, int textID);
     void ShowAlert(const std::string &title, const std::string &message, const std::string &suffix,
