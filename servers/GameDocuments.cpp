@@ -17,6 +17,7 @@ const char *const kBranch = "main";
 // - leaderboard_settings, guildSettings: present and empty: no leaderboard or clan feature is served yet, so the
 //   game sees none. tournament_settings: tournaments off; the one identity whose channel messages may carry relay
 //   results and administrator actions is the local servers' own.
+// - replay_settings: the replay browser on (the servers list recorded matches).
 const char *const kSettings = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
   "matchmaking":{"relay_server_allow_list":["127.0.0.1"],
@@ -45,7 +46,8 @@ const char *const kSettings = R"({"settings":{"settings":{
     "IceTower","GooSprayer","SuperRaziri","RaziriApprentice","RapidDarter","ZoziRavud","RaziriFarmer","DavoZovere"]},
   "leaderboard_settings":{},
   "tournament_settings":{"service_senders":["local-tournament-service"]},
-  "guildSettings":{}
+  "guildSettings":{},
+  "replay_settings":{"frontend_enabled":true}
 },"versions":{}}})";
 
 const char *const kProfanityListPath = "/appdocs/4/appdocs/qx-profanity-list.json";

@@ -1,6 +1,7 @@
 #include "servers/LocalServers.h"
 
 #include "servers/Database/ServerDatabase.h"
+#include "servers/FixtureReplays.h"
 #include "servers/GameDocuments.h"
 #include "servers/Relay/LoopbackRelay.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
@@ -14,6 +15,7 @@
 #include "servers/WebAPI/LoopbackStorage.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/Checksum/Digest.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <chrono>
@@ -52,6 +54,56 @@ json_spirit::mArray Tickets(const CLoopbackRelay &relay)
     }
     return tickets;
 }
+
+// One finished match the servers ship: its replay file and the counters its match document shows.
+struct SRecordedMatch
+{
+    const char *id;
+    std::string (*bytes)();
+    uint64_t durationMS;
+    uint64_t views;
+    uint64_t likes;
+    uint64_t ageMS; // how long before the servers' start it was played
+};
+
+// The "metadata" object a replay file's header holds (its first four bytes the header's length, then JSON):
+// the map, mode and both players' loadouts as they were played. Empty when the header does not read.
+json_spirit::mObject RecordedMetadata(const std::string &bytes)
+{
+    if (bytes.size() < 4)
+        return {};
+    const uint32_t length = static_cast<uint32_t>(static_cast<unsigned char>(bytes[0])) |
+                            (static_cast<uint32_t>(static_cast<unsigned char>(bytes[1])) << 8) |
+                            (static_cast<uint32_t>(static_cast<unsigned char>(bytes[2])) << 16) |
+                            (static_cast<uint32_t>(static_cast<unsigned char>(bytes[3])) << 24);
+    json_spirit::mValue header;
+    if (length > bytes.size() - 4 || !json_spirit::read(bytes.substr(4, length), header) ||
+        header.type() != json_spirit::obj_type)
+        return {};
+    const auto found = header.get_obj().find("metadata");
+    return found != header.get_obj().end() && found->second.type() == json_spirit::obj_type ? found->second.get_obj()
+                                                                                          : json_spirit::mObject();
+}
+
+// The match document of a recorded match: the recording's metadata with the document's counters.
+json_spirit::mObject MatchDocument(const SRecordedMatch &match, const std::string &bytes, uint64_t nowMS)
+{
+    json_spirit::mObject metadata = RecordedMetadata(bytes);
+    metadata["duration"] = match.durationMS;
+    metadata["views"] = match.views;
+    metadata["likes"] = match.likes;
+    json_spirit::mObject document;
+    document["id"] = std::string(match.id);
+    document["matchID"] = std::string(match.id);
+    document["state"] = std::string("finished");
+    document["metadata"] = metadata;
+    const uint64_t created = nowMS > match.ageMS ? nowMS - match.ageMS : 0;
+    document["createdAt"] = created;
+    document["updatedAt"] = created + match.durationMS;
+    document["viewers"] = 0;
+    document["players"] = json_spirit::mArray();
+    return document;
+}
 } // namespace
 
 CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(options.secret), m_salt(options.salt)
@@ -86,6 +138,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_matchmaker = std::make_unique<CLoopbackMatchmaker>(*m_api);
     m_searchStore = std::make_unique<CLoopbackSearchStore>(*m_api);
     m_pubSub = std::make_unique<CLoopbackPubSub>(*m_api);
+    AddRecordedMatches(WallClockMS());
 
     // Every service knows a player by the session the login handed out.
     CLoopbackLogin *login = m_login.get();
@@ -142,6 +195,20 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
 }
 
 CLocalServers::~CLocalServers() = default;
+
+void CLocalServers::AddRecordedMatches(uint64_t nowMS)
+{
+    const SRecordedMatch matches[] = {
+        {kRecordedMatchIDs[0], &FixtureReplays::CommandListReplay, 125000, 1000, 12, 3600000},
+        {kRecordedMatchIDs[1], &FixtureReplays::LocalActionsReplay, 59999, 999, 3, 7200000},
+    };
+    for (const SRecordedMatch &match : matches)
+    {
+        const std::string bytes = match.bytes();
+        m_docs->SetFile(std::string(kReplaysPath) + "/" + std::to_string(kAppID) + "/" + match.id, bytes);
+        m_searchStore->AddDocument("matches", MatchDocument(match, bytes, nowMS), kRecordingOwner);
+    }
+}
 
 void CLocalServers::RefreshControlState()
 {

@@ -41,6 +41,10 @@ public:
     static constexpr const char *kPriorityPrefix = "/priority";
     // Replay files of finished matches lie in the documents under this: <prefix>/<app id>/<match id>.
     static constexpr const char *kReplaysPath = "/replays";
+    // The finished matches the servers ship (match documents in "matches" and their replay files).
+    static constexpr const char *kRecordedMatchIDs[] = {"recorded-meadow-01", "recorded-harbour-01"};
+    // The creator of the shipped match documents.
+    static constexpr const char *kRecordingOwner = "local-recordings";
     static constexpr const char *kStaticFolder = "/storage/static";
     // Unsigned GET on 127.0.0.1: the match ids the matchmaker holds and the relay's tickets, for test scripts.
     static constexpr const char *kControlPath = "/control/state";
@@ -77,6 +81,7 @@ public:
 
 private:
     void RefreshControlState();
+    void AddRecordedMatches(uint64_t nowMS);
 
     std::string m_secret;
     std::string m_salt;

@@ -12,6 +12,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/QFSplashScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
@@ -308,6 +309,19 @@ bool CUIDriver::FindPlace(const std::string &screen, const std::string &widget, 
             else if (node->IsDisabled() || !node->GetWorldCentre(centre))
                 reason = "the node is disabled or has no place on screen yet";
             return node != nullptr && reason.empty();
+        }
+        // The replay browser's cards are list items, no buttons: "Card_N" is the N-th card (from 0) where it shows.
+        if (auto *browser = dynamic_cast<Replays::CReplaySelectScreen *>(FindScreen(screen)))
+        {
+            const std::string prefix = Replays::CReplaySelectScreen::kCardPlacePrefix;
+            if (widget.rfind(prefix, 0) == 0 && widget.size() > prefix.size() && widget.size() - prefix.size() <= 4 &&
+                widget.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+            {
+                if (browser->FindCardPlace(static_cast<std::size_t>(std::stoul(widget.substr(prefix.size()))), centre))
+                    return true;
+                reason = "the browser shows no such card";
+                return false;
+            }
         }
         // The tower strip's items are no buttons: a player drags them out of the strip by their place.
         auto *towers = dynamic_cast<CTowerSelectionScreen *>(FindScreen(screen));

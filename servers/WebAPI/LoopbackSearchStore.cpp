@@ -4,6 +4,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -250,6 +251,29 @@ void CLoopbackSearchStore::SortHits(const json_spirit::mObject &request, std::ve
     });
 }
 
+bool CLoopbackSearchStore::MatchesQuery(const json_spirit::mObject &fields, const std::string &query)
+{
+    const auto text = [&fields](const char *key) {
+        const auto found = fields.find(key);
+        return found != fields.end() && found->second.type() == json_spirit::str_type ? found->second.get_str()
+                                                                                       : std::string();
+    };
+    // A search by match id names exactly one document.
+    constexpr std::string_view kByID = "matchID:";
+    if (query.rfind(kByID, 0) == 0 && query.find(' ') == std::string::npos)
+        return text("matchID") == query.substr(kByID.size());
+    // A state term of its own ("... AND state:running AND ...", not inside a bracketed alternative).
+    for (const char *state : {"running", "finished"})
+    {
+        const std::string term = std::string(" AND state:") + state;
+        const std::size_t at = query.find(term);
+        if (at != std::string::npos &&
+            (at + term.size() == query.size() || query.compare(at + term.size(), 1, " ") == 0))
+            return text("state") == state;
+    }
+    return true;
+}
+
 SWebAPIReply CLoopbackSearchStore::Search(const SWebAPICall &call)
 {
     if (TakeFailure(kSearchPath))
@@ -280,7 +304,8 @@ SWebAPIReply CLoopbackSearchStore::Search(const SWebAPICall &call)
     else
     {
         for (const auto &[id, document] : *documents)
-            hits.push_back(&document.fields);
+            if (MatchesQuery(document.fields, query))
+                hits.push_back(&document.fields);
         SortHits(request, hits);
     }
     const std::uint64_t offset = std::min<std::uint64_t>(number("offset"), hits.size());

@@ -14,7 +14,9 @@
 // The search store of the loopback web API over the indexes "matches" and "tournaments":
 // - "/utility/ss/search" ({"index", "query", "limit", "offset", ...}): records the query text and answers
 //   {"total", "next", "found", "results"} with the documents registered for that query (RegisterAnswer), else
-//   the whole index, in id order or in the order of the "sort" option ("createdAt:desc");
+//   the index's documents the query keeps (a query "matchID:<id>" the document of that match id, a query with
+//   a term " AND state:running" or " AND state:finished" the documents of that state, any other all), in id
+//   order or in the order of the "sort" option ("createdAt:desc");
 // - "/utility/ss/create" ({"index", "payload"}): keeps the payload object under its "id" (a new one when it has
 //   none) as the calling player's document and answers {"document": ...};
 // - "/utility/ss/update" ({"index", "id", "modify"}): applies each "set:<value>" and "inc:<step>" of the modify
@@ -62,6 +64,8 @@ private:
     using tIndex = std::map<std::string, SDocument>;
 
     SWebAPIReply Search(const SWebAPICall &call);
+    // Whether a whole-index answer to the query holds the document (the few terms the store reads).
+    static bool MatchesQuery(const json_spirit::mObject &fields, const std::string &query);
     // Orders a whole-index answer by the request's "options": {"sort": "<numeric key>:asc|desc"}.
     static void SortHits(const json_spirit::mObject &request, std::vector<const json_spirit::mObject *> &hits);
     SWebAPIReply Create(const SWebAPICall &call);

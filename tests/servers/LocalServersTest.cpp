@@ -13,6 +13,7 @@
 #include "servers/LocalServers.h"
 #include "servers/WebAPI/LoopbackBank.h"
 #include "servers/WebAPI/LoopbackGuild.h"
+#include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackStorage.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
@@ -236,6 +237,46 @@ TEST_F(LocalServersTest, TheSearchStoreKeepsAndFindsTournamentRecords)
     EXPECT_EQ(record["likes"].get_int64(), 1);
     EXPECT_EQ(record["startAt"].get_int64(), 5);
     EXPECT_EQ(Call("/utility/ss/search", R"({"index":"other","query":""})").errorType, "ERR_INVALID_INPUT");
+}
+
+// The servers ship recorded matches: their documents in "matches" carry the recordings' own metadata, their
+// and a search keeps the documents its id or state term names (the download of their replay files is the
+// replay browser's launch test).
+TEST_F(LocalServersTest, RecordedMatchesCarryTheirRecordingsMetadataAndAreListedByTheQueryTerms)
+{
+    struct SCase
+    {
+        const char *name;
+        std::string query;
+        std::size_t found;
+    };
+    const std::string head = "NOT metadata.visible:false AND createdAt:>0";
+    const SCase cases[] = {
+        {"no term: all", head, 2},
+        {"finished", head + " AND state:finished AND (x)", 2},
+        {"running", head + " AND state:running", 0},
+        {"inside an alternative", head + " AND ((state:running AND metadata.duration:>1) OR (NOT state:running))", 2},
+        {"by id", std::string("matchID:") + CLocalServers::kRecordedMatchIDs[1], 1},
+        {"by an unknown id", "matchID:nothing-here", 0},
+    };
+    for (const SCase &c : cases)
+    {
+        json_spirit::mObject request;
+        request["index"] = std::string("matches");
+        request["query"] = c.query;
+        SAnswer found = Call("/utility/ss/search", json_spirit::write(json_spirit::mValue(request)));
+        ASSERT_TRUE(found.delivered) << c.name;
+        ASSERT_EQ(found.data["results"].get_array().size(), c.found) << c.name;
+    }
+    for (const char *id : CLocalServers::kRecordedMatchIDs)
+    {
+        const std::optional<json_spirit::mObject> document = m_servers->GetSearchStore().GetDocument("matches", id);
+        ASSERT_TRUE(document.has_value()) << id;
+        const json_spirit::mObject &metadata = document->at("metadata").get_obj();
+        EXPECT_EQ(metadata.at("map").get_str(), "Meadow") << "the recording's own";
+        EXPECT_FALSE(metadata.at("players").get_obj().at("host").get_obj().at("loadout").get_array().empty()) << id;
+        EXPECT_EQ(document->at("state").get_str(), "finished");
+    }
 }
 
 TEST_F(LocalServersTest, ABankChangeIsAppliedOnceByItsChangeId)

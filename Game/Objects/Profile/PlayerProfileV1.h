@@ -580,6 +580,8 @@ public:
     void AddFollowing(const std::string &player);
     void RemoveFollowing(const std::string &player);
     bool IsFollowing(const std::string &player) const;
+    // The followed players' ids, in the order they were followed.
+    const std::vector<std::string> &GetFollowing() const { return m_social.Following; }
     // At most ten entries, newest first; a pending request is lapsed by the next membership.
     void AddGuildMembership(const std::string &id, const std::string &name, bool pending);
     // The newest entry of the clan is marked left unless the flag is set.

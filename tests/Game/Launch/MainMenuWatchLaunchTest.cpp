@@ -5,12 +5,27 @@
 #include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Screens.h"
-#include "Game/Screens/StandInScreen.h"
+#include "Game/Settings/ReplaySettings.h"
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// The replay switch the server settings would turn on, put back after the test.
+struct SReplaySwitch
+{
+    SReplaySwitch() { Replays::Settings::frontend_enabled = true; }
+    ~SReplaySwitch()
+    {
+        Replays::Settings::frontend_enabled = false;
+        Replays::ResetWatchStatics();
+    }
+};
+} // namespace
+
 TEST(MainMenuWatchLaunch, AWatchRequestOpensTheReplayBrowserOnTheLaterMatchOnALaterFrame)
 {
+    SReplaySwitch replays;
     StartUpRunDetail::SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
     CEventManager *events = idle.run.driver->GetGame().m_pEventManager;
@@ -26,24 +41,23 @@ TEST(MainMenuWatchLaunch, AWatchRequestOpensTheReplayBrowserOnTheLaterMatchOnALa
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("ReplaySelectScreen") != nullptr; }));
     EXPECT_EQ(idle.menu->m_sHitButton, "");
     EXPECT_FALSE(requests->HasPending());
-    auto *browser = dynamic_cast<CStandInScreen *>(idle.Child("ReplaySelectScreen"));
+    auto *browser = dynamic_cast<Replays::CReplaySelectScreen *>(idle.Child("ReplaySelectScreen"));
     ASSERT_NE(browser, nullptr);
-    auto *data = dynamic_cast<Replays::CReplaySelectScreenData *>(browser->GetScreenData());
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->matchText, "BBB222");
-    EXPECT_EQ(data->ownerText, "Clan");
+    EXPECT_EQ(browser->GetData().matchText, "BBB222");
+    EXPECT_EQ(browser->GetData().ownerText, "Clan");
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
     EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_watch_request.png").empty());
 
-    // With the browser open the request is the browser's.
+    // With the browser open the request is the browser's: it looks that match up instead.
     events->SendEvent(new CWatchMatchEvent("CCC333", "DeepLink"));
     EXPECT_FALSE(requests->HasPending());
     idle.run.driver->RunFrames(3);
-    EXPECT_EQ(data->matchText, "BBB222");
+    EXPECT_EQ(browser->GetData().matchText, "CCC333");
 }
 
 TEST(MainMenuWatchLaunch, AWatchRequestWithTheClanListOpenClosesItAndOpensTheReplayBrowserOnALaterFrame)
 {
+    SReplaySwitch replays;
     StartUpRunDetail::SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
     CZorbsXR9Game &game = idle.run.driver->GetGame();
@@ -63,10 +77,8 @@ TEST(MainMenuWatchLaunch, AWatchRequestWithTheClanListOpenClosesItAndOpensTheRep
         return !list && browser;
     }));
     EXPECT_FALSE(sameFrame) << "the browser opens once the clan list has gone";
-    auto *browser = dynamic_cast<CStandInScreen *>(idle.Child("ReplaySelectScreen"));
+    auto *browser = dynamic_cast<Replays::CReplaySelectScreen *>(idle.Child("ReplaySelectScreen"));
     ASSERT_NE(browser, nullptr);
-    auto *data = dynamic_cast<Replays::CReplaySelectScreenData *>(browser->GetScreenData());
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->matchText, "DDD444");
+    EXPECT_EQ(browser->GetData().matchText, "DDD444");
     EXPECT_FALSE(idle.menu->GetWatchRequests()->HasPending());
 }

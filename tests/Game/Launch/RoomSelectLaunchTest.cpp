@@ -16,6 +16,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/RoomScrollerItem.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Objects/UI/FlipCard.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"

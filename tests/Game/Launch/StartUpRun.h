@@ -104,6 +104,8 @@ public:
         SQXWebAPISettings settings;
         settings.baseURL[kStartUpEnvironment] = api->GetBaseURL();
         settings.storageURL[kStartUpEnvironment] = api->GetBaseURL() + CLocalServers::kDocsPrefix;
+        settings.replayURL[kStartUpEnvironment] =
+            api->GetBaseURL() + CLocalServers::kDocsPrefix + CLocalServers::kReplaysPath;
         settings.timeURL = api->GetBaseURL() + QXEndpoints::kPathUtilityTime;
         settings.appSecret = kStartUpSecret;
         settings.confirmationSalt = kStartUpSalt;

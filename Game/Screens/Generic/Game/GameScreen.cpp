@@ -8,6 +8,7 @@
 #include "Game/Factories/ZorbSetFactory.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Settings/AnalyticsSettings.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/MatchmakingManager.h"
 #include "Game/Managers/SFXManager.h"
@@ -2146,7 +2147,10 @@ void CGameScreen::HandleEvent(CStopSpectatingEvent *event, bool &)
             game->EndMatch();
     if (stays)
         return;
-    CBaseScreen::MarkForClose(this);
+    // With an exit screen the way out closes the match once that screen opens (the records it reads live as
+    // long as the match screen); without one the match screen just closes.
+    if (event->m_screen.empty())
+        CBaseScreen::MarkForClose(this);
     const CGameProfile *profile = m_games[0] != nullptr ? m_games[0]->GetGameProfile() : nullptr;
     const Replays::tSpectateClients *streams = m_packet.spectateClients.get();
     AnalyticsEventBuilder quit("VTVQuitMatch");
@@ -2158,6 +2162,11 @@ void CGameScreen::HandleEvent(CStopSpectatingEvent *event, bool &)
         .AddAnalyticsInt("likedMatch", IsLikedMatch() ? 1 : 0)
         .AddAnalyticsInt("viewedMatch", m_viewCounted ? 1 : 0)
         .AddAnalyticsString("type", streams != nullptr && (*streams)[0].IsRecorded() != 0 ? "replay" : "live")
-        .AddAnalyticsInt("sessionMatches", 0);
+        .AddAnalyticsUInt64("sessionMatches", Replays::WatchStatics().sessionMatches);
     QFAnalytics::Instance()->LogEvent(quit, true, kQuitGroup, kRoundStartedBackEnds);
+    // The exit screen: the browser where the player left it, else the menu.
+    if (event->m_screen == Replays::CReplaySelectScreen::kName)
+        ReturnToMenu(false, false);
+    else if (!event->m_screen.empty())
+        ReturnToMenu(true, false);
 }

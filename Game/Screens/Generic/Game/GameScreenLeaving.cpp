@@ -217,6 +217,9 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
         browser->page = place.page;
         browser->searchTexts = place.searchTexts;
         browser->position = place.position;
+        browser->userID = place.userID;
+        browser->playerName = place.playerName;
+        browser->sortByLikes = place.sortByLikes;
         menu->eEntryState = CMainMenuScreen::eSwitchToPending;
         menu->sScreenName = kLeavingReplays;
         menu->pScreenData = std::move(browser);

@@ -21,6 +21,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Screens/StandInScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Loc/Loc.h"
 #include "Platform/Shared/Assert.h"
@@ -373,6 +374,14 @@ void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bo
 bool CGameScreen::HandleBackButton()
 {
     CBaseScreen *hud = FindHud();
+    // Until the spectator's own HUD is there, the back key leaves the watched match for the browser.
+    if (IsSpectating() && (hud == nullptr || dynamic_cast<CStandInScreen *>(hud) != nullptr))
+    {
+        CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+        if (events != nullptr)
+            events->QueueEvent(new CStopSpectatingEvent(0, "ReplaySelectScreen"));
+        return events != nullptr;
+    }
     if (hud == nullptr)
         return false;
     if (CountOpenSidePanels(hud) != PopUpCountShowingChildren(*hud))

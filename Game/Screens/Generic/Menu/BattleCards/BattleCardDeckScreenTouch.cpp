@@ -17,6 +17,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Objects/UIList/UIListController_Scroller.h"
 #include "Input/Input.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Platform/Shared/Assert.h"

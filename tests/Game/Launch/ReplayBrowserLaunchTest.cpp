@@ -1,0 +1,160 @@
+#include "Game/Launch/StartUpRun.h"
+
+#include "Game/Objects/UI/Replays/ReplayCardListItem.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Loc/Loc.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Replays::CReplaySelectScreen;
+
+// The replay switch the server settings would turn on, and the watching statics, put back after the test.
+struct SReplaySwitchReset
+{
+    SReplaySwitchReset()
+    {
+        Replays::Settings::frontend_enabled = true;
+        Replays::ResetWatchStatics();
+    }
+    ~SReplaySwitchReset()
+    {
+        Replays::Settings::frontend_enabled = false;
+        Replays::ResetWatchStatics();
+        Replays::RememberedBrowserState() = Replays::CReplaySelectScreenData();
+    }
+};
+
+std::vector<std::string> CardMatches(const CReplaySelectScreen &browser)
+{
+    std::vector<std::string> ids;
+    for (CUIListItem *item : browser.GetCards()->GetItems())
+        if (auto *card = dynamic_cast<CReplayCardListItem *>(item))
+            ids.push_back(card->GetReplay()->matchID);
+    return ids;
+}
+} // namespace
+
+// One launch: the menu's VornTV button opens the browser on its Live category (no running match: the empty
+// text), Trending lists the servers' two recorded matches as cards, the search box searches with a typed name,
+// a tap on a card downloads its replay and
+// opens the match screen watching it, the back key returns to the browser where it was left, a card whose
+// replay file is damaged shows the error alert and takes its view back, and the browser's Back brings the menu
+// back.
+TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchScreenAndBackReturns)
+{
+    SReplaySwitchReset reset;
+    StartUpRunDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    const CLoc *loc = driver.GetGame().GetSystemPointers()->m_pLoc;
+
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "VornTV"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CReplaySelectScreen::kName, 600));
+    auto *browser = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return browser->GetSubState() == CReplaySelectScreen::eIdle; }, 60));
+    EXPECT_EQ(browser->GetCategory(), 1);
+    EXPECT_EQ(browser->GetSearchFilter().state, "running");
+    EXPECT_TRUE(CardMatches(*browser).empty()) << "no match is running";
+    EXPECT_TRUE(browser->FindText(CReplaySelectScreen::kEmptyTextName)->IsShown());
+    EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, CReplaySelectScreen::kEmptyTextName), loc->GetText(189));
+    EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, CReplaySelectScreen::kFilterTextName), "Filter: Any");
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_live_empty.png").empty());
+
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "category_trending"));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return browser->GetCategory() == 2 && browser->GetSubState() == CReplaySelectScreen::eIdle;
+    }, 60));
+    const std::vector<std::string> recorded(std::begin(CLocalServers::kRecordedMatchIDs),
+                                            std::end(CLocalServers::kRecordedMatchIDs));
+    std::vector<std::string> shown = CardMatches(*browser);
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::string> expected = recorded;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(browser->FindText(CReplaySelectScreen::kEmptyTextName)->IsShown());
+    driver.RunFrames(2);
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_cards.png").empty());
+
+    // The search box takes a typed name and searches with it.
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "search_edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
+    ASSERT_TRUE(driver.TypeText("Host"));
+    driver.RunFrames(1);
+    // A line feed accepts.
+    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return driver.FindScreen("TextInputScreen") == nullptr && browser->GetSearchFilter().searchText == "Host" &&
+               browser->GetSubState() == CReplaySelectScreen::eIdle;
+    }, 60));
+    EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, "search"), "Host");
+    EXPECT_EQ(CardMatches(*browser).size(), 2u);
+
+    // The first card opens its recorded match: the replay is downloaded, checked and played in the match screen.
+    const std::string opened = CardMatches(*browser).front();
+    CVec2 place;
+    ASSERT_TRUE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "0", place));
+    EXPECT_FALSE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "2", place))
+        << "two cards";
+    ASSERT_TRUE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "0", place));
+    driver.TapAt(place);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen("GameScreen") != nullptr; }, 120));
+    EXPECT_EQ(Replays::WatchStatics().sessionMatches, 1u);
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", 3000));
+    auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->GetLocalSide(), -1) << "watching: neither side is this device's";
+    EXPECT_EQ(match->GetPacket().matchData.matchId, opened);
+    driver.RunFrames(60);
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_watching.png").empty());
+
+    // The back key leaves the watched match for the browser, opened again where the player left it.
+    driver.PressBackKey();
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *again = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
+        return driver.FindScreen("GameScreen") == nullptr && again != nullptr &&
+               again->GetSubState() == CReplaySelectScreen::eIdle;
+    }, 120));
+    browser = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
+    EXPECT_EQ(browser->GetCategory(), 2) << "the remembered category";
+    EXPECT_EQ(CardMatches(*browser).size(), 2u);
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_again.png").empty());
+
+    // A damaged replay file is refused by the download's checks: the error alert shows, nothing opens, and the
+    // failed view is taken back.
+    const std::string damaged = CardMatches(*browser)[1];
+    idle.run.docs->SetFile(std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) +
+                               "/" + damaged,
+                           "not a replay");
+    const std::uint32_t viewsBefore = Replays::WatchStatics().sessionMatches;
+    ASSERT_TRUE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "1", place));
+    driver.TapAt(place);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 3000));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(192));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), loc->GetText(193));
+    EXPECT_EQ(driver.FindScreen("GameScreen"), nullptr);
+    EXPECT_FALSE(browser->IsOpeningMatch());
+    EXPECT_EQ(Replays::WatchStatics().sessionMatches, viewsBefore) << "the failed view is taken back";
+    EXPECT_TRUE(Replays::WatchStatics().skipNextAd);
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_failed_open.png").empty());
+    ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, 60));
+
+    // Back in the browser brings the menu back.
+    idle.menu = idle.run.Menu();
+    ASSERT_NE(idle.menu, nullptr);
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "Back"));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(CReplaySelectScreen::kName), nullptr);
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_back_at_menu.png").empty());
+    (void)opened;
+}
