@@ -5,6 +5,7 @@
 #include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "IAP/StoreInterface.h"
+#include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
 #include <optional>
