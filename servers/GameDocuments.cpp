@@ -12,7 +12,8 @@ const char *const kBranch = "main";
 // - always_online: the presence mark every minute, kept for two.
 // - Rooms: the tutorial rooms (hidden, played on the device), the rooms the room select lists for each game
 //   mode, the first of each free, the custom room of private matches with the player's own rules (hidden: only
-//   its page opens it) and last the tournaments' room (hidden: the tournament screens open it).
+//   its page opens it) and last the tournaments' rooms
+//   (hidden: a tournament match copies its mode's room into "Current_Tournament").
 // - shop_settings: the tower shop's order of towers.
 // - leaderboard_settings, guildSettings: present and empty: no leaderboard or clan feature is served yet, so the
 //   game sees none. tournament_settings: tournaments and their creation on; the one identity whose channel
@@ -39,6 +40,10 @@ const char *const kSettings = R"({"settings":{"settings":{
     {"name":"CardArena","gameMode":"CardBattle","entryCost":0,"payout":30,"enabled":true,"hidden":false,
      "RuleSet":"Default","ImageIndex":0,"Order":1},
     {"name":"Assault_Custom_Club","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
+    {"name":"Assault_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
+    {"name":"CardBattle_Tournament","gameMode":"CardBattle","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
     {"name":"Current_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false}

@@ -6,7 +6,12 @@
 #include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
+#include "Graphics/Font/TextObject.h"
+#include "Loc/Loc.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
@@ -49,6 +54,14 @@ public:
     bool done = false;
     bool success = false;
     Tournament::STournamentData tournament;
+};
+
+// Hears where a screen asks the match to leave to.
+class CMoveWatcher : public CObserver<CMoveToMainMenuEvent>
+{
+public:
+    void HandleEvent(CMoveToMainMenuEvent *event, bool &) override { destinations.push_back(event->m_destination); }
+    std::vector<std::string> destinations;
 };
 
 struct STournamentWalk
@@ -239,6 +252,10 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     EXPECT_TRUE(screen->GetRequestedStats().empty());
     walk.Screenshot("tournament_staging_page.png");
 
+    const Tournament::STournamentData gathering = screen->GetTournament();
+    const std::uint64_t lossesBefore =
+        driver.GetGame().GetSystemPointers()->m_pProfile->GetPlayerStats(true).WholeTournamentLosses;
+
     // Updates: the same page is not made again; a start with a bracket round shows the live page; a start
     // whose bracket is still empty shows staging.
     const int made = screen->GetPagesCreated();
@@ -262,13 +279,34 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     ASSERT_NE(walk.WaitForPage(Rules::kStagingPage), nullptr);
     EXPECT_EQ(screen->GetPagesCreated(), made + 2);
 
-    // Back: the hub again.
+    // Results of other tournaments and a failed create change nothing.
+    {
+        Tournament::STournamentData other = live;
+        other.id = "another-tournament";
+        walk.PostUpdate(other);
+        walk.Events()->SendEvent(new Tournament::CreateTournamentResultEvent(
+            false, Tournament::ERR_TOURNAMENT_UNKNOWN, other, Tournament::MakePublicData(other)));
+        driver.RunFrames(2);
+        EXPECT_EQ(screen->GetTournament().id, id);
+        EXPECT_EQ(screen->GetTournament().state.startAt, started.state.startAt);
+        EXPECT_EQ(screen->GetPagesCreated(), made + 2);
+        EXPECT_EQ(screen->GetNextScreenName(), "TournamentsMenuScreen");
+    }
+
+    // Quit before the start: the question with its texts, YES leaves without a loss and goes back to the hub.
+    walk.PostUpdate(gathering);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
-    driver.PressBack();
+    screen->ConfirmQuit(false);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "title"), driver.GetGame().m_pLoc->GetText(243));
+    walk.Screenshot("tournament_quit_question.png");
+    ASSERT_TRUE(walk.Tap(CConfirmationScreen::kName, "ConfirmYes_Quit"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
         return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
     }));
+    EXPECT_EQ(driver.GetGame().GetSystemPointers()->m_pProfile->GetPlayerStats(true).WholeTournamentLosses,
+              lossesBefore);
 
     // Opened as the hub does, with a back delay of 20 s, on the live page: back shows by itself at 20 s. The
     // channel reads wait meanwhile, so only the live record the test hands over is shown.
@@ -309,5 +347,51 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "Back"));
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
     walk.Screenshot("tournament_back_to_menu.png");
+
+    // The pending bar over the menu: a tap while it opens is not taken; another player's stats change nothing;
+    // the opponent's at 5 s keep it open 7 s from then; "Home" asks for the tournament screen.
+    CMoveWatcher moves;
+    moves.Subscribe(walk.Events());
+    const auto openBar = [&]() -> CTournamentGamePendingScreen * {
+        TournamentGamePendingScreenData data;
+        data.opponent = "rival-player";
+        CZorbsBaseScreen *bar = GetScreenForParadigm(CTournamentGamePendingScreen::kName, GetDeviceUserInterfaceParadigm(),
+                                                     driver.GetGame().GetSystemPointers());
+        walk.Screens()->AddScreen(bar, &data, 0, -10.0f);
+        auto *pending = dynamic_cast<CTournamentGamePendingScreen *>(bar);
+        // Activated once its assets are in.
+        walk.idle.run.RunUntil([&] { return pending->GetPopupState() != CPopupScreenBase::ePopup_Hidden; });
+        return pending;
+    };
+    CTournamentGamePendingScreen *bar = openBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetPopupState(), CPopupScreenBase::ePopup_Opening);
+    driver.TapAt(CVec2(static_cast<float>(GetScreenMetrics()->logicalWidth / 2), 20.0f));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CTournamentGamePendingScreen::kName, 600));
+    EXPECT_TRUE(moves.destinations.empty());
+    for (const auto &[name, text] : bar->GetNamedTexts())
+        EXPECT_NE(text->GetText(), "Testing123") << name;
+    SPlayerStats stranger("someone-else");
+    stranger.Name = "Stranger";
+    walk.Events()->SendEvent(new CPlayerStatsReceivedEvent(true, std::string(), stranger, std::string()));
+    EXPECT_NE(driver.ReadText(CTournamentGamePendingScreen::kName, "name"), "Stranger");
+    driver.RunFrames(5 * 60);
+    SPlayerStats rival("rival-player");
+    rival.Name = "Rival";
+    walk.Events()->SendEvent(new CPlayerStatsReceivedEvent(true, std::string(), rival, std::string()));
+    EXPECT_EQ(driver.ReadText(CTournamentGamePendingScreen::kName, "name"), "Rival");
+    walk.Screenshot("tournament_pending_bar.png");
+    driver.RunFrames(6 * 60);
+    EXPECT_EQ(bar->GetPopupState(), CPopupScreenBase::ePopup_Open);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CTournamentGamePendingScreen::kName) == nullptr; }));
+    EXPECT_TRUE(moves.destinations.empty());
+
+    bar = openBar();
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CTournamentGamePendingScreen::kName, 600));
+    ASSERT_TRUE(walk.Tap(CTournamentGamePendingScreen::kName, "Home"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !moves.destinations.empty(); }));
+    EXPECT_EQ(moves.destinations, std::vector<std::string> {"TournamentScreen"});
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CTournamentGamePendingScreen::kName) == nullptr; }));
+    moves.Unsubscribe(walk.Events());
 }
 } // namespace TournamentScreenLaunchTestDetail

@@ -11,6 +11,8 @@
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
+#include <cmath>
+
 namespace TournamentPendingBarParts
 {
 constexpr const char *kNameFont = "verodizu_30_black_stroke";
@@ -55,6 +57,8 @@ void CTournamentGamePendingScreen::Init(IScreenData *data)
 
     m_pBar = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, "Assets/JSON/UILayout/Main Menu/",
                                             "invite_notification_bar.json", kButtonName, this);
+    // The bar hangs just below the top edge of the sliding content.
+    m_pBar->SetY(std::floor(m_pBar->GetScaledHeight() / 2.0f + 4.0f));
     m_contentRoot->AddChild(m_pBar);
 
     BuildAvatar(SPlayerStats());
@@ -122,7 +126,14 @@ void CTournamentGamePendingScreen::Process(const GameTime &time)
 
 void CTournamentGamePendingScreen::HandleInput(const GameTime &time)
 {
-    if (m_popupState != ePopup_Open || m_pPressedButton != nullptr)
+    if (m_popupState != ePopup_Open)
+    {
+        // A touch while the bar slides must not turn into a press once it is open.
+        if (m_pBar != nullptr)
+            m_pBar->ResetTouches();
+        return;
+    }
+    if (m_pPressedButton != nullptr)
         return;
     CPopupScreenBase::HandleInput(time);
     ProcessButtons(this);

@@ -541,10 +541,13 @@ void CTournamentScreen::Process(const GameTime &time)
         Tournament::CService::STournamentContext &held = open ? service->GetOpenContext() : service->GetRegularContext();
         if (held.data.id != m_tournament.id)
         {
-            // A fresh context holding this record, so a push about it refreshes it.
-            Tournament::CService::STournamentContext fresh;
-            fresh.data = m_tournament;
-            service->ProcessUpdateTournament(fresh);
+            // A context holding this record, so a push about it refreshes it; one kept across frames, so the
+            // service's update rate paces the reads (a new one each frame would read every frame).
+            if (m_watchContext.data.id != m_tournament.id)
+                m_watchContext = Tournament::CService::STournamentContext();
+            m_watchContext.data = m_tournament;
+            m_watchContext.screenActive = true;
+            service->ProcessUpdateTournament(m_watchContext);
         }
     }
     m_root.ProcessAll(dt);

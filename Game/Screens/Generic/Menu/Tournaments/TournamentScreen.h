@@ -5,6 +5,7 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
@@ -18,10 +19,6 @@
 #include <vector>
 
 class CMainMenuScreen;
-namespace Tournament
-{
-class CService;
-}
 
 class CTournamentOpenManager;
 
@@ -260,6 +257,9 @@ private:
     bool m_bFromOpenScreen = false;
     bool m_bNextScreenOpened = false;
     int m_pagesCreated = 0;
+    // The record handed to the service while it follows another tournament, kept so its refresh timer paces
+    // the requests.
+    Tournament::CService::STournamentContext m_watchContext;
 
     // The frame; the root owns every object below it.
     CBasePositionableObject m_root;
