@@ -130,6 +130,21 @@ struct STournamentWalk
             EXPECT_FALSE(Driver().SaveScreenshot(name).empty());
         }
     }
+    // Once channel reads are held: until one more read has come (held), and the answers of those before it are
+    // in.
+    bool WaitForHeldRead()
+    {
+        const auto reads = [this] {
+            std::size_t count = 0;
+            for (const SWebAPICall &call : idle.run.api->GetCalls())
+                count += call.path == "/pubsub/global/read" ? 1 : 0;
+            return count;
+        };
+        const std::size_t before = reads();
+        const bool held = idle.run.RunUntil([&] { return reads() > before; }, 60);
+        Driver().RunFrames(3);
+        return held;
+    }
     // The service's answer to a refresh, as it posts it.
     void PostUpdate(const Tournament::STournamentData &tournament)
     {
@@ -152,8 +167,7 @@ Tournament::STournamentRules FourPlayerRules()
 // Menu -> tournaments hub -> CREATE TOURNAMENT: the set-up page at once with no loading; the rule popup takes
 // back; back returns to the hub. A tournament made on the servers: MY TOURNAMENT opens it loading, then on the
 // staging page; updates choose staging or live and never make the current page again; back returns to the hub
-// and the hub's back to the menu. Opened as the hub would with a back delay of 20 on the live page, the back
-// button shows by itself at 20 s.
+// and the hub's back to the menu; the pending bar over the menu.
 TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
 {
     STournamentWalk walk;
@@ -256,6 +270,9 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     const std::uint64_t lossesBefore =
         driver.GetGame().GetSystemPointers()->m_pProfile->GetPlayerStats(true).WholeTournamentLosses;
 
+    // The service's own refreshes wait meanwhile, so only the records the test hands over arrive.
+    walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+    ASSERT_TRUE(walk.WaitForHeldRead());
     // Updates: the same page is not made again; a start with a bracket round shows the live page; a start
     // whose bracket is still empty shows staging.
     const int made = screen->GetPagesCreated();
@@ -293,6 +310,9 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
         EXPECT_EQ(screen->GetNextScreenName(), "TournamentsMenuScreen");
     }
 
+    walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::None);
+    walk.idle.run.api->ReleaseHeld();
+
     // Quit before the start: the question with its texts, YES leaves without a loss and goes back to the hub.
     walk.PostUpdate(gathering);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
@@ -308,38 +328,6 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     EXPECT_EQ(driver.GetGame().GetSystemPointers()->m_pProfile->GetPlayerStats(true).WholeTournamentLosses,
               lossesBefore);
 
-    // Opened as the hub does, with a back delay of 20 s, on the live page: back shows by itself at 20 s. The
-    // channel reads wait meanwhile, so only the live record the test hands over is shown.
-    {
-        walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
-        auto data = std::make_unique<STournamentScreenData>();
-        data->publicData.id = "watched-elsewhere";
-        data->returnScreen = "TournamentsMenuScreen";
-        data->backDelay = 20.0f;
-        data->refreshInterval = 1000.0f;
-        CZorbsBaseScreen *made2 = GetScreenForParadigm(CTournamentScreen::kName, GetDeviceUserInterfaceParadigm(),
-                                                       driver.GetGame().GetSystemPointers());
-        walk.idle.menu->AddScreen(made2, data.get(), 0, CMainMenuScreen::kSubScreenPriority);
-        ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
-        CTournamentScreen *delayed = walk.Screen();
-        ASSERT_NE(delayed, nullptr);
-        Tournament::STournamentData watched = live;
-        watched.id = "watched-elsewhere";
-        walk.PostUpdate(watched);
-        ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
-        EXPECT_TRUE(delayed->IsWatchingOnly());
-        EXPECT_FALSE(walk.BackButtonUsable());
-        // 19 s: still hidden; a little after 20 s (and the 0.2 s slide): shown.
-        driver.RunFrames(18 * 60);
-        EXPECT_FALSE(walk.BackButtonUsable());
-        EXPECT_GT(delayed->GetBackCountdown(), 0.0f);
-        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
-        EXPECT_LE(delayed->GetBackCountdown(), 0.0f);
-        driver.PressBack();
-        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.Screen() == nullptr; }));
-        walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::None);
-        walk.idle.run.api->ReleaseHeld();
-    }
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
         return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;

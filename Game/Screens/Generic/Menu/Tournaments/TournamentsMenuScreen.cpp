@@ -78,17 +78,7 @@ void CTournamentsMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 
 bool CTournamentsMenuScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
 {
-    if (m_ePageState != ePageIdle || screenName != "StoreScreen")
-        return false;
-    m_sNextScreenName = screenName;
-    m_pNextScreenData = std::move(data);
-    if (auto *store = dynamic_cast<SStoreScreenData *>(m_pNextScreenData.get()))
-    {
-        store->sReturnScreen.clear();
-        store->sReturnButton = "TournamentsMenu";
-    }
-    StartTransitionOut("Store");
-    return true;
+    return CloseToStore(screenName, data, "TournamentsMenu");
 }
 
 void CTournamentsMenuScreen::ActOnTarget()
