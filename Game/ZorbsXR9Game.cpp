@@ -549,8 +549,9 @@ void CZorbsXR9Game::CreateGameSystems()
     };
     const auto blueprintOf = [bundle](const Tournament::STournamentData &tournament,
                                       const Tournament::SBracketPosition &position, bool host) {
+        CTournamentMatchEvents::SetupTournamentRoom(tournament, bundle);
         CMatchmakingBlueprint blueprint;
-        blueprint.roomName = "Current_Tournament";
+        blueprint.roomName = CTournamentMatchEvents::kTournamentRoom;
         blueprint.gameMode = static_cast<std::int32_t>(tournament.rules.gameMode);
         blueprint.isPrivate = true;
         blueprint.isPrivateMatchCreator = host;
@@ -583,7 +584,8 @@ void CZorbsXR9Game::CreateGameSystems()
         return screen;
     };
     bundle->m_pTournamentService->SetMatchPort(std::move(matchPort));
-    m_tournamentMatchEvents = std::make_unique<CTournamentMatchEvents>(bundle->m_pTournamentService, m_pEventManager);
+    m_tournamentMatchEvents =
+        std::make_unique<CTournamentMatchEvents>(bundle->m_pTournamentService, m_pEventManager, bundle);
     bundle->m_pTournamentService->Subscribe(m_pEventManager);
 }
 

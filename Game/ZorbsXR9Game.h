@@ -129,6 +129,8 @@ public:
 
     // Null until LoadContent has made it; the game owns it.
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
+    // The tournament match's hand-over from matchmaking (its pending lobby data); null before content load.
+    CTournamentMatchEvents *GetTournamentMatchEvents() const { return m_tournamentMatchEvents.get(); }
     // "iphoneos", or "iphoneos-hd" on the tablet paradigm.
     static std::string GetPlatformNameForParadigm(bool tablet);
     // The version text, then the major and minor text when it differs, then "Default".

@@ -11,12 +11,13 @@ const char *const kBranch = "main";
 //   one "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept).
 // - always_online: the presence mark every minute, kept for two.
 // - Rooms: the tutorial rooms (hidden, played on the device), the rooms the room select lists for each game
-//   mode, the first of each free, and last the custom room of private matches with the player's own rules
-//   (hidden: only its page opens it).
+//   mode, the first of each free, the custom room of private matches with the player's own rules (hidden: only
+//   its page opens it) and last the tournaments' rooms
+//   (hidden: a tournament match copies its mode's room into "Current_Tournament").
 // - shop_settings: the tower shop's order of towers.
 // - leaderboard_settings, guildSettings: present and empty: no leaderboard or clan feature is served yet, so the
-//   game sees none. tournament_settings: tournaments off; the one identity whose channel messages may carry relay
-//   results and administrator actions is the local servers' own.
+//   game sees none. tournament_settings: tournaments and their creation on; the one identity whose channel
+//   messages may carry relay results and administrator actions is the local servers' own.
 // - replay_settings: the replay browser on (the servers list recorded matches).
 const char *const kSettings = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
@@ -40,12 +41,18 @@ const char *const kSettings = R"({"settings":{"settings":{
     {"name":"CardArena","gameMode":"CardBattle","entryCost":0,"payout":30,"enabled":true,"hidden":false,
      "RuleSet":"Default","ImageIndex":0,"Order":1},
     {"name":"Assault_Custom_Club","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
+    {"name":"Assault_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
+    {"name":"CardBattle_Tournament","gameMode":"CardBattle","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
+    {"name":"Current_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false}
   ],
   "shop_settings":{"towerShopOrder":["RodaReraru","ZadiDaviv","SniperRaziri","DiscThrower","DuruvRaziri","VedeVorir",
     "IceTower","GooSprayer","SuperRaziri","RaziriApprentice","RapidDarter","ZoziRavud","RaziriFarmer","DavoZovere"]},
   "leaderboard_settings":{},
-  "tournament_settings":{"service_senders":["local-tournament-service"]},
+  "tournament_settings":{"enabled":true,"creation_enabled":true,"service_senders":["local-tournament-service"]},
   "guildSettings":{},
   "replay_settings":{"frontend_enabled":true}
 },"versions":{}}})";

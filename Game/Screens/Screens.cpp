@@ -81,6 +81,13 @@
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersZorbsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/ConvertXpPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -419,5 +426,19 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new PowerUnlockPopupScreen(bundle);
     if (className == "ConvertXpPopupScreen")
         return new ConvertXpPopupScreen(bundle);
+    if (className == "CTournamentsMenuScreen")
+        return new CTournamentsMenuScreen(bundle);
+    if (className == "CTournamentScreen")
+        return new CTournamentScreen(bundle);
+    if (className == "CTournamentScreen_BaseSetup")
+        return new CTournamentScreen_BaseSetup(bundle);
+    if (className == "CTournamentScreen_StagingArea")
+        return new CTournamentScreen_StagingArea(bundle);
+    if (className == "CTournamentScreen_LiveArea")
+        return new CTournamentScreen_LiveArea(bundle);
+    if (className == "TournamentRuleInfoPopup")
+        return new TournamentRuleInfoPopup(bundle);
+    if (className == "CTournamentGamePendingScreen")
+        return new CTournamentGamePendingScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

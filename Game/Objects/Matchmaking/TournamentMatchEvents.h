@@ -3,21 +3,43 @@
 #include "Events/Observer.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 
+#include <memory>
+#include <string>
+
+class CGameSystemPointers;
+class CLobbyRules;
+class CRoomDataList;
+struct SLobbyScreenData;
+
 namespace Tournament
 {
 class CService;
+struct STournamentData;
+}
+namespace TournamentSeason
+{
+class CTournamentSeasonData;
 }
 
 // Hands the matchmaking manager's answers to the tournament service's match step: a finished match ends the
-// active match attempt, a room that does not exist, is invalid or is full backs it out. Main thread only.
+// active match attempt, a room that does not exist, is invalid or is full backs it out. A match ready for the
+// active tournament match becomes the pending lobby data (owned here until the tournament screen takes it) and
+// the player is asked to play it. Main thread only.
 class CTournamentMatchEvents : public CObserver<MatchmakingEvents::CFinishedMatchEvent>,
                                public CObserver<MatchmakingEvents::CMatchDoesNotExist>,
                                public CObserver<MatchmakingEvents::CInvalidMatchEvent>,
-                               public CObserver<MatchmakingEvents::CMatchFullEvent>
+                               public CObserver<MatchmakingEvents::CMatchFullEvent>,
+                               public CObserver<MatchmakingEvents::CMatchReadyEvent>
 {
 public:
-    // Neither is owned; both outlive this.
-    CTournamentMatchEvents(Tournament::CService *service, CEventManager *events);
+    static constexpr const char *kTournamentRoom = "Current_Tournament";
+    static constexpr const char *kReturnScreen = "TournamentScreen";
+    static constexpr const char *kQuestionSuffix = "_ActiveTournamentMatch";
+    // An opponent's name from the match's other client is shown at most this long.
+    static constexpr std::size_t kMaxOpponentName = 32;
+
+    // None is owned; all outlive this. Without systems a match ready is only checked and logged.
+    CTournamentMatchEvents(Tournament::CService *service, CEventManager *events, CGameSystemPointers *systems = nullptr);
     ~CTournamentMatchEvents() override;
     CTournamentMatchEvents(const CTournamentMatchEvents &) = delete;
     CTournamentMatchEvents &operator=(const CTournamentMatchEvents &) = delete;
@@ -26,7 +48,31 @@ public:
     void HandleEvent(MatchmakingEvents::CMatchDoesNotExist *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CInvalidMatchEvent *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CMatchFullEvent *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CMatchReadyEvent *event, bool &stop) override;
+
+    // The lobby data of the last match ready, handed over once (null when none waits).
+    std::unique_ptr<SLobbyScreenData> TakePendingLobbyData();
+    bool HasPendingLobbyData() const { return m_pendingLobby != nullptr; }
+    // Match readies accepted for the active tournament match.
+    int GetAcceptedReadies() const { return m_acceptedReadies; }
+
+    // Makes the room "Current_Tournament" the room of the tournament's game mode ("Assault_Tournament",
+    // "Defense_Tournament", "CardBattle_Tournament"), with the rules' rule set and the open season's picture;
+    // nothing unless both rooms are listed. False when nothing changed.
+    static bool SetupTournamentRoom(const Tournament::STournamentData &tournament, CRoomDataList *rooms,
+                                    const TournamentSeason::CTournamentSeasonData *seasons);
+    static bool SetupTournamentRoom(const Tournament::STournamentData &tournament, CGameSystemPointers *systems);
+    // A name another client sent, fit to show: control characters dropped, at most kMaxOpponentName bytes
+    // (whole UTF-8 characters), "Player" when nothing is left.
+    static std::string SafeOpponentName(const std::string &name);
 
 private:
+    void AskToPlay(const std::string &opponentName);
+
     Tournament::CService *m_service;
+    CEventManager *m_events;
+    CGameSystemPointers *m_systems;
+    std::unique_ptr<CLobbyRules> m_rules;
+    std::unique_ptr<SLobbyScreenData> m_pendingLobby;
+    int m_acceptedReadies = 0;
 };

@@ -30,6 +30,20 @@ SVersionComparison CompareTournamentVersions(const STournamentPublicData &public
 // The same against a given game version text.
 SVersionComparison CompareTournamentVersions(const STournamentPublicData &publicData, const std::string &gameVersion);
 
+// The tournament to come back to after a tournament match or a watched one. Process-wide, main thread only;
+// the tournament screen clears it when it leaves toward anything but the replays.
+struct SReturnPoint
+{
+    STournamentPublicData publicData;
+    bool spectating = false;
+    bool fromOpenScreen = false;
+};
+inline SReturnPoint &GetReturnPoint()
+{
+    static SReturnPoint point;
+    return point;
+}
+
 // Writes one match-flow line: "[Tournament <id> - round, match, map, side]: " and the message. The prefix is an
 // argument, never part of the format; one static mutex guards the shared buffer.
 struct STournamentLogContext

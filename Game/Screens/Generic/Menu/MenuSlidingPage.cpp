@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/MenuSlidingPage.h"
 
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+
 #include "Events/EventManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Graphics/Font/TextObject.h"
@@ -131,6 +133,22 @@ bool CMenuSlidingPage::HandleBackButton()
     if (m_ePageState != ePageIdle || m_pPendingButton != nullptr || IsBackBlocked())
         return false;
     GoBack();
+    return true;
+}
+
+bool CMenuSlidingPage::CloseToStore(const std::string &screenName, std::unique_ptr<IScreenData> &data,
+                                    const std::string &returnButton)
+{
+    if (m_ePageState != ePageIdle || screenName != "StoreScreen")
+        return false;
+    m_sNextScreenName = screenName;
+    m_pNextScreenData = std::move(data);
+    if (auto *store = dynamic_cast<SStoreScreenData *>(m_pNextScreenData.get()))
+    {
+        store->sReturnScreen.clear();
+        store->sReturnButton = returnButton;
+    }
+    StartTransitionOut("Store");
     return true;
 }
 

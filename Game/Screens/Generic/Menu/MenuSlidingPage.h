@@ -7,6 +7,7 @@
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 
+#include <memory>
 #include <string>
 
 class CFlashingButton;
@@ -61,6 +62,10 @@ protected:
     void FinishInit();
     // Remembers a press to act on once its flash has ended.
     void HoldPress(CBaseButton *button);
+    // Keeps a store request (no return screen, that return button) and slides out toward the store; false,
+    // keeping nothing, unless the page is idle and the name is "StoreScreen".
+    bool CloseToStore(const std::string &screenName, std::unique_ptr<IScreenData> &data,
+                      const std::string &returnButton);
 
     // Called when the slide-out has ended, before the page closes.
     virtual void ActOnTarget() = 0;

@@ -197,15 +197,5 @@ void CTrainingScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 
 bool CTrainingScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
 {
-    if (m_ePageState != ePageIdle || screenName != "StoreScreen")
-        return false;
-    m_sNextScreenName = screenName;
-    m_pNextScreenData = std::move(data);
-    if (auto *store = dynamic_cast<SStoreScreenData *>(m_pNextScreenData.get()))
-    {
-        store->sReturnScreen.clear();
-        store->sReturnButton = kName;
-    }
-    StartTransitionOut("Store");
-    return true;
+    return CloseToStore(screenName, data, kName);
 }

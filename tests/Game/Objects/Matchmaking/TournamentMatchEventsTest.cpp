@@ -1,6 +1,8 @@
 #include "Game/Objects/Matchmaking/TournamentMatchEvents.h"
 
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -50,3 +52,118 @@ TEST(TournamentMatchEvents, MatchmakingAnswersEndOrBackOutTheActiveMatchAttempt)
     }
 }
 } // namespace
+
+namespace tournament_match_ready_test
+{
+MatchmakingEvents::CMatchReadyEvent *Ready(const std::string &tournamentId)
+{
+    auto *ready = new MatchmakingEvents::CMatchReadyEvent();
+    ready->m_tournamentID = tournamentId;
+    return ready;
+}
+
+TEST(TournamentMatchEvents, AMatchReadyIsTakenOnlyForTheTournamentMatchBeingStarted)
+{
+    struct SCase
+    {
+        const char *name;
+        std::int32_t matchState;
+        std::string eventId;
+        int accepted;
+    };
+    const SCase cases[] = {
+        {"the match being started", 3, "t1", 1},
+        {"a quick match (no tournament id)", 3, "", 0},
+        {"another tournament's", 3, "t2", 0},
+        {"no match being started", 0, "t1", 0},
+        {"already in game", 4, "t1", 0},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        CEventManager events;
+        Tournament::CService service;
+        CTournamentMatchEvents forwarding(&service, &events);
+        Tournament::CService::STournamentContext &context = *service.GetActiveMatchContext();
+        context.data.id = "t1";
+        context.matchState = c.matchState;
+        events.SendEvent(Ready(c.eventId));
+        EXPECT_EQ(forwarding.GetAcceptedReadies(), c.accepted);
+        // Without the game's systems no lobby data is made.
+        EXPECT_FALSE(forwarding.HasPendingLobbyData());
+        EXPECT_EQ(forwarding.TakePendingLobbyData(), nullptr);
+    }
+}
+
+TEST(TournamentMatchEvents, AnOpponentNameFromTheOtherClientIsShownSafely)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Rival", "Rival"},
+        {"", "Player"},
+        {"\x01\x1b[2J", "[2J"},
+        {"Zo\xc3\xa9 the %s%n", "Zo\xc3\xa9 the %s%n"},
+        {std::string(40, 'a'), std::string(32, 'a')},
+        {std::string(31, 'a') + "\xc3\xa9", std::string(31, 'a')},
+        {"ok\xff" "bad", "ok"},
+    };
+    for (const auto &[given, shown] : cases)
+        EXPECT_EQ(CTournamentMatchEvents::SafeOpponentName(given), shown) << given;
+}
+
+json_spirit::mObject Room(const std::string &name, const std::string &mode, const std::string &rules, int image)
+{
+    json_spirit::mObject room;
+    room["name"] = name;
+    room["gameMode"] = mode;
+    room["entryCost"] = 0;
+    room["payout"] = 0;
+    room["enabled"] = true;
+    room["hidden"] = true;
+    room["RuleSet"] = rules;
+    room["ImageIndex"] = image;
+    return room;
+}
+
+TEST(TournamentMatchEvents, TheTournamentRoomTakesTheRoomOfTheGameMode)
+{
+    struct SCase
+    {
+        const char *name;
+        std::int32_t gameMode;
+        std::string ruleSet;
+        bool changed;
+        std::int32_t mode;
+        std::string expectRules;
+    };
+    const SCase cases[] = {
+        {"assault", 0, "", true, 0, "AssaultRules"},
+        {"card battle with a rule set", 3, "Fast", true, 3, "Fast"},
+        {"defence has no room listed", 1, "", false, 0, "Default"},
+        {"an unknown mode keeps assault", 9, "", true, 0, "AssaultRules"},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        CRoomDataList rooms;
+        json_spirit::mArray list;
+        list.push_back(Room("Assault_Tournament", "Assault", "AssaultRules", 3));
+        list.push_back(Room("CardBattle_Tournament", "CardBattle", "CardRules", 4));
+        list.push_back(Room("Current_Tournament", "Assault", "Default", 0));
+        rooms.RebuildCache(list, true);
+        Tournament::STournamentData tournament("t1");
+        tournament.rules.gameMode = c.gameMode;
+        tournament.rules.ruleSet = c.ruleSet;
+        EXPECT_EQ(CTournamentMatchEvents::SetupTournamentRoom(tournament, &rooms, nullptr), c.changed);
+        const RoomInfo *current = rooms.FindRoom("Current_Tournament");
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->name, "Current_Tournament");
+        EXPECT_EQ(current->gameMode, c.mode);
+        EXPECT_EQ(current->ruleSet, c.expectRules);
+    }
+    CRoomDataList empty;
+    EXPECT_FALSE(CTournamentMatchEvents::SetupTournamentRoom(Tournament::STournamentData("t1"), &empty, nullptr));
+    EXPECT_FALSE(CTournamentMatchEvents::SetupTournamentRoom(Tournament::STournamentData("t1"), nullptr, nullptr));
+}
+} // namespace tournament_match_ready_test

@@ -1,0 +1,798 @@
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/AnchoredObject.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
+#include "Game/Screens/Screens.h"
+#include "BaseApplication/AppClass.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/FontManager.h"
+#include "Graphics/Font/TextObject.h"
+#include "Loc/Loc.h"
+#include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/ColouredQuad.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Input/Input.h"
+#include "Math/Transitions/Transitions.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Platform/Shared/Assert.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Utilities/TransitionHelper/TransitionHelper.h"
+
+#include <cmath>
+
+namespace TournamentScreenFrame
+{
+constexpr const char *kMenuLayouts = "Assets/JSON/UILayout/Main Menu/";
+constexpr const char *kLayouts = "Assets/JSON/UILayout/";
+constexpr TRANSITION_TYPE kButtonEasing = 0;
+constexpr TRANSITION_TYPE kTimerEasing = 15;
+enum eGroup
+{
+    eGroupEnter = 1,
+    eGroupLeave,
+    eGroupShowForward,
+    eGroupHideForward,
+    eGroupShowBack,
+    eGroupHideBack,
+};
+
+float HalfUp(float value)
+{
+    return std::floor(value + 0.5f);
+}
+
+float Width()
+{
+    return static_cast<float>(GetScreenMetrics()->logicalWidth);
+}
+
+float Height()
+{
+    return static_cast<float>(GetScreenMetrics()->logicalHeight);
+}
+}
+using namespace TournamentScreenFrame;
+
+CTournamentScreen::CTournamentScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
+
+CTournamentScreen::~CTournamentScreen()
+{
+    // The frame hangs under the root, which does not own its children.
+    m_root.DeleteChildren();
+}
+
+void CTournamentScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Font, kLabelFont);
+    StartUsingAsset(CAssetBag::eAssetType_Font, kTimerFont);
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
+}
+
+CMainMenuScreen *CTournamentScreen::GetMenu() const
+{
+    return dynamic_cast<CMainMenuScreen *>(GetParent());
+}
+
+Tournament::CService *CTournamentScreen::Service() const
+{
+    return m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr;
+}
+
+std::int32_t CTournamentScreen::Connectivity() const
+{
+    return m_pApp != nullptr ? m_pApp->GetConnectivity() : 0;
+}
+
+void CTournamentScreen::Init(IScreenData *data)
+{
+    CBaseScreen::Init(data);
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false));
+        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
+        m_pEventManager->SendEvent(new CShowOverlayVorncore(false));
+        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
+        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+        CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::LeaveTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::UpdateTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::StartTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::ModifyTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
+    }
+
+    if (auto *screenData = dynamic_cast<STournamentScreenData *>(data))
+    {
+        m_publicData = screenData->publicData;
+        m_refreshInterval = screenData->refreshInterval;
+        m_sNextScreenName = screenData->returnScreen;
+        m_bSpectatingRequested = screenData->spectating;
+        m_bWatchingOnly = screenData->spectating;
+        m_backDelay = screenData->backDelay;
+        m_openManager = screenData->openManager;
+        m_bFromOpenScreen = screenData->returnScreen == "TournamentOpenScreen";
+    }
+    else
+        QXAssert(false, "Bad screen data");
+
+    m_previousNextScreen = m_sNextScreenName;
+    if (Tournament::CService *service = Service())
+        service->SetTournamentScreenActive(m_publicData.id, true);
+    if (m_openManager)
+    {
+        m_bWaitingForOpenData = !m_openManager->IsViewLoaded();
+        if (!m_bWaitingForOpenData && m_openManager->IsTournamentInOpen(m_publicData.id) &&
+            !m_openManager->GetThemeUIName().empty())
+            StartUsingAsset(CAssetBag::eAssetType_Texture, m_openManager->GetThemeUIName());
+    }
+
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    const std::string self = Tournament::LocalPlayer();
+    if (profile != nullptr && !self.empty())
+        m_playerStats[self] = profile->GetPlayerStats(true);
+
+    if (!m_publicData.id.empty())
+    {
+        m_tournament.id = m_publicData.id;
+        m_bWaitingForData = true;
+        Tournament::GetTournamentData(m_pEventManager, Connectivity(), m_tournament);
+    }
+    else
+    {
+        m_publicData.creator = self;
+        m_publicData.creatorName = profile != nullptr ? profile->GetDisplayName() : std::string();
+        SwitchToSubScreen(TournamentScreenRules::kSetupPage);
+        m_bWaitingForData = false;
+    }
+
+    BuildFrame();
+    BuildTransitions();
+    HideForwardButton(true);
+    if (m_backDelay > 0.0f)
+    {
+        m_backCountdown = m_backDelay;
+        HideBackButton(false, -1.0f);
+    }
+    else
+        HideBackButton(true, -1.0f);
+
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    if (m_pNetworkQueue != nullptr)
+        m_pNetworkQueue->Disconnect(false);
+}
+
+void CTournamentScreen::BuildFrame()
+{
+    const auto makeLabel = [this](const std::string &text, float x) {
+        CTextObject *label = PopupParts::MakeText(m_pFontManager, kLabelFont, text, SPRITE_ALIGNMENT_CENTRE,
+                                                  SPRITE_ALIGNMENT_CENTRE);
+        label->SetPosition(x, 0.0f);
+        return label;
+    };
+
+    m_pBackButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kMenuLayouts, "back_button.json",
+                                                   "Back", this);
+    m_pBackAnchor = new CAnchoredObject(6, CVec2(HalfUp(m_pBackButton->GetScaledWidth() + 5.0f),
+                                                 HalfUp(2.0f - m_pBackButton->GetScaledHeight())));
+    m_pBackAnchor->AddChild(m_pBackButton);
+    m_pBackLabel = makeLabel("BACK", 28.0f);
+    m_pBackButton->AddChild(m_pBackLabel);
+    m_root.AddChild(m_pBackAnchor);
+
+    m_pForwardButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kLayouts, "ok_button_right.json",
+                                                      "Forward", this);
+    m_pForwardAnchor = new CAnchoredObject(10, CVec2(HalfUp(-m_pForwardButton->GetScaledWidth()),
+                                                     HalfUp(2.0f - m_pForwardButton->GetScaledHeight())));
+    m_pForwardAnchor->AddChild(m_pForwardButton);
+    m_pForwardLabel = makeLabel("FORWARD", -28.0f);
+    m_pForwardButton->AddChild(m_pForwardLabel);
+    m_root.AddChild(m_pForwardAnchor);
+
+    m_pLoadingLayer = new CBasePositionableObject();
+    m_pLoadingLayer->SetPosition(HalfUp(Width() / 2.0f), HalfUp(Height() / 2.0f));
+    auto *shade = new CColouredQuad(-Width() / 2.0f, -Height() / 2.0f, Width(), Height());
+    shade->SetColourRGBA(0, 0, 0, 220, 4);
+    m_pLoadingLayer->AddChild(shade);
+    if (m_pTextureManager != nullptr)
+        m_pLoadingLayer->AddChild(new CSpinner(m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel")));
+    CTextObject *loading = makeLabel("Loading...", 0.0f);
+    loading->SetPosition(0.0f, 30.0f);
+    m_pLoadingLayer->AddChild(loading);
+    m_pLoadingLayer->SetShown(false);
+    m_root.AddChild(m_pLoadingLayer);
+
+    m_pTimerAnchor = new CAnchoredObject(13, CVec2());
+    m_pTimerGroup = new CBasePositionableObject();
+    m_pTimerGroup->SetPosition(0.0f, -Height() / 2.0f);
+    m_pTimerAnchor->AddChild(m_pTimerGroup);
+    m_pTimerText = PopupParts::MakeText(m_pFontManager, kTimerFont, std::string(), SPRITE_ALIGNMENT_CENTRE,
+                                        SPRITE_ALIGNMENT_TOP);
+    m_pTimerGroup->AddChild(m_pTimerText);
+    RegisterText("timer", m_pTimerText);
+    if (m_pTextureManager != nullptr)
+    {
+        m_pTimerIcon = new CSprite(m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch"));
+        m_pTimerIcon->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+        m_pTimerIcon->SetScale(0.6f, 0.6f);
+        m_pTimerIcon->SetShown(false);
+        m_pTimerGroup->AddChild(m_pTimerIcon);
+    }
+    m_root.AddChild(m_pTimerAnchor);
+}
+
+void CTournamentScreen::BuildTransitions()
+{
+    m_transitions = std::make_unique<CTransitions>();
+    m_helper = std::make_unique<CTransitionHelper>(m_transitions.get(), kName, m_pEventManager);
+    m_enterGroup = eGroupEnter;
+    m_leaveGroup = eGroupLeave;
+    m_showForwardGroup = eGroupShowForward;
+    m_hideForwardGroup = eGroupHideForward;
+    m_showBackGroup = eGroupShowBack;
+    m_hideBackGroup = eGroupHideBack;
+    const float w = Width();
+    const float h = Height();
+    CTransitionHelper &helper = *m_helper;
+    helper.AddMove(m_enterGroup, m_pTimerGroup, kTimerEasing, true, kMoveSeconds, kLeaveDelay, 0.0f, -h / 2.0f, 0.0f,
+                   0.0f);
+
+    helper.AddMove(m_leaveGroup, m_pBackButton, kButtonEasing, false, kMoveSeconds, kLeaveDelay, 0.0f, 0.0f, -w, 0.0f);
+    helper.AddMove(m_leaveGroup, m_pForwardButton, kButtonEasing, false, kMoveSeconds, kLeaveDelay, 0.0f, 0.0f, w,
+                   0.0f);
+    helper.AddDisableButtonAtEnd(m_leaveGroup, m_pForwardButton, 0.0f);
+    helper.AddMove(m_leaveGroup, m_pTimerGroup, kTimerEasing, false, kMoveSeconds, kLeaveDelay, 0.0f, 0.0f, 0.0f,
+                   -h / 2.0f);
+
+    helper.AddMove(m_showForwardGroup, m_pForwardButton, kButtonEasing, true, kMoveSeconds, 0.0f, w, 0.0f, 0.0f, 0.0f);
+    helper.AddShowAtEnd(m_showForwardGroup, m_pForwardButton, 0.0f);
+    helper.AddEnableButtonAtEnd(m_showForwardGroup, m_pForwardButton, kMoveSeconds);
+    helper.AddMove(m_hideForwardGroup, m_pForwardButton, kButtonEasing, true, kMoveSeconds, 0.0f, 0.0f, 0.0f, w, 0.0f);
+    helper.AddDisableButtonAtEnd(m_hideForwardGroup, m_pForwardButton, 0.0f);
+    helper.AddHideAtEnd(m_hideForwardGroup, m_pForwardButton, kMoveSeconds);
+
+    helper.AddMove(m_showBackGroup, m_pBackButton, kButtonEasing, true, kMoveSeconds, 0.0f, -w, 0.0f, 0.0f, 0.0f);
+    helper.AddShowAtEnd(m_showBackGroup, m_pBackButton, 0.0f);
+    helper.AddEnableButtonAtEnd(m_showBackGroup, m_pBackButton, kMoveSeconds);
+    helper.AddMove(m_hideBackGroup, m_pBackButton, kButtonEasing, true, kMoveSeconds, 0.0f, 0.0f, 0.0f, -w, 0.0f);
+    helper.AddDisableButtonAtEnd(m_hideBackGroup, m_pBackButton, 0.0f);
+    helper.AddHideAtEnd(m_hideBackGroup, m_pBackButton, kMoveSeconds);
+}
+
+void CTournamentScreen::Activate()
+{
+    CZorbsBaseScreen::Activate();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CHideTitleEvent());
+    GameTime still {};
+    Process(still);
+    if (m_helper)
+        m_helper->Start(m_enterGroup, 1.0f);
+}
+
+void CTournamentScreen::Uninit()
+{
+    if (!m_bGoingToMatch)
+    {
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        if (m_pNetworkQueue != nullptr)
+            m_pNetworkQueue->Disconnect(false);
+    }
+    if (Tournament::CService *service = Service())
+        service->SetTournamentScreenActive(m_publicData.id, false);
+    CZorbsBaseScreen::Uninit();
+    UnregisterText("timer");
+    if (m_pBackButton != nullptr)
+        RemoveButton(m_pBackButton);
+    if (m_pForwardButton != nullptr)
+        RemoveButton(m_pForwardButton);
+    m_helper.reset();
+    m_transitions.reset();
+    m_root.DeleteChildren();
+    m_pBackButton = m_pForwardButton = nullptr;
+    m_pBackAnchor = m_pForwardAnchor = m_pTimerAnchor = nullptr;
+    m_pLoadingLayer = m_pTimerGroup = nullptr;
+    m_pTimerText = m_pBackLabel = m_pForwardLabel = nullptr;
+    m_pTimerIcon = nullptr;
+    m_pPendingButton = nullptr;
+    m_pendingPageData.reset();
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+        m_pEventManager->SendEvent(new CShowOverlayVorncore(true));
+        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(true));
+        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+    }
+}
+
+bool CTournamentScreen::IsLoadingShown() const
+{
+    return m_pLoadingLayer != nullptr && m_pLoadingLayer->IsShown();
+}
+
+bool CTournamentScreen::IsChildOpen(const std::string &name)
+{
+    for (CBaseScreen *child : GetChildren())
+        if (child != nullptr && child->GetName() == name && child->GetState() != eState_Closed)
+            return true;
+    return false;
+}
+
+void CTournamentScreen::SwitchToAppropriateSubScreen()
+{
+    if (m_phase != ePhase_Running)
+        return;
+    const std::string target = TournamentScreenRules::ChoosePage(m_tournament);
+    if (!target.empty())
+    {
+        if (m_pCurrentPage != nullptr && m_pCurrentPage->GetName() == target && m_pPendingPage == nullptr)
+            return;
+        if (m_pPendingPage != nullptr && m_pPendingPage->GetName() == target)
+            return;
+        CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+        if (target == TournamentScreenRules::kLivePage && !m_bWatchingOnly &&
+            (profile == nullptr || (profile->GetActiveTournamentID() != m_publicData.id &&
+                                    profile->GetActiveOpenTournamentID() != m_publicData.id)))
+            m_bWatchingOnly = true;
+        SwitchToSubScreen(target);
+        return;
+    }
+    if (!m_tournament.bracket.rounds.empty() &&
+        m_tournament.bracket.rounds.size() > TournamentScreenRules::kMaxBracketRounds)
+        QX_PRINT("Tournament %s has %zu bracket rounds; the live page lays out at most %zu", m_tournament.id.c_str(),
+                 m_tournament.bracket.rounds.size(), TournamentScreenRules::kMaxBracketRounds);
+    if (Tournament::CService *service = Service())
+    {
+        if (!m_publicData.id.empty() && m_publicData.id == service->GetOpenContext().publicData->id)
+        {
+            QXAssert(false, "Invalid open tournament data when choosing sub screen");
+            service->ResetOpenTournament(true);
+        }
+        else if (!m_publicData.id.empty() && m_publicData.id == service->GetRegularContext().publicData->id)
+        {
+            QXAssert(false, "Invalid tournament data when choosing sub screen");
+            service->ResetRegularTournament(true);
+        }
+    }
+    // Leaves on the next frame without the leave group.
+    m_phase = ePhase_Leaving;
+}
+
+void CTournamentScreen::SwitchToSubScreen(const std::string &name, STournamentSubScreenData *data)
+{
+    std::unique_ptr<STournamentSubScreenData> owned(data);
+    CZorbsBaseScreen *made = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    auto *page = dynamic_cast<CTournamentSubScreen *>(made);
+    if (page == nullptr)
+    {
+        delete made;
+        QX_PRINT("No tournament page by name %s", name.c_str());
+        return;
+    }
+    // A newer request replaces a page not yet added.
+    delete m_pPendingPage;
+    m_pPendingPage = page;
+    m_pendingPageData = std::move(owned);
+    ++m_pagesCreated;
+    if (m_pCurrentPage != nullptr)
+    {
+        m_pCurrentPage->BeginExit(m_pendingPageData ? m_pendingPageData->animateExit : true);
+        CloseOutgoingPage();
+        m_pOutgoingPage = m_pCurrentPage;
+        m_pCurrentPage = nullptr;
+    }
+}
+
+void CTournamentScreen::CloseOutgoingPage()
+{
+    if (m_pOutgoingPage != nullptr)
+        MarkForClose(m_pOutgoingPage);
+    m_pOutgoingPage = nullptr;
+}
+
+void CTournamentScreen::AttachPendingSubScreen()
+{
+    CTournamentSubScreen *page = m_pPendingPage;
+    std::unique_ptr<STournamentSubScreenData> data = std::move(m_pendingPageData);
+    m_pPendingPage = nullptr;
+    if (!data)
+        data = std::make_unique<STournamentSubScreenData>(this, &m_tournament, true);
+    data->parent = this;
+    data->tournament = &m_tournament;
+    m_pCurrentPage = page;
+    AddScreen(page, data.get(), 0, kPagePriority);
+    // A page that closed itself in Init (bad data, or it had nothing to show) is dropped.
+    if (page->GetState() == eState_Closed || !page->IsUsable())
+    {
+        QX_PRINT("Tournament page %s closed itself while being added", page->GetName().c_str());
+        m_pCurrentPage = nullptr;
+    }
+    if (m_pInput != nullptr)
+        m_pInput->ResetTouches();
+}
+
+void CTournamentScreen::SetForwardButton(const std::string &folder, const std::string &file, const std::string &label)
+{
+    if (m_pForwardButton == nullptr || m_pTextureManager == nullptr)
+        return;
+    if (SCompoundSprite *definition = m_pTextureManager->LoadCompound(folder, file))
+        m_pForwardButton->SetCompound(definition, true, true);
+    if (m_pForwardLabel != nullptr)
+        m_pForwardLabel->SetText(label);
+}
+
+void CTournamentScreen::ShowButton(CFlashingButton *button, int group, bool immediate, bool force)
+{
+    if (button == nullptr)
+        return;
+    if (immediate)
+    {
+        if (!button->IsShown() || force)
+        {
+            button->SetPosition(0.0f, 0.0f);
+            button->SetShown(true);
+            button->SetDisabled(false);
+        }
+        return;
+    }
+    if ((!button->IsShown() && !m_helper->IsGroupRunning(group)) || force)
+        m_helper->Start(group, 1.0f);
+}
+
+void CTournamentScreen::HideButton(CFlashingButton *button, int group, bool immediate)
+{
+    if (button == nullptr || !button->IsShown())
+        return;
+    if (immediate)
+    {
+        button->SetShown(false);
+        button->SetDisabled(true);
+        return;
+    }
+    if (!m_helper->IsGroupRunning(group))
+        m_helper->Start(group, 1.0f);
+}
+
+void CTournamentScreen::ShowForwardButton(bool immediate, bool force)
+{
+    ShowButton(m_pForwardButton, m_showForwardGroup, immediate, force);
+}
+
+void CTournamentScreen::HideForwardButton(bool immediate)
+{
+    HideButton(m_pForwardButton, m_hideForwardGroup, immediate);
+}
+
+void CTournamentScreen::ShowBackButton(bool immediate, bool force)
+{
+    m_backCountdown = -1.0f;
+    ShowButton(m_pBackButton, m_showBackGroup, immediate, force);
+}
+
+void CTournamentScreen::HideBackButton(bool immediate, float delay)
+{
+    if (delay >= 0.0f)
+        m_backCountdown = delay;
+    HideButton(m_pBackButton, m_hideBackGroup, immediate);
+}
+
+void CTournamentScreen::SetTimerText(const std::string &text)
+{
+    if (m_pTimerText == nullptr)
+        return;
+    m_pTimerText->SetText(text);
+    m_pTimerText->UpdateVerts();
+}
+
+void CTournamentScreen::SetTimerIcon(SSpriteInfo *icon)
+{
+    if (m_pTimerIcon == nullptr || m_pTimerText == nullptr)
+        return;
+    if (icon == nullptr)
+    {
+        m_pTimerIcon->SetShown(false);
+        m_pTimerText->SetX(0.0f);
+        return;
+    }
+    m_pTimerIcon->SetSpriteInfo(icon, true);
+    m_pTimerIcon->SetShown(true);
+    const float iconWidth = m_pTimerIcon->GetScaledWidth();
+    m_pTimerIcon->SetX(-(m_pTimerText->GetScaledWidth() + iconWidth));
+    m_pTimerText->SetX(iconWidth);
+}
+
+void CTournamentScreen::RefreshTournament()
+{
+    m_refreshCountdown = m_refreshInterval;
+    Tournament::GetTournamentData(m_pEventManager, Connectivity(), m_tournament);
+}
+
+void CTournamentScreen::Process(const GameTime &time)
+{
+    const float dt = time.elapsed;
+    if (m_bWaitingForOpenData && m_openManager && m_openManager->IsViewLoaded())
+    {
+        m_bWaitingForOpenData = false;
+        if (m_openManager->IsTournamentInOpen(m_publicData.id) && !m_openManager->GetThemeUIName().empty())
+            StartUsingAsset(CAssetBag::eAssetType_Texture, m_openManager->GetThemeUIName());
+    }
+    if (Tournament::CService *service = Service(); service != nullptr && !m_tournament.id.empty())
+    {
+        const bool open = m_publicData.open.IsValid();
+        Tournament::CService::STournamentContext &held = open ? service->GetOpenContext() : service->GetRegularContext();
+        if (held.data.id != m_tournament.id)
+        {
+            // A context holding this record, so a push about it refreshes it; one kept across frames, so the
+            // service's update rate paces the reads (a new one each frame would read every frame).
+            if (m_watchContext.data.id != m_tournament.id)
+                m_watchContext = Tournament::CService::STournamentContext();
+            m_watchContext.data = m_tournament;
+            m_watchContext.screenActive = true;
+            service->ProcessUpdateTournament(m_watchContext);
+        }
+    }
+    m_root.ProcessAll(dt);
+    if (m_transitions)
+        m_transitions->Update(dt);
+    if (m_helper)
+        m_helper->Process(time);
+
+    switch (m_phase)
+    {
+    case ePhase_Running:
+    {
+        if (m_pLoadingLayer != nullptr)
+            m_pLoadingLayer->SetShown(m_bWaitingForData || m_bPageSwitchPending);
+        if (m_bPageSwitchPending && m_requestedStats.empty())
+        {
+            m_bPageSwitchPending = false;
+            SwitchToAppropriateSubScreen();
+        }
+        Tournament::CService *service = Service();
+        const bool held = service != nullptr && ((service->GetRegularContext().publicData->id == m_publicData.id) ||
+                                                 (service->GetOpenContext().publicData->id == m_publicData.id));
+        if (!m_publicData.id.empty() && !m_publicData.creator.empty() && !held)
+        {
+            m_refreshCountdown -= dt;
+            if (m_refreshCountdown < 0.0f)
+                RefreshTournament();
+        }
+        if (m_pOutgoingPage != nullptr && m_pOutgoingPage->HasExited())
+            CloseOutgoingPage();
+        if (m_pPendingPage != nullptr && m_phase == ePhase_Running)
+            AttachPendingSubScreen();
+        if (m_tournament.state.cancelled && !IsChildOpen(CAlertScreen::kName))
+            ShowCancelledAlert();
+        break;
+    }
+    case ePhase_Leaving:
+        if (!m_helper || !m_helper->IsGroupRunning(m_leaveGroup))
+        {
+            if (m_pInput != nullptr)
+                m_pInput->ResetTouches();
+            OpenNextScreen();
+        }
+        break;
+    case ePhase_Entering:
+        if (!m_helper || !m_helper->IsGroupRunning(m_enterGroup))
+        {
+            if (m_pInput != nullptr)
+                m_pInput->ResetTouches();
+            m_phase = ePhase_Running;
+        }
+        break;
+    }
+
+    if (m_backCountdown > 0.0f)
+    {
+        m_backCountdown -= dt;
+        if (m_backCountdown <= 0.0f)
+            ShowBackButton(false, false);
+    }
+    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
+    {
+        CFlashingButton *button = m_pPendingButton;
+        m_pPendingButton = nullptr;
+        HandleAction(button);
+    }
+}
+
+void CTournamentScreen::ShowCancelledAlert()
+{
+    OpenAlert(239, 240, "_Cancelled", this);
+}
+
+void CTournamentScreen::OpenAlert(std::uint32_t title, std::uint32_t message, const std::string &tag,
+                                  IButtonDelegate *delegate)
+{
+    CZorbsBaseScreen *alert =
+        GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (alert == nullptr)
+        return;
+    SAlertScreenData data(delegate, m_pLoc != nullptr ? m_pLoc->GetText(title) : std::string(),
+                          m_pLoc != nullptr ? m_pLoc->GetText(message) : std::string());
+    data.sButtonNameSuffix = tag;
+    AddScreen(alert, &data, 0, kPopupPriority);
+}
+
+void CTournamentScreen::HandleInput(const GameTime &time)
+{
+    (void)time;
+    if (m_pPendingButton == nullptr && m_phase == ePhase_Running)
+        ProcessButtons(this);
+}
+
+void CTournamentScreen::Draw()
+{
+    m_root.Render(true);
+}
+
+bool CTournamentScreen::HandleBackButton()
+{
+    if (m_phase != ePhase_Running)
+        return false;
+    if (m_pCurrentPage != nullptr && !m_pCurrentPage->CanNavigate())
+        return false;
+    if (IsChildOpen("TournamentRuleInfoPopup"))
+        return false;
+    if (m_pBackButton == nullptr || m_pBackButton->IsDisabled() || !m_pBackButton->IsShown())
+        return false;
+    if (m_bWaitingForData)
+        return false;
+    if (m_pCurrentPage == nullptr || !m_pCurrentPage->HandleBack())
+        GoBackToSource();
+    return true;
+}
+
+void CTournamentScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
+{
+    if (button == nullptr || info.event != eButtonEvent_Clicked)
+        return;
+    if (m_pInput != nullptr)
+        m_pInput->ResetTouches();
+    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
+    {
+        if (m_pPendingButton == nullptr)
+            m_pPendingButton = flashing;
+        return;
+    }
+    HandleAction(button);
+}
+
+bool CTournamentScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
+{
+    m_sNextScreenName = screenName;
+    m_pNextScreenData = std::move(data);
+    TransitionOut();
+    return true;
+}
+
+void CTournamentScreen::GoBack()
+{
+    if (GetMenu() != nullptr)
+        m_sNextScreenName = "MainMenuScreen";
+    TransitionOut();
+}
+
+void CTournamentScreen::TransitionOut()
+{
+    if (m_phase == ePhase_Leaving)
+        return;
+    if (m_pCurrentPage != nullptr)
+        m_pCurrentPage->BeginExit(true);
+    if (!m_sNextScreenName.empty() && m_sNextScreenName != "ReplaySelectScreen")
+        Tournament::GetReturnPoint() = Tournament::SReturnPoint();
+    m_phase = ePhase_Leaving;
+    if (m_helper)
+        m_helper->Start(m_leaveGroup, 1.0f);
+}
+
+void CTournamentScreen::GoBackToSource()
+{
+    const TournamentScreenRules::SBackRoute route =
+        TournamentScreenRules::GetBackRoute(m_sNextScreenName, m_bSpectatingRequested);
+    std::unique_ptr<IScreenData> data;
+    switch (route.kind)
+    {
+    case TournamentScreenRules::SBackRoute::eMainMenu:
+        GoBack();
+        return;
+    case TournamentScreenRules::SBackRoute::eBrowser:
+    {
+        auto select = std::make_unique<STournamentSelectScreenData>();
+        select->spectating = route.spectating;
+        select->returnScreen = route.browserReturn;
+        select->selection = RememberedTournamentSelection();
+        data = std::move(select);
+        break;
+    }
+    case TournamentScreenRules::SBackRoute::eOpenScreen:
+    {
+        auto open = std::make_unique<STournamentOpenScreenData>();
+        open->openManager = m_openManager;
+        open->returnScreen = "TournamentsMenuScreen";
+        data = std::move(open);
+        break;
+    }
+    case TournamentScreenRules::SBackRoute::eOther:
+        if (CMainMenuScreen *menu = GetMenu(); menu != nullptr && menu->GetMenuState() != CMainMenuScreen::eSubScreenInPlace)
+            menu->ChangeState(CMainMenuScreen::eSubScreenInPlace);
+        break;
+    }
+    CloseToScreen(route.screen, data);
+}
+
+void CTournamentScreen::OpenNextScreen()
+{
+    if (m_bNextScreenOpened)
+        return;
+    m_bNextScreenOpened = true;
+    const std::string next = m_sNextScreenName;
+    CMainMenuScreen *menu = GetMenu();
+    if (next == "MainMenuScreen")
+    {
+        ResetRememberedTournamentSelection();
+        if (menu != nullptr)
+            menu->ChangeState(menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace
+                                  ? CMainMenuScreen::eIntroSlideIn
+                                  : CMainMenuScreen::eReturnToMenu);
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true));
+    }
+    else if (!next.empty())
+    {
+        CBaseScreen *parent = GetParent();
+        CBaseScreen *existing = parent != nullptr ? parent->FindChildScreen(GetRegisteredScreenName(next)) : nullptr;
+        auto *resumable = dynamic_cast<CMainMenuSubScreen *>(existing);
+        if (resumable == nullptr || !resumable->Resume(next))
+        {
+            if (next == "TournamentSelectScreen" && !m_pNextScreenData)
+            {
+                auto select = std::make_unique<STournamentSelectScreenData>();
+                select->selection = RememberedTournamentSelection();
+                m_pNextScreenData = std::move(select);
+            }
+            if (menu != nullptr)
+                menu->OpenSubScreen(next, std::move(m_pNextScreenData));
+            else if (parent != nullptr)
+            {
+                if (CZorbsBaseScreen *screen =
+                        GetScreenForParadigm(next, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+                    parent->AddScreen(screen, m_pNextScreenData.get(), 0, CMainMenuScreen::kSubScreenPriority);
+            }
+        }
+        if (next != "ReplaySelectScreen" && next != "TournamentSelectScreen")
+            ResetRememberedTournamentSelection();
+        if (next == "TournamentsMenuScreen" && m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true));
+    }
+    // The pages close with the screen.
+    m_phase = ePhase_Leaving;
+    m_bWaitingForData = false;
+    MarkForClose(this);
+}
+
+void CTournamentScreen::HandleEvent(ScreenResizedEvent *event, bool &stop)
+{
+    (void)event;
+    (void)stop;
+}

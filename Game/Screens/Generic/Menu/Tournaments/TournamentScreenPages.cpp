@@ -1,0 +1,75 @@
+// The tournament screen's three pages as they stand: a panel page each, with its own summary line.
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
+
+#include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+
+#include <string>
+
+CTournamentPanelPage::CTournamentPanelPage(const std::string &name, const std::string &heading,
+                                           bool backEndsCountdown, CGameSystemPointers *bundle)
+    : CTournamentSubScreen(name, bundle), m_heading(heading), m_bBackEndsCountdown(backEndsCountdown)
+{
+}
+
+CTournamentPanelPage::~CTournamentPanelPage() = default;
+
+void CTournamentPanelPage::Init(IScreenData *data)
+{
+    CTournamentSubScreen::Init(data);
+    if (!IsUsable())
+        return;
+    BuildPagePanel(m_heading);
+    SetPageInfo(Summary(*m_pTournament));
+}
+
+void CTournamentPanelPage::Uninit()
+{
+    CZorbsBaseScreen::Uninit();
+    ClearPagePanel();
+}
+
+void CTournamentPanelPage::Activate()
+{
+    CZorbsBaseScreen::Activate();
+    // The live page leaves the button hidden while the parent's back countdown runs; the countdown shows it.
+    if (m_pParent != nullptr && (m_bBackEndsCountdown || m_pParent->GetBackCountdown() <= 0.0f))
+        m_pParent->ShowBackButton(false, false);
+}
+
+void CTournamentPanelPage::Process(const GameTime &time)
+{
+    if (m_pTournament != nullptr)
+        SetPageInfo(Summary(*m_pTournament));
+    ProcessPagePanel(static_cast<float>(time.elapsed));
+}
+
+void CTournamentPanelPage::Draw()
+{
+    if (!m_bLeaving)
+        DrawPagePanel();
+}
+
+void CTournamentPanelPage::BeginExit(bool animate)
+{
+    (void)animate;
+    m_bLeaving = true;
+}
+
+std::string CTournamentScreen_BaseSetup::Summary(const Tournament::STournamentData &) const
+{
+    return "A new tournament's rules are chosen here.";
+}
+
+std::string CTournamentScreen_StagingArea::Summary(const Tournament::STournamentData &tournament) const
+{
+    return "Players: " + std::to_string(tournament.players.size()) + " / " +
+           std::to_string(tournament.rules.maxPlayers);
+}
+
+std::string CTournamentScreen_LiveArea::Summary(const Tournament::STournamentData &tournament) const
+{
+    return "Rounds: " + std::to_string(tournament.bracket.rounds.size());
+}

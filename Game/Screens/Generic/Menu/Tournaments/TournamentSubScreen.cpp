@@ -1,0 +1,251 @@
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
+
+#include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
+#include "Game/Objects/UI/SaturationShader.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Data/GameValues.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/NineSlice.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Graphics/Font/TextObject.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Platform/Shared/Assert.h"
+
+#include <bit>
+
+namespace TournamentPageParts
+{
+constexpr const char *kOrdinarySheet = "lobby_screen";
+constexpr const char *kOrdinaryPrefix = "notes_";
+constexpr const char *kThemedPrefix = "panel_";
+}
+using namespace TournamentPageParts;
+
+CTournamentSubScreen::CTournamentSubScreen(const std::string &name, CGameSystemPointers *bundle)
+    : CZorbsBaseScreen(name, bundle)
+{
+}
+
+CTournamentSubScreen::~CTournamentSubScreen()
+{
+    ClearPagePanel();
+}
+
+void CTournamentSubScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kOrdinarySheet);
+    StartUsingAsset(CAssetBag::eAssetType_Font, kHeadingFont);
+    StartUsingAsset(CAssetBag::eAssetType_Font, kInfoFont);
+}
+
+void CTournamentSubScreen::Init(IScreenData *data)
+{
+    CBaseScreen::Init(data);
+    auto *pageData = dynamic_cast<STournamentSubScreenData *>(data);
+    if (pageData == nullptr || pageData->parent == nullptr || pageData->tournament == nullptr)
+    {
+        QXAssert(false, "Bad screen data");
+        // Not usable without its parent and record: the page leaves at once.
+        MarkForClose(this);
+        return;
+    }
+    m_pParent = pageData->parent;
+    m_pTournament = pageData->tournament;
+    m_returnScreen = m_pParent->GetNextScreenName();
+    m_openManager = m_pParent->GetOpenManager();
+    if (m_openManager && m_openManager->IsTournamentInOpen(m_pTournament->id))
+    {
+        m_themeSheet = m_openManager->GetThemeUIName();
+        m_themeLayoutFolder = m_openManager->GetLayoutFolder();
+    }
+}
+
+std::string CTournamentSubScreen::GetPanelSheet() const
+{
+    return m_themeSheet.empty() ? kOrdinarySheet : m_themeSheet;
+}
+
+std::string CTournamentSubScreen::GetPanelPrefix() const
+{
+    return m_themeSheet.empty() ? kOrdinaryPrefix : kThemedPrefix;
+}
+
+CNineSlice *CTournamentSubScreen::CreatePanel(CTextureManager *textures) const
+{
+    if (textures == nullptr)
+        return nullptr;
+    const std::string sheet = GetPanelSheet();
+    const std::string prefix = GetPanelPrefix();
+    const auto sprite = [&](const char *piece) { return textures->GetSpriteInfoPtr(sheet, prefix + piece); };
+    SSpriteInfo *corner = sprite("corner_01");
+    SSpriteInfo *cornerB = sprite("corner_02");
+    if (corner == nullptr || cornerB == nullptr)
+    {
+        QX_PRINT("Tournament page panel: %s%s pieces missing from %s", prefix.c_str(), "corner_0*", sheet.c_str());
+        return nullptr;
+    }
+    auto *panel = new CNineSlice(corner, sprite("top"), sprite("edge"), sprite("mid"), true);
+    panel->SetPosition(0.0f, 0.0f);
+    panel->SetFillInsets(CVec2(corner->width, corner->height), CVec2(cornerB->width, cornerB->height));
+    const SPRITE_ALIGNMENT none = SPRITE_ALIGNMENT_CENTRE;
+    panel->SetPiece(CNineSlice::ePiece_RightEdge, sprite("edge"), CVec2(-1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT, none);
+    panel->SetPiece(CNineSlice::ePiece_BottomEdge, sprite("bottom"), CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                    SPRITE_ALIGNMENT_BOTTOM);
+    panel->SetPiece(CNineSlice::ePiece_BottomLeft, cornerB, CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                    SPRITE_ALIGNMENT_BOTTOM);
+    panel->SetPiece(CNineSlice::ePiece_BottomRight, cornerB, CVec2(-1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                    SPRITE_ALIGNMENT_BOTTOM);
+    return panel;
+}
+
+void CTournamentSubScreen::BuildPagePanel(const std::string &heading)
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    m_pageRoot = std::make_unique<CBasePositionableObject>();
+    m_pageRoot->SetPosition(static_cast<float>(metrics->logicalWidth / 2), static_cast<float>(metrics->logicalHeight / 2));
+    if (CNineSlice *panel = CreatePanel(m_pTextureManager))
+    {
+        panel->SetSize(kPanelWidth, kPanelHeight);
+        panel->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        m_pageRoot->AddChild(panel);
+    }
+    CTextObject *title =
+        PopupParts::MakeText(m_pFontManager, kHeadingFont, heading, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    title->SetPosition(0.0f, -kPanelHeight / 2.0f + 28.0f);
+    m_pageRoot->AddChild(title);
+    RegisterText("heading", title);
+    m_pPageInfo =
+        PopupParts::MakeText(m_pFontManager, kInfoFont, std::string(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pPageInfo->SetWrapWidth(true, kPanelWidth - 30.0f);
+    m_pPageInfo->SetPosition(0.0f, 10.0f);
+    m_pageRoot->AddChild(m_pPageInfo);
+    RegisterText("info", m_pPageInfo);
+}
+
+void CTournamentSubScreen::SetPageInfo(const std::string &text)
+{
+    if (m_pPageInfo != nullptr && m_pPageInfo->GetText() != text)
+        m_pPageInfo->SetText(text);
+}
+
+void CTournamentSubScreen::ProcessPagePanel(float dt)
+{
+    if (m_pageRoot)
+        m_pageRoot->ProcessAll(dt);
+}
+
+void CTournamentSubScreen::DrawPagePanel()
+{
+    if (m_pageRoot)
+        m_pageRoot->Render(true);
+}
+
+void CTournamentSubScreen::ClearPagePanel()
+{
+    UnregisterText("heading");
+    UnregisterText("info");
+    m_pPageInfo = nullptr;
+    if (m_pageRoot)
+        m_pageRoot->DeleteChildren();
+    m_pageRoot.reset();
+}
+
+std::set<std::uint64_t> CTournamentSubScreen::MaskToTowerSet(std::uint64_t mask)
+{
+    std::set<std::uint64_t> towers;
+    for (int bit = 0; bit < 64; ++bit)
+        if ((mask >> bit) & 1u)
+            towers.insert(std::uint64_t {1} << bit);
+    return towers;
+}
+
+std::uint64_t CTournamentSubScreen::TowerSetToMask(const std::set<std::uint64_t> &towers)
+{
+    std::uint64_t mask = 0;
+    for (std::uint64_t tower : towers)
+        mask |= tower;
+    return mask;
+}
+
+void CTournamentSubScreen::ApplyRestrictedTowers(CUIList *list, std::uint64_t mask, bool updateLocks)
+{
+    if (list == nullptr)
+        return;
+    for (CUIListItem *entry : list->GetItems())
+    {
+        auto *item = dynamic_cast<CRestrictTowerListItem *>(entry);
+        if (item == nullptr)
+            continue;
+        if ((item->GetTowerFlag() & mask) != 0)
+            item->SetRestricted(true);
+        if (updateLocks && !item->IsRestricted())
+        {
+            const std::uint64_t withItem = mask | item->GetTowerFlag();
+            item->SetLocked(static_cast<std::size_t>(std::popcount(withItem)) > kMaxRestrictedTowers);
+        }
+    }
+}
+
+CRestrictTowerListItem::CRestrictTowerListItem(std::uint64_t towerFlag, const std::string &towerName,
+                                               SSpriteInfo *background, SSpriteInfo *towerImage,
+                                               SCompoundSprite *overlay, CInput *input, IButtonDelegate *delegate,
+                                               float width, float height)
+    : CUIListItem(width, height), m_towerFlag(towerFlag)
+{
+    float scale = 1.0f;
+    if (background != nullptr)
+    {
+        if (background->width > 0.0f)
+            scale = width / background->width;
+        auto *back = new CSprite(background);
+        back->SetScale(scale, scale);
+        AddChild(back);
+    }
+    if (towerImage != nullptr)
+    {
+        auto *button = new CSpriteButton(input, "Tower_" + towerName, towerImage, true, 0.0f, 0.0f);
+        button->SetScale(scale, scale);
+        button->SetShaderId(g_SaturationDefaultAlphaShaderId);
+        if (delegate != nullptr)
+        {
+            SButtonDelegateInfo info;
+            info.touchMask = 15;
+            info.events = eButtonEvent_Clicked | eButtonEvent_Pressed | eButtonEvent_ReleasedInside;
+            info.delegate = delegate;
+            button->AddDelegate(info);
+        }
+        AddChild(button);
+    }
+    if (overlay != nullptr)
+    {
+        m_overlay = new CCompoundSprite(CVec2(), overlay, nullptr);
+        m_overlay->SetScale(scale, scale);
+        m_overlay->SetShown(false);
+        AddChild(m_overlay);
+    }
+}
+
+CRestrictTowerListItem::~CRestrictTowerListItem()
+{
+    DeleteChildren();
+}
+
+void CRestrictTowerListItem::SetRestricted(bool restricted)
+{
+    m_restricted = restricted;
+    if (m_overlay != nullptr)
+        m_overlay->SetShown(restricted);
+}
+
+void CRestrictTowerListItem::Render(bool withChildren)
+{
+    QueueSaturation(GetSaturation());
+    CUIListItem::Render(withChildren);
+}

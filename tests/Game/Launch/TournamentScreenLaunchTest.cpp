@@ -1,0 +1,385 @@
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
+
+#include "Events/Observer.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
+#include "Graphics/Font/TextObject.h"
+#include "Loc/Loc.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "servers/GameDocuments.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TournamentScreenLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+namespace Rules = TournamentScreenRules;
+
+// Hears the buttons a popup passes on.
+class CPressRecorder : public IButtonDelegate
+{
+public:
+    void ButtonPressed(CBaseButton *button, SButtonCB &) override { names.push_back(button->GetName()); }
+    std::vector<std::string> names;
+};
+
+// Hears the create result of a tournament the test makes as the set-up page will.
+class CCreateWatcher : public CObserver<Tournament::CreateTournamentResultEvent>
+{
+public:
+    void HandleEvent(Tournament::CreateTournamentResultEvent *event, bool &) override
+    {
+        done = true;
+        success = event->success;
+        tournament = event->tournament;
+    }
+    bool done = false;
+    bool success = false;
+    Tournament::STournamentData tournament;
+};
+
+// Hears where a screen asks the match to leave to.
+class CMoveWatcher : public CObserver<CMoveToMainMenuEvent>
+{
+public:
+    void HandleEvent(CMoveToMainMenuEvent *event, bool &) override { destinations.push_back(event->m_destination); }
+    std::vector<std::string> destinations;
+};
+
+struct STournamentWalk
+{
+    SIdleMenu idle {"tournament-host"};
+    CUIDriver &Driver() { return *idle.run.driver; }
+    CScreenManager *Screens() { return Driver().GetGame().m_pScreenManager; }
+    CEventManager *Events() { return Driver().GetGame().m_pEventManager; }
+    CTournamentScreen *Screen() { return dynamic_cast<CTournamentScreen *>(Driver().FindScreen(CTournamentScreen::kName)); }
+
+    bool Reach()
+    {
+        // The shipped servers' settings: the tournaments' room, tournaments and their creation on.
+        idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+        if (idle.Reach() == nullptr)
+            return false;
+        Driver().GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+        return idle.run.RunUntil([] {
+            const int state = static_cast<int>(QXSession::Instance()->GetState());
+            return state == 1 || state == 2;
+        });
+    }
+    bool Tap(const std::string &screen, const std::string &widget)
+    {
+        return MenuTaps::TapWhenStill(Driver(), screen, widget);
+    }
+    // SOCIAL PLAY, TOURNAMENTS: the hub, slid in.
+    CTournamentsMenuScreen *OpenHub()
+    {
+        if (!idle.run.RunUntil([this] { return idle.menu->GetMenuState() == CMainMenuScreen::eIdle; }) ||
+            !MenuTaps::TapMenu(idle, "SocialPlay") || !Tap(CSocialPlayScreen::kName, "Tournaments"))
+            return nullptr;
+        CTournamentsMenuScreen *hub = nullptr;
+        idle.run.RunUntil([&] {
+            hub = dynamic_cast<CTournamentsMenuScreen *>(Driver().FindScreen(CTournamentsMenuScreen::kName));
+            return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+        });
+        return hub;
+    }
+    // The tournament screen running with that page current.
+    CTournamentScreen *WaitForPage(const std::string &page)
+    {
+        CTournamentScreen *screen = nullptr;
+        idle.run.RunUntil([&] {
+            screen = Screen();
+            return screen != nullptr && screen->GetCurrentPage() != nullptr &&
+                   screen->GetCurrentPage()->GetName() == page && screen->GetCurrentPage()->GetState() == CBaseScreen::eState_Running &&
+                   Driver().FindScreen(page) != nullptr;
+        });
+        return screen != nullptr && screen->GetCurrentPage() != nullptr && screen->GetCurrentPage()->GetName() == page
+                   ? screen
+                   : nullptr;
+    }
+    bool BackButtonUsable()
+    {
+        CTournamentScreen *screen = Screen();
+        CFlashingButton *back = screen != nullptr ? screen->GetBackButton() : nullptr;
+        return back != nullptr && back->IsShown() && !back->IsDisabled();
+    }
+    void Screenshot(const std::string &name)
+    {
+        if (Driver().HasGraphics())
+        {
+            // The frame's buttons end their slides first.
+            Driver().RunFrames(20);
+            EXPECT_FALSE(Driver().SaveScreenshot(name).empty());
+        }
+    }
+    // Once channel reads are held: until one more read has come (held), and the answers of those before it are
+    // in.
+    bool WaitForHeldRead()
+    {
+        const auto reads = [this] {
+            std::size_t count = 0;
+            for (const SWebAPICall &call : idle.run.api->GetCalls())
+                count += call.path == "/pubsub/global/read" ? 1 : 0;
+            return count;
+        };
+        const std::size_t before = reads();
+        const bool held = idle.run.RunUntil([&] { return reads() > before; }, 60);
+        Driver().RunFrames(3);
+        return held;
+    }
+    // The service's answer to a refresh, as it posts it.
+    void PostUpdate(const Tournament::STournamentData &tournament)
+    {
+        Events()->SendEvent(new Tournament::UpdateTournamentResultEvent(true, Tournament::ERR_TOURNAMENT_NO_ERROR,
+                                                                         tournament, 0));
+        Driver().RunFrames(2);
+    }
+};
+
+Tournament::STournamentRules FourPlayerRules()
+{
+    Tournament::STournamentRules rules;
+    rules.maxPlayers = 4;
+    rules.minPlayers = 2;
+    rules.creatorIsPlayer = true;
+    rules.maps = {"Canyon", "Canyon"};
+    return rules;
+}
+
+// Menu -> tournaments hub -> CREATE TOURNAMENT: the set-up page at once with no loading; the rule popup takes
+// back; back returns to the hub. A tournament made on the servers: MY TOURNAMENT opens it loading, then on the
+// staging page; updates choose staging or live and never make the current page again; back returns to the hub
+// and the hub's back to the menu; the pending bar over the menu.
+TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
+{
+    STournamentWalk walk;
+    ASSERT_TRUE(walk.Reach());
+    CUIDriver &driver = walk.Driver();
+
+    // CREATE TOURNAMENT: the set-up page at once, no loading layer, the back button shown by the page.
+    ASSERT_NE(walk.OpenHub(), nullptr);
+    walk.Screenshot("tournaments_hub.png");
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "CreateTournament"));
+    CTournamentScreen *screen = walk.WaitForPage(Rules::kSetupPage);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->IsWaitingForData());
+    EXPECT_FALSE(screen->IsLoadingShown());
+    EXPECT_EQ(screen->GetNextScreenName(), "TournamentsMenuScreen");
+    EXPECT_EQ(screen->GetPagesCreated(), 1);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
+    EXPECT_EQ(driver.ReadText(Rules::kSetupPage, "heading"), "NEW TOURNAMENT");
+    walk.Screenshot("tournament_setup_page.png");
+
+    // The rule popup: no title puts the content at the top; a content button reaches only a set delegate;
+    // back closes the popup and is not passed on.
+    {
+        auto data = std::make_unique<TournamentRuleInfoPopupData>();
+        auto content = std::make_unique<CBasePositionableObject>();
+        CTextureManager *textures = driver.GetGame().m_pTextureManager;
+        content->AddChild(new CSpriteButton(driver.GetGame().m_pInput, "Probe",
+                                            textures->GetSpriteInfoPtr("lobby_screen", "small_round_button"), true,
+                                            0.0f, 40.0f));
+        data->content = std::move(content);
+        data->width = 300.0f;
+        data->height = 150.0f;
+        CZorbsBaseScreen *made = GetScreenForParadigm(TournamentRuleInfoPopup::kName, GetDeviceUserInterfaceParadigm(),
+                                                      driver.GetGame().GetSystemPointers());
+        auto *popup = dynamic_cast<TournamentRuleInfoPopup *>(made);
+        ASSERT_NE(popup, nullptr);
+        screen->AddScreen(popup, data.get(), 0, CTournamentScreen::kRulePopupPriority);
+        ASSERT_TRUE(driver.RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
+        EXPECT_EQ(popup->GetTitle(), nullptr);
+        EXPECT_FLOAT_EQ(popup->GetTitleBlockHeight(), 0.0f);
+        ASSERT_NE(popup->GetContentHolder(), nullptr);
+        EXPECT_FLOAT_EQ(popup->GetContentHolder()->GetPosition().y, -75.0f);
+        CPressRecorder recorder;
+        ASSERT_TRUE(driver.Tap(TournamentRuleInfoPopup::kName, "Probe"));
+        EXPECT_TRUE(recorder.names.empty());
+        popup->SetForwardDelegate(&recorder);
+        ASSERT_TRUE(driver.Tap(TournamentRuleInfoPopup::kName, "Probe"));
+        EXPECT_EQ(recorder.names, std::vector<std::string> {"Probe"});
+        walk.Screenshot("tournament_rule_popup.png");
+        driver.PressBack();
+        EXPECT_EQ(screen->GetPhase(), CTournamentScreen::ePhase_Running);
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(TournamentRuleInfoPopup::kName) == nullptr; }));
+        EXPECT_EQ(walk.Screen(), screen);
+        EXPECT_EQ(screen->GetPhase(), CTournamentScreen::ePhase_Running);
+    }
+
+    // Back: to the hub it came from.
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+
+    // A tournament made on the servers, as the set-up page makes it; the service follows it.
+    CCreateWatcher created;
+    created.Subscribe(walk.Events());
+    Tournament::STournamentData draft;
+    draft.creator = Tournament::LocalPlayer();
+    draft.creatorName = "Host";
+    draft.rules = FourPlayerRules();
+    ASSERT_TRUE(Tournament::CreateTournament(walk.Events(), 1, draft.rules, draft.state,
+                                             Tournament::MakePublicData(draft)));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return created.done; }));
+    ASSERT_TRUE(created.success);
+    const std::string id = created.tournament.id;
+    ASSERT_FALSE(id.empty());
+    created.Unsubscribe(walk.Events());
+
+    // Back to the menu and in again: MY TOURNAMENT opens it, loading first (back does nothing meanwhile).
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+    ASSERT_NE(walk.OpenHub(), nullptr);
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "CurrentTournament"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.Screen() != nullptr; }));
+    screen = walk.Screen();
+    EXPECT_TRUE(screen->IsWaitingForData());
+    EXPECT_EQ(screen->GetPublicData().id, id);
+    driver.PressBack();
+    EXPECT_NE(walk.Screen(), nullptr);
+    screen = walk.WaitForPage(Rules::kStagingPage);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->IsWaitingForData());
+    EXPECT_FALSE(screen->IsLoadingShown());
+    EXPECT_EQ(screen->GetTournament().id, id);
+    EXPECT_EQ(driver.ReadText(Rules::kStagingPage, "info"), "Players: 1 / 4");
+    EXPECT_TRUE(screen->GetRequestedStats().empty());
+    walk.Screenshot("tournament_staging_page.png");
+
+    const Tournament::STournamentData gathering = screen->GetTournament();
+    const std::uint64_t lossesBefore =
+        driver.GetGame().GetSystemPointers()->m_pProfile->GetPlayerStats(true).WholeTournamentLosses;
+
+    // The service's own refreshes wait meanwhile, so only the records the test hands over arrive.
+    walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+    ASSERT_TRUE(walk.WaitForHeldRead());
+    // Updates: the same page is not made again; a start with a bracket round shows the live page; a start
+    // whose bracket is still empty shows staging.
+    const int made = screen->GetPagesCreated();
+    walk.PostUpdate(screen->GetTournament());
+    EXPECT_EQ(screen->GetPagesCreated(), made);
+    Tournament::STournamentData live = screen->GetTournament();
+    live.state.startAt = 1700000000000ull;
+    live.bracket.rounds.resize(2);
+    live.bracket.rounds[0].matchups.resize(2);
+    live.bracket.rounds[0].matchups[0].players = {"tournament-host", "DUMMY"};
+    live.bracket.rounds[0].matchups[1].players = {"DUMMY", "DUMMY"};
+    walk.PostUpdate(live);
+    ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
+    EXPECT_EQ(screen->GetPagesCreated(), made + 1);
+    EXPECT_FALSE(screen->IsWatchingOnly());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(Rules::kStagingPage) == nullptr; }));
+    walk.Screenshot("tournament_live_page.png");
+    Tournament::STournamentData started = live;
+    started.bracket.rounds.clear();
+    walk.PostUpdate(started);
+    ASSERT_NE(walk.WaitForPage(Rules::kStagingPage), nullptr);
+    EXPECT_EQ(screen->GetPagesCreated(), made + 2);
+
+    // Results of other tournaments and a failed create change nothing.
+    {
+        Tournament::STournamentData other = live;
+        other.id = "another-tournament";
+        walk.PostUpdate(other);
+        walk.Events()->SendEvent(new Tournament::CreateTournamentResultEvent(
+            false, Tournament::ERR_TOURNAMENT_UNKNOWN, other, Tournament::MakePublicData(other)));
+        driver.RunFrames(2);
+        EXPECT_EQ(screen->GetTournament().id, id);
+        EXPECT_EQ(screen->GetTournament().state.startAt, started.state.startAt);
+        EXPECT_EQ(screen->GetPagesCreated(), made + 2);
+        EXPECT_EQ(screen->GetNextScreenName(), "TournamentsMenuScreen");
+    }
+
+    walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::None);
+    walk.idle.run.api->ReleaseHeld();
+
+    // Quit before the start: the question with its texts, YES leaves without a loss and goes back to the hub.
+    walk.PostUpdate(gathering);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
+    screen->ConfirmQuit(false);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "title"), driver.GetGame().m_pLoc->GetText(243));
+    walk.Screenshot("tournament_quit_question.png");
+    ASSERT_TRUE(walk.Tap(CConfirmationScreen::kName, "ConfirmYes_Quit"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    EXPECT_EQ(driver.GetGame().GetSystemPointers()->m_pProfile->GetPlayerStats(true).WholeTournamentLosses,
+              lossesBefore);
+
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+    walk.Screenshot("tournament_back_to_menu.png");
+
+    // The pending bar over the menu: a tap while it opens is not taken; another player's stats change nothing;
+    // the opponent's at 5 s keep it open 7 s from then; "Home" asks for the tournament screen.
+    CMoveWatcher moves;
+    moves.Subscribe(walk.Events());
+    const auto openBar = [&]() -> CTournamentGamePendingScreen * {
+        TournamentGamePendingScreenData data;
+        data.opponent = "rival-player";
+        CZorbsBaseScreen *bar = GetScreenForParadigm(CTournamentGamePendingScreen::kName, GetDeviceUserInterfaceParadigm(),
+                                                     driver.GetGame().GetSystemPointers());
+        walk.Screens()->AddScreen(bar, &data, 0, -10.0f);
+        auto *pending = dynamic_cast<CTournamentGamePendingScreen *>(bar);
+        // Activated once its assets are in.
+        walk.idle.run.RunUntil([&] { return pending->GetPopupState() != CPopupScreenBase::ePopup_Hidden; });
+        return pending;
+    };
+    CTournamentGamePendingScreen *bar = openBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetPopupState(), CPopupScreenBase::ePopup_Opening);
+    driver.TapAt(CVec2(static_cast<float>(GetScreenMetrics()->logicalWidth / 2), 20.0f));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CTournamentGamePendingScreen::kName, 600));
+    EXPECT_TRUE(moves.destinations.empty());
+    for (const auto &[name, text] : bar->GetNamedTexts())
+        EXPECT_NE(text->GetText(), "Testing123") << name;
+    SPlayerStats stranger("someone-else");
+    stranger.Name = "Stranger";
+    walk.Events()->SendEvent(new CPlayerStatsReceivedEvent(true, std::string(), stranger, std::string()));
+    EXPECT_NE(driver.ReadText(CTournamentGamePendingScreen::kName, "name"), "Stranger");
+    driver.RunFrames(5 * 60);
+    SPlayerStats rival("rival-player");
+    rival.Name = "Rival";
+    walk.Events()->SendEvent(new CPlayerStatsReceivedEvent(true, std::string(), rival, std::string()));
+    EXPECT_EQ(driver.ReadText(CTournamentGamePendingScreen::kName, "name"), "Rival");
+    walk.Screenshot("tournament_pending_bar.png");
+    driver.RunFrames(6 * 60);
+    EXPECT_EQ(bar->GetPopupState(), CPopupScreenBase::ePopup_Open);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CTournamentGamePendingScreen::kName) == nullptr; }));
+    EXPECT_TRUE(moves.destinations.empty());
+
+    bar = openBar();
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CTournamentGamePendingScreen::kName, 600));
+    ASSERT_TRUE(walk.Tap(CTournamentGamePendingScreen::kName, "Home"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !moves.destinations.empty(); }));
+    EXPECT_EQ(moves.destinations, std::vector<std::string> {"TournamentScreen"});
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CTournamentGamePendingScreen::kName) == nullptr; }));
+    moves.Unsubscribe(walk.Events());
+}
+} // namespace TournamentScreenLaunchTestDetail
