@@ -38,6 +38,7 @@
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
 #include "Loc/Loc.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
