@@ -2,6 +2,7 @@
 
 #include "Networking/QXAPI/Impl/QXMessagesUser.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include "Support/WebAPI/LoopbackClient.h"
 #include "servers/WebAPI/LoopbackLogin.h"
