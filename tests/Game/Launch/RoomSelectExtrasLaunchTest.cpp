@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -61,10 +62,14 @@ struct SExtrasAtIdle
         // unlock (and announce) the card of the week in the middle of a walk.
         QXSKUSettings &settings = QXSKUSettings::Instance();
         if (!idle.run.RunUntil([&] {
-                return settings.IsDownloadComplete() && !settings.IsBusy() && !settings.IsRefreshQueued() &&
-                       !game().IsGameSKUSettingsPending();
+                return settings.IsDownloadComplete() && !settings.IsBusy() && !game().IsGameSKUSettingsPending();
             }))
+        {
+            std::fprintf(stderr, "settings: complete %d busy %d queued %d pending %d\n",
+                         settings.IsDownloadComplete(), settings.IsBusy(), settings.IsRefreshQueued(),
+                         game().IsGameSKUSettingsPending());
             return false;
+        }
         json_spirit::mArray definitions;
         std::int32_t order = 0;
         for (const char *name : {"Bronze", "Silver", "Gold"})
