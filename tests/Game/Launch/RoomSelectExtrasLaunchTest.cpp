@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -173,6 +174,9 @@ struct SExtrasAtIdle
         {
             SBattleCardInfo *card = cards->GetInfo(i);
             card->unlockMethod = CBattleCardDataList::kUnlock_Win;
+            // Wins it takes, so the game's own check (after the settings or a profile load) does not grant it.
+            card->unlockWin.count = std::max(card->unlockWin.count, 3);
+            card->unlockWin.spotlightCount = std::max(card->unlockWin.spotlightCount, 3);
             names.push_back(card->name);
         }
         std::vector<std::string> &unlocked = profile()->m_social.UnlockedCards;
