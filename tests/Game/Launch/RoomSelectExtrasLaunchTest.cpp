@@ -21,6 +21,7 @@
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Networking/QXAPI/QXCrossPromo.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Platform/Shared/Core.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -29,8 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,18 @@ struct SExtrasAtIdle
         if (menu == nullptr)
             return false;
         game().SetConnectivity(eREACH_WiFi);
+        // The servers' settings first: processed later they would replace the rooms and events set below and
+        // unlock (and announce) the card of the week in the middle of a walk.
+        QXSKUSettings &settings = QXSKUSettings::Instance();
+        if (!idle.run.RunUntil([&] {
+                return settings.IsDownloadComplete() && !settings.IsBusy() && !game().IsGameSKUSettingsPending();
+            }))
+        {
+            std::fprintf(stderr, "settings: complete %d busy %d queued %d pending %d\n",
+                         settings.IsDownloadComplete(), settings.IsBusy(), settings.IsRefreshQueued(),
+                         game().IsGameSKUSettingsPending());
+            return false;
+        }
         json_spirit::mArray definitions;
         std::int32_t order = 0;
         for (const char *name : {"Bronze", "Silver", "Gold"})
@@ -115,10 +131,35 @@ struct SExtrasAtIdle
         menu->JumpToState(CMainMenuScreen::eSubScreenOverMenu);
         return UntilRunning();
     }
+    // The rooms take a tap only while idle (no popup of the menu's open over them) and with the deck at rest: a
+    // tap before is lost, so the Back tap waits for both.
+    bool TakesTaps(const CRoomSelectScreen &rooms) const
+    {
+        const CDynamicScroller *deck = rooms.GetDeck();
+        return rooms.IsIdle() && (deck == nullptr || (!deck->IsDragging() && !deck->IsAnimating()));
+    }
     bool Leave(CRoomSelectScreen *rooms)
     {
-        return rooms != nullptr && driver().Tap(CRoomSelectScreen::kName, "Back") &&
+        return rooms != nullptr && idle.run.RunUntil([&] { return TakesTaps(*rooms); }) &&
+               driver().Tap(CRoomSelectScreen::kName, "Back") &&
                idle.run.RunUntil([&] { return idle.Child(CRoomSelectScreen::kName) == nullptr; });
+    }
+    // What the rooms and the menu were doing, for a failed step.
+    std::string Describe(const CRoomSelectScreen *rooms) const
+    {
+        std::string text = "menu state " + std::to_string(static_cast<int>(menu->GetMenuState()));
+        text += ", promotion queued " + std::to_string(menu->IsPopupQueued("CardPromotionPopup"));
+        text += ", promotion open " + std::to_string(driver().FindScreen("CardPromotionPopup") != nullptr);
+        if (idle.Child(CRoomSelectScreen::kName) != rooms || rooms == nullptr)
+            return text + ", rooms gone";
+        const CDynamicScroller *deck = rooms->GetDeck();
+        text += ", rooms state " + std::to_string(static_cast<int>(rooms->GetRoomSelectState()));
+        text += ", idle " + std::to_string(rooms->IsIdle());
+        text += ", deck dragging " + std::to_string(deck != nullptr && deck->IsDragging());
+        text += ", deck animating " + std::to_string(deck != nullptr && deck->IsAnimating());
+        std::stringstream tree;
+        driver().GetGame().m_pScreenManager->DumpTree(0, tree);
+        return text + "\n" + tree.str();
     }
     CStandInScreen *StandIn(const std::string &name) const
     {
@@ -133,6 +174,9 @@ struct SExtrasAtIdle
         {
             SBattleCardInfo *card = cards->GetInfo(i);
             card->unlockMethod = CBattleCardDataList::kUnlock_Win;
+            // Wins it takes, so the game's own check (after the settings or a profile load) does not grant it.
+            card->unlockWin.count = std::max(card->unlockWin.count, 3);
+            card->unlockWin.spotlightCount = std::max(card->unlockWin.spotlightCount, 3);
             names.push_back(card->name);
         }
         std::vector<std::string> &unlocked = profile()->m_social.UnlockedCards;
@@ -312,7 +356,7 @@ TEST(RoomSelectExtrasLaunch, TheCardOfTheWeekIsPromotedWhenDueAndRememberedInThe
         {
             EXPECT_EQ(at.profile()->m_social.LastPromoPopupTime, c.lastTime);
         }
-        ASSERT_TRUE(at.Leave(rooms));
+        ASSERT_TRUE(at.Leave(rooms)) << at.Describe(rooms);
     }
     at.profile()->SetClocks(SPlayerProfileClocks());
 }

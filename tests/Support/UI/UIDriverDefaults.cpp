@@ -1,7 +1,10 @@
 #include "platform/desktop/UIDriver.h"
 
+#include <cstdlib>
+
 // The UI tests' drivers read the source tree's Assets, leave their pictures in the build's output folder and
-// keep each process's saved data in a scratch folder of its own.
+// keep each process's saved data in a scratch folder of its own. QF_TEST_OUTPUT_DIR in the environment names
+// another output folder, so copies run side by side do not overwrite each other's pictures.
 namespace
 {
 const bool kUIDriverTestDefaults = [] {
@@ -10,6 +13,8 @@ const bool kUIDriverTestDefaults = [] {
 #ifdef QF_TEST_OUTPUT_DIR
     defaults.outputFolder = QF_TEST_OUTPUT_DIR;
 #endif
+    if (const char *folder = std::getenv("QF_TEST_OUTPUT_DIR"); folder != nullptr && folder[0] != '\0')
+        defaults.outputFolder = folder;
     defaults.scratchData = true;
     CUIDriver::SetDefaults(defaults);
     return true;
