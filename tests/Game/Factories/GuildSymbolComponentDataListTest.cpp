@@ -87,14 +87,18 @@ TEST(GuildSymbolComponentDataList, EachLayerOfTheProgramHasItsParts)
         SCOPED_TRACE(layer);
         CGuildSymbolComponentDataList list;
         ASSERT_TRUE(list.BuildFromFolderData(CGuildSymbolComponentDataList::LayerFolder(layer), &fileIO));
-        EXPECT_GE(list.GetCount(), 1u);
-        EXPECT_LE(list.GetCount(), 2u);
+        // Parts a player may use and parts still locked.
+        bool locked = false;
+        bool open = false;
         for (std::uint32_t i = 0; i < list.GetCount(); ++i)
         {
+            (list.GetInfo(i)->locked ? locked : open) = true;
             EXPECT_EQ(list.GetInfo(i)->layer, layer);
             EXPECT_EQ(list.GetInfo(i)->index, static_cast<std::int32_t>(i));
             EXPECT_FALSE(list.GetInfo(i)->spriteNames[0].empty());
         }
+        EXPECT_TRUE(open);
+        EXPECT_TRUE(locked);
     }
     EXPECT_TRUE(log.Empty()) << log.Text();
 }

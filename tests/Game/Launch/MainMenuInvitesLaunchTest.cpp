@@ -289,10 +289,8 @@ TEST(MainMenuInvitesLaunch, TheTournamentQuestionsGoOpensTheCurrentTournamentAnd
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("TournamentScreen") != nullptr; }));
     ASSERT_FALSE(idle.HistorySince(mark).empty());
     EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
-    auto *screen = dynamic_cast<CStandInScreen *>(idle.Child("TournamentScreen"));
+    auto *screen = dynamic_cast<CTournamentScreen *>(idle.Child("TournamentScreen"));
     ASSERT_NE(screen, nullptr);
-    const auto *data = dynamic_cast<const STournamentScreenData *>(screen->GetScreenData());
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->tournament.id, "CURRENT1");
+    EXPECT_EQ(screen->GetTournament().id, "CURRENT1");
     EXPECT_EQ(service->GetLeaveCount(), leaves + 1);
 }

@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Game/Objects/Profile/Tournaments/TournamentEvents.h"
+#include "Game/Objects/Profile/Tournaments/Tournament.h"
 
 #include "TournamentLoopback.h"
 

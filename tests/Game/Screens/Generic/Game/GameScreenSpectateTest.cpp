@@ -136,7 +136,8 @@ TEST_F(GameScreenWatching, AStopWithReasonZeroLeavesAndReportsTheQuitAndAnyOther
     EXPECT_LT(m_screen.GetState(), CBaseScreen::eState_CloseRequested);
     EXPECT_TRUE(m_events.empty());
 
-    m_bundle->m_pEventManager->SendEvent(new CStopSpectatingEvent(0, "MainMenuScreen"));
+    // Without an exit screen the match screen closes at once (with one it closes once that screen opens).
+    m_bundle->m_pEventManager->SendEvent(new CStopSpectatingEvent(0, ""));
     EXPECT_GE(m_screen.GetState(), CBaseScreen::eState_CloseRequested);
     ASSERT_EQ(m_events.size(), 1u);
     EXPECT_EQ(m_events[0].GetName(), "VTVQuitMatch");
