@@ -192,14 +192,10 @@ void CDesktopRenderLayer::BeginFrame()
         return;
     m_verticesDrawn = 0;
     BindDrawable();
-    // The whole drawable is cleared, also where last frame's scissor box was; not in a frame that draws
-    // nothing to it (only its render targets), where clearing would be all of its cost.
+    // The whole drawable is cleared, also where last frame's scissor box was.
     glDisable(GL_SCISSOR_TEST);
-    if (IsScreenDrawing())
-    {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     // Logical units, y down, the usable area starting at 0.
     const SScreenMetrics *metrics = GetScreenMetrics();
