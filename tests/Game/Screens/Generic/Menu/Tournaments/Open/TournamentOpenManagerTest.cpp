@@ -78,8 +78,10 @@ protected:
             Pointers()->m_pBankData[0] = m_bundleBank;
         m_bundleBank = nullptr;
         m_restartedBank.reset();
-        m_tournament.reset();
+        // The servers stop (their threads joined) before the calls they serve go: a request still in flight
+        // would otherwise reach a deleted service.
         m_client.reset();
+        m_tournament.reset();
         m_game.reset();
     }
 
