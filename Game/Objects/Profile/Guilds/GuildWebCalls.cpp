@@ -100,7 +100,7 @@ QXModuleGuild *Module()
     return module;
 }
 
-// The outcome of an answer on the event: steps 1 and 2 of every callback.
+// The outcome of an answer on the event; success is the answer's own flag where it has one.
 void SetOutcome(CGuildEvent &event, const QXError *error, bool success = true)
 {
     if (error != nullptr)
@@ -204,17 +204,9 @@ std::int32_t PermissionsOf(std::uint64_t value)
     return value > static_cast<std::uint64_t>(INT32_MAX) ? -1 : static_cast<std::int32_t>(value);
 }
 
-// The answer's own flag for success (step 2 of leave, remove, accept and the permission calls).
-template <typename TEvent>
-void SetFlaggedOutcome(TEvent &event, const QXError *error, bool flag)
-{
-    SetOutcome(event, error, flag);
-}
-
 struct SFetchGuildsByFileContext
 {
     std::int32_t total = 0;
-    std::int32_t remaining = 0;
     std::int32_t done = 0;
     bool failed = false;
     std::vector<SGuildInfo> guilds;
@@ -288,7 +280,6 @@ void FetchGuildsFileCallback(const std::shared_ptr<SFetchGuildsByFileContext> &c
             }
         }
     }
-    --context->remaining;
 }
 } // namespace
 
@@ -459,7 +450,6 @@ void FetchGuildsByFile(CEventManager *events, CBaseFileIO *fileIO, const std::ve
         files.push_back(ids[index]);
         context->slots.push_back({index});
     }
-    context->remaining = static_cast<std::int32_t>(files.size());
     context->completed.resize(files.size(), false);
     for (std::size_t file = 0; file < files.size(); ++file)
     {
@@ -534,7 +524,7 @@ void SendRemove(CEventManager *events, const std::string &guildID, const std::st
                           {
                               auto fill = [&](auto *event)
                               {
-                                  SetFlaggedOutcome(*event, error, response.success);
+                                  SetOutcome(*event, error, response.success);
                                   if (IsValidMemberID(response.qxapiID))
                                       event->sMemberID = response.qxapiID;
                                   else if (!response.qxapiID.empty())
@@ -625,7 +615,7 @@ void AcceptMember(CEventManager *events, bool online, const std::string &guildID
                           [events, memberID](const QXError *error, QXResponseGuildMembersAccept response)
                           {
                               auto *event = new CAcceptMemberResultEvent();
-                              SetFlaggedOutcome(*event, error, response.success);
+                              SetOutcome(*event, error, response.success);
                               event->sMemberID = memberID;
                               Post(events, event);
                           });
@@ -648,7 +638,7 @@ void AcceptMember(CEventManager *events, bool online, const std::string &guildID
                                [events](const QXError *error, QXResponseGuildMembersAcceptMulti response)
                                {
                                    auto *event = new CAcceptMemberMultiResultEvent();
-                                   SetFlaggedOutcome(*event, error, response.valid);
+                                   SetOutcome(*event, error, response.valid);
                                    event->accepted = ValidMembers(response.acceptedMembers);
                                    event->rejected = ValidMembers(response.rejectedMembers);
                                    Post(events, event);
@@ -679,7 +669,7 @@ void ChangePermissions(CEventManager *events, bool online, const std::string &gu
     auto answer = [events, memberID](const QXError *error, QXResponseGuildMembersPermissions response)
     {
         auto *event = new TEvent();
-        SetFlaggedOutcome(*event, error, response.success);
+        SetOutcome(*event, error, response.success);
         if (error == nullptr)
             event->iPermissions = PermissionsOf(response.newPermission);
         event->sMemberID = memberID;
