@@ -598,14 +598,9 @@ void CLoopbackGuild::SetClockSeconds(uint64_t seconds)
 
 void CLoopbackGuild::ServePublicFiles(const std::string &publicPrefix, int64_t appID)
 {
-    m_api.WithState(
-        [&]
-        {
-            m_publicPrefix = publicPrefix + "/appdocs/" + std::to_string(appID) + "/guilds/";
-            m_publicAppID = appID;
-        });
-    m_api.HandlePublic(publicPrefix + "/appdocs/" + std::to_string(appID) + "/guilds/",
-                       [this](const SLoopbackRequest &request) { return ServePublic(request); });
+    const std::string prefix = publicPrefix + "/appdocs/" + std::to_string(appID) + "/guilds/";
+    m_api.WithState([&] { m_publicPrefix = prefix; });
+    m_api.HandlePublic(prefix, [this](const SLoopbackRequest &request) { return ServePublic(request); });
 }
 
 std::vector<std::string> CLoopbackGuild::GetPublicRequests() const

@@ -145,7 +145,6 @@ private:
     int m_clanCount = 0;
     uint64_t m_clockSeconds = 0;
     std::string m_publicPrefix;
-    int64_t m_publicAppID = 0;
     std::vector<std::string> m_publicRequests;
     CServerDatabase *m_database = nullptr;
 };
