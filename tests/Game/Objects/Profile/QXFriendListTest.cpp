@@ -6,8 +6,6 @@
 #include "Events/Observer.h"
 #include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
-#include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXMassUserLookup.h"
@@ -20,6 +18,7 @@
 #include "Support/WebAPI/LoopbackClient.h"
 #include "servers/WebAPI/LoopbackLogin.h"
 #include "Support/WebAPI/LoopbackUserSearch.h"
+#include "Support/WebAPI/SignedInSession.h"
 
 #include <gtest/gtest.h>
 
@@ -90,27 +89,13 @@ protected:
     void TearDown() override
     {
         QFAnalytics::Instance()->SetEventSink(nullptr);
-        SignIn("", {});
+        StoreSignedInSession("");
         lookup.reset();
         accounts.reset();
         client.reset();
     }
 
     SFriendListSystems Systems() { return {&events, &gameCenter, lookup.get(), &profile, &files}; }
-
-    // The session as a finished sign-in leaves it, with the account's providers; "" signs out.
-    static void SignIn(const std::string &user, const std::vector<std::string> &providers)
-    {
-        QXSessionBlackboard opened;
-        if (!user.empty())
-        {
-            opened.m_Session.sessionID = "session-" + user;
-            opened.m_Session.expires = 1;
-            opened.m_User.qxapiID = user;
-            opened.m_User.providersAvailable = providers;
-        }
-        QXSession::Instance()->GetImpl()->StoreState(&opened);
-    }
 
     void GameCenterSignedIn(const std::vector<SGameCenterPlayer> &friends)
     {
@@ -131,7 +116,7 @@ protected:
     // Game Center signs in on an account without it; the link the list asks for ends in the given state.
     void FailLink(int state, const std::string &reportedState)
     {
-        SignIn("me-user", {});
+        StoreSignedInSession("me-user");
         gameCenter.ScriptSignIn(CGameCenterInterface::eSignInScript::Accept, FriendPlayer("me", "Me"));
         QXFriendList list;
         list.Init(Systems());
@@ -190,7 +175,7 @@ using FriendListTests::QXFriendListTest;
 TEST_F(QXFriendListTest, ALinkedGameCenterListsFriendsWithAndWithoutAccounts)
 {
     accounts->AddAccount("gc", "7", "user-7");
-    SignIn("me-user", {"gc"});
+    StoreSignedInSession("me-user", 0, {"gc"});
     GameCenterSignedIn({FriendPlayer("7", "Seven"), FriendPlayer("8", "Eight")});
     QXFriendList list;
     list.Init(Systems());
@@ -226,7 +211,7 @@ TEST_F(QXFriendListTest, ALinkedGameCenterListsFriendsWithAndWithoutAccounts)
 
 TEST_F(QXFriendListTest, NoServiceInUseCompletesAtOnce)
 {
-    SignIn("me-user", {});
+    StoreSignedInSession("me-user");
     QXFriendList list;
     EXPECT_FALSE(list.IsLookupComplete());
     {
@@ -243,7 +228,7 @@ TEST_F(QXFriendListTest, NoServiceInUseCompletesAtOnce)
 
 TEST_F(QXFriendListTest, AFriendListThatNeverLoadsKeepsTheLookupBusy)
 {
-    SignIn("me-user", {"gc"});
+    StoreSignedInSession("me-user", 0, {"gc"});
     GameCenterSignedIn({FriendPlayer("7", "Seven")});
     gameCenter.ScriptFriends({FriendPlayer("7", "Seven")}, false);
     QXFriendList list;
@@ -275,7 +260,7 @@ TEST_F(QXFriendListTest, IdentifiersMatchAProviderOnlyAtTheirStart)
 
 TEST_F(QXFriendListTest, MergeTakesOnlyGameCenterIdentifiersAndMarksDuplicates)
 {
-    SignIn("me-user", {"gc"});
+    StoreSignedInSession("me-user", 0, {"gc"});
     GameCenterSignedIn({FriendPlayer("7", "Seven"), FriendPlayer("9", "Nine")});
     QXFriendList list;
     list.Init(Systems());
@@ -312,7 +297,7 @@ TEST_F(QXFriendListTest, MergeTakesOnlyGameCenterIdentifiersAndMarksDuplicates)
 
 TEST_F(QXFriendListTest, AnUnlinkedServiceIsLinkedOnceAcrossListsAndTheTryIsSavedOnce)
 {
-    SignIn("me-user", {});
+    StoreSignedInSession("me-user");
     gameCenter.ScriptSignIn(CGameCenterInterface::eSignInScript::Accept, FriendPlayer("me", "Me"));
     QXFriendList first;
     QXFriendList second;
@@ -329,8 +314,8 @@ TEST_F(QXFriendListTest, AnUnlinkedServiceIsLinkedOnceAcrossListsAndTheTryIsSave
     EXPECT_EQ(links, std::vector<eQXLoginService>({eQXLoginService_GameCenter}));
 
     // The link went through: the account has the service now.
-    SignIn("", {});
-    SignIn("me-user", {"gc"});
+    StoreSignedInSession("");
+    StoreSignedInSession("me-user", 0, {"gc"});
     events.QueueEvent(new LoginCompleted(QXSessionStateOpen));
     events.ProcessQueuedEvents();
     EXPECT_EQ(saved.saves, 1);

@@ -5,8 +5,6 @@
 #include "Events/Observer.h"
 #include "Game/Objects/Profile/Guilds/GuildCallSettings.h"
 #include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
-#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
-#include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/Modules/QXModuleRegistry.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXFileClient.h"
@@ -16,6 +14,7 @@
 
 #include "Support/TempFolderFileIO.h"
 #include "Support/WebAPI/LoopbackClient.h"
+#include "Support/WebAPI/SignedInSession.h"
 #include "servers/WebAPI/LoopbackGuild.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +35,6 @@ inline constexpr const char *kHost = "host";
 inline constexpr const char *kPriority = "/priority";
 // Clan ids carry this creation time.
 inline constexpr uint64_t kClanSeconds = 0x5f000000;
-
-inline void SignIn(const std::string &user, std::int64_t age = 0)
-{
-    QXSessionBlackboard opened;
-    if (!user.empty())
-    {
-        opened.m_Session.sessionID = "session-" + user;
-        opened.m_Session.expires = 1;
-        opened.m_User.qxapiID = user;
-        opened.m_User.age = age;
-    }
-    QXSession::Instance()->GetImpl()->StoreState(&opened);
-}
 
 // Every clan result event that arrived, copied, in order.
 class CGuildEventLog
@@ -111,7 +97,7 @@ protected:
         guild->AddSession(std::string("session-") + kHost, kHost);
         QXManager::Instance()->SetModuleRegistry(&registry);
         QXManager::Instance()->Init(kAppID, 5, kSecret, kLive, nullptr, nullptr, nullptr, "iphoneos", {});
-        SignIn(kHost);
+        StoreSignedInSession(kHost);
         ASSERT_TRUE(fileClient.Init(&files, nullptr));
         NGuild::SetGuildFileClient(&fileClient);
         QFAnalytics::Instance()->SetEventSink(
@@ -128,7 +114,7 @@ protected:
         QFAnalytics::Instance()->SetEventSink(nullptr);
         NGuild::SetGuildFileClient(nullptr);
         NGuild::SetSearchRandom(nullptr);
-        SignIn("");
+        StoreSignedInSession("");
         QXManager::Instance()->SetModuleRegistry(nullptr);
         QXManager::Instance()->Init(kAppID, 5, kSecret, kLive, nullptr, nullptr, nullptr, "iphoneos", {});
         client.reset();

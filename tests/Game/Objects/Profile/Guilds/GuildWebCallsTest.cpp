@@ -109,7 +109,7 @@ TEST_F(GuildWebCallsTest, EveryCallAnswersOfflineSessionlessAndRefusedCallsAtOnc
     };
     for (const auto &outcome : outcomes)
     {
-        SignIn(outcome.signedIn ? kHost : "");
+        StoreSignedInSession(outcome.signedIn ? kHost : "");
         for (const SCallCase &call : CallCases())
         {
             if (outcome.refusedArguments && !call.refused)
@@ -441,7 +441,7 @@ TEST_F(GuildWebCallsTest, APublicFileFetchSendsExactlyOneEvent)
     const std::string second = guild->AddClan("Second", kHost);
     const std::string third = guild->AddClan("Third", kHost);
     // Public files need no session.
-    SignIn("");
+    StoreSignedInSession("");
     FetchGuilds(&events, true, &files, {third, first, second}, false);
     ASSERT_TRUE(RunUntilSeen(1));
     ASSERT_TRUE(client->RunUntil([&] { return guild->GetPublicRequests().size() == 3; }));
@@ -545,14 +545,14 @@ TEST_F(GuildWebCallsTest, AClanMayMigrateOnlyForItsOwnerDuringTheEventWhenBothAr
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.name);
-        SignIn(c.user, c.age);
+        StoreSignedInSession(c.user, c.age);
         SGuildInfo asked = clan;
         asked.sGuildID = c.guildID;
         asked.sOwnerID = c.owner;
         EXPECT_EQ(CanMigrateGuild(asked), c.may);
     }
     specialEvents.LoadSpecialEventList(json_spirit::mValue(json_spirit::mArray {}));
-    SignIn(clan.sOwnerID);
+    StoreSignedInSession(clan.sOwnerID);
     EXPECT_FALSE(CanMigrateGuild(clan)) << "no event";
 }
 } // namespace GuildWebCallsTests

@@ -3,8 +3,6 @@
 #include "Events/Observer.h"
 #include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
 #include "Game/Settings/TournamentSettings.h"
-#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
-#include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/Modules/QXModuleRegistry.h"
 #include "Networking/QXAPI/Modules/QXModuleUtility.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -14,6 +12,7 @@
 
 #include "Support/LogCapture.h"
 #include "Support/WebAPI/LoopbackClient.h"
+#include "Support/WebAPI/SignedInSession.h"
 #include "servers/WebAPI/LoopbackMatchmaker.h"
 #include "servers/WebAPI/LoopbackPubSub.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
@@ -33,18 +32,6 @@ using namespace Tournament;
 inline const std::string kSecret = "6B7C8D9E0F102132";
 inline constexpr int kLive = 3;
 inline constexpr std::uint64_t kServerClock = 5000000;
-
-inline void SignIn(const std::string &user)
-{
-    QXSessionBlackboard opened;
-    if (!user.empty())
-    {
-        opened.m_Session.sessionID = "session-" + user;
-        opened.m_Session.expires = 1;
-        opened.m_User.qxapiID = user;
-    }
-    QXSession::Instance()->GetImpl()->StoreState(&opened);
-}
 
 inline STournamentData Tournament4(const std::string &id = "t-1")
 {
@@ -116,7 +103,7 @@ protected:
         store->AddSession("session-host", "host");
         QXManager::Instance()->SetModuleRegistry(&registry);
         QXManager::Instance()->Init(2, 5, kSecret, kLive, nullptr, nullptr, nullptr, "iphoneos", {});
-        SignIn("host");
+        StoreSignedInSession("host");
         // The clock is asked at the web API itself, not at the fast time host.
         fastTime = QXModuleUtility::IsFastTimeOn();
         QXModuleUtility::SetFastTime(false);
@@ -130,7 +117,7 @@ protected:
     {
         observer.Unsubscribe(&events);
         QXModuleUtility::SetFastTime(fastTime);
-        SignIn("");
+        StoreSignedInSession("");
         QXManager::Instance()->SetModuleRegistry(nullptr);
         QXManager::Instance()->Init(2, 5, kSecret, kLive, nullptr, nullptr, nullptr, "iphoneos", {});
         // The server goes first: no handler runs once the services it calls are gone.

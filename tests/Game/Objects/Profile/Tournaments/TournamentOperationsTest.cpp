@@ -43,7 +43,7 @@ TEST_F(TournamentOperations, EachCallEndsAsItsCaseSays)
          }},
         {"without a session a join fails with the reachability error",
          [&] {
-             SignIn("");
+             StoreSignedInSession("");
              return JoinTournament(&events, 0, Tournament4());
          },
          false, 1,
@@ -54,7 +54,7 @@ TEST_F(TournamentOperations, EachCallEndsAsItsCaseSays)
          }},
         {"without a session a presence notice is not sent and tells nobody",
          [&] {
-             SignIn("");
+             StoreSignedInSession("");
              return NotifyPresentForMatch(&events, 0, Tournament4());
          },
          false, 0, [&](const std::vector<SSeen> &) { EXPECT_EQ(Calls("/pubsub/global/send"), 0u); }},

@@ -3,8 +3,6 @@
 #include "Events/Observer.h"
 #include "Game/Objects/Profile/Tournaments/Tournament.h"
 #include "Game/Settings/TournamentSettings.h"
-#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
-#include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/Modules/QXModuleRegistry.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -12,6 +10,7 @@
 
 #include "Support/LogCapture.h"
 #include "Support/WebAPI/LoopbackClient.h"
+#include "Support/WebAPI/SignedInSession.h"
 #include "servers/WebAPI/LoopbackPubSub.h"
 
 #include <gtest/gtest.h>
@@ -35,19 +34,6 @@ constexpr const char *kService = "tournament-service";
 constexpr const char *kChannel = "tournament_t-1";
 constexpr std::uint64_t kCreatedAt = 100;
 constexpr std::uint64_t kWaitForRelay = 1000;
-
-// The session a finished sign-in leaves; "" signs out.
-void SignIn(const std::string &user)
-{
-    QXSessionBlackboard opened;
-    if (!user.empty())
-    {
-        opened.m_Session.sessionID = "session-" + user;
-        opened.m_Session.expires = 1;
-        opened.m_User.qxapiID = user;
-    }
-    QXSession::Instance()->GetImpl()->StoreState(&opened);
-}
 
 STournamentData Created(std::int32_t maxPlayers = 4)
 {
@@ -130,13 +116,13 @@ protected:
         QXManager::Instance()->Init(2, 5, kSecret, kLive, nullptr, nullptr, nullptr, "iphoneos", {});
         for (const char *user : {kHost, "p1", "p2", "p3"})
             m_pubSub->AddSession(std::string("session-") + user, user);
-        SignIn(kHost);
+        StoreSignedInSession(kHost);
         m_events.Subscribe(&m_eventManager);
     }
     void TearDown() override
     {
         m_events.Subscribe(nullptr);
-        SignIn("");
+        StoreSignedInSession("");
         // Lets go of the modules made here.
         QXManager::Instance()->SetModuleRegistry(nullptr);
         QXManager::Instance()->Init(2, 5, kSecret, kLive, nullptr, nullptr, nullptr, "iphoneos", {});
@@ -462,7 +448,7 @@ TEST_F(TournamentChannel, TheInboxNamesTheFirstListedTournament)
     }
     EXPECT_EQ(m_log.Count("an id is not an id"), 2u);
     // Signed out: nothing is read and no event follows.
-    SignIn("");
+    StoreSignedInSession("");
     m_events.inbox.clear();
     const std::size_t calls = m_client->api.GetCalls().size();
     EXPECT_FALSE(ReadTournamentInbox(&m_eventManager, 0));

@@ -7,14 +7,12 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
 #include "Game/Objects/UI/PlayerCard/SpyPlayerCard.h"
-#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
-#include "Networking/QXAPI/Impl/QXSessionImpl.h"
-#include "Networking/QXAPI/QXSession.h"
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "Game/Objects/UI/TowerButton.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Support/LogCapture.h"
+#include "Support/WebAPI/SignedInSession.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/TransitionHandler.h"
 #include "Math/Transitions/Transitions.h"
@@ -63,11 +61,7 @@ protected:
         // The clans the cards show, asked of the loopback clan service by a signed-in viewer.
         m_clans = std::make_unique<CLoopbackGuild>(*m_run->api);
         m_clans->AddSession("session-viewer", "viewer");
-        QXSessionBlackboard opened;
-        opened.m_Session.sessionID = "session-viewer";
-        opened.m_Session.expires = 1;
-        opened.m_User.qxapiID = "viewer";
-        QXSession::Instance()->GetImpl()->StoreState(&opened);
+        StoreSignedInSession("viewer");
         for (const bool striped : {true, false})
         {
             NGuild::SGuildCustomData custom;
@@ -79,8 +73,7 @@ protected:
     void TearDown() override
     {
         m_parent.DeleteChildren();
-        QXSessionBlackboard closed;
-        QXSession::Instance()->GetImpl()->StoreState(&closed);
+        StoreSignedInSession("");
         m_run.reset();
         m_clans.reset();
     }
