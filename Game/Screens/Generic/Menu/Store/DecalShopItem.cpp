@@ -61,9 +61,14 @@ void CDecalShopItem::Stream()
     if (!m_AssetBag || m_textures == nullptr)
         return;
     const bool active = IsInView() || m_AnimState != eIdle;
-    for (const std::string &sheet : m_Sheets)
+    m_SheetTextures.resize(m_Sheets.size(), nullptr);
+    for (std::size_t i = 0; i < m_Sheets.size(); ++i)
     {
-        const CTexture *texture = m_textures->GetTexture(sheet);
+        const std::string &sheet = m_Sheets[i];
+        // The manager keeps a texture for its lifetime: looked up by name until it is found, then kept.
+        const CTexture *&texture = m_SheetTextures[i];
+        if (texture == nullptr)
+            texture = m_textures->GetTexture(sheet);
         if (texture == nullptr)
             continue;
         switch (DecalShopRules::StreamStep(active, texture->GetState()))

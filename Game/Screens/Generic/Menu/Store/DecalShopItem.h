@@ -88,6 +88,8 @@ private:
 
     std::string m_Name;
     std::vector<std::string> m_Sheets;
+    // The sheets' textures, found once (null until the manager has one).
+    std::vector<const CTexture *> m_SheetTextures;
     bool m_IsBundle;
     std::int32_t m_Cost;
     std::string m_ProductId;

@@ -894,7 +894,7 @@ bool CDecalShopScreen::Resume(const std::string &screenName)
     m_StoreSeen = false;
     m_State = eEntering;
     StartTransitions(0.0f, 1.0f, kContentDelay);
-    // Prices and ownership may have changed in the store: the cards are refreshed, the list is kept.
+    // Ownership may have changed in the store: the cards' states are refreshed, the list (and its prices) kept.
     for (CDecalShopItem *item : GetItemsInOrder())
         RefreshItemState(item);
     return true;

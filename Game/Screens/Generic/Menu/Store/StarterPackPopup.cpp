@@ -269,8 +269,11 @@ void CStarterPackPopup::Process(const GameTime &time)
             profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
             firstSeen = now;
         }
+        // Set only when it changes (once a minute): setting a text lays it out again.
         if (m_Countdown != nullptr)
-            m_Countdown->SetText(DecalShopRules::OfferCountdown(firstSeen + m_Offer.TimeLimit * kDay - now));
+            if (std::string text = DecalShopRules::OfferCountdown(firstSeen + m_Offer.TimeLimit * kDay - now);
+                text != m_Countdown->GetText())
+                m_Countdown->SetText(text);
     }
     if (GetPopupState() == ePopup_Open && profile != nullptr && !m_Offer.ProductId.empty() &&
         profile->HasPremium(m_Offer.ProductId))
