@@ -201,18 +201,16 @@ void PlayerStatsPacketReceived(const SPlayerStatsAccess &access, std::string qxi
     if (error == nullptr && downloaded)
     {
         // Only the copy this request's address keeps in the cache is read.
-        const bool expectedCopy = IsValidUserID(qxid) && fileName == kPublicProfileFileName &&
-                                  folder == QXFileClient::GetURLCacheFolder(PublicProfileURL(qxid));
-        std::unique_ptr<IFile, SFileCloser> file;
-        if (expectedCopy && access.fileIO != nullptr)
-            file.reset(access.fileIO->OpenFile(path, access.fileIO->m_cachePolicy, Read));
         std::string text;
-        if (!file)
+        const QXFileClient::eCopyRead read =
+            IsValidUserID(qxid) ? QXFileClient::ReadURLCopy(access.fileIO, PublicProfileURL(qxid), folder, fileName,
+                                                            kMaxDocumentBytes, text)
+                                : QXFileClient::eCopyRead::NotThisURLsCopy;
+        if (read == QXFileClient::eCopyRead::NotThisURLsCopy)
         {
             errorText = StringHelper::Format("Couldn't open Public profile file (%s)", path.c_str());
         }
-        else if (file->GetFileLength() > kMaxDocumentBytes || file->ReadStringWithResult(text).code != 0 ||
-                 !ReadDocument(text, stats))
+        else if (read != QXFileClient::eCopyRead::Read || !ReadDocument(text, stats))
         {
             errorText = "Invalid JSON";
         }
@@ -225,7 +223,6 @@ void PlayerStatsPacketReceived(const SPlayerStatsAccess &access, std::string qxi
                 stats.MedallionWinsWeekly = 0;
             success = true;
         }
-        file.reset();
         if (!success)
             stats.QXID = qxid;
     }

@@ -401,15 +401,10 @@ bool CReplayManager::ReadCachedCopy(const std::string &url, const std::string &f
                                     std::size_t limit, std::string &bytes) const
 {
     CBaseFileIO *fileIO = m_fileIO != nullptr ? m_fileIO : QXManager::Instance()->GetFileIO();
-    // The copy must be where the file client keeps this URL's downloads, under a plain name.
-    if (fileIO == nullptr || folder != QXFileClient::GetURLCacheFolder(url) || fileName.empty() ||
-        fileName.find('/') != std::string::npos || fileName.find("..") != std::string::npos)
+    // The copy must be the one the file client keeps for this URL, and the one its index has a digest of.
+    if (QXFileClient::ReadURLCopy(fileIO, url, folder, fileName, limit, bytes) != QXFileClient::eCopyRead::Read)
         return false;
-    const std::string path = folder + "/" + fileName;
-    std::unique_ptr<IFile, SFileCloser> file(fileIO->OpenFile(path, fileIO->m_cachePolicy, Read));
-    if (!file || file->GetFileLength() > limit || !file->ReadString(bytes))
-        return false;
-    const std::string digest = FileClient().GetCachedFileDigest(path);
+    const std::string digest = FileClient().GetCachedFileDigest(folder + "/" + fileName);
     return !digest.empty() && digest == SaltedFileDigest(bytes);
 }
 

@@ -1,6 +1,7 @@
 #include "Networking/QXAPI/QXFileClient.h"
 
 #include "IO/File/BaseFileIO.h"
+#include "IO/File/FileCloser.h"
 #include "IO/File/IFile.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -35,6 +36,22 @@ std::string QXFileClient::GetCachedFileDigest(const std::string &cachePath) cons
 std::string QXFileClient::GetURLCacheFolder(const std::string &url)
 {
     return QXFileClientImpl::MakeURLCacheDirectory(url);
+}
+
+QXFileClient::eCopyRead QXFileClient::ReadURLCopy(CBaseFileIO *fileIO, const std::string &url,
+                                                  const std::string &folder, const std::string &fileName,
+                                                  std::size_t limit, std::string &text)
+{
+    const std::size_t slash = url.rfind('/');
+    if (fileIO == nullptr || slash == std::string::npos || fileName != url.substr(slash + 1) ||
+        folder != GetURLCacheFolder(url))
+        return eCopyRead::NotThisURLsCopy;
+    std::unique_ptr<IFile, SFileCloser> file(fileIO->OpenFile(folder + "/" + fileName, fileIO->m_cachePolicy, Read));
+    if (!file)
+        return eCopyRead::NotThisURLsCopy;
+    if (file->GetFileLength() > limit || file->ReadStringWithResult(text).code != 0)
+        return eCopyRead::TooLargeOrUnreadable;
+    return eCopyRead::Read;
 }
 
 bool QXFileClient::IsFileCached(const std::string &cachePath) const

@@ -89,6 +89,11 @@ public:
 
     // The cache folder a download of the URL keeps its copy in; the local name is the URL's last segment.
     static std::string GetURLCacheFolder(const std::string &url);
+    // Reads a downloaded copy that a download callback names, only when it is this URL's own copy (its cache
+    // folder, its last segment as the name, in the "Cache" policy) and at most limit bytes long.
+    enum class eCopyRead { Read, NotThisURLsCopy, TooLargeOrUnreadable };
+    static eCopyRead ReadURLCopy(CBaseFileIO *fileIO, const std::string &url, const std::string &folder,
+                                 const std::string &fileName, std::size_t limit, std::string &text);
     // The cache index knows a copy at cachePath (folder + "/" + local name) and the file is in the "Cache" policy.
     bool IsFileCached(const std::string &cachePath) const;
 

@@ -251,18 +251,15 @@ void FetchGuildsFileCallback(const std::shared_ptr<SFetchGuildsByFileContext> &c
         else
         {
             // Only the copy this request's address keeps in the cache is read.
-            std::unique_ptr<IFile, SFileCloser> copy;
-            if (fileIO != nullptr && folder == QXFileClient::GetURLCacheFolder(url) &&
-                fileName == url.substr(url.rfind('/') + 1))
-                copy.reset(fileIO->OpenFile(path, fileIO->m_cachePolicy, Read));
             std::string text;
             SGuildInfo guild;
-            if (!copy)
+            const QXFileClient::eCopyRead read =
+                QXFileClient::ReadURLCopy(fileIO, url, folder, fileName, kMaxGuildFileBytes, text);
+            if (read == QXFileClient::eCopyRead::NotThisURLsCopy)
                 FailFetch(events, *context, EError::ERR_GUILD_BAD_RESPONSE,
                           StringHelper::Format("FetchGuildsFileCallback() - Couldn't open Public profile file (%s)",
                                                path.c_str()));
-            else if (copy->GetFileLength() > kMaxGuildFileBytes || copy->ReadStringWithResult(text).code != 0 ||
-                     !ReadGuildFile(text, guild))
+            else if (read != QXFileClient::eCopyRead::Read || !ReadGuildFile(text, guild))
                 FailFetch(events, *context, EError::ERR_GUILD_BAD_RESPONSE,
                           "FetchGuildsFileCallback() - sGuildInfoJSON cannot be parsed");
             else
