@@ -1190,10 +1190,18 @@ void CReplaySelectScreen::HandleEvent(CWatchMatchEvent *event, bool &stop)
     SetSubState(eSearchByMatchID);
 }
 
-void CReplaySelectScreen::ReplaySearchResult(const tSharedReplay &replay)
+void CReplaySelectScreen::ReplaySearchResult(const tSharedReplay &found)
 {
     if (m_subState != eSearchByMatchID)
         return;
+    // The searched record passes the same checks as a listed one; one that fails is a match not found.
+    tSharedReplay replay = found;
+    if (replay)
+        if (const std::string problem = Browse::RecordProblem(*replay, {}); !problem.empty())
+        {
+            QX_PRINT("Replay browser: the searched match with %s was dropped", problem.c_str());
+            replay = nullptr;
+        }
     if (replay && replay->metadata.matchmaking_version == GetGameVersionString())
     {
         OpenReplayWithAd(replay);
