@@ -431,7 +431,6 @@ void CReplaySelectScreen::BuildHeader(float w, float h)
     AddButton(store);
     m_buttons.push_back(store);
 
-    // The category row: label, radio ring with its hidden fill, and a clear button over both; centred.
     // The category row: label, radio ring with its hidden fill, and a clear button over both; placed once the
     // fonts have loaded (PlaceCategoryRow), as their widths decide it.
     m_categoryRow = new CBasePositionableObject();
