@@ -303,8 +303,11 @@ void CReplayCardListItem::UpdateExpiry(std::uint64_t nowMs)
 {
     if (!m_showExpiry || !m_replay)
         return;
-    m_expiryText->SetText(ExpiryText(m_replay->createdAt, Replays::Settings::max_age_default_ms, nowMs,
-                                     m_bundle != nullptr ? m_bundle->m_pLoc : nullptr));
+    // Called every frame: the text is laid out again only when it changes.
+    const std::string text = ExpiryText(m_replay->createdAt, Replays::Settings::max_age_default_ms, nowMs,
+                                        m_bundle != nullptr ? m_bundle->m_pLoc : nullptr);
+    if (text != m_expiryText->GetText())
+        m_expiryText->SetText(text);
 }
 
 std::string CReplayCardListItem::FormatLength(std::uint64_t durationMs)

@@ -431,7 +431,6 @@ void CReplaySelectScreen::BuildHeader(float w, float h)
     AddButton(store);
     m_buttons.push_back(store);
 
-    // The category row: label, radio ring with its hidden fill, and a clear button over both; centred.
     // The category row: label, radio ring with its hidden fill, and a clear button over both; placed once the
     // fonts have loaded (PlaceCategoryRow), as their widths decide it.
     m_categoryRow = new CBasePositionableObject();
@@ -1190,10 +1189,18 @@ void CReplaySelectScreen::HandleEvent(CWatchMatchEvent *event, bool &stop)
     SetSubState(eSearchByMatchID);
 }
 
-void CReplaySelectScreen::ReplaySearchResult(const tSharedReplay &replay)
+void CReplaySelectScreen::ReplaySearchResult(const tSharedReplay &found)
 {
     if (m_subState != eSearchByMatchID)
         return;
+    // The searched record passes the same checks as a listed one; one that fails is a match not found.
+    tSharedReplay replay = found;
+    if (replay)
+        if (const std::string problem = Browse::RecordProblem(*replay, {}); !problem.empty())
+        {
+            QX_PRINT("Replay browser: the searched match with %s was dropped", problem.c_str());
+            replay = nullptr;
+        }
     if (replay && replay->metadata.matchmaking_version == GetGameVersionString())
     {
         OpenReplayWithAd(replay);
