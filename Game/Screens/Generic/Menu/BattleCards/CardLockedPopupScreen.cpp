@@ -526,7 +526,7 @@ void CardLockedPopupScreen::Uninit()
         UnregisterText(name);
     for (CBaseButton *button : std::vector<CBaseButton *>(GetButtons()))
         RemoveButton(button);
-    m_pending = nullptr;
+    m_pending.Clear();
     m_clubButton = nullptr;
     CPopupScreenBase::Uninit();
     m_panel = nullptr;
@@ -564,12 +564,8 @@ void CardLockedPopupScreen::Process(const GameTime &time)
         m_contentRoot->ProcessAll(dt);
     if (GetPopupState() == ePopup_Closing && m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
         m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false));
-    if (m_pending != nullptr && !m_pending->IsFlashing())
-    {
-        CFlashingButton *pending = m_pending;
-        m_pending = nullptr;
-        HandleButton(pending);
-    }
+    if (CFlashingButton *finished = m_pending.TakeFinished(*this))
+        HandleButton(finished);
     if (!m_unlocking)
         return;
     if (m_fillTime >= 0.0f && m_bar != nullptr)
@@ -625,14 +621,14 @@ void CardLockedPopupScreen::FinishUnlock()
 void CardLockedPopupScreen::HandleInput(const GameTime &time)
 {
     CPopupScreenBase::HandleInput(time);
-    if (GetPopupState() != ePopup_Open || IsBusy() || m_pending != nullptr || m_unlocking)
+    if (GetPopupState() != ePopup_Open || IsBusy() || m_pending.IsHolding() || m_unlocking)
         return;
     ProcessButtons(this);
 }
 
 bool CardLockedPopupScreen::HandleBackButton()
 {
-    if (GetPopupState() != ePopup_Open || m_pending != nullptr || m_unlocking)
+    if (GetPopupState() != ePopup_Open || m_pending.IsHolding() || m_unlocking)
         return false;
     SetPopupState(ePopup_Closing);
     return true;
@@ -642,8 +638,9 @@ void CardLockedPopupScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
 {
     if (button == nullptr)
         return;
+    // Held until its flash ends; a confirmation's button, flashed already, runs at the next step.
     if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
-        m_pending = flashing;
+        m_pending.Hold(flashing);
     else
         HandleButton(button);
     if (m_pInput != nullptr)

@@ -2,6 +2,7 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "IAP/StoreInterface.h"
@@ -13,7 +14,6 @@
 
 class CBattleCardCollectionDisplay;
 class CCompoundSprite;
-class CFlashingButton;
 class CPlayerProfileV1;
 class CProgressBar;
 class CSprite;
@@ -149,7 +149,7 @@ private:
     CSprite *m_clubBanner = nullptr;
     CCompoundSprite *m_headStartMarker = nullptr;
     CUIList *m_extraCards = nullptr;
-    CFlashingButton *m_pending = nullptr;
+    CPendingFlashClick m_pending;
     bool m_unlocking = false;
     float m_fillTime = -1.0f;
     float m_fillFrom = 0.0f;

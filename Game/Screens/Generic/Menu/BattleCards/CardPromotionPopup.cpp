@@ -423,7 +423,7 @@ void CardPromotionPopup::Uninit()
             UnregisterText(prefix + std::to_string(j));
     for (CBaseButton *button : std::vector<CBaseButton *>(GetButtons()))
         RemoveButton(button);
-    m_pending = nullptr;
+    m_pending.Clear();
     m_backButton = nullptr;
     m_viewAllButton = nullptr;
     m_clubButton = nullptr;
@@ -462,12 +462,8 @@ void CardPromotionPopup::Process(const GameTime &time)
         game->ProcessPurchaseQueue();
     if (m_contentRoot)
         m_contentRoot->ProcessAll(dt);
-    if (m_pending != nullptr && !m_pending->IsFlashing())
-    {
-        CFlashingButton *pending = m_pending;
-        m_pending = nullptr;
-        HandleButton(pending);
-    }
+    if (CFlashingButton *finished = m_pending.TakeFinished(*this))
+        HandleButton(finished);
     if (IsPurchaseRunning())
     {
         m_purchaseTime += dt;
@@ -542,13 +538,13 @@ void CardPromotionPopup::UpdateColumns(float dt)
 void CardPromotionPopup::HandleInput(const GameTime &time)
 {
     CPopupScreenBase::HandleInput(time);
-    if (GetPopupState() == ePopup_Open && m_pending == nullptr && !IsPurchaseRunning())
+    if (GetPopupState() == ePopup_Open && !m_pending.IsHolding() && !IsPurchaseRunning())
         ProcessButtons(this);
 }
 
 bool CardPromotionPopup::HandleBackButton()
 {
-    if (GetPopupState() != ePopup_Open || m_pending != nullptr || IsPurchaseRunning())
+    if (GetPopupState() != ePopup_Open || m_pending.IsHolding() || IsPurchaseRunning())
         return false;
     SetPopupState(ePopup_Closing);
     return true;
@@ -558,8 +554,9 @@ void CardPromotionPopup::ButtonPressed(CBaseButton *button, SButtonCB &)
 {
     if (button == nullptr)
         return;
+    // Held until its flash ends.
     if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
-        m_pending = flashing;
+        m_pending.Hold(flashing);
     else
         HandleButton(button);
     if (m_pInput != nullptr)

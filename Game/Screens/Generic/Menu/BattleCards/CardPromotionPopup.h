@@ -2,6 +2,7 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "IAP/StoreInterface.h"
@@ -122,6 +123,6 @@ private:
     CBaseButton *m_clubButton = nullptr;
     CSprite *m_clubBanner = nullptr;
     CSprite *m_clubFill = nullptr;
-    CFlashingButton *m_pending = nullptr;
+    CPendingFlashClick m_pending;
     bool m_subscribed = false;
 };
