@@ -562,8 +562,6 @@ void CardLockedPopupScreen::Process(const GameTime &time)
     const float dt = static_cast<float>(time.elapsed);
     if (m_contentRoot)
         m_contentRoot->ProcessAll(dt);
-    if (GetPopupState() == ePopup_Closing && m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
-        m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false));
     if (CFlashingButton *finished = m_pending.TakeFinished(*this))
         HandleButton(finished);
     if (!m_unlocking)
@@ -624,6 +622,14 @@ void CardLockedPopupScreen::HandleInput(const GameTime &time)
     if (GetPopupState() != ePopup_Open || IsBusy() || m_pending.IsHolding() || m_unlocking)
         return;
     ProcessButtons(this);
+}
+
+void CardLockedPopupScreen::SetPopupState(int state)
+{
+    const bool closing = state == ePopup_Closing && GetPopupState() != ePopup_Closing;
+    CPopupScreenBase::SetPopupState(state);
+    if (closing && m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
+        m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false));
 }
 
 bool CardLockedPopupScreen::HandleBackButton()

@@ -93,6 +93,8 @@ public:
     void Process(const GameTime &time) override;
     void HandleInput(const GameTime &time) override;
     bool HandleBackButton() override;
+    // Closing hides the menu's currency overlay again (the deck screen keeps it hidden).
+    void SetPopupState(int state) override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
 
     void OnRequestStarted() override;
