@@ -184,6 +184,7 @@ void CardPromotionPopup::Init(IScreenData *data)
         state->SetPosition(0.0f, 55.0f - height * 0.5f);
         m_contentRoot->AddChild(state);
         m_countdown = AddText(*m_contentRoot, kPromoColumnFont, std::string(), 0.0f, 55.0f - height * 0.5f, 1.0f, "countdown");
+        m_countdownShown = -1;
         if (ClockSynced())
             if (const CSpecialEvents::SpecialEvent *event = CSpecialEvents::Instance()->FindActiveEvent(
                     CBattleCardDataList::kSpotlightEventType, static_cast<std::int64_t>(now)))
@@ -475,14 +476,20 @@ void CardPromotionPopup::Process(const GameTime &time)
     }
     if (m_countdown != nullptr)
     {
+        int left = -1;
         if (ClockSynced())
         {
             const std::uint64_t now = ServerNow();
-            const auto left = static_cast<int>(m_weekEnd > now ? std::min<std::uint64_t>((m_weekEnd - now) / 1000, INT32_MAX) : 0);
-            m_countdown->SetText(m_pLoc != nullptr ? m_pLoc->FormatDuration(left, true, 2) : std::to_string(left));
+            left = static_cast<int>(m_weekEnd > now ? std::min<std::uint64_t>((m_weekEnd - now) / 1000, INT32_MAX) : 0);
         }
-        else
-            m_countdown->SetText(std::string());
+        // The text is rebuilt only when the second shown changes.
+        if (left != m_countdownShown)
+        {
+            m_countdownShown = left;
+            m_countdown->SetText(left < 0           ? std::string()
+                                 : m_pLoc != nullptr ? m_pLoc->FormatDuration(left, true, 2)
+                                                     : std::to_string(left));
+        }
     }
     UpdateColumns(dt);
 }

@@ -116,6 +116,8 @@ private:
     std::vector<float> m_builtColumns;
     CTextObject *m_countdown = nullptr;
     std::uint64_t m_weekEnd = 0;
+    // The seconds the countdown shows; -1 while it is empty.
+    int m_countdownShown = -1;
     CFlashingButton *m_backButton = nullptr;
     CFlashingButton *m_viewAllButton = nullptr;
     CBasePositionableObject *m_purchaseOverlay = nullptr;
