@@ -388,12 +388,10 @@ void CardPromotionPopup::RefreshClubHeadStart(bool member)
     if (m_clubBanner != nullptr)
         m_clubBanner->SetShown(member);
     const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
-    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    // Last week's column, with the card it was built for.
     SCardPromotionColumn &column = m_columns[0];
-    if (!member || profile == nullptr || cards == nullptr || column.progressBar == nullptr || !ClockSynced())
-        return;
-    const SBattleCardInfo *card = cards->GetPreviousSpotlightCard(ServerNow());
-    if (card == nullptr)
+    const SBattleCardInfo *card = m_cards[0];
+    if (!member || profile == nullptr || card == nullptr || column.progressBar == nullptr)
         return;
     const std::int32_t required = std::max(0, card->GetWinsRequired(false));
     const std::int32_t progress =
