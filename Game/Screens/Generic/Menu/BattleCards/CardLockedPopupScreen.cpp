@@ -412,9 +412,7 @@ void CardLockedPopupScreen::BuildWinLayout(CBasePositionableObject &panel)
                        0.0f);
     m_bar->AddChild(small);
 
-    const SClubHeadStart club = MakeClubHeadStart(*this, m_pSystemPointers, panel, CVec2(40.0f, 18.0f), CVec2(40.0f, 18.0f));
-    m_clubButton = club.button;
-    m_clubBanner = club.banner;
+    m_club = MakeClubHeadStart(*this, m_pSystemPointers, panel, CVec2(40.0f, 18.0f), CVec2(40.0f, 18.0f));
     ApplyClubState(profile->HasClubRoomEntryPremium());
 
     // The store's price of a card it sells.
@@ -473,6 +471,19 @@ CardLockedPopupScreen::SClubHeadStart CardLockedPopupScreen::MakeClubHeadStart(C
     return made;
 }
 
+void CardLockedPopupScreen::SClubHeadStart::Show(bool member) const
+{
+    if (button != nullptr)
+    {
+        if (member)
+            button->SetInvisibleAndDisabled();
+        else
+            button->SetVisibleAndEnabled();
+    }
+    if (banner != nullptr)
+        banner->SetShown(member);
+}
+
 void CardLockedPopupScreen::OpenClubOffer(CZorbsBaseScreen &screen, CGameSystemPointers *bundle)
 {
     if (screen.FindChildScreen("ClubJoinPopup") != nullptr)
@@ -487,15 +498,7 @@ void CardLockedPopupScreen::ApplyClubState(bool member)
     const CPlayerProfileV1 *profile = Profile();
     if (!m_winLayout || profile == nullptr || m_card == nullptr)
         return;
-    if (m_clubButton != nullptr)
-    {
-        if (member)
-            m_clubButton->SetInvisibleAndDisabled();
-        else
-            m_clubButton->SetVisibleAndEnabled();
-    }
-    if (m_clubBanner != nullptr)
-        m_clubBanner->SetShown(member);
+    m_club.Show(member);
     const SWinProgress progress = WinProgressOf(*m_card, *profile, member);
     if (m_bar != nullptr && progress.required > 0)
         m_bar->SetProgress(static_cast<float>(progress.shown) / static_cast<float>(progress.required), true);
@@ -527,14 +530,13 @@ void CardLockedPopupScreen::Uninit()
     for (CBaseButton *button : std::vector<CBaseButton *>(GetButtons()))
         RemoveButton(button);
     m_pending.Clear();
-    m_clubButton = nullptr;
+    m_club = {};
     CPopupScreenBase::Uninit();
     m_panel = nullptr;
     m_busy = nullptr;
     m_flare = nullptr;
     m_bar = nullptr;
     m_winsText = nullptr;
-    m_clubBanner = nullptr;
     m_headStartMarker = nullptr;
     m_extraCards = nullptr;
     if (CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr)

@@ -80,6 +80,8 @@ public:
     {
         CBaseButton *button = nullptr;
         CSprite *banner = nullptr;
+        // A member sees the banner, anyone else the button.
+        void Show(bool member) const;
     };
     static SClubHeadStart MakeClubHeadStart(CZorbsBaseScreen &screen, CGameSystemPointers *bundle,
                                             CBasePositionableObject &parent, const CVec2 &button, const CVec2 &banner);
@@ -147,8 +149,7 @@ private:
     CCompoundSprite *m_flare = nullptr;
     CProgressBar *m_bar = nullptr;
     CTextObject *m_winsText = nullptr;
-    CBaseButton *m_clubButton = nullptr;
-    CSprite *m_clubBanner = nullptr;
+    SClubHeadStart m_club;
     CCompoundSprite *m_headStartMarker = nullptr;
     CUIList *m_extraCards = nullptr;
     CPendingFlashClick m_pending;

@@ -316,10 +316,8 @@ void CardPromotionPopup::SetUpCard(const SBattleCardInfo &card, const std::strin
         if (!current)
         {
             wins->SetY(-16.0f);
-            const CardLockedPopupScreen::SClubHeadStart club = CardLockedPopupScreen::MakeClubHeadStart(
-                *this, m_pSystemPointers, info, CVec2(0.0f, 22.0f), CVec2(0.0f, 20.0f));
-            m_clubButton = club.button;
-            m_clubBanner = club.banner;
+            m_club = CardLockedPopupScreen::MakeClubHeadStart(*this, m_pSystemPointers, info, CVec2(0.0f, 22.0f),
+                                                              CVec2(0.0f, 20.0f));
             RefreshClubHeadStart(member);
         }
     }
@@ -378,15 +376,7 @@ void CardPromotionPopup::SetUpMysteryCard(const std::string &title, const CVec2 
 
 void CardPromotionPopup::RefreshClubHeadStart(bool member)
 {
-    if (m_clubButton != nullptr)
-    {
-        if (member)
-            m_clubButton->SetInvisibleAndDisabled();
-        else
-            m_clubButton->SetVisibleAndEnabled();
-    }
-    if (m_clubBanner != nullptr)
-        m_clubBanner->SetShown(member);
+    m_club.Show(member);
     const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     // Last week's column, with the card it was built for.
     SCardPromotionColumn &column = m_columns[0];
@@ -425,12 +415,11 @@ void CardPromotionPopup::Uninit()
     m_pending.Clear();
     m_backButton = nullptr;
     m_viewAllButton = nullptr;
-    m_clubButton = nullptr;
+    m_club = {};
     CPopupScreenBase::Uninit();
     m_columns = {};
     m_countdown = nullptr;
     m_purchaseOverlay = nullptr;
-    m_clubBanner = nullptr;
     m_clubFill = nullptr;
     if (CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr)
         store->RemoveDelegate(this);
@@ -638,6 +627,6 @@ void CardPromotionPopup::HandleEvent(ScreenResizedEvent *, bool &)
 
 void CardPromotionPopup::HandleEvent(CClubPurchased *, bool &)
 {
-    if (m_clubButton != nullptr)
+    if (m_club.button != nullptr)
         RefreshClubHeadStart(true);
 }

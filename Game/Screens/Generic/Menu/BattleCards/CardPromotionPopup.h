@@ -3,6 +3,7 @@
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Objects/UI/PendingFlashClick.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 #include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "IAP/StoreInterface.h"
@@ -122,8 +123,7 @@ private:
     CFlashingButton *m_viewAllButton = nullptr;
     CBasePositionableObject *m_purchaseOverlay = nullptr;
     float m_purchaseTime = 0.0f;
-    CBaseButton *m_clubButton = nullptr;
-    CSprite *m_clubBanner = nullptr;
+    CardLockedPopupScreen::SClubHeadStart m_club;
     CSprite *m_clubFill = nullptr;
     CPendingFlashClick m_pending;
     bool m_subscribed = false;
