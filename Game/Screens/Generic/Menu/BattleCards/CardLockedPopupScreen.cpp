@@ -412,9 +412,7 @@ void CardLockedPopupScreen::BuildWinLayout(CBasePositionableObject &panel)
                        0.0f);
     m_bar->AddChild(small);
 
-    const SClubHeadStart club = MakeClubHeadStart(*this, m_pSystemPointers, panel, CVec2(40.0f, 18.0f), CVec2(40.0f, 18.0f));
-    m_clubButton = club.button;
-    m_clubBanner = club.banner;
+    m_club = MakeClubHeadStart(*this, m_pSystemPointers, panel, CVec2(40.0f, 18.0f), CVec2(40.0f, 18.0f));
     ApplyClubState(profile->HasClubRoomEntryPremium());
 
     // The store's price of a card it sells.
@@ -473,6 +471,19 @@ CardLockedPopupScreen::SClubHeadStart CardLockedPopupScreen::MakeClubHeadStart(C
     return made;
 }
 
+void CardLockedPopupScreen::SClubHeadStart::Show(bool member) const
+{
+    if (button != nullptr)
+    {
+        if (member)
+            button->SetInvisibleAndDisabled();
+        else
+            button->SetVisibleAndEnabled();
+    }
+    if (banner != nullptr)
+        banner->SetShown(member);
+}
+
 void CardLockedPopupScreen::OpenClubOffer(CZorbsBaseScreen &screen, CGameSystemPointers *bundle)
 {
     if (screen.FindChildScreen("ClubJoinPopup") != nullptr)
@@ -487,15 +498,7 @@ void CardLockedPopupScreen::ApplyClubState(bool member)
     const CPlayerProfileV1 *profile = Profile();
     if (!m_winLayout || profile == nullptr || m_card == nullptr)
         return;
-    if (m_clubButton != nullptr)
-    {
-        if (member)
-            m_clubButton->SetInvisibleAndDisabled();
-        else
-            m_clubButton->SetVisibleAndEnabled();
-    }
-    if (m_clubBanner != nullptr)
-        m_clubBanner->SetShown(member);
+    m_club.Show(member);
     const SWinProgress progress = WinProgressOf(*m_card, *profile, member);
     if (m_bar != nullptr && progress.required > 0)
         m_bar->SetProgress(static_cast<float>(progress.shown) / static_cast<float>(progress.required), true);
@@ -526,15 +529,14 @@ void CardLockedPopupScreen::Uninit()
         UnregisterText(name);
     for (CBaseButton *button : std::vector<CBaseButton *>(GetButtons()))
         RemoveButton(button);
-    m_pending = nullptr;
-    m_clubButton = nullptr;
+    m_pending.Clear();
+    m_club = {};
     CPopupScreenBase::Uninit();
     m_panel = nullptr;
     m_busy = nullptr;
     m_flare = nullptr;
     m_bar = nullptr;
     m_winsText = nullptr;
-    m_clubBanner = nullptr;
     m_headStartMarker = nullptr;
     m_extraCards = nullptr;
     if (CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr)
@@ -562,14 +564,8 @@ void CardLockedPopupScreen::Process(const GameTime &time)
     const float dt = static_cast<float>(time.elapsed);
     if (m_contentRoot)
         m_contentRoot->ProcessAll(dt);
-    if (GetPopupState() == ePopup_Closing && m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
-        m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false));
-    if (m_pending != nullptr && !m_pending->IsFlashing())
-    {
-        CFlashingButton *pending = m_pending;
-        m_pending = nullptr;
-        HandleButton(pending);
-    }
+    if (CFlashingButton *finished = m_pending.TakeFinished(*this))
+        HandleButton(finished);
     if (!m_unlocking)
         return;
     if (m_fillTime >= 0.0f && m_bar != nullptr)
@@ -625,14 +621,22 @@ void CardLockedPopupScreen::FinishUnlock()
 void CardLockedPopupScreen::HandleInput(const GameTime &time)
 {
     CPopupScreenBase::HandleInput(time);
-    if (GetPopupState() != ePopup_Open || IsBusy() || m_pending != nullptr || m_unlocking)
+    if (GetPopupState() != ePopup_Open || IsBusy() || m_pending.IsHolding() || m_unlocking)
         return;
     ProcessButtons(this);
 }
 
+void CardLockedPopupScreen::SetPopupState(int state)
+{
+    const bool closing = state == ePopup_Closing && GetPopupState() != ePopup_Closing;
+    CPopupScreenBase::SetPopupState(state);
+    if (closing && m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
+        m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false));
+}
+
 bool CardLockedPopupScreen::HandleBackButton()
 {
-    if (GetPopupState() != ePopup_Open || m_pending != nullptr || m_unlocking)
+    if (GetPopupState() != ePopup_Open || m_pending.IsHolding() || m_unlocking)
         return false;
     SetPopupState(ePopup_Closing);
     return true;
@@ -642,8 +646,9 @@ void CardLockedPopupScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
 {
     if (button == nullptr)
         return;
+    // Held until its flash ends; a confirmation's button, flashed already, runs at the next step.
     if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
-        m_pending = flashing;
+        m_pending.Hold(flashing);
     else
         HandleButton(button);
     if (m_pInput != nullptr)

@@ -2,6 +2,7 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "IAP/StoreInterface.h"
@@ -13,7 +14,6 @@
 
 class CBattleCardCollectionDisplay;
 class CCompoundSprite;
-class CFlashingButton;
 class CPlayerProfileV1;
 class CProgressBar;
 class CSprite;
@@ -80,6 +80,8 @@ public:
     {
         CBaseButton *button = nullptr;
         CSprite *banner = nullptr;
+        // A member sees the banner, anyone else the button.
+        void Show(bool member) const;
     };
     static SClubHeadStart MakeClubHeadStart(CZorbsBaseScreen &screen, CGameSystemPointers *bundle,
                                             CBasePositionableObject &parent, const CVec2 &button, const CVec2 &banner);
@@ -93,6 +95,8 @@ public:
     void Process(const GameTime &time) override;
     void HandleInput(const GameTime &time) override;
     bool HandleBackButton() override;
+    // Closing hides the menu's currency overlay again (the deck screen keeps it hidden).
+    void SetPopupState(int state) override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
 
     void OnRequestStarted() override;
@@ -145,11 +149,10 @@ private:
     CCompoundSprite *m_flare = nullptr;
     CProgressBar *m_bar = nullptr;
     CTextObject *m_winsText = nullptr;
-    CBaseButton *m_clubButton = nullptr;
-    CSprite *m_clubBanner = nullptr;
+    SClubHeadStart m_club;
     CCompoundSprite *m_headStartMarker = nullptr;
     CUIList *m_extraCards = nullptr;
-    CFlashingButton *m_pending = nullptr;
+    CPendingFlashClick m_pending;
     bool m_unlocking = false;
     float m_fillTime = -1.0f;
     float m_fillFrom = 0.0f;

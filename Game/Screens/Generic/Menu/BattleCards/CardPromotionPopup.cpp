@@ -184,6 +184,7 @@ void CardPromotionPopup::Init(IScreenData *data)
         state->SetPosition(0.0f, 55.0f - height * 0.5f);
         m_contentRoot->AddChild(state);
         m_countdown = AddText(*m_contentRoot, kPromoColumnFont, std::string(), 0.0f, 55.0f - height * 0.5f, 1.0f, "countdown");
+        m_countdownShown = -1;
         if (ClockSynced())
             if (const CSpecialEvents::SpecialEvent *event = CSpecialEvents::Instance()->FindActiveEvent(
                     CBattleCardDataList::kSpotlightEventType, static_cast<std::int64_t>(now)))
@@ -315,10 +316,8 @@ void CardPromotionPopup::SetUpCard(const SBattleCardInfo &card, const std::strin
         if (!current)
         {
             wins->SetY(-16.0f);
-            const CardLockedPopupScreen::SClubHeadStart club = CardLockedPopupScreen::MakeClubHeadStart(
-                *this, m_pSystemPointers, info, CVec2(0.0f, 22.0f), CVec2(0.0f, 20.0f));
-            m_clubButton = club.button;
-            m_clubBanner = club.banner;
+            m_club = CardLockedPopupScreen::MakeClubHeadStart(*this, m_pSystemPointers, info, CVec2(0.0f, 22.0f),
+                                                              CVec2(0.0f, 20.0f));
             RefreshClubHeadStart(member);
         }
     }
@@ -377,22 +376,12 @@ void CardPromotionPopup::SetUpMysteryCard(const std::string &title, const CVec2 
 
 void CardPromotionPopup::RefreshClubHeadStart(bool member)
 {
-    if (m_clubButton != nullptr)
-    {
-        if (member)
-            m_clubButton->SetInvisibleAndDisabled();
-        else
-            m_clubButton->SetVisibleAndEnabled();
-    }
-    if (m_clubBanner != nullptr)
-        m_clubBanner->SetShown(member);
+    m_club.Show(member);
     const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
-    CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
+    // Last week's column, with the card it was built for.
     SCardPromotionColumn &column = m_columns[0];
-    if (!member || profile == nullptr || cards == nullptr || column.progressBar == nullptr || !ClockSynced())
-        return;
-    const SBattleCardInfo *card = cards->GetPreviousSpotlightCard(ServerNow());
-    if (card == nullptr)
+    const SBattleCardInfo *card = m_cards[0];
+    if (!member || profile == nullptr || card == nullptr || column.progressBar == nullptr)
         return;
     const std::int32_t required = std::max(0, card->GetWinsRequired(false));
     const std::int32_t progress =
@@ -423,15 +412,14 @@ void CardPromotionPopup::Uninit()
             UnregisterText(prefix + std::to_string(j));
     for (CBaseButton *button : std::vector<CBaseButton *>(GetButtons()))
         RemoveButton(button);
-    m_pending = nullptr;
+    m_pending.Clear();
     m_backButton = nullptr;
     m_viewAllButton = nullptr;
-    m_clubButton = nullptr;
+    m_club = {};
     CPopupScreenBase::Uninit();
     m_columns = {};
     m_countdown = nullptr;
     m_purchaseOverlay = nullptr;
-    m_clubBanner = nullptr;
     m_clubFill = nullptr;
     if (CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr)
         store->RemoveDelegate(this);
@@ -462,12 +450,8 @@ void CardPromotionPopup::Process(const GameTime &time)
         game->ProcessPurchaseQueue();
     if (m_contentRoot)
         m_contentRoot->ProcessAll(dt);
-    if (m_pending != nullptr && !m_pending->IsFlashing())
-    {
-        CFlashingButton *pending = m_pending;
-        m_pending = nullptr;
-        HandleButton(pending);
-    }
+    if (CFlashingButton *finished = m_pending.TakeFinished(*this))
+        HandleButton(finished);
     if (IsPurchaseRunning())
     {
         m_purchaseTime += dt;
@@ -479,14 +463,20 @@ void CardPromotionPopup::Process(const GameTime &time)
     }
     if (m_countdown != nullptr)
     {
+        int left = -1;
         if (ClockSynced())
         {
             const std::uint64_t now = ServerNow();
-            const auto left = static_cast<int>(m_weekEnd > now ? std::min<std::uint64_t>((m_weekEnd - now) / 1000, INT32_MAX) : 0);
-            m_countdown->SetText(m_pLoc != nullptr ? m_pLoc->FormatDuration(left, true, 2) : std::to_string(left));
+            left = static_cast<int>(m_weekEnd > now ? std::min<std::uint64_t>((m_weekEnd - now) / 1000, INT32_MAX) : 0);
         }
-        else
-            m_countdown->SetText(std::string());
+        // The text is rebuilt only when the second shown changes.
+        if (left != m_countdownShown)
+        {
+            m_countdownShown = left;
+            m_countdown->SetText(left < 0           ? std::string()
+                                 : m_pLoc != nullptr ? m_pLoc->FormatDuration(left, true, 2)
+                                                     : std::to_string(left));
+        }
     }
     UpdateColumns(dt);
 }
@@ -542,13 +532,13 @@ void CardPromotionPopup::UpdateColumns(float dt)
 void CardPromotionPopup::HandleInput(const GameTime &time)
 {
     CPopupScreenBase::HandleInput(time);
-    if (GetPopupState() == ePopup_Open && m_pending == nullptr && !IsPurchaseRunning())
+    if (GetPopupState() == ePopup_Open && !m_pending.IsHolding() && !IsPurchaseRunning())
         ProcessButtons(this);
 }
 
 bool CardPromotionPopup::HandleBackButton()
 {
-    if (GetPopupState() != ePopup_Open || m_pending != nullptr || IsPurchaseRunning())
+    if (GetPopupState() != ePopup_Open || m_pending.IsHolding() || IsPurchaseRunning())
         return false;
     SetPopupState(ePopup_Closing);
     return true;
@@ -558,8 +548,9 @@ void CardPromotionPopup::ButtonPressed(CBaseButton *button, SButtonCB &)
 {
     if (button == nullptr)
         return;
+    // Held until its flash ends.
     if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
-        m_pending = flashing;
+        m_pending.Hold(flashing);
     else
         HandleButton(button);
     if (m_pInput != nullptr)
@@ -636,6 +627,6 @@ void CardPromotionPopup::HandleEvent(ScreenResizedEvent *, bool &)
 
 void CardPromotionPopup::HandleEvent(CClubPurchased *, bool &)
 {
-    if (m_clubButton != nullptr)
+    if (m_club.button != nullptr)
         RefreshClubHeadStart(true);
 }

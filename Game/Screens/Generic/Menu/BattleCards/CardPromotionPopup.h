@@ -2,6 +2,8 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Objects/UI/PendingFlashClick.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 #include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "IAP/StoreInterface.h"
@@ -115,13 +117,14 @@ private:
     std::vector<float> m_builtColumns;
     CTextObject *m_countdown = nullptr;
     std::uint64_t m_weekEnd = 0;
+    // The seconds the countdown shows; -1 while it is empty.
+    int m_countdownShown = -1;
     CFlashingButton *m_backButton = nullptr;
     CFlashingButton *m_viewAllButton = nullptr;
     CBasePositionableObject *m_purchaseOverlay = nullptr;
     float m_purchaseTime = 0.0f;
-    CBaseButton *m_clubButton = nullptr;
-    CSprite *m_clubBanner = nullptr;
+    CardLockedPopupScreen::SClubHeadStart m_club;
     CSprite *m_clubFill = nullptr;
-    CFlashingButton *m_pending = nullptr;
+    CPendingFlashClick m_pending;
     bool m_subscribed = false;
 };
