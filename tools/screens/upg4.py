@@ -1,6 +1,7 @@
 """The tower upgrade menu's pictures of each tower: the portrait named by a tower definition's "Icon" (on the
-menu's sheet), and one icon per upgrade of each path (on the upgrade icons sheet), named by the definitions'
-"UpgradeIcons"."""
+menu's sheet), one icon per upgrade of each path (on the upgrade icons sheet), named by the definitions'
+"UpgradeIcons", and one avatar per upgrade (on the menu's sheet, for the upgraded tower's portrait and its
+battle cards), named by their "UpgradeAvatars"."""
 
 import importlib.util
 import os
@@ -40,6 +41,10 @@ def upgrade_icon_name(tower, path, level):
     return _M06.tower_icon_name(tower).replace("tower_icon_", "", 1) + "_upgrade_%d_%d_icon" % (path + 1, level + 1)
 
 
+def upgrade_avatar_name(tower, path, level):
+    return upgrade_icon_name(tower, path, level)[:-len("_icon")] + "_avatar"
+
+
 def upgrade_icon(colour, letter, path, level):
     """The tower's letter tile with a ring of pips: as many as the upgrade's level, gold on the first path and
     white on the second."""
@@ -74,7 +79,14 @@ POWER_PORTRAIT = ("icon_power", (255, 200, 60), "P")
 def upg4_portrait_cells():
     cells = [(icon, _M06.letter_tile(40, *_LOOKS[tower])) for icon, tower in PORTRAITS.items()]
     name, colour, letter = POWER_PORTRAIT
-    return cells + [(name, _M06.letter_tile(40, colour, letter))]
+    cells.append((name, _M06.letter_tile(40, colour, letter)))
+    # The upgraded portrait: the tower's tile with the upgrade's pips, portrait-sized.
+    for tower in UPGRADED_TOWERS:
+        colour, letter = _LOOKS[tower]
+        for path in range(2):
+            for level in range(UPGRADES_PER_PATH):
+                cells.append((upgrade_avatar_name(tower, path, level), upgrade_icon(colour, letter, path, level)))
+    return cells
 
 
 def upg4_upgrade_icon_cells():
