@@ -19,8 +19,7 @@ public:
 
     void LoadSettings() { ++m_settingsLoads; }
     int GetSettingsLoadCount() const { return m_settingsLoads; }
-    // The premium item of the starter pack offered for sale now; empty while none is (nothing is offered on the
-    // desktop unless set).
+    // The premium item of the starter pack offered for sale now; empty while none is.
     const std::string &GetStarterPackForSale() const { return m_starterPackForSale; }
     void SetStarterPackForSale(std::string item) { m_starterPackForSale = std::move(item); }
     // The starter-pack prompt: the pack for sale is offered at most twice, only while the server time is known
@@ -125,7 +124,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_rewardedAdRequests;
     std::map<std::string, int> m_placementMultipliers;
     int m_settingsLoads = 0;
-    std::string m_starterPackForSale;
+    std::string m_starterPackForSale = "ClubStarterPackMobile";
     bool m_attemptCreateAccount = false;
     CMainMenuScreen *m_menuScreen = nullptr;
     int m_promptState = 0;

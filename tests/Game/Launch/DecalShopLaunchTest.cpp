@@ -16,6 +16,7 @@
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "IAP/StoreInterface.h"
+#include "Networking/QXAPI/QXManager.h"
 
 #include <gtest/gtest.h>
 
@@ -190,4 +191,45 @@ TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsC
     driver.PressBack();
     EXPECT_EQ(pack->GetClosedCalls(), 1);
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CStarterPackPopup::kName) == nullptr; }));
+}
+
+// The starter pack offers itself: not below a battle score of 40; at 40 the idle menu opens it once, remembered in
+// the profile, and Back leaves the menu idle; the next return to the idle menu does not open it again.
+TEST(DecalShopLaunch, TheStarterPackOpensOnceOnTheIdleMenuAtABattleScoreOf40)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 &profile = Profile(idle);
+    profile.SetTutorialComplete(true);
+    ASSERT_TRUE(idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    const std::string item = driver.GetGame().GetAdHandler()->GetStarterPackForSale();
+    ASSERT_EQ(item, "ClubStarterPackMobile");
+
+    // Out to the hub and back to the idle menu: the menu's own road, by taps and the back key.
+    const auto roundTrip = [&] {
+        if (!MenuTaps::TapMenu(idle, "PowersTowersZorbsMenu") ||
+            !driver.RunUntilScreenRunning("PowersTowersZorbsMenuScreen", 600))
+            return false;
+        driver.PressBack();
+        return idle.RunTo(CMainMenuScreen::eIdle);
+    };
+    ASSERT_LT(profile.GetBattleScore(), C_AdHandler::kStarterPackBattleScore);
+    ASSERT_TRUE(roundTrip());
+    driver.RunFrames(10);
+    EXPECT_EQ(driver.FindScreen(CStarterPackPopup::kName), nullptr);
+    EXPECT_FALSE(profile.HasSeenOfferInitial(item));
+
+    profile.AddBattleScore(C_AdHandler::kStarterPackBattleScore - profile.GetBattleScore(), "test");
+    ASSERT_TRUE(roundTrip());
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CStarterPackPopup::kName, 600));
+    EXPECT_TRUE(profile.HasSeenOfferInitial(item));
+    EXPECT_FALSE(driver.SaveScreenshot("starter_pack_offered.png").empty());
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CStarterPackPopup::kName) == nullptr; }));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+
+    ASSERT_TRUE(roundTrip());
+    driver.RunFrames(10);
+    EXPECT_EQ(driver.FindScreen(CStarterPackPopup::kName), nullptr);
 }
