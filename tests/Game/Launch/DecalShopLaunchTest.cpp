@@ -9,10 +9,12 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Deck/Deck.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopItem.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "IAP/StoreInterface.h"
@@ -39,6 +41,16 @@ bool TapCardButton(SIdleMenu &idle, CDecalShopScreen &shop, CDecalShopItem &item
         return false;
     idle.run.driver->TapAt(centre);
     return true;
+}
+// Decal shops anywhere under the screen.
+std::size_t CountShops(const CBaseScreen *screen)
+{
+    if (screen == nullptr)
+        return 0;
+    std::size_t count = dynamic_cast<const CDecalShopScreen *>(screen) != nullptr ? 1 : 0;
+    for (const CBaseScreen *child : screen->GetChildren())
+        count += CountShops(child);
+    return count;
 }
 } // namespace DecalShopLaunchTestDetail
 using namespace DecalShopLaunchTestDetail;
@@ -87,6 +99,34 @@ TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsC
     ASSERT_FALSE(bought->m_BundleDecals.empty());
     const std::vector<std::string> bundleDecals = bought->m_BundleDecals;
     const std::string first = bundleDecals.front();
+    // One medallion short of it: the question, whose YES opens the store over the parked shop; the store's back
+    // hands over to the same shop, which slides in again without building its list again.
+    profile.m_levels.Medallions = static_cast<std::uint64_t>(bought->GetCost() - 1);
+    const int builds = shop->GetListBuilds();
+    ASSERT_TRUE(TapCardButton(idle, *shop, *bought));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    EXPECT_EQ(profile.GetMedallions(), static_cast<std::uint64_t>(bought->GetCost() - 1)) << "nothing spent";
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CConfirmationScreen::kName, "ConfirmYes"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("StoreScreen", 600));
+    EXPECT_EQ(driver.FindScreen(CDecalShopScreen::kName), shop);
+    EXPECT_EQ(shop->GetState(), CDecalShopScreen::eParked);
+    // The store shows the medallion strip: its back leads to the category grid, whose back closes the store.
+    auto *storeScreen = dynamic_cast<CStoreScreen *>(driver.FindScreen("StoreScreen"));
+    ASSERT_NE(storeScreen, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return storeScreen->GetViewState() == CStoreScreen::eStrip; }));
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return storeScreen->GetViewState() == CStoreScreen::eGrid; }));
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return driver.FindScreen("StoreScreen") == nullptr && shop->GetState() == CDecalShopScreen::eRunning;
+    }));
+    EXPECT_EQ(driver.FindScreen(CDecalShopScreen::kName), shop);
+    EXPECT_EQ(shop->GetListBuilds(), builds);
+    EXPECT_TRUE(profile.IsDecalBundleLocked(bundle));
+    // The same shop only: no second one opened over it.
+    EXPECT_EQ(CountShops(driver.GetGame().GetSystemPointers()->m_pScreenManager), 1u);
+    EXPECT_FALSE(driver.SaveScreenshot("decal_shop_after_store.png").empty());
+
     profile.m_levels.Medallions = static_cast<std::uint64_t>(bought->GetCost());
     ASSERT_TRUE(TapCardButton(idle, *shop, *bought));
     ASSERT_TRUE(idle.run.RunUntil([&] {
@@ -111,6 +151,7 @@ TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsC
     ASSERT_TRUE(TapCardButton(idle, *shop, *decal));
     ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal.empty(); }));
     ASSERT_TRUE(idle.run.RunUntil([&] { return decal->GetAnimState() == CDecalShopItem::eIdle; }));
+
 
     // A decal for money: its payment waits for approval; another product's payment activates nothing, its own
     // activates it once granted.

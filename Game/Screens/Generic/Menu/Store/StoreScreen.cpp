@@ -531,7 +531,7 @@ void CStoreScreen::CloseToReturnScreen()
         // A parked screen brings itself back; else a new one takes the store's place.
         auto *parked = screens != nullptr ? dynamic_cast<CMainMenuSubScreen *>(screens->FindScreen(m_ReturnScreen))
                                           : nullptr;
-        if (parked != nullptr && parked->Resume(kName))
+        if (parked != nullptr && parked->Resume(m_ReturnScreen))
             return;
         CBaseScreen *parent = GetParent();
         CZorbsBaseScreen *next =
