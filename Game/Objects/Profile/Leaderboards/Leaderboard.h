@@ -225,7 +225,7 @@ struct SServerClock
 void SetServerClock(SServerClock clock);
 // Whether the server time of the clock seam (else the web-API manager's) is synchronised.
 bool IsServerTimeSynced();
-// The random extra of each epoch answer, 0 to kEpochJitterMS - 1; empty: a generator seeded per process.
+// The extra of each epoch answer's time left, 0 to kEpochJitterMS - 1; empty: a spread fixed per device and week.
 void SetEpochJitter(std::function<std::int64_t()> jitter);
 
 // "FRIENDS", "REGION", "WORLD", "LADDER_RATING", "GUILD_WARCHEST_IAP_SPEND", "GUILD_OVERALL", "GUILD_STANDARD",

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <random>
 #include <utility>
 
 namespace NLeaderboard
@@ -49,12 +48,16 @@ bool ServerTimeSynced()
     return clock.synced ? clock.synced() : QXManager::Instance()->IsServerTimeSynced();
 }
 
-std::int64_t EpochJitter()
+// Without an injected generator: a spread fixed per device and week (FNV-1a of the device id and the week's
+// id), so devices do not all ask again at the same instant.
+std::int64_t EpochJitter(const std::string &leaderboardID)
 {
     if (State().jitter)
         return std::clamp<std::int64_t>(State().jitter(), 0, kEpochJitterMS - 1);
-    static std::mt19937_64 generator {std::random_device {}()};
-    return std::uniform_int_distribution<std::int64_t>(0, kEpochJitterMS - 1)(generator);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : QXManager::Instance()->deviceID + "\n" + leaderboardID)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::int64_t>(hash % static_cast<std::uint64_t>(kEpochJitterMS));
 }
 
 SBundleSystems SystemsOf(CGameSystemPointers *pointers)
@@ -414,7 +417,7 @@ void OnEpochReceived(CGameSystemPointers *pointers, const QXError *error, const 
         const bool changed = profile->GetCurrentLeaderboardInfo().leaderboardID != answer.leaderboardID;
         CCurrentLeaderboardIDEvent record(true, EError::NONE, std::string(), answer.leaderboardID);
         record.elapsed = static_cast<std::int64_t>(answer.timeConsumed.EPOCH_WEEK);
-        record.timeLeft = static_cast<std::int64_t>(answer.timeLeft.EPOCH_WEEK) + EpochJitter();
+        record.timeLeft = static_cast<std::int64_t>(answer.timeLeft.EPOCH_WEEK) + EpochJitter(answer.leaderboardID);
         if (ServerTimeSynced())
             record.receivedAt = ServerNow();
         else
