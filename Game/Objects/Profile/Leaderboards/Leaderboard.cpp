@@ -1,7 +1,5 @@
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 
-#include "Networking/QXAPI/QXManager.h"
-
 #include <array>
 #include <utility>
 

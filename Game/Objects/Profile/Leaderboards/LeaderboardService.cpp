@@ -110,7 +110,9 @@ CCurrentLeaderboardIDEvent StoredRecord(CGameSystemPointers *pointers)
 // A format of the record when it takes exactly one text, else the fallback.
 std::string CheckedFormat(const std::string &format, const char *fallback)
 {
-    return !FormatDisplayText(format, std::string()).empty() || format.empty() ? format : std::string(fallback);
+    const bool fits = format.find('%') != std::string::npos &&
+                      LocFormat::FitsArguments(format, {LocFormat::SArgument(std::string())});
+    return fits ? format : std::string(fallback);
 }
 
 // What of an epoch answer may become the record: an id of printable characters and week times within a week.
