@@ -82,6 +82,17 @@ TEST(LeaderboardKey, PeriodIdsWeekNumbersAndTheEpochWeek)
     EXPECT_EQ(GetWeekNumber("a:12:3"), 12u);
 }
 
+TEST(LeaderboardKey, TheEpochWeekOfTheCurrentRecordFillsTheTemplatesMarker)
+{
+    const CCurrentLeaderboardIDEvent current(true, EError::NONE, "", "WeeklyMedallions:2712");
+    SLeaderboardInfo region(EType::REGION, ESession::CURRENT, "", "GB", false);
+    EXPECT_EQ(ResolveEpochWeek(nullptr, region, current), "WeeklyMedallions:2712:GB");
+    const CCurrentLeaderboardIDEvent bare(true, EError::NONE, "", "2713");
+    EXPECT_EQ(ResolveEpochWeek(nullptr, region, bare), "WeeklyMedallions:2713:GB") << "an id without ':'";
+    SLeaderboardInfo fixed(EType::WORLD, ESession::SPECIFIED, "W:5", "", false);
+    EXPECT_EQ(ResolveEpochWeek(nullptr, fixed, current), "W:5") << "no marker: unchanged";
+}
+
 TEST(LeaderboardEntries, HigherScoreThenTheSignedInPlayerThenTheNameBytewise)
 {
     StoreSignedInSession("me");
