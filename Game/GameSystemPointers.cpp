@@ -66,6 +66,17 @@ void DeleteOwned(T *&system)
     system = nullptr;
 }
 
+// What the leaderboard service reaches of a bundle.
+NLeaderboard::SBundleSystems LeaderboardSystemsOf(CGameSystemPointers *bundle)
+{
+    NLeaderboard::SBundleSystems systems;
+    systems.profile = bundle->m_pProfile;
+    systems.events = bundle->m_pEventManager;
+    systems.files = bundle->m_pFileIO;
+    systems.connectivity = bundle->m_pApp != nullptr ? bundle->m_pApp->GetConnectivity() : 0;
+    return systems;
+}
+
 // What the player profile reaches of the bundle, as it stands now.
 SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
 {
@@ -80,7 +91,7 @@ SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
     systems.towerNames = bundle.m_pTowerFactory;
     systems.badgeDefinitions = &bundle.m_badgeDefinitions;
     for (std::size_t kind = 0; kind < NLeaderboard::kLeaderboardKindCount; ++kind)
-        systems.leaderboards[kind] = &bundle.m_leaderboards[kind];
+        systems.weeklyAwardLists[kind] = bundle.m_pWeeklyAwardLists[kind];
     systems.appVersion = bundle.m_pApp != nullptr ? bundle.m_pApp->GetVersion().GetValue() : 0;
     if (CApp *app = bundle.m_pApp; app != nullptr)
         systems.connectivity = [app] { return static_cast<std::int32_t>(app->GetConnectivity()); };
@@ -179,6 +190,7 @@ CGameSystemPointers::CGameSystemPointers(
       m_pTournamentSearch(tournamentSearch)
 {
     m_pTournamentSeasonData = new TournamentSeason::CTournamentSeasonData(this);
+    NLeaderboard::SetBundleReader(&LeaderboardSystemsOf);
     AttachSystems();
 }
 

@@ -151,8 +151,6 @@ public:
     CRoomDataList *m_pRoomList = nullptr;
     CRuleSetDataList *m_pRuleSetList = nullptr;
     std::array<CWeeklyAwardsDataList *, kWeeklyAwardListCount> m_pWeeklyAwardLists {};
-    // One per leaderboard kind 0 to 9, each with the id of its current leaderboard.
-    std::array<NLeaderboard::CLeaderboard, NLeaderboard::kLeaderboardKindCount> m_leaderboards {};
     NBadges::CBadgeDefinitions m_badgeDefinitions;
 
     QFAnalytics_Batch *m_pAnalyticsBatch = nullptr; // owned

@@ -242,6 +242,13 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
                     announce("leaderboard_settings");
             });
         }
+        else
+        {
+            // Settings without the section keep the leaderboard defaults, which then count as read: the
+            // leaderboards (and the start-up step that waits for the current week) do not wait for a section
+            // that never comes.
+            NLeaderboard::SSettings::ReadFromSKU(json_spirit::mObject());
+        }
         if (const json_spirit::mObject *guilds = FindObject(settings, "guildSettings"))
         {
             ReadSection("guildSettings", [&] {

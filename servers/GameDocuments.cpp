@@ -15,8 +15,9 @@ const char *const kBranch = "main";
 //   its page opens it) and last the tournaments' rooms
 //   (hidden: a tournament match copies its mode's room into "Current_Tournament").
 // - shop_settings: the tower shop's order of towers.
-// - leaderboard_settings, guildSettings: present and empty: no leaderboard or clan feature is served yet, so the
-//   game sees none. tournament_settings: tournaments and their creation on; the one identity whose channel
+// - leaderboard_settings: present and empty: the weekly leaderboard with its default template and no start
+//   delay. guildSettings: present and empty: no clan feature is served yet, so the game sees none.
+//   tournament_settings: tournaments and their creation on; the one identity whose channel
 //   messages may carry relay results and administrator actions is the local servers' own.
 // - replay_settings: the replay browser on (the servers list recorded matches).
 const char *const kSettings = R"({"settings":{"settings":{

@@ -6,7 +6,9 @@
 #include "servers/Relay/LoopbackRelay.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackGeoIP.h"
 #include "servers/WebAPI/LoopbackGuild.h"
+#include "servers/WebAPI/LoopbackLeaderboard.h"
 #include "servers/WebAPI/LoopbackLogin.h"
 #include "servers/WebAPI/LoopbackMatchmaker.h"
 #include "servers/WebAPI/LoopbackPresence.h"
@@ -138,6 +140,11 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_matchmaker = std::make_unique<CLoopbackMatchmaker>(*m_api);
     m_searchStore = std::make_unique<CLoopbackSearchStore>(*m_api);
     m_pubSub = std::make_unique<CLoopbackPubSub>(*m_api);
+    // The weekly leaderboard's period follows the server clock the matchmaker answers with.
+    m_serverTimeMS.store(WallClockMS());
+    m_leaderboard = std::make_unique<CLoopbackLeaderboard>(*m_api);
+    m_leaderboard->SetClock([this] { return m_serverTimeMS.load(); });
+    m_geoIP = std::make_unique<CLoopbackGeoIP>(*m_api);
     AddRecordedMatches(WallClockMS());
 
     // Every service knows a player by the session the login handed out.
@@ -227,7 +234,10 @@ void CLocalServers::Tick(uint64_t nowMS)
     if (!IsReady())
         return;
     if (!m_clockHeld.load())
+    {
         m_matchmaker->SetServerTime(nowMS);
+        m_serverTimeMS.store(nowMS);
+    }
     RefreshControlState();
 }
 

@@ -7,7 +7,9 @@
 
 class CLoopbackAppDocs;
 class CLoopbackBank;
+class CLoopbackGeoIP;
 class CLoopbackGuild;
+class CLoopbackLeaderboard;
 class CLoopbackLogin;
 class CLoopbackMatchmaker;
 class CLoopbackPresence;
@@ -29,7 +31,8 @@ struct SLocalServersOptions
 
 // The local servers as the game meets them: the web API over TLS on 127.0.0.1 with every service the game
 // calls during start-up, menus and matches (sign-in, presence, the settings documents, storage, bank, clans,
-// the search store, pub/sub channels, matchmaking, the server clock) and the relay in match-room mode. The program (servers/loopback_servers) and
+// the search store, pub/sub channels, matchmaking, the weekly leaderboards and the geographic look-up, the server
+// clock) and the relay in match-room mode. The program (servers/loopback_servers) and
 // the tests run the same composition.
 class CLocalServers
 {
@@ -78,6 +81,8 @@ public:
     CLoopbackRelay &GetRelay() { return *m_relay; }
     CLoopbackSearchStore &GetSearchStore() { return *m_searchStore; }
     CLoopbackPubSub &GetPubSub() { return *m_pubSub; }
+    CLoopbackLeaderboard &GetLeaderboard() { return *m_leaderboard; }
+    CLoopbackGeoIP &GetGeoIP() { return *m_geoIP; }
 
 private:
     void RefreshControlState();
@@ -97,8 +102,12 @@ private:
     std::unique_ptr<CLoopbackMatchmaker> m_matchmaker;
     std::unique_ptr<CLoopbackSearchStore> m_searchStore;
     std::unique_ptr<CLoopbackPubSub> m_pubSub;
+    std::unique_ptr<CLoopbackLeaderboard> m_leaderboard;
+    std::unique_ptr<CLoopbackGeoIP> m_geoIP;
     std::unique_ptr<CLoopbackRelay> m_relay;
     // Read by the control path's handler under the API's lock.
     std::string m_controlState = "{}";
     std::atomic<bool> m_clockHeld {false};
+    // The server time of the last Tick (ms since 1970), read by the leaderboard's handlers.
+    std::atomic<uint64_t> m_serverTimeMS {0};
 };

@@ -939,7 +939,7 @@ void CheckForLeaderboardData::Start()
 
 bool CheckForLeaderboardData::Update()
 {
-    const NLeaderboard::SCurrentLeaderboardInfo info = NLeaderboard::GetCurrentLeaderboardInfo(m_pointers);
+    const NLeaderboard::CCurrentLeaderboardIDEvent info = NLeaderboard::GetCurrentLeaderboardInfo(m_pointers);
     m_countdown -= g_GameTime.elapsed;
     if (m_countdown <= 0.0f)
     {
@@ -947,13 +947,12 @@ bool CheckForLeaderboardData::Update()
             QXManager::Instance()->SyncServerTime(false);
         m_countdown = kServerTimeRetrySeconds;
     }
-    if (info.valid)
+    if (info.success)
     {
-        SendStartUpStatus(EventsOf(m_pointers),
-                          info.currentID.empty() ? "Leaderboard Data Missing." : "Leaderboard Data Downloaded.");
+        SendStartUpStatus(EventsOf(m_pointers), "Leaderboard Data Downloaded.");
         return true;
     }
-    if (!NLeaderboard::IsCurrentIDUpdating())
+    if (!info.requestPending)
         NLeaderboard::UpdateCurrentID(m_pointers);
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,8 +14,10 @@
 // The leaderboard calls of the loopback web API: "/leaderboard/set/multi" stores scores ("max" keeps the
 // higher one, anything else replaces) and answers what each leaderboard now holds; "/leaderboard/ranks/multi"
 // ranks the asked users by score, highest first; "/leaderboard/epoch" names a template's period counted back
-// by the offset from the current one ("<template>-<period>") with its times. Faults per path are the API's
-// own (SetFault). State is read and changed under the API's lock.
+// by the offset from the current one with its times: the period number replaces the template's
+// "{{EPOCH_WEEK}}", else it follows the template after a '-'. With a clock the current period and the time spent
+// in it follow the clock (periods counted from 1970); without one the period is set and has just begun. Faults
+// per path are the API's own (SetFault). State is read and changed under the API's lock.
 class CLoopbackLeaderboard
 {
 public:
@@ -47,9 +50,16 @@ public:
         }
     }
 
+    static constexpr const char *kWeekMarker = "{{EPOCH_WEEK}}";
+
     void SetCurrentPeriod(uint64_t period)
     {
         m_api.WithState([&] { m_currentPeriod = period; });
+    }
+    // Milliseconds since 1970; empty: the set period.
+    void SetClock(std::function<uint64_t()> nowMS)
+    {
+        m_api.WithState([&] { m_clock = std::move(nowMS); });
     }
     uint64_t GetScore(const std::string &leaderboardID, const std::string &userID)
     {
@@ -169,9 +179,12 @@ private:
         const json_spirit::mObject data = CallObject(call);
         const auto templateID = data.find("templateID");
         const auto offset = data.find("offset");
-        if (templateID == data.end() || offset == data.end() || offset->second.get_uint64() > m_currentPeriod)
+        const uint64_t nowMS = m_clock ? m_clock() : m_currentPeriod * kPeriodMS;
+        const uint64_t current = nowMS / kPeriodMS;
+        if (templateID == data.end() || offset == data.end() || offset->second.get_uint64() > current)
             return BadRequest();
-        const uint64_t period = m_currentPeriod - offset->second.get_uint64();
+        const uint64_t period = current - offset->second.get_uint64();
+        const uint64_t consumed = offset->second.get_uint64() == 0 ? nowMS % kPeriodMS : kPeriodMS;
         const auto times = [](uint64_t value)
         {
             json_spirit::mObject time;
@@ -180,10 +193,16 @@ private:
             return time;
         };
         json_spirit::mObject reply;
-        reply["leaderboardID"] = templateID->second.get_str() + "-" + std::to_string(period);
-        reply["timeConsumed"] = times(0);
+        std::string id = templateID->second.get_str();
+        const size_t marker = id.find(kWeekMarker);
+        if (marker == std::string::npos)
+            id += "-" + std::to_string(period);
+        else
+            id.replace(marker, std::char_traits<char>::length(kWeekMarker), std::to_string(period));
+        reply["leaderboardID"] = id;
+        reply["timeConsumed"] = times(consumed);
         reply["startedAtMS"] = times(period * kPeriodMS);
-        reply["timeLeft"] = times(kPeriodMS);
+        reply["timeLeft"] = times(kPeriodMS - consumed);
         reply["endsAtMS"] = times((period + 1) * kPeriodMS);
         return Data(reply);
     }
@@ -192,4 +211,5 @@ private:
     // leaderboard -> user -> score
     std::map<std::string, std::map<std::string, uint64_t>> m_scores;
     uint64_t m_currentPeriod = 10;
+    std::function<uint64_t()> m_clock;
 };

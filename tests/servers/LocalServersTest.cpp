@@ -239,6 +239,25 @@ TEST_F(LocalServersTest, TheSearchStoreKeepsAndFindsTournamentRecords)
     EXPECT_EQ(Call("/utility/ss/search", R"({"index":"other","query":""})").errorType, "ERR_INVALID_INPUT");
 }
 
+// The weekly leaderboard follows the servers' clock: the week number of the server time fills the template, with
+// the time spent in that week and the time left; the geographic look-up places the own address.
+TEST_F(LocalServersTest, TheCurrentWeekFollowsTheClockAndTheOwnAddressIsLocated)
+{
+    constexpr uint64_t kWeekMS = 604800000;
+    const uint64_t now = 2712 * kWeekMS + 5000;
+    m_servers->Tick(now);
+    SAnswer epoch = Call("/leaderboard/epoch", R"({"templateID":"WeeklyMedallions:{{EPOCH_WEEK}}","offset":0})");
+    ASSERT_TRUE(epoch.delivered);
+    EXPECT_EQ(epoch.errorType, "");
+    EXPECT_EQ(epoch.data["leaderboardID"].get_str(), "WeeklyMedallions:2712");
+    EXPECT_EQ(epoch.data["timeConsumed"].get_obj()["EPOCH_WEEK"].get_uint64(), 5000u);
+    EXPECT_EQ(epoch.data["timeLeft"].get_obj()["EPOCH_WEEK"].get_uint64(), kWeekMS - 5000);
+    SAnswer located = Call("/utility/geoIP", R"({"ips":[],"ownIP":true,"distances":false})");
+    ASSERT_TRUE(located.delivered);
+    ASSERT_EQ(located.data["geoIP"].get_array().size(), 1u);
+    EXPECT_EQ(located.data["geoIP"].get_array()[0].get_obj()["country_code"].get_str(), "GB");
+}
+
 // The servers ship recorded matches: their documents in "matches" carry the recordings' own metadata, their
 // and a search keeps the documents its id or state term names (the download of their replay files is the
 // replay browser's launch test).

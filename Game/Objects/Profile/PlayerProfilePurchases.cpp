@@ -1,6 +1,8 @@
 // The purchase log, the leaderboard periods and the ladder seasons of the player profile.
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
+#include "Game/Factories/WeeklyAwardsDataList.h"
+
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Utilities/Strings/StringHelper.h"
@@ -66,7 +68,7 @@ void CPlayerProfileV1::AddCompletedPurchase(const std::string &item, bool succes
 
 bool CPlayerProfileV1::OnCurrentLeaderboardID(const NLeaderboard::CCurrentLeaderboardIDEvent &event, bool force)
 {
-    const bool changed = event.m_leaderboardID != m_levels.CurrentLeaderboard;
+    const bool changed = event.leaderboardID != m_levels.CurrentLeaderboard;
     if (changed || force)
     {
         m_levels.LeaderboardAwaitingReward = m_levels.CurrentLeaderboard;
@@ -78,15 +80,14 @@ bool CPlayerProfileV1::OnCurrentLeaderboardID(const NLeaderboard::CCurrentLeader
         m_social.WarChestHeroSpend = 0;
         for (std::size_t kind = 0; kind < NLeaderboard::kLeaderboardKindCount; ++kind)
         {
-            const NLeaderboard::CLeaderboard *leaderboard = m_systems.leaderboards[kind];
-            m_social.CurrentWeeklyRewards[kind] =
-                leaderboard == nullptr ? std::string() : leaderboard->GetCurrentLeaderboardID();
+            const CWeeklyAwardsDataList *awards = m_systems.weeklyAwardLists[kind];
+            m_social.CurrentWeeklyRewards[kind] = awards == nullptr ? std::string() : awards->m_awardText;
         }
         m_social.PlayedOpponents.clear();
         MarkDirty();
     }
     m_currentLeaderboard = event;
-    m_levels.CurrentLeaderboard = event.m_leaderboardID;
+    m_levels.CurrentLeaderboard = event.leaderboardID;
     return changed;
 }
 

@@ -1,5 +1,6 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
+#include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/PlatformAccountService.h"
 #include "Platform/Shared/SharedConstants.h"

@@ -23,6 +23,7 @@ class CFlagStringConvertor;
 class CEventManager;
 class CGameCenterInterface;
 class CGameSystemPointers;
+class CWeeklyAwardsDataList;
 class CProfanityFilterConfig;
 namespace NBadges
 {
@@ -64,8 +65,8 @@ struct SPlayerProfileSystems
     const NBadges::CBadgeDefinitions *badgeDefinitions = nullptr;
     // Gives the battle score a tower card's tier needs.
     CTowerFactory *towerFactory = nullptr;
-    // The leaderboard object of each kind; null ones give empty ids.
-    std::array<const NLeaderboard::CLeaderboard *, NLeaderboard::kLeaderboardKindCount> leaderboards{};
+    // The weekly-award list of each leaderboard kind, whose award text a new week starts from; null: empty.
+    std::array<const CWeeklyAwardsDataList *, NLeaderboard::kLeaderboardKindCount> weeklyAwardLists{};
     // The running application's version, major * 10000 + minor * 100 + patch.
     std::int32_t appVersion = 0;
     // The tower factory's name tables: the document names tower types. Null: no type has a name.
@@ -493,6 +494,8 @@ public:
     // Starts a new period when the id changed (or when forced) and keeps the event; true when the id changed.
     bool OnCurrentLeaderboardID(const NLeaderboard::CCurrentLeaderboardIDEvent &event, bool force);
     const NLeaderboard::CCurrentLeaderboardIDEvent &GetCurrentLeaderboardInfo() const { return m_currentLeaderboard; }
+    // Only the stored record's request flag; the week stays as it is.
+    void SetLeaderboardRequestPending(bool pending) { m_currentLeaderboard.requestPending = pending; }
     // Empty above kind 9.
     std::string GetCurrentLeaderboardID(std::uint32_t kind) const;
     std::string GetPreviousLeaderboardID(std::uint32_t kind) const;

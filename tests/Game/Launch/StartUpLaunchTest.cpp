@@ -27,7 +27,7 @@ TEST(StartUpLaunch, AFreshDeviceReachesReadyWithoutSigningIn)
     EXPECT_EQ(menu->GetStatusHistory(),
               std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded",
                                         "Fetching Leaderboard Data...", "Processing Legacy Badges...",
-                                        "Fetching clan status...", "Leaderboard Data Missing."}));
+                                        "Fetching clan status...", "Leaderboard Data Downloaded."}));
     EXPECT_EQ(run.presence->GetCheckCount(), 0);
     // The first settings pass set networking up with the defaults; the server's profanity list is in use.
     CZorbsXR9Game &game = run.driver->GetGame();
@@ -73,13 +73,13 @@ TEST(StartUpLaunch, ASignedInDeviceSignsInAndSkipsTheSearch)
               std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded",
                                         "Signing In Device...", "Device Signed In...", "Fetching Leaderboard Data...",
                                         "Processing Legacy Badges...", "Fetching clan status...",
-                                        "Checking Tournament Data..", "Leaderboard Data Missing."}));
+                                        "Checking Tournament Data..", "Leaderboard Data Downloaded."}));
     EXPECT_GE(run.presence->GetCheckCount(), 1);
     EXPECT_GE(run.storage->GetSaveCount(), 1);
 }
 
-// The services that do not exist yet answer through their seams: a clan the player is in, a current
-// leaderboard; the local servers' inbox names a tournament made for a newer format; the bank fails twice first.
+// The services that do not exist yet answer through their seams: a clan the player is in; the local servers
+// answer the current leaderboard and their inbox names a tournament made for a newer format; the bank fails twice first.
 TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
 {
     CStartUpRun run(R"({"revision":12132})", "u-startup");
@@ -93,7 +93,6 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
         result.info.mMembers[user] = NGuild::SGuildMemberInfo(user, 8);
         return result;
     });
-    NLeaderboard::SetCurrentIDRequester([](CGameSystemPointers *) { NLeaderboard::CompleteCurrentIDRequest(true, "lb-7"); });
     CZorbsXR9Game *game = nullptr;
     // The inbox names a tournament, which the tournament service takes over.
     run.servers->GetPubSub().PostToUser("u-startup", Tournament::Tournament_PubSub::kInboxChannel, "tournament-service",
@@ -118,8 +117,6 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
     const bool ready = run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; },
                                     StartUpRunDetail::kMenuWalkSeconds);
     NGuild::CSyncLocalGuildState::SetAnswerer(nullptr);
-    NLeaderboard::SetCurrentIDRequester(nullptr);
-    NLeaderboard::ResetCurrentID();
     CTournamentSearch::SetSearcher(nullptr);
     ASSERT_TRUE(ready) << ::testing::PrintToString(menu->GetStatusHistory());
     EXPECT_EQ(menu->GetStatusHistory(),

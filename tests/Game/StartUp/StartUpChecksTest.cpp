@@ -1,4 +1,5 @@
 #include "../ProfileSyncGame.h"
+#include "../Objects/Profile/Leaderboards/LeaderboardLoopback.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -57,9 +58,6 @@ public:
         QFAnalytics::Instance()->SetEventSink(nullptr);
         NGuild::CSyncLocalGuildState::SetAnswerer(nullptr);
         CTournamentSearch::SetSearcher(nullptr);
-        NLeaderboard::SetCurrentIDRequester(nullptr);
-        NLeaderboard::ResetCurrentID();
-        NLeaderboard::SetServerTimeKnown(nullptr);
         SetBundleErrorCode(0);
         g_GameTime = GameTime();
     }
@@ -252,32 +250,30 @@ TEST(CFetchProfanityFilterConfigTask, AFailedDownloadInstallsTheDefaultsAndTheCh
     chat.Stop();
 }
 
-TEST(CheckForLeaderboardData, FinishesOnceTheIdsAreKnownAndSaysWhetherOneIsCurrent)
+TEST(CheckForLeaderboardData, FinishesOnceTheCurrentWeekIsKnownWithTheServerTime)
 {
-    for (const std::string id : {"lb-week-7", ""})
-    {
-        SCOPED_TRACE(id);
-        CChecksRun run;
-        bool timeKnown = false;
-        NLeaderboard::SetServerTimeKnown([&timeKnown] { return timeKnown; });
-        int requests = 0;
-        NLeaderboard::SetCurrentIDRequester([&requests](CGameSystemPointers *) { ++requests; });
-        vital_tasks::CheckForLeaderboardData task(run.Pointers());
-        task.Start();
-        EXPECT_FALSE(task.Update());
-        // A failed answer: asked again at the next poll.
-        NLeaderboard::CompleteCurrentIDRequest(false, "");
-        EXPECT_FALSE(task.Update());
-        EXPECT_EQ(requests, 2);
-        NLeaderboard::CompleteCurrentIDRequest(true, id);
-        // Known ids count only with the server time.
-        EXPECT_FALSE(task.Update());
-        timeKnown = true;
-        EXPECT_TRUE(task.Update());
-        EXPECT_EQ(run.texts, std::vector<std::string>({"Fetching Leaderboard Data...",
-                                                       id.empty() ? "Leaderboard Data Missing."
-                                                                  : "Leaderboard Data Downloaded."}));
-    }
+    CChecksRun run;
+    CLeaderboardLoopback web;
+    run.game.Game().SetConnectivity(2);
+    run.Profile().EnableSaving();
+    const auto answered = [&] { return !NLeaderboard::IsCurrentIDRequestPending(run.Pointers()); };
+    web.client.api.SetFault("/leaderboard/epoch", eWebAPIFault::ServerError);
+    vital_tasks::CheckForLeaderboardData task(run.Pointers());
+    task.Start();
+    EXPECT_FALSE(task.Update());
+    // A failed answer: asked again at the next poll.
+    ASSERT_TRUE(web.Pump(answered));
+    web.client.api.SetFault("/leaderboard/epoch", eWebAPIFault::None);
+    EXPECT_FALSE(task.Update());
+    ASSERT_TRUE(web.Pump([&] { return web.CallsTo("/leaderboard/epoch").size() == 2; }));
+    // An answer counts only with the server time.
+    ASSERT_TRUE(web.Pump(answered));
+    EXPECT_FALSE(task.Update());
+    web.synced = true;
+    ASSERT_TRUE(web.Pump(answered));
+    EXPECT_TRUE(task.Update());
+    EXPECT_EQ(web.CallsTo("/leaderboard/epoch").size(), 3u);
+    EXPECT_EQ(run.texts, std::vector<std::string>({"Fetching Leaderboard Data...", "Leaderboard Data Downloaded."}));
 }
 
 TEST(FetchAndProcessGuildData, TheClanTable)

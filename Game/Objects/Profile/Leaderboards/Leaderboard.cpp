@@ -1,7 +1,5 @@
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 
-#include "Networking/QXAPI/QXManager.h"
-
 #include <array>
 #include <utility>
 
@@ -34,100 +32,15 @@ std::pair<std::string, std::string> DescribeTargets(const SPendingSubmission &su
     return names;
 }
 
-bool SSettings::ReadFromSKU(json_spirit::mObject)
-{
-    return false;
-}
-
 bool RetryPendingSubmission(CGameSystemPointers *, SPendingSubmission &)
 {
     return false;
 }
 
-namespace
-{
-// Main thread only.
-struct SCurrentIDState
-{
-    bool known = false;
-    bool updating = false;
-    std::string currentID;
-    tCurrentIDRequester requester;
-    std::function<bool()> serverTimeKnown;
-};
-
-SCurrentIDState &CurrentIDState()
-{
-    static SCurrentIDState state;
-    return state;
-}
-} // namespace
-
-SCurrentLeaderboardInfo GetCurrentLeaderboardInfo(CGameSystemPointers *)
-{
-    const SCurrentIDState &state = CurrentIDState();
-    SCurrentLeaderboardInfo info;
-    info.valid = state.known &&
-                 (state.serverTimeKnown ? state.serverTimeKnown() : QXManager::Instance()->IsServerTimeSynced());
-    info.currentID = state.currentID;
-    info.updating = state.updating;
-    return info;
-}
-
-bool IsServerTimeKnown()
-{
-    const SCurrentIDState &state = CurrentIDState();
-    return state.serverTimeKnown ? state.serverTimeKnown() : QXManager::Instance()->IsServerTimeSynced();
-}
-
-bool IsCurrentIDUpdating()
-{
-    return CurrentIDState().updating;
-}
-
-void UpdateCurrentID(CGameSystemPointers *pointers)
-{
-    SCurrentIDState &state = CurrentIDState();
-    if (state.updating)
-        return;
-    state.updating = true;
-    if (state.requester)
-        state.requester(pointers);
-    else
-        CompleteCurrentIDRequest(true, std::string());
-}
-
-void SetCurrentIDRequester(tCurrentIDRequester requester)
-{
-    CurrentIDState().requester = std::move(requester);
-}
-
-void CompleteCurrentIDRequest(bool success, const std::string &currentID)
-{
-    SCurrentIDState &state = CurrentIDState();
-    state.updating = false;
-    if (!success)
-        return;
-    state.known = true;
-    state.currentID = currentID;
-}
-
-void ResetCurrentID()
-{
-    SCurrentIDState &state = CurrentIDState();
-    state.known = false;
-    state.updating = false;
-    state.currentID.clear();
-}
 } // namespace NLeaderboard
 
 namespace NLeaderboard
 {
-void SetServerTimeKnown(std::function<bool()> known)
-{
-    CurrentIDState().serverTimeKnown = std::move(known);
-}
-
 namespace
 {
 std::vector<SScoreSubmission> &SubmittedScores()

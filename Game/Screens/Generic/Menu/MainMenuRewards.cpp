@@ -47,11 +47,11 @@ std::string CMainMenuRewards::WeekNumber(const std::string &leaderboardID)
 void CMainMenuRewards::RefreshCurrentID(float frameSeconds)
 {
     m_sinceCurrentIDRequest += frameSeconds;
-    const NLeaderboard::SCurrentLeaderboardInfo info = NLeaderboard::GetCurrentLeaderboardInfo(m_host->GetPointers());
-    if (info.valid || m_leaderboardTask || !NLeaderboard::IsServerTimeKnown())
+    const NLeaderboard::CCurrentLeaderboardIDEvent info = NLeaderboard::GetCurrentLeaderboardInfo(m_host->GetPointers());
+    if (info.success || m_leaderboardTask || !NLeaderboard::IsServerTimeSynced())
         return;
     // One request in flight, then at most one per retry period.
-    if (NLeaderboard::IsCurrentIDUpdating() || m_sinceCurrentIDRequest < kCurrentIDRetrySeconds)
+    if (info.requestPending || m_sinceCurrentIDRequest < kCurrentIDRetrySeconds)
         return;
     m_sinceCurrentIDRequest = 0.0f;
     NLeaderboard::UpdateCurrentID(m_host->GetPointers());
@@ -108,7 +108,7 @@ void CMainMenuRewards::SendLeaderboardAward(const NLeaderboard::SLeaderboardResu
         .AddAnalyticsString("leaderboard", leaderboard);
     if (withWeek)
     {
-        const std::string current = NLeaderboard::GetCurrentLeaderboardInfo(m_host->GetPointers()).currentID;
+        const std::string current = NLeaderboard::GetCurrentLeaderboardInfo(m_host->GetPointers()).leaderboardID;
         event.AddAnalyticsString("thisWeek", WeekNumber(current)).AddAnalyticsString("thisWeekID", current);
     }
     event.AddAnalyticsString("leaderboardType", type)
@@ -220,7 +220,7 @@ void CMainMenuRewards::HandleWarChestResult(CPlayerProfileV1 &profile, const std
     {
         if (m_warChestResult == 0)
             profile.SetWarChestRewardClaimed();
-        const std::string current = NLeaderboard::GetCurrentLeaderboardInfo(m_host->GetPointers()).currentID;
+        const std::string current = NLeaderboard::GetCurrentLeaderboardInfo(m_host->GetPointers()).leaderboardID;
         AnalyticsEventBuilder event("warchestAward");
         event.AddAnalyticsString("level", std::to_string(chest.sCurrentTier.iLevel))
             .AddAnalyticsString("keys", std::to_string(chest.iGuildKeys))

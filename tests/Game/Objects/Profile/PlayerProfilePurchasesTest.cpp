@@ -1,9 +1,14 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
+#include "Game/Factories/WeeklyAwardsDataList.h"
+
 #include "PlayerProfileTestSupport.h"
 #include "Support/TimeZone.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace PlayerProfilePurchasesTests
 {
@@ -20,8 +25,9 @@ protected:
         m_profile.SetClocks(PlayerProfileTests::FixedProfileClocks(0, kPurchaseServerMS));
         for (std::size_t kind = 0; kind < NLeaderboard::kLeaderboardKindCount; ++kind)
         {
-            m_leaderboards[kind].SetCurrentLeaderboardID("week2_kind" + std::to_string(kind));
-            m_systems.leaderboards[kind] = &m_leaderboards[kind];
+            m_awards.push_back(std::make_unique<CWeeklyAwardsDataList>(static_cast<std::int32_t>(kind)));
+            m_awards.back()->m_awardText = "week2_kind" + std::to_string(kind);
+            m_systems.weeklyAwardLists[kind] = m_awards.back().get();
         }
         m_profile.SetSystemPointers(nullptr, m_systems);
     }
@@ -29,13 +35,13 @@ protected:
     static NLeaderboard::CCurrentLeaderboardIDEvent Announce(const std::string &id)
     {
         NLeaderboard::CCurrentLeaderboardIDEvent event;
-        event.m_leaderboardID = id;
-        event.m_success = true;
+        event.leaderboardID = id;
+        event.success = true;
         return event;
     }
 
     CTestTimeZone m_zone {"UTC"}; // local time is UTC, so the log's times are fixed
-    std::array<NLeaderboard::CLeaderboard, NLeaderboard::kLeaderboardKindCount> m_leaderboards;
+    std::vector<std::unique_ptr<CWeeklyAwardsDataList>> m_awards;
     SPlayerProfileSystems m_systems;
     CPlayerProfileV1 m_profile;
 };
@@ -96,10 +102,10 @@ TEST_F(CPlayerProfilePurchasesTest, ANewPeriodMovesTheIdsAndClearsTheWeek)
     // The same id again starts nothing and still copies the event.
     m_profile.m_levels.MedallionWinsWeekly = 3;
     auto again = Announce("week2");
-    again.m_number = 9;
+    again.elapsed = 9;
     EXPECT_FALSE(m_profile.OnCurrentLeaderboardID(again, false));
     EXPECT_EQ(m_profile.m_levels.MedallionWinsWeekly, 3u);
-    EXPECT_EQ(m_profile.GetCurrentLeaderboardInfo().m_number, 9);
+    EXPECT_EQ(m_profile.GetCurrentLeaderboardInfo().elapsed, 9);
     // Forced, it starts a period and still answers false.
     EXPECT_FALSE(m_profile.OnCurrentLeaderboardID(again, true));
     EXPECT_EQ(m_profile.m_levels.MedallionWinsWeekly, 0u);

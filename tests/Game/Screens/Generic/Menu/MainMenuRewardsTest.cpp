@@ -10,6 +10,8 @@
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Support/FaultFileIO.h"
 
+#include "../../../Objects/Profile/Leaderboards/LeaderboardLoopback.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,7 +69,9 @@ public:
         : m_record(record), m_profile(profile), m_files(files)
     {
     }
-    CGameSystemPointers *GetPointers() override { return nullptr; }
+    // A handle only: never dereferenced (the leaderboard service reads the test's systems through its reader).
+    CGameSystemPointers *GetPointers() override { return Handle(m_record); }
+    static CGameSystemPointers *Handle(SMenuRecord &record) { return reinterpret_cast<CGameSystemPointers *>(&record); }
     CPlayerProfileV1 *GetProfile() override { return m_profile; }
     bool IsSessionOpen() override { return m_record.sessionOpen; }
     bool IsInitialProfileLoaded() override { return m_record.profileLoaded; }
@@ -117,8 +121,14 @@ tAnswers AllGood()
 class MainMenuRewardsTest : public testing::Test
 {
 public:
+    static constexpr std::int64_t kServerMS = 1700000000000;
+    static constexpr const char *kCurrentWeek = "2026:51";
+
     MainMenuRewardsTest()
     {
+        s_fixture = this;
+        m_previousReader = NLeaderboard::SetBundleReader(&ReadSystems);
+        NLeaderboard::SetServerClock({[] { return kServerMS; }, [] { return true; }});
         m_profile = NewProfile();
         QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
             std::string text = event.GetName();
@@ -136,9 +146,6 @@ public:
             ++m_warChestFetches;
             task.Complete(m_guild, m_guildResult);
         });
-        NLeaderboard::SetServerTimeKnown([] { return true; });
-        NLeaderboard::ResetCurrentID();
-        NLeaderboard::CompleteCurrentIDRequest(true, "2026:51");
         m_rewards = MakeRewards();
     }
     ~MainMenuRewardsTest() override
@@ -147,10 +154,35 @@ public:
         QFAnalytics::Instance()->SetEventSink(nullptr);
         NLeaderboard::CLeaderboardFetchRewardsTask::SetFetcher(nullptr);
         NGuild::CFetchDetailedGuildInfoTask::SetFetcher(nullptr);
-        NLeaderboard::SetCurrentIDRequester(nullptr);
-        NLeaderboard::SetServerTimeKnown(nullptr);
-        NLeaderboard::ResetCurrentID();
+        NLeaderboard::SetServerClock({});
+        NLeaderboard::SetBundleReader(m_previousReader);
+        s_fixture = nullptr;
         delete m_profile;
+    }
+
+    static NLeaderboard::SBundleSystems ReadSystems(CGameSystemPointers *)
+    {
+        NLeaderboard::SBundleSystems systems;
+        systems.profile = s_fixture->m_profile;
+        systems.events = &s_fixture->m_events;
+        systems.files = &s_fixture->m_files;
+        systems.connectivity = 2;
+        return systems;
+    }
+    CGameSystemPointers *Pointers() { return CRecordingHost::Handle(m_menu); }
+    // The week the server named, answered at the server time.
+    void StoreCurrentWeek(CPlayerProfileV1 &profile)
+    {
+        NLeaderboard::CCurrentLeaderboardIDEvent record(true, NLeaderboard::EError::NONE, "", kCurrentWeek);
+        record.receivedAt = kServerMS;
+        record.timeLeft = NLeaderboard::kPeriodMS;
+        profile.OnCurrentLeaderboardID(record, false);
+    }
+    // The stored record no longer valid; the week stays.
+    void ForgetCurrentWeek()
+    {
+        NLeaderboard::CCurrentLeaderboardIDEvent record(false, NLeaderboard::EError::NONE, "", kCurrentWeek);
+        m_profile->OnCurrentLeaderboardID(record, false);
     }
 
     CPlayerProfileV1 *NewProfile()
@@ -159,6 +191,8 @@ public:
         profile->MarkValid();
         profile->EnableSaving();
         profile->m_levels.LeaderboardAwaitingReward = "2026:50";
+        profile->m_levels.CurrentLeaderboard = kCurrentWeek;
+        StoreCurrentWeek(*profile);
         CPlayerProfileV1::ForgetLastSaveSecond();
         profile->MarkDirty();
         EXPECT_TRUE(profile->Save(&m_files, nullptr));
@@ -170,6 +204,7 @@ public:
         CRewardsProfile *loaded = NewMenuRewardsProfile();
         loaded->LoadFromCurrentDirectory(&m_files, true);
         loaded->EnableSaving();
+        StoreCurrentWeek(*loaded);
         delete m_profile;
         m_profile = loaded;
         CPlayerProfileV1::ForgetLastSaveSecond();
@@ -193,6 +228,9 @@ public:
         return mask;
     }
 
+    static inline MainMenuRewardsTest *s_fixture = nullptr;
+    NLeaderboard::tBundleReader m_previousReader = nullptr;
+    CEventManager m_events;
     CFaultFileIO m_files;
     CPlayerProfileV1 *m_profile = nullptr;
     SMenuRecord m_menu;
@@ -365,31 +403,42 @@ TEST_F(MainMenuRewardsTest, AHungFetchAsksForPatienceThenGivesUpKeepingTheIdAndC
 
 TEST_F(MainMenuRewardsTest, AtMostOneCurrentIdRequestInFlightThenOnePerTwentySeconds)
 {
-    int requests = 0;
-    NLeaderboard::ResetCurrentID();
-    NLeaderboard::SetCurrentIDRequester([&requests](CGameSystemPointers *) { ++requests; });
+    CLeaderboardLoopback web;
+    web.synced = true;
+    const auto pending = [this] { return NLeaderboard::IsCurrentIDRequestPending(Pointers()); };
+    const auto requests = [&web] { return web.CallsTo("/leaderboard/epoch").size(); };
+    const auto answer = [&](std::size_t count) {
+        EXPECT_TRUE(web.client.api.WaitForRequests(count, std::chrono::seconds(20)));
+        EXPECT_TRUE(web.Pump([&] { return !pending(); }));
+    };
+    ForgetCurrentWeek();
     m_profile->m_levels.LeaderboardAwaitingReward.clear();
+    web.client.api.SetFault("/leaderboard/epoch", eWebAPIFault::ServerError);
     for (int frame = 0; frame < 100; ++frame)
         m_rewards->ProcessLeaderboardRewards(0.5f);
-    EXPECT_EQ(requests, 1) << "the first never answers";
-    NLeaderboard::CompleteCurrentIDRequest(false, "");
+    EXPECT_TRUE(pending()) << "the first is not answered while no answer is handed back";
+    answer(1);
+    EXPECT_EQ(requests(), 1u);
     m_rewards->ProcessLeaderboardRewards(0.5f);
-    EXPECT_EQ(requests, 2) << "50 s after the last: at once";
-    NLeaderboard::CompleteCurrentIDRequest(false, "");
+    EXPECT_TRUE(pending()) << "50 s after the last: at once";
+    answer(2);
     for (int frame = 0; frame < 39; ++frame)
         m_rewards->ProcessLeaderboardRewards(0.5f);
-    EXPECT_EQ(requests, 2) << "before 20 s since the last";
+    EXPECT_FALSE(pending()) << "before 20 s since the last";
+    web.client.api.SetFault("/leaderboard/epoch", eWebAPIFault::None);
     m_rewards->ProcessLeaderboardRewards(0.5f);
-    EXPECT_EQ(requests, 3);
-    NLeaderboard::CompleteCurrentIDRequest(true, "2026:52");
+    EXPECT_TRUE(pending());
+    answer(3);
+    EXPECT_TRUE(NLeaderboard::GetCurrentLeaderboardInfo(Pointers()).success);
     for (int frame = 0; frame < 100; ++frame)
         m_rewards->ProcessLeaderboardRewards(0.5f);
-    EXPECT_EQ(requests, 3) << "a known id asks nothing";
-    NLeaderboard::SetServerTimeKnown([] { return false; });
-    NLeaderboard::ResetCurrentID();
+    EXPECT_FALSE(pending()) << "a known week asks nothing";
+    web.synced = false;
+    ForgetCurrentWeek();
     for (int frame = 0; frame < 100; ++frame)
         m_rewards->ProcessLeaderboardRewards(0.5f);
-    EXPECT_EQ(requests, 3) << "without the server time nothing is asked";
+    EXPECT_FALSE(pending()) << "without the server time nothing is asked";
+    EXPECT_EQ(requests(), 3u);
 }
 
 TEST_F(MainMenuRewardsTest, LadderSeasonOutcomes)

@@ -1,0 +1,143 @@
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+
+#include "Networking/QXAPI/Modules/QXModuleLeaderboard.h"
+#include "Networking/QXAPI/QXError.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Platform/Shared/DebugStream.h"
+
+#include <memory>
+
+namespace NLeaderboard
+{
+namespace
+{
+// The rank requests of this service still waiting for their answers: cancelling disarms them without touching
+// the other requests of the shared leaderboard module.
+std::vector<std::weak_ptr<bool>> &ArmedRankRequests()
+{
+    static std::vector<std::weak_ptr<bool>> armed;
+    return armed;
+}
+
+std::shared_ptr<bool> ArmRankRequest()
+{
+    std::vector<std::weak_ptr<bool>> &armed = ArmedRankRequests();
+    std::erase_if(armed, [](const std::weak_ptr<bool> &request) { return request.expired(); });
+    auto request = std::make_shared<bool>(true);
+    armed.push_back(request);
+    return request;
+}
+
+CRanksReceivedEvent *NewRanksEvent(CGameSystemPointers *pointers, const std::vector<SLeaderboardInfo> &queries)
+{
+    auto *event = new CRanksReceivedEvent(false, EError::NONE, "UNKNOWN ERROR", std::string());
+    for (const SLeaderboardInfo &query : queries)
+        event->leaderboards[GetLeaderboardKey(pointers, query)] = query;
+    return event;
+}
+
+CEventManager *EventsOfBundle(CGameSystemPointers *pointers)
+{
+    return SystemsOfBundle(pointers).events;
+}
+} // namespace
+
+bool CanFetchRanks(CGameSystemPointers *pointers, bool needsSession, EError::Enum &error, std::string &text)
+{
+    const auto fail = [&error, &text](EError::Enum code, const char *reason) {
+        error = code;
+        text = reason;
+        return false;
+    };
+    if (SystemsOfBundle(pointers).connectivity == 0)
+        return fail(EError::OFFLINE, "HOST REACHABLE = FALSE");
+    if (!SSettings::bInitialised)
+        return fail(EError::NOT_READY, "SETTINGS INITIALISED = FALSE");
+    if (needsSession && QXManager::Instance()->GetSession()->GetState() != QXSessionStateOpen)
+        return fail(EError::NO_SESSION, "VELO SESSION = FALSE");
+    if (!GetCurrentLeaderboardInfo(pointers).success)
+        return fail(EError::NOT_READY, "VALID LEADERBOARD INFO = FALSE");
+    return true;
+}
+
+void FetchRanks(CGameSystemPointers *pointers, std::vector<SLeaderboardInfo> &queries)
+{
+    std::unique_ptr<CRanksReceivedEvent> event(NewRanksEvent(pointers, queries));
+    QXMessageLeaderboardRanksMulti request;
+    for (SLeaderboardInfo &query : queries)
+    {
+        if (query.type == EType::FRIENDS)
+            return SendLeaderboardError(EventsOfBundle(pointers), event.release(), EError::NOT_READY,
+                                        "!ILLEGAL! FRIEND LEADERBOARD TYPE NOT SUPPORTED", true);
+        EError::Enum error = EError::NONE;
+        std::string text;
+        if (!CanFetchRanks(pointers, query.session == ESession::CURRENT, error, text))
+            return SendLeaderboardError(EventsOfBundle(pointers), event.release(), error, text, false);
+        const std::string key = GetLeaderboardKey(pointers, query);
+        if (query.id.empty())
+            query.id = key;
+        QXMessageLeaderboardRanks item;
+        item.leaderboardID = key;
+        for (const SEntry &entry : query.entries)
+            item.userIDs.push_back(entry.stats.QXID);
+        request.ranks.push_back(std::move(item));
+    }
+    SQXModules *modules = QXManager::Instance()->GetModules();
+    auto *module = modules != nullptr ? dynamic_cast<QXModuleLeaderboard *>(modules->GetModuleLeaderboard()) : nullptr;
+    if (module == nullptr)
+        return SendLeaderboardError(EventsOfBundle(pointers), event.release(), EError::OFFLINE,
+                                    "HOST REACHABLE = FALSE", false);
+    std::shared_ptr<bool> armed = ArmRankRequest();
+    module->RanksMulti(request, [pointers, queries, armed](const QXError *error, QXResponseLeaderboardRanksMulti answer) {
+        if (*armed)
+            OnRanksReceived(pointers, queries, error, answer);
+    });
+}
+
+void FetchRank(CGameSystemPointers *pointers, const SLeaderboardInfo &query)
+{
+    std::vector<SLeaderboardInfo> queries = {query};
+    FetchRanks(pointers, queries);
+}
+
+void OnRanksReceived(CGameSystemPointers *pointers, const std::vector<SLeaderboardInfo> &queries,
+                     const QXError *error, const QXResponseLeaderboardRanksMulti &answer)
+{
+    CRanksReceivedEvent *event = NewRanksEvent(pointers, queries);
+    if (error != nullptr)
+    {
+        const std::string text = "Code: " + std::to_string(error->code) + "\nType: " + error->type +
+                                 "\nReason: " + error->reason + "\nFix: " + error->fix;
+        return SendLeaderboardError(EventsOfBundle(pointers), event, EError::WEB_API, text, false);
+    }
+    event->success = true;
+    for (auto &[key, query] : event->leaderboards)
+    {
+        const auto result = answer.results.find(key);
+        if (result == answer.results.end())
+            continue;
+        for (const QXResponseLeaderboardRankRank &line : result->second.ranks)
+        {
+            SEntry *entry = query.FindUser(line.userID);
+            if (entry == nullptr)
+                continue;
+            entry->score = line.score;
+            entry->rank = line.rank;
+            entry->valid = true;
+        }
+    }
+    if (CEventManager *events = EventsOfBundle(pointers))
+        events->SendEvent(event);
+    else
+        delete event;
+}
+
+void CancelRequests()
+{
+    for (const std::weak_ptr<bool> &request : ArmedRankRequests())
+        if (const std::shared_ptr<bool> armed = request.lock())
+            *armed = false;
+    ArmedRankRequests().clear();
+}
+} // namespace NLeaderboard
