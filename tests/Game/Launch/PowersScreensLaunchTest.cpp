@@ -3,17 +3,24 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Events/Observer.h"
+#include "Game/AdHandler.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/SliderControl.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersZorbsMenuScreen.h"
+#include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Settings/PowersSettings.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "IAP/StoreInterface.h"
+#include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Support/LogCapture.h"
 
@@ -374,5 +381,164 @@ TEST(PowersScreensLaunch, TheConverterBuysTheCoveringTierAndConvertsTheAmountOfI
     ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Trees().GetUniversalXP() == 4200; }));
     EXPECT_EQ(run.Trees().GetPowerXPForCategory(5), 9000 - 4200);
     EXPECT_TRUE(run.Trees().GetXPConversions().empty());
+}
+
+// Counts the bonus XP grants announced.
+struct SBonusXpAnnouncements : CObserver<CBonusXpFromAdEvent>
+{
+    explicit SBonusXpAnnouncements(CEventManager *events) { Subscribe(events); }
+    ~SBonusXpAnnouncements() override { Unsubscribe(GetSubscribedManager()); }
+    void HandleEvent(CBonusXpFromAdEvent *event, bool &) override { received.push_back(event->universalXP); }
+    std::vector<std::uint64_t> received;
+};
+
+// The offer as the lobby opens it after a match: a child screen made by the screen factory, priority -10.
+BonusXpAdPopupScreen *OpenBonusOffer(SPowersRun &run, std::unique_ptr<BonusXpAdPopupScreenData> &data)
+{
+    CZorbsBaseScreen *popup = GetScreenForParadigm(BonusXpAdPopupScreen::kName, GetDeviceUserInterfaceParadigm(), &run.Bundle());
+    if (popup == nullptr || run.idle.menu == nullptr)
+        return nullptr;
+    run.idle.menu->AddScreen(popup, data.get(), 0, -10.0f);
+    return run.Popup<BonusXpAdPopupScreen>(BonusXpAdPopupScreen::kName);
+}
+
+std::unique_ptr<BonusXpAdPopupScreenData> BonusOffer()
+{
+    auto data = std::make_unique<BonusXpAdPopupScreenData>();
+    data->universalXP = 30;
+    data->multiplier = 2.5f;
+    // Out of order on purpose: the lines follow the categories' order.
+    data->categoryXP[6] = {40, 2.5f};
+    data->categoryXP[2] = {20, 2.5f};
+    return data;
+}
+
+// Watching pays the listed XP once, for this popup's own advert only: another placement's reward, a reward of
+// nothing and a second reward of the same showing pay nothing; the watch is counted when it pays.
+TEST(PowersScreensLaunch, TheBonusXpOfferPaysItsOwnAdvertOnce)
+{
+    SPowersRun run;
+    ASSERT_NE(run.Reach(), nullptr);
+    CPlayerProfileV1 &profile = run.Profile();
+    profile.m_social.XpInventory = 3;
+    profile.m_social.XpGames = 4;
+    profile.m_social.XpDeclinedGames = 2;
+    const std::int64_t universal = run.Trees().GetUniversalXP();
+    const std::int64_t track = run.Trees().GetPowerXPForCategory(2);
+    const std::int64_t eco = run.Trees().GetPowerXPForCategory(6);
+    SEventLog log("earnedPowerXP");
+    SBonusXpAnnouncements announced(run.Bundle().m_pEventManager);
+
+    std::unique_ptr<BonusXpAdPopupScreenData> data = BonusOffer();
+    BonusXpAdPopupScreen *popup = OpenBonusOffer(run, data);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetLines(), std::vector<std::string>({"Track XP: +20", "Eco XP: +40", "Universal XP: +30"}));
+    EXPECT_EQ(popup->GetAdsLeftText(), "3 Left");
+    EXPECT_FALSE(run.Driver().SaveScreenshot("bonus_xp_ad_popup.png").empty());
+
+    run.Bundle().m_pAdManager->SetAdvertReady("medallions", 1);
+    ASSERT_TRUE(run.Tap(BonusXpAdPopupScreen::kName, BonusXpAdPopupScreen::kWatchButton));
+    ASSERT_TRUE(run.Driver().RunUntilPopupOpen(CRewardedAdPopup::kName, kPopupFrames));
+    EXPECT_TRUE(popup->IsWatching());
+    ASSERT_FALSE(run.Bundle().m_pAdHandler->GetRewardedAdRequests().empty());
+    EXPECT_EQ(run.Bundle().m_pAdHandler->GetRewardedAdRequests().back(),
+              std::make_pair(std::string("bonusxp"), std::string("BonusXp_WATCHAD")));
+    // Asking is not yet watching: the counters wait for the payout.
+    EXPECT_EQ(profile.m_social.XpGames, 4);
+    EXPECT_EQ(profile.m_social.XpDeclinedGames, 2);
+
+    CEventManager *events = run.Bundle().m_pEventManager;
+    events->SendEvent(new CAdRewardEvent("medallions", "DailySpin", 5));
+    events->SendEvent(new CAdRewardEvent("bonusxp", "BonusXp_WATCHAD", 0));
+    EXPECT_FALSE(popup->HasPaid());
+    EXPECT_EQ(run.Trees().GetUniversalXP(), universal);
+
+    ASSERT_TRUE(run.Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return popup->HasPaid(); }));
+    ASSERT_NE(run.Driver().FindScreen(BonusXpAdPopupScreen::kName), nullptr);
+    events->SendEvent(new CAdRewardEvent("bonusxp", "BonusXp_WATCHAD", 1));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(BonusXpAdPopupScreen::kName) == nullptr; }));
+
+    EXPECT_EQ(run.Trees().GetUniversalXP(), universal + 30);
+    EXPECT_EQ(run.Trees().GetPowerXPForCategory(2), track + 20);
+    EXPECT_EQ(run.Trees().GetPowerXPForCategory(6), eco + 40);
+    EXPECT_EQ(profile.m_social.XpInventory, 2);
+    EXPECT_EQ(profile.m_social.XpGames, 0);
+    EXPECT_EQ(profile.m_social.XpDeclinedGames, 0);
+    EXPECT_EQ(announced.received, std::vector<std::uint64_t>({30}));
+    ASSERT_EQ(log.events.size(), 3u);
+    const std::pair<const char *, const char *> reported[] = {{"Universal", "30"}, {"Track", "20"}, {"Economy", "40"}};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log.Value(i, "category"), reported[i].first);
+        EXPECT_EQ(log.Value(i, "xp"), reported[i].second);
+        EXPECT_EQ(log.Value(i, "win"), "1");
+        EXPECT_EQ(log.Value(i, "reason"), "ad_for_bonus_xp");
+        EXPECT_EQ(log.Value(i, "multiplier"), "2");
+    }
+}
+
+// Close, a touch starting outside the panel (its edge counts as outside) decline the offer; an advert that will
+// not show closes the popup without a decline; nothing is paid in any of these.
+TEST(PowersScreensLaunch, TheBonusXpOfferDeclinesOutsideThePanelAndClosesWhenNoAdvertShows)
+{
+    SPowersRun run;
+    ASSERT_NE(run.Reach(), nullptr);
+    CPlayerProfileV1 &profile = run.Profile();
+    profile.m_social.XpInventory = -1;
+    profile.m_social.XpDeclinedGames = 0;
+    const std::int64_t universal = run.Trees().GetUniversalXP();
+
+    struct SCase
+    {
+        const char *name;
+        // "outside", "edge", "Close" or "WatchAd" (no advert ready).
+        const char *how;
+        int declines;
+    };
+    const SCase cases[] = {
+        {"a touch outside", "outside", 1},
+        {"a touch on the edge", "edge", 2},
+        {"Close", "Close", 3},
+        {"no advert to show", "WatchAd", 3},
+    };
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        std::unique_ptr<BonusXpAdPopupScreenData> data = BonusOffer();
+        BonusXpAdPopupScreen *popup = OpenBonusOffer(run, data);
+        ASSERT_NE(popup, nullptr);
+        // No count of adverts yet: the settings' most.
+        EXPECT_EQ(popup->GetAdsLeftText(), std::to_string(Powers::Settings::xp_ad_inventory_max) + " Left");
+        run.Driver().RunFrames(2);
+        CBasePositionableObject *content = popup->GetContentRoot();
+        const CVec3 centre = content->GetWorldPosition();
+        const CVec2 scale = content->GetAccumulatedScale();
+        // The tap area is 3 units right of and 1 above the content's middle.
+        const float left = centre.x + 3.0f * scale.x - BonusXpAdPopupScreen::kTapAreaWidth * scale.x / 2.0f;
+        const CVec2 edge(left, centre.y);
+        EXPECT_FALSE(popup->IsInsideTapArea(edge));
+        EXPECT_TRUE(popup->IsInsideTapArea(CVec2(left + 1.0f, centre.y)));
+        const std::string how = entry.how;
+        if (how == "outside")
+            run.Driver().TapAt(CVec2(2.0f, 2.0f));
+        else if (how == "edge")
+            run.Driver().TapAt(edge);
+        else
+            ASSERT_TRUE(run.Tap(BonusXpAdPopupScreen::kName, how));
+        ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(BonusXpAdPopupScreen::kName) == nullptr; }));
+        EXPECT_EQ(profile.m_social.XpDeclinedGames, entry.declines);
+        EXPECT_EQ(run.Trees().GetUniversalXP(), universal);
+        EXPECT_EQ(run.Driver().FindScreen(CRewardedAdPopup::kName), nullptr);
+    }
+    EXPECT_NE(profile.m_social.XpLastDecline, 0u);
+    EXPECT_EQ(profile.m_social.XpInventory, -1);
+
+    // Missing data: the popup closes itself.
+    CZorbsBaseScreen *bad = GetScreenForParadigm(BonusXpAdPopupScreen::kName, GetDeviceUserInterfaceParadigm(), &run.Bundle());
+    ASSERT_NE(bad, nullptr);
+    run.idle.menu->AddScreen(bad, nullptr, 0, -10.0f);
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(BonusXpAdPopupScreen::kName) == nullptr; }));
 }
 }
