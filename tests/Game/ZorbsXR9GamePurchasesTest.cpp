@@ -403,6 +403,62 @@ TEST(ZorbsXR9GamePurchases, ABundlePurchaseStoppedAtAnyStepIsGrantedOnceAtTheNex
     }
 }
 
+// An XP conversion paid for and stopped at any step of its grant converts, at the next start, exactly the
+// amount recorded for its product once: the category loses what the universal XP gains, and the record goes.
+TEST(ZorbsXR9GamePurchases, AnXPConversionStoppedAtAnyStepConvertsItsAmountOnceAtTheNextStart)
+{
+    constexpr const char *kConversion = "zwqvorn_powers_xp_convert_2000";
+    for (const char *step : {"QueueWritten", "Granted", "ProfileSaved", "StoreFinished"})
+    {
+        SCOPED_TRACE(step);
+        CPurchaseGame run;
+        ASSERT_TRUE(run.loaded);
+        std::vector<SProductInfo> products = run.store->GetProducts();
+        products.push_back({kConversion, "", true, "", "", ""});
+        run.store->SetProducts(products);
+        CPowerTreesModule &trees = run.Profile().m_powerTrees;
+        trees.AddPowerXPForCategory(5, 3000 - trees.GetPowerXPForCategory(5));
+        trees.AddXP(-trees.GetUniversalXP());
+        trees.RecordXPConversion(kConversion, 1200, 5);
+        run.Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
+        ASSERT_TRUE(run.Profile().Save(&run.files, nullptr));
+        const std::string wanted = step;
+        run.game.GetPurchaseQueue().SetStepHook([&wanted](const char *at) {
+            if (wanted == at)
+                throw SKilled();
+        });
+        bool stopped = false;
+        try
+        {
+            run.store->ScriptPayment(kConversion, "C-1");
+            run.Deliver();
+            run.game.ProcessPurchaseQueue();
+        }
+        catch (const SKilled &)
+        {
+            stopped = true;
+        }
+        EXPECT_TRUE(stopped);
+        // The next start.
+        run.game.GetPurchaseQueue().SetStepHook(nullptr);
+        ASSERT_TRUE(run.Profile().LoadFromCurrentDirectory(&run.files, true));
+        run.Profile().SetLoaded();
+        run.game.GetPurchaseQueue().Load();
+        for (int start = 0; start < 2; ++start)
+        {
+            run.store->Start("key");
+            run.Deliver();
+            run.game.ProcessPurchaseQueue();
+        }
+        CPowerTreesModule &loaded = run.Profile().m_powerTrees;
+        EXPECT_EQ(loaded.GetPowerXPForCategory(5), 3000 - 1200);
+        EXPECT_EQ(loaded.GetUniversalXP(), 1200);
+        EXPECT_TRUE(loaded.GetXPConversions().empty());
+        EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+        EXPECT_TRUE(run.store->GetUnfinishedTransactions().empty());
+    }
+}
+
 // The stop a UI script sets: only a known step, "Name" or "Name:N" (N from 1); it stops at the step's N-th time
 // from then on, the store's "Charged" included.
 TEST(ZorbsXR9GamePurchases, AStopAtAStepTakesAKnownStepAndItsCountAndStopsThere)

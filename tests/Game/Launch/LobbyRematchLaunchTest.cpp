@@ -12,9 +12,13 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_Rematch.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Lobby/RematchRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Settings/PowersSession.h"
+#include "Game/Settings/PowersSettings.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Platform/Shared/AdManager.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -130,5 +134,49 @@ TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
     events->SendEvent(new CAdEndedEvent());
     EXPECT_EQ(bundle->m_pProfile->m_levels.Medallions, before + 50) << "a repeated callback grants nothing";
     EXPECT_TRUE(bundle->m_pProfile->IsMatchRewarded("match-7#medallions"));
+    bundle->m_pAdHandler->SetAllowedPlacement("");
+}
+
+// A match that earned universal XP offers it again for an advert, once the show rule and the ad handler allow
+// it: the popup opens over the rematch step with the XP multiplied by the setting (rounded up), and closing it
+// counts a refusal.
+TEST(LobbyRematchLaunch, AMatchWithUniversalXPOffersBonusXpForAnAdvert)
+{
+    CUIDriver driver;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRematchMenuFrames) &&
+                driver.RunUntilMenuSettled(kRematchMenuFrames));
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
+    UseRematchRoom(bundle);
+    bundle->m_pAdHandler->SetAllowedPlacement(CLobbyModule_Rematch::kBonusXpPlacement);
+    SProfileSocial &social = bundle->m_pProfile->m_social;
+    social.XpInventory = 2;
+    // Refilled just now: no refill is due.
+    social.XpLastRefresh = static_cast<std::uint64_t>(bundle->m_pProfile->ServerNowMS());
+    social.XpDeclinedGames = 0;
+    Powers::Session::ClearLastXPChanges();
+    Powers::Session::last_xp_change = {41, 1.0f};
+    Powers::Session::SetLastXPChangeForCategory(2, {20, 1.0f});
+    const float multiplier = Powers::Settings::xp_ad_multiplier;
+    CLobbyScreen *lobby = OpenPostMatchLobby(driver);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return (lobby->FindChildScreen(BonusXpAdPopupScreen::kName) != nullptr); }, kRematchFrames));
+    auto *popup = dynamic_cast<BonusXpAdPopupScreen *>(driver.FindScreen(BonusXpAdPopupScreen::kName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetLines(),
+              std::vector<std::string>({"Track XP: +" + std::to_string(RematchRules::OfferedXP(20, multiplier)),
+                                        "Universal XP: +" + std::to_string(RematchRules::OfferedXP(41, multiplier))}));
+    EXPECT_EQ(popup->GetAdsLeftText(), "2 Left");
+    auto *rematch = dynamic_cast<CLobbyModule_Rematch *>(lobby->GetModule());
+    ASSERT_NE(rematch, nullptr);
+    EXPECT_TRUE(rematch->IsBonusXpOffered());
+    // The lobby's back button waits for the popup.
+    EXPECT_FALSE(lobby->HandleBackButton());
+    ASSERT_TRUE(driver.RunUntilPopupOpen(BonusXpAdPopupScreen::kName, kRematchFrames));
+    ASSERT_TRUE(driver.Tap(BonusXpAdPopupScreen::kName, "Close"));
+    ASSERT_TRUE(driver.RunUntil([&] { return !(lobby->FindChildScreen(BonusXpAdPopupScreen::kName) != nullptr); }, kRematchFrames));
+    EXPECT_EQ(social.XpDeclinedGames, 1);
+    Powers::Session::ClearLastXPChanges();
     bundle->m_pAdHandler->SetAllowedPlacement("");
 }

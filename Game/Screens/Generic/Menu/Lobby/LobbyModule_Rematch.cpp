@@ -15,8 +15,10 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
 #include "Game/Screens/Generic/Menu/Lobby/RematchRules.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersScreenData.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Settings/PowersSession.h"
+#include "Game/Settings/PowersSettings.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
@@ -312,6 +314,51 @@ void CLobbyModule_Rematch::Enter()
         m_doublePrizeButton->SetShown(m_doublePrizeOffered);
         m_doublePrizeButton->SetDisabled(!m_doublePrizeOffered, true);
     }
+    OfferBonusXpAd();
+}
+
+void CLobbyModule_Rematch::OfferBonusXpAd()
+{
+    CGameSystemPointers *pointers = m_data.pointers;
+    CPlayerProfileV1 *profile = pointers != nullptr ? pointers->m_pProfile : nullptr;
+    const C_AdHandler *ads = pointers != nullptr ? pointers->m_pAdHandler : nullptr;
+    const Powers::xp_change_t universal = Powers::Session::last_xp_change;
+    if (m_bonusXpOffered || m_xpRows.empty() || universal.amount == 0 || profile == nullptr || ads == nullptr ||
+        m_data.lobbyScreen == nullptr)
+        return;
+    if (pointers->m_pPowerFactory != nullptr && profile->GetPowerTrees().AreAllPowersUnlocked(*pointers->m_pPowerFactory))
+        return;
+    using Settings = Powers::Settings;
+    SProfileSocial &social = profile->m_social;
+    const auto now = static_cast<std::uint64_t>(std::max<std::int64_t>(profile->ServerNowMS(), 0));
+    const RematchRules::SInventoryRefill refill =
+        RematchRules::RefillInventory(social.XpInventory, social.XpLastRefresh, now, Settings::xp_ad_inventory_refresh_interval,
+                                      Settings::xp_ad_inventory_refresh_count, Settings::xp_ad_inventory_max);
+    social.XpInventory = refill.inventory;
+    social.XpLastRefresh = refill.lastRefill;
+    const RematchRules::SShowRule show = RematchRules::DecideShow(
+        social.XpDeclinedGames, social.XpGames, social.XpLastDecline, now,
+        {Settings::xp_ad_declines_before_hide, Settings::xp_ad_show_after_games, Settings::xp_ad_show_after_ms,
+         Settings::xp_ad_show_after_games_and_time});
+    social.XpDeclinedGames = show.refusals;
+    social.XpGames = show.matchesSinceReset;
+    profile->MarkDirty();
+    if (!Settings::xp_ad_enabled || !ads->IsAdAllowed(kBonusXpPlacement) || social.XpInventory == 0 || !show.mayShow)
+        return;
+    const float multiplier = Settings::xp_ad_multiplier;
+    const auto offered = [multiplier](std::uint64_t xp) {
+        return static_cast<std::uint64_t>(
+            RematchRules::OfferedXP(static_cast<std::int64_t>(std::min<std::uint64_t>(xp, INT64_MAX)), multiplier));
+    };
+    BonusXpAdPopupScreenData offer;
+    offer.universalXP = offered(universal.amount);
+    offer.multiplier = multiplier;
+    for (const SCategoryLabel &entry : kXPLabels)
+        if (Powers::Session::HasLastXPChangeForCategory(entry.category))
+            offer.categoryXP[entry.category] = {offered(Powers::Session::GetLastXPChangeForCategory(entry.category).amount),
+                                                multiplier};
+    m_bonusXpOffered = true;
+    m_data.lobbyScreen->ShowBonusXpAdPopup(offer);
 }
 
 void CLobbyModule_Rematch::Slide(float dt)

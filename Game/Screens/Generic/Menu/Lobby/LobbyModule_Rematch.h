@@ -20,7 +20,7 @@ class ScreenResizedEvent;
 // as lobby events and show in speech bubbles. With two yeses the finished match's host asks matchmaking for a
 // new match and announces its id; the guest joins it by that id; once matchmaking is in the new match the
 // lobby is reset for it and waits for the opponent again. It also shows the match's XP rows, offers the
-// double prize to the winner and reports or shares the match. Main thread only.
+// double prize to the winner and bonus XP for an advert, and reports or shares the match. Main thread only.
 class CLobbyModule_Rematch : public CLobbyModule,
                              public CObserver<CAdRewardEvent>,
                              public CObserver<CAdEndedEvent>,
@@ -44,6 +44,7 @@ public:
     static constexpr const char *kShareName = "ShareReplay";
     static constexpr const char *kQuitName = "Quit";
     static constexpr const char *kMedallionsPlacement = "medallions";
+    static constexpr const char *kBonusXpPlacement = "bonusxp";
     static constexpr const char *kDoubleWinPlacement = "DoubleGameWinRewardAdWatch";
     static constexpr float kSlideSeconds = 0.5f;
     static constexpr std::int32_t kIdleState = 1;
@@ -76,6 +77,7 @@ public:
     const std::string &GetBubbleText(std::int32_t player) const { return m_bubbleTexts[player == 1 ? 1 : 0]; }
     bool IsRematchButtonActive() const;
     bool IsDoublePrizeOffered() const { return m_doublePrizeOffered; }
+    bool IsBonusXpOffered() const { return m_bonusXpOffered; }
     bool IsReportButtonActive() const;
     // The XP rows as shown: label, base and the part the multiplier added.
     const std::vector<std::string> &GetXPRows() const { return m_xpRows; }
@@ -92,6 +94,9 @@ private:
     void HandleAdOutcome();
     void BuildWidgets();
     void BuildXPRows();
+    // Once, for a match that earned universal XP: refills the bonus-XP adverts, applies the show rule and,
+    // when it and the settings and the ad handler allow it, offers the match's XP again for an advert.
+    void OfferBonusXpAd();
     void SetTitle(const std::string &text);
     void Slide(float dt);
 
@@ -122,6 +127,7 @@ private:
     bool m_disconnectLogged = false;
     bool m_reported = false;
     bool m_doublePrizeOffered = false;
+    bool m_bonusXpOffered = false;
     bool m_adRewarded = false;
     bool m_adEnded = false;
     bool m_adPending = false;
