@@ -45,6 +45,18 @@ void UseRematchRoom(CGameSystemPointers *bundle)
     ASSERT_TRUE(bundle->m_pRoomList->RebuildCache(rooms.get_array(), true));
 }
 
+// The launched game's settled menu with the rematch room; the bundle stays null when it was not reached.
+void ReachRematchRoom(CUIDriver &driver, CGameSystemPointers *&bundle)
+{
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRematchMenuFrames) &&
+                driver.RunUntilMenuSettled(kRematchMenuFrames));
+    // The saved profile is read during the menu's walk: the test's changes must not be read over.
+    ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
+    UseRematchRoom(driver.GetGame().GetSystemPointers());
+    bundle = driver.GetGame().GetSystemPointers();
+}
+
 CLobbyScreen *OpenPostMatchLobby(CUIDriver &driver)
 {
     SLobbyScreenData data;
@@ -69,13 +81,9 @@ using namespace LobbyRematchLaunchDetail;
 TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
 {
     CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRematchMenuFrames) &&
-                driver.RunUntilMenuSettled(kRematchMenuFrames));
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    // The saved profile is read during the menu's walk: the test's changes must not be read over.
-    ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
-    UseRematchRoom(bundle);
+    CGameSystemPointers *bundle = nullptr;
+    ReachRematchRoom(driver, bundle);
+    ASSERT_NE(bundle, nullptr);
     bundle->m_pAdHandler->SetAllowedPlacement(CLobbyModule_Rematch::kMedallionsPlacement);
     CLobbyScreen *lobby = OpenPostMatchLobby(driver);
     ASSERT_NE(lobby, nullptr);
@@ -143,12 +151,9 @@ TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
 TEST(LobbyRematchLaunch, AMatchWithUniversalXPOffersBonusXpForAnAdvert)
 {
     CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRematchMenuFrames) &&
-                driver.RunUntilMenuSettled(kRematchMenuFrames));
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
-    UseRematchRoom(bundle);
+    CGameSystemPointers *bundle = nullptr;
+    ReachRematchRoom(driver, bundle);
+    ASSERT_NE(bundle, nullptr);
     bundle->m_pAdHandler->SetAllowedPlacement(CLobbyModule_Rematch::kBonusXpPlacement);
     SProfileSocial &social = bundle->m_pProfile->m_social;
     social.XpInventory = 2;
