@@ -146,8 +146,8 @@ TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
 }
 
 // A match that earned universal XP offers it again for an advert, once the show rule and the ad handler allow
-// it: the popup opens over the rematch step with the XP multiplied by the setting (rounded up), and closing it
-// counts a refusal.
+// it: the popup opens over the rematch step with the XP multiplied by the setting (rounded up); the advert's
+// payout joins the rows' bonus.
 TEST(LobbyRematchLaunch, AMatchWithUniversalXPOffersBonusXpForAnAdvert)
 {
     CUIDriver driver;
@@ -166,7 +166,7 @@ TEST(LobbyRematchLaunch, AMatchWithUniversalXPOffersBonusXpForAnAdvert)
     const float multiplier = Powers::Settings::xp_ad_multiplier;
     CLobbyScreen *lobby = OpenPostMatchLobby(driver);
     ASSERT_NE(lobby, nullptr);
-    ASSERT_TRUE(driver.RunUntil([&] { return (lobby->FindChildScreen(BonusXpAdPopupScreen::kName) != nullptr); }, kRematchFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->FindChildScreen(BonusXpAdPopupScreen::kName) != nullptr; }, kRematchFrames));
     auto *popup = dynamic_cast<BonusXpAdPopupScreen *>(driver.FindScreen(BonusXpAdPopupScreen::kName));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetLines(),
@@ -179,9 +179,25 @@ TEST(LobbyRematchLaunch, AMatchWithUniversalXPOffersBonusXpForAnAdvert)
     // The lobby's back button waits for the popup.
     EXPECT_FALSE(lobby->HandleBackButton());
     ASSERT_TRUE(driver.RunUntilPopupOpen(BonusXpAdPopupScreen::kName, kRematchFrames));
-    ASSERT_TRUE(driver.Tap(BonusXpAdPopupScreen::kName, "Close"));
-    ASSERT_TRUE(driver.RunUntil([&] { return !(lobby->FindChildScreen(BonusXpAdPopupScreen::kName) != nullptr); }, kRematchFrames));
-    EXPECT_EQ(social.XpDeclinedGames, 1);
+    EXPECT_EQ(rematch->GetXPRows(), std::vector<std::string>({"Track: 20 + 0", "Universal: 41 + 0"}));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_bonus_xp_offer.png").empty());
+    }
+
+    const std::int64_t universal = bundle->m_pProfile->m_powerTrees.GetUniversalXP();
+    bundle->m_pAdManager->SetAdvertReady("medallions", 1);
+    ASSERT_TRUE(driver.Tap(BonusXpAdPopupScreen::kName, BonusXpAdPopupScreen::kWatchButton));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CRewardedAdPopup::kName, kRematchFrames));
+    ASSERT_TRUE(driver.Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->FindChildScreen(BonusXpAdPopupScreen::kName) == nullptr; }, kRematchFrames));
+    const std::int64_t track = RematchRules::OfferedXP(20, multiplier);
+    const std::int64_t bonus = RematchRules::OfferedXP(41, multiplier);
+    EXPECT_EQ(bundle->m_pProfile->m_powerTrees.GetUniversalXP(), universal + bonus);
+    EXPECT_EQ(rematch->GetXPRows(), std::vector<std::string>({"Track: 20 + " + std::to_string(track),
+                                                              "Universal: 41 + " + std::to_string(bonus)}));
+    EXPECT_EQ(social.XpInventory, 1);
+    EXPECT_EQ(social.XpDeclinedGames, 0);
     Powers::Session::ClearLastXPChanges();
     bundle->m_pAdHandler->SetAllowedPlacement("");
 }

@@ -391,6 +391,31 @@ TEST(PowersScreensLaunch, UnlockPaysFromTheCategoryAndEquipsInThePickedSlot)
     EXPECT_TRUE(screen->GetSlots()[1].hasPower);
     EXPECT_EQ(screen->GetSlots()[1].power, power);
     EXPECT_FALSE(run.Driver().SaveScreenshot("powers_management_equipped.png").empty());
+
+    // A power of no cost unlocks at once with nothing spent; its category holds slot 1, so it is equipped there.
+    const std::uint64_t root = PowerCategories::Find(6)->root;
+    ASSERT_EQ(run.Trees().GetPowerUnlockCost(*powers->GetInfoForType(root), *powers), 0);
+    std::vector<std::uint64_t> unlocked = run.Trees().GetPowersUnlockedForCategory(6);
+    std::erase(unlocked, root);
+    run.Trees().SetPowersUnlockedForCategory(6, unlocked);
+    const std::int64_t categoryXP = run.Trees().GetPowerXPForCategory(6);
+    const std::int64_t universalXP = run.Trees().GetUniversalXP();
+    screen->RefreshDisplay(true);
+    SEventLog freeLog("unlockedPower");
+    ASSERT_TRUE(run.TapNode(*screen, root));
+    ASSERT_NE(run.Popup<PowerUnlockPopupScreen>(PowerUnlockPopupScreen::kName), nullptr);
+    ASSERT_TRUE(run.Tap(PowerUnlockPopupScreen::kName, PowerUnlockPopupScreen::kUnlockButton));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !freeLog.events.empty(); }));
+    EXPECT_EQ(freeLog.Value(0, "unlock_cost"), "0");
+    EXPECT_EQ(freeLog.Value(0, "category_xp_spent"), "0");
+    EXPECT_EQ(freeLog.Value(0, "universal_xp_spent"), "0");
+    EXPECT_EQ(run.Trees().GetPowerXPForCategory(6), categoryXP);
+    EXPECT_EQ(run.Trees().GetUniversalXP(), universalXP);
+    EXPECT_EQ(run.Trees().GetPowerSelectedForCategory(6), root);
+    EXPECT_TRUE(run.MirrorMatchesProfile(*screen));
+    ASSERT_TRUE(run.Tap(PowerUnlockPopupScreen::kName, "Close"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(PowerUnlockPopupScreen::kName) == nullptr; }));
+    EXPECT_EQ(freeLog.events.size(), 1u);
     EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
 }
 

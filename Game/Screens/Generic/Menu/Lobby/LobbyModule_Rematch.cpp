@@ -15,7 +15,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenServices.h"
 #include "Game/Screens/Generic/Menu/Lobby/RematchRules.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
-#include "Game/Screens/Generic/Menu/Powers/PowersScreenData.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Settings/PowersSession.h"
 #include "Game/Settings/PowersSettings.h"
@@ -71,11 +70,13 @@ float ReadGraceSeconds()
     return seconds >= 0.0 && seconds <= 600.0 ? static_cast<float>(seconds) : kDefaultGraceSeconds;
 }
 
-std::string XPRow(const char *label, std::uint64_t amount, float multiplier)
+// The row's match XP split into its base and bonus; XP granted afterwards (an advert's) joins the bonus.
+std::string XPRow(const char *label, std::uint64_t amount, float multiplier, std::uint64_t granted = 0)
 {
     const auto xp = static_cast<std::int64_t>(std::min<std::uint64_t>(amount, INT64_MAX));
     const RematchRules::SXPSplit split = RematchRules::SplitXP(xp, multiplier);
-    return std::string(label) + std::to_string(split.base) + " + " + std::to_string(split.bonus);
+    const auto extra = static_cast<std::int64_t>(std::min<std::uint64_t>(granted, INT64_MAX - split.bonus));
+    return std::string(label) + std::to_string(split.base) + " + " + std::to_string(split.bonus + extra);
 }
 } // namespace
 
@@ -92,6 +93,7 @@ CLobbyModule_Rematch::CLobbyModule_Rematch(eLobbyState lobbyState, eLobbyState n
         CObserver<CAdRewardEvent>::Subscribe(events);
         CObserver<CAdEndedEvent>::Subscribe(events);
         CObserver<CAdWillNotShow>::Subscribe(events);
+        CObserver<CBonusXpFromAdEvent>::Subscribe(events);
         CObserver<ScreenResizedEvent>::Subscribe(events);
         if (m_shareButton != nullptr)
             CObserver<COpenClanChatEvent>::Subscribe(events);
@@ -103,6 +105,7 @@ CLobbyModule_Rematch::~CLobbyModule_Rematch()
     CObserver<CAdRewardEvent>::Subscribe(nullptr);
     CObserver<CAdEndedEvent>::Subscribe(nullptr);
     CObserver<CAdWillNotShow>::Subscribe(nullptr);
+    CObserver<CBonusXpFromAdEvent>::Subscribe(nullptr);
     CObserver<COpenClanChatEvent>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     CObserver<MatchmakingEvents::CRematchReadyEvent>::Subscribe(nullptr);
@@ -240,9 +243,11 @@ void CLobbyModule_Rematch::BuildXPRows()
         if (!Powers::Session::HasLastXPChangeForCategory(entry.category))
             continue;
         const Powers::xp_change_t change = Powers::Session::GetLastXPChangeForCategory(entry.category);
-        m_xpRows.push_back(XPRow(entry.label, change.amount, change.multiplier));
+        m_xpRowValues.push_back({entry.category, entry.label, change.amount, change.multiplier, 0});
     }
-    m_xpRows.push_back(XPRow("Universal: ", universal.amount, universal.multiplier));
+    m_xpRowValues.push_back({kUniversalRow, "Universal: ", universal.amount, universal.multiplier, 0});
+    for (const SXPRowValue &row : m_xpRowValues)
+        m_xpRows.push_back(XPRow(row.label, row.amount, row.multiplier));
     if (m_root == nullptr)
         return;
     CFontManager *fonts = m_data.pointers != nullptr ? m_data.pointers->m_pFontManager : nullptr;
@@ -257,6 +262,7 @@ void CLobbyModule_Rematch::BuildXPRows()
         made->SetPosition(x, y);
         m_root->AddChild(made);
         RegisterOwnText("rematch_xp_" + std::to_string(row), made);
+        m_xpRowTexts.push_back(made);
     }
 }
 
@@ -315,6 +321,26 @@ void CLobbyModule_Rematch::Enter()
         m_doublePrizeButton->SetDisabled(!m_doublePrizeOffered, true);
     }
     OfferBonusXpAd();
+}
+
+void CLobbyModule_Rematch::HandleEvent(CBonusXpFromAdEvent *event, bool &)
+{
+    if (event == nullptr || !m_bonusXpOffered)
+        return;
+    for (std::size_t index = 0; index < m_xpRowValues.size(); ++index)
+    {
+        SXPRowValue &row = m_xpRowValues[index];
+        const auto found = event->categoryXP.find(row.category);
+        if (found != event->categoryXP.end())
+            row.granted += found->second.first;
+        else if (row.category == kUniversalRow)
+            row.granted += event->universalXP;
+        else
+            continue;
+        m_xpRows[index] = XPRow(row.label, row.amount, row.multiplier, row.granted);
+        if (index < m_xpRowTexts.size() && m_xpRowTexts[index] != nullptr)
+            m_xpRowTexts[index]->SetText(m_xpRows[index]);
+    }
 }
 
 void CLobbyModule_Rematch::OfferBonusXpAd()

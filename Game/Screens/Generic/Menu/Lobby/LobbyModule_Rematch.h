@@ -6,6 +6,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleParts.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersScreenData.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,7 @@ class CLobbyModule_Rematch : public CLobbyModule,
                              public CObserver<CAdRewardEvent>,
                              public CObserver<CAdEndedEvent>,
                              public CObserver<CAdWillNotShow>,
+                             public CObserver<CBonusXpFromAdEvent>,
                              public CObserver<COpenClanChatEvent>,
                              public CObserver<ScreenResizedEvent>,
                              public CObserver<MatchmakingEvents::CRematchReadyEvent>
@@ -64,6 +66,8 @@ public:
     void HandleEvent(CAdRewardEvent *event, bool &stop) override;
     void HandleEvent(CAdEndedEvent *event, bool &stop) override;
     void HandleEvent(CAdWillNotShow *event, bool &stop) override;
+    // The XP an advert of the bonus offer paid joins the rows' bonus.
+    void HandleEvent(CBonusXpFromAdEvent *event, bool &stop) override;
     void HandleEvent(COpenClanChatEvent *event, bool &stop) override;
     void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CRematchReadyEvent *event, bool &stop) override;
@@ -133,4 +137,18 @@ private:
     bool m_adPending = false;
     std::uint32_t m_phraseDraw = 0;
     std::vector<std::string> m_xpRows;
+    // The universal row's category.
+    static constexpr std::uint64_t kUniversalRow = 0;
+    struct SXPRowValue
+    {
+        std::uint64_t category = 0;
+        const char *label = "";
+        std::uint64_t amount = 0;
+        float multiplier = 1.0f;
+        // Granted afterwards by the bonus offer's advert.
+        std::uint64_t granted = 0;
+    };
+    std::vector<SXPRowValue> m_xpRowValues;
+    // The rows' texts, in the rows' order (owned by the module's root).
+    std::vector<CTextObject *> m_xpRowTexts;
 };
