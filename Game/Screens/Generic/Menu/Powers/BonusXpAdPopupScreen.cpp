@@ -231,7 +231,7 @@ bool BonusXpAdPopupScreen::HandleBackButton()
         // Asked for an advert that never came (the advert's own popup takes the input while it shows): leaving
         // is no decline, and nothing is paid after.
         StopWatching();
-    else if (profile != nullptr)
+    else if (profile != nullptr && !m_paid)
     {
         profile->m_social.XpLastDecline = static_cast<std::uint64_t>(std::max<std::int64_t>(profile->ServerNowMS(), 0));
         ++profile->m_social.XpDeclinedGames;
