@@ -81,6 +81,7 @@
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersZorbsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/ConvertXpPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
@@ -426,6 +427,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new PowerUnlockPopupScreen(bundle);
     if (className == "ConvertXpPopupScreen")
         return new ConvertXpPopupScreen(bundle);
+    if (className == "BonusXpAdPopupScreen")
+        return new BonusXpAdPopupScreen(bundle);
     if (className == "CTournamentsMenuScreen")
         return new CTournamentsMenuScreen(bundle);
     if (className == "CTournamentScreen")

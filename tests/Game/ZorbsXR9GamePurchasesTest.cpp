@@ -348,6 +348,43 @@ struct SKilled
 {
 };
 
+// Delivers the store's notifications and processes the queue, the queue's step hook throwing SKilled at the
+// wanted step; whether it was stopped there.
+bool DeliverUntilStoppedAt(CPurchaseGame &run, const std::string &wanted)
+{
+    run.game.GetPurchaseQueue().SetStepHook([&wanted](const char *at) {
+        if (wanted == at)
+            throw SKilled();
+    });
+    bool stopped = false;
+    try
+    {
+        run.Deliver();
+        run.game.ProcessPurchaseQueue();
+    }
+    catch (const SKilled &)
+    {
+        stopped = true;
+    }
+    run.game.GetPurchaseQueue().SetStepHook(nullptr);
+    return stopped;
+}
+
+// The next start: the profile and the queue read again from the files, the store handing its unfinished
+// payments over again, twice.
+void StartAgain(CPurchaseGame &run)
+{
+    ASSERT_TRUE(run.Profile().LoadFromCurrentDirectory(&run.files, true));
+    run.Profile().SetLoaded();
+    run.game.GetPurchaseQueue().Load();
+    for (int start = 0; start < 2; ++start)
+    {
+        run.store->Start("key");
+        run.Deliver();
+        run.game.ProcessPurchaseQueue();
+    }
+}
+
 // A bundle purchase stopped after the charge or at a step of the grant is, at the next start (the profile and
 // the queue read again from the files, the store handing its unfinished payments over again), granted once to
 // the bundle bought.
@@ -361,43 +398,48 @@ TEST(ZorbsXR9GamePurchases, ABundlePurchaseStoppedAtAnyStepIsGrantedOnceAtTheNex
         // Another bundle waits for approval meanwhile.
         BuyBundle(run, "Waiting", CStoreInterface::eAnswer::Defer);
         const std::string wanted = step;
-        run.game.GetPurchaseQueue().SetStepHook([&wanted](const char *at) {
-            if (wanted == at)
-                throw SKilled();
-        });
         run.Profile().SetPendingDecalBundle("Bought", {"Bought_decal"});
         run.Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
         ASSERT_TRUE(run.Profile().Save(&run.files, nullptr));
         run.store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
         ASSERT_TRUE(run.store->BuyProduct(kBundleProduct, "StoreScreen", "Bought"));
-        bool stopped = wanted == "Charged";
-        if (!stopped)
-        {
-            try
-            {
-                run.Deliver();
-                run.game.ProcessPurchaseQueue();
-            }
-            catch (const SKilled &)
-            {
-                stopped = true;
-            }
-        }
-        EXPECT_TRUE(stopped);
-        // The next start.
-        run.game.GetPurchaseQueue().SetStepHook(nullptr);
-        ASSERT_TRUE(run.Profile().LoadFromCurrentDirectory(&run.files, true));
-        run.Profile().SetLoaded();
-        run.game.GetPurchaseQueue().Load();
-        run.store->Start("key");
-        run.Deliver();
-        run.game.ProcessPurchaseQueue();
-        run.store->Start("key");
-        run.Deliver();
-        run.game.ProcessPurchaseQueue();
+        // "Charged" is the store's own step: the payment stays unfinished, nothing reaches the queue.
+        EXPECT_TRUE(wanted == "Charged" || DeliverUntilStoppedAt(run, wanted));
+        StartAgain(run);
         EXPECT_FALSE(run.Profile().IsDecalBundleLocked("Bought"));
         EXPECT_FALSE(run.Profile().IsDecalLocked("Bought_decal"));
         EXPECT_TRUE(run.Profile().IsDecalBundleLocked("Waiting")) << "not paid for";
+        EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+        EXPECT_TRUE(run.store->GetUnfinishedTransactions().empty());
+    }
+}
+
+// An XP conversion paid for and stopped at any step of its grant converts, at the next start, exactly the
+// amount recorded for its product once: the category loses what the universal XP gains, and the record goes.
+TEST(ZorbsXR9GamePurchases, AnXPConversionStoppedAtAnyStepConvertsItsAmountOnceAtTheNextStart)
+{
+    constexpr const char *kConversion = "zwqvorn_powers_xp_convert_2000";
+    for (const char *step : {"QueueWritten", "Granted", "ProfileSaved", "StoreFinished"})
+    {
+        SCOPED_TRACE(step);
+        CPurchaseGame run;
+        ASSERT_TRUE(run.loaded);
+        std::vector<SProductInfo> products = run.store->GetProducts();
+        products.push_back({kConversion, "", true, "", "", ""});
+        run.store->SetProducts(products);
+        CPowerTreesModule &trees = run.Profile().m_powerTrees;
+        trees.AddPowerXPForCategory(5, 3000 - trees.GetPowerXPForCategory(5));
+        trees.AddXP(-trees.GetUniversalXP());
+        trees.RecordXPConversion(kConversion, 1200, 5);
+        run.Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
+        ASSERT_TRUE(run.Profile().Save(&run.files, nullptr));
+        run.store->ScriptPayment(kConversion, "C-1");
+        EXPECT_TRUE(DeliverUntilStoppedAt(run, step));
+        StartAgain(run);
+        CPowerTreesModule &loaded = run.Profile().m_powerTrees;
+        EXPECT_EQ(loaded.GetPowerXPForCategory(5), 3000 - 1200);
+        EXPECT_EQ(loaded.GetUniversalXP(), 1200);
+        EXPECT_TRUE(loaded.GetXPConversions().empty());
         EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
         EXPECT_TRUE(run.store->GetUnfinishedTransactions().empty());
     }

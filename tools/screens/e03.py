@@ -1,4 +1,4 @@
-"""The powers screens: the hub's button icons, the powers screen's header band and category pictures, its
+"""The powers screens: the hub's three button icons, the powers screen's header band and category pictures, its
 green, greyed and gold buttons, the converter's slider and arrows, and the bonus XP popup's box and button."""
 
 from make_screens import actor, disc, flashing_button, key, rounded, single, stage, text_cell  # noqa: F401
@@ -56,6 +56,7 @@ CATEGORY_PICTURES = [
 def lobby_cells():
     return [
         ("towers_icon", lettered(30, 30, (70, 110, 200), "T")),
+        ("powers_icon", lettered(30, 30, (230, 120, 40), "P")),
         ("zorb_decals_icon", lettered(30, 30, (200, 70, 150), "Z")),
         ("leaderboard_header", lambda f: rounded(480 * f, 40 * f, 4 * f, lambda u, v: (30 + 20 * v, 50 + 20 * v, 110))),
         ("towers_store_button_blank", lambda f: disc(20 * f, 0, lambda x, y: (250, 210, 70))),

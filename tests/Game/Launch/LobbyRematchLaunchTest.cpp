@@ -12,9 +12,13 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_Rematch.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Lobby/RematchRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Settings/PowersSession.h"
+#include "Game/Settings/PowersSettings.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Platform/Shared/AdManager.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -41,6 +45,18 @@ void UseRematchRoom(CGameSystemPointers *bundle)
     ASSERT_TRUE(bundle->m_pRoomList->RebuildCache(rooms.get_array(), true));
 }
 
+// The launched game's settled menu with the rematch room; the bundle stays null when it was not reached.
+void ReachRematchRoom(CUIDriver &driver, CGameSystemPointers *&bundle)
+{
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRematchMenuFrames) &&
+                driver.RunUntilMenuSettled(kRematchMenuFrames));
+    // The saved profile is read during the menu's walk: the test's changes must not be read over.
+    ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
+    UseRematchRoom(driver.GetGame().GetSystemPointers());
+    bundle = driver.GetGame().GetSystemPointers();
+}
+
 CLobbyScreen *OpenPostMatchLobby(CUIDriver &driver)
 {
     SLobbyScreenData data;
@@ -65,13 +81,9 @@ using namespace LobbyRematchLaunchDetail;
 TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
 {
     CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRematchMenuFrames) &&
-                driver.RunUntilMenuSettled(kRematchMenuFrames));
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    // The saved profile is read during the menu's walk: the test's changes must not be read over.
-    ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
-    UseRematchRoom(bundle);
+    CGameSystemPointers *bundle = nullptr;
+    ReachRematchRoom(driver, bundle);
+    ASSERT_NE(bundle, nullptr);
     bundle->m_pAdHandler->SetAllowedPlacement(CLobbyModule_Rematch::kMedallionsPlacement);
     CLobbyScreen *lobby = OpenPostMatchLobby(driver);
     ASSERT_NE(lobby, nullptr);
@@ -130,5 +142,62 @@ TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
     events->SendEvent(new CAdEndedEvent());
     EXPECT_EQ(bundle->m_pProfile->m_levels.Medallions, before + 50) << "a repeated callback grants nothing";
     EXPECT_TRUE(bundle->m_pProfile->IsMatchRewarded("match-7#medallions"));
+    bundle->m_pAdHandler->SetAllowedPlacement("");
+}
+
+// A match that earned universal XP offers it again for an advert, once the show rule and the ad handler allow
+// it: the popup opens over the rematch step with the XP multiplied by the setting (rounded up); the advert's
+// payout joins the rows' bonus.
+TEST(LobbyRematchLaunch, AMatchWithUniversalXPOffersBonusXpForAnAdvert)
+{
+    CUIDriver driver;
+    CGameSystemPointers *bundle = nullptr;
+    ReachRematchRoom(driver, bundle);
+    ASSERT_NE(bundle, nullptr);
+    bundle->m_pAdHandler->SetAllowedPlacement(CLobbyModule_Rematch::kBonusXpPlacement);
+    SProfileSocial &social = bundle->m_pProfile->m_social;
+    social.XpInventory = 2;
+    // Refilled just now: no refill is due.
+    social.XpLastRefresh = static_cast<std::uint64_t>(bundle->m_pProfile->ServerNowMS());
+    social.XpDeclinedGames = 0;
+    Powers::Session::ClearLastXPChanges();
+    Powers::Session::last_xp_change = {41, 1.0f};
+    Powers::Session::SetLastXPChangeForCategory(2, {20, 1.0f});
+    const float multiplier = Powers::Settings::xp_ad_multiplier;
+    CLobbyScreen *lobby = OpenPostMatchLobby(driver);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->FindChildScreen(BonusXpAdPopupScreen::kName) != nullptr; }, kRematchFrames));
+    auto *popup = dynamic_cast<BonusXpAdPopupScreen *>(driver.FindScreen(BonusXpAdPopupScreen::kName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetLines(),
+              std::vector<std::string>({"Track XP: +" + std::to_string(RematchRules::OfferedXP(20, multiplier)),
+                                        "Universal XP: +" + std::to_string(RematchRules::OfferedXP(41, multiplier))}));
+    EXPECT_EQ(popup->GetAdsLeftText(), "2 Left");
+    auto *rematch = dynamic_cast<CLobbyModule_Rematch *>(lobby->GetModule());
+    ASSERT_NE(rematch, nullptr);
+    EXPECT_TRUE(rematch->IsBonusXpOffered());
+    // The lobby's back button waits for the popup.
+    EXPECT_FALSE(lobby->HandleBackButton());
+    ASSERT_TRUE(driver.RunUntilPopupOpen(BonusXpAdPopupScreen::kName, kRematchFrames));
+    EXPECT_EQ(rematch->GetXPRows(), std::vector<std::string>({"Track: 20 + 0", "Universal: 41 + 0"}));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_bonus_xp_offer.png").empty());
+    }
+
+    const std::int64_t universal = bundle->m_pProfile->m_powerTrees.GetUniversalXP();
+    bundle->m_pAdManager->SetAdvertReady("medallions", 1);
+    ASSERT_TRUE(driver.Tap(BonusXpAdPopupScreen::kName, BonusXpAdPopupScreen::kWatchButton));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CRewardedAdPopup::kName, kRematchFrames));
+    ASSERT_TRUE(driver.Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->FindChildScreen(BonusXpAdPopupScreen::kName) == nullptr; }, kRematchFrames));
+    const std::int64_t track = RematchRules::OfferedXP(20, multiplier);
+    const std::int64_t bonus = RematchRules::OfferedXP(41, multiplier);
+    EXPECT_EQ(bundle->m_pProfile->m_powerTrees.GetUniversalXP(), universal + bonus);
+    EXPECT_EQ(rematch->GetXPRows(), std::vector<std::string>({"Track: 20 + " + std::to_string(track),
+                                                              "Universal: 41 + " + std::to_string(bonus)}));
+    EXPECT_EQ(social.XpInventory, 1);
+    EXPECT_EQ(social.XpDeclinedGames, 0);
+    Powers::Session::ClearLastXPChanges();
     bundle->m_pAdHandler->SetAllowedPlacement("");
 }

@@ -3,21 +3,35 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Events/Observer.h"
+#include "Game/AdHandler.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/PowerTreeDisplay.h"
 #include "Game/Objects/UI/SliderControl.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersZorbsMenuScreen.h"
+#include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Settings/PowersSettings.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "IAP/StoreInterface.h"
+#include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Support/LogCapture.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace PowersScreensLaunchTestDetail
 {
@@ -28,7 +42,20 @@ constexpr int kPopupFrames = 600;
 // powers screens.
 struct SPowersRun
 {
+    // Before the run: every line the screens log is seen.
+    CLogCapture log;
     SIdleMenu idle;
+
+    // The log's lines about a sprite, sheet or layout that could not be found.
+    std::vector<std::string> MissingAssets() const
+    {
+        std::vector<std::string> missing;
+        for (const std::string &line : log.Lines())
+            for (const char *sign : {"No SSpriteInfo found", "No texture found", "File does not exist", "could not be found"})
+                if (line.find(sign) != std::string::npos)
+                    missing.push_back(line);
+        return missing;
+    }
 
     CMainMenuScreen *Reach()
     {
@@ -143,6 +170,7 @@ TEST(PowersScreensLaunch, TheHubLeadsToThePowersScreenAndBackToTheMenu)
     EXPECT_FLOAT_EQ(slides[2].button->GetPosition().x, half - 25.0f);
     EXPECT_LT(slides[0].button->GetPosition().y, slides[1].button->GetPosition().y);
     EXPECT_LT(slides[1].button->GetPosition().y, slides[2].button->GetPosition().y);
+    run.Driver().RunFrames(30);
     EXPECT_FALSE(run.Driver().SaveScreenshot("powers_hub.png").empty());
 
     ASSERT_TRUE(run.Tap(CPowersTowersZorbsMenuScreen::kName, "Powers"));
@@ -185,7 +213,71 @@ TEST(PowersScreensLaunch, TheHubLeadsToThePowersScreenAndBackToTheMenu)
     ASSERT_TRUE(run.idle.RunTo(CMainMenuScreen::eIdle));
     run.Driver().RunFrames(5);
     EXPECT_EQ(run.Driver().FindScreen(CPowersTowersZorbsMenuScreen::kName), nullptr);
+    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
 }
+
+// Counts the hides of the earn buttons.
+struct SEarnHides : CObserver<CHideEarnEnergyEvent>, CObserver<CHideEarnMedallionsEvent>
+{
+    explicit SEarnHides(CEventManager *events)
+    {
+        CObserver<CHideEarnEnergyEvent>::Subscribe(events);
+        CObserver<CHideEarnMedallionsEvent>::Subscribe(events);
+    }
+    ~SEarnHides() override
+    {
+        CObserver<CHideEarnEnergyEvent>::Unsubscribe(CObserver<CHideEarnEnergyEvent>::GetSubscribedManager());
+        CObserver<CHideEarnMedallionsEvent>::Unsubscribe(CObserver<CHideEarnMedallionsEvent>::GetSubscribedManager());
+    }
+    void HandleEvent(CHideEarnEnergyEvent *, bool &) override { ++energy; }
+    void HandleEvent(CHideEarnMedallionsEvent *, bool &) override { ++medallions; }
+    int energy = 0;
+    int medallions = 0;
+};
+
+// Back from the hub hides the earn-energy button only above 4 energy, the earn-medallions button always.
+TEST(PowersScreensLaunch, BackFromTheHubHidesTheEarnEnergyButtonAboveFourEnergy)
+{
+    SPowersRun run;
+    ASSERT_NE(run.Reach(), nullptr);
+    for (const auto &[energy, hidden] : {std::pair<std::uint64_t, int>{4, 0}, std::pair<std::uint64_t, int>{5, 1}})
+    {
+        SCOPED_TRACE(energy);
+        // Spent, so that the recharge clock starts now and no recharge lands meanwhile.
+        CPlayerProfileV1 &profile = run.Profile();
+        if (profile.GetEnergy() > energy)
+            profile.SpendEnergy(profile.GetEnergy() - energy, "test");
+        else
+            profile.AddEnergy(energy - profile.GetEnergy(), "test", false);
+        ASSERT_NE(run.OpenHub(), nullptr);
+        SEarnHides hides(run.Bundle().m_pEventManager);
+        ASSERT_TRUE(run.Tap(CPowersTowersZorbsMenuScreen::kName, "Back"));
+        ASSERT_TRUE(run.idle.RunTo(CMainMenuScreen::eIdle));
+        ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(CPowersTowersZorbsMenuScreen::kName) == nullptr; }));
+        EXPECT_EQ(profile.GetEnergy(), energy);
+        EXPECT_EQ(hides.energy, hidden);
+        EXPECT_EQ(hides.medallions, 1);
+    }
+    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+}
+
+// The loadout's events in order: '-' a deselected power, '+' a selected one.
+struct SLoadoutEvents : CObserver<PowerSelectedEvent>, CObserver<PowerDeselectedEvent>
+{
+    explicit SLoadoutEvents(CEventManager *manager)
+    {
+        CObserver<PowerSelectedEvent>::Subscribe(manager);
+        CObserver<PowerDeselectedEvent>::Subscribe(manager);
+    }
+    ~SLoadoutEvents() override
+    {
+        CObserver<PowerSelectedEvent>::Unsubscribe(CObserver<PowerSelectedEvent>::GetSubscribedManager());
+        CObserver<PowerDeselectedEvent>::Unsubscribe(CObserver<PowerDeselectedEvent>::GetSubscribedManager());
+    }
+    void HandleEvent(PowerSelectedEvent *event, bool &) override { events.emplace_back('+', event->m_power); }
+    void HandleEvent(PowerDeselectedEvent *event, bool &) override { events.emplace_back('-', event->m_power); }
+    std::vector<std::pair<char, std::uint64_t>> events;
+};
 
 // The unlock is paid from the category's XP first and, after a confirmation, from universal XP; short of both
 // an alert tells so and nothing changes. An unlocked power whose category has no slot is equipped in the slot
@@ -284,10 +376,14 @@ TEST(PowersScreensLaunch, UnlockPaysFromTheCategoryAndEquipsInThePickedSlot)
         EXPECT_TRUE(run.MirrorMatchesProfile(*screen));
     }
 
-    // Equip the unlocked power in slot 1: the tower category leaves its slot and the screen follows.
+    // Equip the unlocked power in slot 1: the tower category leaves its slot (its power deselected first) and
+    // the screen follows.
+    const std::uint64_t towerPower = run.Trees().GetPowerSelectedForCategory(3);
     ASSERT_TRUE(run.TapNode(*screen, power));
     ASSERT_NE(run.Popup<PowerUnlockPopupScreen>(PowerUnlockPopupScreen::kName), nullptr);
+    SLoadoutEvents loadout(run.Bundle().m_pEventManager);
     ASSERT_TRUE(run.Tap(PowerUnlockPopupScreen::kName, "EquipPower_1"));
+    EXPECT_EQ(loadout.events, (std::vector<std::pair<char, std::uint64_t>>{{'-', towerPower}, {'+', power}}));
     ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(PowerUnlockPopupScreen::kName) == nullptr; }));
     EXPECT_EQ(run.Trees().GetSlotCategories(), (CPowerTreesModule::tSlots{2, 6, 4}));
     EXPECT_EQ(run.Trees().GetPowerSelectedForCategory(6), power);
@@ -295,6 +391,32 @@ TEST(PowersScreensLaunch, UnlockPaysFromTheCategoryAndEquipsInThePickedSlot)
     EXPECT_TRUE(screen->GetSlots()[1].hasPower);
     EXPECT_EQ(screen->GetSlots()[1].power, power);
     EXPECT_FALSE(run.Driver().SaveScreenshot("powers_management_equipped.png").empty());
+
+    // A power of no cost unlocks at once with nothing spent; its category holds slot 1, so it is equipped there.
+    const std::uint64_t root = PowerCategories::Find(6)->root;
+    ASSERT_EQ(run.Trees().GetPowerUnlockCost(*powers->GetInfoForType(root), *powers), 0);
+    std::vector<std::uint64_t> unlocked = run.Trees().GetPowersUnlockedForCategory(6);
+    std::erase(unlocked, root);
+    run.Trees().SetPowersUnlockedForCategory(6, unlocked);
+    const std::int64_t categoryXP = run.Trees().GetPowerXPForCategory(6);
+    const std::int64_t universalXP = run.Trees().GetUniversalXP();
+    screen->RefreshDisplay(true);
+    SEventLog freeLog("unlockedPower");
+    ASSERT_TRUE(run.TapNode(*screen, root));
+    ASSERT_NE(run.Popup<PowerUnlockPopupScreen>(PowerUnlockPopupScreen::kName), nullptr);
+    ASSERT_TRUE(run.Tap(PowerUnlockPopupScreen::kName, PowerUnlockPopupScreen::kUnlockButton));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !freeLog.events.empty(); }));
+    EXPECT_EQ(freeLog.Value(0, "unlock_cost"), "0");
+    EXPECT_EQ(freeLog.Value(0, "category_xp_spent"), "0");
+    EXPECT_EQ(freeLog.Value(0, "universal_xp_spent"), "0");
+    EXPECT_EQ(run.Trees().GetPowerXPForCategory(6), categoryXP);
+    EXPECT_EQ(run.Trees().GetUniversalXP(), universalXP);
+    EXPECT_EQ(run.Trees().GetPowerSelectedForCategory(6), root);
+    EXPECT_TRUE(run.MirrorMatchesProfile(*screen));
+    ASSERT_TRUE(run.Tap(PowerUnlockPopupScreen::kName, "Close"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(PowerUnlockPopupScreen::kName) == nullptr; }));
+    EXPECT_EQ(freeLog.events.size(), 1u);
+    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
 }
 
 // The converter offers the smallest tier that covers the chosen amount; the store's answer decides: a cancel
@@ -374,5 +496,222 @@ TEST(PowersScreensLaunch, TheConverterBuysTheCoveringTierAndConvertsTheAmountOfI
     ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Trees().GetUniversalXP() == 4200; }));
     EXPECT_EQ(run.Trees().GetPowerXPForCategory(5), 9000 - 4200);
     EXPECT_TRUE(run.Trees().GetXPConversions().empty());
+    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+}
+
+// The shipped premium items without the named ones.
+json_spirit::mValue PremiumItemsWithout(const std::vector<std::string> &left)
+{
+    std::ifstream file(std::string(QF_SOURCE_DIR) + "/Assets/JSON/premium_items.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    json_spirit::mValue document;
+    if (!json_spirit::read(text.str(), document) || document.type() != json_spirit::obj_type)
+        return document;
+    json_spirit::mArray &items = document.get_obj()["Items"].get_array();
+    std::erase_if(items, [&left](const json_spirit::mValue &item) {
+        const json_spirit::mObject &fields = item.get_obj();
+        const auto id = fields.find("ProductID");
+        return id != fields.end() && id->second.type() == json_spirit::str_type &&
+               std::find(left.begin(), left.end(), id->second.get_str()) != left.end();
+    });
+    return document;
+}
+
+// A tier the premium items lack is passed over for the next one up; with none above, Convert answers with an
+// alert and stays, recording and buying nothing.
+TEST(PowersScreensLaunch, TheConverterPassesOverAMissingTierAndAlertsWhenNoneCoversTheAmount)
+{
+    SPowersRun run;
+    ASSERT_NE(run.Reach(), nullptr);
+    CPremiumItemsManager *items = run.Bundle().m_pPremiumItemsManager;
+    CStoreInterface *store = run.Driver().GetGame().m_pStoreInterface;
+    ASSERT_NE(items, nullptr);
+    items->LoadDocument(PremiumItemsWithout({"Powers_Xp_Convert_1000", "Powers_Xp_Convert_3000", "Powers_Xp_Convert_4000",
+                                             "Powers_Xp_Convert_6000"}),
+                        store);
+    run.Trees().AddPowerXPForCategory(5, 2500);
+    CPowersManagementScreen *screen = run.OpenPowers();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(run.Tap(CPowersManagementScreen::kName, CPowersManagementScreen::kConvertButton));
+    auto *popup = run.Popup<ConvertXpPopupScreen>(ConvertXpPopupScreen::kName);
+    ASSERT_NE(popup, nullptr);
+    popup->GetSlider()->SetIndex(699);
+    EXPECT_EQ(popup->TierFor(popup->GetAmount()), 2000);
+    popup->GetSlider()->SetIndex(2099);
+    EXPECT_EQ(popup->TierFor(popup->GetAmount()), 0);
+    ASSERT_TRUE(run.Tap(ConvertXpPopupScreen::kName, "Convert"));
+    ASSERT_TRUE(run.Driver().RunUntilPopupOpen(CAlertScreen::kName, kPopupFrames));
+    EXPECT_FALSE(popup->IsWaiting());
+    EXPECT_TRUE(popup->GetPendingProduct().empty());
+    EXPECT_TRUE(run.Trees().GetXPConversions().empty());
+    EXPECT_FALSE(run.Driver().SaveScreenshot("convert_xp_no_tier.png").empty());
+    ASSERT_TRUE(run.Tap(CAlertScreen::kName, "AlertOk"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(CAlertScreen::kName) == nullptr; }));
+    EXPECT_NE(run.Driver().FindScreen(ConvertXpPopupScreen::kName), nullptr);
+    EXPECT_EQ(run.Trees().GetPowerXPForCategory(5), 2500);
+    items->LoadDocument(PremiumItemsWithout({}), store);
+    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+}
+
+// Counts the bonus XP grants announced.
+struct SBonusXpAnnouncements : CObserver<CBonusXpFromAdEvent>
+{
+    explicit SBonusXpAnnouncements(CEventManager *events) { Subscribe(events); }
+    ~SBonusXpAnnouncements() override { Unsubscribe(GetSubscribedManager()); }
+    void HandleEvent(CBonusXpFromAdEvent *event, bool &) override { received.push_back(event->universalXP); }
+    std::vector<std::uint64_t> received;
+};
+
+// The offer as the lobby opens it after a match: a child screen made by the screen factory, priority -10.
+BonusXpAdPopupScreen *OpenBonusOffer(SPowersRun &run, std::unique_ptr<BonusXpAdPopupScreenData> &data)
+{
+    CZorbsBaseScreen *popup = GetScreenForParadigm(BonusXpAdPopupScreen::kName, GetDeviceUserInterfaceParadigm(), &run.Bundle());
+    if (popup == nullptr || run.idle.menu == nullptr)
+        return nullptr;
+    run.idle.menu->AddScreen(popup, data.get(), 0, -10.0f);
+    return run.Popup<BonusXpAdPopupScreen>(BonusXpAdPopupScreen::kName);
+}
+
+std::unique_ptr<BonusXpAdPopupScreenData> BonusOffer()
+{
+    auto data = std::make_unique<BonusXpAdPopupScreenData>();
+    data->universalXP = 30;
+    data->multiplier = 2.5f;
+    // Out of order on purpose: the lines follow the categories' order.
+    data->categoryXP[6] = {40, 2.5f};
+    data->categoryXP[2] = {20, 2.5f};
+    return data;
+}
+
+// Watching pays the listed XP once, for this popup's own advert only: another placement's reward, a reward of
+// nothing and a second reward of the same showing pay nothing; the watch is counted when it pays.
+TEST(PowersScreensLaunch, TheBonusXpOfferPaysItsOwnAdvertOnce)
+{
+    SPowersRun run;
+    ASSERT_NE(run.Reach(), nullptr);
+    CPlayerProfileV1 &profile = run.Profile();
+    profile.m_social.XpInventory = 3;
+    profile.m_social.XpGames = 4;
+    profile.m_social.XpDeclinedGames = 2;
+    const std::int64_t universal = run.Trees().GetUniversalXP();
+    const std::int64_t track = run.Trees().GetPowerXPForCategory(2);
+    const std::int64_t eco = run.Trees().GetPowerXPForCategory(6);
+    SEventLog log("earnedPowerXP");
+    SBonusXpAnnouncements announced(run.Bundle().m_pEventManager);
+
+    std::unique_ptr<BonusXpAdPopupScreenData> data = BonusOffer();
+    BonusXpAdPopupScreen *popup = OpenBonusOffer(run, data);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetLines(), std::vector<std::string>({"Track XP: +20", "Eco XP: +40", "Universal XP: +30"}));
+    EXPECT_EQ(popup->GetAdsLeftText(), "3 Left");
+    EXPECT_FALSE(run.Driver().SaveScreenshot("bonus_xp_ad_popup.png").empty());
+
+    run.Bundle().m_pAdManager->SetAdvertReady("medallions", 1);
+    ASSERT_TRUE(run.Tap(BonusXpAdPopupScreen::kName, BonusXpAdPopupScreen::kWatchButton));
+    ASSERT_TRUE(run.Driver().RunUntilPopupOpen(CRewardedAdPopup::kName, kPopupFrames));
+    EXPECT_TRUE(popup->IsWatching());
+    ASSERT_FALSE(run.Bundle().m_pAdHandler->GetRewardedAdRequests().empty());
+    EXPECT_EQ(run.Bundle().m_pAdHandler->GetRewardedAdRequests().back(),
+              std::make_pair(std::string("bonusxp"), std::string("BonusXp_WATCHAD")));
+    // Asking is not yet watching: the counters wait for the payout.
+    EXPECT_EQ(profile.m_social.XpGames, 4);
+    EXPECT_EQ(profile.m_social.XpDeclinedGames, 2);
+
+    CEventManager *events = run.Bundle().m_pEventManager;
+    events->SendEvent(new CAdRewardEvent("medallions", "DailySpin", 5));
+    events->SendEvent(new CAdRewardEvent("bonusxp", "BonusXp_WATCHAD", 0));
+    EXPECT_FALSE(popup->HasPaid());
+    EXPECT_EQ(run.Trees().GetUniversalXP(), universal);
+
+    ASSERT_TRUE(run.Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return popup->HasPaid(); }));
+    ASSERT_NE(run.Driver().FindScreen(BonusXpAdPopupScreen::kName), nullptr);
+    events->SendEvent(new CAdRewardEvent("bonusxp", "BonusXp_WATCHAD", 1));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(BonusXpAdPopupScreen::kName) == nullptr; }));
+
+    EXPECT_EQ(run.Trees().GetUniversalXP(), universal + 30);
+    EXPECT_EQ(run.Trees().GetPowerXPForCategory(2), track + 20);
+    EXPECT_EQ(run.Trees().GetPowerXPForCategory(6), eco + 40);
+    EXPECT_EQ(profile.m_social.XpInventory, 2);
+    EXPECT_EQ(profile.m_social.XpGames, 0);
+    EXPECT_EQ(profile.m_social.XpDeclinedGames, 0);
+    EXPECT_EQ(announced.received, std::vector<std::uint64_t>({30}));
+    ASSERT_EQ(log.events.size(), 3u);
+    const std::pair<const char *, const char *> reported[] = {{"Universal", "30"}, {"Track", "20"}, {"Economy", "40"}};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log.Value(i, "category"), reported[i].first);
+        EXPECT_EQ(log.Value(i, "xp"), reported[i].second);
+        EXPECT_EQ(log.Value(i, "win"), "1");
+        EXPECT_EQ(log.Value(i, "reason"), "ad_for_bonus_xp");
+        EXPECT_EQ(log.Value(i, "multiplier"), "2");
+    }
+    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+}
+
+// Close, a touch starting outside the panel (its edge counts as outside) decline the offer; an advert that will
+// not show closes the popup without a decline; nothing is paid in any of these.
+TEST(PowersScreensLaunch, TheBonusXpOfferDeclinesOutsideThePanelAndClosesWhenNoAdvertShows)
+{
+    SPowersRun run;
+    ASSERT_NE(run.Reach(), nullptr);
+    CPlayerProfileV1 &profile = run.Profile();
+    profile.m_social.XpInventory = -1;
+    profile.m_social.XpDeclinedGames = 0;
+    const std::int64_t universal = run.Trees().GetUniversalXP();
+
+    struct SCase
+    {
+        const char *name;
+        // "outside", "edge", "Close" or "WatchAd" (no advert ready).
+        const char *how;
+        int declines;
+    };
+    const SCase cases[] = {
+        {"a touch outside", "outside", 1},
+        {"a touch on the edge", "edge", 2},
+        {"Close", "Close", 3},
+        {"no advert to show", "WatchAd", 3},
+    };
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        std::unique_ptr<BonusXpAdPopupScreenData> data = BonusOffer();
+        BonusXpAdPopupScreen *popup = OpenBonusOffer(run, data);
+        ASSERT_NE(popup, nullptr);
+        // No count of adverts yet: the settings' most.
+        EXPECT_EQ(popup->GetAdsLeftText(), std::to_string(Powers::Settings::xp_ad_inventory_max) + " Left");
+        run.Driver().RunFrames(2);
+        CBasePositionableObject *content = popup->GetContentRoot();
+        const CVec3 centre = content->GetWorldPosition();
+        const CVec2 scale = content->GetAccumulatedScale();
+        // The tap area is 3 units right of and 1 above the content's middle.
+        const float left = centre.x + 3.0f * scale.x - BonusXpAdPopupScreen::kTapAreaWidth * scale.x / 2.0f;
+        const CVec2 edge(left, centre.y);
+        EXPECT_FALSE(popup->IsInsideTapArea(edge));
+        EXPECT_TRUE(popup->IsInsideTapArea(CVec2(left + 1.0f, centre.y)));
+        const std::string how = entry.how;
+        if (how == "outside")
+            run.Driver().TapAt(CVec2(2.0f, 2.0f));
+        else if (how == "edge")
+            run.Driver().TapAt(edge);
+        else
+            ASSERT_TRUE(run.Tap(BonusXpAdPopupScreen::kName, how));
+        ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(BonusXpAdPopupScreen::kName) == nullptr; }));
+        EXPECT_EQ(profile.m_social.XpDeclinedGames, entry.declines);
+        EXPECT_EQ(run.Trees().GetUniversalXP(), universal);
+        EXPECT_EQ(run.Driver().FindScreen(CRewardedAdPopup::kName), nullptr);
+    }
+    EXPECT_NE(profile.m_social.XpLastDecline, 0u);
+    EXPECT_EQ(profile.m_social.XpInventory, -1);
+
+    // Missing data: the popup closes itself.
+    CZorbsBaseScreen *bad = GetScreenForParadigm(BonusXpAdPopupScreen::kName, GetDeviceUserInterfaceParadigm(), &run.Bundle());
+    ASSERT_NE(bad, nullptr);
+    run.idle.menu->AddScreen(bad, nullptr, 0, -10.0f);
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(BonusXpAdPopupScreen::kName) == nullptr; }));
+    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
 }
 }

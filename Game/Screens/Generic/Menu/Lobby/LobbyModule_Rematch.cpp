@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Settings/PowersSession.h"
+#include "Game/Settings/PowersSettings.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
@@ -69,11 +70,13 @@ float ReadGraceSeconds()
     return seconds >= 0.0 && seconds <= 600.0 ? static_cast<float>(seconds) : kDefaultGraceSeconds;
 }
 
-std::string XPRow(const char *label, std::uint64_t amount, float multiplier)
+// The row's match XP split into its base and bonus; XP granted afterwards (an advert's) joins the bonus.
+std::string XPRow(const char *label, std::uint64_t amount, float multiplier, std::uint64_t granted = 0)
 {
     const auto xp = static_cast<std::int64_t>(std::min<std::uint64_t>(amount, INT64_MAX));
     const RematchRules::SXPSplit split = RematchRules::SplitXP(xp, multiplier);
-    return std::string(label) + std::to_string(split.base) + " + " + std::to_string(split.bonus);
+    const auto extra = static_cast<std::int64_t>(std::min<std::uint64_t>(granted, INT64_MAX - split.bonus));
+    return std::string(label) + std::to_string(split.base) + " + " + std::to_string(split.bonus + extra);
 }
 } // namespace
 
@@ -90,6 +93,7 @@ CLobbyModule_Rematch::CLobbyModule_Rematch(eLobbyState lobbyState, eLobbyState n
         CObserver<CAdRewardEvent>::Subscribe(events);
         CObserver<CAdEndedEvent>::Subscribe(events);
         CObserver<CAdWillNotShow>::Subscribe(events);
+        CObserver<CBonusXpFromAdEvent>::Subscribe(events);
         CObserver<ScreenResizedEvent>::Subscribe(events);
         if (m_shareButton != nullptr)
             CObserver<COpenClanChatEvent>::Subscribe(events);
@@ -101,6 +105,7 @@ CLobbyModule_Rematch::~CLobbyModule_Rematch()
     CObserver<CAdRewardEvent>::Subscribe(nullptr);
     CObserver<CAdEndedEvent>::Subscribe(nullptr);
     CObserver<CAdWillNotShow>::Subscribe(nullptr);
+    CObserver<CBonusXpFromAdEvent>::Subscribe(nullptr);
     CObserver<COpenClanChatEvent>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     CObserver<MatchmakingEvents::CRematchReadyEvent>::Subscribe(nullptr);
@@ -238,9 +243,11 @@ void CLobbyModule_Rematch::BuildXPRows()
         if (!Powers::Session::HasLastXPChangeForCategory(entry.category))
             continue;
         const Powers::xp_change_t change = Powers::Session::GetLastXPChangeForCategory(entry.category);
-        m_xpRows.push_back(XPRow(entry.label, change.amount, change.multiplier));
+        m_xpRowValues.push_back({entry.category, entry.label, change.amount, change.multiplier, 0});
     }
-    m_xpRows.push_back(XPRow("Universal: ", universal.amount, universal.multiplier));
+    m_xpRowValues.push_back({kUniversalRow, "Universal: ", universal.amount, universal.multiplier, 0});
+    for (const SXPRowValue &row : m_xpRowValues)
+        m_xpRows.push_back(XPRow(row.label, row.amount, row.multiplier));
     if (m_root == nullptr)
         return;
     CFontManager *fonts = m_data.pointers != nullptr ? m_data.pointers->m_pFontManager : nullptr;
@@ -255,6 +262,7 @@ void CLobbyModule_Rematch::BuildXPRows()
         made->SetPosition(x, y);
         m_root->AddChild(made);
         RegisterOwnText("rematch_xp_" + std::to_string(row), made);
+        m_xpRowTexts.push_back(made);
     }
 }
 
@@ -312,6 +320,71 @@ void CLobbyModule_Rematch::Enter()
         m_doublePrizeButton->SetShown(m_doublePrizeOffered);
         m_doublePrizeButton->SetDisabled(!m_doublePrizeOffered, true);
     }
+    OfferBonusXpAd();
+}
+
+void CLobbyModule_Rematch::HandleEvent(CBonusXpFromAdEvent *event, bool &)
+{
+    if (event == nullptr || !m_bonusXpOffered)
+        return;
+    for (std::size_t index = 0; index < m_xpRowValues.size(); ++index)
+    {
+        SXPRowValue &row = m_xpRowValues[index];
+        const auto found = event->categoryXP.find(row.category);
+        if (found != event->categoryXP.end())
+            row.granted += found->second.first;
+        else if (row.category == kUniversalRow)
+            row.granted += event->universalXP;
+        else
+            continue;
+        m_xpRows[index] = XPRow(row.label, row.amount, row.multiplier, row.granted);
+        if (index < m_xpRowTexts.size() && m_xpRowTexts[index] != nullptr)
+            m_xpRowTexts[index]->SetText(m_xpRows[index]);
+    }
+}
+
+void CLobbyModule_Rematch::OfferBonusXpAd()
+{
+    CGameSystemPointers *pointers = m_data.pointers;
+    CPlayerProfileV1 *profile = pointers != nullptr ? pointers->m_pProfile : nullptr;
+    const C_AdHandler *ads = pointers != nullptr ? pointers->m_pAdHandler : nullptr;
+    const Powers::xp_change_t universal = Powers::Session::last_xp_change;
+    if (m_bonusXpOffered || m_xpRows.empty() || universal.amount == 0 || profile == nullptr || ads == nullptr ||
+        m_data.lobbyScreen == nullptr)
+        return;
+    if (pointers->m_pPowerFactory != nullptr && profile->GetPowerTrees().AreAllPowersUnlocked(*pointers->m_pPowerFactory))
+        return;
+    using Settings = Powers::Settings;
+    SProfileSocial &social = profile->m_social;
+    const auto now = static_cast<std::uint64_t>(std::max<std::int64_t>(profile->ServerNowMS(), 0));
+    const RematchRules::SInventoryRefill refill =
+        RematchRules::RefillInventory(social.XpInventory, social.XpLastRefresh, now, Settings::xp_ad_inventory_refresh_interval,
+                                      Settings::xp_ad_inventory_refresh_count, Settings::xp_ad_inventory_max);
+    social.XpInventory = refill.inventory;
+    social.XpLastRefresh = refill.lastRefill;
+    const RematchRules::SShowRule show = RematchRules::DecideShow(
+        social.XpDeclinedGames, social.XpGames, social.XpLastDecline, now,
+        {Settings::xp_ad_declines_before_hide, Settings::xp_ad_show_after_games, Settings::xp_ad_show_after_ms,
+         Settings::xp_ad_show_after_games_and_time});
+    social.XpDeclinedGames = show.refusals;
+    social.XpGames = show.matchesSinceReset;
+    profile->MarkDirty();
+    if (!Settings::xp_ad_enabled || !ads->IsAdAllowed(kBonusXpPlacement) || social.XpInventory == 0 || !show.mayShow)
+        return;
+    const float multiplier = Settings::xp_ad_multiplier;
+    const auto offered = [multiplier](std::uint64_t xp) {
+        return static_cast<std::uint64_t>(
+            RematchRules::OfferedXP(static_cast<std::int64_t>(std::min<std::uint64_t>(xp, INT64_MAX)), multiplier));
+    };
+    BonusXpAdPopupScreenData offer;
+    offer.universalXP = offered(universal.amount);
+    offer.multiplier = multiplier;
+    for (const SCategoryLabel &entry : kXPLabels)
+        if (Powers::Session::HasLastXPChangeForCategory(entry.category))
+            offer.categoryXP[entry.category] = {offered(Powers::Session::GetLastXPChangeForCategory(entry.category).amount),
+                                                multiplier};
+    m_bonusXpOffered = true;
+    m_data.lobbyScreen->ShowBonusXpAdPopup(offer);
 }
 
 void CLobbyModule_Rematch::Slide(float dt)

@@ -6,6 +6,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleParts.h"
+#include "Game/Screens/Generic/Menu/Powers/PowersScreenData.h"
 
 #include <array>
 #include <cstdint>
@@ -20,11 +21,12 @@ class ScreenResizedEvent;
 // as lobby events and show in speech bubbles. With two yeses the finished match's host asks matchmaking for a
 // new match and announces its id; the guest joins it by that id; once matchmaking is in the new match the
 // lobby is reset for it and waits for the opponent again. It also shows the match's XP rows, offers the
-// double prize to the winner and reports or shares the match. Main thread only.
+// double prize to the winner and bonus XP for an advert, and reports or shares the match. Main thread only.
 class CLobbyModule_Rematch : public CLobbyModule,
                              public CObserver<CAdRewardEvent>,
                              public CObserver<CAdEndedEvent>,
                              public CObserver<CAdWillNotShow>,
+                             public CObserver<CBonusXpFromAdEvent>,
                              public CObserver<COpenClanChatEvent>,
                              public CObserver<ScreenResizedEvent>,
                              public CObserver<MatchmakingEvents::CRematchReadyEvent>
@@ -44,6 +46,7 @@ public:
     static constexpr const char *kShareName = "ShareReplay";
     static constexpr const char *kQuitName = "Quit";
     static constexpr const char *kMedallionsPlacement = "medallions";
+    static constexpr const char *kBonusXpPlacement = "bonusxp";
     static constexpr const char *kDoubleWinPlacement = "DoubleGameWinRewardAdWatch";
     static constexpr float kSlideSeconds = 0.5f;
     static constexpr std::int32_t kIdleState = 1;
@@ -63,6 +66,8 @@ public:
     void HandleEvent(CAdRewardEvent *event, bool &stop) override;
     void HandleEvent(CAdEndedEvent *event, bool &stop) override;
     void HandleEvent(CAdWillNotShow *event, bool &stop) override;
+    // The XP an advert of the bonus offer paid joins the rows' bonus.
+    void HandleEvent(CBonusXpFromAdEvent *event, bool &stop) override;
     void HandleEvent(COpenClanChatEvent *event, bool &stop) override;
     void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CRematchReadyEvent *event, bool &stop) override;
@@ -76,6 +81,7 @@ public:
     const std::string &GetBubbleText(std::int32_t player) const { return m_bubbleTexts[player == 1 ? 1 : 0]; }
     bool IsRematchButtonActive() const;
     bool IsDoublePrizeOffered() const { return m_doublePrizeOffered; }
+    bool IsBonusXpOffered() const { return m_bonusXpOffered; }
     bool IsReportButtonActive() const;
     // The XP rows as shown: label, base and the part the multiplier added.
     const std::vector<std::string> &GetXPRows() const { return m_xpRows; }
@@ -92,6 +98,9 @@ private:
     void HandleAdOutcome();
     void BuildWidgets();
     void BuildXPRows();
+    // Once, for a match that earned universal XP: refills the bonus-XP adverts, applies the show rule and,
+    // when it and the settings and the ad handler allow it, offers the match's XP again for an advert.
+    void OfferBonusXpAd();
     void SetTitle(const std::string &text);
     void Slide(float dt);
 
@@ -122,9 +131,24 @@ private:
     bool m_disconnectLogged = false;
     bool m_reported = false;
     bool m_doublePrizeOffered = false;
+    bool m_bonusXpOffered = false;
     bool m_adRewarded = false;
     bool m_adEnded = false;
     bool m_adPending = false;
     std::uint32_t m_phraseDraw = 0;
     std::vector<std::string> m_xpRows;
+    // The universal row's category.
+    static constexpr std::uint64_t kUniversalRow = 0;
+    struct SXPRowValue
+    {
+        std::uint64_t category = 0;
+        const char *label = "";
+        std::uint64_t amount = 0;
+        float multiplier = 1.0f;
+        // Granted afterwards by the bonus offer's advert.
+        std::uint64_t granted = 0;
+    };
+    std::vector<SXPRowValue> m_xpRowValues;
+    // The rows' texts, in the rows' order (owned by the module's root).
+    std::vector<CTextObject *> m_xpRowTexts;
 };

@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/MainMenuScreen.h"
 #include "Game/Screens/TransitionScreen.h"
@@ -620,6 +621,16 @@ void CLobbyScreen::ShowReportPlayerScreen()
     data.matchId = m_lobbyData->matchData.matchId;
     data.bWonGame = m_lobbyData->winnerIndex == m_lobbyData->LocalIndex();
     AddPopup(CReportPlayerScreen::kName, &data, kAlertPriority);
+}
+
+void CLobbyScreen::ShowBonusXpAdPopup(const BonusXpAdPopupScreenData &offer)
+{
+    // A child of the lobby (its back button waits for it); the popup copies the offer as it opens.
+    CZorbsBaseScreen *popup = GetScreenForParadigm(BonusXpAdPopupScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (popup == nullptr)
+        return;
+    BonusXpAdPopupScreenData data = offer;
+    AddScreen(popup, &data, 0, kAlertPriority);
 }
 
 void CLobbyScreen::ShowSharePopup()

@@ -90,6 +90,7 @@ public:
     }
     void ShowReportPlayerScreen() override;
     void ShowSharePopup() override;
+    void ShowBonusXpAdPopup(const BonusXpAdPopupScreenData &offer) override;
     std::int32_t GetMatchmakingState() const override;
     bool RematchCreate() override;
     bool RematchJoin(const std::string &matchId) override;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+class BonusXpAdPopupScreenData;
 class CBaseButton;
 class CBattleCardDeckScreen;
 class CBasePositionableObject;
@@ -63,6 +64,9 @@ public:
     // back to the button delegate. Nothing where the lobby cannot show them.
     virtual void ShowReportPlayerScreen() {}
     virtual void ShowSharePopup() {}
+    // The offer of bonus XP for watching an advert ("BonusXpAdPopupScreen"); nothing where the lobby cannot
+    // show it.
+    virtual void ShowBonusXpAdPopup(const BonusXpAdPopupScreenData & /*offer*/) {}
     // The matchmaking manager's state id (1 idle, 12 in game; -1 without one) and its rematch requests, taken
     // only while idle (false otherwise).
     virtual std::int32_t GetMatchmakingState() const { return -1; }

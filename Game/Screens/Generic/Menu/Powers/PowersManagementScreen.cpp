@@ -24,6 +24,7 @@
 #include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -495,19 +496,22 @@ void CPowersManagementScreen::RefreshDisplay(bool rebuildTree)
     if (m_pTitle != nullptr)
     {
         m_pTitle->SetText(upper + "S");
-        const float half = m_pTitle->GetScaledWidth() / 2.0f;
+        // Laid out now: its width is the new text's, not the one shown before.
+        m_pTitle->RefreshVertices();
+        const float half = std::fabs(m_pTitle->GetScaledWidth()) / 2.0f;
         const std::string left = CategoryImage(category->imagePattern, "left");
         const std::string right = CategoryImage(category->imagePattern, "right");
         if (m_pLeftImage != nullptr && m_pTextureManager != nullptr)
         {
             m_pLeftImage->SetSpriteInfo(m_pTextureManager->GetSpriteInfoPtr(kManageShared, left), true);
-            m_pLeftImage->SetX(-half - 5.0f - m_pLeftImage->GetScaledWidth() / 2.0f);
+            m_pLeftImage->SetX(-half - 5.0f - std::fabs(m_pLeftImage->GetScaledWidth()) / 2.0f);
         }
         if (m_pRightImage != nullptr && m_pTextureManager != nullptr)
         {
             m_pRightImage->SetSpriteInfo(m_pTextureManager->GetSpriteInfoPtr(kManageShared, right), true);
             m_pRightImage->SetScale(right.find("right") == std::string::npos ? -1.0f : 1.0f, 1.0f);
-            m_pRightImage->SetX(half + 5.0f + m_pRightImage->GetScaledWidth() / 2.0f);
+            // A mirrored image has a negative width.
+            m_pRightImage->SetX(half + 5.0f + std::fabs(m_pRightImage->GetScaledWidth()) / 2.0f);
         }
     }
     const CPowerTreesModule *trees = profile != nullptr ? &profile->GetPowerTrees() : nullptr;

@@ -42,6 +42,31 @@ public:
     std::uint64_t m_category = 0;
 };
 
+// The bonus XP an advert after a match pays: universal XP and XP per power category (2 to 6), each amount
+// already multiplied; the multiplier is only reported.
+class BonusXpAdPopupScreenData : public IScreenData
+{
+public:
+    // Category to {XP, multiplier}.
+    using tCategoryXP = std::map<std::uint64_t, std::pair<std::uint64_t, float>>;
+    std::uint64_t universalXP = 0;
+    float multiplier = 0.0f;
+    tCategoryXP categoryXP;
+};
+
+// The bonus XP of an advert was granted and saved.
+class CBonusXpFromAdEvent : public IEvent
+{
+public:
+    CBonusXpFromAdEvent(std::uint64_t universal, float times, BonusXpAdPopupScreenData::tCategoryXP categories)
+        : universalXP(universal), multiplier(times), categoryXP(std::move(categories))
+    {
+    }
+    std::uint64_t universalXP = 0;
+    float multiplier = 0.0f;
+    BonusXpAdPopupScreenData::tCategoryXP categoryXP;
+};
+
 // The five categories the powers screens show, in paging order, with their names and trees.
 namespace PowerCategories
 {
