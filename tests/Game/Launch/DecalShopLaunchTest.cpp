@@ -274,3 +274,65 @@ TEST(DecalShopLaunch, TheStarterPackOpensOnceOnTheIdleMenuAtABattleScoreOf40)
     driver.RunFrames(10);
     EXPECT_EQ(driver.FindScreen(CStarterPackPopup::kName), nullptr);
 }
+
+// The club popup asks the store only when it is ready and stays open when a payment is refused. The starter pack's "Later", and the pack becoming owned, each end
+// the popup with its closing step run once.
+TEST(DecalShopLaunch, TheClubPopupWaitsForTheStoreAndTheStarterPackClosesOnceEachWay)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 &profile = Profile(idle);
+    profile.SetTutorialComplete(true);
+    CEventManager *events = driver.GetGame().GetSystemPointers()->m_pEventManager;
+    CStoreInterface *store = driver.GetGame().m_pStoreInterface;
+
+    store->ScriptReadiness(true, true, false);
+    events->SendEvent(new COpenMenuPopupEvent(CClubJoinPopup::kName, -10, nullptr, true, false));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CClubJoinPopup::kName, 600));
+    auto *club = dynamic_cast<CClubJoinPopup *>(driver.FindScreen(CClubJoinPopup::kName));
+    ASSERT_NE(club, nullptr);
+    ASSERT_NE(store->GetStoreState(), CStoreInterface::kStateReady);
+    ASSERT_TRUE(driver.Tap(CClubJoinPopup::kName, CClubJoinPopup::kBuyButton));
+    driver.RunFrames(10);
+    EXPECT_FALSE(club->IsBusyShown()) << "nothing asked of a store that is not ready";
+    EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
+
+    // Ready, a payment refused: the popup stays; its cancel button closes it.
+    store->ScriptReadiness(true, true, true);
+    store->SetOnline(true);
+    ASSERT_EQ(store->GetStoreState(), CStoreInterface::kStateReady);
+    store->ScriptAnswer(CStoreInterface::eAnswer::Fail);
+    ASSERT_TRUE(driver.Tap(CClubJoinPopup::kName, CClubJoinPopup::kBuyButton));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !club->IsBusyShown(); }));
+    driver.RunFrames(10);
+    EXPECT_EQ(driver.FindScreen(CClubJoinPopup::kName), club);
+    EXPECT_FALSE(profile.HasPremium("ClubRoomEntry"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CClubJoinPopup::kName, CClubJoinPopup::kLaterButton));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CClubJoinPopup::kName) == nullptr; }));
+
+    C_AdHandler *ads = driver.GetGame().GetAdHandler();
+    const std::string item = ads->GetStarterPackForSale();
+    const auto openPack = [&] {
+        driver.RunFrames(2);
+        ads->ShowStarterPackPopup(item);
+        CStarterPackPopup *pack = nullptr;
+        const bool open = driver.RunUntilPopupOpen(CStarterPackPopup::kName, 600);
+        if (open)
+            pack = dynamic_cast<CStarterPackPopup *>(driver.FindScreen(CStarterPackPopup::kName));
+        return pack;
+    };
+    CStarterPackPopup *pack = openPack();
+    ASSERT_NE(pack, nullptr);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CStarterPackPopup::kName, CStarterPackPopup::kLaterButton));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return pack->GetPopupState() != CPopupScreenBase::ePopup_Open; }));
+    EXPECT_EQ(pack->GetClosedCalls(), 1);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CStarterPackPopup::kName) == nullptr; }));
+
+    pack = openPack();
+    ASSERT_NE(pack, nullptr);
+    profile.SetPremium(item, true);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return pack->GetPopupState() != CPopupScreenBase::ePopup_Open; }));
+    EXPECT_EQ(pack->GetClosedCalls(), 1);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CStarterPackPopup::kName) == nullptr; }));
+}
