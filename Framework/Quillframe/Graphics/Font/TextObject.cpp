@@ -661,7 +661,8 @@ void CTextObject::ColourVertices(uint32_t first, uint32_t count, const CRGBA &co
 
 void CTextObject::SetAlpha(float alpha)
 {
-    const uint8_t a = alpha > 0.0f ? static_cast<uint8_t>(std::min(alpha, 1.0f) * 255.0f) : 0;
+    m_alpha = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
+    const auto a = static_cast<uint8_t>(m_alpha * 255.0f);
     m_colourTop.a = a;
     m_colourBottom.a = a;
     for (uint32_t i = 0; i < m_vertexCount; ++i)
@@ -757,11 +758,12 @@ void CTextObject::SetColourBetweenTags(const CRGBA &colour, const std::string &s
 void CTextObject::QueueDistanceFieldColours(bool withShadowColour, bool withMargins)
 {
     const float *m = m_colourMultiplier;
-    auto toFloats = [m](const CRGBA &c, float out[4]) {
+    // The text's own colours carry its alpha; the shadow and outline colours take it here.
+    auto toFloats = [m](const CRGBA &c, float out[4], float alpha = 1.0f) {
         out[0] = static_cast<float>(c.r) / 255.0f * m[0];
         out[1] = static_cast<float>(c.g) / 255.0f * m[1];
         out[2] = static_cast<float>(c.b) / 255.0f * m[2];
-        out[3] = static_cast<float>(c.a) / 255.0f * m[3];
+        out[3] = static_cast<float>(c.a) / 255.0f * m[3] * alpha;
     };
     float values[4];
     if (m_outline)
@@ -773,13 +775,14 @@ void CTextObject::QueueDistanceFieldColours(bool withShadowColour, bool withMarg
             const float width = m_outlineThickness / spriteScale;
             QueueFloats(m_shaderId, "OutlineWidth", &width, 1);
         }
-        toFloats(withShadowColour ? m_shadowColour : m_outlineColour, values);
+        toFloats(withShadowColour ? m_shadowColour : m_outlineColour, values, m_alpha);
         QueueFloats(m_shaderId, "OutlineColour", values, 4);
     }
     // The shader's "ColourTop" takes the bottom colour and "ColourBottom" the top one.
-    toFloats(withShadowColour ? m_shadowColour : m_colourBottom, values);
+    const float shadowAlpha = withShadowColour ? m_alpha : 1.0f;
+    toFloats(withShadowColour ? m_shadowColour : m_colourBottom, values, shadowAlpha);
     QueueFloats(m_shaderId, "ColourTop", values, 4);
-    toFloats(withShadowColour ? m_shadowColour : m_colourTop, values);
+    toFloats(withShadowColour ? m_shadowColour : m_colourTop, values, shadowAlpha);
     QueueFloats(m_shaderId, "ColourBottom", values, 4);
     if (withMargins)
     {
@@ -833,7 +836,7 @@ void CTextObject::Render(bool withChildren)
                 shadow.r = TintByte(m_shadowColour.r, m_colourMultiplier[0]);
                 shadow.g = TintByte(m_shadowColour.g, m_colourMultiplier[1]);
                 shadow.b = TintByte(m_shadowColour.b, m_colourMultiplier[2]);
-                shadow.a = TintByte(m_shadowColour.a, m_colourMultiplier[3]);
+                shadow.a = TintByte(m_shadowColour.a, m_colourMultiplier[3] * m_alpha);
                 for (uint32_t i = 0; i < count; ++i)
                 {
                     submitted[i].x += m_shadowOffset.x;

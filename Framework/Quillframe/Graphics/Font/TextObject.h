@@ -56,7 +56,7 @@ public:
     float GetRight() const override;
     float GetBottom() const override;
 
-    // Alpha 0..1 into both colours and every built vertex.
+    // Alpha 0..1 into both colours and every built vertex; the shadow and outline are drawn with it too.
     virtual void SetAlpha(float alpha);
     // Both colours; vertices from glyph firstGlyph on (white for distance-field fonts).
     virtual void SetColour(const CRGBA &colour, int32_t firstGlyph = 0);
@@ -139,6 +139,8 @@ protected:
     CVec2 m_shadowOffset{1.0f, 1.0f};
     CRGBA m_shadowColour{0, 0, 0, 128};
     float m_colourMultiplier[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The last SetAlpha: a faded text fades its shadow and outline with it.
+    float m_alpha = 1.0f;
     CVec2 m_spacing{0.0f, 0.0f};
     int32_t m_tabSize = 8;
     float m_wrapWidth = 0.0f;

@@ -215,3 +215,37 @@ TEST_F(TextColourTest, DistanceFieldUniformsAndShadowPass)
     // Shadow first, offset by one unit.
     EXPECT_FLOAT_EQ(drawn.draws[0][0].x, drawn.draws[1][0].x + 1.0f);
 }
+
+// A faded text fades its shadow and outline with it: a text faded out leaves nothing on screen.
+TEST_F(TextColourTest, TheAlphaFadesTheShadowAndTheOutlineToo)
+{
+    CTextObject text(font, "a");
+    text.SetShadow(true, CVec2(2.0f, 3.0f), CRGBA(0, 0, 0, 128));
+    struct Case
+    {
+        float alpha;
+        std::uint8_t textAlpha, shadowAlpha;
+    };
+    for (const Case &c : {Case{1.0f, 255, 128}, Case{0.5f, 127, 64}, Case{0.0f, 0, 0}, Case{1.0f, 255, 128}})
+    {
+        SCOPED_TRACE(c.alpha);
+        text.SetAlpha(c.alpha);
+        text.Render(true);
+        const SDrawn drawn = Capture();
+        ASSERT_EQ(drawn.draws.size(), 1u);
+        ASSERT_EQ(drawn.draws[0].size(), 12u);
+        EXPECT_EQ(drawn.draws[0][0].colour.a, c.shadowAlpha);
+        EXPECT_EQ(drawn.draws[0][6].colour.a, c.textAlpha);
+    }
+
+    CTextObject outlined(sdf, "a");
+    outlined.SetOutline(true, 0.25f, kRed);
+    outlined.SetShadow(true, CVec2(1.0f, 1.0f), CRGBA(0, 0, 0, 255));
+    outlined.SetAlpha(0.0f);
+    outlined.Render(true);
+    const SDrawn drawn = Capture();
+    ASSERT_EQ(drawn.values.size(), 9u);
+    // The shadow pass's outline and colours, then the text pass's outline: all see-through.
+    for (const std::size_t uniform : {1u, 2u, 3u, 6u, 7u, 8u})
+        EXPECT_EQ(drawn.values[uniform].back(), 0.0f) << uniform;
+}
