@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/TowerShopPurchases.h"
 #include "Game/Factories/TowerFactory.h"
 #include "IAP/StoreInterface.h"
@@ -137,6 +138,17 @@ struct SDeckAtIdle
     bool Settled()
     {
         return idle.run.RunUntil([&] { return deck() == nullptr || deck()->TakesInput(); }) && deck() != nullptr;
+    }
+    // The popup's "Club" opens the club offer headed with the card unlocks' head start; "CANCEL" closes it.
+    bool ClubOfferHeaded(const std::string &popup)
+    {
+        if (!MenuTaps::TapWhenStill(driver(), popup, "Club") || !driver().RunUntilPopupOpen(CClubJoinPopup::kName, kDeckFrames))
+            return false;
+        EXPECT_EQ(driver().ReadText(CClubJoinPopup::kName, "Title"), CardLockedPopupScreen::kClubOfferHeading);
+        EXPECT_TRUE(Screenshot("card_club_offer.png"));
+        return MenuTaps::TapWhenStill(driver(), CClubJoinPopup::kName, CClubJoinPopup::kLaterButton) &&
+               idle.run.RunUntil([&] { return driver().FindScreen(CClubJoinPopup::kName) == nullptr; }) &&
+               driver().RunUntilPopupOpen(popup, kDeckFrames);
     }
     bool Screenshot(const std::string &name)
     {
@@ -413,6 +425,7 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
                   card6->GetWinGameTypeName() + " Wins\n2/" + std::to_string(card6->GetWinsRequired(false)));
         EXPECT_TRUE(at.Screenshot("card_locked_popup_win.png"));
         EXPECT_EQ(at.profile()->GetDeck(0), before);
+        EXPECT_TRUE(at.ClubOfferHeaded(CardLockedPopupScreen::kName));
         at.driver().PressBack();
         ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardLockedPopupScreen::kName) == nullptr; }));
         ASSERT_NE(at.deck(), nullptr) << "the popup closes over the deck screen";
@@ -434,6 +447,7 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
         EXPECT_FALSE(at.driver().ReadText(CardPromotionPopup::kName, "countdown").empty());
         EXPECT_EQ(at.driver().FindButton(CardPromotionPopup::kName, "ViewAll"), nullptr) << "the deck screen is open";
         EXPECT_TRUE(at.Screenshot("card_promotion_popup.png"));
+        EXPECT_TRUE(at.ClubOfferHeaded(CardPromotionPopup::kName)) << "last week's card offers the club";
         ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardPromotionPopup::kName, "Back"));
         ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardPromotionPopup::kName) == nullptr; }));
         ASSERT_NE(at.deck(), nullptr);

@@ -20,6 +20,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ShopScreenData.h"
 #include "Game/Screens/Generic/Menu/Store/StoreBusyOverlay.h"
 #include "Game/Screens/Generic/Menu/Store/TowerShopItems.h"
@@ -486,11 +487,12 @@ void CardLockedPopupScreen::SClubHeadStart::Show(bool member) const
 
 void CardLockedPopupScreen::OpenClubOffer(CZorbsBaseScreen &screen, CGameSystemPointers *bundle)
 {
-    if (screen.FindChildScreen("ClubJoinPopup") != nullptr)
+    if (screen.FindChildScreen(CClubJoinPopup::kName) != nullptr)
         return;
-    // The club offer takes its heading ("HEAD START ON CARD UNLOCKS") once it reads a record of its own.
-    if (CZorbsBaseScreen *club = GetScreenForParadigm("ClubJoinPopup", GetDeviceUserInterfaceParadigm(), bundle))
-        screen.AddScreen(club, nullptr, 0, kLockedPopupPriority);
+    // The offer reads its record in Init, within AddScreen.
+    SClubJoinPopupData data(nullptr, kClubOfferHeading);
+    if (CZorbsBaseScreen *club = GetScreenForParadigm(CClubJoinPopup::kName, GetDeviceUserInterfaceParadigm(), bundle))
+        screen.AddScreen(club, &data, 0, kLockedPopupPriority);
 }
 
 void CardLockedPopupScreen::ApplyClubState(bool member)

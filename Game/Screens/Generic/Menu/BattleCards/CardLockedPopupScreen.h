@@ -75,7 +75,8 @@ public:
     static SWinProgress WinProgressOf(const SBattleCardInfo &card, const CPlayerProfileV1 &profile, bool clubMember);
 
     // A won card's club head start: the "Club" button (text "Club: 50% Head Start!") reporting to the screen, and
-    // the members' banner, both under the parent. OpenClubOffer opens the club offer over the screen once.
+    // the members' banner, both under the parent. OpenClubOffer opens the club offer over the screen once, headed
+    // kClubOfferHeading.
     struct SClubHeadStart
     {
         CBaseButton *button = nullptr;
@@ -83,6 +84,7 @@ public:
         // A member sees the banner, anyone else the button.
         void Show(bool member) const;
     };
+    static constexpr const char *kClubOfferHeading = "HEAD START ON CARD UNLOCKS";
     static SClubHeadStart MakeClubHeadStart(CZorbsBaseScreen &screen, CGameSystemPointers *bundle,
                                             CBasePositionableObject &parent, const CVec2 &button, const CVec2 &banner);
     static void OpenClubOffer(CZorbsBaseScreen &screen, CGameSystemPointers *bundle);
