@@ -582,3 +582,76 @@ TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAn
     at.driver().PressBack();
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CBattleCardDeckScreen::kName) == nullptr; }));
 }
+
+// The card locked popup lists the other cards its tier brings. One held past half a second is shown large above
+// the list until the touch ends; a shorter hold shows nothing, and neither changes the profile.
+TEST(BattleCardDeckScreenLaunch, AnExtraCardOfTheLockedPopupIsZoomedWhileHeldPastHalfASecond)
+{
+    SDeckAtIdle at;
+    ASSERT_NE(at.idle.Reach(), nullptr);
+    CGameSystemPointers *bundle = at.pointers();
+    CPlayerProfileV1 *profile = at.profile();
+    // Cards 6 and 1 both come with tier 3 of the Roda Reraru, which the player owns to tier 2.
+    for (const char *name : {"6", "1"})
+    {
+        SBattleCardInfo *info = bundle->m_pBattleCardList->GetInfo(name, true);
+        ASSERT_NE(info, nullptr);
+        info->unlockMethod = CBattleCardDataList::kUnlock_Tower;
+        auto *tower = static_cast<SBattleCardTowerSection *>(info->sections[CBattleCardDataList::kSection_Tower].get());
+        ASSERT_NE(tower, nullptr);
+        tower->type = 0x2;
+        tower->pathLevels = {3, 0};
+    }
+    ASSERT_TRUE(profile->IsTowerUpgradeLocked(0x2, 3));
+    ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    json_spirit::mValue events;
+    ASSERT_TRUE(json_spirit::read(
+        R"([{"type":"zwqy_battleCardSpotlight","id":"past","metadata":{"cardID":"6"},"rewards":[],)"
+        R"("start":1600000000000,"end":1600000001000}])",
+        events));
+    CSpecialEvents::Instance()->LoadSpecialEventList(events);
+    profile->m_levels.VornCore = 100000;
+    CBattleCardDeckScreen *deck = at.OpenFromIdle();
+    ASSERT_NE(deck, nullptr);
+    at.TapAt(at.Card("6"));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardLockedPopupScreen::kName, kDeckFrames));
+    auto *popup = dynamic_cast<CardLockedPopupScreen *>(at.driver().FindScreen(CardLockedPopupScreen::kName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(at.driver().ReadText(CardLockedPopupScreen::kName, "extraCards"), "+ Unlocks 1 extra card");
+    ASSERT_NE(popup->GetExtraCards(), nullptr);
+    ASSERT_EQ(popup->GetExtraCards()->GetItemCount(), 1);
+    const CVec2 extra = SDeckAtIdle::Place(popup->GetExtraCards()->GetItem(0));
+    const std::uint64_t medallions = profile->GetMedallions();
+
+    struct Case
+    {
+        double seconds;
+        bool zoom;
+    };
+    for (const Case &c : {Case {0.4, false}, Case {0.6, true}})
+    {
+        SCOPED_TRACE(c.seconds);
+        at.driver().PressAt(extra);
+        at.driver().RunFrames(static_cast<int>(c.seconds / kStep + 0.5));
+        EXPECT_EQ(popup->IsZoomShown(), c.zoom);
+        if (c.zoom)
+        {
+            ASSERT_NE(popup->GetZoomCard(), nullptr);
+            ASSERT_NE(popup->GetZoomCard()->GetCard(), nullptr);
+            EXPECT_EQ(popup->GetZoomCard()->GetCard()->name, "1");
+            EXPECT_TRUE(at.Screenshot("card_locked_popup_extra_card_zoom.png"));
+        }
+        at.driver().ReleaseAt(extra);
+        at.driver().RunFrames(2);
+        EXPECT_FALSE(popup->IsZoomShown());
+        // The fade lasts 0.2 s; then the zoom is gone.
+        at.driver().RunFrames(20);
+        EXPECT_EQ(popup->GetZoomCard(), nullptr);
+        EXPECT_EQ(at.driver().FindScreen(CardLockedPopupScreen::kName), popup) << "the popup stays open";
+        EXPECT_EQ(at.driver().FindScreen(CConfirmationScreen::kName), nullptr);
+    }
+    EXPECT_EQ(profile->GetMedallions(), medallions);
+    EXPECT_TRUE(profile->IsTowerUpgradeLocked(0x2, 3));
+    at.driver().PressBack();
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardLockedPopupScreen::kName) == nullptr; }));
+}
