@@ -294,6 +294,18 @@ TEST(BattleCardPopupsLaunch, TheCardOfTheWeekPurchaseWaitEndsOnAnyAnswerOrAfterT
     store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
     ASSERT_TRUE(at.driver().Tap(CardPromotionPopup::kName, "Buy1"));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return profile->MeetsCardUnlockRequirements(*card); }));
+    // The card pulses once: up to 1.5 times its scale and back.
+    const SCardPromotionColumn &week = popup->GetColumn(1);
+    ASSERT_NE(week.card, nullptr);
+    float largest = 0.0f;
+    ASSERT_TRUE(at.idle.run.RunUntil([&] {
+        largest = std::max(largest, week.card->GetScale().x);
+        return at.driver().FindScreen(CardInformationPopupScreen::kName) != nullptr;
+    }));
+    EXPECT_GT(largest, week.cardScale * 1.4f);
+    EXPECT_LE(largest, week.cardScale * 1.5f + 1e-4f);
+    EXPECT_FLOAT_EQ(week.card->GetScale().x, week.cardScale);
+    EXPECT_FALSE(week.buyContainer->IsShown());
     ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardInformationPopupScreen::kName, kPopupFrames));
     EXPECT_EQ(at.driver().ReadText(CardPromotionPopup::kName, "state1"), CardPromotionPopup::kUnlockedText);
     EXPECT_FALSE(popup->IsPurchaseRunning());

@@ -199,6 +199,27 @@ TEST(CardPromotionPopupLogic, ColumnsProgressAndButtonNames)
         EXPECT_EQ(CardPromotionPopup::ColumnOfButton(n.name), n.column) << n.name;
 }
 
+// The unlock pulse grows the card by half and lifts it 10 units at 0.3 s, and is back at rest from 0.5 s.
+TEST(CardPromotionPopupLogic, TheUnlockPulseRisesAndReturns)
+{
+    struct SPose
+    {
+        float seconds;
+        float scale;
+        float rise;
+        bool done;
+    };
+    for (const SPose &p : {SPose {-0.1f, 1.0f, 0.0f, true}, SPose {0.0f, 1.0f, 0.0f, false}, SPose {0.15f, 1.375f, 7.5f, false},
+                           SPose {0.3f, 1.5f, 10.0f, false}, SPose {0.4f, 1.375f, 7.5f, false}, SPose {0.5f, 1.0f, 0.0f, true},
+                           SPose {2.0f, 1.0f, 0.0f, true}})
+    {
+        const SCardPulsePose pose = CardPromotionPopup::PulseAt(p.seconds);
+        EXPECT_NEAR(pose.scale, p.scale, 1e-4f) << p.seconds;
+        EXPECT_NEAR(pose.rise, p.rise, 1e-3f) << p.seconds;
+        EXPECT_EQ(pose.done, p.done) << p.seconds;
+    }
+}
+
 // The deck slot on sale follows the decks owned: slots 4 and 5, none with five decks.
 TEST(BattleCardDeckScreenLogic, NextDeckSlotItem)
 {
