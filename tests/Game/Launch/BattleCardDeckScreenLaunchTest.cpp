@@ -10,6 +10,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/BattleCards/BattleCardAnalytics.h"
 #include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
@@ -51,17 +52,18 @@ public:
     {
         if (event.GetName() == "cardDeckChanged")
             events.push_back(event.GetValues());
+        if (event.GetName() == "Purchase Started")
+            purchases.push_back(event.GetValues());
     }
     std::vector<std::vector<std::pair<std::string, std::string>>> events;
+    std::vector<std::vector<std::pair<std::string, std::string>>> purchases;
 };
 
+// Added again at each call: a new game's analytics start without it.
 CDeckChangeLog &DeckChanges()
 {
-    static CDeckChangeLog *log = [] {
-        auto *made = new CDeckChangeLog();
-        QFAnalytics::Instance()->AddBackEnd(made, "deckScreenTest", "1", false);
-        return made;
-    }();
+    static CDeckChangeLog *log = new CDeckChangeLog();
+    QFAnalytics::Instance()->AddBackEnd(log, "deckScreenTest", "1", false);
     return *log;
 }
 
@@ -241,9 +243,9 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
     at.driver().RunFrames(2);
     ASSERT_EQ(changes.events.size(), reportsBefore + 1) << "deck 0 changed, and only it";
     const auto &values = changes.events.back();
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.front().first, "deck_slot");
-    EXPECT_EQ(values.front().second, "0");
+    const std::string code = EncodeCardDeckForAnalytics(at.profile()->GetDeck(0), 1000);
+    EXPECT_EQ(values, (std::vector<std::pair<std::string, std::string>> {{"deck_slot", "0"}, {"deck", code}}));
+    EXPECT_EQ(code.find('1'), 0u) << "card 0 is on deck 1";
 }
 
 // A deck slot held past half a second shows its card large, and the release hides it; a shorter hold does not.
@@ -551,9 +553,14 @@ TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAn
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetProductId(), "zwqvorn_ZadiDaviv_3_4");
     EXPECT_EQ(at.driver().ReadText(CardLockedPopupScreen::kName, "buyLabel"), "Buy Tier 3 & 4 For");
+    CDeckChangeLog &analytics = DeckChanges();
+    const std::size_t purchasesBefore = analytics.purchases.size();
     store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
     ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardLockedPopupScreen::kName, "Buy"));
     EXPECT_TRUE(profile->IsTowerUpgradeLocked(storeCard.tower, 3)) << "nothing before the grant";
+    ASSERT_EQ(analytics.purchases.size(), purchasesBefore + 1) << "the store is asked once";
+    EXPECT_EQ(analytics.purchases.back(), (std::vector<std::pair<std::string, std::string>> {
+                                              {"ID", "zwqvorn_ZadiDaviv_3_4"}, {"Originating Screen", CardLockedPopupScreen::kName}}));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return !profile->IsTowerUpgradeLocked(storeCard.tower, 4); }));
     ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardInformationPopupScreen::kName, kDeckFrames));
     EXPECT_TRUE(at.driver().GetGame().GetPurchaseQueue().Empty());
@@ -579,6 +586,18 @@ TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAn
     EXPECT_FALSE(deck->IsBusy());
     EXPECT_NE(at.driver().FindButton(CBattleCardDeckScreen::kName, "ChangeDeck 3"), nullptr);
     EXPECT_TRUE(at.Screenshot("battle_card_deck_fourth_deck.png"));
+    // The fifth and last: "AddDeck" goes.
+    ASSERT_TRUE(at.Settled());
+    at.driver().RunFrames(20);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CBattleCardDeckScreen::kName, "AddDeck"));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CConfirmationScreen::kName, kDeckFrames));
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CConfirmationScreen::kName, "ConfirmYes_AddDeck"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return profile->GetNumDecks() == 5u && deck->GetShownDeckIndex() == 4; }));
+    at.driver().RunFrames(30);
+    CVec2 place;
+    EXPECT_TRUE(at.driver().FindPlace(CBattleCardDeckScreen::kName, "ChangeDeck 4", place));
+    EXPECT_FALSE(at.driver().FindPlace(CBattleCardDeckScreen::kName, "AddDeck", place)) << "no sixth deck";
     at.driver().PressBack();
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CBattleCardDeckScreen::kName) == nullptr; }));
 }
