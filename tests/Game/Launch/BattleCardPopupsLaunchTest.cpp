@@ -216,7 +216,7 @@ TEST(BattleCardPopupsLaunch, TheNewCardPopupShowsTheSpotlightCountAndClosesOnBac
     ASSERT_TRUE(at.Gone(CNewCardPopup::kName));
 }
 
-// The card of the week's "or unlock now" only asks the store. Any answer of the store ends the wait at once; with
+// The card of the week, with next week's card a mystery: its "or unlock now" only asks the store. Any answer of the store ends the wait at once; with
 // none the popup holds its input for 30 s, then logs the time-out and takes input again. A payment is granted by
 // the game's purchase queue, once, and the column then plays its unlock. Without a synchronised clock the popup
 // closes at once.
@@ -238,9 +238,14 @@ TEST(BattleCardPopupsLaunch, TheCardOfTheWeekPurchaseWaitEndsOnAnyAnswerOrAfterT
     ASSERT_FALSE(profile->MeetsCardUnlockRequirements(*card));
     const std::int64_t now = QXManager::Instance()->GetServerTime();
     json_spirit::mValue events;
+    // Next week's card is one this build does not have: a mystery.
+    const std::int64_t weekMS = 7 * 24 * 3600 * 1000LL;
     ASSERT_TRUE(json_spirit::read(R"([{"type":"zwqy_battleCardSpotlight","id":"now","metadata":{"cardID":"4"},)"
                                   R"("rewards":[],"start":)" + std::to_string(now - 1000) + R"(,"end":)" +
-                                      std::to_string(now + 7 * 24 * 3600 * 1000LL) + "}]",
+                                      std::to_string(now + weekMS) + "},"
+                                  R"({"type":"zwqy_battleCardSpotlight","id":"next","metadata":{"cardID":"77"},)"
+                                  R"("rewards":[],"start":)" + std::to_string(now + weekMS + 1) + R"(,"end":)" +
+                                      std::to_string(now + 2 * weekMS) + "}]",
                                   events));
     CSpecialEvents::Instance()->LoadSpecialEventList(events);
 
@@ -251,7 +256,12 @@ TEST(BattleCardPopupsLaunch, TheCardOfTheWeekPurchaseWaitEndsOnAnyAnswerOrAfterT
     ASSERT_NE(at.driver().FindButton(CardPromotionPopup::kName, "Buy1"), nullptr) << "the store sells this week's card";
     EXPECT_EQ(at.driver().ReadText(CardPromotionPopup::kName, "buyText1"), "or unlock now");
     EXPECT_FALSE(at.driver().ReadText(CardPromotionPopup::kName, "price1").empty());
-    EXPECT_EQ(popup->GetBuiltColumns(), (std::vector<float> {0.0f}));
+    EXPECT_EQ(popup->GetBuiltColumns(), (std::vector<float> {-60.0f, 60.0f})) << "this week's card and the mystery";
+    EXPECT_TRUE(popup->HasMysteryColumn());
+    EXPECT_EQ(at.driver().ReadText(CardPromotionPopup::kName, "mystery"), "Its a mystery!");
+    EXPECT_EQ(popup->GetWeekCard(2), nullptr);
+    ASSERT_NE(popup->GetMysteryCard(), nullptr);
+    EXPECT_EQ(popup->GetMysteryCard()->GetLayer(0).size(), 1u) << "the mystery is a closed card";
     if (at.driver().HasGraphics())
     {
         EXPECT_FALSE(at.driver().SaveScreenshot("card_promotion_popup_for_sale.png").empty());

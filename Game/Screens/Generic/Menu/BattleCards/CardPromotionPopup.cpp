@@ -396,6 +396,7 @@ void CardPromotionPopup::SetUpMysteryCard(const std::string &title, const CVec2 
     card->SetPosition(offset.x, offset.y - 30.0f);
     card->SetScale(scale, scale);
     root->AddChild(card);
+    m_mysteryCard = card;
     AddText(*root, kPromoSmallFont, "Its a mystery!", 0.0f, 39.0f, scale, "mystery");
 }
 
@@ -443,6 +444,7 @@ void CardPromotionPopup::Uninit()
     m_club = {};
     CPopupScreenBase::Uninit();
     m_columns = {};
+    m_mysteryCard = nullptr;
     m_countdown = nullptr;
     m_purchaseOverlay = nullptr;
     m_clubFill = nullptr;

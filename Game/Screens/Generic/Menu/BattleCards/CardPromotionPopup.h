@@ -106,6 +106,8 @@ public:
     const SBattleCardInfo *GetWeekCard(std::size_t index) const { return m_cards[index]; }
     const SCardPromotionColumn &GetColumn(std::size_t index) const { return m_columns[index]; }
     bool HasMysteryColumn() const { return m_mystery; }
+    // Next week's closed card when it is a mystery; null otherwise.
+    const CBattleCardDisplayItem *GetMysteryCard() const { return m_mysteryCard; }
     // The x of each column built, left to right.
     const std::vector<float> &GetBuiltColumns() const { return m_builtColumns; }
     bool IsPurchaseRunning() const;
@@ -132,6 +134,7 @@ private:
     std::array<const SBattleCardInfo *, 3> m_cards {};
     std::array<SCardPromotionColumn, 3> m_columns {};
     bool m_mystery = false;
+    CBattleCardDisplayItem *m_mysteryCard = nullptr;
     std::vector<float> m_builtColumns;
     CTextObject *m_countdown = nullptr;
     std::uint64_t m_weekEnd = 0;
