@@ -413,6 +413,11 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
     ASSERT_NE(deck, nullptr);
     ASSERT_TRUE(deck->GetCollection()->ContainsCard("6"));
     EXPECT_TRUE(at.Screenshot("battle_card_deck_won_cards_locked.png"));
+    // This week's card, not won yet, leads the collection.
+    ASSERT_NE(deck->GetCollection()->GetSpotlightCard(), nullptr);
+    EXPECT_EQ(deck->GetCollection()->GetSpotlightCard()->name, "4");
+    ASSERT_FALSE(deck->GetCollection()->GetShownCards().empty());
+    EXPECT_EQ(deck->GetCollection()->GetShownCards().front()->name, "4");
     const SBattleCardInfo *card6 = at.pointers()->m_pBattleCardList->GetInfo("6", true);
     {
         const std::vector<std::string> before = at.profile()->GetDeck(0);
@@ -471,6 +476,31 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
     at.driver().PressBack();
     ASSERT_TRUE(at.Settled());
     EXPECT_EQ(deck->GetSelection(), nullptr);
+
+    // Once this week's card is won, next week's card (6, not won) leads the collection instead.
+    unlocked.push_back("4");
+    ASSERT_TRUE(json_spirit::read(
+        R"([{"type":"zwqy_battleCardSpotlight","id":"now","metadata":{"cardID":"4"},"rewards":[],"start":)" +
+            std::to_string(now - 1000) + R"(,"end":)" + std::to_string(now + 7 * 24 * 3600 * 1000LL) + "}," +
+            R"({"type":"zwqy_battleCardSpotlight","id":"next","metadata":{"cardID":"6"},"rewards":[],"start":)" +
+            std::to_string(now + 7 * 24 * 3600 * 1000LL + 1) + R"(,"end":)" +
+            std::to_string(now + 14 * 24 * 3600 * 1000LL) + "}]",
+        events));
+    CSpecialEvents::Instance()->LoadSpecialEventList(events);
+    at.driver().PressBack();
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.deck() == nullptr && at.idle.Child(CRoomSelectScreen::kName) != nullptr; }));
+    auto *rooms = dynamic_cast<CRoomSelectScreen *>(at.idle.Child(CRoomSelectScreen::kName));
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CRoomSelectScreen::kName, "Deck"));
+    ASSERT_TRUE(at.driver().RunUntilScreenRunning(CBattleCardDeckScreen::kName, kDeckFrames))
+        << (at.driver().FindScreen(CardPromotionPopup::kName) != nullptr ? "the card of the week is open" : "");
+    ASSERT_TRUE(at.Idle());
+    CBattleCardCollectionDisplay *again = at.deck()->GetCollection();
+    ASSERT_NE(again->GetSpotlightCard(), nullptr);
+    EXPECT_EQ(again->GetSpotlightCard()->name, "6");
+    ASSERT_FALSE(again->GetShownCards().empty());
+    EXPECT_EQ(again->GetShownCards().front()->name, "6");
 }
 
 // A card of a tower tier: the locked popup offers the tier for medallions and the tower's tiers in the store.
