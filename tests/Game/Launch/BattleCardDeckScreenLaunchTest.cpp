@@ -152,6 +152,30 @@ struct SDeckAtIdle
                idle.run.RunUntil([&] { return driver().FindScreen(CClubJoinPopup::kName) == nullptr; }) &&
                driver().RunUntilPopupOpen(popup, kDeckFrames);
     }
+    // The card now comes with a tier of its tower; null when it has no tower section.
+    SBattleCardTowerSection *MakeTierCard(const char *name, std::uint32_t tier) const
+    {
+        SBattleCardInfo *info = pointers()->m_pBattleCardList->GetInfo(name, true);
+        if (info == nullptr)
+            return nullptr;
+        info->unlockMethod = CBattleCardDataList::kUnlock_Tower;
+        auto *tower = static_cast<SBattleCardTowerSection *>(info->sections[CBattleCardDataList::kSection_Tower].get());
+        if (tower != nullptr)
+            tower->pathLevels = {tier, 0};
+        return tower;
+    }
+    // A spotlight week of the card long over: the collection shows the card.
+    bool ShowPastSpotlightCard(const std::string &card)
+    {
+        json_spirit::mValue events;
+        if (!idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }) ||
+            !json_spirit::read(R"([{"type":"zwqy_battleCardSpotlight","id":"past","metadata":{"cardID":")" + card +
+                                   R"("},"rewards":[],"start":1600000000000,"end":1600000001000}])",
+                               events))
+            return false;
+        CSpecialEvents::Instance()->LoadSpecialEventList(events);
+        return true;
+    }
     bool Screenshot(const std::string &name)
     {
         return !driver().HasGraphics() || !driver().SaveScreenshot(name).empty();
@@ -525,22 +549,11 @@ TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAn
     const SCard storeCard {"1", 0x4};
     for (const SCard &card : {medallionCard, storeCard})
     {
-        SBattleCardInfo *info = bundle->m_pBattleCardList->GetInfo(card.name, true);
-        ASSERT_NE(info, nullptr);
-        info->unlockMethod = CBattleCardDataList::kUnlock_Tower;
-        auto *tower = static_cast<SBattleCardTowerSection *>(info->sections[CBattleCardDataList::kSection_Tower].get());
-        ASSERT_NE(tower, nullptr);
-        tower->pathLevels = {3, 0};
+        ASSERT_NE(at.MakeTierCard(card.name, 3), nullptr);
         ASSERT_TRUE(profile->IsTowerUpgradeLocked(card.tower, 3));
     }
-    // Card 6 is not marked visible: a spotlight week long over shows it in the collection.
-    ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
-    json_spirit::mValue events;
-    ASSERT_TRUE(json_spirit::read(
-        R"([{"type":"zwqy_battleCardSpotlight","id":"past","metadata":{"cardID":"6"},"rewards":[],)"
-        R"("start":1600000000000,"end":1600000001000}])",
-        events));
-    CSpecialEvents::Instance()->LoadSpecialEventList(events);
+    // Card 6 is not marked visible.
+    ASSERT_TRUE(at.ShowPastSpotlightCard("6"));
     profile->m_levels.VornCore = 100000;
     const STowerInfo *roda = bundle->m_pTowerFactory->GetInfoForType(medallionCard.tower);
     const std::uint32_t price = TowerShopPurchases::CardTierUnlockPrice(roda, medallionCard.tower, *profile, 3);
@@ -638,27 +651,16 @@ TEST(BattleCardDeckScreenLaunch, AnExtraCardOfTheLockedPopupIsZoomedWhileHeldPas
 {
     SDeckAtIdle at;
     ASSERT_NE(at.idle.Reach(), nullptr);
-    CGameSystemPointers *bundle = at.pointers();
     CPlayerProfileV1 *profile = at.profile();
     // Cards 6 and 1 both come with tier 3 of the Roda Reraru, which the player owns to tier 2.
     for (const char *name : {"6", "1"})
     {
-        SBattleCardInfo *info = bundle->m_pBattleCardList->GetInfo(name, true);
-        ASSERT_NE(info, nullptr);
-        info->unlockMethod = CBattleCardDataList::kUnlock_Tower;
-        auto *tower = static_cast<SBattleCardTowerSection *>(info->sections[CBattleCardDataList::kSection_Tower].get());
+        SBattleCardTowerSection *tower = at.MakeTierCard(name, 3);
         ASSERT_NE(tower, nullptr);
         tower->type = 0x2;
-        tower->pathLevels = {3, 0};
     }
     ASSERT_TRUE(profile->IsTowerUpgradeLocked(0x2, 3));
-    ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
-    json_spirit::mValue events;
-    ASSERT_TRUE(json_spirit::read(
-        R"([{"type":"zwqy_battleCardSpotlight","id":"past","metadata":{"cardID":"6"},"rewards":[],)"
-        R"("start":1600000000000,"end":1600000001000}])",
-        events));
-    CSpecialEvents::Instance()->LoadSpecialEventList(events);
+    ASSERT_TRUE(at.ShowPastSpotlightCard("6"));
     profile->m_levels.VornCore = 100000;
     CBattleCardDeckScreen *deck = at.OpenFromIdle();
     ASSERT_NE(deck, nullptr);
