@@ -88,17 +88,29 @@ TEST(BattleCardPopupsLaunch, TheCardInformationPopupNamesTheSetAndClosesByItsBut
         const char *label;
         const char *icon; // "" none
         bool banner;
+        bool defensive; // the power card's power made a category 1 power
     };
     const Case cases[] = {
-        {"0", "BASIC SET CARD", "", false},
-        {"1", "VETERAN SET CARD", "icon_veteran", false},
-        {"3", "OFFENSIVE POWER CARD", "large_power_card_attack", true},
+        {"0", "BASIC SET CARD", "", false, false},
+        {"1", "VETERAN SET CARD", "icon_veteran", false, false},
+        {"3", "OFFENSIVE POWER CARD", "large_power_card_attack", true, false},
+        {"3", "DEFENSIVE POWER CARD", "large_power_card_attack_defence", true, true},
     };
     for (const Case &c : cases)
     {
-        SCOPED_TRACE(c.card);
+        SCOPED_TRACE(c.label);
         const SBattleCardInfo *card = at.Card(c.card);
         ASSERT_NE(card, nullptr);
+        SPowerInfo *power = nullptr;
+        std::uint64_t category = 0;
+        if (const SBattleCardSection *section = card->sections[CBattleCardDataList::kSection_Power].get())
+        {
+            power = at.pointers()->m_pPowerFactory->GetInfoForType(section->type);
+            ASSERT_NE(power, nullptr);
+            category = power->category;
+            if (c.defensive)
+                power->category = FlagNames::PowerCategory::kCard;
+        }
         auto *data = new CardInformationPopupScreenData();
         data->card = card;
         data->unlocked = true;
@@ -135,10 +147,14 @@ TEST(BattleCardPopupsLaunch, TheCardInformationPopupNamesTheSetAndClosesByItsBut
             }
         if (at.driver().HasGraphics())
         {
-            EXPECT_FALSE(at.driver().SaveScreenshot(std::string("card_information_popup_") + c.card + ".png").empty());
+            EXPECT_FALSE(at.driver()
+                             .SaveScreenshot(std::string("card_information_popup_") + c.card + (c.defensive ? "_defensive" : "") + ".png")
+                             .empty());
         }
         ASSERT_TRUE(at.driver().Tap(CardInformationPopupScreen::kName, "Close"));
         ASSERT_TRUE(at.Gone(CardInformationPopupScreen::kName));
+        if (power != nullptr)
+            power->category = category;
     }
 }
 
