@@ -218,7 +218,8 @@ private:
         } kAnswers[] = {{"pay", CStoreInterface::eAnswer::Pay},
                         {"cancel", CStoreInterface::eAnswer::Cancel},
                         {"fail", CStoreInterface::eAnswer::Fail},
-                        {"defer", CStoreInterface::eAnswer::Defer}};
+                        {"defer", CStoreInterface::eAnswer::Defer},
+                        {"silent", CStoreInterface::eAnswer::Silent}};
         CStoreInterface *store = m_driver.GetGame().m_pStoreInterface;
         if (store == nullptr)
             return "the game has no store";
@@ -230,7 +231,7 @@ private:
                 return {};
             }
         }
-        return "unknown store answer '" + word + "' (pay, cancel, fail or defer)";
+        return "unknown store answer '" + word + "' (pay, cancel, fail, defer or silent)";
     }
 
     std::string WaitScreen(const std::string &name, const std::string &seconds)

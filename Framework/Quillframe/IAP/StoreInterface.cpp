@@ -210,8 +210,11 @@ void CStoreInterface::RequestPurchase(const std::string &productId)
             m_results.push_back({SResult::eKind::Failed, {}, {}, error});
             break;
         }
+        case eAnswer::Silent:
+            break;
         }
-        m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+        if (answer != eAnswer::Silent)
+            m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
     }
     WriteLedger();
     if (paid)

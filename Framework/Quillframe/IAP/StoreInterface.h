@@ -73,6 +73,8 @@ public:
         Fail,
         // Waits for approval: reported as a deferred failure; a later ScriptPayment stands for the approval.
         Defer,
+        // Never answers: the request stays started, as when the platform's sheet never comes back.
+        Silent,
     };
 
     // GetStoreState: the first readiness flag that is clear (set up, observer attached, payments allowed),

@@ -10,6 +10,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/BattleCards/BattleCardAnalytics.h"
 #include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
@@ -17,6 +18,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/TowerShopPurchases.h"
 #include "Game/Factories/TowerFactory.h"
 #include "IAP/StoreInterface.h"
@@ -50,17 +52,18 @@ public:
     {
         if (event.GetName() == "cardDeckChanged")
             events.push_back(event.GetValues());
+        if (event.GetName() == "Purchase Started")
+            purchases.push_back(event.GetValues());
     }
     std::vector<std::vector<std::pair<std::string, std::string>>> events;
+    std::vector<std::vector<std::pair<std::string, std::string>>> purchases;
 };
 
+// Added again at each call: a new game's analytics start without it.
 CDeckChangeLog &DeckChanges()
 {
-    static CDeckChangeLog *log = [] {
-        auto *made = new CDeckChangeLog();
-        QFAnalytics::Instance()->AddBackEnd(made, "deckScreenTest", "1", false);
-        return made;
-    }();
+    static CDeckChangeLog *log = new CDeckChangeLog();
+    QFAnalytics::Instance()->AddBackEnd(log, "deckScreenTest", "1", false);
     return *log;
 }
 
@@ -137,6 +140,41 @@ struct SDeckAtIdle
     bool Settled()
     {
         return idle.run.RunUntil([&] { return deck() == nullptr || deck()->TakesInput(); }) && deck() != nullptr;
+    }
+    // The popup's "Club" opens the club offer headed with the card unlocks' head start; "CANCEL" closes it.
+    bool ClubOfferHeaded(const std::string &popup)
+    {
+        if (!MenuTaps::TapWhenStill(driver(), popup, "Club") || !driver().RunUntilPopupOpen(CClubJoinPopup::kName, kDeckFrames))
+            return false;
+        EXPECT_EQ(driver().ReadText(CClubJoinPopup::kName, "Title"), CardLockedPopupScreen::kClubOfferHeading);
+        EXPECT_TRUE(Screenshot("card_club_offer.png"));
+        return MenuTaps::TapWhenStill(driver(), CClubJoinPopup::kName, CClubJoinPopup::kLaterButton) &&
+               idle.run.RunUntil([&] { return driver().FindScreen(CClubJoinPopup::kName) == nullptr; }) &&
+               driver().RunUntilPopupOpen(popup, kDeckFrames);
+    }
+    // The card now comes with a tier of its tower; null when it has no tower section.
+    SBattleCardTowerSection *MakeTierCard(const char *name, std::uint32_t tier) const
+    {
+        SBattleCardInfo *info = pointers()->m_pBattleCardList->GetInfo(name, true);
+        if (info == nullptr)
+            return nullptr;
+        info->unlockMethod = CBattleCardDataList::kUnlock_Tower;
+        auto *tower = static_cast<SBattleCardTowerSection *>(info->sections[CBattleCardDataList::kSection_Tower].get());
+        if (tower != nullptr)
+            tower->pathLevels = {tier, 0};
+        return tower;
+    }
+    // A spotlight week of the card long over: the collection shows the card.
+    bool ShowPastSpotlightCard(const std::string &card)
+    {
+        json_spirit::mValue events;
+        if (!idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }) ||
+            !json_spirit::read(R"([{"type":"zwqy_battleCardSpotlight","id":"past","metadata":{"cardID":")" + card +
+                                   R"("},"rewards":[],"start":1600000000000,"end":1600000001000}])",
+                               events))
+            return false;
+        CSpecialEvents::Instance()->LoadSpecialEventList(events);
+        return true;
     }
     bool Screenshot(const std::string &name)
     {
@@ -229,9 +267,9 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
     at.driver().RunFrames(2);
     ASSERT_EQ(changes.events.size(), reportsBefore + 1) << "deck 0 changed, and only it";
     const auto &values = changes.events.back();
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.front().first, "deck_slot");
-    EXPECT_EQ(values.front().second, "0");
+    const std::string code = EncodeCardDeckForAnalytics(at.profile()->GetDeck(0), 1000);
+    EXPECT_EQ(values, (std::vector<std::pair<std::string, std::string>> {{"deck_slot", "0"}, {"deck", code}}));
+    EXPECT_EQ(code.find('1'), 0u) << "card 0 is on deck 1";
 }
 
 // A deck slot held past half a second shows its card large, and the release hides it; a shorter hold does not.
@@ -399,6 +437,11 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
     ASSERT_NE(deck, nullptr);
     ASSERT_TRUE(deck->GetCollection()->ContainsCard("6"));
     EXPECT_TRUE(at.Screenshot("battle_card_deck_won_cards_locked.png"));
+    // This week's card, not won yet, leads the collection.
+    ASSERT_NE(deck->GetCollection()->GetSpotlightCard(), nullptr);
+    EXPECT_EQ(deck->GetCollection()->GetSpotlightCard()->name, "4");
+    ASSERT_FALSE(deck->GetCollection()->GetShownCards().empty());
+    EXPECT_EQ(deck->GetCollection()->GetShownCards().front()->name, "4");
     const SBattleCardInfo *card6 = at.pointers()->m_pBattleCardList->GetInfo("6", true);
     {
         const std::vector<std::string> before = at.profile()->GetDeck(0);
@@ -413,6 +456,7 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
                   card6->GetWinGameTypeName() + " Wins\n2/" + std::to_string(card6->GetWinsRequired(false)));
         EXPECT_TRUE(at.Screenshot("card_locked_popup_win.png"));
         EXPECT_EQ(at.profile()->GetDeck(0), before);
+        EXPECT_TRUE(at.ClubOfferHeaded(CardLockedPopupScreen::kName));
         at.driver().PressBack();
         ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardLockedPopupScreen::kName) == nullptr; }));
         ASSERT_NE(at.deck(), nullptr) << "the popup closes over the deck screen";
@@ -434,6 +478,7 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
         EXPECT_FALSE(at.driver().ReadText(CardPromotionPopup::kName, "countdown").empty());
         EXPECT_EQ(at.driver().FindButton(CardPromotionPopup::kName, "ViewAll"), nullptr) << "the deck screen is open";
         EXPECT_TRUE(at.Screenshot("card_promotion_popup.png"));
+        EXPECT_TRUE(at.ClubOfferHeaded(CardPromotionPopup::kName)) << "last week's card offers the club";
         ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardPromotionPopup::kName, "Back"));
         ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardPromotionPopup::kName) == nullptr; }));
         ASSERT_NE(at.deck(), nullptr);
@@ -455,6 +500,31 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
     at.driver().PressBack();
     ASSERT_TRUE(at.Settled());
     EXPECT_EQ(deck->GetSelection(), nullptr);
+
+    // Once this week's card is won, next week's card (6, not won) leads the collection instead.
+    unlocked.push_back("4");
+    ASSERT_TRUE(json_spirit::read(
+        R"([{"type":"zwqy_battleCardSpotlight","id":"now","metadata":{"cardID":"4"},"rewards":[],"start":)" +
+            std::to_string(now - 1000) + R"(,"end":)" + std::to_string(now + 7 * 24 * 3600 * 1000LL) + "}," +
+            R"({"type":"zwqy_battleCardSpotlight","id":"next","metadata":{"cardID":"6"},"rewards":[],"start":)" +
+            std::to_string(now + 7 * 24 * 3600 * 1000LL + 1) + R"(,"end":)" +
+            std::to_string(now + 14 * 24 * 3600 * 1000LL) + "}]",
+        events));
+    CSpecialEvents::Instance()->LoadSpecialEventList(events);
+    at.driver().PressBack();
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.deck() == nullptr && at.idle.Child(CRoomSelectScreen::kName) != nullptr; }));
+    auto *rooms = dynamic_cast<CRoomSelectScreen *>(at.idle.Child(CRoomSelectScreen::kName));
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CRoomSelectScreen::kName, "Deck"));
+    ASSERT_TRUE(at.driver().RunUntilScreenRunning(CBattleCardDeckScreen::kName, kDeckFrames))
+        << (at.driver().FindScreen(CardPromotionPopup::kName) != nullptr ? "the card of the week is open" : "");
+    ASSERT_TRUE(at.Idle());
+    CBattleCardCollectionDisplay *again = at.deck()->GetCollection();
+    ASSERT_NE(again->GetSpotlightCard(), nullptr);
+    EXPECT_EQ(again->GetSpotlightCard()->name, "6");
+    ASSERT_FALSE(again->GetShownCards().empty());
+    EXPECT_EQ(again->GetShownCards().front()->name, "6");
 }
 
 // A card of a tower tier: the locked popup offers the tier for medallions and the tower's tiers in the store.
@@ -479,22 +549,11 @@ TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAn
     const SCard storeCard {"1", 0x4};
     for (const SCard &card : {medallionCard, storeCard})
     {
-        SBattleCardInfo *info = bundle->m_pBattleCardList->GetInfo(card.name, true);
-        ASSERT_NE(info, nullptr);
-        info->unlockMethod = CBattleCardDataList::kUnlock_Tower;
-        auto *tower = static_cast<SBattleCardTowerSection *>(info->sections[CBattleCardDataList::kSection_Tower].get());
-        ASSERT_NE(tower, nullptr);
-        tower->pathLevels = {3, 0};
+        ASSERT_NE(at.MakeTierCard(card.name, 3), nullptr);
         ASSERT_TRUE(profile->IsTowerUpgradeLocked(card.tower, 3));
     }
-    // Card 6 is not marked visible: a spotlight week long over shows it in the collection.
-    ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
-    json_spirit::mValue events;
-    ASSERT_TRUE(json_spirit::read(
-        R"([{"type":"zwqy_battleCardSpotlight","id":"past","metadata":{"cardID":"6"},"rewards":[],)"
-        R"("start":1600000000000,"end":1600000001000}])",
-        events));
-    CSpecialEvents::Instance()->LoadSpecialEventList(events);
+    // Card 6 is not marked visible.
+    ASSERT_TRUE(at.ShowPastSpotlightCard("6"));
     profile->m_levels.VornCore = 100000;
     const STowerInfo *roda = bundle->m_pTowerFactory->GetInfoForType(medallionCard.tower);
     const std::uint32_t price = TowerShopPurchases::CardTierUnlockPrice(roda, medallionCard.tower, *profile, 3);
@@ -537,9 +596,14 @@ TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAn
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetProductId(), "zwqvorn_ZadiDaviv_3_4");
     EXPECT_EQ(at.driver().ReadText(CardLockedPopupScreen::kName, "buyLabel"), "Buy Tier 3 & 4 For");
+    CDeckChangeLog &analytics = DeckChanges();
+    const std::size_t purchasesBefore = analytics.purchases.size();
     store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
     ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardLockedPopupScreen::kName, "Buy"));
     EXPECT_TRUE(profile->IsTowerUpgradeLocked(storeCard.tower, 3)) << "nothing before the grant";
+    ASSERT_EQ(analytics.purchases.size(), purchasesBefore + 1) << "the store is asked once";
+    EXPECT_EQ(analytics.purchases.back(), (std::vector<std::pair<std::string, std::string>> {
+                                              {"ID", "zwqvorn_ZadiDaviv_3_4"}, {"Originating Screen", CardLockedPopupScreen::kName}}));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return !profile->IsTowerUpgradeLocked(storeCard.tower, 4); }));
     ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardInformationPopupScreen::kName, kDeckFrames));
     EXPECT_TRUE(at.driver().GetGame().GetPurchaseQueue().Empty());
@@ -565,6 +629,80 @@ TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAn
     EXPECT_FALSE(deck->IsBusy());
     EXPECT_NE(at.driver().FindButton(CBattleCardDeckScreen::kName, "ChangeDeck 3"), nullptr);
     EXPECT_TRUE(at.Screenshot("battle_card_deck_fourth_deck.png"));
+    // The fifth and last: "AddDeck" goes.
+    ASSERT_TRUE(at.Settled());
+    at.driver().RunFrames(20);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CBattleCardDeckScreen::kName, "AddDeck"));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CConfirmationScreen::kName, kDeckFrames));
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CConfirmationScreen::kName, "ConfirmYes_AddDeck"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return profile->GetNumDecks() == 5u && deck->GetShownDeckIndex() == 4; }));
+    at.driver().RunFrames(30);
+    CVec2 place;
+    EXPECT_TRUE(at.driver().FindPlace(CBattleCardDeckScreen::kName, "ChangeDeck 4", place));
+    EXPECT_FALSE(at.driver().FindPlace(CBattleCardDeckScreen::kName, "AddDeck", place)) << "no sixth deck";
     at.driver().PressBack();
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CBattleCardDeckScreen::kName) == nullptr; }));
+}
+
+// The card locked popup lists the other cards its tier brings. One held past half a second is shown large above
+// the list until the touch ends; a shorter hold shows nothing, and neither changes the profile.
+TEST(BattleCardDeckScreenLaunch, AnExtraCardOfTheLockedPopupIsZoomedWhileHeldPastHalfASecond)
+{
+    SDeckAtIdle at;
+    ASSERT_NE(at.idle.Reach(), nullptr);
+    CPlayerProfileV1 *profile = at.profile();
+    // Cards 6 and 1 both come with tier 3 of the Roda Reraru, which the player owns to tier 2.
+    for (const char *name : {"6", "1"})
+    {
+        SBattleCardTowerSection *tower = at.MakeTierCard(name, 3);
+        ASSERT_NE(tower, nullptr);
+        tower->type = 0x2;
+    }
+    ASSERT_TRUE(profile->IsTowerUpgradeLocked(0x2, 3));
+    ASSERT_TRUE(at.ShowPastSpotlightCard("6"));
+    profile->m_levels.VornCore = 100000;
+    CBattleCardDeckScreen *deck = at.OpenFromIdle();
+    ASSERT_NE(deck, nullptr);
+    at.TapAt(at.Card("6"));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardLockedPopupScreen::kName, kDeckFrames));
+    auto *popup = dynamic_cast<CardLockedPopupScreen *>(at.driver().FindScreen(CardLockedPopupScreen::kName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(at.driver().ReadText(CardLockedPopupScreen::kName, "extraCards"), "+ Unlocks 1 extra card");
+    ASSERT_NE(popup->GetExtraCards(), nullptr);
+    ASSERT_EQ(popup->GetExtraCards()->GetItemCount(), 1);
+    const CVec2 extra = SDeckAtIdle::Place(popup->GetExtraCards()->GetItem(0));
+    const std::uint64_t medallions = profile->GetMedallions();
+
+    struct Case
+    {
+        double seconds;
+        bool zoom;
+    };
+    for (const Case &c : {Case {0.4, false}, Case {0.6, true}})
+    {
+        SCOPED_TRACE(c.seconds);
+        at.driver().PressAt(extra);
+        at.driver().RunFrames(static_cast<int>(c.seconds / kStep + 0.5));
+        EXPECT_EQ(popup->IsZoomShown(), c.zoom);
+        if (c.zoom)
+        {
+            ASSERT_NE(popup->GetZoomCard(), nullptr);
+            ASSERT_NE(popup->GetZoomCard()->GetCard(), nullptr);
+            EXPECT_EQ(popup->GetZoomCard()->GetCard()->name, "1");
+            EXPECT_TRUE(at.Screenshot("card_locked_popup_extra_card_zoom.png"));
+        }
+        at.driver().ReleaseAt(extra);
+        at.driver().RunFrames(2);
+        EXPECT_FALSE(popup->IsZoomShown());
+        // The fade lasts 0.2 s; then the zoom is gone.
+        at.driver().RunFrames(20);
+        EXPECT_EQ(popup->GetZoomCard(), nullptr);
+        EXPECT_EQ(at.driver().FindScreen(CardLockedPopupScreen::kName), popup) << "the popup stays open";
+        EXPECT_EQ(at.driver().FindScreen(CConfirmationScreen::kName), nullptr);
+    }
+    EXPECT_EQ(profile->GetMedallions(), medallions);
+    EXPECT_TRUE(profile->IsTowerUpgradeLocked(0x2, 3));
+    at.driver().PressBack();
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardLockedPopupScreen::kName) == nullptr; }));
 }

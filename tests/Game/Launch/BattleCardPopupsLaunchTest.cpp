@@ -8,15 +8,19 @@
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/ProgressBar/ProgressBar.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
 #include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Particles/Particle.h"
 #include "Graphics/Particles/ParticleEmitter.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "IAP/StoreInterface.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/Services/SpecialEvents.h"
+#include "Support/LogCapture.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +36,7 @@ using StartUpRunDetail::SIdleMenu;
 
 constexpr int kPopupFrames = 600;
 constexpr float kPopupPriority = -10.0f;
+constexpr std::int32_t kMenuPopupDepth = -10;
 
 struct SPopupsAtIdle
 {
@@ -51,6 +56,12 @@ struct SPopupsAtIdle
         if (popup == nullptr || idle.menu == nullptr)
             return false;
         idle.menu->AddScreen(popup, data, 0, kPopupPriority);
+        return idle.run.RunUntil([&] { return driver().FindScreen(name) != nullptr; });
+    }
+    // Asks the menu for the popup, as its buttons and the rooms do.
+    bool OpenFromMenu(const std::string &name)
+    {
+        pointers()->m_pEventManager->SendEvent(new COpenMenuPopupEvent(name, kMenuPopupDepth, nullptr, false, true));
         return idle.run.RunUntil([&] { return driver().FindScreen(name) != nullptr; });
     }
     bool Gone(const std::string &name)
@@ -77,17 +88,29 @@ TEST(BattleCardPopupsLaunch, TheCardInformationPopupNamesTheSetAndClosesByItsBut
         const char *label;
         const char *icon; // "" none
         bool banner;
+        bool defensive; // the power card's power made a category 1 power
     };
     const Case cases[] = {
-        {"0", "BASIC SET CARD", "", false},
-        {"1", "VETERAN SET CARD", "icon_veteran", false},
-        {"3", "OFFENSIVE POWER CARD", "large_power_card_attack", true},
+        {"0", "BASIC SET CARD", "", false, false},
+        {"1", "VETERAN SET CARD", "icon_veteran", false, false},
+        {"3", "OFFENSIVE POWER CARD", "large_power_card_attack", true, false},
+        {"3", "DEFENSIVE POWER CARD", "large_power_card_attack_defence", true, true},
     };
     for (const Case &c : cases)
     {
-        SCOPED_TRACE(c.card);
+        SCOPED_TRACE(c.label);
         const SBattleCardInfo *card = at.Card(c.card);
         ASSERT_NE(card, nullptr);
+        SPowerInfo *power = nullptr;
+        std::uint64_t category = 0;
+        if (const SBattleCardSection *section = card->sections[CBattleCardDataList::kSection_Power].get())
+        {
+            power = at.pointers()->m_pPowerFactory->GetInfoForType(section->type);
+            ASSERT_NE(power, nullptr);
+            category = power->category;
+            if (c.defensive)
+                power->category = FlagNames::PowerCategory::kCard;
+        }
         auto *data = new CardInformationPopupScreenData();
         data->card = card;
         data->unlocked = true;
@@ -124,10 +147,14 @@ TEST(BattleCardPopupsLaunch, TheCardInformationPopupNamesTheSetAndClosesByItsBut
             }
         if (at.driver().HasGraphics())
         {
-            EXPECT_FALSE(at.driver().SaveScreenshot(std::string("card_information_popup_") + c.card + ".png").empty());
+            EXPECT_FALSE(at.driver()
+                             .SaveScreenshot(std::string("card_information_popup_") + c.card + (c.defensive ? "_defensive" : "") + ".png")
+                             .empty());
         }
         ASSERT_TRUE(at.driver().Tap(CardInformationPopupScreen::kName, "Close"));
         ASSERT_TRUE(at.Gone(CardInformationPopupScreen::kName));
+        if (power != nullptr)
+            power->category = category;
     }
 }
 
@@ -203,4 +230,123 @@ TEST(BattleCardPopupsLaunch, TheNewCardPopupShowsTheSpotlightCountAndClosesOnBac
     }));
     at.driver().PressBackKey();
     ASSERT_TRUE(at.Gone(CNewCardPopup::kName));
+}
+
+// The card of the week, with next week's card a mystery: its "or unlock now" only asks the store. Any answer of the store ends the wait at once; with
+// none the popup holds its input for 30 s, then logs the time-out and takes input again. A payment is granted by
+// the game's purchase queue, once, and the column then plays its unlock. Without a synchronised clock the popup
+// closes at once.
+TEST(BattleCardPopupsLaunch, TheCardOfTheWeekPurchaseWaitEndsOnAnyAnswerOrAfterThirtySeconds)
+{
+    SPopupsAtIdle at;
+    ASSERT_NE(at.idle.Reach(), nullptr);
+    CPlayerProfileV1 *profile = at.pointers()->m_pProfile;
+    CStoreInterface *store = at.game().m_pStoreInterface;
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    // Card 4, this week's card, is sold as a veteran card.
+    SBattleCardInfo *card = at.pointers()->m_pBattleCardList->GetInfo("4", true);
+    ASSERT_NE(card, nullptr);
+    card->productId = "Vet_ZorodoVave23_VAROTight4";
+    std::vector<std::string> &unlocked = profile->m_social.UnlockedCards;
+    unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), card->name), unlocked.end());
+    profile->m_social.CardUnlockProgress[card->name] = 0;
+    ASSERT_FALSE(profile->MeetsCardUnlockRequirements(*card));
+    const std::int64_t now = QXManager::Instance()->GetServerTime();
+    json_spirit::mValue events;
+    // Next week's card is one this build does not have: a mystery.
+    const std::int64_t weekMS = 7 * 24 * 3600 * 1000LL;
+    ASSERT_TRUE(json_spirit::read(R"([{"type":"zwqy_battleCardSpotlight","id":"now","metadata":{"cardID":"4"},)"
+                                  R"("rewards":[],"start":)" + std::to_string(now - 1000) + R"(,"end":)" +
+                                      std::to_string(now + weekMS) + "},"
+                                  R"({"type":"zwqy_battleCardSpotlight","id":"next","metadata":{"cardID":"77"},)"
+                                  R"("rewards":[],"start":)" + std::to_string(now + weekMS + 1) + R"(,"end":)" +
+                                      std::to_string(now + 2 * weekMS) + "}]",
+                                  events));
+    CSpecialEvents::Instance()->LoadSpecialEventList(events);
+
+    ASSERT_TRUE(at.OpenFromMenu(CardPromotionPopup::kName));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardPromotionPopup::kName, kPopupFrames));
+    auto *popup = dynamic_cast<CardPromotionPopup *>(at.driver().FindScreen(CardPromotionPopup::kName));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(at.driver().FindButton(CardPromotionPopup::kName, "Buy1"), nullptr) << "the store sells this week's card";
+    EXPECT_EQ(at.driver().ReadText(CardPromotionPopup::kName, "buyText1"), "or unlock now");
+    EXPECT_FALSE(at.driver().ReadText(CardPromotionPopup::kName, "price1").empty());
+    EXPECT_EQ(popup->GetBuiltColumns(), (std::vector<float> {-60.0f, 60.0f})) << "this week's card and the mystery";
+    EXPECT_TRUE(popup->HasMysteryColumn());
+    EXPECT_EQ(at.driver().ReadText(CardPromotionPopup::kName, "mystery"), "Its a mystery!");
+    EXPECT_EQ(popup->GetWeekCard(2), nullptr);
+    ASSERT_NE(popup->GetMysteryCard(), nullptr);
+    EXPECT_EQ(popup->GetMysteryCard()->GetLayer(0).size(), 1u) << "the mystery is a closed card";
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("card_promotion_popup_for_sale.png").empty());
+    }
+
+    struct Case
+    {
+        const char *label;
+        CStoreInterface::eAnswer answer;
+    };
+    for (const Case &c : {Case {"failed", CStoreInterface::eAnswer::Fail}, Case {"cancelled", CStoreInterface::eAnswer::Cancel},
+                          Case {"deferred", CStoreInterface::eAnswer::Defer}})
+    {
+        SCOPED_TRACE(c.label);
+        store->ScriptAnswer(c.answer);
+        ASSERT_TRUE(at.driver().Tap(CardPromotionPopup::kName, "Buy1"));
+        EXPECT_TRUE(popup->IsPurchaseRunning()) << "the wait starts with the request";
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return !popup->IsPurchaseRunning(); }));
+        EXPECT_FALSE(profile->MeetsCardUnlockRequirements(*card));
+    }
+
+    // No answer: input waits, the back button too, until the wait times out after 30 s.
+    CLogCapture log;
+    store->ScriptAnswer(CStoreInterface::eAnswer::Silent);
+    ASSERT_TRUE(at.driver().Tap(CardPromotionPopup::kName, "Buy1"));
+    ASSERT_TRUE(popup->IsPurchaseRunning());
+    at.driver().PressBackKey();
+    for (int half = 0; half < 58; ++half)
+        at.driver().RunFrameWithStep(0.5);
+    EXPECT_TRUE(popup->IsPurchaseRunning()) << "29 s in";
+    EXPECT_EQ(at.driver().FindScreen(CardPromotionPopup::kName), popup) << "the back key waited";
+    EXPECT_EQ(log.Count("CardPromotionPopup::Process() purchase timed out"), 0u);
+    at.driver().RunFrameWithStep(0.5);
+    at.driver().RunFrameWithStep(0.5);
+    EXPECT_FALSE(popup->IsPurchaseRunning());
+    EXPECT_EQ(log.Count("CardPromotionPopup::Process() purchase timed out"), 1u);
+    EXPECT_FALSE(profile->MeetsCardUnlockRequirements(*card));
+
+    // Paid: the queue grants the card once, and the column plays its unlock into the card's information.
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(at.driver().Tap(CardPromotionPopup::kName, "Buy1"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return profile->MeetsCardUnlockRequirements(*card); }));
+    // The card pulses once: up to 1.5 times its scale and back.
+    const SCardPromotionColumn &week = popup->GetColumn(1);
+    ASSERT_NE(week.card, nullptr);
+    float largest = 0.0f;
+    ASSERT_TRUE(at.idle.run.RunUntil([&] {
+        largest = std::max(largest, week.card->GetScale().x);
+        return at.driver().FindScreen(CardInformationPopupScreen::kName) != nullptr;
+    }));
+    EXPECT_GT(largest, week.cardScale * 1.4f);
+    EXPECT_LE(largest, week.cardScale * 1.5f + 1e-4f);
+    EXPECT_FLOAT_EQ(week.card->GetScale().x, week.cardScale);
+    EXPECT_FALSE(week.buyContainer->IsShown());
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardInformationPopupScreen::kName, kPopupFrames));
+    EXPECT_EQ(at.driver().ReadText(CardPromotionPopup::kName, "state1"), CardPromotionPopup::kUnlockedText);
+    EXPECT_FALSE(popup->IsPurchaseRunning());
+    EXPECT_TRUE(at.game().GetPurchaseQueue().Empty());
+    EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
+    EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), card->name), 1);
+    ASSERT_TRUE(at.driver().Tap(CardInformationPopupScreen::kName, "Close"));
+    ASSERT_TRUE(at.Gone(CardInformationPopupScreen::kName));
+    ASSERT_TRUE(at.driver().Tap(CardPromotionPopup::kName, "Back"));
+    ASSERT_TRUE(at.Gone(CardPromotionPopup::kName));
+
+    // The server's clock lost: the popup closes as it opens.
+    profile->SetClocks({nullptr, nullptr, [] { return false; }});
+    ASSERT_TRUE(at.OpenFromMenu(CardPromotionPopup::kName));
+    EXPECT_TRUE(at.Gone(CardPromotionPopup::kName));
+    profile->SetClocks({});
+    card->productId.clear();
 }

@@ -440,14 +440,7 @@ void CBattleCardDisplayItem::Rebuild()
     m_roundLocked = false;
     const bool mini = m_size == eBattleCardDisplaySize_Mini;
     SetSize(mini ? kMiniWidth : kFullWidth, mini ? kMiniHeight : kFullHeight);
-    if (m_card == nullptr)
-        return;
-    const bool featured = !mini && m_featured;
-    const bool locked = m_lock == eBattleCardLock_Affordable || m_lock == eBattleCardLock_Locked;
-    const bool colourize = !featured && locked;
-    const CRGBA cardColour = colourize ? kPurple : kWhite;
-    const std::uint32_t cardShader = ShaderOf(colourize);
-
+    // The closed card needs no card: the card of the week's mystery shows one.
     if (m_lockedPlaceholder)
     {
         if (CCompoundSprite *placeholder =
@@ -455,6 +448,13 @@ void CBattleCardDisplayItem::Rebuild()
             Enter(placeholder, 0, &m_parts);
         return;
     }
+    if (m_card == nullptr)
+        return;
+    const bool featured = !mini && m_featured;
+    const bool locked = m_lock == eBattleCardLock_Affordable || m_lock == eBattleCardLock_Locked;
+    const bool colourize = !featured && locked;
+    const CRGBA cardColour = colourize ? kPurple : kWhite;
+    const std::uint32_t cardShader = ShaderOf(colourize);
 
     // The frame: its layout name by type and size, filled in with the card's style.
     std::string frameName = m_type == eBattleCardDisplay_Split ? "split_card_%s.json" : "full_card_%s.json";

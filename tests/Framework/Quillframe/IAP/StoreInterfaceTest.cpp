@@ -107,7 +107,10 @@ TEST(StoreInterface, RequestAndRestoreFollowTheScript)
     store.AddDelegate(&recorder);
     store.ScriptAnswer(CStoreInterface::eAnswer::Pay);
     store.ScriptAnswer(CStoreInterface::eAnswer::Cancel);
+    store.ScriptAnswer(CStoreInterface::eAnswer::Silent);
     store.RequestPurchase("zwqvorn_cleanslate");
+    store.RequestPurchase("zwqvorn_cleanslate");
+    // A silent request only starts; the next one, unscripted, fails.
     store.RequestPurchase("zwqvorn_cleanslate");
     store.RequestPurchase("zwqvorn_cleanslate");
     store.ScriptRestorable("zwqvorn_deckslot4", "R-1");
@@ -116,7 +119,8 @@ TEST(StoreInterface, RequestAndRestoreFollowTheScript)
     store.DeliverResults();
     EXPECT_EQ(recorder.calls,
               (std::vector<std::string>{"started", "purchased:zwqvorn_cleanslate:offline-1", "ended", "started",
-                                        "cancelled:Cancelled", "ended", "started", "failed:zwqvorn_cleanslate", "ended",
+                                        "cancelled:Cancelled", "ended", "started", "started",
+                                        "failed:zwqvorn_cleanslate", "ended",
                                         "started", "purchased:zwqvorn_deckslot4:R-1", "restored", "ended",
                                         "restoreFailed:offline"}));
 }

@@ -20,6 +20,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ShopScreenData.h"
 #include "Game/Screens/Generic/Menu/Store/StoreBusyOverlay.h"
 #include "Game/Screens/Generic/Menu/Store/TowerShopItems.h"
@@ -31,7 +32,9 @@
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/StateObject.h"
+#include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Objects/UIList/UIListController_Click.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
 #include "Loc/LocFormat.h"
@@ -295,6 +298,9 @@ void CardLockedPopupScreen::BuildTierLayout(CBasePositionableObject &panel)
             m_extraCards->AddItem(new CBattleCardListItem(nullptr, display, m_pSystemPointers->m_pTransitions, 32.0f, 50.0f));
         }
         m_extraCards->Relayout();
+        auto click = boost::shared_ptr<CUIListController_Click>(new CUIListController_Click(m_pSystemPointers, false, 10.0f));
+        click->AddListener(this);
+        m_extraCards->AddController(click);
     }
 
     BuildLargeCard(panel, -68.0f);
@@ -486,11 +492,12 @@ void CardLockedPopupScreen::SClubHeadStart::Show(bool member) const
 
 void CardLockedPopupScreen::OpenClubOffer(CZorbsBaseScreen &screen, CGameSystemPointers *bundle)
 {
-    if (screen.FindChildScreen("ClubJoinPopup") != nullptr)
+    if (screen.FindChildScreen(CClubJoinPopup::kName) != nullptr)
         return;
-    // The club offer takes its heading ("HEAD START ON CARD UNLOCKS") once it reads a record of its own.
-    if (CZorbsBaseScreen *club = GetScreenForParadigm("ClubJoinPopup", GetDeviceUserInterfaceParadigm(), bundle))
-        screen.AddScreen(club, nullptr, 0, kLockedPopupPriority);
+    // The offer reads its record in Init, within AddScreen.
+    SClubJoinPopupData data(nullptr, kClubOfferHeading);
+    if (CZorbsBaseScreen *club = GetScreenForParadigm(CClubJoinPopup::kName, GetDeviceUserInterfaceParadigm(), bundle))
+        screen.AddScreen(club, &data, 0, kLockedPopupPriority);
 }
 
 void CardLockedPopupScreen::ApplyClubState(bool member)
@@ -539,6 +546,7 @@ void CardLockedPopupScreen::Uninit()
     m_winsText = nullptr;
     m_headStartMarker = nullptr;
     m_extraCards = nullptr;
+    m_zoom = {};
     if (CStoreInterface *store = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pStoreInterface : nullptr)
         store->RemoveDelegate(this);
     if (m_subscribed)
@@ -562,8 +570,10 @@ void CardLockedPopupScreen::Process(const GameTime &time)
 {
     CPopupScreenBase::Process(time);
     const float dt = static_cast<float>(time.elapsed);
+    m_frameStep = dt;
     if (m_contentRoot)
         m_contentRoot->ProcessAll(dt);
+    UpdateZoom(dt);
     if (CFlashingButton *finished = m_pending.TakeFinished(*this))
         HandleButton(finished);
     if (!m_unlocking)
@@ -623,7 +633,165 @@ void CardLockedPopupScreen::HandleInput(const GameTime &time)
     CPopupScreenBase::HandleInput(time);
     if (GetPopupState() != ePopup_Open || IsBusy() || m_pending.IsHolding() || m_unlocking)
         return;
-    ProcessButtons(this);
+    if (m_zoom.state != SZoom::eShown)
+        ProcessButtons(this);
+    if (m_extraCards == nullptr)
+        return;
+    m_extraCards->Update(time, true);
+    // A touch that ended outside the list ends the hold too.
+    if (m_pInput != nullptr && !m_pInput->IsTouchInState(0, CInput::eTouchState_Down) &&
+        !m_pInput->IsTouchInState(0, CInput::eTouchState_Began))
+        EndZoom();
+}
+
+CBattleCardListItem *CardLockedPopupScreen::ExtraItemAt(int index) const
+{
+    if (m_extraCards == nullptr || index < 0 || index >= m_extraCards->GetItemCount())
+        return nullptr;
+    auto *item = dynamic_cast<CBattleCardListItem *>(m_extraCards->GetItem(index));
+    return item != nullptr && item->GetDisplay() != nullptr && item->GetDisplay()->GetCard() != nullptr ? item : nullptr;
+}
+
+void CardLockedPopupScreen::PressExtraItem(CBattleCardListItem *item)
+{
+    if (item == m_zoom.pressed)
+        return;
+    if (m_zoom.pressed != nullptr)
+        m_zoom.pressed->GetAnimator().PlayEffect(CTransitionAnimator::eEffect_ScaleTo, nullptr, 1.0f, 1.0f, kZoomInSeconds);
+    m_zoom.pressed = item;
+    if (item != nullptr)
+        item->GetAnimator().PlayEffect(CTransitionAnimator::eEffect_ScaleTo, nullptr, 0.9f, 0.9f, kZoomInSeconds);
+    m_zoom.hold = 0.0f;
+}
+
+void CardLockedPopupScreen::OnItemPressed(CUIList *list, int index)
+{
+    CBattleCardListItem *item = list == m_extraCards ? ExtraItemAt(index) : nullptr;
+    if (item != nullptr && !item->GetAnimator().IsAnimating())
+        PressExtraItem(item);
+}
+
+void CardLockedPopupScreen::OnItemHeld(CUIList *list, int index)
+{
+    CBattleCardListItem *item = list == m_extraCards ? ExtraItemAt(index) : nullptr;
+    if (item == nullptr || m_zoom.pressed == nullptr)
+        return;
+    if (m_zoom.state != SZoom::eShown)
+    {
+        m_zoom.hold += m_frameStep;
+        if (m_zoom.hold <= kZoomHoldSeconds)
+            return;
+    }
+    // The zoom follows the finger from card to card.
+    if (m_zoom.state != SZoom::eShown || m_zoom.card == nullptr ||
+        m_zoom.card->GetCard() != item->GetDisplay()->GetCard())
+        ShowZoom(*item);
+}
+
+void CardLockedPopupScreen::OnItemReleased(CUIList *list, int) { if (list == m_extraCards) EndZoom(); }
+
+void CardLockedPopupScreen::OnTouchLeftList(CUIList *list) { if (list == m_extraCards) EndZoom(); }
+
+void CardLockedPopupScreen::ShowZoom(CBattleCardListItem &item)
+{
+    const SBattleCardInfo *card = item.GetDisplay()->GetCard();
+    if (m_contentRoot == nullptr)
+        return;
+    const bool opening = m_zoom.state != SZoom::eShown;
+    if (opening)
+        DeleteZoom();
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    if (m_zoom.overlay == nullptr)
+    {
+        m_zoom.overlay = new CBasePositionableObject();
+        m_zoom.backdrop = new CColouredQuad(0.0f, 0.0f, static_cast<float>(metrics->logicalWidth),
+                                            static_cast<float>(metrics->logicalHeight));
+        m_zoom.backdrop->SetColourRGBA(0, 0, 0, 0, CColouredQuad::kAllCorners);
+        m_zoom.backdrop->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        m_zoom.overlay->AddChild(m_zoom.backdrop);
+        m_contentRoot->AddChild(m_zoom.overlay);
+    }
+    for (CBattleCardDisplayItem **old : {&m_zoom.card, &m_zoom.copy})
+        if (*old != nullptr)
+        {
+            m_zoom.overlay->RemoveChild(*old);
+            delete *old;
+            *old = nullptr;
+        }
+    // The item's place in the content root, which is centred on the screen.
+    item.UpdateWorldMatrix(true);
+    m_contentRoot->UpdateWorldMatrix(true);
+    const CVec3 itemWorld = item.GetWorldPosition();
+    const CVec3 rootWorld = m_contentRoot->GetWorldPosition();
+    const CVec2 at(itemWorld.x - rootWorld.x, itemWorld.y - rootWorld.y);
+    const eBattleCardDisplayType type = CBattleCardDisplayItem::DisplayTypeOf(*card);
+    m_zoom.card = new CBattleCardDisplayItem(m_pSystemPointers, card, type, eBattleCardDisplaySize_Full);
+    m_zoom.card->ShowStroke(true);
+    // Its bottom 5 units above the item's top, and the whole card on screen.
+    const float halfWidth = static_cast<float>(metrics->logicalWidth) * 0.5f - CBattleCardDisplayItem::kFullWidth * 0.5f;
+    const float top = CBattleCardDisplayItem::kFullHeight * 0.5f - static_cast<float>(metrics->logicalHeight) * 0.5f;
+    m_zoom.card->SetPosition(std::clamp(at.x, -halfWidth, halfWidth),
+                             std::max(top, at.y - item.GetHalfHeight() - 5.0f - CBattleCardDisplayItem::kFullHeight * 0.5f));
+    m_zoom.overlay->AddChild(m_zoom.card);
+    // The held card stays bright over the backdrop.
+    m_zoom.copy = new CBattleCardDisplayItem(m_pSystemPointers, card, type, eBattleCardDisplaySize_Mini);
+    m_zoom.copy->ShowStroke(true);
+    m_zoom.copy->SetPosition(at);
+    m_zoom.overlay->AddChild(m_zoom.copy);
+    if (opening)
+    {
+        m_zoom.state = SZoom::eShown;
+        m_zoom.time = 0.0f;
+    }
+    UpdateZoom(0.0f);
+}
+
+void CardLockedPopupScreen::EndZoom()
+{
+    PressExtraItem(nullptr);
+    if (m_zoom.state != SZoom::eShown)
+        return;
+    m_zoom.state = SZoom::eFading;
+    m_zoom.time = 0.0f;
+}
+
+void CardLockedPopupScreen::DeleteZoom()
+{
+    if (m_zoom.overlay != nullptr && m_contentRoot != nullptr)
+    {
+        m_contentRoot->RemoveChild(m_zoom.overlay);
+        m_zoom.overlay->DeleteChildren();
+        delete m_zoom.overlay;
+    }
+    m_zoom.overlay = nullptr;
+    m_zoom.backdrop = nullptr;
+    m_zoom.card = nullptr;
+    m_zoom.copy = nullptr;
+    m_zoom.state = SZoom::eNone;
+}
+
+void CardLockedPopupScreen::UpdateZoom(float dt)
+{
+    if (m_zoom.state == SZoom::eNone || m_zoom.overlay == nullptr)
+        return;
+    m_zoom.time += dt;
+    // Shown: the card pops in and the backdrop darkens; fading: the card fades out and the backdrop lightens.
+    const float in = std::min(1.0f, m_zoom.time / kZoomInSeconds);
+    const float out = std::min(1.0f, m_zoom.time / kZoomOutSeconds);
+    const bool shown = m_zoom.state == SZoom::eShown;
+    const float backdrop = shown ? in : 1.0f - in;
+    if (m_zoom.backdrop != nullptr)
+        m_zoom.backdrop->SetAlpha(static_cast<std::uint8_t>(kZoomBackdropAlpha * backdrop), CColouredQuad::kAllCorners);
+    if (m_zoom.card != nullptr)
+    {
+        const float scale = shown ? in : 1.0f;
+        m_zoom.card->SetScale(scale, scale);
+        m_zoom.card->SetColourMultiplier(true, {1.0f, 1.0f, 1.0f, shown ? 1.0f : 1.0f - out});
+    }
+    if (m_zoom.copy != nullptr)
+        m_zoom.copy->SetColourMultiplier(true, {1.0f, 1.0f, 1.0f, shown ? 1.0f : 1.0f - out});
+    if (!shown && out >= 1.0f)
+        DeleteZoom();
 }
 
 void CardLockedPopupScreen::SetPopupState(int state)

@@ -5,6 +5,7 @@
 #include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
+#include "Graphics/Objects/UIList/UIListListener_Click.h"
 #include "IAP/StoreInterface.h"
 #include "Math/MathematicTypes/Vec2.h"
 
@@ -13,6 +14,9 @@
 #include <string>
 
 class CBattleCardCollectionDisplay;
+class CBattleCardDisplayItem;
+class CBattleCardListItem;
+class CColouredQuad;
 class CCompoundSprite;
 class CPlayerProfileV1;
 class CProgressBar;
@@ -35,9 +39,11 @@ struct CardLockedPopupScreenData : public IScreenData
 // ("Buy", through the store); a card won by wins shows its progress, the club's head start and, when the store
 // sells it, "Buy". A store purchase is granted by the game's purchase queue, never here: the popup waits (busy)
 // until the store answers and plays the unlock once the card is the player's. After the unlock it closes and
-// shows the card's information. Main thread only.
+// shows the card's information. An extra card held past kZoomHoldSeconds is shown large above it until the touch
+// ends. Main thread only.
 class CardLockedPopupScreen : public CPopupScreenBase,
                               public CStoreInterfaceDelegate,
+                              public IUIListListener_Click,
                               public CObserver<CQueuedPurchasesUpdated>,
                               public CObserver<CCardUnlocked>,
                               public CObserver<CClubPurchased>
@@ -49,6 +55,10 @@ public:
     static constexpr const char *kNotEnoughText =
         "You do not have enough medallions to unlock this item...\n\nGet more Medallions?";
     static constexpr float kFillSeconds = 1.0f;
+    static constexpr float kZoomHoldSeconds = 0.5f;
+    static constexpr float kZoomInSeconds = 0.1f;
+    static constexpr float kZoomOutSeconds = 0.2f;
+    static constexpr float kZoomBackdropAlpha = 200.0f;
 
     // What the tier layout offers for a card of a tower tier.
     struct STierOffer
@@ -75,7 +85,8 @@ public:
     static SWinProgress WinProgressOf(const SBattleCardInfo &card, const CPlayerProfileV1 &profile, bool clubMember);
 
     // A won card's club head start: the "Club" button (text "Club: 50% Head Start!") reporting to the screen, and
-    // the members' banner, both under the parent. OpenClubOffer opens the club offer over the screen once.
+    // the members' banner, both under the parent. OpenClubOffer opens the club offer over the screen once, headed
+    // kClubOfferHeading.
     struct SClubHeadStart
     {
         CBaseButton *button = nullptr;
@@ -83,6 +94,7 @@ public:
         // A member sees the banner, anyone else the button.
         void Show(bool member) const;
     };
+    static constexpr const char *kClubOfferHeading = "HEAD START ON CARD UNLOCKS";
     static SClubHeadStart MakeClubHeadStart(CZorbsBaseScreen &screen, CGameSystemPointers *bundle,
                                             CBasePositionableObject &parent, const CVec2 &button, const CVec2 &banner);
     static void OpenClubOffer(CZorbsBaseScreen &screen, CGameSystemPointers *bundle);
@@ -110,7 +122,17 @@ public:
     void HandleEvent(CCardUnlocked *event, bool &stop) override;
     void HandleEvent(CClubPurchased *event, bool &stop) override;
 
+    // The extra cards' hold-to-zoom.
+    void OnItemPressed(CUIList *list, int index) override;
+    void OnItemHeld(CUIList *list, int index) override;
+    void OnItemReleased(CUIList *list, int index) override;
+    void OnTouchLeftList(CUIList *list) override;
+
     const SBattleCardInfo *GetCard() const { return m_card; }
+    CUIList *GetExtraCards() const { return m_extraCards; }
+    // The zoomed extra card while it is shown or fading out; null otherwise.
+    const CBattleCardDisplayItem *GetZoomCard() const { return m_zoom.card; }
+    bool IsZoomShown() const { return m_zoom.state == SZoom::eShown; }
     bool IsWinLayout() const { return m_winLayout; }
     bool IsBusy() const;
     // The unlock flare or the bar's fill is playing.
@@ -131,6 +153,12 @@ private:
     void StartUnlockAnimation();
     void FinishUnlock();
     void ShowBusy(bool busy);
+    CBattleCardListItem *ExtraItemAt(int index) const;
+    void PressExtraItem(CBattleCardListItem *item);
+    void ShowZoom(CBattleCardListItem &item);
+    void EndZoom();
+    void DeleteZoom();
+    void UpdateZoom(float dt);
     CTextObject *AddText(CBasePositionableObject &parent, const char *font, const std::string &text, float x, float y,
                          const char *registeredAs = nullptr);
     CSprite *AddSprite(CBasePositionableObject &parent, const char *sheet, const char *sprite, float x, float y);
@@ -152,6 +180,26 @@ private:
     SClubHeadStart m_club;
     CCompoundSprite *m_headStartMarker = nullptr;
     CUIList *m_extraCards = nullptr;
+    // The extra card held and the large copy shown above it, over a darkened backdrop (all in the content tree).
+    struct SZoom
+    {
+        enum eState
+        {
+            eNone,
+            eShown,
+            eFading,
+        };
+        eState state = eNone;
+        float time = 0.0f;
+        CBattleCardListItem *pressed = nullptr;
+        float hold = 0.0f;
+        CBasePositionableObject *overlay = nullptr;
+        CColouredQuad *backdrop = nullptr;
+        CBattleCardDisplayItem *card = nullptr;
+        CBattleCardDisplayItem *copy = nullptr;
+    };
+    SZoom m_zoom;
+    float m_frameStep = 0.0f;
     CPendingFlashClick m_pending;
     bool m_unlocking = false;
     float m_fillTime = -1.0f;

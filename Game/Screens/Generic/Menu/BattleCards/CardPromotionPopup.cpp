@@ -68,6 +68,29 @@ std::vector<float> CardPromotionPopup::ColumnPositions(std::int32_t columns)
     return positions;
 }
 
+SCardPulsePose CardPromotionPopup::PulseAt(float seconds)
+{
+    SCardPulsePose pose;
+    if (seconds < 0.0f || seconds >= kPulseUpSeconds + kPulseDownSeconds)
+        return pose;
+    pose.done = false;
+    // Eased out on the way up, in on the way down.
+    float amount = 0.0f;
+    if (seconds < kPulseUpSeconds)
+    {
+        const float t = seconds / kPulseUpSeconds;
+        amount = 1.0f - (1.0f - t) * (1.0f - t);
+    }
+    else
+    {
+        const float t = (seconds - kPulseUpSeconds) / kPulseDownSeconds;
+        amount = 1.0f - t * t;
+    }
+    pose.scale = 1.0f + 0.5f * amount;
+    pose.rise = 10.0f * amount;
+    return pose;
+}
+
 std::int32_t CardPromotionPopup::ShownProgress(std::int32_t required, std::int64_t wins, std::int32_t headStart)
 {
     const std::int64_t total = std::max<std::int64_t>(0, wins) + std::max(0, headStart);
@@ -269,6 +292,8 @@ void CardPromotionPopup::SetUpCard(const SBattleCardInfo &card, const std::strin
                                              eBattleCardDisplaySize_Full);
     column.card->SetPosition(offset.x, offset.y - 30.0f);
     column.card->SetScale(scale, scale);
+    column.cardScale = scale;
+    column.cardPlace = CVec2(offset.x, offset.y - 30.0f);
     root->AddChild(column.card);
 
     column.infoContainer = new CBasePositionableObject();
@@ -371,6 +396,7 @@ void CardPromotionPopup::SetUpMysteryCard(const std::string &title, const CVec2 
     card->SetPosition(offset.x, offset.y - 30.0f);
     card->SetScale(scale, scale);
     root->AddChild(card);
+    m_mysteryCard = card;
     AddText(*root, kPromoSmallFont, "Its a mystery!", 0.0f, 39.0f, scale, "mystery");
 }
 
@@ -418,6 +444,7 @@ void CardPromotionPopup::Uninit()
     m_club = {};
     CPopupScreenBase::Uninit();
     m_columns = {};
+    m_mysteryCard = nullptr;
     m_countdown = nullptr;
     m_purchaseOverlay = nullptr;
     m_clubFill = nullptr;
@@ -495,8 +522,18 @@ void CardPromotionPopup::UpdateColumns(float dt)
             column.unlocked = unlocked;
             column.fillFrom = column.progressBar != nullptr ? column.progressBar->GetProgress() : 0.0f;
             column.fillTime = 0.0f;
+            column.pulseTime = 0.0f;
             if (column.buyContainer != nullptr)
                 column.buyContainer->SetShown(false);
+        }
+        if (column.pulseTime >= 0.0f && column.card != nullptr)
+        {
+            column.pulseTime += dt;
+            const SCardPulsePose pose = PulseAt(column.pulseTime);
+            column.card->SetScale(column.cardScale * pose.scale, column.cardScale * pose.scale);
+            column.card->SetPosition(column.cardPlace.x, column.cardPlace.y - pose.rise);
+            if (pose.done)
+                column.pulseTime = -1.0f;
         }
         if (column.fillTime < 0.0f)
             continue;

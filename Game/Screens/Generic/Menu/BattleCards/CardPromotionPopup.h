@@ -8,6 +8,8 @@
 #include "Game/Screens/PopupScreenBase.h"
 #include "IAP/StoreInterface.h"
 
+#include "Math/MathematicTypes/Vec2.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -34,6 +36,19 @@ struct SCardPromotionColumn
     // Seconds of the unlock fill; negative when none runs.
     float fillTime = -1.0f;
     float fillFrom = 0.0f;
+    // Seconds of the card's unlock pulse; negative when none runs. The card's resting scale and place.
+    float pulseTime = -1.0f;
+    float cardScale = 1.0f;
+    CVec2 cardPlace;
+};
+
+// The card's unlock pulse at t seconds: it grows to 1.5 times its scale while rising 10 units over 0.3 s, then
+// returns over 0.2 s.
+struct SCardPulsePose
+{
+    float scale = 1.0f;
+    float rise = 0.0f;
+    bool done = true;
 };
 
 // The card of the week: last week's, this week's and next week's spotlight cards side by side, each with its
@@ -53,6 +68,9 @@ public:
     static constexpr float kBackdropAlpha = 230.0f;
     static constexpr float kPurchaseTimeoutSeconds = 30.0f;
     static constexpr float kFillSeconds = 1.0f;
+    static constexpr float kPulseUpSeconds = 0.3f;
+    static constexpr float kPulseDownSeconds = 0.2f;
+    static SCardPulsePose PulseAt(float seconds);
     static constexpr const char *kUnlockedText = "Unlocked!\n\nFind in your\ncollection!";
 
     // The x of each of n columns, 120 apart and centred.
@@ -88,6 +106,8 @@ public:
     const SBattleCardInfo *GetWeekCard(std::size_t index) const { return m_cards[index]; }
     const SCardPromotionColumn &GetColumn(std::size_t index) const { return m_columns[index]; }
     bool HasMysteryColumn() const { return m_mystery; }
+    // Next week's closed card when it is a mystery; null otherwise.
+    const CBattleCardDisplayItem *GetMysteryCard() const { return m_mysteryCard; }
     // The x of each column built, left to right.
     const std::vector<float> &GetBuiltColumns() const { return m_builtColumns; }
     bool IsPurchaseRunning() const;
@@ -114,6 +134,7 @@ private:
     std::array<const SBattleCardInfo *, 3> m_cards {};
     std::array<SCardPromotionColumn, 3> m_columns {};
     bool m_mystery = false;
+    CBattleCardDisplayItem *m_mysteryCard = nullptr;
     std::vector<float> m_builtColumns;
     CTextObject *m_countdown = nullptr;
     std::uint64_t m_weekEnd = 0;

@@ -2,9 +2,11 @@
 
 #include "Game/Factories/BattleCardDataList.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Sprites/Sprite.h"
 
 #include "HudWidgetFixture.h"
+#include "Framework/Quillframe/Graphics/Render/RenderTestHelpers.h"
 
 #include <memory>
 #include <set>
@@ -158,4 +160,92 @@ TEST(BattleCardSparkles, AlphaEasesInToHalfLifeAndOut)
         SCOPED_TRACE(c.f);
         EXPECT_EQ(CBattleCardDisplayItem::SparkleAlpha(c.f), c.alpha);
     }
+}
+
+namespace
+{
+// The vertices one frame hands the render thread.
+std::size_t DrawnVertexCount(const render_test::SCapturedFrame &frame)
+{
+    std::size_t vertices = 0;
+    for (const SRenderCommand &command : frame.commands)
+        if (command.kind == eRenderCommand_DrawBatch)
+            vertices += static_cast<const IRenderBatch *>(command.payload)->m_vertexCount;
+    return vertices;
+}
+} // namespace
+
+// What the render queue receives, layer by layer, for every display type in both sizes: each layer draws exactly
+// the parts of the table, and drawing the whole card is the sum of its layers (nothing drawn twice or skipped,
+// an added decoration included). After a rebuild the switched parts and the decoration draw nothing.
+TEST_F(BattleCardDisplayItemTest, TheRenderQueueSeesEachLayerDrawOnlyItsParts)
+{
+    render_test::ResetRenderState();
+    struct Case
+    {
+        eBattleCardDisplayType type;
+        eBattleCardDisplaySize size;
+        std::set<std::size_t> drawn;
+    };
+    const Case cases[] = {
+        {eBattleCardDisplay_Split, eBattleCardDisplaySize_Full, {2, 7, 8, 10, 11, 12}},
+        {eBattleCardDisplay_Split, eBattleCardDisplaySize_Mini, {2, 12}},
+        // Layer 7 holds only the empty feature list of a section without features.
+        {eBattleCardDisplay_Tower, eBattleCardDisplaySize_Full, {2, 10, 11, 12}},
+        {eBattleCardDisplay_Tower, eBattleCardDisplaySize_Mini, {2, 12}},
+        {eBattleCardDisplay_Zorb, eBattleCardDisplaySize_Full, {7, 8, 10, 11, 12}},
+        {eBattleCardDisplay_Zorb, eBattleCardDisplaySize_Mini, {12}},
+        {eBattleCardDisplay_Power, eBattleCardDisplaySize_Full, {1, 10, 11, 12}},
+        {eBattleCardDisplay_Power, eBattleCardDisplaySize_Mini, {1, 12}},
+    };
+    // Every sprite the card draws, as a drawn quad.
+    m_textures.CreateTexture("power_cards", "power_cards.png", eTextureType_None, eTextureSize_Low, false);
+    const std::pair<const char *, const char *> sprites[] = {
+        {"in_game_hud", "tower_art"}, {"power_cards", "power_bg"},  {"battle_cards", "eco_pos_icon"},
+        {"battle_cards", "eco_neg_icon"}, {"in_game_hud", "zorb_padlock"}, {"battle_cards", "card_glow_test"},
+        {"battle_cards", "card_tick"}, {"in_game_hud", "cash_icon"}};
+    for (const auto &[sheet, name] : sprites)
+    {
+        if (m_textures.GetSpriteInfoPtr(sheet, name) == nullptr)
+            AddFrame(sheet, name, 20.0f, 20.0f);
+        SSpriteInfo *frame = m_textures.GetSpriteInfoPtr(sheet, name);
+        ASSERT_NE(frame, nullptr) << name;
+        frame->vertices = {{-10, -10}, {10, -10}, {10, 10}, {10, 10}, {-10, 10}, {-10, -10}};
+        frame->vertexUVs = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
+    }
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " size " << c.size);
+        CBattleCardDisplayItem display(Side(), &m_card, c.type, c.size);
+        display.ShowGlow(true);
+        display.ShowTick(true);
+        SSpriteInfo *mark = m_textures.GetSpriteInfoPtr("in_game_hud", "cash_icon");
+        ASSERT_NE(mark, nullptr);
+        display.AddToLayer(new CSprite(mark), 12);
+        std::size_t sum = 0;
+        std::set<std::size_t> drawn;
+        for (std::size_t layer = 0; layer < CBattleCardDisplayItem::kLayerCount; ++layer)
+        {
+            display.RenderLayer(layer);
+            const std::size_t vertices = DrawnVertexCount(render_test::FinishFrame());
+            if (vertices > 0)
+                drawn.insert(layer);
+            sum += vertices;
+        }
+        EXPECT_EQ(drawn, c.drawn);
+        display.Render(true);
+        EXPECT_EQ(DrawnVertexCount(render_test::FinishFrame()), sum);
+        // A rebuild hides the glow and the tick and drops the decoration: layers 11 and 12 draw nothing.
+        display.SetLockType(eBattleCardLock_Locked);
+        for (std::size_t layer : {std::size_t {11}, std::size_t {12}})
+        {
+            display.RenderLayer(layer);
+            EXPECT_EQ(render_test::FinishFrame().CountDraws(), 0u) << "layer " << layer;
+        }
+        // Hidden, nothing reaches the queue.
+        display.SetShown(false);
+        display.Render(true);
+        EXPECT_EQ(render_test::FinishFrame().CountDraws(), 0u);
+    }
+    render_test::ResetRenderState();
 }

@@ -5,6 +5,9 @@
 #include "Game/Screens/Generic/Menu/Store/TowerShopPurchases.h"
 
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
 #include "Game/Screens/Generic/Menu/Store/TowerShopGame.h"
 #include "Support/FaultFileIO.h"
 
@@ -199,6 +202,27 @@ TEST(CardPromotionPopupLogic, ColumnsProgressAndButtonNames)
         EXPECT_EQ(CardPromotionPopup::ColumnOfButton(n.name), n.column) << n.name;
 }
 
+// The unlock pulse grows the card by half and lifts it 10 units at 0.3 s, and is back at rest from 0.5 s.
+TEST(CardPromotionPopupLogic, TheUnlockPulseRisesAndReturns)
+{
+    struct SPose
+    {
+        float seconds;
+        float scale;
+        float rise;
+        bool done;
+    };
+    for (const SPose &p : {SPose {-0.1f, 1.0f, 0.0f, true}, SPose {0.0f, 1.0f, 0.0f, false}, SPose {0.15f, 1.375f, 7.5f, false},
+                           SPose {0.3f, 1.5f, 10.0f, false}, SPose {0.4f, 1.375f, 7.5f, false}, SPose {0.5f, 1.0f, 0.0f, true},
+                           SPose {2.0f, 1.0f, 0.0f, true}})
+    {
+        const SCardPulsePose pose = CardPromotionPopup::PulseAt(p.seconds);
+        EXPECT_NEAR(pose.scale, p.scale, 1e-4f) << p.seconds;
+        EXPECT_NEAR(pose.rise, p.rise, 1e-3f) << p.seconds;
+        EXPECT_EQ(pose.done, p.done) << p.seconds;
+    }
+}
+
 // The deck slot on sale follows the decks owned: slots 4 and 5, none with five decks.
 TEST(BattleCardDeckScreenLogic, NextDeckSlotItem)
 {
@@ -244,6 +268,58 @@ TEST(CardPopupsPurchases, TheStoreIsAskedOnlyAfterTheAttemptIsSaved)
     run.store->DeliverResults();
     run.game.ProcessPurchaseQueue();
     EXPECT_EQ(run.Profile().GetNumDecks(), decks + 1) << "paid and granted once";
+    run.bundle->m_pFileIO = saved;
+}
+} // namespace CardPopupsTests
+
+namespace CardPopupsTests
+{
+// The new cards on screen lose their flags in one save of the profile in that frame, however many there are; a
+// frame that clears none saves nothing.
+TEST(BattleCardCollectionNewFlags, TheFlagsOnScreenAreClearedWithOneSaveAFrame)
+{
+    CShopGame run;
+    ASSERT_TRUE(run.loaded);
+    CPlayerProfileV1 &profile = run.Profile();
+    CFaultFileIO faults;
+    CBaseFileIO *saved = run.bundle->m_pFileIO;
+    run.bundle->m_pFileIO = &faults;
+    CBattleCardCollectionDisplay list(run.bundle, {}, 0.0f, 0.0f, 400.0f, 300.0f);
+    list.m_cellWidth = 95.0f;
+    list.m_cellHeight = 135.0f;
+    list.m_columns = 4;
+    const std::vector<std::string> fresh = {"0", "2", "3", "5"};
+    for (const std::string &name : fresh)
+    {
+        const SBattleCardInfo *card = run.bundle->m_pBattleCardList->GetInfo(name, false);
+        ASSERT_NE(card, nullptr) << name;
+        profile.SetCardNew(name, true);
+        list.AddCard(card, false);
+    }
+    list.Refilter(false);
+    for (int i = 0; i < list.GetItemCount(); ++i)
+    {
+        ASSERT_NE(list.GetCardItem(i)->GetDisplay(), nullptr);
+        EXPECT_TRUE(list.GetCardItem(i)->GetDisplay()->IsNotificationShown()) << i;
+    }
+    const auto saves = [&] {
+        int renames = 0;
+        for (const CFaultFileIO::SStep &step : faults.Steps())
+            renames += step.kind == CFaultFileIO::eStep::Rename && step.path.find("Profile.save") != std::string::npos;
+        return renames;
+    };
+    // A clock a second on at every reading, so the profile's one-save-a-second rule hides no save.
+    std::int64_t localMS = 1700000000000;
+    profile.SetClocks({[&localMS] { return localMS += 1000; }, nullptr, nullptr});
+    faults.StartCounting();
+    list.Process(1.0f / 60.0f);
+    for (const std::string &name : fresh)
+        EXPECT_FALSE(profile.IsCardNew(name)) << name;
+    EXPECT_EQ(saves(), 1);
+    faults.StartCounting();
+    list.Process(1.0f / 60.0f);
+    EXPECT_EQ(saves(), 0);
+    profile.SetClocks({});
     run.bundle->m_pFileIO = saved;
 }
 } // namespace CardPopupsTests
