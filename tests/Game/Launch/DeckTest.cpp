@@ -170,6 +170,10 @@ TEST_F(CDeckTest, ThreeArrowPressesCarryTheDeckThreeCardsAndTargetsClampAtTheEnd
         ASSERT_TRUE(PressArrow(deck.GetNextArrow()));
     }
     EXPECT_EQ(deck.GetTargetCard(), 3);
+    // A press 0.1 s after the last step is ignored.
+    g_now += 0.1;
+    ASSERT_TRUE(PressArrow(deck.GetNextArrow()));
+    EXPECT_EQ(deck.GetTargetCard(), 3);
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(m_driver.RunUntil([&] { return std::fabs(deck.GetScrollPosition() + 3.0f) < 0.01f; }, 600));
     EXPECT_EQ(deck.GetSelectedIndex(), 3);

@@ -9,6 +9,12 @@
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
 #include "Game/Objects/UI/Shop/ShopDisplayList.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Objects/UI/ValueDisplay.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Managers/ProductCatalogue.h"
+#include "Networking/Services/SpecialEvents.h"
 #include "Game/Screens/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopScreenData.h"
 #include "Game/ZorbsXR9Game.h"
@@ -107,6 +113,36 @@ CTextObject *FindText(CBasePositionableObject &root, const std::string &text)
             return inside;
     }
     return nullptr;
+}
+
+// The value displays drawn on a button, in child order.
+std::vector<CValueDisplay *> ValueDisplays(CBasePositionableObject &button)
+{
+    std::vector<CValueDisplay *> found;
+    for (CBasePositionableObject &child : button.GetChildren())
+    {
+        if (auto *value = dynamic_cast<CValueDisplay *>(&child))
+            found.push_back(value);
+    }
+    return found;
+}
+
+void CollectSprites(CBasePositionableObject &root, SSpriteInfo *frame, std::set<CSprite *> &found)
+{
+    if (auto *sprite = dynamic_cast<CSprite *>(&root); sprite != nullptr && sprite->GetSpriteInfo() == frame)
+        found.insert(sprite);
+    if (auto *compound = dynamic_cast<CCompoundSprite *>(&root); compound != nullptr && compound->GetRoot() != nullptr)
+        CollectSprites(*compound->GetRoot(), frame, found);
+    for (CBasePositionableObject &child : root.GetChildren())
+        CollectSprites(child, frame, found);
+}
+
+// Every sprite of the tree drawn with the frame (a compound's root may be reached twice).
+int CountSprites(CBasePositionableObject &root, SSpriteInfo *frame)
+{
+    std::set<CSprite *> found;
+    CollectSprites(root, frame, found);
+    return static_cast<int>(found.size());
 }
 
 class CShopCardsTest : public ::testing::Test
@@ -522,4 +558,186 @@ TEST_F(CShopCardsTest, AStripOfEveryCardKindAndTwoTilesAreDrawn)
         EXPECT_GT(pixel[1], pixel[0] + 40);
         EXPECT_GT(pixel[1], pixel[2] + 40);
     }
+}
+
+TEST_F(CShopCardsTest, TowerSkinBuyButtonFollowsItsTowerAndItsPrerequisite)
+{
+    CProjectileSkinDataList *skins = m_pointers->m_pTowerSkinList;
+    ASSERT_NE(skins, nullptr);
+    SProjectileSkinInfo *neon = skins->GetInfo("NeonThrower", false);
+    ASSERT_NE(neon, nullptr);
+    const std::string keptRequirement = neon->requiresSkin;
+    CTowerFactory *towers = m_pointers->m_pTowerFactory;
+    const std::uint64_t tower = towers->StringToFlag(0, neon->requiresTower);
+    ASSERT_NE(tower, 0u);
+    const bool towerWasLocked = m_profile->IsTowerLocked(tower);
+    SItemCostData item = Item("SkinNeon", 40, "Medallions");
+    item.UnlockType = "TowerSkin";
+    item.ProfilePurchaseID = "NeonThrower";
+
+    struct Case
+    {
+        const char *label;
+        const char *prerequisite;
+        bool towerLocked;
+        // Where the prerequisite is owned: "tower", "projectile" or "".
+        const char *ownedIn;
+        bool buyable;
+        std::string prompt;
+    };
+    const std::string towerName = towers->FlagToString(1, tower);
+    const Case cases[] = {
+        {"no prerequisite", "", false, "", true, "Get this tower skin?"},
+        {"prerequisite not owned", "GoldThrower", false, "", false, "Requires Golden Thrower"},
+        // The prerequisite is a tower skin: owning it as one meets it.
+        {"prerequisite owned as a tower skin", "GoldThrower", false, "tower", true, "Requires Golden Thrower"},
+        {"prerequisite named among projectile skins", "GoldThrower", false, "projectile", true,
+         "Requires Golden Thrower"},
+        {"unknown prerequisite", "NoSuchSkin", false, "", true, "Get this tower skin?"},
+        {"tower locked", "GoldThrower", true, "tower", false, "Requires " + towerName},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        neon->requiresSkin = c.prerequisite;
+        m_profile->UnlockTower(tower, !c.towerLocked);
+        m_profile->m_unlocks.TowerSkinUnlocks.clear();
+        m_profile->m_unlocks.ProjectileSkinUnlocks.clear();
+        if (std::string(c.ownedIn) == "tower")
+            m_profile->m_unlocks.TowerSkinUnlocks.push_back("GoldThrower");
+        else if (std::string(c.ownedIn) == "projectile")
+            m_profile->m_unlocks.ProjectileSkinUnlocks.push_back("GoldThrower");
+        CShopDisplayItem *card = Cosmetic(item, 300.0f, 300.0f);
+        ASSERT_NE(card->m_BuyButton, nullptr);
+        EXPECT_EQ(card->m_BuyButton->GetName(), "Buy_Tower_SkinNeon");
+        EXPECT_EQ(card->m_BuyButton->IsDisabled(), !c.buyable);
+        ASSERT_NE(card->m_NoteText, nullptr);
+        EXPECT_EQ(card->m_NoteText->GetText(), c.prompt);
+        EXPECT_EQ(card->m_Card->GetCurrent(), 0u);
+        m_holder->GetRoot().DeleteChildren();
+    }
+    // An owned skin starts on its equip face.
+    neon->requiresSkin = keptRequirement;
+    m_profile->UnlockTower(tower, !towerWasLocked);
+    m_profile->m_unlocks.TowerSkinUnlocks = {"NeonThrower"};
+    CShopDisplayItem *owned = Cosmetic(item, 300.0f, 300.0f);
+    EXPECT_EQ(owned->m_Card->GetCurrent(), 1u);
+    EXPECT_TRUE(owned->m_BuyButton->IsDisabled());
+    EXPECT_FALSE(owned->m_ToggleButton->IsDisabled());
+    EXPECT_EQ(owned->m_ToggleButton->GetName(), "Toggle_Tower_SkinNeon");
+}
+
+TEST_F(CShopCardsTest, OneUseTowerPriceNamesTheRouteItsPurchaseTakes)
+{
+    // A product with a store row is bought for money; any other "Medallions" item for medallions.
+    ASSERT_NE(ProductCatalogue::FindProductByGenericName("CobraTower"), nullptr);
+    ASSERT_EQ(ProductCatalogue::FindProductByGenericName("OneUseRoda"), nullptr);
+    struct Case
+    {
+        const char *id;
+        std::int32_t cents;
+        std::int32_t type;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"CobraTower", 199, eValueDisplayType_Hundredths, 199},
+        {"CobraTower", 0, eValueDisplayType_Medallions, 40},
+        {"OneUseRoda", 199, eValueDisplayType_Medallions, 40},
+        {"OneUseRoda", 0, eValueDisplayType_Medallions, 40},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.id << " at " << c.cents << " cents");
+        SItemCostData item = Item(c.id, c.cents, "Medallions");
+        item.UnlockType = "OneUseTower";
+        item.TowerType = "RodaReraru";
+        item.Cost = "40";
+        CShopDisplayItem *card = Cosmetic(item, 300.0f, 300.0f);
+        ASSERT_NE(card->m_BuyButton, nullptr);
+        EXPECT_FALSE(card->m_BuyButton->IsDisabled());
+        const std::vector<CValueDisplay *> values = ShopCardsTestDetail::ValueDisplays(*card->m_BuyButton);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0]->GetType(), c.type);
+        EXPECT_EQ(values[0]->GetValue(), c.value);
+        if (c.type == eValueDisplayType_Hundredths)
+        {
+            EXPECT_EQ(values[0]->GetPrefix(), m_pointers->m_pPremiumItemsManager->GetProductCurrencySymbol(c.id));
+        }
+        m_holder->GetRoot().DeleteChildren();
+    }
+    // A tower type no table knows: no stock.
+    SItemCostData unknown = Item("OneUseNobody", 0, "Medallions");
+    unknown.UnlockType = "OneUseTower";
+    unknown.TowerType = "NoSuchTower";
+    EXPECT_EQ(Cosmetic(unknown, 300.0f, 300.0f)->m_OwnedText->GetText(), "owned: 0");
+}
+
+TEST_F(CShopCardsTest, OfferFaceMarksFollowTheProfileTheCatalogueAndTheSaleEvents)
+{
+    CPremiumItemsManager *catalogue = m_pointers->m_pPremiumItemsManager;
+    m_profile->m_items.ShowAds = true;
+    SItemCostData pack = Item("Pack499", 499);
+    CShopDisplayItem *card = Card(pack);
+    ASSERT_NE(card->m_RemovesForcedAdsIcon, nullptr);
+    m_driver.RunFrames(1);
+    EXPECT_TRUE(card->m_RemovesForcedAdsIcon->IsShown());
+    // The mark leaves on the first frame after the flag is cleared.
+    m_profile->m_items.ShowAds = false;
+    m_driver.RunFrames(1);
+    EXPECT_FALSE(card->m_RemovesForcedAdsIcon->IsShown());
+    EXPECT_EQ(Card(pack)->m_RemovesForcedAdsIcon, nullptr);
+    m_holder->GetRoot().DeleteChildren();
+
+    // An XP multiplier bought before: its number in the description is struck through and replaced, but only
+    // above a multiplier of 1.0001.
+    m_profile->m_unlocks.HasBoughtXPMultiplier = true;
+    SItemCostData xp = Item("PowerXPX3", 299);
+    xp.UnlockType = "PowerXP_Multiplier";
+    xp.Description = "Triple power XP for 10 wins";
+    xp.UpgradeableValue = 10;
+    SSpriteInfo *cross = m_pointers->m_pTextureManager->GetSpriteInfoPtr("shop_currency", "crossed_out");
+    struct Case
+    {
+        float multiplier;
+        const char *shown;
+    };
+    for (const Case &c : {Case{1.5f, "15"}, Case{1.0001f, nullptr}})
+    {
+        SCOPED_TRACE(c.multiplier);
+        json_spirit::mObject settings;
+        settings["xp_mult_additional_purchase_mult"] = static_cast<double>(c.multiplier);
+        catalogue->UpdateFromSKUData(settings);
+        CShopDisplayItem *xpCard = Card(xp);
+        CTextObject *description = ShopCardsTestDetail::FindText(*xpCard, xp.Description);
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(ShopCardsTestDetail::CountSprites(*description, cross), c.shown != nullptr ? 1 : 0);
+        EXPECT_EQ(c.shown != nullptr ? ShopCardsTestDetail::FindText(*description, c.shown) != nullptr : false,
+                  c.shown != nullptr);
+        m_holder->GetRoot().DeleteChildren();
+    }
+
+    // A store-wide sale event naming the product puts its banner and badge on the offer face only.
+    json_spirit::mObject names;
+    names["SaleMe"] = true;
+    json_spirit::mObject metadata;
+    metadata["productIDs"] = names;
+    json_spirit::mObject entry;
+    entry["type"] = CVornSpecialEvents::IAPSaleEvent::kType;
+    entry["id"] = "shop_cards_sale";
+    entry["metadata"] = metadata;
+    entry["rewards"] = json_spirit::mArray();
+    entry["start"] = std::int64_t{0};
+    entry["end"] = INT64_MAX;
+    CSpecialEvents::Instance()->AddEvent(std::make_unique<CVornSpecialEvents::IAPSaleEvent>(entry));
+    ASSERT_TRUE(catalogue->IsInIAPSaleEvent("SaleMe"));
+    SSpriteInfo *banner = m_pointers->m_pTextureManager->GetSpriteInfoPtr("shop_currency", "iap_sale_banner");
+    SSpriteInfo *badge = m_pointers->m_pTextureManager->GetSpriteInfoPtr("shop_currency", "iap_sale_badge");
+    SItemCostData onSale = Item("SaleMe", 199);
+    SItemCostData notOnSale = Item("NotMe", 199);
+    CShopDisplayItem *saleCard = Card(onSale);
+    CShopDisplayItem *plainCard = Card(notOnSale);
+    EXPECT_EQ(ShopCardsTestDetail::CountSprites(*saleCard, banner), 1);
+    EXPECT_EQ(ShopCardsTestDetail::CountSprites(*saleCard, badge), 1);
+    EXPECT_EQ(ShopCardsTestDetail::CountSprites(*plainCard, banner), 0);
+    EXPECT_EQ(ShopCardsTestDetail::CountSprites(*plainCard, badge), 0);
 }

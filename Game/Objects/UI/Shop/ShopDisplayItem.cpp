@@ -6,6 +6,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Managers/ProductCatalogue.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Decals/Decals.h"
 #include "Game/Objects/UI/FlipCard.h"
@@ -57,6 +58,7 @@ constexpr float kBadgeX = 68.0f;
 constexpr float kBadgeY = -84.0f;
 constexpr std::int32_t kForcedAdsCents = 299;
 constexpr float kOwnedFadeDistance = 50.0f;
+constexpr float kIAPSaleMarkScale = 0.9090909f;
 const CRGBA kOnColour(0, 221, 0, 255);
 const CRGBA kOffColour(233, 0, 0, 255);
 const CRGBA kStockColour(255, 204, 0, 255);
@@ -678,6 +680,8 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
                 oldNumber = Format("%llu", {LocFormat::SArgument::Unsigned(medBase)});
                 newNumber = Format("%llu", {LocFormat::SArgument::Unsigned(med)});
             }
+            // Layout is lazy: the glyph quads exist only once the text is laid out.
+            description->RefreshVertices();
             CTextObject::SGlyphRect rect;
             if (!oldNumber.empty() && item->Description.find(oldNumber) != std::string::npos &&
                 description->FindGlyphRect(oldNumber, rect))
@@ -706,6 +710,18 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
         const float x = both ? std::trunc(10.0f - button->GetHalfWidth() * button->GetScale().x) : -50.0f;
         CTextObject *now = Text(build, kTitleFont, "Now!", content, x, both ? 28.0f : 34.0f, 0.75f);
         now->SetAngle(-20.0f);
+    }
+    // A store-wide sale event naming the product marks the offer face.
+    if (!purchasedFace && catalogue != nullptr && catalogue->IsInIAPSaleEvent(item->ProductID))
+    {
+        const auto mark = [&](const char *sprite, float x, float y)
+        {
+            auto *made = new CSprite(build.Sprite(kCurrencySheet, sprite), false, x, y);
+            made->SetScale(kIAPSaleMarkScale, kIAPSaleMarkScale);
+            face->AddChild(made);
+        };
+        mark("iap_sale_banner", 0.0f, -90.0f);
+        mark("iap_sale_badge", -50.0f, 80.0f);
     }
     // The content group draws above everything else on the face.
     face->RemoveChild(content);
@@ -746,15 +762,15 @@ CFlipCard *CShopDisplayItem::CreateOneUseTowerCard(CGameSystemPointers *pointers
     CSpriteChangeButton *button =
         Button(build, "Buy_" + item->CostType + "_" + item->ProductID, "unlock_button_medium", true, kButtonY, face);
     card->m_BuyButton = button;
-    // The label names the route the purchase takes: a money price only when the id is a store product, which
-    // is what a purchase of a "Medallions" item with a cent price goes through.
-    const bool storeProduct = pointers != nullptr && pointers->m_pPremiumItemsManager != nullptr &&
-                              !pointers->m_pPremiumItemsManager->GetProductCurrencySymbol(item->StoreProductID).empty();
+    // The label names the route a purchase takes: a "Medallions" item whose id is a store product is bought
+    // for money, any other for medallions.
     if (item->CostType == kMedallions)
     {
-        if (item->CostInCents >= 1 && storeProduct)
+        if (item->CostInCents >= 1 && ProductCatalogue::FindProductByGenericName(item->ProductID) != nullptr)
         {
-            const std::string symbol = pointers->m_pPremiumItemsManager->GetProductCurrencySymbol(item->StoreProductID);
+            CPremiumItemsManager *catalogue = pointers != nullptr ? pointers->m_pPremiumItemsManager : nullptr;
+            const std::string symbol =
+                catalogue != nullptr ? catalogue->GetProductCurrencySymbol(item->StoreProductID) : std::string();
             auto *money =
                 new CValueDisplay(item->CostInCents, build.Font(kTitleFont), pointers, CValueDisplay::kAlignCentre,
                                   CValueDisplay::kIconKeepsPlace, eValueDisplayType_Hundredths, symbol, "", false);
