@@ -164,6 +164,10 @@ TEST_F(CDeckTest, ThreeArrowPressesCarryTheDeckThreeCardsAndTargetsClampAtTheEnd
     // On the first card the previous arrow is dimmed and off.
     EXPECT_TRUE(deck.GetPreviousArrow()->IsDisabled());
     EXPECT_FALSE(deck.GetNextArrow()->IsDisabled());
+    EXPECT_EQ(deck.GetPreviousArrow()->GetColour(0).a, CDeck::kArrowAlphaDisabled);
+    EXPECT_EQ(deck.GetNextArrow()->GetColour(0).a, CDeck::kArrowAlpha);
+    const std::string shot = m_driver.SaveScreenshot("deck_arrows.png");
+    ASSERT_FALSE(shot.empty());
     for (int press = 0; press < 3; ++press)
     {
         g_now += 0.2;

@@ -18,6 +18,7 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Game/Objects/UI/Deck/Deck.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Networking/QXAPI/QXCrossPromo.h"
 #include "Networking/QXAPI/QXManager.h"
