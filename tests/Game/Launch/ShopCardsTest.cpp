@@ -335,7 +335,7 @@ TEST_F(CShopCardsTest, TowerSkinPrerequisitesAndMissingDefinitions)
 
     CShopDisplayItem *skin = Cosmetic(items["skin"], 200.0f, 300.0f);
     ASSERT_NE(skin->m_BuyButton, nullptr);
-    EXPECT_EQ(skin->m_BuyButton->GetName(), "Buy_Projectile_SkinGoldDarts");
+    EXPECT_EQ(skin->m_BuyButton->GetName(), "Buy_ProjectileSkin_SkinGoldDarts");
     EXPECT_FALSE(skin->m_BuyButton->IsDisabled());
     ASSERT_NE(skin->m_NoteText, nullptr);
     EXPECT_EQ(skin->m_NoteText->GetText(), "Get these projectiles?");
@@ -609,7 +609,7 @@ TEST_F(CShopCardsTest, TowerSkinBuyButtonFollowsItsTowerAndItsPrerequisite)
             m_profile->m_unlocks.ProjectileSkinUnlocks.push_back("GoldThrower");
         CShopDisplayItem *card = Cosmetic(item, 300.0f, 300.0f);
         ASSERT_NE(card->m_BuyButton, nullptr);
-        EXPECT_EQ(card->m_BuyButton->GetName(), "Buy_Tower_SkinNeon");
+        EXPECT_EQ(card->m_BuyButton->GetName(), "Buy_TowerSkin_SkinNeon");
         EXPECT_EQ(card->m_BuyButton->IsDisabled(), !c.buyable);
         ASSERT_NE(card->m_NoteText, nullptr);
         EXPECT_EQ(card->m_NoteText->GetText(), c.prompt);
@@ -624,7 +624,7 @@ TEST_F(CShopCardsTest, TowerSkinBuyButtonFollowsItsTowerAndItsPrerequisite)
     EXPECT_EQ(owned->m_Card->GetCurrent(), 1u);
     EXPECT_TRUE(owned->m_BuyButton->IsDisabled());
     EXPECT_FALSE(owned->m_ToggleButton->IsDisabled());
-    EXPECT_EQ(owned->m_ToggleButton->GetName(), "Toggle_Tower_SkinNeon");
+    EXPECT_EQ(owned->m_ToggleButton->GetName(), "Toggle_TowerSkin_SkinNeon");
 }
 
 TEST_F(CShopCardsTest, OneUseTowerPriceNamesTheRouteItsPurchaseTakes)
