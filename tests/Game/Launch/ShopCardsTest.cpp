@@ -558,6 +558,25 @@ TEST_F(CShopCardsTest, AStripOfEveryCardKindAndTwoTilesAreDrawn)
         EXPECT_GT(pixel[1], pixel[0] + 40);
         EXPECT_GT(pixel[1], pixel[2] + 40);
     }
+
+    // The purchase flare shows only while it plays: once run, the card looks as before.
+    CShopDisplayItem *pack = cards.front();
+    ASSERT_NE(pack->m_PurchaseFlare, nullptr);
+    EXPECT_FALSE(pack->m_PurchaseFlare->IsShown());
+    const CVec3 flare = pack->m_PurchaseFlare->GetAccumulatedPosition();
+    const CVec2 art(flare.x, flare.y);
+    const std::array<int, 3> before = ScreenshotPixelAt(shot, art);
+    pack->PlayPurchaseFlare();
+    EXPECT_TRUE(pack->m_PurchaseFlare->IsShown());
+    m_driver.RunFrameWithStep(0.2);
+    const std::string playing = m_driver.SaveScreenshot("shop_cards_flare.png");
+    for (int frame = 0; frame < 10; ++frame)
+        m_driver.RunFrameWithStep(0.1);
+    const std::string after = m_driver.SaveScreenshot("shop_cards_after_flare.png");
+    ASSERT_FALSE(after.empty());
+    const std::array<int, 3> restored = ScreenshotPixelAt(after, art);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(restored[channel], before[channel], 8) << channel;
 }
 
 TEST_F(CShopCardsTest, TowerSkinBuyButtonFollowsItsTowerAndItsPrerequisite)

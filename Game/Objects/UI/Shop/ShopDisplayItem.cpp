@@ -280,6 +280,18 @@ CBasePositionableObject *NewFace(const SBuild &build, CBasePositionableObject *&
     return face;
 }
 
+// The purchase flare: hidden and still until PlayPurchaseFlare runs it once.
+CCompoundSprite *AddFlare(const SBuild &build, CBasePositionableObject *glow)
+{
+    CCompoundSprite *flare = build.Compound(kCardsFolder, "purchase_item_flare.json", glow);
+    if (flare == nullptr)
+        return nullptr;
+    flare->SetShown(false);
+    if (flare->GetAnimation() != nullptr)
+        flare->GetAnimation()->Pause(true);
+    return flare;
+}
+
 CSprite *AddTick(const SBuild &build, CBasePositionableObject *glow, bool inUse)
 {
     auto *tick = new CSprite(build.Sprite(kLobbySheet, "small_tick_icon"), false, 55.0f, -30.0f);
@@ -397,6 +409,7 @@ void CShopDisplayItem::PlayPurchaseFlare()
 {
     if (m_PurchaseFlare == nullptr || m_PurchaseFlare->GetAnimation() == nullptr)
         return;
+    m_PurchaseFlare->SetShown(true);
     m_PurchaseFlare->GetAnimation()->SetTime(0.0f, true);
     m_PurchaseFlare->GetAnimation()->Play(true, true);
 }
@@ -528,9 +541,7 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
     const bool gold = item->ProductID == "FreeMedallionsOffer";
     CBasePositionableObject *face =
         NewFace(build, glow, gold ? "towers_bg_glow_gold_complete.json" : "towers_bg_glow_complete.json");
-    CCompoundSprite *flare = build.Compound(kCardsFolder, "purchase_item_flare.json", glow);
-    if (flare != nullptr && flare->GetAnimation() != nullptr)
-        flare->GetAnimation()->Pause(true);
+    CCompoundSprite *flare = AddFlare(build, glow);
     if ((item->PurchaseLimit != 1) != purchasedFace)
         card->m_PurchaseFlare = flare;
     CCompoundSprite *art = build.Compound(kStoreFolder, item->Icon, glow);
@@ -743,9 +754,7 @@ CFlipCard *CShopDisplayItem::CreateOneUseTowerCard(CGameSystemPointers *pointers
 
     CBasePositionableObject *glow = nullptr;
     CBasePositionableObject *face = NewFace(build, glow, "towers_bg_glow_complete.json");
-    card->m_PurchaseFlare = build.Compound(kCardsFolder, "purchase_item_flare.json", glow);
-    if (card->m_PurchaseFlare != nullptr && card->m_PurchaseFlare->GetAnimation() != nullptr)
-        card->m_PurchaseFlare->GetAnimation()->Pause(true);
+    card->m_PurchaseFlare = AddFlare(build, glow);
     CCompoundSprite *art = build.Compound(kStoreFolder, item->Icon, glow);
     Still(art);
     if (art != nullptr)
@@ -830,7 +839,7 @@ CFlipCard *CShopDisplayItem::CreateDecalCard(CGameSystemPointers *pointers, IBut
     Register(buy, delegate);
 
     CBasePositionableObject *ownedFace = NewFace(build, glow, "towers_bg_glow_complete.json");
-    card->m_PurchaseFlare = build.Compound(kCardsFolder, "purchase_item_flare.json", glow);
+    card->m_PurchaseFlare = AddFlare(build, glow);
     art(glow);
     CSprite *tick = AddTick(build, glow, inUse);
     title(ownedFace);
@@ -953,7 +962,7 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
     Register(buy, delegate);
 
     CBasePositionableObject *ownedFace = NewFace(build, glow, "towers_bg_glow_complete.json");
-    card->m_PurchaseFlare = build.Compound(kCardsFolder, "purchase_item_flare.json", glow);
+    card->m_PurchaseFlare = AddFlare(build, glow);
     art(ownedFace, glow);
     CSprite *tick = AddTick(build, glow, inUse);
     texts(ownedFace);
