@@ -77,25 +77,44 @@ SItemCostData Item(const std::string &id, std::int32_t cents, const std::string 
     return item;
 }
 
-void CollectCompounds(CBasePositionableObject &root, SCompoundSprite *layout, std::set<CCompoundSprite *> &found)
+// Every object of the tree (compound parts included) that passes the test; a compound's root may be reached
+// twice, so each is counted once.
+void Collect(CBasePositionableObject &root, const std::function<bool(CBasePositionableObject &)> &test,
+             std::set<CBasePositionableObject *> &found)
 {
-    if (auto *compound = dynamic_cast<CCompoundSprite *>(&root))
-    {
-        if (compound->GetDefinition() == layout)
-            found.insert(compound);
-        if (compound->GetRoot() != nullptr)
-            CollectCompounds(*compound->GetRoot(), layout, found);
-    }
+    if (test(root))
+        found.insert(&root);
+    if (auto *compound = dynamic_cast<CCompoundSprite *>(&root); compound != nullptr && compound->GetRoot() != nullptr)
+        Collect(*compound->GetRoot(), test, found);
     for (CBasePositionableObject &child : root.GetChildren())
-        CollectCompounds(child, layout, found);
+        Collect(child, test, found);
 }
 
-// Every compound of the tree made from the layout (a compound's root may be reached twice).
+int Count(CBasePositionableObject &root, const std::function<bool(CBasePositionableObject &)> &test)
+{
+    std::set<CBasePositionableObject *> found;
+    Collect(root, test, found);
+    return static_cast<int>(found.size());
+}
+
+// Compounds made from the layout.
 int CountCompounds(CBasePositionableObject &root, SCompoundSprite *layout)
 {
-    std::set<CCompoundSprite *> found;
-    CollectCompounds(root, layout, found);
-    return static_cast<int>(found.size());
+    return Count(root, [layout](CBasePositionableObject &object)
+                 {
+                     auto *compound = dynamic_cast<CCompoundSprite *>(&object);
+                     return compound != nullptr && compound->GetDefinition() == layout;
+                 });
+}
+
+// Sprites drawn with the frame.
+int CountSprites(CBasePositionableObject &root, SSpriteInfo *frame)
+{
+    return Count(root, [frame](CBasePositionableObject &object)
+                 {
+                     auto *sprite = dynamic_cast<CSprite *>(&object);
+                     return sprite != nullptr && sprite->GetSpriteInfo() == frame;
+                 });
 }
 
 CTextObject *FindText(CBasePositionableObject &root, const std::string &text)
@@ -125,24 +144,6 @@ std::vector<CValueDisplay *> ValueDisplays(CBasePositionableObject &button)
             found.push_back(value);
     }
     return found;
-}
-
-void CollectSprites(CBasePositionableObject &root, SSpriteInfo *frame, std::set<CSprite *> &found)
-{
-    if (auto *sprite = dynamic_cast<CSprite *>(&root); sprite != nullptr && sprite->GetSpriteInfo() == frame)
-        found.insert(sprite);
-    if (auto *compound = dynamic_cast<CCompoundSprite *>(&root); compound != nullptr && compound->GetRoot() != nullptr)
-        CollectSprites(*compound->GetRoot(), frame, found);
-    for (CBasePositionableObject &child : root.GetChildren())
-        CollectSprites(child, frame, found);
-}
-
-// Every sprite of the tree drawn with the frame (a compound's root may be reached twice).
-int CountSprites(CBasePositionableObject &root, SSpriteInfo *frame)
-{
-    std::set<CSprite *> found;
-    CollectSprites(root, frame, found);
-    return static_cast<int>(found.size());
 }
 
 class CShopCardsTest : public ::testing::Test
