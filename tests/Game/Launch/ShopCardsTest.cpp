@@ -33,6 +33,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ShopCardsTestDetail
@@ -564,20 +565,28 @@ TEST_F(CShopCardsTest, AStripOfEveryCardKindAndTwoTilesAreDrawn)
     CShopDisplayItem *pack = cards.front();
     ASSERT_NE(pack->m_PurchaseFlare, nullptr);
     EXPECT_FALSE(pack->m_PurchaseFlare->IsShown());
+    // Points around the art, inside the glow, that the rays cross whatever their turn.
     const CVec3 flare = pack->m_PurchaseFlare->GetAccumulatedPosition();
-    const CVec2 art(flare.x, flare.y);
-    const std::array<int, 3> before = ScreenshotPixelAt(shot, art);
+    std::vector<CVec2> around;
+    for (const auto &[dx, dy] : {std::pair{28.0f, 28.0f}, std::pair{-28.0f, -28.0f}, std::pair{28.0f, -28.0f},
+                                 std::pair{-28.0f, 28.0f}, std::pair{40.0f, 0.0f}, std::pair{-40.0f, 0.0f},
+                                 std::pair{0.0f, 40.0f}, std::pair{0.0f, -40.0f}})
+        around.emplace_back(flare.x + dx, flare.y + dy);
     pack->PlayPurchaseFlare();
     EXPECT_TRUE(pack->m_PurchaseFlare->IsShown());
     m_driver.RunFrameWithStep(0.2);
-    const std::string playing = m_driver.SaveScreenshot("shop_cards_flare.png");
-    for (int frame = 0; frame < 10; ++frame)
-        m_driver.RunFrameWithStep(0.1);
+    EXPECT_FALSE(m_driver.SaveScreenshot("shop_cards_flare.png").empty());
+    ASSERT_TRUE(m_driver.RunUntil([&] { return !pack->m_PurchaseFlare->IsShown(); }, 600));
     const std::string after = m_driver.SaveScreenshot("shop_cards_after_flare.png");
     ASSERT_FALSE(after.empty());
-    const std::array<int, 3> restored = ScreenshotPixelAt(after, art);
-    for (int channel = 0; channel < 3; ++channel)
-        EXPECT_NEAR(restored[channel], before[channel], 8) << channel;
+    for (const CVec2 &point : around)
+    {
+        SCOPED_TRACE(testing::Message() << point.x << ", " << point.y);
+        const std::array<int, 3> before = ScreenshotPixelAt(shot, point);
+        const std::array<int, 3> restored = ScreenshotPixelAt(after, point);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(restored[channel], before[channel], 8) << channel;
+    }
 }
 
 TEST_F(CShopCardsTest, TowerSkinBuyButtonFollowsItsTowerAndItsPrerequisite)

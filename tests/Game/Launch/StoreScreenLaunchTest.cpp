@@ -8,6 +8,8 @@
 #include "Game/Objects/UI/Shop/ShopCategoryDisplayItem.h"
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
 #include "Game/Objects/UI/Shop/ShopDisplayList.h"
+#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/ZorbsXR9Game.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -331,5 +334,60 @@ TEST(StoreScreenLaunch, TheCountdownByTimeLimitOwnershipAndTheServerClock)
     EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("LimitedThree"), static_cast<std::uint64_t>(kNow));
     EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("OwnedLimited"), 0u);
     profile.SetClocks(SPlayerProfileClocks());
+}
+
+// The shipped projectile skin in the customisation strip: its own skin card, whose buy button spends its
+// medallions and whose equip button then puts it on, both tapped through the input path.
+TEST(StoreScreenLaunch, TheShippedProjectileSkinIsBoughtAndEquippedFromItsCard)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    CPlayerProfileV1 &profile = Profile(idle);
+    profile.m_levels.Medallions = 100;
+    ASSERT_TRUE(TapAndWait(idle, *store, "Category_customisation", CStoreScreen::eStrip));
+    CShopDisplayList *strip = store->GetStrip();
+    CShopDisplayItem *card = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        card = strip->GetDisplayItemByProductId("GoldDarts");
+        return card != nullptr;
+    }));
+    ASSERT_NE(card->m_BuyButton, nullptr);
+    ASSERT_NE(card->m_ToggleButton, nullptr);
+    const std::string buy = card->m_BuyButton->GetName();
+    const std::string toggle = card->m_ToggleButton->GetName();
+    EXPECT_EQ(buy, "Buy_ProjectileSkin_GoldDarts");
+    EXPECT_EQ(toggle, "Toggle_ProjectileSkin_GoldDarts");
+    EXPECT_FALSE(card->m_BuyButton->IsDisabled());
+    EXPECT_TRUE(card->m_ToggleButton->IsDisabled());
+    int index = 0;
+    while (strip->GetItems()[static_cast<std::size_t>(index)] != card)
+        ++index;
+    strip->SetScrollPosition(-static_cast<float>(index));
+
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, buy));
+    const auto owns = [&] {
+        const std::vector<std::string> &owned = profile.GetUnlocks().ProjectileSkinUnlocks;
+        return std::find(owned.begin(), owned.end(), "GoldDarts") != owned.end();
+    };
+    ASSERT_TRUE(idle.run.RunUntil(owns));
+    EXPECT_EQ(profile.GetMedallions(), 90u);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !card->m_Card->IsFlipping() && !card->m_ToggleButton->IsDisabled(); }));
+    // A bought skin is put on at once; its equip button then takes it off and on again.
+    EXPECT_EQ(profile.GetUnlocks().ProjectileSkin, "GoldDarts");
+    ASSERT_NE(card->m_OnOffText, nullptr);
+    EXPECT_EQ(card->m_OnOffText->GetText(), "ON");
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, toggle));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return (profile.GetUnlocks().ProjectileSkin == "GoldDarts") == on; }));
+        EXPECT_EQ(card->m_OnOffText->GetText(), on ? "ON" : "OFF");
+    }
+    if (idle.run.driver->HasGraphics())
+    {
+        EXPECT_FALSE(idle.run.driver->SaveScreenshot("store_skin_equipped.png").empty());
+    }
 }
 } // namespace StoreScreenLaunchTestDetail

@@ -372,6 +372,10 @@ void CShopDisplayItem::Render(bool withChildren)
 
 void CShopDisplayItem::Process(const float &)
 {
+    // A flare that has run to its end leaves the card as it was.
+    if (m_PurchaseFlare != nullptr && m_PurchaseFlare->IsShown() && m_PurchaseFlare->GetAnimation() != nullptr &&
+        m_PurchaseFlare->GetAnimation()->GetState() == CAnimationSystem::eState_Stopped)
+        m_PurchaseFlare->SetShown(false);
     if (m_RemovesForcedAdsIcon != nullptr && m_RemovesForcedAdsIcon->IsShown() &&
         !SBuild(m_GameSystemPointers).ForcedAds())
         m_RemovesForcedAdsIcon->SetShown(false);
