@@ -385,6 +385,9 @@ TEST(StoreScreenLaunch, TheShippedProjectileSkinIsBoughtAndEquippedFromItsCard)
         ASSERT_TRUE(idle.run.RunUntil([&] { return (profile.GetUnlocks().ProjectileSkin == "GoldDarts") == on; }));
         EXPECT_EQ(card->m_OnOffText->GetText(), on ? "ON" : "OFF");
     }
+    // The purchase flare has played on the equip face and left it.
+    ASSERT_NE(card->m_PurchaseFlare, nullptr);
+    EXPECT_TRUE(idle.run.RunUntil([&] { return !card->m_PurchaseFlare->IsShown(); }));
     if (idle.run.driver->HasGraphics())
     {
         EXPECT_FALSE(idle.run.driver->SaveScreenshot("store_skin_equipped.png").empty());
