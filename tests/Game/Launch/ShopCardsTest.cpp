@@ -12,6 +12,7 @@
 #include "Game/Objects/UI/ValueDisplay.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
 #include "Game/Data/VornSpecialEvents.h"
 #include "Game/Managers/ProductCatalogue.h"
 #include "Networking/Services/SpecialEvents.h"
@@ -654,6 +655,11 @@ TEST_F(CShopCardsTest, TowerSkinBuyButtonFollowsItsTowerAndItsPrerequisite)
     EXPECT_TRUE(owned->m_BuyButton->IsDisabled());
     EXPECT_FALSE(owned->m_ToggleButton->IsDisabled());
     EXPECT_EQ(owned->m_ToggleButton->GetName(), "Toggle_TowerSkin_SkinNeon");
+    // Both faces show the shop icon of the tower the skin dresses.
+    const STowerInfo *thrower = towers->GetInfoForType(tower);
+    ASSERT_NE(thrower, nullptr);
+    SSpriteInfo *icon = m_pointers->m_pTextureManager->GetSpriteInfoPtr("shop_towers", thrower->icon);
+    EXPECT_EQ(ShopCardsTestDetail::CountSprites(*owned, icon), 2);
 }
 
 TEST_F(CShopCardsTest, OneUseTowerPriceNamesTheRouteItsPurchaseTakes)

@@ -4,6 +4,7 @@
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Managers/ProductCatalogue.h"
@@ -889,7 +890,7 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
     bool inUse = false;
     bool prerequisiteMet = true;
     std::string prompt;
-    CTowerFactory *towers = pointers->m_pTowerFactory;
+    CTowerFactory *towers = pointers != nullptr ? pointers->m_pTowerFactory : nullptr;
     if (towerSkin)
     {
         const std::uint64_t towerFlag =
@@ -915,13 +916,26 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
         prompt =
             prerequisite != nullptr ? Format("Requires %s", {prerequisite->displayName}) : "Get these projectiles?";
     }
+    // A tower skin shows the icon of the tower it dresses, when the tower and its shop icon exist.
+    SSpriteInfo *towerIcon = nullptr;
+    if (towerSkin && towers != nullptr && build.textures != nullptr && !skin->requiresTower.empty())
+    {
+        const STowerInfo *tower = towers->GetInfoForType(towers->StringToFlag(0, skin->requiresTower));
+        if (tower != nullptr && build.textures->HasSprite("shop_towers", tower->icon))
+            towerIcon = build.Sprite("shop_towers", tower->icon);
+    }
     const auto art = [&](CBasePositionableObject *face, CBasePositionableObject *glow)
     {
         CCompoundSprite *icon = build.Compound(kStoreFolder, skin->displayIcon, glow);
         Still(icon);
         if (icon != nullptr)
             icon->SetScale(0.9f, 0.9f);
-        (void)face;
+        if (towerIcon != nullptr)
+        {
+            auto *mark = new CSprite(towerIcon, false, -58.0f, -82.0f);
+            mark->SetScale(0.4f, 0.4f);
+            face->AddChild(mark);
+        }
     };
     const auto texts = [&](CBasePositionableObject *face)
     {
