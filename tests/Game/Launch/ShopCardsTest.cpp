@@ -472,6 +472,32 @@ TEST_F(CShopCardsTest, CategoryTilesCarryOneBannerAndTheirMarks)
     EXPECT_NE(ShopCardsTestDetail::FindText(*tile->GetBoostSlot(), "x4"), nullptr);
     EXPECT_NE(ShopCardsTestDetail::FindText(*tile->GetBoostSlot(), "CLUB\nBONUS!"), nullptr);
 
+    // Marks outside the boost slot stack: the second one mark height less 5 units below the first.
+    CShopCategoryDisplayItem *stacked = CShopCategoryDisplayItem::CreateCategoryTile(&category, m_holder, m_pointers);
+    m_holder->GetRoot().AddChild(stacked);
+    stacked->SetBoostMarks(CShopCategoryDisplayItem::kMarkEnergy, textures, fonts, 2, 0);
+    stacked->SetBoostMarks(CShopCategoryDisplayItem::kMarkMedallions, textures, fonts, 3, 0);
+    SCompoundSprite *medallions = Layout("Assets/JSON/UILayout/Promotional Boosts/", "store_boost_medallions.json");
+    const auto markOf = [&](SCompoundSprite *layout) -> CCompoundSprite *
+    {
+        for (CBasePositionableObject &child : stacked->GetButton()->GetChildren())
+        {
+            if (auto *mark = dynamic_cast<CCompoundSprite *>(&child); mark != nullptr && mark->GetDefinition() == layout)
+                return mark;
+        }
+        return nullptr;
+    };
+    CCompoundSprite *lower = markOf(energy);
+    CCompoundSprite *upper = markOf(medallions);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_TRUE(stacked->HasEnergyMark());
+    EXPECT_TRUE(stacked->HasMedallionMark());
+    const float height = upper->GetHalfHeight() * 2.0f * upper->GetScale().y;
+    EXPECT_FLOAT_EQ(upper->GetPosition().y - lower->GetPosition().y, height - 5.0f);
+    EXPECT_NE(ShopCardsTestDetail::FindText(*upper, "x3"), nullptr);
+    EXPECT_EQ(ShopCardsTestDetail::FindText(*upper, "CLUB\nBONUS!"), nullptr);
+
     CShopCategoryDisplayItem *member =
         CShopCategoryDisplayItem::CreateClubTile("zwqvorn_clubroom", m_holder, m_pointers);
     m_holder->GetRoot().AddChild(member);
