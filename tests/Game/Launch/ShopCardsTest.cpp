@@ -802,3 +802,29 @@ TEST_F(CShopCardsTest, OfferFaceMarksFollowTheProfileTheCatalogueAndTheSaleEvent
     EXPECT_EQ(ShopCardsTestDetail::CountSprites(*plainCard, banner), 0);
     EXPECT_EQ(ShopCardsTestDetail::CountSprites(*plainCard, badge), 0);
 }
+
+TEST_F(CShopCardsTest, AClubMemberSeesTheMedallionBonusOnAPackCard)
+{
+    SItemCostData pack = Item("HandfulMedallions", 99);
+    pack.StoreProductID = "zwqvorn_handfulmedallions";
+    SCompoundSprite *club = Layout("Assets/JSON/UILayout/Promotional Boosts/", "store_boost_club_medallions.json");
+    for (const bool member : {false, true})
+    {
+        SCOPED_TRACE(member);
+        m_profile->SetClubRoomEntryPremium(member);
+        CShopDisplayItem *card = Card(pack);
+        // The club doubles the pack: a x2 badge with its club text on each face, and "Now!".
+        EXPECT_EQ(card->m_MedallionBoostBadge != nullptr, member);
+        EXPECT_EQ(ShopCardsTestDetail::CountCompounds(*card, club), member ? 2 : 0);
+        EXPECT_EQ(card->m_EnergyBoostBadge, nullptr);
+        if (member)
+        {
+            ASSERT_NE(card->m_MedallionBoostBadge, nullptr);
+            EXPECT_NE(ShopCardsTestDetail::FindText(*card->m_MedallionBoostBadge, "x2"), nullptr);
+            EXPECT_NE(ShopCardsTestDetail::FindText(*card->m_MedallionBoostBadge, "CLUB\nBONUS!"), nullptr);
+        }
+        EXPECT_EQ(ShopCardsTestDetail::FindText(*card, "Now!") != nullptr, member);
+        m_holder->GetRoot().DeleteChildren();
+    }
+    m_profile->SetClubRoomEntryPremium(false);
+}
