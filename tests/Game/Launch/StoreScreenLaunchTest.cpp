@@ -14,6 +14,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Game/Factories/TypeNames.h"
+#include "Game/Factories/ProfileSkinDataList.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Font/TextObject.h"
@@ -392,5 +393,48 @@ TEST(StoreScreenLaunch, TheShippedProjectileSkinIsBoughtAndEquippedFromItsCard)
     {
         EXPECT_FALSE(idle.run.driver->SaveScreenshot("store_skin_equipped.png").empty());
     }
+}
+
+// An equip button is routed by the kind that leads its name: a profile skin whose id holds "Decal_" is put
+// on as a profile skin and leaves the decal in use alone.
+TEST(StoreScreenLaunch, AnEquipButtonIsRoutedByTheKindThatLeadsItsName)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *pointers = idle.run.driver->GetGame().GetSystemPointers();
+    CPlayerProfileV1 &profile = Profile(idle);
+    json_spirit::mArray skins;
+    for (const char *id : {"Default", "Decal_Crown"})
+    {
+        json_spirit::mObject skin;
+        skin["ID"] = id;
+        skin["DisplayName"] = id;
+        skin["DisplayDescription"] = "A profile card.";
+        skin["DisplayIcon"] = "profile_skin_default_icon";
+        skin["SkinSpriteName"] = "profile_skin_default";
+        skins.push_back(skin);
+    }
+    ASSERT_TRUE(pointers->m_pProfileSkinList->RebuildCache(skins, true));
+    profile.m_unlocks.ProfileSkinUnlocks.push_back("Decal_Crown");
+    const std::string decalInUse = profile.GetItems().ZorbDecal;
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(TapAndWait(idle, *store, "Category_customisation", CStoreScreen::eStrip));
+    CShopDisplayList *strip = store->GetStrip();
+    CShopDisplayItem *card = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        card = strip->GetDisplayItemByProductId("Decal_Crown");
+        return card != nullptr;
+    }));
+    ASSERT_NE(card->m_ToggleButton, nullptr);
+    const std::string toggle = card->m_ToggleButton->GetName();
+    EXPECT_EQ(toggle, "Toggle_ProfileSkin_Decal_Crown");
+    int index = 0;
+    while (strip->GetItems()[static_cast<std::size_t>(index)] != card)
+        ++index;
+    strip->SetScrollPosition(-static_cast<float>(index));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, toggle));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetUnlocks().ProfileSkin == "Decal_Crown"; }));
+    EXPECT_EQ(profile.GetItems().ZorbDecal, decalInUse);
 }
 } // namespace StoreScreenLaunchTestDetail
