@@ -337,6 +337,24 @@ TEST(StoreScreenLaunch, TheCountdownByTimeLimitOwnershipAndTheServerClock)
     profile.SetClocks(SPlayerProfileClocks());
 }
 
+// The customisation strip opened from the grid, scrolled to the product's card; null when it has none.
+CShopDisplayItem *CustomisationCard(SIdleMenu &idle, CStoreScreen &store, const std::string &productId)
+{
+    if (!TapAndWait(idle, store, "Category_customisation", CStoreScreen::eStrip))
+        return nullptr;
+    CShopDisplayList *strip = store.GetStrip();
+    CShopDisplayItem *card = nullptr;
+    if (!idle.run.RunUntil([&] {
+            card = strip->GetDisplayItemByProductId(productId);
+            return card != nullptr;
+        }))
+        return nullptr;
+    const std::vector<CBaseScrollerItem *> &cards = strip->GetItems();
+    const auto at = std::find(cards.begin(), cards.end(), card);
+    strip->SetScrollPosition(-static_cast<float>(at - cards.begin()));
+    return card;
+}
+
 // The shipped projectile skin in the customisation strip: its own skin card, whose buy button spends its
 // medallions and whose equip button then puts it on, both tapped through the input path.
 TEST(StoreScreenLaunch, TheShippedProjectileSkinIsBoughtAndEquippedFromItsCard)
@@ -347,13 +365,8 @@ TEST(StoreScreenLaunch, TheShippedProjectileSkinIsBoughtAndEquippedFromItsCard)
     ASSERT_NE(store, nullptr);
     CPlayerProfileV1 &profile = Profile(idle);
     profile.m_levels.Medallions = 100;
-    ASSERT_TRUE(TapAndWait(idle, *store, "Category_customisation", CStoreScreen::eStrip));
-    CShopDisplayList *strip = store->GetStrip();
-    CShopDisplayItem *card = nullptr;
-    ASSERT_TRUE(idle.run.RunUntil([&] {
-        card = strip->GetDisplayItemByProductId("GoldDarts");
-        return card != nullptr;
-    }));
+    CShopDisplayItem *card = CustomisationCard(idle, *store, "GoldDarts");
+    ASSERT_NE(card, nullptr);
     ASSERT_NE(card->m_BuyButton, nullptr);
     ASSERT_NE(card->m_ToggleButton, nullptr);
     const std::string buy = card->m_BuyButton->GetName();
@@ -362,10 +375,6 @@ TEST(StoreScreenLaunch, TheShippedProjectileSkinIsBoughtAndEquippedFromItsCard)
     EXPECT_EQ(toggle, "Toggle_ProjectileSkin_GoldDarts");
     EXPECT_FALSE(card->m_BuyButton->IsDisabled());
     EXPECT_TRUE(card->m_ToggleButton->IsDisabled());
-    int index = 0;
-    while (strip->GetItems()[static_cast<std::size_t>(index)] != card)
-        ++index;
-    strip->SetScrollPosition(-static_cast<float>(index));
 
     ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, buy));
     const auto owns = [&] {
@@ -419,20 +428,11 @@ TEST(StoreScreenLaunch, AnEquipButtonIsRoutedByTheKindThatLeadsItsName)
     const std::string decalInUse = profile.GetItems().ZorbDecal;
     CStoreScreen *store = OpenStoreByTap(idle);
     ASSERT_NE(store, nullptr);
-    ASSERT_TRUE(TapAndWait(idle, *store, "Category_customisation", CStoreScreen::eStrip));
-    CShopDisplayList *strip = store->GetStrip();
-    CShopDisplayItem *card = nullptr;
-    ASSERT_TRUE(idle.run.RunUntil([&] {
-        card = strip->GetDisplayItemByProductId("Decal_Crown");
-        return card != nullptr;
-    }));
+    CShopDisplayItem *card = CustomisationCard(idle, *store, "Decal_Crown");
+    ASSERT_NE(card, nullptr);
     ASSERT_NE(card->m_ToggleButton, nullptr);
     const std::string toggle = card->m_ToggleButton->GetName();
     EXPECT_EQ(toggle, "Toggle_ProfileSkin_Decal_Crown");
-    int index = 0;
-    while (strip->GetItems()[static_cast<std::size_t>(index)] != card)
-        ++index;
-    strip->SetScrollPosition(-static_cast<float>(index));
     ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, toggle));
     ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetUnlocks().ProfileSkin == "Decal_Crown"; }));
     EXPECT_EQ(profile.GetItems().ZorbDecal, decalInUse);
