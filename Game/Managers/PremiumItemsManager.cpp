@@ -550,6 +550,21 @@ std::uint64_t CPremiumItemsManager::GetIAPSaleEnd(const std::string &productId) 
     return EventEnd(CVornSpecialEvents::StoreItemIAPSaleEvent::kType, productId, found);
 }
 
+bool CPremiumItemsManager::IsInIAPSaleEvent(const std::string &productId) const
+{
+    const CSpecialEvents *events = m_Events != nullptr ? m_Events : CSpecialEvents::Instance();
+    if (events == nullptr)
+        return false;
+    const std::int64_t now = m_ServerTimeMS ? m_ServerTimeMS() : 0;
+    for (const CSpecialEvents::SpecialEvent *event : events->GetActiveEvents(CVornSpecialEvents::IAPSaleEvent::kType, now))
+    {
+        const auto *sale = dynamic_cast<const CVornSpecialEvents::IAPSaleEvent *>(event);
+        if (sale != nullptr && sale->productIDs.count(productId) != 0)
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> CPremiumItemsManager::GetProductsForCategory(const std::string &category) const
 {
     const auto found = m_LandingItems.find(category);

@@ -125,6 +125,8 @@ public:
     std::uint64_t GetLimitedTimeItemEnd(const std::string &productId) const;
     bool IsOnIAPSale(const std::string &productId) const;
     std::uint64_t GetIAPSaleEnd(const std::string &productId) const;
+    // Named by an active store-wide sale event ("zwqy_IAPSale"), which marks the product's card.
+    bool IsInIAPSaleEvent(const std::string &productId) const;
     // A copy of the category's landing list; empty for a category without one.
     std::vector<std::string> GetProductsForCategory(const std::string &category) const;
 

@@ -164,11 +164,19 @@ TEST_F(CDeckTest, ThreeArrowPressesCarryTheDeckThreeCardsAndTargetsClampAtTheEnd
     // On the first card the previous arrow is dimmed and off.
     EXPECT_TRUE(deck.GetPreviousArrow()->IsDisabled());
     EXPECT_FALSE(deck.GetNextArrow()->IsDisabled());
+    EXPECT_EQ(deck.GetPreviousArrow()->GetColour(0).a, CDeck::kArrowAlphaDisabled);
+    EXPECT_EQ(deck.GetNextArrow()->GetColour(0).a, CDeck::kArrowAlpha);
+    const std::string shot = m_driver.SaveScreenshot("deck_arrows.png");
+    ASSERT_FALSE(shot.empty());
     for (int press = 0; press < 3; ++press)
     {
         g_now += 0.2;
         ASSERT_TRUE(PressArrow(deck.GetNextArrow()));
     }
+    EXPECT_EQ(deck.GetTargetCard(), 3);
+    // A press 0.1 s after the last step is ignored.
+    g_now += 0.1;
+    ASSERT_TRUE(PressArrow(deck.GetNextArrow()));
     EXPECT_EQ(deck.GetTargetCard(), 3);
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(m_driver.RunUntil([&] { return std::fabs(deck.GetScrollPosition() + 3.0f) < 0.01f; }, 600));

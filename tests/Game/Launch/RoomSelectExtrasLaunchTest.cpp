@@ -18,6 +18,8 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Game/Objects/UI/Deck/Deck.h"
+#include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Networking/QXAPI/QXCrossPromo.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -425,6 +428,38 @@ TEST(RoomSelectExtrasLaunch, TheLeaderboardOpensWithTheWayBackAndTheMode)
         at.driver().RunFrames(5);
         EXPECT_EQ(dynamic_cast<const SLeaderboardScreenData *>(board->GetScreenData())->iGameMode, data->iGameMode);
     }
+}
+
+// The rooms sit on the card deck: its keys step one room and a mouse-like pointer shows its arrows.
+TEST(RoomSelectExtrasLaunch, TheRoomDeckStepsByItsKeysAndShowsItsArrowsToAMouse)
+{
+    SExtrasAtIdle at("Assault");
+    ASSERT_TRUE(at.Reach());
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    CDeck *deck = rooms->GetDeck();
+    ASSERT_NE(deck, nullptr);
+    ASSERT_GE(deck->GetItemCount(), 2);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.TakesTaps(*rooms); }));
+    const std::int32_t start = deck->GetSelectedIndex();
+    const bool forward = start + 1 < deck->GetItemCount();
+    const std::int32_t target = forward ? start + 1 : start - 1;
+    at.driver().PressSpecialKey(forward ? CDeck::kNextKey : CDeck::kPreviousKey);
+    EXPECT_EQ(deck->GetTargetCard(), target);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return !deck->IsAutoScrolling() && deck->GetSelectedIndex() == target; }));
+    // Snapping finishes the move onto the room.
+    ASSERT_TRUE(at.idle.run.RunUntil(
+        [&] { return std::fabs(deck->GetScrollPosition() + static_cast<float>(target)) < 0.01f; }));
+
+    at.driver().UsePointer(true);
+    at.driver().MoveTo(CVec2(5.0f, 5.0f));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return deck->GetNextArrow()->IsShown(); }));
+    EXPECT_TRUE(deck->GetPreviousArrow()->IsShown());
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_deck_arrows.png").empty());
+    }
+    at.driver().UsePointer(false);
 }
 
 TEST(RoomSelectExtrasLaunch, TheArenaBannerShowsOnItsRoomAndOpensOnlyAnAllowedAddress)

@@ -36,6 +36,7 @@
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Graphics/Font/TextObject.h"
+#include "Game/Objects/UI/Deck/Deck.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXManager.h"

@@ -9,6 +9,13 @@
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
 #include "Game/Objects/UI/Shop/ShopDisplayList.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Objects/UI/ValueDisplay.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Managers/ProductCatalogue.h"
+#include "Networking/Services/SpecialEvents.h"
 #include "Game/Screens/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopScreenData.h"
 #include "Game/ZorbsXR9Game.h"
@@ -27,6 +34,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ShopCardsTestDetail
@@ -71,25 +79,44 @@ SItemCostData Item(const std::string &id, std::int32_t cents, const std::string 
     return item;
 }
 
-void CollectCompounds(CBasePositionableObject &root, SCompoundSprite *layout, std::set<CCompoundSprite *> &found)
+// Every object of the tree (compound parts included) that passes the test; a compound's root may be reached
+// twice, so each is counted once.
+void Collect(CBasePositionableObject &root, const std::function<bool(CBasePositionableObject &)> &test,
+             std::set<CBasePositionableObject *> &found)
 {
-    if (auto *compound = dynamic_cast<CCompoundSprite *>(&root))
-    {
-        if (compound->GetDefinition() == layout)
-            found.insert(compound);
-        if (compound->GetRoot() != nullptr)
-            CollectCompounds(*compound->GetRoot(), layout, found);
-    }
+    if (test(root))
+        found.insert(&root);
+    if (auto *compound = dynamic_cast<CCompoundSprite *>(&root); compound != nullptr && compound->GetRoot() != nullptr)
+        Collect(*compound->GetRoot(), test, found);
     for (CBasePositionableObject &child : root.GetChildren())
-        CollectCompounds(child, layout, found);
+        Collect(child, test, found);
 }
 
-// Every compound of the tree made from the layout (a compound's root may be reached twice).
+int Count(CBasePositionableObject &root, const std::function<bool(CBasePositionableObject &)> &test)
+{
+    std::set<CBasePositionableObject *> found;
+    Collect(root, test, found);
+    return static_cast<int>(found.size());
+}
+
+// Compounds made from the layout.
 int CountCompounds(CBasePositionableObject &root, SCompoundSprite *layout)
 {
-    std::set<CCompoundSprite *> found;
-    CollectCompounds(root, layout, found);
-    return static_cast<int>(found.size());
+    return Count(root, [layout](CBasePositionableObject &object)
+                 {
+                     auto *compound = dynamic_cast<CCompoundSprite *>(&object);
+                     return compound != nullptr && compound->GetDefinition() == layout;
+                 });
+}
+
+// Sprites drawn with the frame.
+int CountSprites(CBasePositionableObject &root, SSpriteInfo *frame)
+{
+    return Count(root, [frame](CBasePositionableObject &object)
+                 {
+                     auto *sprite = dynamic_cast<CSprite *>(&object);
+                     return sprite != nullptr && sprite->GetSpriteInfo() == frame;
+                 });
 }
 
 CTextObject *FindText(CBasePositionableObject &root, const std::string &text)
@@ -107,6 +134,18 @@ CTextObject *FindText(CBasePositionableObject &root, const std::string &text)
             return inside;
     }
     return nullptr;
+}
+
+// The value displays drawn on a button, in child order.
+std::vector<CValueDisplay *> ValueDisplays(CBasePositionableObject &button)
+{
+    std::vector<CValueDisplay *> found;
+    for (CBasePositionableObject &child : button.GetChildren())
+    {
+        if (auto *value = dynamic_cast<CValueDisplay *>(&child))
+            found.push_back(value);
+    }
+    return found;
 }
 
 class CShopCardsTest : public ::testing::Test
@@ -299,7 +338,7 @@ TEST_F(CShopCardsTest, TowerSkinPrerequisitesAndMissingDefinitions)
 
     CShopDisplayItem *skin = Cosmetic(items["skin"], 200.0f, 300.0f);
     ASSERT_NE(skin->m_BuyButton, nullptr);
-    EXPECT_EQ(skin->m_BuyButton->GetName(), "Buy_Projectile_SkinGoldDarts");
+    EXPECT_EQ(skin->m_BuyButton->GetName(), "Buy_ProjectileSkin_SkinGoldDarts");
     EXPECT_FALSE(skin->m_BuyButton->IsDisabled());
     ASSERT_NE(skin->m_NoteText, nullptr);
     EXPECT_EQ(skin->m_NoteText->GetText(), "Get these projectiles?");
@@ -433,6 +472,32 @@ TEST_F(CShopCardsTest, CategoryTilesCarryOneBannerAndTheirMarks)
     EXPECT_NE(ShopCardsTestDetail::FindText(*tile->GetBoostSlot(), "x4"), nullptr);
     EXPECT_NE(ShopCardsTestDetail::FindText(*tile->GetBoostSlot(), "CLUB\nBONUS!"), nullptr);
 
+    // Marks outside the boost slot stack: the second one mark height less 5 units below the first.
+    CShopCategoryDisplayItem *stacked = CShopCategoryDisplayItem::CreateCategoryTile(&category, m_holder, m_pointers);
+    m_holder->GetRoot().AddChild(stacked);
+    stacked->SetBoostMarks(CShopCategoryDisplayItem::kMarkEnergy, textures, fonts, 2, 0);
+    stacked->SetBoostMarks(CShopCategoryDisplayItem::kMarkMedallions, textures, fonts, 3, 0);
+    SCompoundSprite *medallions = Layout("Assets/JSON/UILayout/Promotional Boosts/", "store_boost_medallions.json");
+    const auto markOf = [&](SCompoundSprite *layout) -> CCompoundSprite *
+    {
+        for (CBasePositionableObject &child : stacked->GetButton()->GetChildren())
+        {
+            if (auto *mark = dynamic_cast<CCompoundSprite *>(&child); mark != nullptr && mark->GetDefinition() == layout)
+                return mark;
+        }
+        return nullptr;
+    };
+    CCompoundSprite *lower = markOf(energy);
+    CCompoundSprite *upper = markOf(medallions);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_TRUE(stacked->HasEnergyMark());
+    EXPECT_TRUE(stacked->HasMedallionMark());
+    const float height = upper->GetHalfHeight() * 2.0f * upper->GetScale().y;
+    EXPECT_FLOAT_EQ(upper->GetPosition().y - lower->GetPosition().y, height - 5.0f);
+    EXPECT_NE(ShopCardsTestDetail::FindText(*upper, "x3"), nullptr);
+    EXPECT_EQ(ShopCardsTestDetail::FindText(*upper, "CLUB\nBONUS!"), nullptr);
+
     CShopCategoryDisplayItem *member =
         CShopCategoryDisplayItem::CreateClubTile("zwqvorn_clubroom", m_holder, m_pointers);
     m_holder->GetRoot().AddChild(member);
@@ -522,4 +587,244 @@ TEST_F(CShopCardsTest, AStripOfEveryCardKindAndTwoTilesAreDrawn)
         EXPECT_GT(pixel[1], pixel[0] + 40);
         EXPECT_GT(pixel[1], pixel[2] + 40);
     }
+
+    // The purchase flare shows only while it plays: once run, the card looks as before.
+    CShopDisplayItem *pack = cards.front();
+    ASSERT_NE(pack->m_PurchaseFlare, nullptr);
+    EXPECT_FALSE(pack->m_PurchaseFlare->IsShown());
+    // Points around the art, inside the glow, that the rays cross whatever their turn.
+    const CVec3 flare = pack->m_PurchaseFlare->GetAccumulatedPosition();
+    std::vector<CVec2> around;
+    for (const auto &[dx, dy] : {std::pair{28.0f, 28.0f}, std::pair{-28.0f, -28.0f}, std::pair{28.0f, -28.0f},
+                                 std::pair{-28.0f, 28.0f}, std::pair{40.0f, 0.0f}, std::pair{-40.0f, 0.0f},
+                                 std::pair{0.0f, 40.0f}, std::pair{0.0f, -40.0f}})
+        around.emplace_back(flare.x + dx, flare.y + dy);
+    pack->PlayPurchaseFlare();
+    EXPECT_TRUE(pack->m_PurchaseFlare->IsShown());
+    m_driver.RunFrameWithStep(0.2);
+    EXPECT_FALSE(m_driver.SaveScreenshot("shop_cards_flare.png").empty());
+    ASSERT_TRUE(m_driver.RunUntil([&] { return !pack->m_PurchaseFlare->IsShown(); }, 600));
+    const std::string after = m_driver.SaveScreenshot("shop_cards_after_flare.png");
+    ASSERT_FALSE(after.empty());
+    for (const CVec2 &point : around)
+    {
+        SCOPED_TRACE(testing::Message() << point.x << ", " << point.y);
+        const std::array<int, 3> before = ScreenshotPixelAt(shot, point);
+        const std::array<int, 3> restored = ScreenshotPixelAt(after, point);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(restored[channel], before[channel], 8) << channel;
+    }
+}
+
+TEST_F(CShopCardsTest, TowerSkinBuyButtonFollowsItsTowerAndItsPrerequisite)
+{
+    CProjectileSkinDataList *skins = m_pointers->m_pTowerSkinList;
+    ASSERT_NE(skins, nullptr);
+    SProjectileSkinInfo *neon = skins->GetInfo("NeonThrower", false);
+    ASSERT_NE(neon, nullptr);
+    const std::string keptRequirement = neon->requiresSkin;
+    CTowerFactory *towers = m_pointers->m_pTowerFactory;
+    const std::uint64_t tower = towers->StringToFlag(0, neon->requiresTower);
+    ASSERT_NE(tower, 0u);
+    const bool towerWasLocked = m_profile->IsTowerLocked(tower);
+    SItemCostData item = Item("SkinNeon", 40, "Medallions");
+    item.UnlockType = "TowerSkin";
+    item.ProfilePurchaseID = "NeonThrower";
+
+    struct Case
+    {
+        const char *label;
+        const char *prerequisite;
+        bool towerLocked;
+        // Where the prerequisite is owned: "tower", "projectile" or "".
+        const char *ownedIn;
+        bool buyable;
+        std::string prompt;
+    };
+    const std::string towerName = towers->FlagToString(1, tower);
+    const Case cases[] = {
+        {"no prerequisite", "", false, "", true, "Get this tower skin?"},
+        {"prerequisite not owned", "GoldThrower", false, "", false, "Requires Golden Thrower"},
+        // The prerequisite is a tower skin: owning it as one meets it.
+        {"prerequisite owned as a tower skin", "GoldThrower", false, "tower", true, "Requires Golden Thrower"},
+        {"prerequisite named among projectile skins", "GoldThrower", false, "projectile", true,
+         "Requires Golden Thrower"},
+        {"unknown prerequisite", "NoSuchSkin", false, "", true, "Get this tower skin?"},
+        {"tower locked", "GoldThrower", true, "tower", false, "Requires " + towerName},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        neon->requiresSkin = c.prerequisite;
+        m_profile->UnlockTower(tower, !c.towerLocked);
+        m_profile->m_unlocks.TowerSkinUnlocks.clear();
+        m_profile->m_unlocks.ProjectileSkinUnlocks.clear();
+        if (std::string(c.ownedIn) == "tower")
+            m_profile->m_unlocks.TowerSkinUnlocks.push_back("GoldThrower");
+        else if (std::string(c.ownedIn) == "projectile")
+            m_profile->m_unlocks.ProjectileSkinUnlocks.push_back("GoldThrower");
+        CShopDisplayItem *card = Cosmetic(item, 300.0f, 300.0f);
+        ASSERT_NE(card->m_BuyButton, nullptr);
+        EXPECT_EQ(card->m_BuyButton->GetName(), "Buy_TowerSkin_SkinNeon");
+        EXPECT_EQ(card->m_BuyButton->IsDisabled(), !c.buyable);
+        ASSERT_NE(card->m_NoteText, nullptr);
+        EXPECT_EQ(card->m_NoteText->GetText(), c.prompt);
+        EXPECT_EQ(card->m_Card->GetCurrent(), 0u);
+        m_holder->GetRoot().DeleteChildren();
+    }
+    // An owned skin starts on its equip face.
+    neon->requiresSkin = keptRequirement;
+    m_profile->UnlockTower(tower, !towerWasLocked);
+    m_profile->m_unlocks.TowerSkinUnlocks = {"NeonThrower"};
+    CShopDisplayItem *owned = Cosmetic(item, 300.0f, 300.0f);
+    EXPECT_EQ(owned->m_Card->GetCurrent(), 1u);
+    EXPECT_TRUE(owned->m_BuyButton->IsDisabled());
+    EXPECT_FALSE(owned->m_ToggleButton->IsDisabled());
+    EXPECT_EQ(owned->m_ToggleButton->GetName(), "Toggle_TowerSkin_SkinNeon");
+    // Both faces show the shop icon of the tower the skin dresses.
+    const STowerInfo *thrower = towers->GetInfoForType(tower);
+    ASSERT_NE(thrower, nullptr);
+    SSpriteInfo *icon = m_pointers->m_pTextureManager->GetSpriteInfoPtr("shop_towers", thrower->icon);
+    EXPECT_EQ(ShopCardsTestDetail::CountSprites(*owned, icon), 2);
+}
+
+TEST_F(CShopCardsTest, OneUseTowerPriceNamesTheRouteItsPurchaseTakes)
+{
+    // A product with a store row is bought for money; any other "Medallions" item for medallions.
+    ASSERT_NE(ProductCatalogue::FindProductByGenericName("CobraTower"), nullptr);
+    ASSERT_EQ(ProductCatalogue::FindProductByGenericName("OneUseRoda"), nullptr);
+    struct Case
+    {
+        const char *id;
+        std::int32_t cents;
+        std::int32_t type;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"CobraTower", 199, eValueDisplayType_Hundredths, 199},
+        {"CobraTower", 0, eValueDisplayType_Medallions, 40},
+        {"OneUseRoda", 199, eValueDisplayType_Medallions, 40},
+        {"OneUseRoda", 0, eValueDisplayType_Medallions, 40},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.id << " at " << c.cents << " cents");
+        SItemCostData item = Item(c.id, c.cents, "Medallions");
+        item.UnlockType = "OneUseTower";
+        item.TowerType = "RodaReraru";
+        item.Cost = "40";
+        CShopDisplayItem *card = Cosmetic(item, 300.0f, 300.0f);
+        ASSERT_NE(card->m_BuyButton, nullptr);
+        EXPECT_FALSE(card->m_BuyButton->IsDisabled());
+        const std::vector<CValueDisplay *> values = ShopCardsTestDetail::ValueDisplays(*card->m_BuyButton);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0]->GetType(), c.type);
+        EXPECT_EQ(values[0]->GetValue(), c.value);
+        if (c.type == eValueDisplayType_Hundredths)
+        {
+            EXPECT_EQ(values[0]->GetPrefix(), m_pointers->m_pPremiumItemsManager->GetProductCurrencySymbol(c.id));
+        }
+        m_holder->GetRoot().DeleteChildren();
+    }
+    // A tower type no table knows: no stock.
+    SItemCostData unknown = Item("OneUseNobody", 0, "Medallions");
+    unknown.UnlockType = "OneUseTower";
+    unknown.TowerType = "NoSuchTower";
+    EXPECT_EQ(Cosmetic(unknown, 300.0f, 300.0f)->m_OwnedText->GetText(), "owned: 0");
+}
+
+TEST_F(CShopCardsTest, OfferFaceMarksFollowTheProfileTheCatalogueAndTheSaleEvents)
+{
+    CPremiumItemsManager *catalogue = m_pointers->m_pPremiumItemsManager;
+    m_profile->m_items.ShowAds = true;
+    SItemCostData pack = Item("Pack499", 499);
+    CShopDisplayItem *card = Card(pack);
+    ASSERT_NE(card->m_RemovesForcedAdsIcon, nullptr);
+    m_driver.RunFrames(1);
+    EXPECT_TRUE(card->m_RemovesForcedAdsIcon->IsShown());
+    // The mark leaves on the first frame after the flag is cleared.
+    m_profile->m_items.ShowAds = false;
+    m_driver.RunFrames(1);
+    EXPECT_FALSE(card->m_RemovesForcedAdsIcon->IsShown());
+    EXPECT_EQ(Card(pack)->m_RemovesForcedAdsIcon, nullptr);
+    m_holder->GetRoot().DeleteChildren();
+
+    // An XP multiplier bought before: its number in the description is struck through and replaced, but only
+    // above a multiplier of 1.0001.
+    m_profile->m_unlocks.HasBoughtXPMultiplier = true;
+    SItemCostData xp = Item("PowerXPX3", 299);
+    xp.UnlockType = "PowerXP_Multiplier";
+    xp.Description = "Triple power XP for 10 wins";
+    xp.UpgradeableValue = 10;
+    SSpriteInfo *cross = m_pointers->m_pTextureManager->GetSpriteInfoPtr("shop_currency", "crossed_out");
+    struct Case
+    {
+        float multiplier;
+        const char *shown;
+    };
+    for (const Case &c : {Case{1.5f, "15"}, Case{1.0001f, nullptr}})
+    {
+        SCOPED_TRACE(c.multiplier);
+        json_spirit::mObject settings;
+        settings["xp_mult_additional_purchase_mult"] = static_cast<double>(c.multiplier);
+        catalogue->UpdateFromSKUData(settings);
+        CShopDisplayItem *xpCard = Card(xp);
+        CTextObject *description = ShopCardsTestDetail::FindText(*xpCard, xp.Description);
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(ShopCardsTestDetail::CountSprites(*description, cross), c.shown != nullptr ? 1 : 0);
+        EXPECT_EQ(c.shown != nullptr ? ShopCardsTestDetail::FindText(*description, c.shown) != nullptr : false,
+                  c.shown != nullptr);
+        m_holder->GetRoot().DeleteChildren();
+    }
+
+    // A store-wide sale event naming the product puts its banner and badge on the offer face only.
+    json_spirit::mObject names;
+    names["SaleMe"] = true;
+    json_spirit::mObject metadata;
+    metadata["productIDs"] = names;
+    json_spirit::mObject entry;
+    entry["type"] = CVornSpecialEvents::IAPSaleEvent::kType;
+    entry["id"] = "shop_cards_sale";
+    entry["metadata"] = metadata;
+    entry["rewards"] = json_spirit::mArray();
+    entry["start"] = std::int64_t{0};
+    entry["end"] = INT64_MAX;
+    CSpecialEvents::Instance()->AddEvent(std::make_unique<CVornSpecialEvents::IAPSaleEvent>(entry));
+    ASSERT_TRUE(catalogue->IsInIAPSaleEvent("SaleMe"));
+    SSpriteInfo *banner = m_pointers->m_pTextureManager->GetSpriteInfoPtr("shop_currency", "iap_sale_banner");
+    SSpriteInfo *badge = m_pointers->m_pTextureManager->GetSpriteInfoPtr("shop_currency", "iap_sale_badge");
+    SItemCostData onSale = Item("SaleMe", 199);
+    SItemCostData notOnSale = Item("NotMe", 199);
+    CShopDisplayItem *saleCard = Card(onSale);
+    CShopDisplayItem *plainCard = Card(notOnSale);
+    EXPECT_EQ(ShopCardsTestDetail::CountSprites(*saleCard, banner), 1);
+    EXPECT_EQ(ShopCardsTestDetail::CountSprites(*saleCard, badge), 1);
+    EXPECT_EQ(ShopCardsTestDetail::CountSprites(*plainCard, banner), 0);
+    EXPECT_EQ(ShopCardsTestDetail::CountSprites(*plainCard, badge), 0);
+}
+
+TEST_F(CShopCardsTest, AClubMemberSeesTheMedallionBonusOnAPackCard)
+{
+    SItemCostData pack = Item("HandfulMedallions", 99);
+    pack.StoreProductID = "zwqvorn_handfulmedallions";
+    SCompoundSprite *club = Layout("Assets/JSON/UILayout/Promotional Boosts/", "store_boost_club_medallions.json");
+    for (const bool member : {false, true})
+    {
+        SCOPED_TRACE(member);
+        m_profile->SetClubRoomEntryPremium(member);
+        CShopDisplayItem *card = Card(pack);
+        // The club doubles the pack: a x2 badge with its club text on each face, and "Now!".
+        EXPECT_EQ(card->m_MedallionBoostBadge != nullptr, member);
+        EXPECT_EQ(ShopCardsTestDetail::CountCompounds(*card, club), member ? 2 : 0);
+        EXPECT_EQ(card->m_EnergyBoostBadge, nullptr);
+        if (member)
+        {
+            ASSERT_NE(card->m_MedallionBoostBadge, nullptr);
+            EXPECT_NE(ShopCardsTestDetail::FindText(*card->m_MedallionBoostBadge, "x2"), nullptr);
+            EXPECT_NE(ShopCardsTestDetail::FindText(*card->m_MedallionBoostBadge, "CLUB\nBONUS!"), nullptr);
+        }
+        EXPECT_EQ(ShopCardsTestDetail::FindText(*card, "Now!") != nullptr, member);
+        m_holder->GetRoot().DeleteChildren();
+    }
+    m_profile->SetClubRoomEntryPremium(false);
 }

@@ -8,10 +8,13 @@
 #include "Game/Objects/UI/Shop/ShopCategoryDisplayItem.h"
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
 #include "Game/Objects/UI/Shop/ShopDisplayList.h"
+#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Game/Factories/TypeNames.h"
+#include "Game/Factories/ProfileSkinDataList.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Font/TextObject.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -331,5 +335,106 @@ TEST(StoreScreenLaunch, TheCountdownByTimeLimitOwnershipAndTheServerClock)
     EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("LimitedThree"), static_cast<std::uint64_t>(kNow));
     EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("OwnedLimited"), 0u);
     profile.SetClocks(SPlayerProfileClocks());
+}
+
+// The customisation strip opened from the grid, scrolled to the product's card; null when it has none.
+CShopDisplayItem *CustomisationCard(SIdleMenu &idle, CStoreScreen &store, const std::string &productId)
+{
+    if (!TapAndWait(idle, store, "Category_customisation", CStoreScreen::eStrip))
+        return nullptr;
+    CShopDisplayList *strip = store.GetStrip();
+    CShopDisplayItem *card = nullptr;
+    if (!idle.run.RunUntil([&] {
+            card = strip->GetDisplayItemByProductId(productId);
+            return card != nullptr;
+        }))
+        return nullptr;
+    const std::vector<CBaseScrollerItem *> &cards = strip->GetItems();
+    const auto at = std::find(cards.begin(), cards.end(), card);
+    strip->SetScrollPosition(-static_cast<float>(at - cards.begin()));
+    return card;
+}
+
+// The shipped projectile skin in the customisation strip: its own skin card, whose buy button spends its
+// medallions and whose equip button then puts it on, both tapped through the input path.
+TEST(StoreScreenLaunch, TheShippedProjectileSkinIsBoughtAndEquippedFromItsCard)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    CPlayerProfileV1 &profile = Profile(idle);
+    profile.m_levels.Medallions = 100;
+    CShopDisplayItem *card = CustomisationCard(idle, *store, "GoldDarts");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->m_BuyButton, nullptr);
+    ASSERT_NE(card->m_ToggleButton, nullptr);
+    const std::string buy = card->m_BuyButton->GetName();
+    const std::string toggle = card->m_ToggleButton->GetName();
+    EXPECT_EQ(buy, "Buy_ProjectileSkin_GoldDarts");
+    EXPECT_EQ(toggle, "Toggle_ProjectileSkin_GoldDarts");
+    EXPECT_FALSE(card->m_BuyButton->IsDisabled());
+    EXPECT_TRUE(card->m_ToggleButton->IsDisabled());
+
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, buy));
+    const auto owns = [&] {
+        const std::vector<std::string> &owned = profile.GetUnlocks().ProjectileSkinUnlocks;
+        return std::find(owned.begin(), owned.end(), "GoldDarts") != owned.end();
+    };
+    ASSERT_TRUE(idle.run.RunUntil(owns));
+    EXPECT_EQ(profile.GetMedallions(), 90u);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !card->m_Card->IsFlipping() && !card->m_ToggleButton->IsDisabled(); }));
+    // A bought skin is put on at once; its equip button then takes it off and on again.
+    EXPECT_EQ(profile.GetUnlocks().ProjectileSkin, "GoldDarts");
+    ASSERT_NE(card->m_OnOffText, nullptr);
+    EXPECT_EQ(card->m_OnOffText->GetText(), "ON");
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, toggle));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return (profile.GetUnlocks().ProjectileSkin == "GoldDarts") == on; }));
+        EXPECT_EQ(card->m_OnOffText->GetText(), on ? "ON" : "OFF");
+    }
+    // The purchase flare has played on the equip face and left it.
+    ASSERT_NE(card->m_PurchaseFlare, nullptr);
+    EXPECT_TRUE(idle.run.RunUntil([&] { return !card->m_PurchaseFlare->IsShown(); }));
+    if (idle.run.driver->HasGraphics())
+    {
+        EXPECT_FALSE(idle.run.driver->SaveScreenshot("store_skin_equipped.png").empty());
+    }
+}
+
+// An equip button is routed by the kind that leads its name: a profile skin whose id holds "Decal_" is put
+// on as a profile skin and leaves the decal in use alone.
+TEST(StoreScreenLaunch, AnEquipButtonIsRoutedByTheKindThatLeadsItsName)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CGameSystemPointers *pointers = idle.run.driver->GetGame().GetSystemPointers();
+    CPlayerProfileV1 &profile = Profile(idle);
+    json_spirit::mArray skins;
+    for (const char *id : {"Default", "Decal_Crown"})
+    {
+        json_spirit::mObject skin;
+        skin["ID"] = id;
+        skin["DisplayName"] = id;
+        skin["DisplayDescription"] = "A profile card.";
+        skin["DisplayIcon"] = "profile_skin_default_icon";
+        skin["SkinSpriteName"] = "profile_skin_default";
+        skins.push_back(skin);
+    }
+    ASSERT_TRUE(pointers->m_pProfileSkinList->RebuildCache(skins, true));
+    profile.m_unlocks.ProfileSkinUnlocks.push_back("Decal_Crown");
+    const std::string decalInUse = profile.GetItems().ZorbDecal;
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    CShopDisplayItem *card = CustomisationCard(idle, *store, "Decal_Crown");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->m_ToggleButton, nullptr);
+    const std::string toggle = card->m_ToggleButton->GetName();
+    EXPECT_EQ(toggle, "Toggle_ProfileSkin_Decal_Crown");
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, toggle));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetUnlocks().ProfileSkin == "Decal_Crown"; }));
+    EXPECT_EQ(profile.GetItems().ZorbDecal, decalInUse);
 }
 } // namespace StoreScreenLaunchTestDetail

@@ -474,6 +474,11 @@ TEST(PremiumItemsManager, SalesAndLimitedItemsComeFromTheActiveEventsAtServerTim
         StoreEvent(CVornSpecialEvents::StoreItemIAPSaleEvent::kType, "s2", "CobraSale", 150, 300),
         StoreEvent(CVornSpecialEvents::LimitedTimeStoreItemEvent::kType, "l1", "Hat", 100, 400),
     };
+    // A store-wide sale naming its products.
+    json_spirit::mObject wide = StoreEvent(CVornSpecialEvents::IAPSaleEvent::kType, "w1", "", 100, 250);
+    wide["metadata"] = json_spirit::mObject{
+        {"productIDs", json_spirit::mObject{{"BagMedallions", true}, {"Switched", false}}}};
+    list.push_back(wide);
     events.LoadSpecialEventList(json_spirit::mValue(list));
     std::int64_t now = 0;
     CPremiumItemsManager manager;
@@ -502,6 +507,9 @@ TEST(PremiumItemsManager, SalesAndLimitedItemsComeFromTheActiveEventsAtServerTim
         EXPECT_FALSE(manager.IsOnIAPSale("Hat"));
         EXPECT_TRUE(manager.IsLimitedTimeItem("Listed"));
         EXPECT_EQ(manager.GetLimitedTimeItemEnd("Listed"), 0u);
+        EXPECT_EQ(manager.IsInIAPSaleEvent("BagMedallions"), entry.now >= 100 && entry.now <= 250);
+        EXPECT_FALSE(manager.IsInIAPSaleEvent("Switched"));
+        EXPECT_FALSE(manager.IsInIAPSaleEvent("CobraSale"));
     }
 }
 } // namespace PremiumItemsManagerTestDetail

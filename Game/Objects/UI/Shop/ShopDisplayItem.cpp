@@ -4,8 +4,10 @@
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/TowerInfo.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Managers/ProductCatalogue.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Decals/Decals.h"
 #include "Game/Objects/UI/FlipCard.h"
@@ -57,6 +59,7 @@ constexpr float kBadgeX = 68.0f;
 constexpr float kBadgeY = -84.0f;
 constexpr std::int32_t kForcedAdsCents = 299;
 constexpr float kOwnedFadeDistance = 50.0f;
+constexpr float kIAPSaleMarkScale = 0.9090909f;
 const CRGBA kOnColour(0, 221, 0, 255);
 const CRGBA kOffColour(233, 0, 0, 255);
 const CRGBA kStockColour(255, 204, 0, 255);
@@ -278,6 +281,18 @@ CBasePositionableObject *NewFace(const SBuild &build, CBasePositionableObject *&
     return face;
 }
 
+// The purchase flare: hidden and still until PlayPurchaseFlare runs it once.
+CCompoundSprite *AddFlare(const SBuild &build, CBasePositionableObject *glow)
+{
+    CCompoundSprite *flare = build.Compound(kCardsFolder, "purchase_item_flare.json", glow);
+    if (flare == nullptr)
+        return nullptr;
+    flare->SetShown(false);
+    if (flare->GetAnimation() != nullptr)
+        flare->GetAnimation()->Pause(true);
+    return flare;
+}
+
 CSprite *AddTick(const SBuild &build, CBasePositionableObject *glow, bool inUse)
 {
     auto *tick = new CSprite(build.Sprite(kLobbySheet, "small_tick_icon"), false, 55.0f, -30.0f);
@@ -358,6 +373,10 @@ void CShopDisplayItem::Render(bool withChildren)
 
 void CShopDisplayItem::Process(const float &)
 {
+    // A flare that has run to its end leaves the card as it was.
+    if (m_PurchaseFlare != nullptr && m_PurchaseFlare->IsShown() && m_PurchaseFlare->GetAnimation() != nullptr &&
+        m_PurchaseFlare->GetAnimation()->GetState() == CAnimationSystem::eState_Stopped)
+        m_PurchaseFlare->SetShown(false);
     if (m_RemovesForcedAdsIcon != nullptr && m_RemovesForcedAdsIcon->IsShown() &&
         !SBuild(m_GameSystemPointers).ForcedAds())
         m_RemovesForcedAdsIcon->SetShown(false);
@@ -395,6 +414,7 @@ void CShopDisplayItem::PlayPurchaseFlare()
 {
     if (m_PurchaseFlare == nullptr || m_PurchaseFlare->GetAnimation() == nullptr)
         return;
+    m_PurchaseFlare->SetShown(true);
     m_PurchaseFlare->GetAnimation()->SetTime(0.0f, true);
     m_PurchaseFlare->GetAnimation()->Play(true, true);
 }
@@ -526,9 +546,7 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
     const bool gold = item->ProductID == "FreeMedallionsOffer";
     CBasePositionableObject *face =
         NewFace(build, glow, gold ? "towers_bg_glow_gold_complete.json" : "towers_bg_glow_complete.json");
-    CCompoundSprite *flare = build.Compound(kCardsFolder, "purchase_item_flare.json", glow);
-    if (flare != nullptr && flare->GetAnimation() != nullptr)
-        flare->GetAnimation()->Pause(true);
+    CCompoundSprite *flare = AddFlare(build, glow);
     if ((item->PurchaseLimit != 1) != purchasedFace)
         card->m_PurchaseFlare = flare;
     CCompoundSprite *art = build.Compound(kStoreFolder, item->Icon, glow);
@@ -678,6 +696,8 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
                 oldNumber = Format("%llu", {LocFormat::SArgument::Unsigned(medBase)});
                 newNumber = Format("%llu", {LocFormat::SArgument::Unsigned(med)});
             }
+            // Layout is lazy: the glyph quads exist only once the text is laid out.
+            description->RefreshVertices();
             CTextObject::SGlyphRect rect;
             if (!oldNumber.empty() && item->Description.find(oldNumber) != std::string::npos &&
                 description->FindGlyphRect(oldNumber, rect))
@@ -707,6 +727,18 @@ CBasePositionableObject *CShopDisplayItem::BuildItemFace(CGameSystemPointers *po
         CTextObject *now = Text(build, kTitleFont, "Now!", content, x, both ? 28.0f : 34.0f, 0.75f);
         now->SetAngle(-20.0f);
     }
+    // A store-wide sale event naming the product marks the offer face.
+    if (!purchasedFace && catalogue != nullptr && catalogue->IsInIAPSaleEvent(item->ProductID))
+    {
+        const auto mark = [&](const char *sprite, float x, float y)
+        {
+            auto *made = new CSprite(build.Sprite(kCurrencySheet, sprite), false, x, y);
+            made->SetScale(kIAPSaleMarkScale, kIAPSaleMarkScale);
+            face->AddChild(made);
+        };
+        mark("iap_sale_banner", 0.0f, -90.0f);
+        mark("iap_sale_badge", -50.0f, 80.0f);
+    }
     // The content group draws above everything else on the face.
     face->RemoveChild(content);
     face->AddChild(content);
@@ -727,9 +759,7 @@ CFlipCard *CShopDisplayItem::CreateOneUseTowerCard(CGameSystemPointers *pointers
 
     CBasePositionableObject *glow = nullptr;
     CBasePositionableObject *face = NewFace(build, glow, "towers_bg_glow_complete.json");
-    card->m_PurchaseFlare = build.Compound(kCardsFolder, "purchase_item_flare.json", glow);
-    if (card->m_PurchaseFlare != nullptr && card->m_PurchaseFlare->GetAnimation() != nullptr)
-        card->m_PurchaseFlare->GetAnimation()->Pause(true);
+    card->m_PurchaseFlare = AddFlare(build, glow);
     CCompoundSprite *art = build.Compound(kStoreFolder, item->Icon, glow);
     Still(art);
     if (art != nullptr)
@@ -746,15 +776,15 @@ CFlipCard *CShopDisplayItem::CreateOneUseTowerCard(CGameSystemPointers *pointers
     CSpriteChangeButton *button =
         Button(build, "Buy_" + item->CostType + "_" + item->ProductID, "unlock_button_medium", true, kButtonY, face);
     card->m_BuyButton = button;
-    // The label names the route the purchase takes: a money price only when the id is a store product, which
-    // is what a purchase of a "Medallions" item with a cent price goes through.
-    const bool storeProduct = pointers != nullptr && pointers->m_pPremiumItemsManager != nullptr &&
-                              !pointers->m_pPremiumItemsManager->GetProductCurrencySymbol(item->StoreProductID).empty();
+    // The label names the route a purchase takes: a "Medallions" item whose id is a store product is bought
+    // for money, any other for medallions.
     if (item->CostType == kMedallions)
     {
-        if (item->CostInCents >= 1 && storeProduct)
+        if (item->CostInCents >= 1 && ProductCatalogue::FindProductByGenericName(item->ProductID) != nullptr)
         {
-            const std::string symbol = pointers->m_pPremiumItemsManager->GetProductCurrencySymbol(item->StoreProductID);
+            CPremiumItemsManager *catalogue = pointers != nullptr ? pointers->m_pPremiumItemsManager : nullptr;
+            const std::string symbol =
+                catalogue != nullptr ? catalogue->GetProductCurrencySymbol(item->StoreProductID) : std::string();
             auto *money =
                 new CValueDisplay(item->CostInCents, build.Font(kTitleFont), pointers, CValueDisplay::kAlignCentre,
                                   CValueDisplay::kIconKeepsPlace, eValueDisplayType_Hundredths, symbol, "", false);
@@ -814,7 +844,7 @@ CFlipCard *CShopDisplayItem::CreateDecalCard(CGameSystemPointers *pointers, IBut
     Register(buy, delegate);
 
     CBasePositionableObject *ownedFace = NewFace(build, glow, "towers_bg_glow_complete.json");
-    card->m_PurchaseFlare = build.Compound(kCardsFolder, "purchase_item_flare.json", glow);
+    card->m_PurchaseFlare = AddFlare(build, glow);
     art(glow);
     CSprite *tick = AddTick(build, glow, inUse);
     title(ownedFace);
@@ -860,7 +890,7 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
     bool inUse = false;
     bool prerequisiteMet = true;
     std::string prompt;
-    CTowerFactory *towers = pointers->m_pTowerFactory;
+    CTowerFactory *towers = pointers != nullptr ? pointers->m_pTowerFactory : nullptr;
     if (towerSkin)
     {
         const std::uint64_t towerFlag =
@@ -886,13 +916,26 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
         prompt =
             prerequisite != nullptr ? Format("Requires %s", {prerequisite->displayName}) : "Get these projectiles?";
     }
+    // A tower skin shows the icon of the tower it dresses, when the tower and its shop icon exist.
+    SSpriteInfo *towerIcon = nullptr;
+    if (towerSkin && towers != nullptr && build.textures != nullptr && !skin->requiresTower.empty())
+    {
+        const STowerInfo *tower = towers->GetInfoForType(towers->StringToFlag(0, skin->requiresTower));
+        if (tower != nullptr && build.textures->HasSprite("shop_towers", tower->icon))
+            towerIcon = build.Sprite("shop_towers", tower->icon);
+    }
     const auto art = [&](CBasePositionableObject *face, CBasePositionableObject *glow)
     {
         CCompoundSprite *icon = build.Compound(kStoreFolder, skin->displayIcon, glow);
         Still(icon);
         if (icon != nullptr)
             icon->SetScale(0.9f, 0.9f);
-        (void)face;
+        if (towerIcon != nullptr)
+        {
+            auto *mark = new CSprite(towerIcon, false, -58.0f, -82.0f);
+            mark->SetScale(0.4f, 0.4f);
+            face->AddChild(mark);
+        }
     };
     const auto texts = [&](CBasePositionableObject *face)
     {
@@ -937,7 +980,7 @@ CFlipCard *CShopDisplayItem::CreateSkinCard(CGameSystemPointers *pointers, IButt
     Register(buy, delegate);
 
     CBasePositionableObject *ownedFace = NewFace(build, glow, "towers_bg_glow_complete.json");
-    card->m_PurchaseFlare = build.Compound(kCardsFolder, "purchase_item_flare.json", glow);
+    card->m_PurchaseFlare = AddFlare(build, glow);
     art(ownedFace, glow);
     CSprite *tick = AddTick(build, glow, inUse);
     texts(ownedFace);

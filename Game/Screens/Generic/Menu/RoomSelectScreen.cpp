@@ -10,6 +10,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/Deck/Deck.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/PoppingObject.h"
@@ -643,7 +644,7 @@ void CRoomSelectScreen::CreateRoomDeck(CBasePositionableObject *parent)
     const float width = static_cast<float>(metrics->logicalWidth);
     const float height = static_cast<float>(metrics->logicalHeight);
     const float deckWidth = std::max(height * 16.0f / 9.0f, width);
-    m_deck = new CDynamicScroller(this, 0.0f, height * 0.5f, deckWidth, height);
+    m_deck = new CDeck(this, 0.0f, height * 0.5f, deckWidth, height);
     m_deck->m_step = CVec2(kCardStep, 0.0f);
     m_deck->m_spacing = kCardStep;
     m_deck->m_snapToItems = true;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class CDynamicScroller;
+class CDeck;
 class CFlashingButton;
 class CPoppingObject;
 class CSpriteButtonFromTexture;
@@ -113,7 +113,7 @@ public:
     static const SMatchMakingScreenData &GetCurrentMatchData();
     // Forgets the kept record, the last mode, the centred room and the active-player counts (tests).
     static void ResetStatics();
-    CDynamicScroller *GetDeck() const { return m_deck; }
+    CDeck *GetDeck() const { return m_deck; }
     std::vector<CRoomScrollerItem *> GetCards() const;
     CRoomScrollerItem *FindCard(const std::string &roomName) const;
     // The deck position centred now.
@@ -199,7 +199,7 @@ private:
     CBasePositionableObject *m_leaderboardGroup = nullptr;
     CBasePositionableObject *m_bottomGroup = nullptr;
     CBasePositionableObject *m_roomsRoot = nullptr;
-    CDynamicScroller *m_deck = nullptr;
+    CDeck *m_deck = nullptr;
     CBasePositionableObject *m_loadingOverlay = nullptr;
     CTextObject *m_loadingText = nullptr;
     CFlashingButton *m_backButton = nullptr;

@@ -141,9 +141,9 @@ void CStoreScreen::HandleButton(CBaseButton *button)
             Buy(card->m_Item->ProductID, card);
         return;
     }
-    if (name.find("Toggle_") != std::string::npos && m_ViewState == eStrip)
+    if (name.rfind("Toggle_", 0) == 0 && m_ViewState == eStrip)
     {
-        const std::string rest = name.substr(name.find("Toggle_") + 7);
+        const std::string rest = name.substr(std::char_traits<char>::length("Toggle_"));
         struct SKind
         {
             const char *prefix;
@@ -153,12 +153,12 @@ void CStoreScreen::HandleButton(CBaseButton *button)
                                        {"TowerSkin_", &CStoreScreen::EquipTowerSkin},
                                        {"Decal_", &CStoreScreen::EquipDecal},
                                        {"ProfileSkin_", &CStoreScreen::EquipProfileSkin}};
+        // The kind leads the rest of the name, so an id that contains another kind's name is not misrouted.
         for (const SKind &kind : kKinds)
         {
-            const std::size_t at = rest.find(kind.prefix);
-            if (at == std::string::npos)
+            if (rest.rfind(kind.prefix, 0) != 0)
                 continue;
-            const std::string id = rest.substr(at + std::char_traits<char>::length(kind.prefix));
+            const std::string id = rest.substr(std::char_traits<char>::length(kind.prefix));
             const auto found = m_StoreItems.find(id);
             const SItemCostData record = found != m_StoreItems.end() ? found->second : SItemCostData();
             (this->*kind.equip)(record, false);
