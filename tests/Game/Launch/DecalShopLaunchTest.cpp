@@ -275,7 +275,8 @@ TEST(DecalShopLaunch, TheStarterPackOpensOnceOnTheIdleMenuAtABattleScoreOf40)
     EXPECT_EQ(driver.FindScreen(CStarterPackPopup::kName), nullptr);
 }
 
-// The club popup asks the store only when it is ready and stays open when a payment is refused. The starter pack's "Later", and the pack becoming owned, each end
+// The club popup asks the store only when it is ready, stays open when a payment is refused, and holds back and its
+// buttons while a payment is unanswered; the membership's arrival closes it. The starter pack's "Later", and the pack becoming owned, each end
 // the popup with its closing step run once.
 TEST(DecalShopLaunch, TheClubPopupWaitsForTheStoreAndTheStarterPackClosesOnceEachWay)
 {
@@ -308,8 +309,21 @@ TEST(DecalShopLaunch, TheClubPopupWaitsForTheStoreAndTheStarterPackClosesOnceEac
     driver.RunFrames(10);
     EXPECT_EQ(driver.FindScreen(CClubJoinPopup::kName), club);
     EXPECT_FALSE(profile.HasPremium("ClubRoomEntry"));
-    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CClubJoinPopup::kName, CClubJoinPopup::kLaterButton));
+    // A payment the store never answers: the busy overlay holds the back key and the buttons.
+    store->ScriptAnswer(CStoreInterface::eAnswer::Silent);
+    ASSERT_TRUE(driver.Tap(CClubJoinPopup::kName, CClubJoinPopup::kBuyButton));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return club->IsBusyShown(); }));
+    driver.PressBack();
+    CVec2 cancel;
+    ASSERT_TRUE(driver.FindPlace(CClubJoinPopup::kName, CClubJoinPopup::kLaterButton, cancel));
+    driver.TapAt(cancel);
+    driver.RunFrames(30);
+    EXPECT_EQ(driver.FindScreen(CClubJoinPopup::kName), club) << "neither back nor a button closes a busy popup";
+    EXPECT_TRUE(club->IsBusyShown());
+    // The approval arrives at last: the membership is granted and the popup closes by itself.
+    store->ScriptPayment("zwqvorn_clubroom", "club-late-1");
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CClubJoinPopup::kName) == nullptr; }));
+    EXPECT_TRUE(profile.HasPremium("ClubRoomEntry"));
 
     C_AdHandler *ads = driver.GetGame().GetAdHandler();
     const std::string item = ads->GetStarterPackForSale();
