@@ -138,7 +138,7 @@ TEST(ReplayQuery, FiltersGiveTheirQueryTexts)
     }
 }
 
-json_spirit::mObject Document(const std::string &text)
+json_spirit::mObject ParsedDocument(const std::string &text)
 {
     json_spirit::mValue value;
     EXPECT_TRUE(json_spirit::read(text, value)) << text;
@@ -198,7 +198,7 @@ TEST(ReplayDocument, ReadingStopsAtTheFirstBadKeyAndKeepsWhatCameBefore)
         SCOPED_TRACE(c.name);
         std::ostringstream log;
         const Replays::tSharedReplay replay =
-            CReplayManager::ParseReplay(Document(std::string(c.document) + tail), log);
+            CReplayManager::ParseReplay(ParsedDocument(std::string(c.document) + tail), log);
         ASSERT_NE(replay, nullptr);
         c.check(*replay, log.str());
     }
@@ -263,7 +263,7 @@ protected:
 
     void AddMatch(const std::string &id, const std::string &map, std::uint64_t createdAt = 7200000)
     {
-        json_spirit::mObject document = Document(R"({"state": "finished", "updatedAt": 1, "viewers": 0,
+        json_spirit::mObject document = ParsedDocument(R"({"state": "finished", "updatedAt": 1, "viewers": 0,
             "players": ["u1"], "metadata": {"map": ")" +
                                                  map + R"("}})");
         document["id"] = id;
