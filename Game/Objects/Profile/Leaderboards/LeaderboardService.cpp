@@ -11,6 +11,7 @@
 #include "Networking/Services/SpecialEvents.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,10 +55,9 @@ std::int64_t EpochJitter(const std::string &leaderboardID)
 {
     if (State().jitter)
         return std::clamp<std::int64_t>(State().jitter(), 0, kEpochJitterMS - 1);
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : QXManager::Instance()->deviceID + "\n" + leaderboardID)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<std::int64_t>(hash % static_cast<std::uint64_t>(kEpochJitterMS));
+    const std::string key = QXManager::Instance()->deviceID + "\n" + leaderboardID;
+    return static_cast<std::int64_t>(StringHelper::HashFNV1a(key.c_str(), 2166136261u, 16777619u) %
+                                     static_cast<std::uint32_t>(kEpochJitterMS));
 }
 
 SBundleSystems SystemsOf(CGameSystemPointers *pointers)
