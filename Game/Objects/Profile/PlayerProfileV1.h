@@ -207,7 +207,7 @@ public:
     void SetCloudHasNoCopy(const std::string &directory) { m_cloudEmptyDirectory = directory; }
     enum class eCloudAdopt
     {
-        Adopted,     // the copy is the profile now; the local file was kept aside first
+        Adopted,     // the copy is the profile now; the local file was kept aside first unless equal to it
         Refused,     // the copy is tiny, damaged or another account's: kept aside, nothing else changed
         Failed,      // writing or loading it failed: the local file was put back byte for byte
         NeedsPlayer, // the local profile holds a completed purchase the copy lacks: nothing changed
