@@ -11,6 +11,10 @@
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Game/Screens/Generic/Menu/Store/TowerShopItems.h"
+#include "servers/GameDocuments.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Game/Data/BankData.h"
@@ -702,5 +706,67 @@ TEST(StoreScreenLaunch, TheDecalListsBundleIsSoldAsOneCardThenListedAsItsDecals)
     {
         EXPECT_FALSE(driver.SaveScreenshot("store_decal_equipped.png").empty());
     }
+}
+// The tower shop's way to the store: one medallion short, its question's YES opens the store over the parked
+// shop; the store's back leads to its grid, whose back brings the same shop back.
+TEST(StoreScreenLaunch, TheTowerShopStaysParkedUnderTheStoreAndComesBackWhenItCloses)
+{
+    SIdleMenu idle;
+    // The settings the shipped servers serve, which hold the shop's order of towers.
+    std::string settings = GameDocuments::kSettings;
+    const std::string versions = R"("versions":{})";
+    settings.replace(settings.find(versions), versions.size(), R"("versions":{"revision":12132})");
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), settings);
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 &profile = Profile(idle);
+    constexpr std::uint64_t kIceTower = 0x80;
+    profile.SetTutorialComplete(true);
+    profile.UnlockTower(kIceTower, true);
+    profile.UnlockTowerUpgrade(kIceTower, 2);
+    profile.AddNewItem("IceTower", 3);
+    profile.m_levels.Medallions = 0;
+    profile.m_levels.VornCore = 1000;
+    ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsTowers", -1, "Towers", ""));
+    CTowersShopScreen *shop = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        shop = dynamic_cast<CTowersShopScreen *>(idle.Child(CTowersShopScreen::kName));
+        return shop != nullptr && shop->GetShopState() == CTowersShopScreen::eIdle;
+    }));
+    CTowerShopItem *item = shop->GetCentredTowerItem();
+    ASSERT_NE(item, nullptr);
+    CBaseButton *buy = nullptr;
+    for (CBaseButton *button : shop->GetButtons())
+    {
+        const auto *object = dynamic_cast<const CBasePositionableObject *>(button);
+        if (button == nullptr || button->GetName() != "BuyLarge" || object == nullptr || !object->IsShownInHierarchy())
+            continue;
+        for (const CBasePositionableObject *node = object->GetParent(); node != nullptr; node = node->GetParent())
+            if (node == item)
+                buy = button;
+    }
+    ASSERT_NE(buy, nullptr);
+    const CVec3 place = dynamic_cast<CBasePositionableObject *>(buy)->GetWorldPosition();
+    driver.TapAt(CVec2(place.x, place.y));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CConfirmationScreen::kName, "ConfirmYes"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CStoreScreen::kName, 600));
+    auto *store = dynamic_cast<CStoreScreen *>(driver.FindScreen(CStoreScreen::kName));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetReturnScreen(), CTowersShopScreen::kName);
+    EXPECT_EQ(driver.FindScreen(CTowersShopScreen::kName), shop) << "parked, not closed";
+    ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetViewState() == CStoreScreen::eStrip; }));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("store_over_tower_shop.png").empty());
+    }
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetViewState() == CStoreScreen::eGrid; }));
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return driver.FindScreen(CStoreScreen::kName) == nullptr && shop->GetShopState() == CTowersShopScreen::eIdle;
+    }));
+    EXPECT_EQ(driver.FindScreen(CTowersShopScreen::kName), shop);
+    EXPECT_EQ(profile.GetMedallions(), 0u);
 }
 } // namespace StoreScreenLaunchTestDetail

@@ -472,6 +472,9 @@ void CStoreScreen::PlaceContainers(float slide)
 void CStoreScreen::Activate()
 {
     CZorbsBaseScreen::Activate();
+    // The title's version line would show through the grid.
+    if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+        events->SendEvent(new CHideTitleEvent());
     GameTime still{};
     Process(still);
 }
