@@ -504,6 +504,26 @@ private:
     std::string m_holder;
 };
 
+// Counts the events that take the currency overlay's earn buttons out.
+class CEarnHides : public CObserver<CHideEarnMedallionsEvent>, public CObserver<CHideEarnEnergyEvent>
+{
+public:
+    explicit CEarnHides(CEventManager *events)
+    {
+        CObserver<CHideEarnMedallionsEvent>::Subscribe(events);
+        CObserver<CHideEarnEnergyEvent>::Subscribe(events);
+    }
+    ~CEarnHides() override
+    {
+        CObserver<CHideEarnMedallionsEvent>::Subscribe(nullptr);
+        CObserver<CHideEarnEnergyEvent>::Subscribe(nullptr);
+    }
+    void HandleEvent(CHideEarnMedallionsEvent *, bool &) override { ++medallions; }
+    void HandleEvent(CHideEarnEnergyEvent *, bool &) override { ++energy; }
+    int medallions = 0;
+    int energy = 0;
+};
+
 // While the store is open the currency overlay's buy shortcuts are hidden (a tap on them opens nothing) and
 // they come back when it closes; the advertising bank is read on opening and on closing, by their settings.
 // Puts the advertising identifier and the bank's store settings back.
@@ -543,8 +563,11 @@ TEST(StoreScreenLaunch, TheOverlaysShortcutsHideWhileItIsOpenAndTheAdBankIsReadO
         Bank::Settings::check_for_ad_rewards_on_entering_store = c.onEntering;
         Bank::Settings::check_for_ad_rewards_on_leaving_store = c.onLeaving;
         CBankAnswers answers(pointers->m_pEventManager, "STORE-TEST-DEVICE");
+        CEarnHides hides(pointers->m_pEventManager);
         CStoreScreen *store = OpenStoreByTap(idle);
         ASSERT_NE(store, nullptr);
+        EXPECT_GE(hides.medallions, 1) << "the earn buttons are taken out";
+        EXPECT_GE(hides.energy, 1);
         const int opened = c.onEntering ? 1 : 0;
         ASSERT_TRUE(idle.run.RunUntil([&] { return answers.count == opened && !adBank->IsRefreshInFlight(); }));
 
@@ -768,5 +791,34 @@ TEST(StoreScreenLaunch, TheTowerShopStaysParkedUnderTheStoreAndComesBackWhenItCl
     }));
     EXPECT_EQ(driver.FindScreen(CTowersShopScreen::kName), shop);
     EXPECT_EQ(profile.GetMedallions(), 0u);
+}
+// A restore the platform finishes while the store is open: the store says so, and once the game has granted the
+// restored purchase from its queue the items are read again, once; a later queue completion reads nothing.
+TEST(StoreScreenLaunch, AFinishedRestoreRepopulatesOnceAtTheNextQueueCompletion)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CZorbsXR9Game &game = driver.GetGame();
+    CStoreInterface *shop = game.m_pStoreInterface;
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    const int populated = store->GetPopulateCount();
+    game.SetRestoringPurchases(true);
+    shop->ScriptRestorable("zwqvorn_powercell", "R-1");
+    shop->RestorePurchases();
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return Profile(idle).IsPurchaseTransactionGranted("R-1") && game.GetPurchaseQueue().Empty() &&
+               store->GetPopulateCount() != populated;
+    }));
+    driver.RunFrames(10);
+    EXPECT_EQ(store->GetPopulateCount(), populated + 1);
+    auto *alert = dynamic_cast<CAlertScreen *>(game.m_pScreenManager->FindChildScreen(CAlertScreen::kName));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->GetData().sTitle, "Purchases Restored");
+    EXPECT_FALSE(store->IsBusy());
+    game.GetSystemPointers()->m_pEventManager->SendEvent(new CQueuedPurchasesCompleted());
+    driver.RunFrames(3);
+    EXPECT_EQ(store->GetPopulateCount(), populated + 1);
 }
 } // namespace StoreScreenLaunchTestDetail
