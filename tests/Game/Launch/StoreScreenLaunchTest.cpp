@@ -821,4 +821,36 @@ TEST(StoreScreenLaunch, AFinishedRestoreRepopulatesOnceAtTheNextQueueCompletion)
     driver.RunFrames(3);
     EXPECT_EQ(store->GetPopulateCount(), populated + 1);
 }
+// The club bought while the packs strip is open (the club starter pack brings the club room entry): within a
+// frame the Club Access tile is gone and the store is back at its grid; the starter pack's card turns to its
+// owned side.
+TEST(StoreScreenLaunch, TheClubBoughtWhileOpenRemovesItsTileAndTurnsTheStarterPackCard)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    const std::string pack = idle.run.driver->GetGame().GetSystemPointers()->m_pAdHandler->GetStarterPackForSale();
+    ASSERT_EQ(pack, "ClubStarterPackMobile");
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    ASSERT_NE(Tile(*store, "Category_club_access"), nullptr);
+    ASSERT_TRUE(TapAndWait(idle, *store, "Category_packs", CStoreScreen::eStrip));
+    CShopDisplayItem *before = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        before = store->GetStrip()->GetDisplayItemByProductId(pack);
+        return before != nullptr && before->m_Card != nullptr;
+    }));
+    EXPECT_EQ(before->m_Card->GetCurrent(), 0u);
+
+    CPlayerProfileV1 &profile = Profile(idle);
+    profile.SetPremium(pack, true);
+    profile.SetPremium("ClubRoomEntry", true);
+    idle.run.driver->RunFrames(1);
+    EXPECT_EQ(Tile(*store, "Category_club_access"), nullptr);
+    EXPECT_EQ(store->GetViewState(), CStoreScreen::eToGrid);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetViewState() == CStoreScreen::eGrid; }));
+    CShopDisplayItem *card = store->GetStrip()->GetDisplayItemByProductId(pack);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->m_Card, nullptr);
+    EXPECT_TRUE(idle.run.RunUntil([&] { return !card->m_Card->IsFlipping() && card->m_Card->GetCurrent() == 1u; }));
+}
 } // namespace StoreScreenLaunchTestDetail
