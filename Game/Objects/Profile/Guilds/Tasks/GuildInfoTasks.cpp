@@ -63,6 +63,32 @@ const NLeaderboard::SEntry *AnsweredEntry(const NLeaderboard::SLeaderboardInfo &
     return nullptr;
 }
 
+// Subscribes, then sends the queries in one request; keys receives their board keys.
+void SendRankQueries(CObserver<NLeaderboard::CRanksReceivedEvent> &observer, CGameSystemPointers *pointers,
+                     std::vector<NLeaderboard::SLeaderboardInfo> &queries, std::vector<std::string> &keys)
+{
+    for (const NLeaderboard::SLeaderboardInfo &query : queries)
+        keys.push_back(NLeaderboard::GetLeaderboardKey(pointers, query));
+    observer.Subscribe(NLeaderboard::SystemsOfBundle(pointers).events);
+    NLeaderboard::FetchRanks(pointers, queries);
+}
+
+// An answer holding every key is the task's: it unsubscribes and is done, a failed one setting the slot to
+// ERR_GUILD_BAD_RESPONSE. True for the task's own successful answer.
+bool TakeRankAnswer(CObserver<NLeaderboard::CRanksReceivedEvent> &observer,
+                    const NLeaderboard::CRanksReceivedEvent &event, const std::vector<std::string> &keys, bool &done,
+                    EError::Enum *error)
+{
+    if (done || !HoldsAllKeys(event, keys))
+        return false;
+    Leave(observer);
+    done = true;
+    if (event.success && event.error == NLeaderboard::EError::NONE)
+        return true;
+    *error = EError::ERR_GUILD_BAD_RESPONSE;
+    return false;
+}
+
 SPlayerStatsAccess StatsAccess(const NLeaderboard::SBundleSystems &systems)
 {
     SPlayerStatsAccess access;
@@ -311,13 +337,9 @@ void CFetchGuildMemberContributionsTask::Start()
         MakeRankQuery(static_cast<std::int32_t>(NLeaderboard::EType::GUILD_WARCHEST_IAP_SPEND), iPeriod, sBoardName,
                       sGuildID, false)};
     for (NLeaderboard::SLeaderboardInfo &query : queries)
-    {
         for (const auto &[id, member] : *pMembers)
             query.AddUser(id);
-        m_keys.push_back(NLeaderboard::GetLeaderboardKey(m_pointers, query));
-    }
-    Subscribe(NLeaderboard::SystemsOfBundle(m_pointers).events);
-    NLeaderboard::FetchRanks(m_pointers, queries);
+    SendRankQueries(*this, m_pointers, queries, m_keys);
 }
 
 bool CFetchGuildMemberContributionsTask::Update()
@@ -327,15 +349,8 @@ bool CFetchGuildMemberContributionsTask::Update()
 
 void CFetchGuildMemberContributionsTask::HandleEvent(NLeaderboard::CRanksReceivedEvent *event, bool &)
 {
-    if (bDone || !HoldsAllKeys(*event, m_keys))
+    if (!TakeRankAnswer(*this, *event, m_keys, bDone, pError))
         return;
-    Unsubscribe(GetSubscribedManager());
-    bDone = true;
-    if (!event->success || event->error != NLeaderboard::EError::NONE)
-    {
-        *pError = EError::ERR_GUILD_BAD_RESPONSE;
-        return;
-    }
     for (const NLeaderboard::SEntry &entry : event->leaderboards.at(m_keys[0]).entries)
     {
         const auto member = pMembers->find(entry.stats.QXID);
@@ -382,10 +397,7 @@ void CFetchWarChestTask::Start()
     queries[3].AddUser(sGuildID);
     for (const auto &[id, member] : *pMembers)
         queries[4].AddUser(id);
-    for (const NLeaderboard::SLeaderboardInfo &query : queries)
-        m_keys.push_back(NLeaderboard::GetLeaderboardKey(m_pointers, query));
-    Subscribe(NLeaderboard::SystemsOfBundle(m_pointers).events);
-    NLeaderboard::FetchRanks(m_pointers, queries);
+    SendRankQueries(*this, m_pointers, queries, m_keys);
 }
 
 bool CFetchWarChestTask::Update()
@@ -395,15 +407,8 @@ bool CFetchWarChestTask::Update()
 
 void CFetchWarChestTask::HandleEvent(NLeaderboard::CRanksReceivedEvent *event, bool &)
 {
-    if (bDone || !HoldsAllKeys(*event, m_keys))
+    if (!TakeRankAnswer(*this, *event, m_keys, bDone, pError))
         return;
-    Unsubscribe(GetSubscribedManager());
-    bDone = true;
-    if (!event->success || event->error != NLeaderboard::EError::NONE)
-    {
-        *pError = EError::ERR_GUILD_BAD_RESPONSE;
-        return;
-    }
     // In key order; the map holds each of the task's keys once.
     for (const auto &[key, board] : event->leaderboards)
     {

@@ -91,6 +91,19 @@ TEST_F(FetchGuildListTaskTest, WithDuplicateIdsOnlyTheFirstGetsTheScore)
     EXPECT_EQ(task.GetGuilds()[1].iScore, 0) << "only the first of an id";
 }
 
+TEST_F(FetchGuildListTaskTest, ASearchAnswerThatFailsWithoutACodeIsABadResponse)
+{
+    guild->AddClan("Alpha", "a-owner");
+    NGuild::CFetchGuildListTask task(Pointers(), kAnyOpen, kOverall, "Alpha", false);
+    task.Start();
+    auto *failed = new NGuild::CFindGuildsResultEvent();
+    failed->bSuccess = false;
+    events.SendEvent(failed);
+    EXPECT_TRUE(task.Update());
+    EXPECT_EQ(task.GetError(), NGuild::EError::ERR_GUILD_BAD_RESPONSE) << "never \"no clans found\"";
+    EXPECT_EQ(CallsTo("/leaderboard/ranks/multi"), 0u);
+}
+
 TEST_F(FetchGuildListTaskTest, PagesAppendWithoutRepeats)
 {
     std::vector<std::string> made;
