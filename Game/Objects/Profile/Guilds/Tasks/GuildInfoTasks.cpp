@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <utility>
 
 namespace NGuild
@@ -226,8 +227,11 @@ void CFetchGuildMembersTask::Start()
 {
     const NLeaderboard::SBundleSystems systems = NLeaderboard::SystemsOfBundle(m_pointers);
     Subscribe(systems.events);
-    FetchMembers(systems.events, systems.connectivity != 0, pInfo->sGuildID,
-                 pInfo->iMaxMembers + SSettings::MaxApplicants, {});
+    // The server's maximum plus the applicants, held at the top of the range rather than wrapping round.
+    const std::uint64_t applicants = SSettings::MaxApplicants;
+    const std::uint64_t limit = pInfo->iMaxMembers > UINT64_MAX - applicants ? UINT64_MAX
+                                                                             : pInfo->iMaxMembers + applicants;
+    FetchMembers(systems.events, systems.connectivity != 0, pInfo->sGuildID, limit, {});
 }
 
 bool CFetchGuildMembersTask::Update()
