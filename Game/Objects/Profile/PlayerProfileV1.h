@@ -589,6 +589,8 @@ public:
     void AddGuildMembership(const std::string &id, const std::string &name, bool pending);
     // The newest entry of the clan is marked left unless the flag is set.
     void EndGuildMembership(const std::string &id, bool flag);
+    // The pending flag of the history entry at the index (0 the newest); nothing for an index past the end.
+    void SetGuildMembershipPending(std::size_t index, bool pending);
     // "SyncClock" = now moved back min(age, 30) calendar years; 29 February becomes 28 February.
     void SetAgeYears(std::uint32_t age);
     bool HasProviderLinkTry(std::int32_t provider) const;
