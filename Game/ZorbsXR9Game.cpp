@@ -615,7 +615,8 @@ void CZorbsXR9Game::CreateGameSystems()
         CMatchmakingBlueprint blueprint;
         blueprint.roomName = CTournamentMatchEvents::kTournamentRoom;
         blueprint.gameMode = static_cast<std::int32_t>(tournament.rules.gameMode);
-        blueprint.isPrivate = true;
+        // Not a private match: a tournament room announces its id on the tournament's channel for the second
+        // player, which a private room never does.
         blueprint.isPrivateMatchCreator = host;
         if (position.round >= 0 && static_cast<std::size_t>(position.round) < tournament.rules.maps.size())
             blueprint.map = tournament.rules.maps[static_cast<std::size_t>(position.round)];
