@@ -660,9 +660,9 @@ void CZorbsXR9Game::CreateGameSystems()
     bundle->m_pTournamentService->Subscribe(m_pEventManager);
     // Tournament pushes are examined once the main menu is up.
     bundle->m_pTournamentService->SetNotifications(CNotificationManager::Instance(), [this] {
-        const auto *menu = m_pScreenManager != nullptr
-                               ? dynamic_cast<const CMainMenuScreen *>(m_pScreenManager->FindChildScreen(CMainMenuScreen::kName))
-                               : nullptr;
+        const CBaseScreen *found =
+            m_pScreenManager != nullptr ? m_pScreenManager->FindChildScreen(CMainMenuScreen::kName) : nullptr;
+        const auto *menu = dynamic_cast<const CMainMenuScreen *>(found);
         return menu != nullptr && static_cast<std::int32_t>(menu->GetMenuState()) >= 4;
     });
 }

@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string text(reinterpret_cast<const char *>(data), size);
     Tournament::Settings::Reset();
     CNotificationManager notifications;
-    notifications.SetClock([] { return std::int64_t {1000}; });
+    notifications.SetClock([] { return std::int64_t{1000}; });
     Tournament::CService service;
-    service.SetServerClock([] { return std::uint64_t {5000}; });
+    service.SetServerClock([] { return std::uint64_t{5000}; });
     service.SetNotifications(&notifications, [] { return true; });
     Tournament::CService::STournamentContext &context = service.GetRegularContext();
     context.data = Tournament::STournamentData("r-1");

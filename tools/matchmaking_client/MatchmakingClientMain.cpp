@@ -461,7 +461,8 @@ public:
         if (!event->success || event->tournament.id != m_id)
             return;
         const Tournament::STournamentData &read = event->tournament;
-        const Tournament::SBracketPosition position = Tournament::FindPlayerMatchup(read.bracket, Tournament::LocalPlayer());
+        const Tournament::SBracketPosition position =
+            Tournament::FindPlayerMatchup(read.bracket, Tournament::LocalPlayer());
         const Tournament::SMatchupData *matchup = Tournament::GetMatchup(read.bracket, position);
         const std::string room = matchup != nullptr && !matchup->maps.empty() && !matchup->maps.front().matchId.empty()
                                      ? matchup->maps.front().matchId
@@ -626,8 +627,9 @@ int main(int argc, char **argv)
     if (!ParseArguments(argc, argv, arguments))
     {
         std::fprintf(stderr, "usage: %s --env-file FILE --player NAME (--quick create|find | --create | --join ID | "
-                             "--spectate ID | --accept-invite | --time | --tournament-create ID | --tournament-join ID) "
-                             "[--play] [--deadline SECONDS] [--hold-at STATE] [--stop-at STATE]\n",
+                             "--spectate ID | --accept-invite | --time | --tournament-create ID | "
+                             "--tournament-join ID) [--play] [--deadline SECONDS] [--hold-at STATE] "
+                             "[--stop-at STATE]\n",
                      argv[0]);
         return 2;
     }

@@ -349,7 +349,8 @@ def case_tournament(servers, client, scratch):
     try:
         host_id = host.expect(r"^signed-in (\S+)", READY_LIMIT).group(1)
         host.expect(r"^tournament-created " + re.escape(tournament_id) + "$", READY_LIMIT)
-        guest = Client(client, servers.env_file, scratch, "pia", "--tournament-join", tournament_id, "--deadline", "240")
+        guest = Client(client, servers.env_file, scratch, "pia", "--tournament-join", tournament_id,
+                       "--deadline", "240")
         guest_id = guest.expect(r"^signed-in (\S+)", READY_LIMIT).group(1)
         guest.expect(r"^tournament-joined " + re.escape(tournament_id) + "$", READY_LIMIT)
         host.expect(r"^tournament-read players=2 ", READY_LIMIT)

@@ -329,8 +329,9 @@ void CService::ExaminePushes(STournamentContext &context)
         return;
     // The tournament ids of the taken pushes, in their order.
     std::vector<std::string> pushedIds;
-    const std::vector<SRemoteNotification> taken =
-        m_notifications->TakeReceived([this, &pushedIds](const SRemoteNotification &notification) {
+    const std::vector<SRemoteNotification> taken = m_notifications->TakeReceived(
+        [this, &pushedIds](const SRemoteNotification &notification)
+        {
             if (notification.type != kTournamentPushType)
                 return false;
             const auto data = notification.payload.find("data");
@@ -423,21 +424,20 @@ float CService::OpenPollInterval(std::uint64_t distance, bool playerListed, bool
     const bool high = playerListed || !hasViewData;
     const tUpdateIntervals *table = nullptr;
     if (screen == EOpenScreen::Staging)
-        table = high ? &Settings::qxopen_staging_area_update_interval : &Settings::qxopen_staging_area_update_interval_low_prio;
+        table = high ? &Settings::qxopen_staging_area_update_interval
+                     : &Settings::qxopen_staging_area_update_interval_low_prio;
     else if (screen == EOpenScreen::Live)
-        table = high ? &Settings::qxopen_live_area_update_interval : &Settings::qxopen_live_area_update_interval_low_prio;
+        table =
+            high ? &Settings::qxopen_live_area_update_interval : &Settings::qxopen_live_area_update_interval_low_prio;
     else if (!hasViewData)
         table = &Settings::qxopen_live_area_update_interval;
     else
-        table = high ? &Settings::qxopen_background_update_interval
-                     : &Settings::qxopen_background_update_interval_low_prio;
+        table =
+            high ? &Settings::qxopen_background_update_interval : &Settings::qxopen_background_update_interval_low_prio;
     return LookUpInterval(*table, distance);
 }
 
-void CService::SetOpenPollDelay(float seconds)
-{
-    m_openPollStart = m_now + static_cast<double>(seconds);
-}
+void CService::SetOpenPollDelay(float seconds) { m_openPollStart = m_now + static_cast<double>(seconds); }
 
 void CService::PollOpen()
 {
@@ -479,7 +479,8 @@ void CService::PollOpen()
         }
     if (!ahead)
     {
-        const std::uint64_t distance = times.empty() ? kNoStartTimeDistance : (now > times.back() ? now - times.back() : 0);
+        const std::uint64_t distance =
+            times.empty() ? kNoStartTimeDistance : (now > times.back() ? now - times.back() : 0);
         SetOpenPollDelay(OpenPollInterval(distance, listed, viewData, screen));
     }
 }

@@ -189,19 +189,21 @@ TEST(TournamentMatchEvents, TheServicesStatisticsRequestsAreFetchedOnceAndAnswer
     Tournament::STournamentData tournament("t-1");
     tournament.players = {"p1", "p2"};
     service.RequestPlayerStats(tournament);
-    EXPECT_EQ(fetched, (std::vector<std::string> {"p1", "p2"}));
+    EXPECT_EQ(fetched, (std::vector<std::string>{"p1", "p2"}));
     SPlayerStats stats;
     stats.QXID = "p1";
     events.SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
-    EXPECT_EQ(service.GetRequestedStats(), std::vector<std::string> {"p2"});
+    EXPECT_EQ(service.GetRequestedStats(), std::vector<std::string>{"p2"});
     EXPECT_TRUE(forwarding.GetPlayerStats().Has("p1"));
 
     // A player the cache holds answers at once, without a fetch.
-    Tournament::CService other([&] {
-        Tournament::CService::SProfileLink again;
-        again.requestPlayerStats = [&](const std::string &id) { forwarder->RequestPlayerStats(id, access); };
-        return again;
-    }());
+    Tournament::CService other(
+        [&]
+        {
+            Tournament::CService::SProfileLink again;
+            again.requestPlayerStats = [&](const std::string &id) { forwarder->RequestPlayerStats(id, access); };
+            return again;
+        }());
     CTournamentMatchEvents second(&other, &events);
     forwarder = &second;
     second.GetPlayerStats().Set("p1", stats);

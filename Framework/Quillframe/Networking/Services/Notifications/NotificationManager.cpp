@@ -275,8 +275,8 @@ std::string CNotificationManager::GetReceivedPayloadValue(const std::string &key
     return value;
 }
 
-std::vector<SRemoteNotification>
-CNotificationManager::TakeReceived(const std::function<bool(const SRemoteNotification &)> &take)
+std::vector<SRemoteNotification> CNotificationManager::TakeReceived(
+    const std::function<bool(const SRemoteNotification &)> &take)
 {
     std::vector<SRemoteNotification> taken;
     std::vector<SRemoteNotification> kept;

@@ -95,9 +95,9 @@ TEST_F(TournamentRefresh, PushesAboutTheTournamentForceOneRefreshAndAreConsumedO
     {
         const char *name;
         SRemoteNotification push;
-        int refreshes;     // at the refresh that examines it
-        bool consumed;     // gone from the manager afterwards
-        bool opens;        // the menus are asked to open "r-1"
+        int refreshes; // at the refresh that examines it
+        bool consumed; // gone from the manager afterwards
+        bool opens;    // the menus are asked to open "r-1"
     };
     const std::string about = R"({"type":"tournament","tournament_id":"r-1"})";
     SRemoteNotification withUuid = Push(about);
@@ -125,7 +125,7 @@ TEST_F(TournamentRefresh, PushesAboutTheTournamentForceOneRefreshAndAreConsumedO
         notifications.OnNotificationReceived(c.push);
         EXPECT_EQ(Refresh(context), c.refreshes);
         EXPECT_EQ(notifications.GetReceived().empty(), c.consumed);
-        EXPECT_EQ(opened, c.opens ? std::vector<std::string> {"r-1"} : std::vector<std::string> {});
+        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{"r-1"} : std::vector<std::string>{});
         // Examined once: the next refresh neither refreshes again nor opens the tournament again.
         opened.clear();
         EXPECT_EQ(Refresh(context), 0);
@@ -143,7 +143,7 @@ TEST_F(TournamentRefresh, PushesWaitForTheMainMenuAndNeverClearAPendingRefresh)
     EXPECT_TRUE(opened.empty());
     menuUp = true;
     EXPECT_EQ(Refresh(context), 1);
-    EXPECT_EQ(opened, std::vector<std::string> {"r-1"});
+    EXPECT_EQ(opened, std::vector<std::string>{"r-1"});
 
     // A push about another tournament leaves this context's pending refresh in place.
     context.forceUpdate = true;
@@ -157,7 +157,8 @@ TEST_F(TournamentRefresh, PushesWaitForTheMainMenuAndNeverClearAPendingRefresh)
         Refresh(context);
     const std::vector<std::string> lines = log.Lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string &line) { return line.find("push's data is not JSON") != std::string::npos; }),
+                            [](const std::string &line)
+                            { return line.find("push's data is not JSON") != std::string::npos; }),
               1);
     EXPECT_EQ(notifications.GetReceived().size(), 1u);
 }
@@ -205,16 +206,20 @@ TEST_F(TournamentRefresh, ResultsOfOtherTournamentsAndRecordsThatDropThePlayer)
 
     // A create result while another regular tournament is followed changes nothing and names both.
     log.Clear();
-    CreateTournamentResultEvent created(true, ERR_TOURNAMENT_NO_ERROR, Tournament4("r-2"), MakePublicData(Tournament4("r-2")));
+    CreateTournamentResultEvent created(true, ERR_TOURNAMENT_NO_ERROR, Tournament4("r-2"),
+                                        MakePublicData(Tournament4("r-2")));
     service->HandleEvent(&created, stop);
     EXPECT_EQ(context.data.id, "r-1");
     EXPECT_EQ(regularId, "r-1");
     EXPECT_EQ(ownStats, 0);
     const std::vector<std::string> lines = log.Lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string &line) {
-        return line.find("Trying to handle creating a tournament (r-2) while in a different tournament (r-1)") !=
-               std::string::npos;
-    }));
+    EXPECT_TRUE(std::any_of(
+        lines.begin(), lines.end(),
+        [](const std::string &line)
+        {
+            return line.find("Trying to handle creating a tournament (r-2) while in a different tournament (r-1)") !=
+                   std::string::npos;
+        }));
 
     // A record that no longer lists the player while the one held did is taken and read again at once.
     STournamentData dropped = context.data;
@@ -258,7 +263,7 @@ TEST_F(TournamentRefresh, PlayersStatisticsAreAskedForOnceEachWithoutFillers)
     EXPECT_EQ(asked.size(), 4u);
     service->OnPlayerStatsReceived("p1");
     service->OnPlayerStatsReceived("stranger");
-    EXPECT_EQ(service->GetRequestedStats(), (std::vector<std::string> {"host", "p2", "p3"}));
+    EXPECT_EQ(service->GetRequestedStats(), (std::vector<std::string>{"host", "p2", "p3"}));
     service->HandleEvent(&event, stop);
     EXPECT_EQ(asked.size(), 4u);
 
@@ -293,7 +298,8 @@ protected:
         CService::SOpenPort port;
         port.liveStageId = [this](std::uint64_t) { return live; };
         port.currentTournamentId = [this] { return current; };
-        port.setCurrentTournament = [this](const std::string &id) {
+        port.setCurrentTournament = [this](const std::string &id)
+        {
             switched.push_back(id);
             current = id;
         };
@@ -354,8 +360,8 @@ TEST_F(TournamentOpenPolling, TheTablesGiveTheIntervalOfTheDistance)
         float seconds;
     };
     // The last entry whose distance is at least the given one; when none is, the first entry's.
-    for (const SCase c : {SCase {5000, 2.0f}, SCase {10000, 2.0f}, SCase {30000, 5.0f}, SCase {60000, 5.0f},
-                          SCase {90000, 5.0f}})
+    for (const SCase c :
+         {SCase{5000, 2.0f}, SCase{10000, 2.0f}, SCase{30000, 5.0f}, SCase{60000, 5.0f}, SCase{90000, 5.0f}})
         EXPECT_EQ(CService::LookUpInterval(table, c.distance), c.seconds) << c.distance;
     EXPECT_EQ(CService::LookUpInterval({}, 5000), 0.0f);
 
@@ -412,7 +418,7 @@ TEST_F(TournamentOpenPolling, ItPollsAtTheRateOfTheNextStartAndFollowsTheLiveSta
     live = "open-2";
     startTimes = {now + 30000};
     const float wait = NextPoll();
-    EXPECT_EQ(switched, std::vector<std::string> {"open-2"});
+    EXPECT_EQ(switched, std::vector<std::string>{"open-2"});
     EXPECT_NEAR(wait, 5.1f, 0.15f);
 
     // Without a valid season nothing is polled; the screen delays the next poll.
