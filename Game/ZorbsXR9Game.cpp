@@ -647,6 +647,9 @@ void CZorbsXR9Game::CreateGameSystems()
         if (bundle->m_pNetworkQueue != nullptr)
             bundle->m_pNetworkQueue->Disconnect(false);
     };
+    matchPort.setupRoom = [bundle](const Tournament::STournamentData &tournament) {
+        CTournamentMatchEvents::SetupTournamentRoom(tournament, bundle);
+    };
     matchPort.checkMatchReady = [events] { events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent()); };
     matchPort.finishedMatch = [events] { events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent()); };
     matchPort.tournamentScreen = [this] {

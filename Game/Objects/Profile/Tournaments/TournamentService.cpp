@@ -570,6 +570,8 @@ void CService::HandleEvent(CreateTournamentResultEvent *event, bool &)
     if (m_profile.storeOwnStats)
         m_profile.storeOwnStats();
     SetProfileId(false, event->tournament.id, true);
+    if (m_port.setupRoom)
+        m_port.setupRoom(m_regular.data);
 }
 
 void CService::HandleEvent(JoinTournamentResultEvent *event, bool &)
@@ -589,6 +591,8 @@ void CService::HandleEvent(JoinTournamentResultEvent *event, bool &)
     if (m_profile.storeOwnStats)
         m_profile.storeOwnStats();
     SetProfileId(IsOpenContext(context), event->tournament.id, true);
+    if (m_port.setupRoom)
+        m_port.setupRoom(context.data);
     context.forceUpdate = true;
 }
 

@@ -172,6 +172,8 @@ public:
         std::function<void()> finishedMatch;
         std::function<void()> disconnect;
         std::function<void(const STournamentData &, const std::string &opponentId)> showNotification;
+        // Makes the tournament match room the room of the tournament's game mode.
+        std::function<void(const STournamentData &)> setupRoom;
     };
     // The matchmaking manager's states the match step tells apart.
     static constexpr std::int32_t kMatchmakingIdle = 1;

@@ -205,6 +205,10 @@ TEST_F(TournamentRefresh, ResultsOfOtherTournamentsAndRecordsThatDropThePlayer)
     bool stop = false;
 
     // A create result while another regular tournament is followed changes nothing and names both.
+    std::vector<std::string> rooms;
+    CService::SMatchPort port;
+    port.setupRoom = [&rooms](const STournamentData &tournament) { rooms.push_back(tournament.id); };
+    service->SetMatchPort(std::move(port));
     log.Clear();
     CreateTournamentResultEvent created(true, ERR_TOURNAMENT_NO_ERROR, Tournament4("r-2"),
                                         MakePublicData(Tournament4("r-2")));
@@ -212,6 +216,7 @@ TEST_F(TournamentRefresh, ResultsOfOtherTournamentsAndRecordsThatDropThePlayer)
     EXPECT_EQ(context.data.id, "r-1");
     EXPECT_EQ(regularId, "r-1");
     EXPECT_EQ(ownStats, 0);
+    EXPECT_TRUE(rooms.empty());
     const std::vector<std::string> lines = log.Lines();
     EXPECT_TRUE(std::any_of(
         lines.begin(), lines.end(),
@@ -236,6 +241,14 @@ TEST_F(TournamentRefresh, ResultsOfOtherTournamentsAndRecordsThatDropThePlayer)
     service->HandleEvent(&read, stop);
     EXPECT_TRUE(context.data.id.empty());
     EXPECT_TRUE(regularId.empty());
+
+    // Accepted creates and joins set the match room up for the tournament.
+    CreateTournamentResultEvent own(true, ERR_TOURNAMENT_NO_ERROR, Tournament4("r-3"), MakePublicData(Tournament4("r-3")));
+    service->HandleEvent(&own, stop);
+    EXPECT_EQ(rooms, std::vector<std::string> {"r-3"});
+    JoinTournamentResultEvent joined(true, ERR_TOURNAMENT_NO_ERROR, Tournament4("r-3"), "host");
+    service->HandleEvent(&joined, stop);
+    EXPECT_EQ(rooms, (std::vector<std::string> {"r-3", "r-3"}));
 }
 
 TEST_F(TournamentRefresh, PlayersStatisticsAreAskedForOnceEachWithoutFillers)
