@@ -38,6 +38,7 @@
 #include "Game/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/TournamentMatchEvents.h"
+#include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/GiftingManager.h"
@@ -53,12 +54,17 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Data/TournamentSeasonData.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Input/Input.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
+#include "Networking/Services/Notifications/NotificationManager.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
@@ -451,6 +457,46 @@ void ReadGameContent(const char *what, tRead read)
 }
 }
 
+namespace
+{
+// The open polling meets the open-tournament manager (made here when no screen made it yet) and the season data.
+void WireTournamentOpenPolling(CGameSystemPointers *bundle, const std::function<bool(const char *)> &screenShown)
+{
+    if (bundle->m_pOpenTournamentManager == nullptr)
+        bundle->m_pOpenTournamentManager = std::make_shared<CTournamentOpenManager>(bundle);
+    const std::shared_ptr<CTournamentOpenManager> manager = bundle->m_pOpenTournamentManager;
+    Tournament::CService::SOpenPort port;
+    port.liveStageId = [bundle](std::uint64_t) {
+        return bundle->m_pTournamentSeasonData != nullptr ? bundle->m_pTournamentSeasonData->GetCurrentStageId()
+                                                          : std::string();
+    };
+    port.currentTournamentId = [manager] { return manager->GetCurrentTournamentId(); };
+    port.setCurrentTournament = [manager](const std::string &id) { manager->SetCurrentTournament(id); };
+    port.seasonValid = [manager] { return manager->GetCurrentSeason().IsValid(); };
+    port.poll = [manager] { manager->Poll(); };
+    port.startTimes = [manager] { return manager->GetStageStartTimes(); };
+    port.otherStartTimes = [manager] {
+        std::vector<std::uint64_t> times;
+        for (const TournamentSeason::SStageInfo &stage : manager->GetCurrentOpen().stages)
+            times.push_back(stage.startTime);
+        return times;
+    };
+    port.playerListed = [manager] {
+        const std::vector<std::string> &players = manager->GetOpenView().players;
+        return std::find(players.begin(), players.end(), Tournament::LocalPlayer()) != players.end();
+    };
+    port.hasViewData = [manager] { return manager->IsViewLoaded(); };
+    port.screen = [screenShown] {
+        if (screenShown("TournamentOpenSubScreen_StagingArea"))
+            return Tournament::CService::EOpenScreen::Staging;
+        if (screenShown("TournamentOpenSubScreen_LiveArea"))
+            return Tournament::CService::EOpenScreen::Live;
+        return Tournament::CService::EOpenScreen::None;
+    };
+    bundle->m_pTournamentService->SetOpenPort(std::move(port));
+}
+} // namespace
+
 void CZorbsXR9Game::CreateGameSystems()
 {
     m_giftingManager = std::make_unique<CGiftingManager>();
@@ -538,7 +584,23 @@ void CZorbsXR9Game::CreateGameSystems()
     tournamentProfile.setLastViewed = [bundle](bool open, std::uint64_t time) {
         bundle->m_pProfile->SetTournamentLastViewedTimestamp(open, time);
     };
+    // The open stage's score goes to its leaderboard under the stage's board key.
+    tournamentProfile.submitStageScore = [bundle](std::int64_t score, const std::string &board, const std::string &) {
+        NLeaderboard::SubmitScore(bundle, {static_cast<std::int32_t>(NLeaderboard::EType::OPEN_STAGE), score, board});
+    };
+    tournamentProfile.requestPlayerStats = [this, bundle](const std::string &playerId) {
+        if (m_tournamentMatchEvents != nullptr && bundle->m_pProfile != nullptr)
+            m_tournamentMatchEvents->RequestPlayerStats(playerId, bundle->m_pProfile->GetPlayerStatsAccess());
+    };
+    tournamentProfile.storeOwnStats = [this, bundle] {
+        if (m_tournamentMatchEvents != nullptr && bundle->m_pProfile != nullptr)
+            m_tournamentMatchEvents->GetPlayerStats().Set(Tournament::LocalPlayer(),
+                                                          bundle->m_pProfile->GetPlayerStats(false));
+    };
     bundle->m_pTournamentService = new Tournament::CService(std::move(tournamentProfile));
+    WireTournamentOpenPolling(bundle, [this](const char *name) {
+        return m_pScreenManager != nullptr && m_pScreenManager->FindChildScreen(name) != nullptr;
+    });
     bundle->m_pTournamentService->SetSearch(bundle->m_pTournamentSearch);
     // The match step meets the matchmaking manager and the tournament screen through these.
     Tournament::CService::SMatchPort matchPort;
@@ -553,7 +615,8 @@ void CZorbsXR9Game::CreateGameSystems()
         CMatchmakingBlueprint blueprint;
         blueprint.roomName = CTournamentMatchEvents::kTournamentRoom;
         blueprint.gameMode = static_cast<std::int32_t>(tournament.rules.gameMode);
-        blueprint.isPrivate = true;
+        // Not a private match: a tournament room announces its id on the tournament's channel for the second
+        // player, which a private room never does.
         blueprint.isPrivateMatchCreator = host;
         if (position.round >= 0 && static_cast<std::size_t>(position.round) < tournament.rules.maps.size())
             blueprint.map = tournament.rules.maps[static_cast<std::size_t>(position.round)];
@@ -576,6 +639,17 @@ void CZorbsXR9Game::CreateGameSystems()
             bundle->m_pMatchmakingManager->JoinMatchById(matchId, blueprintOf(tournament, position, false));
     };
     CEventManager *events = m_pEventManager;
+    // The menus drop their confirmation popups when a match window closes under them.
+    matchPort.discardConfirmations = [events] {
+        events->SendEvent(new CDiscardMenuPopupsEvent(CConfirmationScreen::kName));
+    };
+    matchPort.disconnect = [bundle] {
+        if (bundle->m_pNetworkQueue != nullptr)
+            bundle->m_pNetworkQueue->Disconnect(false);
+    };
+    matchPort.setupRoom = [bundle](const Tournament::STournamentData &tournament) {
+        CTournamentMatchEvents::SetupTournamentRoom(tournament, bundle);
+    };
     matchPort.checkMatchReady = [events] { events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent()); };
     matchPort.finishedMatch = [events] { events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent()); };
     matchPort.tournamentScreen = [this] {
@@ -587,7 +661,15 @@ void CZorbsXR9Game::CreateGameSystems()
     m_tournamentMatchEvents =
         std::make_unique<CTournamentMatchEvents>(bundle->m_pTournamentService, m_pEventManager, bundle);
     bundle->m_pTournamentService->Subscribe(m_pEventManager);
+    // Tournament pushes are examined once the main menu is up.
+    bundle->m_pTournamentService->SetNotifications(CNotificationManager::Instance(), [this] {
+        const CBaseScreen *found =
+            m_pScreenManager != nullptr ? m_pScreenManager->FindChildScreen(CMainMenuScreen::kName) : nullptr;
+        const auto *menu = dynamic_cast<const CMainMenuScreen *>(found);
+        return menu != nullptr && static_cast<std::int32_t>(menu->GetMenuState()) >= 4;
+    });
 }
+
 
 namespace
 {

@@ -163,6 +163,8 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     // Invitations name their sender's account.
     m_matchmaker->SetSessionResolver(userOf);
     m_matchmaker->SetServerTime(WallClockMS());
+    // Channel messages carry the server clock's time, as the tournament brackets read them.
+    m_pubSub->SetTime(WallClockMS());
     if (m_database && (!m_login->AttachDatabase(*m_database) || !m_storage->AttachDatabase(*m_database) ||
                        !m_bank->AttachDatabase(*m_database) || !m_guild->AttachDatabase(*m_database)))
     {
@@ -236,6 +238,7 @@ void CLocalServers::Tick(uint64_t nowMS)
     if (!m_clockHeld.load())
     {
         m_matchmaker->SetServerTime(nowMS);
+        m_pubSub->SetTime(nowMS);
         m_serverTimeMS.store(nowMS);
     }
     RefreshControlState();

@@ -5,8 +5,14 @@
 // change and exits with a code.
 //
 //   zg_matchmaking_client --env-file FILE --player NAME (--quick create|find | --create | --join ID |
-//                         --spectate ID | --accept-invite | --time) [--play] [--deadline SECONDS]
-//                         [--hold-at STATE] [--stop-at STATE]
+//                         --spectate ID | --accept-invite | --time | --tournament-create ID |
+//                         --tournament-join ID) [--play] [--deadline SECONDS] [--hold-at STATE] [--stop-at STATE]
+//
+// --tournament-create makes the private 4-player tournament ID (the free places are filled by dummies) and
+// --tournament-join joins it; then the tournament service follows it as the tournament screen would, starts
+// (first player) or joins (second player) the final's room when its window opens, and hands the match to the
+// orders below. Tournament orders: "start" (the creator starts the tournament), "result win|loss" (this side's
+// map result), "report" (after two fresh reads of the channel: the bracket as JSON and the winner).
 //
 // --hold-at: from that state on the matchmaking clock stands still and moves only by "advance" orders (until
 // "release"), so a time-out under test runs when the test says, not when a loaded machine gets there.
@@ -26,6 +32,13 @@
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Objects/Matchmaking/TournamentMatchEvents.h"
+#include "Game/Objects/Profile/Tournaments/Tournament.h"
+#include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
+#include "Game/Objects/Profile/Tournaments/TournamentSearch.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "Serialization/jsoncpp_archive.h"
 #include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
@@ -281,6 +294,231 @@ private:
     CEventManager &m_events;
 };
 
+// The tournament side of a client: the operation results it waits for, the service following the tournament
+// with the matchmaking manager as its match port, and the orders of the tournament cases.
+class CTournamentClient : public CObserver<Tournament::CreateTournamentResultEvent>,
+                          public CObserver<Tournament::JoinTournamentResultEvent>,
+                          public CObserver<Tournament::StartTournamentResultEvent>,
+                          public CObserver<Tournament::UpdateTournamentResultEvent>
+{
+public:
+    // The service refreshes this often (seconds) and the final's room stays open this long (ms).
+    static constexpr float kRefreshSeconds = 1.0f;
+    static constexpr std::uint64_t kStartDelay = 2000;
+    static constexpr std::uint64_t kMatchDelay = 2000;
+    static constexpr std::uint64_t kMatchWindow = 120000;
+    static constexpr std::uint64_t kMatchGrace = 30000;
+
+    CTournamentClient(CEventManager &events, CMatchmakingManager &manager, const CMatchmakingBlueprint &blueprint)
+        : m_events(events), m_search(nullptr, [] { return ServerNow(); }), m_forwarding(&m_service, &events)
+    {
+        Tournament::Settings::enabled = true;
+        Tournament::Settings::time_to_start_private = kStartDelay;
+        for (auto &[role, seconds] : Tournament::Settings::pubsub_update_rates)
+            seconds = kRefreshSeconds;
+        CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(&events);
+        CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(&events);
+        CObserver<Tournament::StartTournamentResultEvent>::Subscribe(&events);
+        CObserver<Tournament::UpdateTournamentResultEvent>::Subscribe(&events);
+        m_service.SetSearch(&m_search);
+        Tournament::CService::SMatchPort port;
+        port.getMatchmakingState = [&manager] { return static_cast<std::int32_t>(manager.GetState()); };
+        const auto blueprintOf = [blueprint](const Tournament::STournamentData &tournament,
+                                             const Tournament::SBracketPosition &position, bool host) {
+            CMatchmakingBlueprint made = blueprint;
+            made.isPrivate = false;
+            made.isPrivateMatchCreator = host;
+            made.gameMode = tournament.rules.gameMode;
+            made.tournament = tournament;
+            made.tournamentPosition = position;
+            made.tournamentOpenInfo = tournament.open;
+            return made;
+        };
+        port.createMatch = [&manager, blueprintOf](const Tournament::STournamentData &tournament,
+                                                   const Tournament::SBracketPosition &position) {
+            Line("tournament-create-room");
+            manager.CreateTournamentMatch(blueprintOf(tournament, position, true));
+        };
+        port.joinMatch = [&manager, blueprintOf](const Tournament::STournamentData &tournament,
+                                                 const Tournament::SBracketPosition &position,
+                                                 const std::string &matchId) {
+            Line("tournament-join-room " + matchId);
+            manager.JoinMatchById(matchId, blueprintOf(tournament, position, false));
+        };
+        port.checkMatchReady = [&events] { events.SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent()); };
+        port.finishedMatch = [&events] { events.SendEvent(new MatchmakingEvents::CFinishedMatchEvent()); };
+        // The client stands in for the tournament screen showing this tournament.
+        port.tournamentScreen = [this] {
+            Tournament::CService::STournamentScreenState screen;
+            screen.shown = true;
+            screen.tournamentId = m_id;
+            return screen;
+        };
+        m_service.SetMatchPort(std::move(port));
+        m_service.Subscribe(&events);
+    }
+    ~CTournamentClient() override
+    {
+        CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(nullptr);
+        CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(nullptr);
+        CObserver<Tournament::StartTournamentResultEvent>::Subscribe(nullptr);
+        CObserver<Tournament::UpdateTournamentResultEvent>::Subscribe(nullptr);
+    }
+
+    static std::uint64_t ServerNow()
+    {
+        const std::int64_t now = QXManager::Instance()->GetServerTime();
+        return now > 0 ? static_cast<std::uint64_t>(now) : 0;
+    }
+
+    // Sent once the session and the server clock are usable.
+    void Request(const std::string &kind, const std::string &id, const std::string &player)
+    {
+        m_kind = kind;
+        m_id = id;
+        m_player = player;
+    }
+
+    void Step(float seconds)
+    {
+        if (!m_requested && Tournament::IsTournamentSessionUsable())
+        {
+            m_requested = true;
+            if (m_kind == "create")
+            {
+                Tournament::STournamentRules rules;
+                rules.maxPlayers = 4;
+                rules.minPlayers = 2;
+                rules.mapsPerGame = 1;
+                rules.creatorIsPlayer = true;
+                rules.maps = {"Vorn", "Vorn"};
+                rules.matchDelay = kMatchDelay;
+                rules.matchWindow = kMatchWindow;
+                rules.matchGrace = kMatchGrace;
+                Tournament::STournamentPublicData record(m_id);
+                record.creator = Tournament::LocalPlayer();
+                record.creatorName = m_player;
+                Tournament::CreateTournament(&m_events, 1, rules, Tournament::STournamentState(), record);
+            }
+            else
+                Tournament::JoinTournament(&m_events, 1, Tournament::STournamentData(m_id));
+        }
+        if (m_following)
+        {
+            m_service.SetTournamentScreenActive(m_id, true);
+            m_service.Process(seconds);
+        }
+    }
+
+    // True when the order was a tournament order.
+    bool Order(const std::string &order, const std::optional<CMatchData> &match)
+    {
+        Tournament::CService::STournamentContext &context = m_service.GetRegularContext();
+        if (order == "start")
+        {
+            Line(Tournament::StartTournament(&m_events, 1, context.data, false) ? "start-sent" : "start-refused");
+            return true;
+        }
+        if (order == "result win" || order == "result loss")
+        {
+            const bool sent = match.has_value() &&
+                              Tournament::NotifyMapResult(&m_events, 1, context.data, match->matchId,
+                                                          order == "result win" ? Tournament::EResult::TR_WIN
+                                                                                : Tournament::EResult::TR_LOSS);
+            Line(sent ? "result-sent" : "result-refused");
+            return true;
+        }
+        if (order == "report")
+        {
+            m_freshReads = 0;
+            m_reporting = true;
+            context.forceUpdate = true;
+            return true;
+        }
+        return false;
+    }
+
+    // The bracket and winner lines were printed.
+    bool Reported() const { return m_reported; }
+
+    void HandleEvent(Tournament::CreateTournamentResultEvent *event, bool &) override
+    {
+        Line(event->success ? "tournament-created " + event->tournament.id : "tournament-create-failed");
+        m_following = event->success;
+    }
+    void HandleEvent(Tournament::JoinTournamentResultEvent *event, bool &) override
+    {
+        Line(event->success ? "tournament-joined " + event->tournament.id
+                            : "tournament-join-failed " + std::string(event->errorName));
+        m_following = event->success;
+    }
+    void HandleEvent(Tournament::StartTournamentResultEvent *event, bool &) override
+    {
+        Line(event->success ? "tournament-started" : "tournament-start-failed");
+    }
+    void HandleEvent(Tournament::UpdateTournamentResultEvent *event, bool &) override
+    {
+        if (!event->success || event->tournament.id != m_id)
+            return;
+        const Tournament::STournamentData &read = event->tournament;
+        const Tournament::SBracketPosition position =
+            Tournament::FindPlayerMatchup(read.bracket, Tournament::LocalPlayer());
+        const Tournament::SMatchupData *matchup = Tournament::GetMatchup(read.bracket, position);
+        const std::string room = matchup != nullptr && !matchup->maps.empty() && !matchup->maps.front().matchId.empty()
+                                     ? matchup->maps.front().matchId
+                                     : std::string("-");
+        const std::string seen = "players=" + std::to_string(read.players.size()) +
+                                 " rounds=" + std::to_string(read.bracket.rounds.size()) +
+                                 " round=" + std::to_string(position.round) + " side=" + std::to_string(position.side) +
+                                 " room=" + room;
+        if (seen != m_lastSeen)
+        {
+            m_lastSeen = seen;
+            Line("tournament-read " + seen);
+        }
+        // The read asked for by the report's forced refresh may have been under way already: the second counts.
+        if (!m_reporting || ++m_freshReads < 2)
+            return;
+        m_reporting = false;
+        std::string bracket;
+        if (!jsoncpp_archive().Serialize(read.bracket, bracket, false))
+        {
+            Line("bracket-failed");
+            return;
+        }
+        Line("bracket " + bracket);
+        std::string winner;
+        if (!read.bracket.rounds.empty() && !read.bracket.rounds.back().matchups.empty())
+        {
+            const Tournament::SMatchupData &final = read.bracket.rounds.back().matchups.front();
+            const auto results = Tournament::MatchupResult(Tournament::MatchupTally(final));
+            for (const std::size_t side : {std::size_t {0}, std::size_t {1}})
+            {
+                const Tournament::EResult::Enum result = side == 0 ? results.first : results.second;
+                if (result == Tournament::EResult::TR_WIN || result == Tournament::EResult::TR_BYE)
+                    winner = final.players[side];
+            }
+        }
+        Line("winner " + (winner.empty() ? std::string("none") : winner));
+        m_reported = true;
+    }
+
+private:
+    CEventManager &m_events;
+    CTournamentSearch m_search;
+    Tournament::CService m_service;
+    CTournamentMatchEvents m_forwarding;
+    std::string m_kind;
+    std::string m_id;
+    std::string m_player;
+    std::string m_lastSeen;
+    bool m_requested = false;
+    bool m_following = false;
+    bool m_reporting = false;
+    int m_freshReads = 0;
+    bool m_reported = false;
+};
+
 // The next order on standard input, "" when none is waiting.
 std::string ReadOrder()
 {
@@ -306,7 +544,8 @@ struct SArguments
 {
     std::string envFile;
     std::string player;
-    std::string request; // "quick", "create", "join", "spectate", "accept-invite", "time"
+    std::string request; // "quick", "create", "join", "spectate", "accept-invite", "time", "tournament-create",
+                         // "tournament-join"
     std::string coin;    // quick: "create" or "find"
     std::string matchID;
     bool play = false;
@@ -342,6 +581,11 @@ bool ParseArguments(int argc, char **argv, SArguments &out)
             out.request = "spectate";
             out.matchID = argv[++i];
         }
+        else if ((flag == "--tournament-create" || flag == "--tournament-join") && hasValue)
+        {
+            out.request = flag.substr(2);
+            out.matchID = argv[++i];
+        }
         else if (flag == "--accept-invite")
             out.request = "accept-invite";
         else if (flag == "--time")
@@ -360,7 +604,8 @@ bool ParseArguments(int argc, char **argv, SArguments &out)
     const bool playerOK = !out.player.empty() && out.player.size() <= 32 &&
                           out.player.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") ==
                               std::string::npos;
-    return !out.envFile.empty() && playerOK && !out.request.empty() &&
+    const bool tournamentOK = out.request.rfind("tournament-", 0) != 0 || Tournament::IsSearchableId(out.matchID);
+    return !out.envFile.empty() && playerOK && tournamentOK && !out.request.empty() &&
            (out.request != "quick" || out.coin == "create" || out.coin == "find") && out.deadlineSeconds > 0.0;
 }
 
@@ -382,8 +627,9 @@ int main(int argc, char **argv)
     if (!ParseArguments(argc, argv, arguments))
     {
         std::fprintf(stderr, "usage: %s --env-file FILE --player NAME (--quick create|find | --create | --join ID | "
-                             "--spectate ID | --accept-invite | --time) [--play] [--deadline SECONDS] "
-                             "[--hold-at STATE] [--stop-at STATE]\n",
+                             "--spectate ID | --accept-invite | --time | --tournament-create ID | "
+                             "--tournament-join ID) [--play] [--deadline SECONDS] [--hold-at STATE] "
+                             "[--stop-at STATE]\n",
                      argv[0]);
         return 2;
     }
@@ -488,7 +734,16 @@ int main(int argc, char **argv)
         statsAccess.eventManager = &events;
         statsAccess.fileIO = &fileIO;
         statsAccess.connectivity = [] { return 1; };
-        if (arguments.request == "quick")
+        std::unique_ptr<CTournamentClient> tournament;
+        if (arguments.request.rfind("tournament-", 0) == 0)
+        {
+            // The tournament operations need the server clock.
+            QXManager::Instance()->SyncServerTime(true);
+            tournament = std::make_unique<CTournamentClient>(events, *manager, blueprint);
+            tournament->Request(arguments.request == "tournament-create" ? "create" : "join", arguments.matchID,
+                                arguments.player);
+        }
+        else if (arguments.request == "quick")
         {
             json_spirit::mObject chance;
             chance["early_create_chance"] = arguments.coin == "create" ? 1.0 : 0.0;
@@ -521,7 +776,7 @@ int main(int argc, char **argv)
                                      { NPlayerStats::RequestPlayerStats(statsAccess, inviterID, inviterID); },
                                      blueprint, false);
         }
-        else
+        else if (arguments.request == "join")
         {
             blueprint.isPrivate = true;
             manager->JoinMatch(arguments.matchID, blueprint, CPrivateMatchInvite());
@@ -575,6 +830,11 @@ int main(int argc, char **argv)
             time.elapsed = static_cast<float>(step);
             time.total = matchmakingSeconds;
             manager->Process(time);
+            if (tournament != nullptr)
+            {
+                QXManager::Instance()->Update(dt);
+                tournament->Step(dt);
+            }
             events.ProcessQueuedEvents();
             // The watched streams play everything they hold, as a spectator caught up with the match.
             if (reported.watched)
@@ -615,14 +875,19 @@ int main(int argc, char **argv)
                 reported.inMatch = true;
                 Line("playing");
             }
-            // Once a finished match is cleaned up, the client is done.
-            if (reported.finished && shown == CMatchmakingManager::eIdle)
+            // Once a finished match is cleaned up, the client is done; a tournament client once it reported.
+            if (tournament != nullptr ? tournament->Reported()
+                                      : reported.finished && shown == CMatchmakingManager::eIdle)
             {
                 code = 0;
                 break;
             }
             const std::string order = ReadOrder();
-            if (order == "play")
+            if (tournament != nullptr && tournament->Order(order, reported.ready))
+            {
+                // Carried out by the tournament side.
+            }
+            else if (order == "play")
             {
                 reported.inMatch = true;
                 Line("playing");
@@ -671,6 +936,7 @@ int main(int argc, char **argv)
                 Line("unknown-order");
             std::this_thread::sleep_for(kFrame);
         }
+        tournament.reset();
         manager.reset();
         QXSKUSettings::Instance().Reset();
     }

@@ -37,6 +37,7 @@ CTournamentMatchEvents::CTournamentMatchEvents(Tournament::CService *service, CE
     CObserver<MatchmakingEvents::CInvalidMatchEvent>::Subscribe(events);
     CObserver<MatchmakingEvents::CMatchFullEvent>::Subscribe(events);
     CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(events);
+    CObserver<CPlayerStatsReceivedEvent>::Subscribe(events);
 }
 
 CTournamentMatchEvents::~CTournamentMatchEvents()
@@ -46,6 +47,21 @@ CTournamentMatchEvents::~CTournamentMatchEvents()
     CObserver<MatchmakingEvents::CInvalidMatchEvent>::Subscribe(nullptr);
     CObserver<MatchmakingEvents::CMatchFullEvent>::Subscribe(nullptr);
     CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(nullptr);
+    CObserver<CPlayerStatsReceivedEvent>::Subscribe(nullptr);
+}
+
+void CTournamentMatchEvents::RequestPlayerStats(const std::string &playerId, const SPlayerStatsAccess &access)
+{
+    const SPlayerStatsLookup lookup = m_playerStats.Get(playerId, access);
+    // A record held already answers at once.
+    if (lookup.status == SPlayerStatsLookup::kCached && m_service != nullptr)
+        m_service->OnPlayerStatsReceived(playerId);
+}
+
+void CTournamentMatchEvents::HandleEvent(CPlayerStatsReceivedEvent *event, bool &)
+{
+    if (event != nullptr && m_service != nullptr)
+        m_service->OnPlayerStatsReceived(event->Stats.QXID);
 }
 
 void CTournamentMatchEvents::HandleEvent(MatchmakingEvents::CFinishedMatchEvent *, bool &)

@@ -2,6 +2,7 @@
 
 #include "Events/Observer.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 
 #include <memory>
 #include <string>
@@ -29,7 +30,8 @@ class CTournamentMatchEvents : public CObserver<MatchmakingEvents::CFinishedMatc
                                public CObserver<MatchmakingEvents::CMatchDoesNotExist>,
                                public CObserver<MatchmakingEvents::CInvalidMatchEvent>,
                                public CObserver<MatchmakingEvents::CMatchFullEvent>,
-                               public CObserver<MatchmakingEvents::CMatchReadyEvent>
+                               public CObserver<MatchmakingEvents::CMatchReadyEvent>,
+                               public CObserver<CPlayerStatsReceivedEvent>
 {
 public:
     static constexpr const char *kTournamentRoom = "Current_Tournament";
@@ -49,6 +51,11 @@ public:
     void HandleEvent(MatchmakingEvents::CInvalidMatchEvent *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CMatchFullEvent *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CMatchReadyEvent *event, bool &stop) override;
+    // An answer to a statistics request of the service.
+    void HandleEvent(CPlayerStatsReceivedEvent *event, bool &stop) override;
+    // The tournament players' public statistics the service asked for, each fetched once.
+    PlayerStatsCache &GetPlayerStats() { return m_playerStats; }
+    void RequestPlayerStats(const std::string &playerId, const SPlayerStatsAccess &access);
 
     // The lobby data of the last match ready, handed over once (null when none waits).
     std::unique_ptr<SLobbyScreenData> TakePendingLobbyData();
@@ -75,4 +82,5 @@ private:
     std::unique_ptr<CLobbyRules> m_rules;
     std::unique_ptr<SLobbyScreenData> m_pendingLobby;
     int m_acceptedReadies = 0;
+    PlayerStatsCache m_playerStats;
 };

@@ -339,6 +339,55 @@ def case_invitation(servers, client, scratch):
         host.end()
 
 
+def case_tournament(servers, client, scratch):
+    # A private tournament of four: the creator and one player who joins, two dummies in the free places. The
+    # first round is two byes; the final's room is made by its first player once its window opens and joined by
+    # the second from the bracket. Both report the map, and both read the same bracket and winner.
+    tournament_id = "two-clients-" + str(os.getpid())
+    host = Client(client, servers.env_file, scratch, "ora", "--tournament-create", tournament_id, "--deadline", "240")
+    guest = None
+    try:
+        host_id = host.expect(r"^signed-in (\S+)", READY_LIMIT).group(1)
+        host.expect(r"^tournament-created " + re.escape(tournament_id) + "$", READY_LIMIT)
+        guest = Client(client, servers.env_file, scratch, "pia", "--tournament-join", tournament_id,
+                       "--deadline", "240")
+        guest_id = guest.expect(r"^signed-in (\S+)", READY_LIMIT).group(1)
+        guest.expect(r"^tournament-joined " + re.escape(tournament_id) + "$", READY_LIMIT)
+        host.expect(r"^tournament-read players=2 ", READY_LIMIT)
+        host.order("start")
+        host.expect(r"^tournament-started$")
+        # The final: the creator's side makes the room, the other joins the room the bracket names.
+        sides = {}
+        for each in (host, guest):
+            found = each.expect(r"^tournament-read players=2 rounds=2 round=1 side=(\d) ", READY_LIMIT)
+            sides[each.player] = found.group(1)
+        check(set(sides.values()) == {"0", "1"}, f"the final's sides are {sides}")
+        first, second = (host, guest) if sides["ora"] == "0" else (guest, host)
+        first.expect(r"^tournament-create-room$", READY_LIMIT)
+        second.expect(r"^tournament-join-room \S+$", READY_LIMIT)
+        match_id, first_hosts = ready_pair(first, second)
+        check(first_hosts, "the final's first player is not the room's host")
+        # The clients' finish order: the creator finishes first and wins.
+        host.order("play")
+        guest.order("play")
+        host.order("result win")
+        host.expect(r"^result-sent$")
+        guest.order("result loss")
+        guest.expect(r"^result-sent$")
+        host.order("report")
+        guest.order("report")
+        brackets = [each.expect(r"^bracket (.+)$", READY_LIMIT).group(1) for each in (host, guest)]
+        winners = [each.expect(r"^winner (\S+)$").group(1) for each in (host, guest)]
+        check(brackets[0] == brackets[1], f"the brackets differ:\n{brackets[0]}\n{brackets[1]}")
+        check(winners == [host_id, host_id], f"the winners are {winners}, not {host_id}")
+        check(guest_id in brackets[0] and "DUMMY" in brackets[0], "the bracket lacks its players")
+        check(host.wait_exit() == 0 and guest.wait_exit() == 0, "a client did not exit 0")
+    finally:
+        for each in (guest, host):
+            if each is not None:
+                each.end()
+
+
 CASES = {
     "tooling": case_tooling,
     "quick_match": case_quick_match,
@@ -346,6 +395,7 @@ CASES = {
     "private": case_private,
     "invitation": case_invitation,
     "watched_host_killed": case_watched_host_killed,
+    "tournament": case_tournament,
 }
 
 

@@ -7,9 +7,11 @@
 #include "Game/Objects/Profile/Tournaments/TournamentEvents.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
+#include "Networking/Services/Notifications/NotificationManager.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/SharedConstants.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -24,6 +26,9 @@ std::mutex g_logMutex;
 char g_logBuffer[20480];
 
 constexpr const char *kLeaveMarker = "LEAVE";
+constexpr const char *kFillerPlayer = "DUMMY";
+constexpr std::int32_t kTournamentPushType = 2;
+constexpr std::uint64_t kNoStartTimeDistance = 3600000;
 
 bool Holds(const std::vector<std::string> &players, const std::string &player)
 {
@@ -166,6 +171,7 @@ void CService::Process(float frameTime)
     if (!Settings::enabled)
         return;
     ReportConsistency();
+    PollOpen();
     const eQXSessionState state = QXSession::Instance()->GetState();
     if ((state == QXSessionStateOpen || state == QXSessionStateOpenNewUser) &&
         m_now - m_inboxStart >= static_cast<double>(Settings::inbox_update_interval))
@@ -302,6 +308,7 @@ void CService::ProcessUpdateTournament(STournamentContext &context)
     }
     const double rate = static_cast<double>(Settings::GetUpdateRate(role));
     const double interval = context.screenActive ? rate : 2.0 * rate;
+    ExaminePushes(context);
     if (m_now - m_serverTimeStart >= static_cast<double>(Settings::server_time_update_interval))
     {
         m_serverTimeStart = m_now;
@@ -314,6 +321,168 @@ void CService::ProcessUpdateTournament(STournamentContext &context)
     context.updateStart = m_now;
     GetTournamentData(m_events, 0, context.data);
     UpdatePublicData(context);
+}
+
+void CService::ExaminePushes(STournamentContext &context)
+{
+    if (m_notifications == nullptr || !m_pushesReady || !m_pushesReady())
+        return;
+    // The tournament ids of the taken pushes, in their order.
+    std::vector<std::string> pushedIds;
+    const std::vector<SRemoteNotification> taken = m_notifications->TakeReceived(
+        [this, &pushedIds](const SRemoteNotification &notification)
+        {
+            if (notification.type != kTournamentPushType)
+                return false;
+            const auto data = notification.payload.find("data");
+            if (data == notification.payload.end())
+                return false;
+            json_spirit::mValue document;
+            if (!json_spirit::read(data->second, document))
+            {
+                // Left for its other readers; logged once.
+                if (m_badPushes.insert(data->second).second)
+                    QX_PRINT("[Tournaments] A push's data is not JSON; skipped");
+                return false;
+            }
+            if (document.type() != json_spirit::obj_type)
+                return false;
+            const json_spirit::mObject &object = document.get_obj();
+            const auto type = object.find("type");
+            if (type == object.end() || type->second.type() != json_spirit::str_type ||
+                type->second.get_str() != "tournament")
+                return false;
+            const auto id = object.find("tournament_id");
+            pushedIds.push_back(id != object.end() && id->second.type() == json_spirit::str_type ? id->second.get_str()
+                                                                                                 : std::string());
+            return true;
+        });
+    for (std::size_t index = 0; index < taken.size(); ++index)
+    {
+        const std::string &id = pushedIds[index];
+        if (!IsSearchableId(id))
+        {
+            QX_PRINT("[Tournaments] A tournament push without a valid tournament id was dropped");
+            continue;
+        }
+        // A push only ever asks for a refresh: one about another tournament leaves a pending one alone.
+        const STournamentData *held = nullptr;
+        for (STournamentContext *follower : {&context, &m_open, &m_regular})
+            if (!follower->data.id.empty() && follower->data.id == id)
+            {
+                follower->forceUpdate = true;
+                held = held != nullptr ? held : &follower->data;
+            }
+        if ((taken[index].launched || taken[index].fromBackground) && m_events != nullptr)
+        {
+            auto *event = new GoToTournamentEvent();
+            event->tournament = held != nullptr ? *held : STournamentData(id);
+            m_events->SendEvent(event);
+        }
+    }
+}
+
+void CService::RequestPlayerStats(const STournamentData &tournament)
+{
+    std::vector<std::string> ids = tournament.players;
+    for (const SBracketRound &round : tournament.bracket.rounds)
+        for (const SMatchupData &matchup : round.matchups)
+            ids.insert(ids.end(), matchup.players.begin(), matchup.players.end());
+    for (const std::string &id : ids)
+    {
+        if (id.empty() || id == kFillerPlayer || Holds(m_requestedStats, id) || m_arrivedStats.count(id) != 0)
+            continue;
+        m_requestedStats.push_back(id);
+        if (m_profile.requestPlayerStats)
+            m_profile.requestPlayerStats(id);
+    }
+}
+
+void CService::OnPlayerStatsReceived(const std::string &playerId)
+{
+    // Answers to other requesters are not this service's.
+    const auto requested = std::find(m_requestedStats.begin(), m_requestedStats.end(), playerId);
+    if (requested == m_requestedStats.end())
+        return;
+    m_requestedStats.erase(requested);
+    m_arrivedStats.insert(playerId);
+}
+
+float CService::LookUpInterval(const tUpdateIntervals &table, std::uint64_t distance)
+{
+    if (table.empty())
+        return 0.0f;
+    float seconds = table.front().value;
+    for (const SUpdateInterval &entry : table)
+        if (entry.interval >= distance)
+            seconds = entry.value;
+    return seconds;
+}
+
+float CService::OpenPollInterval(std::uint64_t distance, bool playerListed, bool hasViewData, EOpenScreen screen)
+{
+    const bool high = playerListed || !hasViewData;
+    const tUpdateIntervals *table = nullptr;
+    if (screen == EOpenScreen::Staging)
+        table = high ? &Settings::qxopen_staging_area_update_interval
+                     : &Settings::qxopen_staging_area_update_interval_low_prio;
+    else if (screen == EOpenScreen::Live)
+        table =
+            high ? &Settings::qxopen_live_area_update_interval : &Settings::qxopen_live_area_update_interval_low_prio;
+    else if (!hasViewData)
+        table = &Settings::qxopen_live_area_update_interval;
+    else
+        table =
+            high ? &Settings::qxopen_background_update_interval : &Settings::qxopen_background_update_interval_low_prio;
+    return LookUpInterval(*table, distance);
+}
+
+void CService::SetOpenPollDelay(float seconds) { m_openPollStart = m_now + static_cast<double>(seconds); }
+
+void CService::PollOpen()
+{
+    if (m_now - m_openPollStart < 0.0)
+        return;
+    const std::uint64_t now = ServerNow();
+    const std::string live = m_openPort.liveStageId ? m_openPort.liveStageId(now) : std::string();
+    const std::string current = m_openPort.currentTournamentId ? m_openPort.currentTournamentId() : std::string();
+    if (live != current)
+    {
+        if (m_openPort.setCurrentTournament)
+            m_openPort.setCurrentTournament(live);
+        return;
+    }
+    std::vector<std::uint64_t> times;
+    if (m_openPort.seasonValid && m_openPort.seasonValid())
+    {
+        if (m_openPort.poll)
+            m_openPort.poll();
+        if (m_openPort.startTimes)
+            times = m_openPort.startTimes();
+        if (times.empty() && m_openPort.otherStartTimes)
+            times = m_openPort.otherStartTimes();
+        // Reported when the times go missing, not at every poll while they stay so.
+        if (times.empty() && !m_missingStartTimes)
+            Assert("Missing start times for open");
+        m_missingStartTimes = times.empty();
+    }
+    const bool listed = m_openPort.playerListed && m_openPort.playerListed();
+    const bool viewData = m_openPort.hasViewData && m_openPort.hasViewData();
+    const EOpenScreen screen = m_openPort.screen ? m_openPort.screen() : EOpenScreen::None;
+    // The last start time ahead decides.
+    bool ahead = false;
+    for (const std::uint64_t start : times)
+        if (start > now)
+        {
+            SetOpenPollDelay(OpenPollInterval(start - now, listed, viewData, screen));
+            ahead = true;
+        }
+    if (!ahead)
+    {
+        const std::uint64_t distance =
+            times.empty() ? kNoStartTimeDistance : (now > times.back() ? now - times.back() : 0);
+        SetOpenPollDelay(OpenPollInterval(distance, listed, viewData, screen));
+    }
 }
 
 void CService::UpdatePublicData(STournamentContext &context)
@@ -358,7 +527,10 @@ void CService::HandleEvent(UpdateTournamentResultEvent *event, bool &)
         return;
     }
     if ((read.creator == player && !read.rules.creatorIsPlayer) || Holds(read.players, player))
+    {
         context.data = read;
+        RequestPlayerStats(read);
+    }
     else if (Holds(context.data.players, player))
     {
         context.data = read;
@@ -395,7 +567,11 @@ void CService::HandleEvent(CreateTournamentResultEvent *event, bool &)
     }
     m_regular.data = event->tournament;
     m_regular.publicData = std::make_shared<STournamentPublicData>(event->publicData);
+    if (m_profile.storeOwnStats)
+        m_profile.storeOwnStats();
     SetProfileId(false, event->tournament.id, true);
+    if (m_port.setupRoom)
+        m_port.setupRoom(m_regular.data);
 }
 
 void CService::HandleEvent(JoinTournamentResultEvent *event, bool &)
@@ -412,7 +588,11 @@ void CService::HandleEvent(JoinTournamentResultEvent *event, bool &)
     context.data = event->tournament;
     if (context.publicData->id != event->tournament.id)
         context.publicData = std::make_shared<STournamentPublicData>(event->tournament.id);
+    if (m_profile.storeOwnStats)
+        m_profile.storeOwnStats();
     SetProfileId(IsOpenContext(context), event->tournament.id, true);
+    if (m_port.setupRoom)
+        m_port.setupRoom(context.data);
     context.forceUpdate = true;
 }
 

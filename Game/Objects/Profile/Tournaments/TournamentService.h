@@ -12,8 +12,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+class CNotificationManager;
 
 namespace Tournament
 {
@@ -67,6 +70,13 @@ class CService : public CObserver<CreateTournamentResultEvent>,
                  public CObserver<PresentForMapResultEvent>
 {
 public:
+    enum class EOpenScreen
+    {
+        None,
+        Staging,
+        Live,
+    };
+
     // What the service reads and changes of the player profile (the profile lives above this library).
     struct SProfileLink
     {
@@ -83,6 +93,29 @@ public:
         // The open stage's score to its leaderboard ("<open id>:stage:<stage>") of the season.
         std::function<void(std::int64_t score, const std::string &board, const std::string &seasonId)>
             submitStageScore;
+        // Asks for a tournament player's public statistics (each player fetched at most once by the holder).
+        std::function<void(const std::string &playerId)> requestPlayerStats;
+        // Stores the local player's own statistics under the player's id.
+        std::function<void()> storeOwnStats;
+    };
+
+    // The open-tournament manager and the season data as the open polling sees them (they live above this
+    // library); unset parts answer empty and do nothing.
+    struct SOpenPort
+    {
+        // The id of the season stage live at the server time, "" when none.
+        std::function<std::string(std::uint64_t now)> liveStageId;
+        std::function<std::string()> currentTournamentId;
+        std::function<void(const std::string &id)> setCurrentTournament;
+        std::function<bool()> seasonValid;
+        std::function<void()> poll;
+        // The upcoming start times, and the list taken when that one is empty.
+        std::function<std::vector<std::uint64_t>()> startTimes;
+        std::function<std::vector<std::uint64_t>()> otherStartTimes;
+        std::function<bool()> playerListed;
+        std::function<bool()> hasViewData;
+        // Which open sub-screen shows.
+        std::function<EOpenScreen()> screen;
     };
 
     struct STournamentContext
@@ -111,6 +144,12 @@ public:
         bool leavePending = false;
     };
 
+    // The seconds the open polling tables give for a distance (ms) to a start time.
+    static float OpenPollInterval(std::uint64_t distance, bool playerListed, bool hasViewData, EOpenScreen screen);
+    // An interval table's seconds for a distance: the last entry whose distance is at least the given one, else
+    // the first entry; 0 for an empty table.
+    static float LookUpInterval(const tUpdateIntervals &table, std::uint64_t distance);
+
     // The tournament screen as the match step sees it.
     struct STournamentScreenState
     {
@@ -133,6 +172,8 @@ public:
         std::function<void()> finishedMatch;
         std::function<void()> disconnect;
         std::function<void(const STournamentData &, const std::string &opponentId)> showNotification;
+        // Makes the tournament match room the room of the tournament's game mode.
+        std::function<void(const STournamentData &)> setupRoom;
     };
     // The matchmaking manager's states the match step tells apart.
     static constexpr std::int32_t kMatchmakingIdle = 1;
@@ -153,6 +194,15 @@ public:
     void SetServerClock(std::function<std::uint64_t()> clock) { m_serverClock = std::move(clock); }
     void SetSearch(CTournamentSearch *search) { m_search = search; }
     void SetMatchPort(SMatchPort port) { m_port = std::move(port); }
+    void SetOpenPort(SOpenPort port) { m_openPort = std::move(port); }
+    // The pushes the refresh examines, while ready() holds (the main menu is up); null manager: none.
+    void SetNotifications(CNotificationManager *notifications, std::function<bool()> ready)
+    {
+        m_notifications = notifications;
+        m_pushesReady = std::move(ready);
+    }
+    // Delays the next open poll by the seconds.
+    void SetOpenPollDelay(float seconds);
     // The start-up data-archive check's error code (null: the game's); not 0 makes the service leave each
     // tournament it follows, once.
     void SetArchiveErrorSource(std::function<std::uint64_t()> source) { m_archiveError = std::move(source); }
@@ -181,6 +231,12 @@ public:
     void HandleEvent(StartTournamentResultEvent *event, bool &stop) override;
     void HandleEvent(IsInTournamentEvent *event, bool &stop) override;
 
+    // Asks for the statistics of every player of the tournament not asked for before ("DUMMY" and empty ids
+    // left out); an answer removes its player from the requested list.
+    void RequestPlayerStats(const STournamentData &tournament);
+    void OnPlayerStatsReceived(const std::string &playerId);
+    const std::vector<std::string> &GetRequestedStats() const { return m_requestedStats; }
+
     void SetRegularTournamentPublicData(const tSharedTourPublicData &data);
     void SetOpenTournamentPublicData(const tSharedTourPublicData &data);
     // Null while the context has no id.
@@ -208,6 +264,10 @@ private:
     static tSharedTourPublicData Shared(const STournamentContext &context);
     std::uint64_t ServerNow() const;
     void PollContext(STournamentContext &context);
+    void PollOpen();
+    // Consumes the tournament pushes the notification manager holds: each forces a refresh of the contexts of
+    // its tournament and, when it opened the application, asks the menus to open that tournament.
+    void ExaminePushes(STournamentContext &context);
     void ReportConsistency();
     void Assert(const std::string &message);
     void SaveProfile(bool upload);
@@ -249,5 +309,15 @@ private:
     std::string m_lastReport;
     // Completions of lookups hold a weak copy: none runs once this is gone.
     std::shared_ptr<CService *> m_alive;
+    SOpenPort m_openPort;
+    // Seconds of the service's clock at which the open poll timer's elapsed time is 0.
+    double m_openPollStart = 0.0;
+    CNotificationManager *m_notifications = nullptr;
+    std::function<bool()> m_pushesReady;
+    std::vector<std::string> m_requestedStats;
+    std::set<std::string> m_arrivedStats;
+    // Push data texts already reported as malformed.
+    std::set<std::string> m_badPushes;
+    bool m_missingStartTimes = false;
 };
 } // namespace Tournament

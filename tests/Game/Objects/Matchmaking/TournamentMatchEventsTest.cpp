@@ -167,3 +167,50 @@ TEST(TournamentMatchEvents, TheTournamentRoomTakesTheRoomOfTheGameMode)
     EXPECT_FALSE(CTournamentMatchEvents::SetupTournamentRoom(Tournament::STournamentData("t1"), nullptr, nullptr));
 }
 } // namespace tournament_match_ready_test
+
+namespace tournament_player_stats_test
+{
+// The service's statistics requests go through the forwarder's cache: each player fetched once, and an answer
+// takes its player off the service's list.
+TEST(TournamentMatchEvents, TheServicesStatisticsRequestsAreFetchedOnceAndAnswered)
+{
+    CEventManager events;
+    std::vector<std::string> fetched;
+    SPlayerStatsAccess access;
+    access.eventManager = &events;
+    access.fetch = [&](const std::string &id, const std::string &) { fetched.push_back(id); };
+    CTournamentMatchEvents *forwarder = nullptr;
+    Tournament::CService::SProfileLink link;
+    link.requestPlayerStats = [&](const std::string &id) { forwarder->RequestPlayerStats(id, access); };
+    Tournament::CService service(std::move(link));
+    CTournamentMatchEvents forwarding(&service, &events);
+    forwarder = &forwarding;
+
+    Tournament::STournamentData tournament("t-1");
+    tournament.players = {"p1", "p2"};
+    service.RequestPlayerStats(tournament);
+    EXPECT_EQ(fetched, (std::vector<std::string>{"p1", "p2"}));
+    SPlayerStats stats;
+    stats.QXID = "p1";
+    events.SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
+    EXPECT_EQ(service.GetRequestedStats(), std::vector<std::string>{"p2"});
+    EXPECT_TRUE(forwarding.GetPlayerStats().Has("p1"));
+
+    // A player the cache holds answers at once, without a fetch.
+    Tournament::CService other(
+        [&]
+        {
+            Tournament::CService::SProfileLink again;
+            again.requestPlayerStats = [&](const std::string &id) { forwarder->RequestPlayerStats(id, access); };
+            return again;
+        }());
+    CTournamentMatchEvents second(&other, &events);
+    forwarder = &second;
+    second.GetPlayerStats().Set("p1", stats);
+    Tournament::STournamentData one("t-2");
+    one.players = {"p1"};
+    other.RequestPlayerStats(one);
+    EXPECT_EQ(fetched.size(), 2u);
+    EXPECT_TRUE(other.GetRequestedStats().empty());
+}
+} // namespace tournament_player_stats_test

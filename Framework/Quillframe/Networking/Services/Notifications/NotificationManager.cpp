@@ -275,6 +275,17 @@ std::string CNotificationManager::GetReceivedPayloadValue(const std::string &key
     return value;
 }
 
+std::vector<SRemoteNotification> CNotificationManager::TakeReceived(
+    const std::function<bool(const SRemoteNotification &)> &take)
+{
+    std::vector<SRemoteNotification> taken;
+    std::vector<SRemoteNotification> kept;
+    for (SRemoteNotification &received : m_received)
+        (take(received) ? taken : kept).push_back(std::move(received));
+    m_received = std::move(kept);
+    return taken;
+}
+
 bool CNotificationManager::IsRegisteredForRemoteNotifications() const
 {
     return m_platform != nullptr && m_platform->IsRegisteredForRemoteNotifications();

@@ -63,6 +63,8 @@ public:
     // The key's value in the first received notification that has it ("" when none); with remove that
     // notification is consumed.
     std::string GetReceivedPayloadValue(const std::string &key, bool remove);
+    // Removes every received notification that take() accepts and returns them, oldest first.
+    std::vector<SRemoteNotification> TakeReceived(const std::function<bool(const SRemoteNotification &)> &take);
     bool IsRegisteredForRemoteNotifications() const;
 
     // Whether the signed-in user's token was accepted; a user signed in later registers again.

@@ -292,6 +292,7 @@ protected:
             joins.push_back(id);
         };
         port.tournamentScreen = [this] { return screen; };
+        port.discardConfirmations = [this] { ++discards; };
         port.showNotification = [this](const STournamentData &, const std::string &opponent) {
             notifications.push_back(opponent);
         };
@@ -334,6 +335,7 @@ protected:
     std::int32_t manager = CService::kMatchmakingIdle;
     CService::STournamentScreenState screen;
     int creates = 0;
+    int discards = 0;
     std::vector<std::string> joins;
     std::vector<std::string> notifications;
     std::vector<bool> pending;
@@ -411,10 +413,14 @@ TEST_F(TournamentMatchFlow, OneAcceptedPresencePerMapInsideTheGrace)
     // After the grace nothing more goes out.
     Step(kStart + kWindow + kGrace);
     EXPECT_EQ(Calls("/pubsub/global/send"), 1u);
-    // A window no longer in play clears the match record's state.
+    // A window no longer in play clears the match record's state and, leaving a state of 2 or more, drops the
+    // confirmation popups once.
+    ASSERT_GE(context.matchState, 2);
     context.data.state.completed = true;
     Step(kStart + kWindow + kGrace + 1);
     EXPECT_EQ(context.matchState, 0);
+    Step(kStart + kWindow + kGrace + 2);
+    EXPECT_EQ(discards, 1);
 }
 } // namespace TournamentServiceTest
 

@@ -201,6 +201,25 @@ TEST(NotificationManager, ReceivedNotificationsAreLoggedAndLookedUp)
     EXPECT_EQ(run.manager.GetReceivedPayloadValue("NewVersion", true), "");
     EXPECT_TRUE(run.manager.GetReceived().empty());
 
+    // Taking removes exactly the accepted notifications, in their order, and keeps the rest in theirs.
+    for (const int type : {2, 1, 2, 3})
+    {
+        SRemoteNotification kind = SNotificationFixture::At(0, "Kind" + std::to_string(type));
+        kind.type = type;
+        kind.body = std::to_string(run.manager.GetReceived().size());
+        run.manager.OnNotificationReceived(kind);
+    }
+    const std::vector<SRemoteNotification> taken =
+        run.manager.TakeReceived([](const SRemoteNotification &received) { return received.type == 2; });
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].body, "0");
+    EXPECT_EQ(taken[1].body, "2");
+    ASSERT_EQ(run.manager.GetReceived().size(), 2u);
+    EXPECT_EQ(run.manager.GetReceived()[0].body, "1");
+    EXPECT_EQ(run.manager.GetReceived()[1].body, "3");
+    EXPECT_TRUE(run.manager.TakeReceived([](const SRemoteNotification &) { return false; }).empty());
+    EXPECT_EQ(run.manager.GetReceived().size(), 2u);
+
     // A window set later keeps the gap after a notification that launched the application.
     SNotificationFixture later;
     later.now = 9000;
