@@ -8,7 +8,8 @@ Writes
 - the fire animation of every tower sprite file in Assets/JSON/TowerSprites/: the body recoils and springs
   back in 0.2 s; the "FirePosition" marker never moves, so the fire position stays the same;
 - Assets/JSON/UILayout/Battle Cards/card_place_burst.json (a ring that grows and fades) and
-  Assets/JSON/WeaponSprites/white_smoke.json (three puffs that rise and fade).
+  Assets/JSON/WeaponSprites/white_smoke.json (three puffs that rise and fade) and tower_boost.json (a ring
+  under a boosted tower that pulses for the boost's 15 s, then fades).
 Standard library only; deterministic, so running it again leaves the committed files unchanged.
 """
 
@@ -180,6 +181,7 @@ def ingame_cells():
         ("sparkle_shared", lambda f: disc(3 * f, 0, radial((255, 240, 160)))),
         ("smoke_puff", puff),
         ("card_burst_ring", lambda f: disc(16 * f, 12 * f, radial((255, 220, 120)))),
+        ("boost_ring", lambda f: disc(18 * f, 14 * f, lambda u, v: (255, 200 - 40 * v, 60))),
         ("dart", dart),
         ("tack", ball((150, 150, 160))),
         ("red_hot_spike", ball((240, 110, 30))),
@@ -252,6 +254,21 @@ def white_smoke():
     return stage(0.8, ["smoke_puff"], actors, timelines)
 
 
+BOOST_LENGTH = 15.0  # seconds: the tower boost's duration
+BOOST_PULSE = 0.5  # seconds from small to large
+
+
+def tower_boost():
+    frames, t, large = [], 0.0, False
+    while t < BOOST_LENGTH - 0.5:
+        frames.append(key(t, (0, 0), (1.1, 1.1) if large else (0.9, 0.9), 0.6 if large else 0.9))
+        t += BOOST_PULSE
+        large = not large
+    frames.append(key(BOOST_LENGTH, (0, 0), (1.3, 1.3), 0.0))
+    return stage(BOOST_LENGTH, ["boost_ring"], [actor(1, "boost_ring", alpha=0.9)],
+                 [{"spriteuid": 1, "stage": frames}])
+
+
 def main():
     base = os.path.join(ROOT, "Assets", "Textures")
     write(os.path.join(base, "Board.xml"), BOARD_XML.encode("utf-8"))
@@ -264,6 +281,7 @@ def main():
     write_json(os.path.join(ROOT, "Assets", "JSON", "UILayout", "Battle Cards", "card_place_burst.json"),
                card_place_burst())
     write_json(os.path.join(ROOT, "Assets", "JSON", "WeaponSprites", "white_smoke.json"), white_smoke())
+    write_json(os.path.join(ROOT, "Assets", "JSON", "WeaponSprites", "tower_boost.json"), tower_boost())
 
 
 if __name__ == "__main__":

@@ -1015,7 +1015,7 @@ bool FetchAndProcessGuildData::Update()
     CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
     const std::string sessionUser = QXSession::Instance()->GetUserID().qxapiID;
     const std::int32_t statusError = m_sync->GetStatusError();
-    // Signed out, or no clan service to ask: the player is in no clan, which is no failure.
+    // Signed out, or clans switched off on the server: the player is in no clan, which is no failure.
     const bool inNoClan = statusError == NGuild::EError::ERR_GUILD_INTERNAL_NO_GUILD ||
                           statusError == NGuild::EError::ERR_FEATURE_UNAVAILABLE;
     if (statusError != 0)

@@ -2,7 +2,7 @@
 
 #include "Events/Observer.h"
 #include "Game/Events/GameEvents.h"
-#include "Game/Objects/Profile/Guilds/SyncLocalGuildState.h"
+#include "Game/Objects/Profile/Guilds/Tasks/SyncLocalGuildState.h"
 #include "Game/Objects/Profile/PlayerProfileRecords.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Profile/PlayerStats.h"

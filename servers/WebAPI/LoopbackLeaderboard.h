@@ -61,6 +61,11 @@ public:
     {
         m_api.WithState([&] { m_clock = std::move(nowMS); });
     }
+    // Places a score as stored, without a request.
+    void SetScore(const std::string &leaderboardID, const std::string &userID, uint64_t score)
+    {
+        m_api.WithState([&] { m_scores[leaderboardID][userID] = score; });
+    }
     uint64_t GetScore(const std::string &leaderboardID, const std::string &userID)
     {
         return m_api.WithState([&] { return m_scores[leaderboardID][userID]; });

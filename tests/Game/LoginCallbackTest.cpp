@@ -84,9 +84,11 @@ TEST(LoginCallback, TheAutoResolverAdoptsOnlyASafeCloudCopy)
         bool toPlayer;
         std::uint64_t winsAfter;
         bool cloudKeptAside;
+        bool sameAsLocal = false; // the cloud holds the local file's bytes
     };
     const Case cases[] = {
         {"valid copy", 500, "", false, false, {2}, false, 500, false},
+        {"copy equal to the local file", 30, "", false, false, {2}, false, 30, false, true},
         {"tiny copy", -1, "abcd", false, false, {1}, false, 30, false},
         {"damaged copy", -1, "QFDATA and nothing sound", false, false, {1}, false, 30, true},
         {"foreign copy", 500, "", true, false, {1}, false, 30, true},
@@ -112,6 +114,8 @@ TEST(LoginCallback, TheAutoResolverAdoptsOnlyASafeCloudCopy)
             game.Profile().AddCompletedPurchase("medallion_pack", true, "");
         game.SaveWith(30);
         const std::string local = game.Document(std::string("u1/") + kSave);
+        if (c.sameAsLocal)
+            cloud = local;
         game.WriteCache(std::string(kCacheFolder) + "/" + kSave + ".theirs", cloud);
 
         SAnswers answers;
@@ -130,7 +134,12 @@ TEST(LoginCallback, TheAutoResolverAdoptsOnlyASafeCloudCopy)
         if (c.answers == std::vector<int>{2})
         {
             EXPECT_TRUE(game.Document(std::string("u1/") + kSave) == cloud);
-            EXPECT_TRUE(game.Document(std::string("u1/Replaced") + kSave + ".1") == local);
+            // An equal copy loses nothing: nothing is kept aside.
+            EXPECT_EQ(game.DocumentExists(std::string("u1/Replaced") + kSave + ".1"), !c.sameAsLocal);
+            if (!c.sameAsLocal)
+            {
+                EXPECT_TRUE(game.Document(std::string("u1/Replaced") + kSave + ".1") == local);
+            }
             EXPECT_EQ(game.m_acceptedObserver.seen.size(), 1u);
             EXPECT_TRUE(game.Profile().IsValid());
         }

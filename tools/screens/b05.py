@@ -1,6 +1,6 @@
 """The decal shop's towers button, and the club membership and starter-pack popups' panels and banner."""
 
-from make_screens import flashing_button, rounded, still
+from make_screens import actor, flashing_button, key, rounded, stage, still
 
 LAYOUT_FOLDER = "Assets/JSON/UILayout/"
 BOOST_FOLDER = "Assets/JSON/UILayout/Promotional Boosts/"
@@ -33,14 +33,33 @@ def lobby_cells():
     ]
 
 
+def pack_layout(panel_sprite, club):
+    """A starter pack's panel with what the pack holds drawn above its amounts: the medallions and the energy
+    over the popup's amount columns (swapped in the club pack), the removal of forced ads and, in the club pack,
+    the club's card between them."""
+    medallions_x, energy_x = (82, -61) if club else (-55, 85)
+    parts = [(panel_sprite, "starter_pack_sheet", (0, 0), 1.0),
+             ("store_item_medallions", "shop_currency", (medallions_x, -28), 0.9),
+             ("store_item_energy", "shop_currency", (energy_x, -28), 0.9)]
+    if club:
+        parts += [("store_icon_club", "shop_currency", (-30, -84), 0.8),
+                  ("removes_forced_ads", "shop_currency", (40, -84), 1.0)]
+    else:
+        parts += [("removes_forced_ads", "shop_currency", (15, -84), 1.0)]
+    sprites = sorted({(sprite, sheet) for sprite, sheet, _, _ in parts})
+    actors = [actor(i + 1, sprite, at, (scale, scale)) for i, (sprite, _, at, scale) in enumerate(parts)]
+    timelines = [{"spriteuid": i + 1, "stage": [key(0.0, at, (scale, scale))]}
+                 for i, (_, _, at, scale) in enumerate(parts)]
+    return stage(0.1, sprites, actors, timelines)
+
+
 SHEETS = [("starter_pack_sheet", starter_pack_cells), ("lobby_screen", lobby_cells)]
 
 LAYOUTS = [
     ("Assets/JSON/UILayout/Main Menu/towers_button.json", lambda: flashing_button("towers_button", "lobby_screen")),
     (LAYOUT_FOLDER + "join_club_popup.json", lambda: still("club_popup_panel", "starter_pack_sheet")),
     (LAYOUT_FOLDER + "sale_banner_popup.json", lambda: still("popup_sale_banner", "starter_pack_sheet")),
-    (LAYOUT_FOLDER + "starter_pack_popup_offset.json", lambda: still("starter_pack_panel", "starter_pack_sheet")),
-    (LAYOUT_FOLDER + "club_starter_pack_popup_offset.json",
-     lambda: still("club_starter_pack_panel", "starter_pack_sheet")),
+    (LAYOUT_FOLDER + "starter_pack_popup_offset.json", lambda: pack_layout("starter_pack_panel", False)),
+    (LAYOUT_FOLDER + "club_starter_pack_popup_offset.json", lambda: pack_layout("club_starter_pack_panel", True)),
     (BOOST_FOLDER + "store_boost_energy_left.json", lambda: still("store_boost_energy_badge", "shop_currency")),
 ]

@@ -93,6 +93,19 @@ CPlayerProfileV1::eCloudAdopt CPlayerProfileV1::AdoptCloudCopy(CBaseFileIO *file
         reason = "The local profile cannot be read to be kept aside";
         return eCloudAdopt::Failed;
     }
+    // A copy equal to the local file (an upload that landed just before the program stopped) loses nothing:
+    // there is nothing to keep aside or to write.
+    if (hadLocal && localBytes == bytes)
+    {
+        if (!LoadFromCurrentDirectory(fileIO, false) || !m_valid)
+        {
+            reason = "The local profile equal to the cloud copy did not load";
+            LoadFromCurrentDirectory(fileIO, true);
+            return eCloudAdopt::Failed;
+        }
+        Apply();
+        return eCloudAdopt::Adopted;
+    }
     if (hadLocal)
     {
         if (!KeepAside(*fileIO, documents, m_fileName, localBytes, kReplacedPrefix))

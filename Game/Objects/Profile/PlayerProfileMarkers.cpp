@@ -268,6 +268,14 @@ void CPlayerProfileV1::EndGuildMembership(const std::string &id, bool flag)
     }
 }
 
+void CPlayerProfileV1::SetGuildMembershipPending(std::size_t index, bool pending)
+{
+    if (index >= m_social.Guilds.size())
+        return;
+    m_social.Guilds[index].pending = pending;
+    MarkDirty();
+}
+
 void CPlayerProfileV1::SetAgeYears(std::uint32_t age)
 {
     using namespace std::chrono;

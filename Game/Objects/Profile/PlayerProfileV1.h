@@ -207,7 +207,7 @@ public:
     void SetCloudHasNoCopy(const std::string &directory) { m_cloudEmptyDirectory = directory; }
     enum class eCloudAdopt
     {
-        Adopted,     // the copy is the profile now; the local file was kept aside first
+        Adopted,     // the copy is the profile now; the local file was kept aside first unless equal to it
         Refused,     // the copy is tiny, damaged or another account's: kept aside, nothing else changed
         Failed,      // writing or loading it failed: the local file was put back byte for byte
         NeedsPlayer, // the local profile holds a completed purchase the copy lacks: nothing changed
@@ -589,6 +589,8 @@ public:
     void AddGuildMembership(const std::string &id, const std::string &name, bool pending);
     // The newest entry of the clan is marked left unless the flag is set.
     void EndGuildMembership(const std::string &id, bool flag);
+    // The pending flag of the history entry at the index (0 the newest); nothing for an index past the end.
+    void SetGuildMembershipPending(std::size_t index, bool pending);
     // "SyncClock" = now moved back min(age, 30) calendar years; 29 February becomes 28 February.
     void SetAgeYears(std::uint32_t age);
     bool HasProviderLinkTry(std::int32_t provider) const;

@@ -9,6 +9,7 @@
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 #include "IAP/StoreInterface.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -124,5 +125,42 @@ TEST(MedallionBuyPopupLaunch, BuyWaitsForAReadyStoreAndClosesOnlyAfterItsOwnPurc
     EXPECT_EQ(profile.GetMedallions(), before + kMedallionsOfOther + kMedallionsOfPack);
     EXPECT_TRUE(game.GetPurchaseQueue().Empty());
     EXPECT_TRUE(shop->GetUnfinishedTransactions().empty());
+}
+// A buy the store never answers: the popup takes no tap for 60 s of the game's time (its device back still
+// closes it), then frees itself with one log line, and a second buy is paid and granted once.
+TEST(MedallionBuyPopupLaunch, AStoreThatNeverAnswersFreesThePopupAfterSixtySeconds)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CZorbsXR9Game &game = driver.GetGame();
+    CStoreInterface *shop = game.m_pStoreInterface;
+    CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
+    CMedallionBuyPopup *popup = OpenPopup(idle, kPack);
+    ASSERT_NE(popup, nullptr);
+    const std::uint64_t before = profile.GetMedallions();
+    CLogCapture log;
+    const char *kTimedOut = "MedallionBuyPopup: no answer from the store in 60 s; the popup is free again";
+    shop->ScriptAnswer(CStoreInterface::eAnswer::Silent);
+    ASSERT_TRUE(driver.Tap(CMedallionBuyPopup::kName, CMedallionBuyPopup::kBuyButton));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return popup->IsBusyShown(); }));
+    driver.Tap(CMedallionBuyPopup::kName, CMedallionBuyPopup::kBackButton);
+    for (int half = 0; half < 116; ++half)
+        driver.RunFrameWithStep(0.5);
+    EXPECT_TRUE(popup->IsPurchaseInProgress()) << "58 s in";
+    EXPECT_EQ(popup->GetPopupState(), CPopupScreenBase::ePopup_Open) << "its Back took no tap";
+    EXPECT_EQ(log.Count(kTimedOut), 0u);
+    for (int half = 0; half < 5; ++half)
+        driver.RunFrameWithStep(0.5);
+    EXPECT_FALSE(popup->IsPurchaseInProgress());
+    EXPECT_FALSE(popup->IsBusyShown());
+    EXPECT_EQ(log.Count(kTimedOut), 1u);
+    EXPECT_EQ(profile.GetMedallions(), before);
+
+    shop->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CMedallionBuyPopup::kName, CMedallionBuyPopup::kBuyButton));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return popup->IsPurchaseCompleted(); }));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen(CMedallionBuyPopup::kName) == nullptr; }));
+    EXPECT_EQ(profile.GetMedallions(), before + kMedallionsOfPack);
 }
 } // namespace MedallionBuyPopupLaunchTestDetail

@@ -1,6 +1,7 @@
 #include "Game/Launch/StartUpRun.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
+#include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackPubSub.h"
 
 #include <gtest/gtest.h>
@@ -78,21 +79,16 @@ TEST(StartUpLaunch, ASignedInDeviceSignsInAndSkipsTheSearch)
     EXPECT_GE(run.storage->GetSaveCount(), 1);
 }
 
-// The services that do not exist yet answer through their seams: a clan the player is in; the local servers
-// answer the current leaderboard and their inbox names a tournament made for a newer format; the bank fails twice first.
+// A clan the player is in on the local servers, which also answer the current leaderboard; their inbox names a
+// tournament made for a newer format; the bank fails twice first.
 TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
 {
     CStartUpRun run(R"({"revision":12132})", "u-startup");
     // The sign-in's own bank refresh may take some of the failures: enough are left for the task to see two.
     run.bank->FailNext("/bank/balances", 4, 503);
-    NGuild::CSyncLocalGuildState::SetAnswerer([](const std::string &user) {
-        NGuild::CSyncLocalGuildState::SResult result;
-        result.inGuild = true;
-        result.info.sGuildID = "clan-b";
-        result.info.sGuildName = "Bees";
-        result.info.mMembers[user] = NGuild::SGuildMemberInfo(user, 8);
-        return result;
-    });
+    // The player is a member of a clan on the local servers' clan service.
+    const std::string clan = run.servers->GetGuild().AddClan("Bees", "clan-owner");
+    run.servers->GetGuild().AddMember(clan, "u-startup");
     CZorbsXR9Game *game = nullptr;
     // The inbox names a tournament, which the tournament service takes over.
     run.servers->GetPubSub().PostToUser("u-startup", Tournament::Tournament_PubSub::kInboxChannel, "tournament-service",
@@ -116,7 +112,6 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
     ASSERT_NE(menu, nullptr);
     const bool ready = run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; },
                                     StartUpRunDetail::kMenuWalkSeconds);
-    NGuild::CSyncLocalGuildState::SetAnswerer(nullptr);
     CTournamentSearch::SetSearcher(nullptr);
     ASSERT_TRUE(ready) << ::testing::PrintToString(menu->GetStatusHistory());
     EXPECT_EQ(menu->GetStatusHistory(),
@@ -127,7 +122,7 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
                                         "Leaderboard Data Downloaded.", "Checking Tournament Data..."}));
     EXPECT_EQ(run.bank->GetAppliedData("/bank/balances").size(), 0u);
     // The active-tournament check ran after the clan task had restarted the chat for the player's clan.
-    EXPECT_EQ(channelAtSearch, "clan-b:main");
+    EXPECT_EQ(channelAtSearch, clan + ":main");
     EXPECT_EQ(searched, "t-newer");
     EXPECT_EQ(game->GetSystemPointers()->m_pProfile->GetActiveTournamentID(), "");
     ASSERT_TRUE(run.RunUntil([&] { return run.driver->FindScreen(CAlertScreen::kName) != nullptr; }));

@@ -11,8 +11,22 @@
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Game/Screens/Generic/Menu/Store/TowerShopItems.h"
+#include "servers/GameDocuments.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Game/Data/BankData.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Settings/BankSettings.h"
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
+#include "Platform/Shared/Core.h"
+#include "Support/LogCapture.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Game/Factories/TypeNames.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -436,5 +450,407 @@ TEST(StoreScreenLaunch, AnEquipButtonIsRoutedByTheKindThatLeadsItsName)
     ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CStoreScreen::kName, toggle));
     ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetUnlocks().ProfileSkin == "Decal_Crown"; }));
     EXPECT_EQ(profile.GetItems().ZorbDecal, decalInUse);
+}
+// A buy the platform store never answers: the busy overlay holds every tap for 60 s of the game's time, then
+// frees the screen with one log line; nothing is granted.
+TEST(StoreScreenLaunch, AStoreThatNeverAnswersHoldsTheScreenForSixtySecondsThenFreesIt)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CStoreInterface *shop = driver.GetGame().m_pStoreInterface;
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(TapAndWait(idle, *store, "Category_medallions", CStoreScreen::eStrip));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return store->GetStrip()->GetDisplayItemByProductId(kMedallionPack) != nullptr &&
+               !store->GetStrip()->IsAnimating() && !store->GetStrip()->IsDragging();
+    }));
+    const std::uint64_t before = Profile(idle).GetMedallions();
+    CLogCapture log;
+    const char *kTimedOut = "StoreScreen: no answer from the store in 60 s; the screen is free again";
+    shop->ScriptAnswer(CStoreInterface::eAnswer::Silent);
+    ASSERT_TRUE(driver.Tap(CStoreScreen::kName, std::string("Buy__") + kMedallionPack));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return store->IsBusy(); }));
+    driver.Tap(CStoreScreen::kName, CStoreScreen::kHomeButton);
+    for (int half = 0; half < 116; ++half)
+        driver.RunFrameWithStep(0.5);
+    EXPECT_TRUE(store->IsBusy()) << "58 s in";
+    EXPECT_EQ(store->GetViewState(), CStoreScreen::eStrip) << "the Home tap was not taken";
+    EXPECT_EQ(log.Count(kTimedOut), 0u);
+    for (int half = 0; half < 5; ++half)
+        driver.RunFrameWithStep(0.5);
+    EXPECT_FALSE(store->IsBusy());
+    EXPECT_EQ(log.Count(kTimedOut), 1u);
+    EXPECT_EQ(Profile(idle).GetMedallions(), before);
+    // Free again: Home is taken.
+    EXPECT_TRUE(TapAndWait(idle, *store, CStoreScreen::kHomeButton, CStoreScreen::eGrid));
+}
+
+// Counts the answers of bank reads for one account holder.
+class CBankAnswers : public CObserver<CBankDataReceived>
+{
+public:
+    CBankAnswers(CEventManager *events, std::string holder) : m_holder(std::move(holder)) { Subscribe(events); }
+    ~CBankAnswers() override { Subscribe(nullptr); }
+    void HandleEvent(CBankDataReceived *event, bool &) override
+    {
+        if (event != nullptr && event->m_accountHolder == m_holder)
+            ++count;
+    }
+    int count = 0;
+
+private:
+    std::string m_holder;
+};
+
+// Counts the events that take the currency overlay's earn buttons out.
+class CEarnHides : public CObserver<CHideEarnMedallionsEvent>, public CObserver<CHideEarnEnergyEvent>
+{
+public:
+    explicit CEarnHides(CEventManager *events)
+    {
+        CObserver<CHideEarnMedallionsEvent>::Subscribe(events);
+        CObserver<CHideEarnEnergyEvent>::Subscribe(events);
+    }
+    ~CEarnHides() override
+    {
+        CObserver<CHideEarnMedallionsEvent>::Subscribe(nullptr);
+        CObserver<CHideEarnEnergyEvent>::Subscribe(nullptr);
+    }
+    void HandleEvent(CHideEarnMedallionsEvent *, bool &) override { ++medallions; }
+    void HandleEvent(CHideEarnEnergyEvent *, bool &) override { ++energy; }
+    int medallions = 0;
+    int energy = 0;
+};
+
+// While the store is open the currency overlay's buy shortcuts are hidden (a tap on them opens nothing) and
+// they come back when it closes; the advertising bank is read on opening and on closing, by their settings.
+// Puts the advertising identifier and the bank's store settings back.
+struct SAdBankGuard
+{
+    ~SAdBankGuard()
+    {
+        Bank::Settings::check_for_ad_rewards_on_entering_store = true;
+        Bank::Settings::check_for_ad_rewards_on_leaving_store = true;
+        CCore::SetAdvertisingIdentifier("");
+    }
+};
+
+TEST(StoreScreenLaunch, TheOverlaysShortcutsHideWhileItIsOpenAndTheAdBankIsReadOnEachWay)
+{
+    SAdBankGuard guard;
+    CCore::SetAdvertisingIdentifier("store-test-device");
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CGameSystemPointers *pointers = driver.GetGame().GetSystemPointers();
+    CBankData *adBank = pointers->m_pBankData[1];
+    ASSERT_NE(adBank, nullptr);
+    ASSERT_EQ(adBank->GetAccountHolder(), "STORE-TEST-DEVICE");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !adBank->IsRefreshInFlight(); }));
+    auto *overlay = dynamic_cast<CPlayerStatsOverlayScreen *>(driver.FindScreen(CPlayerStatsOverlayScreen::kName));
+    ASSERT_NE(overlay, nullptr);
+
+    struct SCase
+    {
+        bool onEntering;
+        bool onLeaving;
+    };
+    for (const SCase c : {SCase{true, true}, SCase{false, false}, SCase{false, true}})
+    {
+        SCOPED_TRACE(std::to_string(c.onEntering) + std::to_string(c.onLeaving));
+        Bank::Settings::check_for_ad_rewards_on_entering_store = c.onEntering;
+        Bank::Settings::check_for_ad_rewards_on_leaving_store = c.onLeaving;
+        CBankAnswers answers(pointers->m_pEventManager, "STORE-TEST-DEVICE");
+        CEarnHides hides(pointers->m_pEventManager);
+        CStoreScreen *store = OpenStoreByTap(idle);
+        ASSERT_NE(store, nullptr);
+        EXPECT_GE(hides.medallions, 1) << "the earn buttons are taken out";
+        EXPECT_GE(hides.energy, 1);
+        const int opened = c.onEntering ? 1 : 0;
+        ASSERT_TRUE(idle.run.RunUntil([&] { return answers.count == opened && !adBank->IsRefreshInFlight(); }));
+
+        // The overlay's plus opens nothing while the store is open.
+        const std::size_t mark = idle.menu->GetStateHistory().size();
+        EXPECT_TRUE(driver.Tap(CPlayerStatsOverlayScreen::kName, "Medallions"));
+        EXPECT_FALSE(overlay->IsStorePending());
+        driver.RunFrames(5);
+        EXPECT_TRUE(idle.HistorySince(mark).empty());
+
+        ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CStoreScreen::kName, CStoreScreen::kHomeButton));
+        ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen(CStoreScreen::kName) == nullptr; }));
+        const int closed = opened + (c.onLeaving ? 1 : 0);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return answers.count == closed && !adBank->IsRefreshInFlight(); }));
+        driver.RunFrames(5);
+        EXPECT_EQ(answers.count, closed);
+    }
+    // Shown again after the store: the plus opens the store.
+    EXPECT_TRUE(driver.Tap(CPlayerStatsOverlayScreen::kName, "Medallions"));
+    EXPECT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen(CStoreScreen::kName) != nullptr; }));
+}
+
+// One event of the registry, active over every server time of the walk.
+void AddStoreEvent(const std::string &type, const std::string &metadata)
+{
+    static int s_badgeEventId = 0;
+    json_spirit::mValue entry;
+    ASSERT_TRUE(json_spirit::read(R"({"type": ")" + type + R"(", "id": "badge)" + std::to_string(++s_badgeEventId) +
+                                      R"(", "start": 0, "end": 9000000000000, "rewards": [], "metadata": )" +
+                                      metadata + "}",
+                                  entry));
+    auto *registry = dynamic_cast<CVornSpecialEvents *>(CSpecialEvents::Instance());
+    ASSERT_NE(registry, nullptr);
+    registry->AddEvent(registry->CreateEvent(type, entry.get_obj()));
+}
+
+const CShopCategoryDisplayItem *Tile(const CStoreScreen &store, const std::string &button)
+{
+    for (const CShopCategoryDisplayItem *tile : store.GetTiles())
+        if (tile->GetButton() != nullptr && tile->GetButton()->GetName() == button)
+            return tile;
+    return nullptr;
+}
+
+// The grid's tiles carry the sale banner and the multiplier marks of the events that reach their categories; the
+// power-XP multiplier cards count the wins left whenever the queued purchases change.
+TEST(StoreScreenLaunch, TilesShowTheEventsBadgesAndPowerXPCardsCountTheirWins)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    AddStoreEvent("zwqy_IAPSale", R"({"focusID": "HandfulMedallions", "productIDs": {"HandfulMedallions": true}})");
+    AddStoreEvent("zwqy_multiplierMedallions", R"({"multiplier": 2, "specificProductIDs": ["none"]})");
+    AddStoreEvent("zwqy_multiplierEnergy", R"({"multiplier": 3, "specificProductIDs": ["none"]})");
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+
+    struct SCase
+    {
+        const char *tile;
+        bool sale;
+        bool medallions;
+        bool energy;
+    };
+    const SCase cases[] = {
+        {"Category_medallions", true, true, false},
+        {"Category_energy", false, false, true},
+        // The club's offers come with medallions and energy.
+        {"Category_club_access", false, true, true},
+        {"Category_customisation", false, false, false},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.tile);
+        const CShopCategoryDisplayItem *tile = Tile(*store, c.tile);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->GetSaleBanner() != nullptr, c.sale);
+        EXPECT_EQ(tile->HasMedallionMark(), c.medallions);
+        EXPECT_EQ(tile->HasEnergyMark(), c.energy);
+    }
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("store_grid_badges.png").empty());
+    }
+
+    ASSERT_TRUE(TapAndWait(idle, *store, "Category_special_items", CStoreScreen::eStrip));
+    const char *kX3 = "Powers_Xp_Multiplier_X3_15Win";
+    CShopDisplayItem *card = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        card = store->GetStrip()->GetDisplayItemByProductId(kX3);
+        return card != nullptr;
+    }));
+    ASSERT_NE(card->m_OwnedText, nullptr);
+    CPlayerProfileV1 &profile = Profile(idle);
+    profile.m_powerTrees.AddXPBonus({3.0f, 4});
+    profile.m_powerTrees.AddXPBonus({3.0f, 3});
+    profile.m_powerTrees.AddXPBonus({10.0f, 20});
+    driver.GetGame().GetSystemPointers()->m_pEventManager->SendEvent(new CQueuedPurchasesUpdated());
+    EXPECT_EQ(store->GetStrip()->GetDisplayItemByProductId(kX3), card) << "counted on the same card";
+    EXPECT_EQ(card->m_OwnedText->GetText(), "7 wins remaining");
+    // The badges are built again with the tiles.
+    const CShopCategoryDisplayItem *medallions = Tile(*store, "Category_medallions");
+    ASSERT_NE(medallions, nullptr);
+    EXPECT_NE(medallions->GetSaleBanner(), nullptr);
+}
+
+// The customisation strip lists the decal list's medallion bundle as one card; bought by taps, its decals are
+// granted and listed one by one in the next frame, each equippable.
+TEST(StoreScreenLaunch, TheDecalListsBundleIsSoldAsOneCardThenListedAsItsDecals)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    CPlayerProfileV1 &profile = Profile(idle);
+    const std::map<std::string, SItemCostData> &items = store->GetStoreItems();
+    ASSERT_EQ(items.count("winter_bundle"), 1u);
+    const SItemCostData &bundle = items.at("winter_bundle");
+    EXPECT_EQ(bundle.UnlockType, "DecalBundle");
+    EXPECT_EQ(bundle.CostType, "Medallions");
+    EXPECT_EQ(bundle.DecalsOfBundle, (std::vector<std::string>{"snowman", "elf", "reindeer"}));
+    EXPECT_EQ(items.count("snowman"), 0u) << "listed as the bundle while none of it is owned";
+    const std::uint32_t cost = static_cast<std::uint32_t>(std::stoul(bundle.Cost));
+    profile.m_levels.Medallions = cost;
+
+    CShopDisplayItem *card = CustomisationCard(idle, *store, "winter_bundle");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->m_BuyButton, nullptr);
+    const std::string buy = card->m_BuyButton->GetName();
+    EXPECT_EQ(buy, "Buy_DecalBundle_winter_bundle");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !store->GetStrip()->IsAnimating(); }));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("store_decal_bundle.png").empty());
+    }
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CStoreScreen::kName, buy));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !profile.IsDecalBundleLocked("winter_bundle"); }));
+    EXPECT_EQ(profile.GetMedallions(), 0u);
+    for (const char *decal : {"snowman", "elf", "reindeer"})
+    {
+        SCOPED_TRACE(decal);
+        EXPECT_FALSE(profile.IsDecalLocked(decal));
+    }
+    // The next frame lists the bundle's decals, each with its equip button.
+    ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetStrip()->GetDisplayItemByProductId("snowman") != nullptr; }));
+    EXPECT_EQ(store->GetStoreItems().count("winter_bundle"), 0u);
+    CShopDisplayItem *snowman = store->GetStrip()->GetDisplayItemByProductId("snowman");
+    ASSERT_NE(snowman->m_ToggleButton, nullptr);
+    EXPECT_EQ(snowman->m_ToggleButton->GetName(), "Toggle_Decal_snowman");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !store->GetStrip()->IsAnimating() && !snowman->m_Card->IsFlipping(); }));
+    const std::vector<CBaseScrollerItem *> &cards = store->GetStrip()->GetItems();
+    const auto at = std::find(cards.begin(), cards.end(), snowman);
+    store->GetStrip()->SetScrollPosition(-static_cast<float>(at - cards.begin()));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CStoreScreen::kName, "Toggle_Decal_snowman"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetItems().ZorbDecal == "snowman"; }));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("store_decal_equipped.png").empty());
+    }
+}
+// The tower shop's way to the store: one medallion short, its question's YES opens the store over the parked
+// shop; the store's back leads to its grid, whose back brings the same shop back.
+TEST(StoreScreenLaunch, TheTowerShopStaysParkedUnderTheStoreAndComesBackWhenItCloses)
+{
+    SIdleMenu idle;
+    // The settings the shipped servers serve, which hold the shop's order of towers.
+    std::string settings = GameDocuments::kSettings;
+    const std::string versions = R"("versions":{})";
+    settings.replace(settings.find(versions), versions.size(), R"("versions":{"revision":12132})");
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), settings);
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 &profile = Profile(idle);
+    constexpr std::uint64_t kIceTower = 0x80;
+    profile.SetTutorialComplete(true);
+    profile.UnlockTower(kIceTower, true);
+    profile.UnlockTowerUpgrade(kIceTower, 2);
+    profile.AddNewItem("IceTower", 3);
+    profile.m_levels.Medallions = 0;
+    profile.m_levels.VornCore = 1000;
+    ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsTowers", -1, "Towers", ""));
+    CTowersShopScreen *shop = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        shop = dynamic_cast<CTowersShopScreen *>(idle.Child(CTowersShopScreen::kName));
+        return shop != nullptr && shop->GetShopState() == CTowersShopScreen::eIdle;
+    }));
+    CTowerShopItem *item = shop->GetCentredTowerItem();
+    ASSERT_NE(item, nullptr);
+    CBaseButton *buy = nullptr;
+    for (CBaseButton *button : shop->GetButtons())
+    {
+        const auto *object = dynamic_cast<const CBasePositionableObject *>(button);
+        if (button == nullptr || button->GetName() != "BuyLarge" || object == nullptr || !object->IsShownInHierarchy())
+            continue;
+        for (const CBasePositionableObject *node = object->GetParent(); node != nullptr; node = node->GetParent())
+            if (node == item)
+                buy = button;
+    }
+    ASSERT_NE(buy, nullptr);
+    const CVec3 place = dynamic_cast<CBasePositionableObject *>(buy)->GetWorldPosition();
+    driver.TapAt(CVec2(place.x, place.y));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CConfirmationScreen::kName, "ConfirmYes"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CStoreScreen::kName, 600));
+    auto *store = dynamic_cast<CStoreScreen *>(driver.FindScreen(CStoreScreen::kName));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetReturnScreen(), CTowersShopScreen::kName);
+    EXPECT_EQ(driver.FindScreen(CTowersShopScreen::kName), shop) << "parked, not closed";
+    ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetViewState() == CStoreScreen::eStrip; }));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("store_over_tower_shop.png").empty());
+    }
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetViewState() == CStoreScreen::eGrid; }));
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return driver.FindScreen(CStoreScreen::kName) == nullptr && shop->GetShopState() == CTowersShopScreen::eIdle;
+    }));
+    EXPECT_EQ(driver.FindScreen(CTowersShopScreen::kName), shop);
+    EXPECT_EQ(profile.GetMedallions(), 0u);
+}
+// A restore the platform finishes while the store is open: the store says so, and once the game has granted the
+// restored purchase from its queue the items are read again, once; a later queue completion reads nothing.
+TEST(StoreScreenLaunch, AFinishedRestoreRepopulatesOnceAtTheNextQueueCompletion)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CZorbsXR9Game &game = driver.GetGame();
+    CStoreInterface *shop = game.m_pStoreInterface;
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    const int populated = store->GetPopulateCount();
+    game.SetRestoringPurchases(true);
+    shop->ScriptRestorable("zwqvorn_powercell", "R-1");
+    shop->RestorePurchases();
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return Profile(idle).IsPurchaseTransactionGranted("R-1") && game.GetPurchaseQueue().Empty() &&
+               store->GetPopulateCount() != populated;
+    }));
+    driver.RunFrames(10);
+    EXPECT_EQ(store->GetPopulateCount(), populated + 1);
+    auto *alert = dynamic_cast<CAlertScreen *>(game.m_pScreenManager->FindChildScreen(CAlertScreen::kName));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->GetData().sTitle, "Purchases Restored");
+    EXPECT_FALSE(store->IsBusy());
+    game.GetSystemPointers()->m_pEventManager->SendEvent(new CQueuedPurchasesCompleted());
+    driver.RunFrames(3);
+    EXPECT_EQ(store->GetPopulateCount(), populated + 1);
+}
+// The club bought while the packs strip is open (the club starter pack brings the club room entry): within a
+// frame the Club Access tile is gone and the store is back at its grid; the starter pack's card turns to its
+// owned side.
+TEST(StoreScreenLaunch, TheClubBoughtWhileOpenRemovesItsTileAndTurnsTheStarterPackCard)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    const std::string pack = idle.run.driver->GetGame().GetSystemPointers()->m_pAdHandler->GetStarterPackForSale();
+    ASSERT_EQ(pack, "ClubStarterPackMobile");
+    CStoreScreen *store = OpenStoreByTap(idle);
+    ASSERT_NE(store, nullptr);
+    ASSERT_NE(Tile(*store, "Category_club_access"), nullptr);
+    ASSERT_TRUE(TapAndWait(idle, *store, "Category_packs", CStoreScreen::eStrip));
+    CShopDisplayItem *before = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        before = store->GetStrip()->GetDisplayItemByProductId(pack);
+        return before != nullptr && before->m_Card != nullptr;
+    }));
+    EXPECT_EQ(before->m_Card->GetCurrent(), 0u);
+
+    CPlayerProfileV1 &profile = Profile(idle);
+    profile.SetPremium(pack, true);
+    profile.SetPremium("ClubRoomEntry", true);
+    idle.run.driver->RunFrames(1);
+    EXPECT_EQ(Tile(*store, "Category_club_access"), nullptr);
+    EXPECT_EQ(store->GetViewState(), CStoreScreen::eToGrid);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetViewState() == CStoreScreen::eGrid; }));
+    CShopDisplayItem *card = store->GetStrip()->GetDisplayItemByProductId(pack);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->m_Card, nullptr);
+    EXPECT_TRUE(idle.run.RunUntil([&] { return !card->m_Card->IsFlipping() && card->m_Card->GetCurrent() == 1u; }));
 }
 } // namespace StoreScreenLaunchTestDetail

@@ -23,7 +23,10 @@
 #include "Networking/QXAPI/QXManager.h"
 #include "Support/LogCapture.h"
 #include "Support/WebAPI/LoopbackClient.h"
+#include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackPubSub.h"
+#include "Networking/QXAPI/Modules/QXModuleRegistry.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 
@@ -32,6 +35,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,7 +60,6 @@ public:
         CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(nullptr);
         CObserver<COpenMenuPopupEvent>::Subscribe(nullptr);
         QFAnalytics::Instance()->SetEventSink(nullptr);
-        NGuild::CSyncLocalGuildState::SetAnswerer(nullptr);
         CTournamentSearch::SetSearcher(nullptr);
         SetBundleErrorCode(0);
         g_GameTime = GameTime();
@@ -276,26 +279,65 @@ TEST(CheckForLeaderboardData, FinishesOnceTheCurrentWeekIsKnownWithTheServerTime
     EXPECT_EQ(run.texts, std::vector<std::string>({"Fetching Leaderboard Data...", "Leaderboard Data Downloaded."}));
 }
 
+// The clan service of the loopback web API, signed in as "u1", with clans "A" and "B" (their ids in ids).
+class CClanServer
+{
+public:
+    static constexpr const char *kSecret = "3C4D5E6F708192A3";
+    static constexpr int kEnvironment = 3;
+
+    CClanServer() : client(kSecret, kEnvironment), guild(client.api)
+    {
+        QXManager::Instance()->SetModuleRegistry(&registry);
+        QXManager::Instance()->Init(2, 5, kSecret, kEnvironment, nullptr, nullptr, nullptr, "iphoneos", {});
+        guild.AddSession("session-u1", "u1");
+        CSyncGame::SignIn("u1");
+        ids["A"] = guild.AddClan("Name of A", "owner-a");
+        ids["B"] = guild.AddClan("Name of B", "owner-b");
+    }
+    ~CClanServer()
+    {
+        CSyncGame::SignIn("");
+        QXManager::Instance()->SetModuleRegistry(nullptr);
+        QXManager::Instance()->Init(0, 0, "", QXSession::kNoEnvironment, nullptr, nullptr, nullptr, "", {});
+    }
+    // "A" or "B" as its clan id, in front of a channel's ":main" too; anything else as it is.
+    std::string Real(const std::string &text) const
+    {
+        const std::size_t colon = text.find(':');
+        const auto found = ids.find(text.substr(0, colon));
+        if (found == ids.end())
+            return text;
+        return found->second + (colon == std::string::npos ? std::string() : text.substr(colon));
+    }
+    // Updates the task until it has finished, never after.
+    bool Run(TaskBase &task)
+    {
+        bool finished = false;
+        return client.RunUntil([&] { return finished || (finished = task.Update()); },
+                               [] { QXManager::Instance()->Update(0.0f); });
+    }
+
+    CLoopbackClient client;
+    QXModuleRegistry registry;
+    CLoopbackGuild guild;
+    std::map<std::string, std::string> ids;
+};
+
 TEST(FetchAndProcessGuildData, TheClanTable)
 {
-    using tResult = NGuild::CSyncLocalGuildState::SResult;
-    const auto inClan = [](const std::string &id, std::int32_t role, std::int32_t membersError) {
-        tResult result;
-        result.inGuild = true;
-        result.info.sGuildID = id;
-        result.info.sGuildName = "Name of " + id;
-        result.info.mMembers["u1"] = NGuild::SGuildMemberInfo("u1", role);
-        result.membersError = membersError;
-        return result;
+    struct SServerState
+    {
+        const char *clan; // the player's clan, "" for none
+        std::uint64_t role;
+        const char *failingPath;
     };
-    tResult notInClan;
-    tResult statusError;
-    statusError.statusError = 13;
+    const SServerState notInClan {"", 0, ""};
     struct Case
     {
         const char *name;
         SGuildMembership remembered;
-        tResult result;
+        SServerState server;
         std::string alert;
         std::string channel;
         bool stopped;
@@ -307,41 +349,41 @@ TEST(FetchAndProcessGuildData, TheClanTable)
         {"kicked", {"A", "Alpha", 5, 0, false, false}, notInClan, "KICKED|You have been removed from Alpha.", "",
          true, true},
         {"left", {"A", "Alpha", 5, 9, false, true}, notInClan, "", "old:main", false, true},
-        {"welcome role 8", {"A", "Name of A", 5, 0, true, false}, inClan("A", 8, 0),
+        {"welcome role 8", {"A", "Name of A", 5, 0, true, false}, {"A", 8, ""},
          "WELCOME|Congratulations! You have been accepted into Name of A.", "A:main", false, true},
-        {"still pending role 4", {"A", "Name of A", 5, 0, true, false}, inClan("A", 4, 0), "", "A:main", false,
-         true},
-        {"moved", {"A", "Alpha", 5, 0, false, false}, inClan("B", 8, 0), "", "B:main", false, true},
-        {"members fetch failed", {"A", "Alpha", 5, 0, false, false}, inClan("A", 8, 6), "", "old:main", false,
-         true},
-        {"status error", {"A", "Alpha", 5, 0, false, false}, statusError, "", "A:main", false, false},
+        {"still pending role 4", {"A", "Name of A", 5, 0, true, false}, {"A", 4, ""}, "", "A:main", false, true},
+        {"moved", {"A", "Alpha", 5, 0, false, false}, {"B", 8, ""}, "", "B:main", false, true},
+        {"members fetch failed", {"A", "Alpha", 5, 0, false, false}, {"A", 8, "/guild/members/list"}, "", "old:main",
+         false, true},
+        {"status error", {"A", "Alpha", 5, 0, false, false}, {"", 0, "/guild/get/member"}, "", "A:main", false,
+         false},
     };
     for (const Case &entry : cases)
     {
         SCOPED_TRACE(entry.name);
         CChecksRun run;
-        CSyncGame::SignIn("u1");
+        CClanServer server;
+        run.game.Game().SetConnectivity(2);
         CGameSystemPointers &bundle = *run.Pointers();
         CChatSystemManager &chat = *bundle.m_pChatSystemManager;
         chat.Stop();
         chat.Reload("old", "u1");
         bundle.m_pProfanityFilterConfig = std::make_shared<CProfanityFilterConfig>();
-        run.Profile().AddGuildMembership(entry.remembered.id, entry.remembered.name, entry.remembered.pending);
+        const std::string remembered = server.Real(entry.remembered.id);
+        run.Profile().AddGuildMembership(remembered, entry.remembered.name, entry.remembered.pending);
         if (entry.remembered.left)
-            run.Profile().EndGuildMembership(entry.remembered.id, false);
-        // The history as remembered, whatever AddGuildMembership stamped.
+            run.Profile().EndGuildMembership(remembered, false);
         ASSERT_FALSE(run.Profile().GetGuildHistory().empty());
-        const tResult answer = entry.result;
-        NGuild::CSyncLocalGuildState::SetAnswerer([answer](const std::string &user) {
-            EXPECT_EQ(user, "u1");
-            return answer;
-        });
+        if (*entry.server.clan != '\0')
+            server.guild.AddMember(server.Real(entry.server.clan), "u1", entry.server.role);
+        if (*entry.server.failingPath != '\0')
+            server.guild.SetErrorType(entry.server.failingPath, "ERR_GUILD_DOES_NOT_EXIST");
         vital_tasks::FetchAndProcessGuildData task(&bundle);
         task.Start();
-        EXPECT_TRUE(task.Update());
+        EXPECT_TRUE(server.Run(task));
         EXPECT_EQ(run.texts, std::vector<std::string>({"Fetching clan status..."}));
         EXPECT_EQ(run.alerts, entry.alert.empty() ? std::vector<std::string>() : std::vector<std::string>({entry.alert}));
-        EXPECT_EQ(chat.GetChannel(), entry.channel);
+        EXPECT_EQ(chat.GetChannel(), server.Real(entry.channel));
         EXPECT_EQ(chat.GetProfanityConfig() == bundle.m_pProfanityFilterConfig, entry.configGiven);
         chat.Stop();
     }
@@ -350,16 +392,16 @@ TEST(FetchAndProcessGuildData, TheClanTable)
 TEST(FetchAndProcessGuildData, ABlockedClanNameIsMaskedAndNeverAFormat)
 {
     CChecksRun run;
-    CSyncGame::SignIn("u1");
+    CClanServer server;
+    run.game.Game().SetConnectivity(2);
     CGameSystemPointers &bundle = *run.Pointers();
     auto config = std::make_shared<CProfanityFilterConfig>();
     config->blacklist = {"gronk"};
     bundle.m_pProfanityFilterConfig = config;
-    run.Profile().AddGuildMembership("A", "gronk %s%n", true);
-    NGuild::CSyncLocalGuildState::SetAnswerer([](const std::string &) { return NGuild::CSyncLocalGuildState::SResult(); });
+    run.Profile().AddGuildMembership(server.ids["A"], "gronk %s%n", true);
     vital_tasks::FetchAndProcessGuildData task(&bundle);
     task.Start();
-    EXPECT_TRUE(task.Update());
+    EXPECT_TRUE(server.Run(task));
     EXPECT_EQ(run.alerts, std::vector<std::string>({"APPLICATION DECLINED|Your application to join ***** %s%n was declined."}));
     bundle.m_pChatSystemManager->Stop();
 }

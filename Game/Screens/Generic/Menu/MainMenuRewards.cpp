@@ -2,7 +2,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
-#include "Game/Objects/Profile/Guilds/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Profile/Guilds/Tasks/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -16,7 +16,8 @@ namespace
 constexpr std::size_t kWorld = 2;
 constexpr std::size_t kLadder = 3;
 constexpr std::size_t kWarChestKind = 4;
-constexpr std::uint32_t kWarChestFetchMask = 3;
+// The war chest of the week awaiting its reward, named by its id.
+constexpr std::int32_t kWarChestPeriod = 3;
 constexpr const char *kLeaderboardRewardScreen = "LeaderboardRewardScreen";
 constexpr const char *kWarChestRewardScreen = "GuildWarChestRewardScreen";
 constexpr const char *kSignUpDescription = "Signup Reward";
@@ -149,15 +150,16 @@ void CMainMenuRewards::ProcessLeaderboardRewards(float frameSeconds)
         if (!guild.empty() && !profile->m_social.ProcessedWarChest)
         {
             m_warChestInfo = NGuild::SGuildInfo();
+            m_warChestResult = NGuild::EError::ERR_GUILD_NO_ERROR;
             m_warChestTask = std::make_shared<NGuild::CFetchDetailedGuildInfoTask>(
-                m_host->GetPointers(), guild, m_host->GetUserID(), m_clanMigrateFlag, m_clanMigrateInfo,
-                m_warChestInfo, m_warChestResult, kWarChestFetchMask, awaited);
+                m_host->GetPointers(), guild, m_host->GetUserID(), &m_clanMigrateFlag, &m_clanMigrateInfo,
+                &m_warChestInfo, &m_warChestResult, kWarChestPeriod, awaited);
             m_warChestTask->Start();
         }
         else
             profile->SetWarChestRewardClaimed();
     }
-    if (m_warChestTask && !m_warChestTask->IsDone())
+    if (m_warChestTask && !m_warChestTask->Update())
     {
         if (!WaitForFetch() && m_waitSeconds > kSlowSeconds)
             m_host->SetInputBlockText(kSlowText);

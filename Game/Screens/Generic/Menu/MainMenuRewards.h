@@ -122,7 +122,7 @@ private:
     std::shared_ptr<NLeaderboard::CLeaderboardFetchRewardsTask> m_ladderTask;
     std::shared_ptr<NGuild::CFetchDetailedGuildInfoTask> m_warChestTask;
     NGuild::SGuildInfo m_warChestInfo;
-    std::int32_t m_warChestResult = 0;
+    NGuild::EError::Enum m_warChestResult = NGuild::EError::ERR_GUILD_NO_ERROR;
     bool m_clanMigrateFlag = false;
     std::string m_clanMigrateInfo;
     std::string m_lastLeaderboardRequest;

@@ -225,6 +225,17 @@ bool CMedallionBuyPopup::IsBusyShown() const { return m_BusyOverlay != nullptr &
 void CMedallionBuyPopup::Process(const GameTime &time)
 {
     CPopupScreenBase::Process(time);
+    // A request the store never answers does not hold the popup; a reported payment waits for its grant.
+    if (m_PurchaseInProgress && !m_PurchaseReported)
+    {
+        m_WaitSeconds += static_cast<float>(time.elapsed);
+        if (m_WaitSeconds >= kBusyTimeoutSeconds)
+        {
+            QX_PRINT("MedallionBuyPopup: no answer from the store in %.0f s; the popup is free again",
+                     kBusyTimeoutSeconds);
+            OnRequestEnded();
+        }
+    }
     if (m_PurchaseCompleted && GetPopupState() == ePopup_Open)
     {
         m_CloseTimer -= static_cast<float>(time.elapsed);
@@ -285,6 +296,7 @@ void CMedallionBuyPopup::Act(CBaseButton *button)
     if (name != kBuyButton)
         return;
     QFAnalytics::Instance()->SetCustomValue("Buy.productId", m_ProductId);
+    m_WaitSeconds = 0.0f;
     if (m_pSystemPointers != nullptr)
         m_PurchaseInProgress = StorePurchase::Start(*m_pSystemPointers, m_StoreProductId, kName);
 }
@@ -303,6 +315,7 @@ void CMedallionBuyPopup::OnTransactionFailed(const SStoreError &) { OnRequestEnd
 void CMedallionBuyPopup::OnRequestEnded()
 {
     m_PurchaseInProgress = false;
+    m_WaitSeconds = 0.0f;
     if (m_BusyOverlay != nullptr)
         m_BusyOverlay->SetShown(false);
 }

@@ -36,6 +36,8 @@ public:
     static constexpr const char *kBackButton = "Back";
     static constexpr const char *kPriceText = "Price";
     static constexpr float kCloseSeconds = 1.0f;
+    // A store answer that never comes frees the popup after this long.
+    static constexpr float kBusyTimeoutSeconds = 60.0f;
 
     explicit CMedallionBuyPopup(CGameSystemPointers *bundle);
     ~CMedallionBuyPopup() override;
@@ -82,4 +84,6 @@ private:
     bool m_PurchaseReported = false;
     bool m_PurchaseCompleted = false;
     float m_CloseTimer = kCloseSeconds;
+    // Seconds the request has waited for the store's answer.
+    float m_WaitSeconds = 0.0f;
 };

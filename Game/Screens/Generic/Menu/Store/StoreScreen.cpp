@@ -3,6 +3,8 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/AdHandler.h"
+#include "Game/Data/BankData.h"
+#include "Game/Data/VornSpecialEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -13,9 +15,12 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/Store/StoreBusyOverlay.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Settings/BankSettings.h"
+#include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -136,6 +141,13 @@ void CStoreScreen::RequestAssets()
 void CStoreScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
+    // The currency overlay's buy and earn buttons would lead into the store itself.
+    if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+    {
+        events->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
+        events->SendEvent(new CHideEarnMedallionsEvent());
+        events->SendEvent(new CHideEarnEnergyEvent());
+    }
     CPlayerProfileV1 *profile = Profile();
     m_HasClubEntry = profile != nullptr && profile->HasPremium("ClubRoomEntry");
     if (const auto *store = dynamic_cast<const SStoreScreenData *>(data))
@@ -188,7 +200,17 @@ void CStoreScreen::Init(IScreenData *data)
     BuildObjects();
     PopulateItems();
     m_CurrentIndex = m_TargetIndex = CurrentCard();
+    UpdateCategoryBadges();
     UpdateHomeButton(m_IdleView == eStrip);
+    RefreshAdRewards(Bank::Settings::check_for_ad_rewards_on_entering_store);
+}
+
+void CStoreScreen::RefreshAdRewards(bool setting)
+{
+    // The offer wall's rewards may have come in: the advertising bank is read again.
+    CBankData *bank = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBankData[1] : nullptr;
+    if (setting && bank != nullptr)
+        bank->Refresh(m_pSystemPointers->m_pEventManager);
 }
 
 void CStoreScreen::BuildObjects()
@@ -197,7 +219,7 @@ void CStoreScreen::BuildObjects()
     m_GridContainer = new CBasePositionableObject();
     m_GridContainer->SetPosition(Width() / 2.0f, -Height() / 2.0f);
     m_Root->AddChild(m_GridContainer);
-    BuildCategoryTiles();
+    BuildCategoryTiles(false);
 
     m_StripContainer = new CBasePositionableObject();
     m_StripContainer->SetPosition(Right());
@@ -225,7 +247,7 @@ void CStoreScreen::BuildObjects()
     m_Root->AddChild(m_BusyOverlay);
 }
 
-void CStoreScreen::BuildCategoryTiles()
+void CStoreScreen::BuildCategoryTiles(bool withBadges)
 {
     for (CShopCategoryDisplayItem *tile : m_Tiles)
     {
@@ -259,14 +281,159 @@ void CStoreScreen::BuildCategoryTiles()
     const float gridHeight = static_cast<float>(rows) * h;
     const float scale = std::min({1.0f, (Width() - 40.0f) / gridWidth, (Height() - kGridMarginY) / gridHeight});
     m_GridContainer->SetScale(scale, scale);
+    if (withBadges)
+        UpdateCategoryBadges();
 }
 
-void CStoreScreen::RefreshCategoryTiles() { BuildCategoryTiles(); }
+void CStoreScreen::UpdateCategoryBadges()
+{
+    using Events = CVornSpecialEvents;
+    const CSpecialEvents *events = CSpecialEvents::Instance();
+    const CPlayerProfileV1 *profile = Profile();
+    auto *game = dynamic_cast<CZorbsXR9Game *>(m_pApp);
+    if (events == nullptr || m_Strip == nullptr)
+        return;
+    const std::int64_t now = profile != nullptr ? profile->ServerNowMS() : 0;
+    const auto medallionsOf = [game](const std::string &storeId) {
+        return game != nullptr && game->GetBaseMedallionsForProduct(storeId) > 0;
+    };
+    const auto energyOf = [game](const std::string &storeId) {
+        return game != nullptr && game->GetBaseEnergyForProduct(storeId) > 0;
+    };
+    const auto multipliers = [events, now](const char *type) {
+        std::vector<const Events::MultiplierEvent *> found;
+        for (const CSpecialEvents::SpecialEvent *event : events->GetActiveEvents(type, now))
+            if (const auto *multiplier = dynamic_cast<const Events::MultiplierEvent *>(event))
+                found.push_back(multiplier);
+        return found;
+    };
+    const int club = m_HasClubEntry ? 1 : 0;
+    for (CShopCategoryDisplayItem *tile : m_Tiles)
+    {
+        const SShopCategory *category = tile->GetCategory();
+        if (category == nullptr)
+            continue;
+        const SShopItemFilter &filter = category->Filter;
+        const auto inCategory = [this, &filter](const std::string &id) {
+            return m_Strip->FindItemByProductId(id, filter);
+        };
+        const auto grants = [this, &filter](const std::function<bool(const std::string &)> &test) {
+            const std::vector<const SItemCostData *> items = m_Strip->GetItemsMatching(filter);
+            return std::any_of(items.begin(), items.end(),
+                               [&test](const SItemCostData *item) { return test(item->StoreProductID); });
+        };
+
+        // A sale of an item of the category that the player could still buy.
+        const auto saleBanner = [&](const std::string &id) {
+            const SItemCostData *item = inCategory(id);
+            if (item != nullptr && !(profile != nullptr && profile->HasPremium(id) && item->PurchaseLimit == 1))
+                tile->AddSaleBanner(m_pTextureManager);
+        };
+        for (const CSpecialEvents::SpecialEvent *event : events->GetActiveEvents(Events::StoreItemIAPSaleEvent::kType, now))
+            if (const auto *sale = dynamic_cast<const Events::StoreItemIAPSaleEvent *>(event))
+                saleBanner(sale->storeID);
+        if (const auto *sale = dynamic_cast<const Events::IAPSaleEvent *>(
+                events->FindActiveEvent(Events::IAPSaleEvent::kType, now)))
+            for (const std::string &id : sale->productIDs)
+                saleBanner(id);
+
+        bool done = false;
+        for (const Events::MultiplierEvent *event : multipliers(Events::MultiplierEvent::kAdRewardsType))
+        {
+            for (const std::string &id : event->specificProductIDs)
+            {
+                if (id == "none" && !done)
+                {
+                    for (const SItemCostData *item : m_Strip->GetItemsMatching(filter))
+                    {
+                        if (item->PurchaseType != "Ad")
+                            continue;
+                        const bool medallions = medallionsOf(item->StoreProductID);
+                        if (!medallions && !energyOf(item->StoreProductID))
+                            continue;
+                        tile->SetBoostMarks(medallions ? 6 : 5, m_pTextureManager, m_pFontManager, event->multiplier, 0);
+                        done = true;
+                        break;
+                    }
+                }
+                if (inCategory(id) != nullptr)
+                {
+                    tile->SetBoostMarks(5, m_pTextureManager, m_pFontManager, event->multiplier, 0);
+                    tile->SetBoostMarks(6, m_pTextureManager, m_pFontManager, event->multiplier, 0);
+                    done = true;
+                }
+            }
+        }
+        struct SBoost
+        {
+            const char *type;
+            int flags;
+            std::function<bool(const std::string &)> grants;
+        };
+        const SBoost boosts[] = {{Events::MultiplierEvent::kEnergyType, CShopCategoryDisplayItem::kMarkEnergy, energyOf},
+                                 {Events::MultiplierEvent::kMedallionsType, CShopCategoryDisplayItem::kMarkMedallions,
+                                  medallionsOf}};
+        for (const SBoost &boost : boosts)
+        {
+            bool boosted = false;
+            for (const Events::MultiplierEvent *event : multipliers(boost.type))
+            {
+                for (const std::string &id : event->specificProductIDs)
+                {
+                    const bool none = id == "none" && !boosted;
+                    if ((none && grants(boost.grants)) || (!none && inCategory(id) != nullptr))
+                        tile->SetBoostMarks(boost.flags, m_pTextureManager, m_pFontManager, event->multiplier, club);
+                    if (none || inCategory(id) != nullptr)
+                        boosted = true;
+                }
+            }
+        }
+    }
+}
+
+void CStoreScreen::RefreshCategoryTiles()
+{
+    BuildCategoryTiles(true);
+    // The power-XP multipliers' cards count the wins their kind has left.
+    const CPremiumItemsManager *catalogue = Catalogue();
+    const CPlayerProfileV1 *profile = Profile();
+    if (catalogue == nullptr || profile == nullptr || m_Strip == nullptr)
+        return;
+    for (const SItemCostData &item : catalogue->GetItems())
+    {
+        if (item.UnlockType != "PowerXP_Multiplier")
+            continue;
+        CShopDisplayItem *card = m_Strip->GetDisplayItemByProductId(item.ProductID);
+        const std::int32_t factor = item.ProductID.find("X10") != std::string::npos  ? 10
+                                    : item.ProductID.find("X3") != std::string::npos ? 3
+                                                                                      : 0;
+        if (card != nullptr && factor != 0)
+            card->SetOwnedCount(profile->GetPowerTrees().GetXPBonusWins(factor));
+    }
+}
 
 void CStoreScreen::RemoveClubAccessCategory()
 {
     std::erase_if(m_Categories, [](const SShopCategory &c) { return c.ButtonName == "Category_club_access"; });
-    BuildCategoryTiles();
+    RefreshCategoryTiles();
+}
+
+void CStoreScreen::RefreshClubStarterPackCard()
+{
+    const C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr;
+    const CPlayerProfileV1 *profile = Profile();
+    if (ads == nullptr || profile == nullptr || m_Strip == nullptr)
+        return;
+    const std::string &pack = ads->GetStarterPackForSale();
+    CShopDisplayItem *card = pack.empty() ? nullptr : m_Strip->GetDisplayItemByProductId(pack);
+    if (card == nullptr)
+        return;
+    const bool owned = profile->HasPremium(pack);
+    if (card->m_Card != nullptr)
+        card->m_Card->FlipTo(owned ? 1 : 0);
+    card->SetOwned(owned);
+    if (owned)
+        card->PlayPurchaseFlare();
 }
 
 void CStoreScreen::UpdateHomeButton(bool back)
@@ -305,6 +472,9 @@ void CStoreScreen::PlaceContainers(float slide)
 void CStoreScreen::Activate()
 {
     CZorbsBaseScreen::Activate();
+    // The title's version line would show through the grid.
+    if (CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr)
+        events->SendEvent(new CHideTitleEvent());
     GameTime still{};
     Process(still);
 }
@@ -450,6 +620,7 @@ void CStoreScreen::Process(const GameTime &time)
         RemoveClubAccessCategory();
         if (m_ViewState == eStrip)
             ShowCategories();
+        RefreshClubStarterPackCard();
     }
     UpdateCountdown();
 }
@@ -749,6 +920,7 @@ void CStoreScreen::Uninit()
     CZorbsBaseScreen::Uninit();
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
         m_pSystemPointers->m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+    RefreshAdRewards(Bank::Settings::check_for_ad_rewards_on_leaving_store);
 }
 
 void CStoreScreen::HandleEvent(CQueuedPurchasesUpdated *, bool &) { RefreshCategoryTiles(); }

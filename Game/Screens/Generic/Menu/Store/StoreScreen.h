@@ -133,8 +133,14 @@ public:
 private:
     void BuildCategories();
     void BuildObjects();
-    void BuildCategoryTiles();
+    void BuildCategoryTiles(bool withBadges);
+    // Sale banners and multiplier marks of the active events on the tiles of the categories they reach.
+    void UpdateCategoryBadges();
+    // Reads the advertising bank again when the setting is on.
+    void RefreshAdRewards(bool setting);
     void RemoveClubAccessCategory();
+    // The club starter pack's card shows whether the player owns it.
+    void RefreshClubStarterPackCard();
     void RefreshCategoryTiles();
     void UpdateHomeButton(bool back);
     void UpdateScrollDots();
@@ -160,6 +166,8 @@ private:
     void RefreshForDecalBundle(const std::vector<std::string> &names);
     void ParseSkinData(CProjectileSkinDataList *list);
     void ParseSkinData(CProfileSkinDataList *list);
+    // The decals and bundles of the decal list.
+    void ParseDecalData();
     void SaveProfile();
     void PlaceContainers(float slide);
     // The strip's card nearest its scroll position.
@@ -205,6 +213,8 @@ private:
     bool m_BackPending = false;
     std::vector<std::function<void()>> m_DeferredActions;
     std::map<std::string, SItemCostData> m_StoreItems;
+    // The purchase ids of the decal records, in file order.
+    std::vector<std::string> m_DecalPurchaseIds;
     std::string m_PendingBundleName;
     std::vector<std::string> m_PendingBundleDecals;
     // Purchases the store reported and the game has not yet granted.

@@ -1,5 +1,6 @@
 // The store screen's buttons, purchases, equipping, store notifications and item list.
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreDecalItems.h"
 #include "Game/Screens/Generic/Menu/Store/StorePurchaseStart.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -629,6 +630,7 @@ void CStoreScreen::PopulateItems()
     ParseSkinData(m_pSystemPointers->m_pProjectileSkinList);
     ParseSkinData(m_pSystemPointers->m_pTowerSkinList);
     ParseSkinData(m_pSystemPointers->m_pProfileSkinList);
+    ParseDecalData();
 
     const bool review = catalogue != nullptr && catalogue->IsReviewMode();
     const bool inClan = profile != nullptr && !profile->GetGuildID().empty();
@@ -769,4 +771,25 @@ void CStoreScreen::ParseSkinData(CProfileSkinDataList *list)
         record.Tags = StoreItemTags::PROFILE | StoreItemTags::COSMETIC | StoreItemTags::TOGGLE;
         m_StoreItems[skin->id] = record;
     }
+}
+
+void CStoreScreen::ParseDecalData()
+{
+    m_DecalPurchaseIds.clear();
+    std::vector<DecalList::SDecalEntry> entries;
+    // A read error is logged by the list; the entries read before it are still listed.
+    DecalList::Load(m_pSystemPointers != nullptr ? m_pSystemPointers->m_pFileIO : nullptr, entries);
+    const CPlayerProfileV1 *profile = Profile();
+    const CPremiumItemsManager *catalogue = Catalogue();
+    StoreDecalItems::SQueries queries;
+    queries.ownsDecal = [profile](const std::string &name) { return profile != nullptr && !profile->IsDecalLocked(name); };
+    queries.ownsBundle = [profile](const std::string &name) {
+        return profile != nullptr && !profile->IsDecalBundleLocked(name);
+    };
+    queries.ownsPremium = [profile](const std::string &id) { return profile != nullptr && profile->HasPremium(id); };
+    queries.isDisabled = [catalogue](const std::string &id) { return catalogue != nullptr && catalogue->IsDisabled(id); };
+    queries.isLimitedTimeItem = [catalogue](const std::string &id) {
+        return catalogue != nullptr && catalogue->IsLimitedTimeItem(id);
+    };
+    StoreDecalItems::Add(entries, queries, m_StoreItems, m_DecalPurchaseIds);
 }

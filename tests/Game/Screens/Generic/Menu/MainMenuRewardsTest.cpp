@@ -3,12 +3,14 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Game/Factories/TypeNames.h"
-#include "Game/Objects/Profile/Guilds/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Profile/Guilds/Tasks/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Game/Objects/Profile/GuildSettings.h"
 #include "Support/FaultFileIO.h"
+#include "servers/WebAPI/LoopbackGuild.h"
 
 #include "../../../Objects/Profile/Leaderboards/LeaderboardLoopback.h"
 
@@ -118,6 +120,19 @@ tAnswers AllGood()
     return answers;
 }
 
+// The loopback leaderboards with the clan service beside them, signed in as the menu's user.
+struct SClanServers
+{
+    SClanServers() : guild(web.client.api)
+    {
+        guild.AddSession("session-user1", "user1");
+        StoreSignedInSession("user1");
+    }
+
+    CLeaderboardLoopback web;
+    CLoopbackGuild guild;
+};
+
 class MainMenuRewardsTest : public testing::Test
 {
 public:
@@ -142,10 +157,6 @@ public:
             if (!m_hang)
                 task.Complete(m_answers);
         });
-        NGuild::CFetchDetailedGuildInfoTask::SetFetcher([this](NGuild::CFetchDetailedGuildInfoTask &task) {
-            ++m_warChestFetches;
-            task.Complete(m_guild, m_guildResult);
-        });
         m_rewards = MakeRewards();
     }
     ~MainMenuRewardsTest() override
@@ -153,7 +164,6 @@ public:
         m_rewards.reset();
         QFAnalytics::Instance()->SetEventSink(nullptr);
         NLeaderboard::CLeaderboardFetchRewardsTask::SetFetcher(nullptr);
-        NGuild::CFetchDetailedGuildInfoTask::SetFetcher(nullptr);
         NLeaderboard::SetServerClock({});
         NLeaderboard::SetBundleReader(m_previousReader);
         s_fixture = nullptr;
@@ -213,7 +223,20 @@ public:
     {
         return std::make_unique<CMainMenuRewards>(std::make_unique<CRecordingHost>(m_menu, m_profile, m_files));
     }
-    void JoinClan() { m_profile->AddGuildMembership("clan1", "Clan One", false); }
+    // The player's clan on the loopback clan service, joined in the profile too.
+    void JoinClan()
+    {
+        m_clanID = m_clans->guild.AddClan("Clan One", "owner");
+        m_clans->guild.AddMember(m_clanID, "user1");
+        m_profile->AddGuildMembership(m_clanID, "Clan One", false);
+    }
+    // A score on a board of the awaited week: the clan's keys (compiled) or a member's.
+    void ScoreKeys(const std::string &user, std::uint64_t keys, bool compiled)
+    {
+        const NLeaderboard::SLeaderboardInfo board(NLeaderboard::EType::GUILD_OVERALL, NLeaderboard::ESession::SPECIFIED,
+                                                   "2026:50", m_clanID, compiled);
+        m_clans->web.board.SetScore(NLeaderboard::GetLeaderboardKey(Pointers(), board), user, keys);
+    }
     int CountAnalytics(const std::string &name) const
     {
         return static_cast<int>(std::count_if(m_analytics.begin(), m_analytics.end(), [&name](const std::string &line) {
@@ -239,10 +262,9 @@ public:
     tAnswers m_answers = AllGood();
     bool m_hang = false;
     NLeaderboard::CLeaderboardFetchRewardsTask *m_hungTask = nullptr;
-    NGuild::SGuildInfo m_guild;
-    std::int32_t m_guildResult = 0;
+    std::unique_ptr<MainMenuRewardsTestDetail::SClanServers> m_clans;
+    std::string m_clanID;
     int m_leaderboardFetches = 0;
-    int m_warChestFetches = 0;
 };
 } // namespace MainMenuRewardsTestDetail
 
@@ -282,32 +304,38 @@ TEST_F(MainMenuRewardsTest, WeeklyOutcomesDecideHandledKindsPopupsAndAlerts)
          kAll, true, 0, 0, true},
         {"region failed", [](MainMenuRewardsTest &t) { t.m_answers[1].success = false; }, {}, 1, kAll & ~2u, true, 0, 0,
          false},
-        {"chest level -1, nothing contributed",
-         [](MainMenuRewardsTest &t) {
-             t.JoinClan();
-             t.m_guild.sWarChest.sCurrentTier.iLevel = -1;
-         },
-         {}, 0, kAll, true, 1, 1, true},
+        {"chest level -1, nothing contributed", [](MainMenuRewardsTest &t) { t.JoinClan(); }, {}, 0, kAll, true, 1,
+         1, true},
         {"chest level 2, nothing contributed",
          [](MainMenuRewardsTest &t) {
              t.JoinClan();
-             t.m_guild.sWarChest.sCurrentTier.iLevel = 2;
+             t.ScoreKeys(t.m_clanID, 30, true);
          },
          {"AlertScreen"}, 0, kAll, true, 1, 1, true},
         {"chest level 1 with keys contributed",
          [](MainMenuRewardsTest &t) {
              t.JoinClan();
-             t.m_guild.sWarChest.sCurrentTier.iLevel = 1;
-             t.m_guild.sWarChest.iPlayerKeys = 3;
+             t.ScoreKeys(t.m_clanID, 20, true);
+             t.ScoreKeys("user1", 3, false);
          },
          {"GuildWarChestRewardScreen"}, 0, kAll, false, 1, 0, false},
         {"clan error",
          [](MainMenuRewardsTest &t) {
              t.JoinClan();
-             t.m_guildResult = 1;
+             t.m_clans->guild.SetErrorType("/guild/get/id/multi", "ERR_GUILD_UNKNOWN");
          },
          {}, 0, kAll, false, 1, 1, false},
     };
+    // Tiers 0, 1 and 2 at 10, 20 and 30 keys.
+    const std::vector<NGuild::SWarChestTier> tiers = NGuild::SSettings::WarChestTiers;
+    NGuild::SSettings::WarChestTiers.clear();
+    for (std::int32_t level = 0; level < 3; ++level)
+    {
+        NGuild::SWarChestTier tier;
+        tier.iLevel = level;
+        tier.iKeys = 10 * static_cast<std::uint64_t>(level + 1);
+        NGuild::SSettings::WarChestTiers.push_back(tier);
+    }
     for (const SCase &c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -316,24 +344,32 @@ TEST_F(MainMenuRewardsTest, WeeklyOutcomesDecideHandledKindsPopupsAndAlerts)
         m_menu = MainMenuRewardsTestDetail::SMenuRecord();
         m_analytics.clear();
         m_answers = AllGood();
-        m_guild = NGuild::SGuildInfo();
-        m_guildResult = 0;
-        m_warChestFetches = 0;
+        m_clans.reset();
+        m_clans = std::make_unique<MainMenuRewardsTestDetail::SClanServers>();
+        m_clans->web.nowMS = kServerMS;
+        m_clans->web.synced = true;
         m_rewards = MakeRewards();
         c.setUp(*this);
         m_rewards->ProcessLeaderboardRewards(0.1f);
-        EXPECT_FALSE(m_rewards->IsFetching());
+        // The clan's war chest comes from the loopback: frames until the fetch has ended.
+        EXPECT_TRUE(m_clans->web.Pump([this] {
+            if (m_rewards->IsFetching())
+                m_rewards->ProcessLeaderboardRewards(0.0f);
+            return !m_rewards->IsFetching();
+        }));
         EXPECT_EQ(m_menu.popups, c.popups);
         EXPECT_EQ(static_cast<int>(m_menu.alerts.size()), c.alerts);
         EXPECT_EQ(HandledMask(), c.handled);
         EXPECT_EQ(m_profile->m_social.ProcessedWarChest, c.warChestProcessed);
-        EXPECT_EQ(m_warChestFetches, c.warChestFetches);
+        EXPECT_EQ(static_cast<int>(m_clans->web.CallsTo("/guild/get/id/multi").size()), c.warChestFetches);
         EXPECT_EQ(CountAnalytics("warchestAward"), c.warChestAnalytics);
         EXPECT_EQ(m_profile->m_levels.LeaderboardAwaitingReward.empty(), c.awaitedCleared);
         EXPECT_EQ(m_menu.blockersOpened, 1);
         EXPECT_EQ(m_menu.blockersClosed.size(), 1u);
         EXPECT_EQ(m_menu.saves, 1) << "one save after the outcome";
     }
+    m_clans.reset();
+    NGuild::SSettings::WarChestTiers = tiers;
 }
 
 TEST_F(MainMenuRewardsTest, AwardAnalyticsCarryTheWeekAndTheKind)
