@@ -115,6 +115,9 @@ def tags_of(generic):
     return ["IAP", "SKIN", "COSMETIC", "TOWER"]
 
 
+SALE_ORIGINALS = {"CobraSale": "CobraTower"}
+
+
 def item_for(generic):
     cents = cents_of(generic)
     cost = "%d.%02d" % divmod(cents, 100)
@@ -139,6 +142,8 @@ def item_for(generic):
         item["UnlockType"] = "ClubUnlock"
     if generic.endswith("Sale") or generic.endswith("_Sale"):
         original = generic[:-5] if generic.endswith("_Sale") else generic[:-4]
+        # A sale whose item's name is not the sale's name without "Sale".
+        original = SALE_ORIGINALS.get(generic, original)
         # A sale records ownership of the item it discounts (no "ProfilePurchaseID" of its own).
         item["SaleForOriginalItem"] = original
     if generic in ("HandfulMedallions", "SmallEnergyPotion"):

@@ -123,6 +123,11 @@ class CQueuedPurchasesCompleted : public IEvent
 {
 };
 
+// The player's new-item marks changed (some were seen and cleared); menus refresh their new-items badges.
+class CNewItemsNotificationUpdated : public IEvent
+{
+};
+
 // The energy total after the change (not the change).
 class CEnergyUpdated : public IEvent
 {

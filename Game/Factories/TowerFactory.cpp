@@ -239,6 +239,8 @@ void CTowerFactory::ReadPlacementAndUpgrades(STowerInfo &info, CBaseTower &proto
             if (!reader.TryRead(sheet.key, array))
                 continue;
             const auto names = ReadPaths<std::string>(array, sheet.key);
+            if (&sheet.frames == &info.upgradeIcons)
+                info.upgradeIconNames = names;
             for (std::size_t path = 0; path < STowerInfo::kPathCount; ++path)
             {
                 for (const std::string &name : names[path])

@@ -54,6 +54,8 @@ struct STowerInfo
     bool confirmLevel4FirstUpgrade = false;
     // Frames of the sheets "upgrade_icons" and "in_game_hud"; the texture manager owns them.
     std::array<std::vector<SSpriteInfo *>, kPathCount> upgradeIcons;
+    // The names of the icons ("UpgradeIcons"), for sheets other than "upgrade_icons".
+    std::array<std::vector<std::string>, kPathCount> upgradeIconNames;
     std::array<std::vector<SSpriteInfo *>, kPathCount> upgradeAvatars;
     std::array<tSpriteTable, kSideCount> towerSprites;
     std::array<std::string, kSideCount> defaultSprite;

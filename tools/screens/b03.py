@@ -46,6 +46,4 @@ LAYOUTS = [
     (STORE_FOLDER + "special_items_icon.json", lambda: still("store_icon_special", "shop_currency")),
     (STORE_FOLDER + "free_energy_icon.json", lambda: still("store_icon_energy", "shop_currency")),
     (CARDS_FOLDER + "home_button.json", lambda: flashing_button("home_button", "shared_screen")),
-    # The medallion popup's card, its face up.
-    (CARDS_FOLDER + "blue_card_front_to_back.json", lambda: still("blue_card_front", "shop_currency")),
 ]

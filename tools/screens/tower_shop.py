@@ -1,7 +1,17 @@
-"""The tower shop: an avatar per tower on sale ("shop_towers"), the tier cells and badges of the tower cards,
-the upgrade cards' pieces, the back of the flip card, the Zorbs corner button and the free-medallions icon."""
+"""The tower shop: an avatar per tower on sale ("basic_avatars"), the tier cells and badges of the tower cards,
+the upgrade cards' pieces and their upgrade icons ("towers_almanac_upgrades", the upgrade menu's icons under the
+definitions' "UpgradeIcons" names), the tower skins' small icons, the back of the flip card, the Zorbs corner
+button and the free-medallions icon."""
+
+import importlib.util
+import os
 
 from make_screens import actor, disc, flashing_button, key, rounded, solid, stage, star, still
+
+_UPG4_SPEC = importlib.util.spec_from_file_location("screens_tower_shop_upg4",
+                                                    os.path.join(os.path.dirname(__file__), "upg4.py"))
+_UPG4 = importlib.util.module_from_spec(_UPG4_SPEC)
+_UPG4_SPEC.loader.exec_module(_UPG4)
 
 CARDS_FOLDER = "Assets/JSON/UILayout/Towers and Zorbs/"
 STORE_FOLDER = "Assets/JSON/UILayout/Store/"
@@ -39,6 +49,7 @@ def lobby_cells():
         ("tower_card_cell_recess", lambda f: rounded(120 * f, 18 * f, 6 * f, lambda u, v: (20, 30, 60))),
         ("tower_card_cell", lambda f: rounded(26 * f, 12 * f, 4 * f, lambda u, v: (255, 214, 64 - 30 * v))),
         ("tower_card_cell_greyed", lambda f: rounded(26 * f, 12 * f, 4 * f, lambda u, v: (90, 95, 110))),
+        ("upgrade_icon_bg_box", lambda f: rounded(46 * f, 46 * f, 8 * f, lambda u, v: (30, 45, 85 - 20 * v))),
         ("unlock_progress_bar_recess", lambda f: rounded(150 * f, 28 * f, 8 * f, lambda u, v: (20, 30, 60))),
         ("zorbs_button", lambda f: rounded(124 * f, 46 * f, 16 * f, lambda u, v: (200, 80 + 40 * (1 - v), 200))),
     ]
@@ -48,8 +59,18 @@ def shared_cells():
     return [("medal_icon_small", lambda f: disc(10 * f, 0, lambda x, y: (255, 185 - 40 * y, 1)))]
 
 
+# The tower skins' "SmallIcon"s, each with its skin's colour.
+SKIN_ICONS = [("skin_gold_thrower_small", (250, 200, 50)), ("skin_neon_thrower_small", (60, 240, 200))]
+
+
+def skin_icon(colour):
+    r, g, b = colour
+    return lambda f: star(11 * f, lambda x, y: (r - 50 * y, g - 50 * y, b - 50 * y))
+
+
 def card_cells():
-    return [("free_medallions_coin", lambda f: disc(28 * f, 10 * f, lambda x, y: (255, 200 - 40 * y, 40)))]
+    cells = [("free_medallions_coin", lambda f: disc(28 * f, 10 * f, lambda x, y: (255, 200 - 40 * y, 40)))]
+    return cells + [(name, skin_icon(colour)) for name, colour in SKIN_ICONS]
 
 
 def card_turn_back():
@@ -70,7 +91,8 @@ def free_medallions_icon():
 
 
 SHEETS = [
-    ("shop_towers", shop_tower_cells),
+    ("basic_avatars", shop_tower_cells),
+    ("towers_almanac_upgrades", _UPG4.upg4_upgrade_icon_cells),
     ("lobby_screen", lobby_cells),
     ("shared_sheet", shared_cells),
     ("shop_currency", card_cells),

@@ -511,9 +511,14 @@ TEST(ShippedPurchasesLaunch, APurchaseKilledAtEachStepIsGrantedOnceAndNothingSav
         SCOPED_TRACE(player.folder);
         const std::string picture =
             OutputFolder() + "/purchases_" + std::filesystem::path(player.folder).filename().string() + "_shop.png";
-        const SLaunch last = launchChecked(player, OpenTowerShop() + "screenshot " + picture + "\n",
+        // The first tower's card (the one the premium bought) reads its top tier.
+        const std::string title = std::string("tier_") + kFirstTower;
+        const SLaunch last = launchChecked(player,
+                                           OpenTowerShop() + "wait-text TowersShopScreen " + title + " \"TIER 4\" 10\n" +
+                                               "read-text TowersShopScreen " + title + "\nscreenshot " + picture + "\n",
                                            "launch" + std::to_string(player.launches));
         EXPECT_EQ(last.status, 0) << last.log;
+        EXPECT_NE(last.log.find("ui-script: TowersShopScreen " + title + ": TIER 4"), std::string::npos) << last.log;
         EXPECT_TRUE(std::filesystem::exists(picture));
         const std::string data = player.folder + "/data/zorbstdvorn";
         const SSaved saved = ReadSaved(UserFolder(data), player.purchases);

@@ -1,6 +1,9 @@
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
+#include "Events/Observer.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/TowerInfo.h"
 #include "Game/Factories/TypeNames.h"
@@ -18,7 +21,10 @@
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "servers/GameDocuments.h"
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,17 +81,32 @@ public:
     CTowersShopScreen *shop = nullptr;
 };
 
+// Counts the new-items notifications.
+class CNewItemsWatch : public CObserver<CNewItemsNotificationUpdated>
+{
+public:
+    void HandleEvent(CNewItemsNotificationUpdated *, bool &) override { ++count; }
+    int count = 0;
+};
+
 TEST(TowersShopLaunch, TheDeckListsTheServersTowersAndTheCardOpensItsFourTiersAndBackLeavesStepByStep)
 {
     CShopRun run;
-    ASSERT_TRUE(run.Open([](CPlayerProfileV1 &profile) {
+    CNewItemsWatch watch;
+    ASSERT_TRUE(run.Open([&](CPlayerProfileV1 &profile) {
         profile.UnlockTower(kIceTower, true);
         profile.UnlockTowerUpgrade(kIceTower, 2);
         // A new tier marks the tower to centre on.
         profile.AddNewItem("IceTower", 3);
         profile.m_levels.Medallions = 5000;
         profile.m_levels.VornCore = 1000;
+        // Both skins of the first tower: their icons take turns on its card.
+        profile.UnlockTowerSkin("GoldThrower");
+        profile.UnlockTowerSkin("NeonThrower");
+        watch.Subscribe(run.driver().GetGame().GetSystemPointers()->m_pEventManager);
     }));
+    EXPECT_EQ(run.shop->GetSkinCycle("RodaReraru").size(), 2u);
+    EXPECT_TRUE(run.shop->GetSkinCycle("IceTower").empty());
     CDeck *deck = run.shop->GetTowerDeck();
     ASSERT_NE(deck, nullptr);
     ASSERT_EQ(deck->GetItemCount(), static_cast<int>(kOrder.size()) + 1);
@@ -101,8 +122,9 @@ TEST(TowersShopLaunch, TheDeckListsTheServersTowersAndTheCardOpensItsFourTiersAn
     EXPECT_FLOAT_EQ(deck->GetScrollPosition(), -7.0f);
     ASSERT_NE(run.shop->GetCentredTowerItem(), nullptr);
     EXPECT_EQ(run.shop->GetCentredTowerItem()->m_towerType, kIceTower);
-    // Centring cleared the tower's new mark.
+    // Centring cleared the tower's new mark and said so once.
     EXPECT_FALSE(run.profile->IsItemNew("IceTower", 3));
+    EXPECT_EQ(watch.count, 1);
     if (run.driver().HasGraphics())
     {
         EXPECT_FALSE(run.driver().SaveScreenshot("towers_shop_tower_deck.png").empty());
@@ -110,7 +132,11 @@ TEST(TowersShopLaunch, TheDeckListsTheServersTowersAndTheCardOpensItsFourTiersAn
 
     run.TapCentredCard();
     ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.shop->GetUpgradeDeck() != nullptr; }, 20));
+    // Back during the deck swap is ignored: the deck opens and the shop stays.
+    ASSERT_EQ(run.shop->GetShopState(), CTowersShopScreen::eOpeningUpgrades);
+    run.driver().PressBack();
     ASSERT_TRUE(run.Idle());
+    ASSERT_EQ(run.idle.Child(CTowersShopScreen::kName), run.shop);
     CDeck *upgrades = run.shop->GetUpgradeDeck();
     ASSERT_NE(upgrades, nullptr);
     EXPECT_EQ(upgrades->GetItemCount(), 4);
@@ -254,6 +280,19 @@ TEST(TowersShopLaunch, TheOneUsePopupSellsOnePerTouchAndSaysWhenMedallionsRunSho
 
 namespace TowersShopLaunchTests
 {
+// The CobraSale store event of the premium table's sale row, active from server time 100 to 200.
+json_spirit::mObject CobraSaleEvent()
+{
+    json_spirit::mObject entry;
+    entry["type"] = CVornSpecialEvents::StoreItemIAPSaleEvent::kType;
+    entry["id"] = "cobra-sale";
+    entry["start"] = std::int64_t {100};
+    entry["end"] = std::int64_t {200};
+    entry["rewards"] = json_spirit::mArray();
+    entry["metadata"] = json_spirit::mObject {{"storeID", "CobraSale"}};
+    return entry;
+}
+
 TEST(TowersShopLaunch, ThePremiumButtonBuysTheRemainingTiersOnceThroughTheOfflineStore)
 {
     CShopRun run;
@@ -268,26 +307,73 @@ TEST(TowersShopLaunch, ThePremiumButtonBuysTheRemainingTiersOnceThroughTheOfflin
     EXPECT_EQ(run.driver().ReadText(CTowersShopScreen::kName, "premiumTitle"), "Unlock Tiers 3 & 4 Now");
     CStoreInterface *store = run.driver().GetGame().m_pStoreInterface;
     ASSERT_NE(store, nullptr);
+    CGameSystemPointers *bundle = run.driver().GetGame().GetSystemPointers();
 
-    // The store pays; the game grants the tower through its queue and the shop hears of it.
-    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    // The same sale product offered twice keeps its sale sprites; the shop's own refresh then returns to the
+    // centred tower.
+    {
+        CVornSpecialEvents events;
+        events.LoadSpecialEventList(json_spirit::mValue(json_spirit::mArray {CobraSaleEvent()}));
+        bundle->m_pPremiumItemsManager->SetEventSource(&events, [] { return std::int64_t {150}; });
+        store->ScriptLocalPrice("zwqvorn_COBRA_full", "USD", "$4.99");
+        store->ScriptLocalPrice("zwqvorn_cobra_sale", "USD", "$2.99");
+        run.shop->UpdatePremiumButton(TowerShop::kCobraType);
+        EXPECT_EQ(premium->m_productId, "zwqvorn_cobra_sale");
+        EXPECT_EQ(run.driver().ReadText(CTowersShopScreen::kName, "premiumPrice"), "$4.99  $2.99");
+        const CSprite *banner = premium->m_saleBanner;
+        const CSprite *crossed = premium->m_crossedOut;
+        ASSERT_NE(banner, nullptr);
+        ASSERT_NE(crossed, nullptr);
+        run.shop->UpdatePremiumButton(TowerShop::kCobraType);
+        EXPECT_EQ(premium->m_saleBanner, banner);
+        EXPECT_EQ(premium->m_crossedOut, crossed);
+        EXPECT_EQ(run.driver().ReadText(CTowersShopScreen::kName, "premiumPrice"), "$4.99  $2.99");
+        bundle->m_pPremiumItemsManager->SetEventSource(nullptr, nullptr);
+        ASSERT_TRUE(run.idle.run.RunUntil([&] { return premium->m_productId == "zwqvorn_IceTower_3_4"; }, 120));
+        EXPECT_EQ(premium->m_saleBanner, nullptr);
+        EXPECT_EQ(premium->m_crossedOut, nullptr);
+    }
+
+    // A purchase whose answer never comes: the overlay holds input and the back key for the 60 s time-out of
+    // frame time, then the shop is usable again with nothing granted.
+    CLogCapture log;
+    store->ScriptAnswer(CStoreInterface::eAnswer::Silent);
     ASSERT_TRUE(run.driver().Tap(CTowersShopScreen::kName, "PremiumUnlock"));
-    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !run.profile->IsTowerUpgradeLocked(kIceTower, 4); }, 20));
-    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !run.shop->IsOverlayShown(); }, 20));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.shop->IsOverlayShown(); }, 20));
+    run.driver().PressBack();
+    for (int half = 0; half < 2 * static_cast<int>(CTowersShopScreen::kPurchaseTimeoutSeconds) - 4; ++half)
+        run.driver().RunFrameWithStep(0.5);
+    EXPECT_TRUE(run.shop->IsOverlayShown()) << "58 s in";
+    EXPECT_EQ(run.idle.Child(CTowersShopScreen::kName), run.shop) << "the back key waited";
+    EXPECT_EQ(run.shop->GetShopState(), CTowersShopScreen::eIdle);
+    for (int half = 0; half < 6; ++half)
+        run.driver().RunFrameWithStep(0.5);
+    EXPECT_FALSE(run.shop->IsOverlayShown());
+    EXPECT_EQ(log.Count("Tower shop: no answer from the store for the premium purchase"), 1u);
+    EXPECT_TRUE(run.profile->IsTowerUpgradeLocked(kIceTower, 3));
+
+    // The store pays; the game grants the tower through its queue, the shop hears of it and plays the tier-up.
+    CTowerShopItem *item = run.shop->GetCentredTowerItem();
+    ASSERT_NE(item, nullptr);
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return premium->IsAtRest(); }, 120));
+    ASSERT_TRUE(run.driver().Tap(CTowersShopScreen::kName, "PremiumUnlock"));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !run.profile->IsTowerUpgradeLocked(kIceTower, 4); }, 60));
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return item->m_animationState == 2; }, 120)) << "the card was rebuilt";
+    ASSERT_TRUE(run.idle.run.RunUntil([&] { return !item->IsAnimating(); }, 600));
+    EXPECT_FALSE(run.shop->IsOverlayShown());
+    EXPECT_EQ(run.driver().ReadText(CTowersShopScreen::kName, "tier_IceTower"), "TIER 4");
     EXPECT_TRUE(run.driver().GetGame().GetPurchaseQueue().Empty());
     EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
+    if (run.driver().HasGraphics())
+    {
+        EXPECT_FALSE(run.driver().SaveScreenshot("towers_shop_after_premium.png").empty());
+    }
+    // The flare hides once its own animation has ended.
+    ASSERT_NE(item->GetPieces().flare, nullptr);
+    EXPECT_TRUE(run.idle.run.RunUntil([&] { return !item->GetPieces().flare->IsShown(); }, 120));
     // Back works again, and the button slides out for the fully upgraded tower.
     ASSERT_TRUE(run.idle.run.RunUntil([&] { return premium->IsAtRest() && premium->m_time > 0.0f; }, 20));
-
-    // A purchase whose answer never comes leaves the shop usable after the time-out.
-    run.shop->OnRequestStarted();
-    ASSERT_TRUE(run.shop->IsOverlayShown());
-    run.driver().PressBack();
-    EXPECT_NE(run.idle.Child(CTowersShopScreen::kName), nullptr);
-    EXPECT_EQ(run.shop->GetShopState(), CTowersShopScreen::eIdle);
-    for (int second = 0; second <= static_cast<int>(CTowersShopScreen::kPurchaseTimeoutSeconds); ++second)
-        run.driver().RunFrameWithStep(1.0);
-    EXPECT_FALSE(run.shop->IsOverlayShown());
     run.driver().PressBack();
     ASSERT_TRUE(run.idle.RunTo(CMainMenuScreen::eIdle));
 }

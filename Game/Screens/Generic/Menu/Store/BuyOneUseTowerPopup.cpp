@@ -62,7 +62,7 @@ void CBuyOneUseTowerPopup::ForgetOwnButtons()
 void CBuyOneUseTowerPopup::RequestAssets()
 {
     CPopupScreenBase::RequestAssets();
-    for (const char *sheet : {"lobby_screen", "basic_avatars", "shop_towers"})
+    for (const char *sheet : {"lobby_screen", "basic_avatars"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     for (const char *font : {kPopupTitleFont, kPopupBodyFont, kPopupOwnedFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
@@ -132,7 +132,7 @@ CBasePositionableObject *CBuyOneUseTowerPopup::BuildTowerPanel()
             m_flare->SetShown(false);
             glow->AddChild(m_flare);
         }
-        auto *avatar = new CSprite(m_pTextureManager->GetSpriteInfoPtr("shop_towers", typeName + "_avatar"));
+        auto *avatar = new CSprite(m_pTextureManager->GetSpriteInfoPtr("basic_avatars", typeName + "_avatar"));
         avatar->SetScale(0.9f, 0.9f);
         glow->AddChild(avatar);
     }

@@ -10,17 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace DecalShopItemDetail
-{
-float QuadInOut(float t) { return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t); }
-
-float BackOut(float t)
-{
-    constexpr float kOvershoot = 1.70158f;
-    const float u = t - 1.0f;
-    return u * u * ((kOvershoot + 1.0f) * u + kOvershoot) + 1.0f;
-}
-} // namespace DecalShopItemDetail
 
 CDecalShopItem::CDecalShopItem(std::string name, std::vector<std::string> sheets, bool isBundle, std::int32_t cost,
                                std::string productId, bool isLimitedEdition, CGameSystemPointers *systems)
@@ -91,23 +80,7 @@ void CDecalShopItem::Step(float dt)
 {
     if (m_AnimState == eIdle)
         return;
-    for (auto run = m_Running.begin(); run != m_Running.end();)
-    {
-        run->time += dt;
-        const float moving = std::max(0.0f, run->time - run->wait);
-        const float t = run->seconds > 0.0f ? std::min(1.0f, moving / run->seconds) : 1.0f;
-        const float eased = run->backOut ? DecalShopItemDetail::BackOut(t) : DecalShopItemDetail::QuadInOut(t);
-        const float scale = run->time < run->wait ? run->from : run->from + (run->to - run->from) * eased;
-        run->object->SetScale(scale, scale);
-        if (run->time >= run->wait + run->seconds)
-        {
-            if (m_AnimState == eHiding)
-                run->object->SetShown(false);
-            run = m_Running.erase(run);
-        }
-        else
-            ++run;
-    }
+    ShopScaleSteps::Advance(m_Running, dt, m_AnimState == eHiding);
     if (!m_Running.empty())
         return;
     if (m_AnimState == eShowing)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Screens/Generic/Menu/Store/ShopScaleSteps.h"
+
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 
 #include <boost/shared_ptr.hpp>
@@ -72,16 +74,7 @@ public:
     bool m_JustUnlocked = false;
 
 private:
-    struct SRun
-    {
-        CBasePositionableObject *object = nullptr;
-        float wait = 0.0f;
-        float seconds = 0.0f;
-        float from = 0.0f;
-        float to = 0.0f;
-        bool backOut = false;
-        float time = 0.0f;
-    };
+    using SRun = ShopScaleSteps::SStep;
     void StartShowAnimation();
     void Stream();
     void Step(float dt);

@@ -2,6 +2,8 @@
 
 #include "Game/Factories/TypeNames.h"
 #include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/UI/ParticleEmitterObject.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleParts.h"
 #include "Game/Managers/ProductCatalogue.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlipCard.h"
@@ -18,7 +20,6 @@
 
 namespace TowerShopItemsDetail
 {
-constexpr float kFlareSeconds = 0.6f;
 constexpr std::uint64_t kLowUpper = 0x7FFFFF;
 constexpr std::uint64_t kHighLower = (std::uint64_t {1} << 32) + 1;
 constexpr std::uint64_t kHighUpper = std::uint64_t {1} << 34;
@@ -43,7 +44,10 @@ std::string PriceOf(CStoreInterface *store, const std::string &productId)
 } // namespace TowerShopItemsDetail
 using namespace TowerShopItemsDetail;
 
-CTowerShopItem::CTowerShopItem(std::uint64_t towerType, STowerInfo *info) : m_towerType(towerType), m_info(info) {}
+CTowerShopItem::CTowerShopItem(std::uint64_t towerType, STowerInfo *info, CGameSystemPointers *pointers)
+    : m_towerType(towerType), m_info(info), m_pointers(pointers)
+{
+}
 
 void CTowerShopItem::Render(bool withChildren)
 {
@@ -59,46 +63,116 @@ CFlipCard *CTowerShopItem::GetCard() const
     return nullptr;
 }
 
+void CTowerShopItem::SetPieces(const STowerCardPieces &pieces)
+{
+    m_pieces = pieces;
+    m_running.clear();
+    // Growing pieces that were replaced: the new ones show whole.
+    if (m_animationState == 2)
+        m_animationState = 0;
+}
+
+void CTowerShopItem::AddStep(CBasePositionableObject *object, float wait, float seconds, bool grow)
+{
+    if (object == nullptr)
+        return;
+    SScaleStep step;
+    step.object = object;
+    step.wait = wait;
+    step.seconds = seconds;
+    step.from = grow ? 0.0f : 1.0f;
+    step.to = grow ? 1.0f : 0.0f;
+    step.backOut = grow;
+    object->SetScale(step.from, step.from);
+    m_running.push_back(step);
+}
+
+std::vector<float> CTowerShopItem::LetterWaits(float base)
+{
+    std::vector<float> waits;
+    for (std::size_t j = 0; j < m_pieces.letters.size(); ++j)
+        waits.push_back(base + kLetterStep * static_cast<float>(j % 5));
+    std::shuffle(waits.begin(), waits.end(), m_shuffle);
+    return waits;
+}
+
 void CTowerShopItem::PlayTierUpAnimation()
 {
     if (m_animationState != 0)
         return;
     m_animationState = 1;
+    m_running.clear();
+    for (std::size_t i = 0; i < m_pieces.groups.size(); ++i)
+        AddStep(m_pieces.groups[i], kGroupShrinkStep * static_cast<float>(i), kGroupShrink, false);
+    const std::vector<float> waits =
+        LetterWaits(kLetterShrinkWait + kGroupShrinkStep * static_cast<float>(m_pieces.groups.size()));
+    for (std::size_t j = 0; j < m_pieces.letters.size(); ++j)
+        AddStep(m_pieces.letters[j], waits[j], kLetterScale, false);
 }
+
+void CTowerShopItem::StartGrowing()
+{
+    m_animationState = 2;
+    m_running.clear();
+    if (CBasePositionableObject *flare = m_pieces.flare)
+    {
+        flare->SetShown(true);
+        flare->SetScale(1.0f, 1.0f);
+        if (auto *compound = dynamic_cast<CCompoundSprite *>(flare))
+            if (CAnimationSystem *animation = compound->GetAnimation())
+            {
+                animation->SetTime(0.0f, true);
+                animation->PlayToEnd(true);
+            }
+    }
+    const float cells = static_cast<float>(m_pieces.cells.size());
+    const float letterShare = kGroupLetterStep * static_cast<float>(m_pieces.letters.size() % 5);
+    for (std::size_t i = 0; i < m_pieces.groups.size(); ++i)
+        AddStep(m_pieces.groups[i], kGroupGrowWait + kGroupGrowStep * (cells + static_cast<float>(i)) + letterShare,
+                kGroupShrink, true);
+    const std::vector<float> waits = LetterWaits(kLetterGrowWait);
+    for (std::size_t j = 0; j < m_pieces.letters.size(); ++j)
+        AddStep(m_pieces.letters[j], waits[j], kLetterScale, true);
+    AddStep(m_pieces.recess, kRecessWait, kRecessGrow, true);
+    for (std::size_t i = 0; i < m_pieces.cells.size(); ++i)
+    {
+        CBasePositionableObject *cell = m_pieces.cells[i];
+        AddStep(cell, kCellWait + kCellStep * static_cast<float>(i), kCellGrow, true);
+        if (cell == nullptr || m_pointers == nullptr)
+            continue;
+        // The burst sits beside the cell, so that the cell's growing does not scale it.
+        CBasePositionableObject *holder = cell->GetParent() != nullptr ? cell->GetParent() : cell;
+        CParticleEmitterObject *sparkle = LobbyModuleParts::MakeSparkle(m_pointers);
+        sparkle->SetPosition(cell->GetPosition().x, cell->GetPosition().y);
+        sparkle->m_burstCountdown = kSparkleWait + kCellStep * static_cast<float>(i);
+        holder->AddChild(sparkle);
+    }
+}
+
 
 void CTowerShopItem::Process(const float &dt)
 {
     CBaseScrollerItem::Process(dt);
-    if (m_animationState == 1)
+    if (m_animationState == 1 || m_animationState == 2)
     {
-        // The rebuild replaces the flare with the new card's.
-        m_flare = nullptr;
-        if (m_refresh)
-            m_refresh(*this);
-        m_animationState = 2;
-        m_flareTime = 0.0f;
-        if (m_flare != nullptr)
+        ShopScaleSteps::Advance(m_running, dt, m_animationState == 1);
+        if (m_running.empty())
         {
-            m_flare->SetShown(true);
-            m_flare->SetScale(1.0f, 1.0f);
-            if (auto *compound = dynamic_cast<CCompoundSprite *>(m_flare))
-                if (CAnimationSystem *animation = compound->GetAnimation())
-                {
-                    animation->SetTime(0.0f, true);
-                    animation->PlayToEnd(true);
-                }
+            if (m_animationState == 2)
+                m_animationState = 0;
+            else
+            {
+                // The rebuilt front hands its pieces over through SetPieces.
+                if (m_refresh)
+                    m_refresh(*this);
+                StartGrowing();
+            }
         }
     }
-    else if (m_animationState == 2)
-    {
-        m_flareTime += dt;
-        if (m_flareTime >= kFlareSeconds)
-        {
-            m_animationState = 0;
-            if (m_flare != nullptr)
-                m_flare->SetShown(false);
-        }
-    }
+    if (CBasePositionableObject *flare = m_pieces.flare; flare != nullptr && flare->IsShown())
+        if (auto *compound = dynamic_cast<CCompoundSprite *>(flare))
+            if (CAnimationSystem *animation = compound->GetAnimation(); animation != nullptr && animation->GetState() == CAnimationSystem::eState_Stopped)
+                flare->SetShown(false);
     if (m_towerType == 0 && m_adAllowed)
     {
         CFlipCard *card = GetCard();

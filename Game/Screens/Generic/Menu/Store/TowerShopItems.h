@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Events/EventManager.h"
+#include "Game/Screens/Generic/Menu/Store/ShopScaleSteps.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
@@ -8,12 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 class CBaseButton;
 class CCompoundSpriteButton;
 class CFlipCard;
+class CGameSystemPointers;
 class CInput;
 class CPlayerProfileV1;
 class CPremiumItemsManager;
@@ -36,36 +39,89 @@ public:
     CBaseButton *m_button;
 };
 
-// One card of the tower deck: a tower (type 0: the free-medallions card) wrapped around its flip card. A tier-up
-// rebuilds the card's front through the refresh callback and plays the flare.
+// The pieces of a card front that pop during the tier-up animation, handed over by the card builders: the
+// letters of the exploded title, the cell recess (only when at most two tiers show as owned), the newly filled
+// tier cells, the text and button groups and the flare.
+struct STowerCardPieces
+{
+    std::vector<CBasePositionableObject *> letters;
+    CBasePositionableObject *recess = nullptr;
+    std::vector<CBasePositionableObject *> cells;
+    std::vector<CBasePositionableObject *> groups;
+    CBasePositionableObject *flare = nullptr;
+};
+
+// One card of the tower deck: a tower (type 0: the free-medallions card) wrapped around its flip card. The
+// tier-up animation shrinks the card's pieces, rebuilds the front through the refresh callback, then grows the
+// new pieces one after another with the flare and a burst of sparkles per new cell.
 class CTowerShopItem : public CBaseScrollerItem
 {
 public:
     using tRefresh = std::function<void(CTowerShopItem &)>;
 
-    CTowerShopItem(std::uint64_t towerType, STowerInfo *info);
+    // Phase 1 (seconds): group i waits i x kGroupShrinkStep and shrinks in kGroupShrink; letter j waits
+    // kLetterShrinkWait + kGroupShrinkStep x groups + kLetterStep x (j mod 5), the waits shuffled among the
+    // letters, and shrinks in kLetterScale.
+    static constexpr float kGroupShrinkStep = 0.15f;
+    static constexpr float kGroupShrink = 0.2f;
+    static constexpr float kLetterShrinkWait = 0.1f;
+    static constexpr float kLetterStep = 0.05f;
+    static constexpr float kLetterScale = 0.1f;
+    // Phase 2: group i waits kGroupGrowWait + kGroupGrowStep x (cells + i) + kGroupLetterStep x (letters mod 5)
+    // and grows in kGroupShrink; letter j waits kLetterGrowWait + kLetterStep x (j mod 5), shuffled; the recess
+    // waits kRecessWait; cell i waits kCellWait + kCellStep x i and bursts its sparkles kSparkleWait + kCellStep x
+    // i after the phase begins.
+    static constexpr float kGroupGrowWait = 1.5f;
+    static constexpr float kGroupGrowStep = 0.25f;
+    static constexpr float kGroupLetterStep = 0.1f;
+    static constexpr float kLetterGrowWait = 0.2f;
+    static constexpr float kRecessWait = 0.65f;
+    static constexpr float kRecessGrow = 0.15f;
+    static constexpr float kCellWait = 1.0f;
+    static constexpr float kCellStep = 0.4f;
+    static constexpr float kCellGrow = 0.15f;
+    static constexpr float kSparkleWait = 1.15f;
+
+    CTowerShopItem(std::uint64_t towerType, STowerInfo *info, CGameSystemPointers *pointers = nullptr);
 
     void Render(bool withChildren) override;
     void Process(const float &dt) override;
 
-    // Rebuilds the card (refresh callback) and shows the flare; ignored while animating.
+    // Phase 1 of the tier-up animation; ignored unless idle.
     void PlayTierUpAnimation();
     bool IsAnimating() const { return m_animationState != 0; }
     CFlipCard *GetCard() const;
+    // The card's new pieces (a rebuilt front); the steps running on the old ones stop.
+    void SetPieces(const STowerCardPieces &pieces);
+    // The pieces are no longer this item's (its card went to the upgrade deck).
+    void ForgetPieces() { SetPieces({}); }
+    const STowerCardPieces &GetPieces() const { return m_pieces; }
+
+    using SScaleStep = ShopScaleSteps::SStep;
+    const std::vector<SScaleStep> &GetRunningSteps() const { return m_running; }
 
     std::uint64_t m_towerType;
     // The one-use tower's real-money product, empty otherwise.
     std::string m_productId;
     STowerInfo *m_info;
-    // 0 idle, 1 waiting for the rebuild, 2 showing the flare.
+    // 0 idle, 1 hiding the old pieces, 2 showing the new pieces.
     int m_animationState = 0;
-    float m_flareTime = 0.0f;
-    CBasePositionableObject *m_flare = nullptr;
     tRefresh m_refresh;
     // The free-medallions card's button of side 0.
     CSpriteChangeButton *m_freeMedallionsButton = nullptr;
     // Whether advertisements may be offered now (the free-medallions card turns to its greyed side when not).
     std::function<bool()> m_adAllowed;
+    CGameSystemPointers *m_pointers;
+
+private:
+    void StartGrowing();
+    void AddStep(CBasePositionableObject *object, float wait, float seconds, bool grow);
+    // Waits base + step x (j mod 5) for the letters, shuffled among them.
+    std::vector<float> LetterWaits(float base);
+
+    STowerCardPieces m_pieces;
+    std::vector<SScaleStep> m_running;
+    std::minstd_rand m_shuffle;
 };
 
 // One card of the upgrade deck: tier index 0..3 for tiers 1..4, its card and the tower item of its tower.

@@ -4,6 +4,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/AdHandler.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/TowerInfo.h"
 #include "Game/Factories/TypeNames.h"
@@ -29,6 +30,7 @@
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Font/ExplodedTextObject.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -52,7 +54,8 @@ constexpr const char *kShopFontC = "verodizu_30_grey_stroke";
 constexpr const char *kShopOwnedFont = "verodizu_22_grey_stroke";
 constexpr const char *kShopLobby = "lobby_screen";
 constexpr const char *kShopCardSheet = "shop_currency";
-constexpr const char *kShopAvatarSheet = "shop_towers";
+constexpr const char *kShopAvatarSheet = "basic_avatars";
+constexpr const char *kShopUpgradeSheet = "towers_almanac_upgrades";
 constexpr const char *kShopStoreFolder = "Assets/JSON/UILayout/Store/";
 // Store-item tags the store opens on.
 constexpr std::uint64_t kShopTowerTag = 1u << 7;
@@ -197,7 +200,8 @@ void CTowersShopScreen::RequestAssets()
     for (const char *font : {"verodizu_20", "verodizu_24", "verodizu_22_black_stroke", "verodizu_30_grey_stroke",
                              "verodizu_30_yellow_grey_stroke", "verodizu_22_grey_stroke"})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {"shared_sheet", "shared_screen", "lobby_screen", "basic_avatars", "shop_towers", "shop_currency"})
+    for (const char *sheet : {"shared_sheet", "shared_screen", "lobby_screen", "basic_avatars", "towers_almanac_upgrades",
+                              "shop_towers", "shop_currency"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 }
 
@@ -301,6 +305,10 @@ void CTowersShopScreen::Uninit()
     CObserver<ScreenResizedEvent>::Unsubscribe(m_pEventManager);
     for (const char *name : {"premiumTitle", "premiumPrice"})
         UnregisterText(name);
+    for (const std::string &name : m_titleNames)
+        UnregisterText(name);
+    m_titleNames.clear();
+    m_skinCycles.clear();
     CZorbsBaseScreen::Uninit();
     for (CBaseButton *button : m_ownButtons)
         RemoveButton(button);
@@ -381,7 +389,7 @@ CTowerShopItem *CTowersShopScreen::MakeFreeMedallionsItem()
 {
     if (m_pTextureManager == nullptr)
         return nullptr;
-    auto *item = new CTowerShopItem(0, nullptr);
+    auto *item = new CTowerShopItem(0, nullptr, m_pSystemPointers);
     const auto side = [&](bool active) {
         auto *root = new CBasePositionableObject();
         if (active)
@@ -431,7 +439,7 @@ CTowerShopItem *CTowersShopScreen::MakeFreeMedallionsItem()
 
 CTowerShopItem *CTowersShopScreen::MakeTowerItem(std::uint64_t type, STowerInfo *info)
 {
-    auto *item = new CTowerShopItem(type, info);
+    auto *item = new CTowerShopItem(type, info, m_pSystemPointers);
     item->m_refresh = [this](CTowerShopItem &refreshed) { RefreshTowerCard(refreshed); };
     const bool oneUse = info->upgrades[0].empty();
     CBasePositionableObject *front = oneUse ? BuildOneUseTowerCard(*item) : BuildTowerCardFront(*item, -1);
@@ -520,9 +528,96 @@ CBasePositionableObject *CTowersShopScreen::MakeCentredPrice(std::uint32_t price
     return group;
 }
 
+CBasePositionableObject *CTowersShopScreen::AddFlare(CBasePositionableObject *glow)
+{
+    SCompoundSprite *flareDef = m_pTextureManager->LoadCompound(kLayoutFolder, "purchase_item_flare.json", true);
+    if (flareDef == nullptr)
+        return nullptr;
+    auto *flare = new CCompoundSprite(CVec2(), flareDef, nullptr);
+    flare->SetScale(0.0f, 0.0f);
+    flare->SetShown(false);
+    glow->AddChild(flare);
+    return flare;
+}
+
+CBasePositionableObject *CTowersShopScreen::AddGroup(CBasePositionableObject *parent, float y, STowerCardPieces &pieces)
+{
+    auto *group = new CBasePositionableObject();
+    group->SetPosition(0.0f, y);
+    parent->AddChild(group);
+    pieces.groups.push_back(group);
+    return group;
+}
+
+CTextObject *CTowersShopScreen::AddExplodedTitle(CBasePositionableObject *parent, const std::string &text, float y,
+                                                 STowerCardPieces &pieces)
+{
+    boost::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kShopFontA) : nullptr;
+    auto *title = new CExplodedTextObject(font, text);
+    title->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    title->SetPosition(0.0f, y);
+    parent->AddChild(title);
+    title->RefreshVertices();
+    for (CTextObject *letter : title->GetCharacters())
+        pieces.letters.push_back(letter);
+    return title;
+}
+
+void CTowersShopScreen::AddSkinIcons(CBasePositionableObject *parent, const std::string &towerName)
+{
+    std::vector<CSprite *> icons;
+    const CPlayerProfileV1 *profile = Profile();
+    CProjectileSkinDataList *skins = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTowerSkinList : nullptr;
+    if (profile != nullptr && skins != nullptr)
+    {
+        const std::vector<std::string> &owned = profile->GetUnlocks().TowerSkinUnlocks;
+        for (std::uint32_t index = 0; index < skins->GetCount(); ++index)
+        {
+            const SProjectileSkinInfo *skin = skins->RecordAt(index);
+            if (skin == nullptr || skin->requiresTower != towerName ||
+                std::find(owned.begin(), owned.end(), skin->id) == owned.end() ||
+                !m_pTextureManager->HasSprite(kShopCardSheet, skin->smallIcon))
+                continue;
+            auto *icon = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopCardSheet, skin->smallIcon));
+            icon->SetPosition(kSkinIconX, kSkinIconY);
+            parent->AddChild(icon);
+            icons.push_back(icon);
+        }
+    }
+    // A rebuilt card's old icons go with its old front.
+    m_skinCycles.erase(towerName);
+    if (icons.size() < 2)
+        return;
+    for (CSprite *icon : icons)
+        icon->SetAlpha(0, CSprite::kAllCorners);
+    m_skinCycles[towerName] = SSkinCycle {icons, 0.0f};
+}
+
+void CTowersShopScreen::StepSkinCycles(float dt)
+{
+    for (auto &[name, cycle] : m_skinCycles)
+    {
+        const float period = kSkinIconSeconds * static_cast<float>(cycle.icons.size());
+        cycle.time = std::fmod(cycle.time + dt, period);
+        for (std::size_t k = 0; k < cycle.icons.size(); ++k)
+        {
+            const float local = cycle.time - kSkinIconSeconds * static_cast<float>(k);
+            float alpha = 0.0f;
+            if (local >= 0.0f && local < kSkinIconFade)
+                alpha = local / kSkinIconFade;
+            else if (local >= kSkinIconFade && local < kSkinIconSeconds - kSkinIconFade)
+                alpha = 1.0f;
+            else if (local >= kSkinIconSeconds - kSkinIconFade && local < kSkinIconSeconds)
+                alpha = (kSkinIconSeconds - local) / kSkinIconFade;
+            cycle.icons[k]->SetAlpha(static_cast<std::uint8_t>(std::lround(255.0f * alpha)), CSprite::kAllCorners);
+        }
+    }
+}
+
 CBasePositionableObject *CTowersShopScreen::BuildTowerCardFront(CTowerShopItem &item, int levelOverride)
 {
     auto *root = new CBasePositionableObject();
+    STowerCardPieces pieces;
     CPlayerProfileV1 *profile = Profile();
     const STowerInfo *info = item.m_info;
     const std::uint64_t type = item.m_towerType;
@@ -535,13 +630,7 @@ CBasePositionableObject *CTowersShopScreen::BuildTowerCardFront(CTowerShopItem &
     {
         auto *glow = new CCompoundSprite(CVec2(0.0f, -55.0f), glowDef, nullptr);
         root->AddChild(glow);
-        if (SCompoundSprite *flareDef = m_pTextureManager->LoadCompound(kLayoutFolder, "purchase_item_flare.json", true))
-        {
-            auto *flare = new CCompoundSprite(CVec2(), flareDef, nullptr);
-            flare->SetShown(false);
-            glow->AddChild(flare);
-            item.m_flare = flare;
-        }
+        pieces.flare = AddFlare(glow);
         glow->AddChild(new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopAvatarSheet, name + "_avatar")));
         auto *infoIcon = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopLobby, "white_info_icon"));
         infoIcon->SetPosition(57.0f, -27.0f);
@@ -549,12 +638,15 @@ CBasePositionableObject *CTowersShopScreen::BuildTowerCardFront(CTowerShopItem &
     }
     AddText(root, kShopFontC, DisplayName(type), 0.0f, -8.0f, 0.85f, 150.0f);
 
+    CTextObject *title = nullptr;
     if (level > 0)
     {
-        AddText(root, kShopFontA, StringHelper::Format("TIER %d", level), 0.0f, 16.0f);
+        title = AddExplodedTitle(root, StringHelper::Format("TIER %d", level), 16.0f, pieces);
         auto *recess = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopLobby, "tower_card_cell_recess"));
         recess->SetPosition(0.0f, 40.0f);
         root->AddChild(recess);
+        if (level <= 2)
+            pieces.recess = recess;
         const float slot = recess->GetWidth() / 4.0f;
         for (int cell = 0; cell < 4; ++cell)
         {
@@ -567,15 +659,15 @@ CBasePositionableObject *CTowersShopScreen::BuildTowerCardFront(CTowerShopItem &
                 auto *filled = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopLobby, "tower_card_cell"));
                 filled->SetPosition(x, 0.0f);
                 recess->AddChild(filled);
+                if (level < 3 || cell == level - 1)
+                    pieces.cells.push_back(filled);
             }
         }
         if (level == 4)
-            AddText(root, kShopFontA, "FULLY UPGRADED!", 0.0f, 80.0f, 0.9f);
+            AddText(AddGroup(root, 80.0f, pieces), kShopFontA, "FULLY UPGRADED!", 0.0f, 0.0f, 0.9f);
         else if (level < reachable)
         {
-            auto *group = new CBasePositionableObject();
-            group->SetPosition(0.0f, 78.0f);
-            root->AddChild(group);
+            CBasePositionableObject *group = AddGroup(root, 78.0f, pieces);
             CSpriteChangeButton *buy = MakeCardButton(group, "BuyLarge", "unlock_button_large", 0.0f);
             AddText(buy, kShopFontB, StringHelper::Format("Get Tier %d upgrades?", level + 1), 0.0f, -10.0f);
             CBasePositionableObject *price = MakeCentredPrice(GetTierPrice(info, static_cast<std::uint32_t>(level) + 1));
@@ -584,13 +676,14 @@ CBasePositionableObject *CTowersShopScreen::BuildTowerCardFront(CTowerShopItem &
         }
         else
         {
-            AddText(root, kShopFontB, "Next tier unlocks at:", 0.0f, 64.0f, 1.0f, 300.0f);
+            AddText(AddGroup(root, 64.0f, pieces), kShopFontB, "Next tier unlocks at:", 0.0f, 0.0f, 1.0f, 300.0f);
+            CBasePositionableObject *score = AddGroup(root, 86.0f, pieces);
             auto *points = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopLobby, "points_icon"));
-            points->SetPosition(-20.0f, 86.0f);
-            root->AddChild(points);
-            AddText(root, kShopFontC,
+            points->SetPosition(-20.0f, 0.0f);
+            score->AddChild(points);
+            AddText(score, kShopFontC,
                     StringHelper::Format("%d", static_cast<int>(GetTierRank(info, static_cast<std::uint32_t>(level) + 1))),
-                    15.0f, 86.0f);
+                    15.0f, 0.0f);
         }
     }
     else
@@ -598,7 +691,7 @@ CBasePositionableObject *CTowersShopScreen::BuildTowerCardFront(CTowerShopItem &
         const std::int32_t rank = GetTierRank(info, 1);
         if (profile != nullptr && rank > 0 && profile->GetBattleScore() < static_cast<std::uint64_t>(rank))
         {
-            AddText(root, kShopFontA, "Tower\nLocked!", 0.0f, 22.0f);
+            title = AddText(root, kShopFontA, "Tower\nLocked!", 0.0f, 22.0f);
             AddText(root, kShopFontB, "Tower unlocks at:", 0.0f, 56.0f, 1.0f, 300.0f);
             auto *points = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopLobby, "points_icon"));
             points->SetPosition(-20.0f, 82.0f);
@@ -607,14 +700,12 @@ CBasePositionableObject *CTowersShopScreen::BuildTowerCardFront(CTowerShopItem &
         }
         else
         {
-            AddText(root, kShopFontA, "Tower\nAvailable!", 0.0f, 22.0f);
+            title = AddExplodedTitle(root, "Tower\nAvailable!", 22.0f, pieces);
             int paid = 0;
             for (const STowerUpgradeGate &gate : info->upgradeGateway[0])
                 if (gate.rank != 0 || gate.xp != 0)
                     ++paid;
-            auto *group = new CBasePositionableObject();
-            group->SetPosition(0.0f, 78.0f);
-            root->AddChild(group);
+            CBasePositionableObject *group = AddGroup(root, 78.0f, pieces);
             CSpriteChangeButton *buy = MakeCardButton(group, "BuyLarge", "unlock_button_large", 0.0f);
             AddText(buy, kShopFontB, paid == 1 ? "Get all Tiers?" : "Get Tier 1 & 2 upgrades?", 0.0f, -10.0f);
             CBasePositionableObject *price = MakeCentredPrice(GetTierPrice(info, 1));
@@ -622,31 +713,33 @@ CBasePositionableObject *CTowersShopScreen::BuildTowerCardFront(CTowerShopItem &
             buy->AddChild(price);
         }
     }
+    // The title of the tower's card, read by tools and tests; the old front goes after the new one registers.
+    const std::string titleName = kTierTextPrefix + name;
+    RegisterText(titleName, title);
+    if (std::find(m_titleNames.begin(), m_titleNames.end(), titleName) == m_titleNames.end())
+        m_titleNames.push_back(titleName);
+    AddSkinIcons(root, name);
     if (profile != nullptr && AnyTierNew(*profile, name))
     {
         auto *banner = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopLobby, "new_banner"));
         banner->SetPosition(-60.0f, -90.0f);
         root->AddChild(banner);
     }
+    item.SetPieces(pieces);
     return root;
 }
 
 CBasePositionableObject *CTowersShopScreen::BuildOneUseTowerCard(CTowerShopItem &item)
 {
     auto *root = new CBasePositionableObject();
+    STowerCardPieces pieces;
     const std::uint64_t type = item.m_towerType;
     const std::string name = TowerName(type);
     if (SCompoundSprite *glowDef = m_pTextureManager->LoadCompound(kLayoutFolder, "towers_bg_glow_complete.json", true))
     {
         auto *glow = new CCompoundSprite(CVec2(0.0f, -55.0f), glowDef, nullptr);
         root->AddChild(glow);
-        if (SCompoundSprite *flareDef = m_pTextureManager->LoadCompound(kLayoutFolder, "purchase_item_flare.json", true))
-        {
-            auto *flare = new CCompoundSprite(CVec2(), flareDef, nullptr);
-            flare->SetShown(false);
-            glow->AddChild(flare);
-            item.m_flare = flare;
-        }
+        pieces.flare = AddFlare(glow);
         auto *avatar = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopAvatarSheet, name + "_avatar"));
         avatar->SetScale(0.9f, 0.9f);
         glow->AddChild(avatar);
@@ -661,9 +754,7 @@ CBasePositionableObject *CTowersShopScreen::BuildOneUseTowerCard(CTowerShopItem 
                                               SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
     count->SetPosition(60.0f, -19.0f);
     root->AddChild(count);
-    auto *group = new CBasePositionableObject();
-    group->SetPosition(0.0f, 88.0f);
-    root->AddChild(group);
+    CBasePositionableObject *group = AddGroup(root, 88.0f, pieces);
     const SItemCostData *catalogue =
         OneUseItemOf(m_pSystemPointers != nullptr ? m_pSystemPointers->m_pPremiumItemsManager : nullptr, name);
     item.m_productId = catalogue != nullptr ? catalogue->ProductID : std::string();
@@ -679,6 +770,7 @@ CBasePositionableObject *CTowersShopScreen::BuildOneUseTowerCard(CTowerShopItem 
         TowerShopPurchases::GetOneUsePrice(item.m_info, price);
         buy->AddChild(MakeCentredPrice(price));
     }
+    item.SetPieces(pieces);
     return root;
 }
 
@@ -702,9 +794,15 @@ CBasePositionableObject *CTowersShopScreen::BuildUpgradeCard(const CTowerShopIte
         root->AddChild(panel);
         const std::size_t index = tier - 1;
         if (info != nullptr && index < info->upgrades[path].size())
-            AddText(root, kShopFontA, info->upgrades[path][index], 0.0f, y - 20.0f, 0.7f, 120.0f);
+            AddText(root, kShopFontA, info->upgrades[path][index], 25.0f, y - 22.0f, 0.7f, 120.0f);
         if (info != nullptr && index < info->upgradeDescriptions[path].size())
-            AddText(root, kShopFontB, info->upgradeDescriptions[path][index], 0.0f, y + 12.0f, 0.85f, 163.0f);
+            AddText(root, kShopFontB, info->upgradeDescriptions[path][index], 0.0f, y + 15.0f, 0.85f, 163.0f);
+        auto *box = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopLobby, "upgrade_icon_bg_box"));
+        box->SetPosition(-45.0f, y - 19.0f);
+        box->SetScale(0.9f, 0.9f);
+        root->AddChild(box);
+        if (info != nullptr && index < info->upgradeIconNames[path].size())
+            box->AddChild(new CSprite(m_pTextureManager->GetSpriteInfoPtr(kShopUpgradeSheet, info->upgradeIconNames[path][index])));
     }
     const bool unlocked = profile != nullptr && !profile->IsTowerLocked(type) && !profile->IsTowerUpgradeLocked(type, tier);
     if (unlocked)
@@ -808,6 +906,12 @@ CTowerShopItem *CTowersShopScreen::GetCentredTowerItem() const
 
 bool CTowersShopScreen::IsOverlayShown() const { return m_overlay != nullptr && m_overlay->IsShown(); }
 
+std::vector<CSprite *> CTowersShopScreen::GetSkinCycle(const std::string &towerName) const
+{
+    const auto found = m_skinCycles.find(towerName);
+    return found != m_skinCycles.end() ? found->second.icons : std::vector<CSprite *>();
+}
+
 void CTowersShopScreen::ClearNewMarks(std::uint64_t towerType)
 {
     CPlayerProfileV1 *profile = Profile();
@@ -825,6 +929,8 @@ void CTowersShopScreen::ClearNewMarks(std::uint64_t towerType)
     {
         profile->MarkDirty();
         profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new CNewItemsNotificationUpdated());
     }
 }
 
@@ -856,6 +962,7 @@ void CTowersShopScreen::Process(const GameTime &time)
 {
     const float dt = time.elapsed;
     m_root.ProcessAll(dt);
+    StepSkinCycles(dt);
     const float width = ScreenWidth();
     const float height = ScreenHeight();
 
@@ -1245,6 +1352,7 @@ void CTowersShopScreen::OpenUpgradeDeck(CBaseButton *button)
 
     // The tapped card stays in place while the tower deck slides away.
     item->RemoveChild(card);
+    item->ForgetPieces();
     m_centre->AddChild(card);
     m_movedCard = card;
     m_movedFrom = item;

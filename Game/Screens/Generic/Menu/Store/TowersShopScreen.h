@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class CDeck;
 class CFlashingButton;
 class CFlipCard;
 class CPlayerProfileV1;
+class CSprite;
 class CSpriteButton;
 class CSpriteChangeButton;
 struct STowerInfo;
@@ -45,10 +47,19 @@ public:
     static constexpr float kTransitionSeconds = 0.3f;
     static constexpr float kCloseDelaySeconds = 0.15f;
     static constexpr float kCardStep = 200.0f;
+    // The cards' art is 170 x 240: larger, a card would reach over the premium button and the corner buttons.
     static constexpr float kCardScale = 0.9f;
+    // Owned skins' icons on a tower card: each shows for kSkinIconSeconds, fading in and out over kSkinIconFade.
+    static constexpr float kSkinIconX = -52.0f;
+    static constexpr float kSkinIconY = -77.0f;
+    static constexpr float kSkinIconSeconds = 3.0f;
+    static constexpr float kSkinIconFade = 0.5f;
     // The deck's centre above the screen's.
     static constexpr float kCentreY = -30.0f;
     static constexpr float kPremiumRefreshSeconds = 0.5f;
+    // A tower card's title ("TIER %d", "Tower\nLocked!", "Tower\nAvailable!") is a named text: this prefix and the
+    // internal tower name.
+    static constexpr const char *kTierTextPrefix = "tier_";
     // A premium purchase whose answer never comes unlocks the screen after this long.
     static constexpr float kPurchaseTimeoutSeconds = 60.0f;
 
@@ -121,6 +132,8 @@ public:
     const std::string &GetFocusTower() const { return m_focusTower; }
     // Runs the premium button's choice for a tower again (the product, texts and sale look).
     void UpdatePremiumButton(std::uint64_t towerType);
+    // The skin icons taking turns on a tower's card, by internal tower name (only towers with two or more).
+    std::vector<CSprite *> GetSkinCycle(const std::string &towerName) const;
     // Seconds a premium purchase has been waiting for its answer; negative when none waits.
     float GetPurchaseWait() const { return m_purchaseWait; }
 
@@ -133,6 +146,15 @@ private:
     CBasePositionableObject *BuildOneUseTowerCard(CTowerShopItem &item);
     CBasePositionableObject *BuildUpgradeCard(const CTowerShopItem &item, std::uint32_t tier);
     CBasePositionableObject *MakeCentredPrice(std::uint32_t price);
+    // The flare of a card front, hidden at scale 0, on the glow.
+    CBasePositionableObject *AddFlare(CBasePositionableObject *glow);
+    // A holder of texts or buttons that pops during the tier-up animation.
+    CBasePositionableObject *AddGroup(CBasePositionableObject *parent, float y, STowerCardPieces &pieces);
+    CTextObject *AddExplodedTitle(CBasePositionableObject *parent, const std::string &text, float y,
+                                  STowerCardPieces &pieces);
+    // The tower's owned skins' icons; two or more take turns.
+    void AddSkinIcons(CBasePositionableObject *parent, const std::string &towerName);
+    void StepSkinCycles(float dt);
     CSpriteChangeButton *MakeCardButton(CBasePositionableObject *parent, const std::string &name, const std::string &sprite,
                                 float y, bool withDelegate = true);
     CTextObject *AddText(CBasePositionableObject *parent, const std::string &font, const std::string &text, float x,
@@ -214,6 +236,14 @@ private:
     CBaseButton *m_pressedOnFace = nullptr;
     int m_levelBeforePremium = -1;
     float m_purchaseWait = -1.0f;
+    struct SSkinCycle
+    {
+        std::vector<CSprite *> icons;
+        float time = 0.0f;
+    };
+    std::map<std::string, SSkinCycle> m_skinCycles;
+    // The names the tower cards' titles are registered under.
+    std::vector<std::string> m_titleNames;
     // Buttons registered with this screen, in registration order.
     std::vector<CBaseButton *> m_ownButtons;
 };
