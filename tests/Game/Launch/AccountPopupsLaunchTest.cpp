@@ -80,8 +80,16 @@ struct SAccountPopups
         menu = idle.Reach();
         if (menu != nullptr)
             CMainMenuScreen::SetSignInOrigin("");
+        assets = std::make_unique<CLogCapture>();
     }
-    ~SAccountPopups() { CMainMenuScreen::SetSignInOrigin(""); }
+    // Every sprite, sheet and layout the popups asked for was there.
+    ~SAccountPopups()
+    {
+        CMainMenuScreen::SetSignInOrigin("");
+        for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
+                                    "could not be loaded"})
+            EXPECT_EQ(assets->Count(missing), 0u) << missing;
+    }
     CUIDriver &driver() const { return *idle.run.driver; }
     CScreenManager *screens() const { return driver().GetGame().m_pScreenManager; }
     CGameSystemPointers *pointers() const { return driver().GetGame().GetSystemPointers(); }
@@ -114,6 +122,7 @@ struct SAccountPopups
 
     SIdleMenu idle;
     CMainMenuScreen *menu = nullptr;
+    std::unique_ptr<CLogCapture> assets;
 };
 
 // The blocker's scale along the driver's fixed steps: it grows in from 3.0 to 1.0 over 0.5 s (2x^2 - 4x + 3),
