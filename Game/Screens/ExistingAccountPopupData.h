@@ -11,7 +11,10 @@
 class SExistingAccountPopupData : public IScreenData
 {
 public:
+    // The search key the account was found under: the linked-service text ("gc_" + the service's user id).
     std::string userID;
+    // The linked-service text of the service to sign in with; userID when empty.
+    std::string provider;
     SPlayerStats stats;
     QXResponseUser user;
 };

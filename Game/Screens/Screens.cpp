@@ -65,6 +65,13 @@
 #include "Game/Screens/Generic/Game/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
+#include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
+#include "Game/Screens/Generic/Menu/Account/LinkAccountPopup.h"
+#include "Game/Screens/Generic/Menu/Account/LinkPromptPopup.h"
+#include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
+#include "Game/Screens/Generic/Menu/Account/QXLoginInputBlockingScreen.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
@@ -443,5 +450,19 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new TournamentRuleInfoPopup(bundle);
     if (className == "CTournamentGamePendingScreen")
         return new CTournamentGamePendingScreen(bundle);
+    if (className == "CQXLoginInputBlockingScreen")
+        return new CQXLoginInputBlockingScreen(bundle);
+    if (className == "CLoginScreen")
+        return new CLoginScreen(bundle);
+    if (className == "CSignInPopup")
+        return new CSignInPopup(bundle);
+    if (className == "CLinkAccountPopup")
+        return new CLinkAccountPopup(bundle);
+    if (className == "LinkPromptPopup")
+        return new LinkPromptPopup(bundle);
+    if (className == "CExistingAccountPopup")
+        return new CExistingAccountPopup(bundle);
+    if (className == "CAgeGatePromptPopup")
+        return new CAgeGatePromptPopup(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

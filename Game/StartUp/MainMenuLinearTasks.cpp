@@ -590,6 +590,7 @@ void SearchForExistingUser::HandleEvent(CPlayerStatsReceivedEvent *event, bool &
         m_searching = false;
         auto *data = new SExistingAccountPopupData();
         data->userID = m_foundUsers.begin()->first;
+        data->provider = m_foundUsers.begin()->first;
         data->user = m_foundUsers.begin()->second;
         data->stats = event->Stats;
         if (CEventManager *events = EventsOf(m_pointers))

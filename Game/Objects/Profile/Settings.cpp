@@ -12,6 +12,12 @@ bool SSettings::block_while_uploading = false;
 std::int32_t SSettings::max_upload_retries = 0;
 bool SSettings::show_help_on_failure = false;
 bool SSettings::reset_alien_profile = false;
+float SSettings::login_block_timeout_seconds = SSettings::kDefaultLoginBlockTimeout;
+
+float SSettings::LoginBlockTimeout()
+{
+    return login_block_timeout_seconds > 0.0f ? login_block_timeout_seconds : kDefaultLoginBlockTimeout;
+}
 
 void SSettings::Reset()
 {
@@ -20,12 +26,13 @@ void SSettings::Reset()
     max_upload_retries = 0;
     show_help_on_failure = false;
     reset_alien_profile = false;
+    login_block_timeout_seconds = kDefaultLoginBlockTimeout;
 }
 
 bool SSettings::ReadFromSKU(json_spirit::mObject settings, CGameSystemPointers *)
 {
     const auto before = std::make_tuple(attempt_create_account, block_while_uploading, max_upload_retries,
-                                        show_help_on_failure, reset_alien_profile);
+                                        show_help_on_failure, reset_alien_profile, login_block_timeout_seconds);
     JSON_PropertyReader reader;
     reader.properties = &settings;
     try
@@ -35,6 +42,7 @@ bool SSettings::ReadFromSKU(json_spirit::mObject settings, CGameSystemPointers *
         reader.TryRead("max_upload_retries", max_upload_retries);
         reader.TryRead("show_help_on_failure", show_help_on_failure);
         reader.TryRead("reset_alien_profile", reset_alien_profile);
+        reader.TryRead("login_block_timeout_seconds", login_block_timeout_seconds);
     }
     catch (const JSON_PropertyException &error)
     {
@@ -44,6 +52,6 @@ bool SSettings::ReadFromSKU(json_spirit::mObject settings, CGameSystemPointers *
         return false;
     }
     return before != std::make_tuple(attempt_create_account, block_while_uploading, max_upload_retries,
-                                     show_help_on_failure, reset_alien_profile);
+                                     show_help_on_failure, reset_alien_profile, login_block_timeout_seconds);
 }
 } // namespace NProfile

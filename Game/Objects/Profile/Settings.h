@@ -22,8 +22,13 @@ struct SSettings
     static bool show_help_on_failure;
     // Copied into the player profile when a read changes the settings.
     static bool reset_alien_profile;
+    // Seconds the login input block waits for a login result before it lets the game go.
+    static float login_block_timeout_seconds;
+    static constexpr float kDefaultLoginBlockTimeout = 60.0f;
+    // The time-out in use: the default for a value that is not above 0.
+    static float LoginBlockTimeout();
 
-    // Reads the keys that are present, in order (the four above, then "reset_alien_profile"); true when any
+    // Reads the keys that are present, in order (the four above, then "reset_alien_profile" and "login_block_timeout_seconds"); true when any
     // value changed. A value of the wrong type
     // is logged and ends the read (values read before it stay) with false. The bundle is not used.
     static bool ReadFromSKU(json_spirit::mObject settings, CGameSystemPointers *pointers);

@@ -21,6 +21,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/Account/QXLoginInputBlockingScreen.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/SignInPopupData.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
@@ -81,14 +83,6 @@ struct SMatchmakingAtIdle
     CMainMenuScreen *menu = nullptr;
 };
 
-// Presses a button of a popup that reports to the screen by name, as the popup's own button would.
-void PressFor(IButtonDelegate *delegate, const char *name)
-{
-    CSpriteChangeButton button(nullptr, name, nullptr, "", false, 0.0f, 0.0f);
-    SButtonCB click(1, 0, eButtonEvent_Clicked, nullptr);
-    delegate->ButtonPressed(&button, click);
-}
-
 // Signed out, a private match waiting for its invitations asks for a sign-in once; its sign-in button offline
 // says so, online starts the sign-in over everything; a login that opens the session closes the prompt and
 // resumes the wait, while a failed one leaves the prompt to back out with.
@@ -112,18 +106,16 @@ TEST(MatchmakingLaunch, APrivateMatchSignedOutAsksForASignInThatResumesTheSearch
     ASSERT_EQ(manager->GetState(), CMatchmakingManager::eCheckForInvites);
     ASSERT_TRUE(at.idle.run.RunUntil(
         [&] { return at.screens()->FindChildScreen(CVeLOMatchmakingScreen::kSignInPopupName) != nullptr; }));
-    auto *prompt = dynamic_cast<CStandInScreen *>(at.screens()->FindChildScreen(CVeLOMatchmakingScreen::kSignInPopupName));
+    auto *prompt = dynamic_cast<CSignInPopup *>(at.screens()->FindChildScreen(CVeLOMatchmakingScreen::kSignInPopupName));
     ASSERT_NE(prompt, nullptr);
     EXPECT_FLOAT_EQ(prompt->GetPriority(), -10.0f);
-    const auto *record = dynamic_cast<const SSignInPopupData *>(prompt->GetScreenData());
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->sTitle, "SIGN IN");
-    EXPECT_EQ(record->sButtonText, "SIGN IN");
-    EXPECT_EQ(record->sText, "To invite friends to private matches, you'll need to sign in to Tavrock.\n\nIt only takes "
-                             "a moment and also backs up your data and unlocks weekly leaderboards!");
-    EXPECT_EQ(record->sOrigin, "InviteFriends");
-    EXPECT_EQ(record->pCloudButtonDelegate, static_cast<IButtonDelegate *>(matchmaking));
-    EXPECT_FALSE(record->bCloseOnCloudButton);
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CVeLOMatchmakingScreen::kSignInPopupName, 600));
+    EXPECT_EQ(at.driver().ReadText(CVeLOMatchmakingScreen::kSignInPopupName, "title"), "SIGN IN");
+    EXPECT_EQ(at.driver().ReadText(CVeLOMatchmakingScreen::kSignInPopupName, "CloudConnect"), "SIGN IN");
+    EXPECT_EQ(at.driver().ReadText(CVeLOMatchmakingScreen::kSignInPopupName, "text"),
+              "To invite friends to private matches, you'll need to sign in to Tavrock.\n\nIt only takes "
+              "a moment and also backs up your data and unlocks weekly leaderboards!");
+    EXPECT_EQ(prompt->GetHandler(), static_cast<IButtonDelegate *>(matchmaking));
     EXPECT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Popup);
     at.driver().RunFrames(5);
     EXPECT_EQ(at.screens()->FindChildScreen(CVeLOMatchmakingScreen::kSignInPopupName),
@@ -134,25 +126,31 @@ TEST(MatchmakingLaunch, APrivateMatchSignedOutAsksForASignInThatResumesTheSearch
         EXPECT_FALSE(at.driver().SaveScreenshot("matchmaking_sign_in.png").empty());
     }
 
-    // Offline its sign-in button shows the connection alert over it.
+    // Offline its sign-in button shows the connection alert over it; the prompt stays (it does not close on
+    // its cloud button) and records where the sign-in came from.
+    CMainMenuScreen::SetSignInOrigin("");
     at.game().SetConnectivity(eREACH_NotReachable);
-    PressFor(record->pCloudButtonDelegate, "CloudConnect");
+    ASSERT_TRUE(at.driver().Tap(CVeLOMatchmakingScreen::kSignInPopupName, "CloudConnect"));
+    EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "SignInPopup:InviteFriends");
     EXPECT_EQ(matchmaking->GetLastError(), NMatchmakingScreen::eError_ConnectionIssue);
     ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
     EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "CONNECTION ISSUE");
     EXPECT_EQ(at.screens()->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
     CBaseScreen::MarkForClose(at.screens()->FindChildScreen(CAlertScreen::kName));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.screens()->FindChildScreen(CAlertScreen::kName) == nullptr; }));
+    ASSERT_EQ(at.screens()->FindChildScreen(CVeLOMatchmakingScreen::kSignInPopupName), static_cast<CBaseScreen *>(prompt));
+    EXPECT_EQ(prompt->GetPopupState(), CPopupScreenBase::ePopup_Open);
 
     // Online it blocks input until the login ends, opens the session and notes that the player started it.
     at.game().SetConnectivity(eREACH_WiFi);
     MainMenuFlags::cloudBackupPending = false;
-    PressFor(record->pCloudButtonDelegate, "CloudConnect");
+    ASSERT_TRUE(at.driver().Tap(CVeLOMatchmakingScreen::kSignInPopupName, "CloudConnect"));
     CBaseScreen *blocker = at.screens()->FindChildScreen("QXLoginInputBlockingScreen");
     ASSERT_NE(blocker, nullptr);
     EXPECT_FLOAT_EQ(blocker->GetPriority(), -20.0f);
     EXPECT_TRUE(MainMenuFlags::cloudBackupPending);
-    CBaseScreen::MarkForClose(blocker);
+    CQXLoginInputBlockingScreen::CloseOpenBlocker(at.screens());
+    CMainMenuScreen::SetSignInOrigin("");
 
     // A login that failed or changed nothing leaves the prompt; one that opened the session resumes the wait.
     for (int ignored : {0, 3, 6, 7})
@@ -192,11 +190,8 @@ TEST(MatchmakingLaunch, TheSignInPromptsLaterEndsTheSearch)
         manager->CheckForInvites([](const std::string &) {}, CMatchmakingBlueprint(), false);
     ASSERT_TRUE(at.idle.run.RunUntil(
         [&] { return at.screens()->FindChildScreen(CVeLOMatchmakingScreen::kSignInPopupName) != nullptr; }));
-    auto *prompt = dynamic_cast<CStandInScreen *>(at.screens()->FindChildScreen(CVeLOMatchmakingScreen::kSignInPopupName));
-    ASSERT_NE(prompt, nullptr);
-    const auto *record = dynamic_cast<const SSignInPopupData *>(prompt->GetScreenData());
-    ASSERT_NE(record, nullptr);
-    PressFor(record->pCloudButtonDelegate, "SignIn_Back");
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CVeLOMatchmakingScreen::kSignInPopupName, 600));
+    ASSERT_TRUE(at.driver().Tap(CVeLOMatchmakingScreen::kSignInPopupName, "SignIn_Back"));
     EXPECT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Outro);
     EXPECT_EQ(at.AdPromptState(), 0);
     EXPECT_TRUE(at.Gone());

@@ -420,8 +420,9 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
     ASSERT_NE(signIn, nullptr);
     EXPECT_FLOAT_EQ(signIn->GetPriority(), -10.0f);
     EXPECT_EQ(social->GetPageState(), CMenuSlidingPage::ePageIdle);
-    CBaseScreen::MarkForClose(signIn);
-    idle.run.driver->RunFrames(3);
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen("SignInPopup", 600));
+    ASSERT_TRUE(idle.run.driver->Tap("SignInPopup", "SignIn_Back"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen("SignInPopup") == nullptr; }));
 
     // The store opens over the darkened menu and, when left, the menu opens this page again.
     std::size_t mark = idle.menu->GetStateHistory().size();
@@ -714,14 +715,17 @@ TEST(MenuSubScreensLaunch, SettingsNotificationsSignInQueuesOnePostLoginAction)
     EXPECT_FLOAT_EQ(signIn->GetPriority(), -10.0f);
     EXPECT_TRUE(settings->IsAwaitingLogin());
 
-    // Its sign-in button offline: the alert over it, nothing else.
+    // Its sign-in button (tapped) offline: the alert over it, nothing else; the popup stays.
     game.SetConnectivity(eREACH_NotReachable);
-    CSpriteChangeButton cloud(nullptr, "CloudConnect", nullptr, "", false, 0.0f, 0.0f);
-    settings->HandleButton(&cloud);
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen("SignInPopup", 600));
+    EXPECT_EQ(idle.run.driver->ReadText("SignInPopup", "title"), "SIGN IN");
+    ASSERT_TRUE(idle.run.driver->Tap("SignInPopup", "CloudConnect"));
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), "NOT CONNECTED!");
     EXPECT_NE(screens->FindChildScreen("SignInPopup"), nullptr);
-    CBaseScreen::MarkForClose(screens->FindChildScreen(CAlertScreen::kName));
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen(CAlertScreen::kName, 600));
+    ASSERT_TRUE(idle.run.driver->Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlertScreen::kName) == nullptr; }));
     game.SetConnectivity(eREACH_WiFi);
 
     // A failed login changes nothing; the first completed one closes the popup and queues one action.

@@ -34,6 +34,8 @@
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Game/Screens/Generic/Menu/Account/QXLoginInputBlockingScreen.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/TransitionScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Game/Objects/UI/Deck/Deck.h"
@@ -508,8 +510,8 @@ TEST(RoomSelectLaunch, TheFreeCurrencyOfferBeforeABattleByItsAnswer)
 }
 
 // A room that needs an account, without a session: the sign-in popup with the room screen's texts, whose sign-in
-// button starts the login from the menu behind the input blocker, keeping an origin already recorded; offline it
-// only says so.
+// button (tapped) starts the login from the menu behind the input blocker, keeping an origin already recorded;
+// offline it only says so.
 TEST(RoomSelectLaunch, ARoomNeedingAnAccountAsksForASignInWhoseButtonLogsIn)
 {
     SRoomsAtIdle at({{"Copper", 0, 1, true}, {"Tin", 0, 2, false}});
@@ -518,23 +520,28 @@ TEST(RoomSelectLaunch, ARoomNeedingAnAccountAsksForASignInWhoseButtonLogsIn)
     ASSERT_NE(rooms, nullptr);
     CScreenManager *screens = at.driver().GetGame().m_pScreenManager;
     ASSERT_NE(QXSession::Instance()->GetState(), QXSessionStateOpen);
-    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomCopper"));
-    ASSERT_TRUE(at.idle.run.RunUntil([&] { return screens->FindChildScreen("SignInPopup") != nullptr; }));
+    const auto askForSignIn = [&] {
+        return at.driver().Tap(CRoomSelectScreen::kName, "RoomCopper") &&
+               at.idle.run.RunUntil([&] { return screens->FindChildScreen("SignInPopup") != nullptr; }) &&
+               at.driver().RunUntilPopupOpen("SignInPopup", 600);
+    };
+    ASSERT_TRUE(askForSignIn());
     CBaseScreen *popup = screens->FindChildScreen("SignInPopup");
     EXPECT_FLOAT_EQ(popup->GetPriority(), -10.0f);
-    auto *standIn = dynamic_cast<CStandInScreen *>(popup);
-    ASSERT_NE(standIn, nullptr);
-    auto *data = dynamic_cast<SSignInPopupData *>(standIn->GetScreenData());
+    auto *signIn = dynamic_cast<CSignInPopup *>(popup);
+    ASSERT_NE(signIn, nullptr);
+    const SSignInPopupData *data = rooms->GetSignInPopupData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data, rooms->GetSignInPopupData());
-    EXPECT_EQ(data->sTitle, "SIGN IN");
-    EXPECT_EQ(data->sText, "If you want to compete in the most prestigious arenas, you'll need to log in or create a "
-                           "Tavrock account.\n\nIt only takes a moment and backs up your data, unlocks tournaments, "
-                           "clans and leaderboards!");
-    EXPECT_EQ(data->sButtonText, "SIGN IN");
+    EXPECT_EQ(at.driver().ReadText("SignInPopup", "title"), "SIGN IN");
+    EXPECT_EQ(at.driver().ReadText("SignInPopup", "text"),
+              "If you want to compete in the most prestigious arenas, you'll need to log in or create a "
+              "Tavrock account.\n\nIt only takes a moment and backs up your data, unlocks tournaments, "
+              "clans and leaderboards!");
+    EXPECT_EQ(at.driver().ReadText("SignInPopup", "CloudConnect"), "SIGN IN");
     EXPECT_EQ(data->sOrigin, "CRoomSelectScreen");
     EXPECT_FALSE(data->bShowWeeklyBadges);
-    EXPECT_EQ(data->pCloudButtonDelegate, static_cast<IButtonDelegate *>(rooms));
+    EXPECT_TRUE(signIn->GetBadges().empty());
+    EXPECT_EQ(signIn->GetHandler(), static_cast<IButtonDelegate *>(rooms));
     // The entry is not remembered; the deck stays usable.
     EXPECT_TRUE(rooms->GetNextAction().empty());
     EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Running);
@@ -551,21 +558,33 @@ TEST(RoomSelectLaunch, ARoomNeedingAnAccountAsksForASignInWhoseButtonLogsIn)
         const char *origin;
     };
     const SCase cases[] = {
-        {"online", true, "", "CRoomSelectScreen"},
+        // The popup records itself as the origin before its handler starts the login.
+        {"online", true, "", "SignInPopup:CRoomSelectScreen"},
         {"online, an origin already recorded", true, "TutorialQuit", "TutorialQuit"},
         // Last: going off line while no alert stands would have the deck ask to reload.
-        {"offline", false, "", ""},
+        {"offline", false, "", "SignInPopup:CRoomSelectScreen"},
     };
-    CSpriteChangeButton cloud(nullptr, "CloudConnect", nullptr, "", false, 0.0f, 0.0f);
     for (const SCase &test : cases)
     {
         SCOPED_TRACE(test.label);
+        if (screens->FindChildScreen("SignInPopup") == nullptr)
+        {
+            ASSERT_TRUE(askForSignIn());
+            // The deck takes no answer while its cards still turn from the tap.
+            at.driver().RunFrames(60);
+        }
         MainMenuFlags::cloudBackupPending = false;
         CMainMenuScreen::SetSignInOrigin(test.recordedOrigin);
+        // The touch goes down while on line and is let go off line (for the offline case): the release, in the
+        // frame's input pass, opens the alert before the deck hears of the lost connection.
+        CBaseButton *cloud = at.driver().FindButton("SignInPopup", "CloudConnect");
+        ASSERT_NE(cloud, nullptr);
+        CVec2 centre;
+        cloud->GetWorldCentre(centre);
+        at.driver().PressAt(centre);
+        at.driver().RunFrames(1);
         at.game().SetConnectivity(test.online ? eREACH_WiFi : eREACH_NotReachable);
-        // The popup hands its sign-in button to its delegate.
-        SButtonCB click = PopupParts::ClickRecord();
-        data->pCloudButtonDelegate->ButtonPressed(&cloud, click);
+        at.driver().ReleaseAt(centre);
         at.driver().RunFrames(2);
         CBaseScreen *blocker = screens->FindChildScreen("QXLoginInputBlockingScreen");
         CBaseScreen *alert = screens->FindChildScreen(CAlertScreen::kName);
@@ -579,13 +598,18 @@ TEST(RoomSelectLaunch, ARoomNeedingAnAccountAsksForASignInWhoseButtonLogsIn)
         {
             EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "message"),
                       "Unable to detect an internet connection, please connect to a network and try again.");
+            ASSERT_TRUE(at.driver().RunUntilPopupOpen(CAlertScreen::kName, 600));
+            ASSERT_TRUE(at.driver().Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
         }
         EXPECT_EQ(MainMenuFlags::cloudBackupPending, test.online);
         EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), test.origin);
-        for (CBaseScreen *opened : {blocker, alert})
-            if (opened != nullptr)
-                CBaseScreen::MarkForClose(opened);
-        at.driver().RunFrames(2);
+        if (blocker != nullptr)
+            CQXLoginInputBlockingScreen::CloseOpenBlocker(screens);
+        ASSERT_TRUE(at.idle.run.RunUntil([&] {
+            return screens->FindChildScreen("QXLoginInputBlockingScreen") == nullptr &&
+                   screens->FindChildScreen(CAlertScreen::kName) == nullptr &&
+                   screens->FindChildScreen("SignInPopup") == nullptr;
+        }));
     }
     MainMenuFlags::cloudBackupPending = false;
     CMainMenuScreen::SetSignInOrigin("");

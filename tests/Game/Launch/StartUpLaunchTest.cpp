@@ -1,4 +1,6 @@
 #include "Game/Launch/StartUpRun.h"
+
+#include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
 #include "servers/WebAPI/LoopbackGuild.h"
@@ -49,16 +51,18 @@ TEST(StartUpLaunch, AFreshDeviceReachesReadyWithoutSigningIn)
     CEventManager *events = run.driver->GetGame().m_pEventManager;
     auto *offered = new SExistingAccountPopupData();
     offered->userID = "u-found";
+    offered->stats.Name = "Found";
     events->SendEvent(new COpenMenuPopupEvent("ExistingAccountPopup", -10, offered, false, true));
     events->SendEvent(
         new COpenMenuPopupEvent("ExistingAccountPopup", -10, new SExistingAccountPopupData(), true, true));
     run.driver->RunFrames(3);
     EXPECT_EQ(run.driver->GetGame().m_pScreenManager->CountScreensNamed("ExistingAccountPopup"), 1u);
-    auto *popup = dynamic_cast<CStandInScreen *>(run.driver->FindScreen("ExistingAccountPopup"));
-    ASSERT_NE(popup, nullptr);
-    auto *data = dynamic_cast<SExistingAccountPopupData *>(popup->GetScreenData());
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->userID, "u-found");
+    ASSERT_NE(dynamic_cast<CExistingAccountPopup *>(run.driver->FindScreen("ExistingAccountPopup")), nullptr);
+    EXPECT_EQ(run.driver->ReadText("ExistingAccountPopup", "name"), "\"Found\"");
+    // Its "No" closes it.
+    ASSERT_TRUE(run.driver->RunUntilPopupOpen("ExistingAccountPopup", 600));
+    ASSERT_TRUE(run.driver->Tap("ExistingAccountPopup", "No"));
+    EXPECT_TRUE(run.RunUntil([&] { return run.driver->FindScreen("ExistingAccountPopup") == nullptr; }, 60));
 }
 
 TEST(StartUpLaunch, ASignedInDeviceSignsInAndSkipsTheSearch)

@@ -391,4 +391,18 @@ TEST_F(CScreenFactoryTest, TheLoadingScreenIsBuiltAndFoundAsLoadingScreen)
     EXPECT_EQ(loading->GetName(), "LoadingScreen");
     EXPECT_NE(loading->GetFlags() & CBaseScreen::eFlag_BlocksInput, 0u);
 }
+
+TEST_F(CScreenFactoryTest, TheAccountScreensAreBuiltByTheirOwnClassesOnEveryDevice)
+{
+    for (const char *name : {"QXLoginInputBlockingScreen", "LoginScreen", "SignInPopup", "LinkAccountPopup",
+                             "LinkPromptPopup", "ExistingAccountPopup", "AgeGatePromptPopup"})
+        for (eUserInterfaceParadigm paradigm : {eUserInterfaceParadigm_Phone, eUserInterfaceParadigm_Tablet})
+        {
+            SCOPED_TRACE(name);
+            std::unique_ptr<CZorbsBaseScreen> screen(GetScreenForParadigm(name, paradigm, nullptr));
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(dynamic_cast<CStandInScreen *>(screen.get()), nullptr);
+            EXPECT_EQ(screen->GetName(), name);
+        }
+}
 }

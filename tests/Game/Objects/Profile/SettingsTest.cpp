@@ -55,3 +55,29 @@ TEST(ProfileSettings, ReadFromSKUTellsWhetherAValueChanged)
     EXPECT_FALSE(SSettings::ReadFromSKU(once, nullptr));
     SSettings::Reset();
 }
+
+TEST(ProfileSettings, TheLoginBlockTimeOutIsReadAndNotAboveZeroMeansTheDefault)
+{
+    using NProfile::SSettings;
+    struct Case
+    {
+        const char *text;
+        bool changed;
+        float timeout;
+    };
+    const Case cases[] = {
+        {"{}", false, 60.0f},
+        {"{\"login_block_timeout_seconds\":12.5}", true, 12.5f},
+        {"{\"login_block_timeout_seconds\":0}", true, 60.0f},
+        {"{\"login_block_timeout_seconds\":-3}", true, 60.0f},
+        {"{\"login_block_timeout_seconds\":\"soon\"}", false, 60.0f},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        SSettings::Reset();
+        EXPECT_EQ(SSettings::ReadFromSKU(ProfileSettingsTests::SettingsObject(c.text), nullptr), c.changed);
+        EXPECT_FLOAT_EQ(SSettings::LoginBlockTimeout(), c.timeout);
+    }
+    SSettings::Reset();
+}
