@@ -117,17 +117,13 @@ bool CPurchaseQueue::SettleFile()
 
 void CPurchaseQueue::SetAside()
 {
-    CFilePolicy &policy = m_fileIO->m_documentPolicy;
-    std::string name = kDamagedName;
-    for (int number = 1; m_fileIO->FileExists(name, policy) && number < 1000; ++number)
-        name = std::string(kDamagedName) + "." + std::to_string(number);
-    if (m_fileIO->FileExists(name, policy) || !m_fileIO->FileRename(kFileName, name, policy))
+    const std::string name = MoveFileAside(*m_fileIO, kFileName, kDamagedName, m_fileIO->m_documentPolicy);
+    if (name.empty())
     {
         // Left where it is: no write of this run may replace it.
         QX_PRINT("The damaged purchase queue could not be moved aside; it is kept as it is");
         return;
     }
-    m_fileIO->SyncFolderOf(name, policy);
     m_setAsideName = name;
     m_fileUnsettled = false;
     QX_PRINT("The purchase queue was damaged; it was moved aside as %s", name.c_str());

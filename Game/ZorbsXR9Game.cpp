@@ -53,6 +53,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSubmission.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/TransitionScreen.h"
@@ -139,6 +140,8 @@ CZorbsXR9Game::~CZorbsXR9Game()
 {
     // A device-id retrieval in flight queues on the event manager: it ends first.
     QXUniqueDeviceId::Wait();
+    // Score submissions still waiting stay in their file for the next start.
+    NLeaderboard::CloseSubmissionQueue();
     if (m_pPlatformObjects != nullptr)
     {
         m_pPlatformObjects->erase(ePlatformObject_GameCenter);
@@ -372,6 +375,9 @@ bool CZorbsXR9Game::LoadContent()
     // Purchases a crash left in the queue wait for the first replay; the store delivers unfinished ones again.
     m_purchaseQueue.SetFileIO(m_pFileIO);
     m_purchaseQueue.Load();
+    // Leaderboard scores not yet accepted are sent again by the retry of the frame step.
+    NLeaderboard::SetDataArchiveCheckFailed(m_sComputedDigest != m_sExpectedDigest);
+    NLeaderboard::OpenSubmissionQueue(m_pFileIO);
     if (m_pStoreInterface != nullptr)
     {
         m_pStoreInterface->AddDelegate(this);
@@ -897,15 +903,15 @@ void CZorbsXR9Game::ProcessClanChat(CChatSystemManager &chat, float frameTime)
 
 void CZorbsXR9Game::RetryLeaderboardSubmission()
 {
-    NLeaderboard::SPendingSubmission submission;
+    NLeaderboard::SScoreSubmission submission;
     if (!NLeaderboard::RetryPendingSubmission(m_pSystemPointers, submission))
         return;
     const std::pair<std::string, std::string> names = NLeaderboard::DescribeTargets(submission);
     AnalyticsEventBuilder retried("retriedLBScoreSubmission");
     retried.AddAnalyticsString("types", names.first)
         .AddAnalyticsString("sessions", names.second)
-        .AddAnalyticsInt("numFailures", submission.failureCount)
-        .AddAnalyticsInt("scoreToSubmit", submission.score);
+        .AddAnalyticsInt("numFailures", submission.retries)
+        .AddAnalyticsUInt64("scoreToSubmit", submission.score);
     QFAnalytics::Instance()->LogEvent(retried, true, 1, 2);
 }
 

@@ -95,3 +95,15 @@ SFileIOResult ReplaceFileContent(CBaseFileIO &fileIO, const std::string &name, c
     fileIO.FileDelete(temporary, policy);
     return result;
 }
+
+std::string MoveFileAside(CBaseFileIO &fileIO, const std::string &name, const std::string &aside,
+                          const CFilePolicy &policy)
+{
+    std::string target = aside;
+    for (int number = 1; fileIO.FileExists(target, policy) && number < 1000; ++number)
+        target = aside + "." + std::to_string(number);
+    if (fileIO.FileExists(target, policy) || !fileIO.FileRename(name, target, policy))
+        return std::string();
+    fileIO.SyncFolderOf(target, policy);
+    return target;
+}
