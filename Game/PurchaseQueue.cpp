@@ -74,24 +74,15 @@ bool CPurchaseQueue::SettleFile()
         return true;
     if (m_fileIO == nullptr)
         return false;
-    CFilePolicy &policy = m_fileIO->m_documentPolicy;
-    if (!m_fileIO->FileExists(kFileName, policy))
+    std::string text;
+    const eStoredFileRead read = ReadStoredFile(*m_fileIO, kFileName, m_fileIO->m_documentPolicy, text);
+    if (read == eStoredFileRead::Missing)
     {
         m_fileUnsettled = false;
         return true;
     }
-    std::string text;
-    bool read = false;
-    {
-        const std::unique_ptr<IFile> file(m_fileIO->OpenFile(kFileName, policy, eFileOpenMode::Read));
-        if (file)
-        {
-            read = file->ReadString(text);
-            file->Close(IFile::NoSync);
-        }
-    }
     // Unreadable now is not damaged: nothing is written over it until it reads.
-    if (!read)
+    if (read == eStoredFileRead::Unreadable)
         return false;
     std::vector<SQueuedProductInfo> fromFile;
     if (!ParseText(text, fromFile))

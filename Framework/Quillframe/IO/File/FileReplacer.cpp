@@ -107,3 +107,16 @@ std::string MoveFileAside(CBaseFileIO &fileIO, const std::string &name, const st
     fileIO.SyncFolderOf(target, policy);
     return target;
 }
+
+eStoredFileRead ReadStoredFile(CBaseFileIO &fileIO, const std::string &name, const CFilePolicy &policy,
+                               std::string &text)
+{
+    if (!fileIO.FileExists(name, policy))
+        return eStoredFileRead::Missing;
+    const std::unique_ptr<IFile> file(fileIO.OpenFile(name, policy, eFileOpenMode::Read));
+    if (!file)
+        return eStoredFileRead::Unreadable;
+    const bool read = file->ReadString(text);
+    file->Close(IFile::NoSync);
+    return read ? eStoredFileRead::Read : eStoredFileRead::Unreadable;
+}

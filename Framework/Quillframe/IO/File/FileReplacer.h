@@ -36,3 +36,14 @@ SFileIOResult ReplaceFileContent(CBaseFileIO &fileIO, const std::string &name, c
 // not be moved and stays where it is.
 std::string MoveFileAside(CBaseFileIO &fileIO, const std::string &name, const std::string &aside,
                           const CFilePolicy &policy);
+
+// How a file of the policy reads: missing, not readable now (which is not damage: it may read later), or read
+// whole into text.
+enum class eStoredFileRead
+{
+    Missing,
+    Unreadable,
+    Read,
+};
+eStoredFileRead ReadStoredFile(CBaseFileIO &fileIO, const std::string &name, const CFilePolicy &policy,
+                               std::string &text);
