@@ -108,16 +108,10 @@ bool CPurchaseQueue::SettleFile()
 
 void CPurchaseQueue::SetAside()
 {
-    const std::string name = MoveFileAside(*m_fileIO, kFileName, kDamagedName, m_fileIO->m_documentPolicy);
-    if (name.empty())
-    {
-        // Left where it is: no write of this run may replace it.
-        QX_PRINT("The damaged purchase queue could not be moved aside; it is kept as it is");
-        return;
-    }
-    m_setAsideName = name;
-    m_fileUnsettled = false;
-    QX_PRINT("The purchase queue was damaged; it was moved aside as %s", name.c_str());
+    // Left where it is when it cannot be moved: no write of this run may replace it.
+    m_setAsideName = MoveFileAside(*m_fileIO, kFileName, kDamagedName, m_fileIO->m_documentPolicy);
+    if (!m_setAsideName.empty())
+        m_fileUnsettled = false;
 }
 
 bool CPurchaseQueue::Append(SQueuedProductInfo element)

@@ -2,6 +2,7 @@
 
 #include "IO/File/BaseFileIO.h"
 #include "IO/File/FileCloser.h"
+#include "Platform/Shared/DebugStream.h"
 
 #include <memory>
 
@@ -103,8 +104,12 @@ std::string MoveFileAside(CBaseFileIO &fileIO, const std::string &name, const st
     for (int number = 1; fileIO.FileExists(target, policy) && number < 1000; ++number)
         target = aside + "." + std::to_string(number);
     if (fileIO.FileExists(target, policy) || !fileIO.FileRename(name, target, policy))
+    {
+        QX_PRINT("%s does not read and could not be moved aside; it is kept as it is", name.c_str());
         return std::string();
+    }
     fileIO.SyncFolderOf(target, policy);
+    QX_PRINT("%s does not read; it was moved aside as %s", name.c_str(), target.c_str());
     return target;
 }
 

@@ -32,8 +32,8 @@ SFileIOResult ReplaceFileContent(CBaseFileIO &fileIO, const std::string &name, c
                                  const CFilePolicy &policy, const std::string &content, bool *opened = nullptr);
 
 // Moves a file that does not read out of the way as aside (aside + ".N", the first free N below 1000, when that
-// name is taken), never over another file, and syncs the folder. The name it was moved to; empty when it could
-// not be moved and stays where it is.
+// name is taken), never over another file, and syncs the folder; either outcome is logged. The name it was moved
+// to; empty when it could not be moved and stays where it is.
 std::string MoveFileAside(CBaseFileIO &fileIO, const std::string &name, const std::string &aside,
                           const CFilePolicy &policy);
 

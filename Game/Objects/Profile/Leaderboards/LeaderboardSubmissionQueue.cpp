@@ -116,16 +116,10 @@ bool CLeaderboardSubmissionQueue::SettleFile()
 
 void CLeaderboardSubmissionQueue::SetAside()
 {
-    const std::string name = MoveFileAside(*m_fileIO, kFileName, kDamagedName, m_fileIO->m_documentPolicy);
-    if (name.empty())
-    {
-        // Left where it is: no write of this run may replace it.
-        QX_PRINT("Leaderboard: the damaged submission queue could not be moved aside; it is kept as it is");
-        return;
-    }
-    m_setAsideName = name;
-    m_fileUnsettled = false;
-    QX_PRINT("Leaderboard: the submission queue was damaged; it was moved aside as %s", name.c_str());
+    // Left where it is when it cannot be moved: no write of this run may replace it.
+    m_setAsideName = MoveFileAside(*m_fileIO, kFileName, kDamagedName, m_fileIO->m_documentPolicy);
+    if (!m_setAsideName.empty())
+        m_fileUnsettled = false;
 }
 
 bool CLeaderboardSubmissionQueue::Replace(SStoredSubmissionQueue queue)
