@@ -377,7 +377,10 @@ bool CZorbsXR9Game::LoadContent()
     m_purchaseQueue.Load();
     // Leaderboard scores not yet accepted are sent again by the retry of the frame step.
     NLeaderboard::SetDataArchiveCheckFailed(m_sComputedDigest != m_sExpectedDigest);
-    NLeaderboard::OpenSubmissionQueue(m_pFileIO);
+    {
+        std::random_device device;
+        NLeaderboard::OpenSubmissionQueue(m_pFileIO, StringHelper::Format("%08x%08x", device(), device()));
+    }
     if (m_pStoreInterface != nullptr)
     {
         m_pStoreInterface->AddDelegate(this);

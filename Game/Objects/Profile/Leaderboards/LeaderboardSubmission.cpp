@@ -15,7 +15,6 @@
 #include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <map>
 #include <utility>
@@ -62,10 +61,7 @@ SSubmissionState &Submissions()
 std::int64_t SubmissionNow()
 {
     const SSubmissionState &state = Submissions();
-    if (state.clock)
-        return state.clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return state.clock ? state.clock() : GetServerTime();
 }
 
 // Opens a queue kept in memory only when none was opened.
@@ -74,7 +70,7 @@ SSubmissionState &OpenedSubmissions()
     SSubmissionState &state = Submissions();
     if (!state.opened)
     {
-        state.queue.Load(nullptr);
+        state.queue.Load(nullptr, std::string());
         state.opened = true;
     }
     return state;
@@ -330,11 +326,11 @@ std::pair<std::string, std::string> DescribeTargets(const SScoreSubmission &subm
     return names;
 }
 
-void OpenSubmissionQueue(CBaseFileIO *files)
+void OpenSubmissionQueue(CBaseFileIO *files, const std::string &freshToken)
 {
     SSubmissionState &state = Submissions();
     ++state.generation;
-    state.queue.Load(files);
+    state.queue.Load(files, freshToken);
     state.opened = true;
     TakeHeldQueue(state);
 }

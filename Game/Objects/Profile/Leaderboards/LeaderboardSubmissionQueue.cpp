@@ -4,10 +4,8 @@
 #include "IO/File/FileReplacer.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Serialization/ArchiveUtilities.h"
-#include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
-#include <random>
 
 namespace NLeaderboard
 {
@@ -30,14 +28,6 @@ bool StoredSubmissionValid(const SStoredSubmission &submission)
            std::all_of(submission.boards.begin(), submission.boards.end(), boardValid);
 }
 
-// A token no earlier queue of this device is likely to have had.
-std::string NewQueueToken()
-{
-    std::random_device device;
-    const std::uint64_t high = device();
-    const std::uint64_t low = device();
-    return StringHelper::Format("%016llx", static_cast<unsigned long long>((high << 32) | low));
-}
 } // namespace
 
 bool CLeaderboardSubmissionQueue::ParseText(const std::string &text, SStoredSubmissionQueue &out)
@@ -67,7 +57,7 @@ bool CLeaderboardSubmissionQueue::SerializeText(const SStoredSubmissionQueue &qu
     return serialize_and_encrypt(queue, out);
 }
 
-void CLeaderboardSubmissionQueue::Load(CBaseFileIO *fileIO)
+void CLeaderboardSubmissionQueue::Load(CBaseFileIO *fileIO, const std::string &freshToken)
 {
     m_fileIO = fileIO;
     m_setAsideName.clear();
@@ -77,7 +67,7 @@ void CLeaderboardSubmissionQueue::Load(CBaseFileIO *fileIO)
     if (!SettleFile())
         QX_PRINT("Leaderboard: the submission queue could not be read; it is read again before the next write");
     if (m_queue.token.empty())
-        m_queue.token = NewQueueToken();
+        m_queue.token = freshToken.empty() ? std::string("local") : freshToken;
 }
 
 bool CLeaderboardSubmissionQueue::SettleFile()

@@ -77,8 +77,9 @@ public:
     static constexpr std::size_t kMaxFieldLength = 256;
     static constexpr std::size_t kMaxFileBytes = 1u << 20;
 
-    // Reads the file (a missing one is an empty queue); null file access: an empty queue kept in memory only.
-    void Load(CBaseFileIO *fileIO);
+    // Reads the file (a missing one is an empty queue); null file access: an empty queue kept in memory only. A
+    // queue that does not come from the file takes the fresh token, which no earlier queue may have had.
+    void Load(CBaseFileIO *fileIO, const std::string &freshToken);
     // A queue text: a save container or the plain document. False (out unchanged) for a text that does not read
     // whole, is past the limits, has a board type outside 0..9, a modifier outside 0..3, an id that is negative,
     // repeated, out of order or not below the next id, or no token.

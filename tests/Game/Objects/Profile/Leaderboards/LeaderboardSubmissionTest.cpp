@@ -105,8 +105,10 @@ protected:
         game->Game().SetConnectivity(2);
         game->Profile().EnableSaving();
         submitted.Subscribe(game->Game().m_pEventManager);
-        OpenSubmissionQueue(&files);
+        OpenSubmissionQueue(&files, FreshToken());
     }
+    // A token of its own for every opening.
+    std::string FreshToken() { return "fresh" + std::to_string(++opened); }
     // The program ends and starts again over the same folder.
     void Restart()
     {
@@ -146,6 +148,7 @@ protected:
     CLeaderboardLoopback web;
     ProfileSyncTests::CSyncGame::SObserver<CLeaderboardScoreSubmittedEvent> submitted;
     std::int64_t clockMS = 5000;
+    int opened = 0;
 };
 
 TEST_F(LeaderboardSubmissionTest, TheBoardsOfAMatchPerRoomKindAndOpponent)
@@ -464,8 +467,9 @@ TEST_F(LeaderboardSubmissionTest, RefusedSubmissionsSurviveARestartAndGoOnceInId
     }
     const std::vector<SWebAPICall> sets = Sets();
     ASSERT_EQ(sets.size(), 2u);
-    EXPECT_EQ(IdOf(SubmissionOf(sets[0])), 0);
-    EXPECT_EQ(IdOf(SubmissionOf(sets[1])), 1);
+    // The token and ids are the file's, as the first run made them.
+    EXPECT_EQ(SubmissionOf(sets[0]), "fresh1:0");
+    EXPECT_EQ(SubmissionOf(sets[1]), "fresh1:1");
     EXPECT_EQ(Held(kWorld), 2u);
     EXPECT_EQ(Held("ladder:S1:Rating"), 3u);
     // Ids go on from the file's: a new submission is not taken for an old one.
@@ -505,7 +509,7 @@ TEST_F(LeaderboardSubmissionTest, AFailedOrCutWriteAtEveryStepKeepsThePreviousFi
                 file->WriteString(previous, IFile::Sync);
                 file->Close(IFile::Sync);
             }
-            OpenSubmissionQueue(&files);
+            OpenSubmissionQueue(&files, FreshToken());
             files.StartCounting();
             files.Arm(step, fault);
             SubmitTypedScore(Pointers(), EType::WORLD, 3, ESetModifier::INCREMENT, "", "");
@@ -534,7 +538,7 @@ TEST_F(LeaderboardSubmissionTest, ADamagedQueueFileIsKeptAsideAndAnEmptyQueueUse
         file->Close(IFile::Sync);
     }
     CLogCapture log;
-    OpenSubmissionQueue(&files);
+    OpenSubmissionQueue(&files, "new-queue");
     EXPECT_TRUE(GetWaitingSubmissions().empty());
     const std::string aside = std::string(CLeaderboardSubmissionQueue::kDamagedName) + ".1";
     EXPECT_EQ(GetSubmissionQueue().GetSetAsideName(), aside);
@@ -544,7 +548,7 @@ TEST_F(LeaderboardSubmissionTest, ADamagedQueueFileIsKeptAsideAndAnEmptyQueueUse
               std::string("damaged ") + CLeaderboardSubmissionQueue::kDamagedName);
     SubmitTypedScore(Pointers(), EType::WORLD, 4, ESetModifier::INCREMENT, "", "");
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(IdOf(SubmissionOf(Sets().back())), 0);
+    EXPECT_EQ(SubmissionOf(Sets().back()), "new-queue:0") << "a new token: the server takes it for a new one";
     EXPECT_EQ(files.Contents(aside), std::string("damaged ") + CLeaderboardSubmissionQueue::kFileName);
 }
 

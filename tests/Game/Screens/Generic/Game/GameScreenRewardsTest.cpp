@@ -420,7 +420,7 @@ TEST_F(GameScreenRewards, AWinScoresOnTheLadderAndTheRoomAndAClanMemberEarnsRoun
         SCOPED_TRACE(c.what);
         CLeaderboardLoopback web;
         web.synced = true;
-        NLeaderboard::OpenSubmissionQueue(nullptr);
+        NLeaderboard::OpenSubmissionQueue(nullptr, "rewards");
         NLadder::SSettings::vSeasons = {{"Seventh", "e7", "Season7", static_cast<std::uint64_t>(web.nowMS) - 1000,
                                          static_cast<std::uint64_t>(web.nowMS) + 1000, "[]"}};
         delete m_side->m_pProfile;
