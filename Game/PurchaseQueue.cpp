@@ -74,24 +74,15 @@ bool CPurchaseQueue::SettleFile()
         return true;
     if (m_fileIO == nullptr)
         return false;
-    CFilePolicy &policy = m_fileIO->m_documentPolicy;
-    if (!m_fileIO->FileExists(kFileName, policy))
+    std::string text;
+    const eStoredFileRead read = ReadStoredFile(*m_fileIO, kFileName, m_fileIO->m_documentPolicy, text);
+    if (read == eStoredFileRead::Missing)
     {
         m_fileUnsettled = false;
         return true;
     }
-    std::string text;
-    bool read = false;
-    {
-        const std::unique_ptr<IFile> file(m_fileIO->OpenFile(kFileName, policy, eFileOpenMode::Read));
-        if (file)
-        {
-            read = file->ReadString(text);
-            file->Close(IFile::NoSync);
-        }
-    }
     // Unreadable now is not damaged: nothing is written over it until it reads.
-    if (!read)
+    if (read == eStoredFileRead::Unreadable)
         return false;
     std::vector<SQueuedProductInfo> fromFile;
     if (!ParseText(text, fromFile))
@@ -117,20 +108,10 @@ bool CPurchaseQueue::SettleFile()
 
 void CPurchaseQueue::SetAside()
 {
-    CFilePolicy &policy = m_fileIO->m_documentPolicy;
-    std::string name = kDamagedName;
-    for (int number = 1; m_fileIO->FileExists(name, policy) && number < 1000; ++number)
-        name = std::string(kDamagedName) + "." + std::to_string(number);
-    if (m_fileIO->FileExists(name, policy) || !m_fileIO->FileRename(kFileName, name, policy))
-    {
-        // Left where it is: no write of this run may replace it.
-        QX_PRINT("The damaged purchase queue could not be moved aside; it is kept as it is");
-        return;
-    }
-    m_fileIO->SyncFolderOf(name, policy);
-    m_setAsideName = name;
-    m_fileUnsettled = false;
-    QX_PRINT("The purchase queue was damaged; it was moved aside as %s", name.c_str());
+    // Left where it is when it cannot be moved: no write of this run may replace it.
+    m_setAsideName = MoveFileAside(*m_fileIO, kFileName, kDamagedName, m_fileIO->m_documentPolicy);
+    if (!m_setAsideName.empty())
+        m_fileUnsettled = false;
 }
 
 bool CPurchaseQueue::Append(SQueuedProductInfo element)

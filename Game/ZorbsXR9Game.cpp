@@ -55,6 +55,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Data/TournamentSeasonData.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSubmission.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -145,6 +146,8 @@ CZorbsXR9Game::~CZorbsXR9Game()
 {
     // A device-id retrieval in flight queues on the event manager: it ends first.
     QXUniqueDeviceId::Wait();
+    // Score submissions still waiting stay in their file for the next start.
+    NLeaderboard::CloseSubmissionQueue();
     if (m_pPlatformObjects != nullptr)
     {
         m_pPlatformObjects->erase(ePlatformObject_GameCenter);
@@ -378,6 +381,12 @@ bool CZorbsXR9Game::LoadContent()
     // Purchases a crash left in the queue wait for the first replay; the store delivers unfinished ones again.
     m_purchaseQueue.SetFileIO(m_pFileIO);
     m_purchaseQueue.Load();
+    // Leaderboard scores not yet accepted are sent again by the retry of the frame step.
+    NLeaderboard::SetDataArchiveCheckFailed(m_sComputedDigest != m_sExpectedDigest);
+    {
+        std::random_device device;
+        NLeaderboard::OpenSubmissionQueue(m_pFileIO, StringHelper::Format("%08x%08x", device(), device()));
+    }
     if (m_pStoreInterface != nullptr)
     {
         m_pStoreInterface->AddDelegate(this);
@@ -979,15 +988,15 @@ void CZorbsXR9Game::ProcessClanChat(CChatSystemManager &chat, float frameTime)
 
 void CZorbsXR9Game::RetryLeaderboardSubmission()
 {
-    NLeaderboard::SPendingSubmission submission;
+    NLeaderboard::SScoreSubmission submission;
     if (!NLeaderboard::RetryPendingSubmission(m_pSystemPointers, submission))
         return;
     const std::pair<std::string, std::string> names = NLeaderboard::DescribeTargets(submission);
     AnalyticsEventBuilder retried("retriedLBScoreSubmission");
     retried.AddAnalyticsString("types", names.first)
         .AddAnalyticsString("sessions", names.second)
-        .AddAnalyticsInt("numFailures", submission.failureCount)
-        .AddAnalyticsInt("scoreToSubmit", submission.score);
+        .AddAnalyticsInt("numFailures", submission.retries)
+        .AddAnalyticsUInt64("scoreToSubmit", submission.score);
     QFAnalytics::Instance()->LogEvent(retried, true, 1, 2);
 }
 

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SSettings::Reset();
     if (NGuild::SSettings::GetMedallionsPerKey() > NGuild::SSettings::kMaxMedallionsPerKey ||
         NGuild::SSettings::RandGuildDigits < 1 || NGuild::SSettings::RandGuildDigits > NGuild::SSettings::kMaxRandGuildDigits ||
-        NLadder::SSettings::GetScoreMultiplier() > NLadder::SSettings::kMaxScoreMultiplier)
+        NLadder::SSettings::iScoreMultiplier < 1 || NLadder::SSettings::iScoreMultiplier > NLadder::SSettings::kMaxScoreMultiplier ||
+        NLadder::SSettings::iScoreMinimum < 0 || NLadder::SSettings::iScoreMinimum > NLadder::SSettings::kMaxScoreMinimum)
         std::abort();
     return 0;
 }

@@ -155,6 +155,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_guild->SetSessionResolver(userOf);
     m_searchStore->SetSessionResolver(userOf);
     m_pubSub->SetSessionResolver(userOf);
+    m_leaderboard->SetSessionResolver(userOf);
     CLoopbackGuild *guild = m_guild.get();
     m_pubSub->SetClanMembership([guild](const std::string &user) { return guild->IsClanMemberLocked(user); });
     m_matchmaker->SetProviderOwnership([login](const std::string &session, const std::string &id)

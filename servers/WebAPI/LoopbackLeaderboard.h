@@ -8,11 +8,15 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
-// The leaderboard calls of the loopback web API: "/leaderboard/set/multi" stores scores ("max" keeps the
-// higher one, anything else replaces) and answers what each leaderboard now holds; "/leaderboard/ranks/multi"
+// The leaderboard calls of the loopback web API: "/leaderboard/set/multi" stores scores ("max" and
+// "NO_DECREASE" keep the higher one, "INCREMENT" adds, "DECREMENT" subtracts down to 0, anything else replaces)
+// for the entry's user, or the session's user when the entry names none, and answers what each leaderboard now
+// holds. An INCREMENT or DECREMENT with a "submissionID" already applied for that user and leaderboard is not
+// applied again (a client's retry of a submission whose answer it lost); "/leaderboard/ranks/multi"
 // ranks the asked users by score, highest first; "/leaderboard/epoch" names a template's period counted back
 // by the offset from the current one with its times: the period number replaces the template's
 // "{{EPOCH_WEEK}}", else it follows the template after a '-'. With a clock the current period and the time spent
@@ -70,6 +74,16 @@ public:
     {
         return m_api.WithState([&] { return m_scores[leaderboardID][userID]; });
     }
+    // The id "/leaderboard/set/multi" answers as the one the submitted id resolves to (itself without one).
+    void ResolveAs(const std::string &submitted, const std::string &resolved)
+    {
+        m_api.WithState([&] { m_resolvedIDs[submitted] = resolved; });
+    }
+    // Who a session belongs to, for entries without a user.
+    void SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
+    {
+        m_api.WithState([&] { m_sessionUsers = std::move(resolver); });
+    }
 
 private:
     static json_spirit::mObject CallObject(const SWebAPICall &call)
@@ -120,19 +134,34 @@ private:
                 return BadRequest();
             const json_spirit::mObject &score = entry.get_obj();
             const std::string board = score.at("leaderboardID").get_str();
-            const std::string user = score.at("userID").get_str();
+            std::string user = score.at("userID").get_str();
+            if (user.empty() && m_sessionUsers)
+                user = m_sessionUsers(call.session);
             const uint64_t value = score.at("score").get_uint64();
+            const std::string modifier = score.at("setModifier").get_str();
+            const auto submission = score.find("submissionID");
+            const std::string submissionID =
+                submission != score.end() ? submission->second.get_str() : std::string();
             auto &stored = m_scores[board];
             const bool isNew = stored.count(user) == 0;
-            if (score.at("setModifier").get_str() != "max" || isNew || value > stored[user])
-                stored[user] = value;
+            const bool counted = modifier == "INCREMENT" || modifier == "DECREMENT";
+            const bool repeated = counted && !submissionID.empty() &&
+                                  !m_appliedSubmissions.insert(user + "\n" + board + "\n" + submissionID).second;
+            uint64_t &held = stored[user];
+            if (!repeated && modifier == "INCREMENT")
+                held += value;
+            else if (!repeated && modifier == "DECREMENT")
+                held = value > held ? 0 : held - value;
+            else if (!counted && ((modifier != "max" && modifier != "NO_DECREASE") || isNew || value > held))
+                held = value;
             json_spirit::mObject result;
             result["userID"] = user;
-            result["score"] = stored[user];
+            result["score"] = held;
             result["isNew"] = isNew;
             result["metadata"] = score.at("metadata").get_str();
             results[board] = result;
-            ids[board] = board;
+            const auto resolved = m_resolvedIDs.find(board);
+            ids[board] = resolved != m_resolvedIDs.end() ? resolved->second : board;
         }
         json_spirit::mObject answer;
         answer["results"] = results;
@@ -217,4 +246,8 @@ private:
     std::map<std::string, std::map<std::string, uint64_t>> m_scores;
     uint64_t m_currentPeriod = 10;
     std::function<uint64_t()> m_clock;
+    std::function<std::string(const std::string &)> m_sessionUsers;
+    std::map<std::string, std::string> m_resolvedIDs;
+    // user, leaderboard and submission id of every counted set applied
+    std::set<std::string> m_appliedSubmissions;
 };

@@ -438,8 +438,10 @@ TEST(ZorbsXR9GameSettings, ClanChatMessagesThatCameBackAreNoLongerTheGamesOwn)
 
 TEST(ZorbsXR9GameSettings, LeaderboardRetryNamesEveryTargetFollowedByACommaAndASpace)
 {
-    NLeaderboard::SPendingSubmission submission;
-    submission.targets = {{0, 0}, {2, 1}};
+    NLeaderboard::SScoreSubmission submission;
+    submission.leaderboards = {
+        NLeaderboard::SLeaderboardInfo(NLeaderboard::EType::FRIENDS, NLeaderboard::ESession::CURRENT, "", "", false),
+        NLeaderboard::SLeaderboardInfo(NLeaderboard::EType::WORLD, NLeaderboard::ESession::PREVIOUS, "", "", false)};
     EXPECT_EQ(NLeaderboard::DescribeTargets(submission),
               (std::pair<std::string, std::string>("FRIENDS, WORLD, ", "CURRENT, PREVIOUS, ")));
     EXPECT_EQ(NLeaderboard::DescribeTargets({}), (std::pair<std::string, std::string>()));

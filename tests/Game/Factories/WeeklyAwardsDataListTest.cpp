@@ -90,6 +90,20 @@ TEST(WeeklyAwardsDataList, AMistypedValueKeepsWhatCameBefore)
     EXPECT_TRUE(log.Contains("tokens")) << log.Text();
 }
 
+TEST(WeeklyAwardsDataList, TwoBandsNamedAlikeAssertAndTheLaterTakesTheName)
+{
+    CWeeklyAwardsDataList list(6);
+    CLogCapture log;
+    ASSERT_TRUE(list.LoadFromAwardString(
+        R"([{"name": "gold", "banding": 0, "medallions": 9}, {"name": "gold", "banding": 9, "medallions": 4}])"));
+    EXPECT_TRUE(log.Contains("A entry already exists in list (guild_standard) with that name (gold)!")) << log.Text();
+    ASSERT_NE(list.GetInfo("gold", false), nullptr);
+    EXPECT_EQ(list.GetInfo("gold", false)->medallions, 4);
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetInfo(0u)->medallions, 9);
+    EXPECT_EQ(list.GetInfo(1u)->medallions, 4);
+}
+
 TEST(WeeklyAwardsDataList, ListNamesFollowTheLeaderboardKind)
 {
     const char *const names[] = {"friends",        "local",      "global",    "ladder_rating", "", "guild_overall",

@@ -21,6 +21,11 @@ public:
           : api(secret), http(CCurlHttpRequestManager::Create()), counting(*http)
     {
         trusted = http->SetExtraTrustedCAFile(api.GetCAFile());
+        Install(environment);
+    }
+    // Makes the web API's endpoints reach this loopback (again, after something else set them).
+    void Install(int environment)
+    {
         QXEndpoints::SetHttpRequestManager(&counting);
         SQXWebAPISettings settings;
         settings.baseURL[environment] = api.GetBaseURL();

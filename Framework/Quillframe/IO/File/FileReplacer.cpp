@@ -2,6 +2,7 @@
 
 #include "IO/File/BaseFileIO.h"
 #include "IO/File/FileCloser.h"
+#include "Platform/Shared/DebugStream.h"
 
 #include <memory>
 
@@ -94,4 +95,33 @@ SFileIOResult ReplaceFileContent(CBaseFileIO &fileIO, const std::string &name, c
     }
     fileIO.FileDelete(temporary, policy);
     return result;
+}
+
+std::string MoveFileAside(CBaseFileIO &fileIO, const std::string &name, const std::string &aside,
+                          const CFilePolicy &policy)
+{
+    std::string target = aside;
+    for (int number = 1; fileIO.FileExists(target, policy) && number < 1000; ++number)
+        target = aside + "." + std::to_string(number);
+    if (fileIO.FileExists(target, policy) || !fileIO.FileRename(name, target, policy))
+    {
+        QX_PRINT("%s does not read and could not be moved aside; it is kept as it is", name.c_str());
+        return std::string();
+    }
+    fileIO.SyncFolderOf(target, policy);
+    QX_PRINT("%s does not read; it was moved aside as %s", name.c_str(), target.c_str());
+    return target;
+}
+
+eStoredFileRead ReadStoredFile(CBaseFileIO &fileIO, const std::string &name, const CFilePolicy &policy,
+                               std::string &text)
+{
+    if (!fileIO.FileExists(name, policy))
+        return eStoredFileRead::Missing;
+    const std::unique_ptr<IFile> file(fileIO.OpenFile(name, policy, eFileOpenMode::Read));
+    if (!file)
+        return eStoredFileRead::Unreadable;
+    const bool read = file->ReadString(text);
+    file->Close(IFile::NoSync);
+    return read ? eStoredFileRead::Read : eStoredFileRead::Unreadable;
 }

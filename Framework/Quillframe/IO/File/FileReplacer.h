@@ -30,3 +30,20 @@ SFileIOResult MoveFileOver(CBaseFileIO &fileIO, const std::string &from, const s
 // the rename. *opened is false when the temporary copy could not be opened for writing.
 SFileIOResult ReplaceFileContent(CBaseFileIO &fileIO, const std::string &name, const std::string &temporary,
                                  const CFilePolicy &policy, const std::string &content, bool *opened = nullptr);
+
+// Moves a file that does not read out of the way as aside (aside + ".N", the first free N below 1000, when that
+// name is taken), never over another file, and syncs the folder; either outcome is logged. The name it was moved
+// to; empty when it could not be moved and stays where it is.
+std::string MoveFileAside(CBaseFileIO &fileIO, const std::string &name, const std::string &aside,
+                          const CFilePolicy &policy);
+
+// How a file of the policy reads: missing, not readable now (which is not damage: it may read later), or read
+// whole into text.
+enum class eStoredFileRead
+{
+    Missing,
+    Unreadable,
+    Read,
+};
+eStoredFileRead ReadStoredFile(CBaseFileIO &fileIO, const std::string &name, const CFilePolicy &policy,
+                               std::string &text);

@@ -18,7 +18,9 @@
 class CBaseFileIO;
 class CGameSystemPointers;
 class CPlayerProfileV1;
+class CWeeklyAwardsDataList;
 struct QXError;
+struct RoomInfo;
 
 namespace NLeaderboard
 {
@@ -198,6 +200,10 @@ void FetchRanks(CGameSystemPointers *pointers, std::vector<SLeaderboardInfo> &qu
 void FetchRank(CGameSystemPointers *pointers, const SLeaderboardInfo &query);
 void OnRanksReceived(CGameSystemPointers *pointers, const std::vector<SLeaderboardInfo> &queries,
                      const QXError *error, const QXResponseLeaderboardRanksMulti &answer);
+// The entry's award band: the position of the first band whose highest rank reaches the entry's rank, -1 when
+// none does or the entry has no score or rank or is not valid. Nothing changes without bands.
+void AssignBanding(SEntry &entry, const CWeeklyAwardsDataList *bands);
+void AssignBandings(SLeaderboardInfo &info, const CWeeklyAwardsDataList *bands);
 // Drops the answers of the rank requests this service made; other users of the leaderboard module keep theirs.
 void CancelRequests();
 
@@ -209,6 +215,8 @@ struct SBundleSystems
     CEventManager *events = nullptr;
     CBaseFileIO *files = nullptr;
     std::int32_t connectivity = 0;
+    // The weekly-award lists by leaderboard type.
+    std::array<CWeeklyAwardsDataList *, kLeaderboardKindCount> weeklyAwardLists{};
 };
 using tBundleReader = SBundleSystems (*)(CGameSystemPointers *pointers);
 // Returns the reader installed before.
@@ -225,6 +233,8 @@ struct SServerClock
 void SetServerClock(SServerClock clock);
 // Whether the server time of the clock seam (else the web-API manager's) is synchronised.
 bool IsServerTimeSynced();
+// The server time of the clock seam (else the web-API manager's) in milliseconds.
+std::int64_t GetServerTime();
 // The extra of each epoch answer's time left, 0 to kEpochJitterMS - 1; empty: a spread fixed per device and week.
 void SetEpochJitter(std::function<std::int64_t()> jitter);
 
@@ -234,59 +244,90 @@ std::string GetTypeName(int type);
 // "CURRENT", "PREVIOUS", "NEXT", "SPECIFIED" for 0 to 3; "INVALID" for any other.
 std::string GetPeriodName(int period);
 
-// A failed score submission waiting to be sent again.
-struct SPendingSubmission
+// How the server combines a submitted score with the stored one.
+enum class ESetModifier : std::uint32_t
 {
-    struct STarget
-    {
-        std::int32_t type = 0;
-        std::int32_t period = 0;
-    };
-    std::int32_t failureCount = 0;
-    std::vector<STarget> targets;
-    std::int64_t score = 0;
+    NONE = 0,
+    NO_DECREASE = 1,
+    INCREMENT = 2,
+    DECREMENT = 3,
 };
-// Every target's type name and period name in order, each followed by ", " (so both end with it).
-std::pair<std::string, std::string> DescribeTargets(const SPendingSubmission &submission);
-// Resubmits the waiting failed submission and copies it out; false when none waits or a retry runs. No
-// submission is kept yet: always false.
-bool RetryPendingSubmission(CGameSystemPointers *pointers, SPendingSubmission &out);
+// "NONE", "NO_DECREASE", "INCREMENT", "DECREMENT"; "INVALID" for any other value.
+std::string GetSetModifierName(ESetModifier modifier);
 
-// Leaderboard kinds a finished match scores on.
+// The outcome of one score submission, with the set answer's two maps (empty for a refusal).
+class CLeaderboardScoreSubmittedEvent : public CLeaderboardEvent
+{
+public:
+    using CLeaderboardEvent::CLeaderboardEvent;
+
+    std::map<std::string, QXResponseLeaderboardScore> results;
+    std::map<std::string, std::string> leaderboardIDs;
+};
+
+// One score submission: its boards (only type and specific code matter), amount and modifier, and the id every
+// key is built from. The id is the same on every retry and after a restart.
+struct SScoreSubmission
+{
+    std::int32_t id = 0;
+    std::int32_t retries = 0; // error answers so far
+    std::vector<SLeaderboardInfo> leaderboards;
+    std::uint32_t score = 0;
+    ESetModifier setModifier = ESetModifier::NONE;
+    std::string leaderboardID;
+};
+// The text the server deduplicates the submission's counted sets by: the queue's token and the id.
+std::string SubmissionKey(const std::string &queueToken, std::int32_t id);
+
+// Every board's type name and period name in order, each followed by ", " (so both end with it).
+std::pair<std::string, std::string> DescribeTargets(const SScoreSubmission &submission);
+
+// The core of every submission: one "/leaderboard/set/multi" request for the boards, or a refusal kept for a
+// retry. retryID is -1 for a new submission, else the id of a waiting one, which is taken out and sent again
+// with its stored boards, amount, modifier and id. Every outcome is sent as a CLeaderboardScoreSubmittedEvent.
+// The score is clamped to 0..4294967295.
+void SubmitScores(CGameSystemPointers *pointers, std::vector<SLeaderboardInfo> leaderboards, std::int64_t score,
+                  ESetModifier modifier, std::string leaderboardID, int retryID = -1);
+void SubmitScore(CGameSystemPointers *pointers, const SLeaderboardInfo &leaderboard, std::int64_t score,
+                 ESetModifier modifier, std::string leaderboardID);
+// One board of the type (session CURRENT, not compiled) with the specific code (an open-tournament stage).
+void SubmitTypedScore(CGameSystemPointers *pointers, EType type, std::int64_t score, ESetModifier modifier,
+                      std::string leaderboardID, std::string specificCode);
+// The boards of a finished match: world, region and, unless the opponent is of the own clan, the clan boards
+// of the room's kind.
+void SubmitMatchScores(CGameSystemPointers *pointers, const RoomInfo *room, std::int64_t score,
+                       ESetModifier modifier, const std::string &opponentClanID);
+// Sends the waiting submission with the smallest id whose back-off has passed, when none is in flight, and
+// copies it out; false when none was sent. An in-flight one unanswered for kInFlightDeadlineMS waits again.
+bool RetryPendingSubmission(CGameSystemPointers *pointers, SScoreSubmission &out);
+// The answer to the submission's latest request.
+void OnScoresSubmitted(CGameSystemPointers *pointers, SScoreSubmission submission, const QXError *error,
+                       const QXResponseLeaderboardSetMulti &answer);
+
+// Leaderboard kinds of SLeaderboardRecord.
 constexpr std::int32_t kKind_World = 2;
 constexpr std::int32_t kKind_Ladder = 3;
 constexpr std::int32_t kKind_GuildOverall = 5;
 constexpr std::int32_t kKind_GuildStandard = 6;
 
-// A score for one leaderboard kind; the id names a leaderboard of the kind (a ladder season), empty for the
-// current one.
+// A score for one board of a kind: the id names the leaderboard every key is built from (a ladder season),
+// empty for the current week; the code is the board's text where its kind takes one (an open-tournament stage).
 struct SLeaderboardRecord
 {
+    SLeaderboardRecord() = default;
+    SLeaderboardRecord(std::int32_t boardKind, std::int64_t amount, std::string boardID = std::string(),
+                       std::string code = std::string(), ESetModifier how = ESetModifier::INCREMENT)
+        : kind(boardKind), score(amount), id(std::move(boardID)), specificCode(std::move(code)), modifier(how)
+    {
+    }
     bool operator==(const SLeaderboardRecord &) const = default;
 
     std::int32_t kind = 0;
     std::int64_t score = 0;
     std::string id;
+    std::string specificCode;
+    ESetModifier modifier = ESetModifier::INCREMENT;
 };
-
-// One submission: its records, and for a match's score the room and the opponent's clan id.
-struct SScoreSubmission
-{
-    bool operator==(const SScoreSubmission &) const = default;
-
-    std::vector<SLeaderboardRecord> records;
-    std::string room;
-    std::string opponentClan;
-};
-
-// Score submissions. Least form: no leaderboard service exists, so each submission is recorded, in order, for
-// the tests to read.
+// SubmitTypedScore with the record's fields.
 void SubmitScore(CGameSystemPointers *pointers, const SLeaderboardRecord &record);
-// Several records in one submission.
-void SubmitScores(CGameSystemPointers *pointers, const std::vector<SLeaderboardRecord> &records);
-// A won match's medallions on the world leaderboard, for the room and against the opponent's clan.
-void SubmitMatchScore(CGameSystemPointers *pointers, std::int64_t medallions, const std::string &room,
-                      const std::string &opponentClan);
-const std::vector<SScoreSubmission> &GetSubmittedScores();
-void ClearSubmittedScores();
 } // namespace NLeaderboard

@@ -1,5 +1,6 @@
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Networking/QXAPI/Modules/QXModuleLeaderboard.h"
 #include "Networking/QXAPI/QXError.h"
 #include "Networking/QXAPI/Impl/QXMessages.h"
@@ -139,5 +140,28 @@ void CancelRequests()
         if (const std::shared_ptr<bool> armed = request.lock())
             *armed = false;
     ArmedRankRequests().clear();
+}
+
+void AssignBanding(SEntry &entry, const CWeeklyAwardsDataList *bands)
+{
+    if (bands == nullptr || bands->GetCount() == 0)
+        return;
+    entry.banding = -1;
+    if (entry.score == -1 || entry.rank == -1 || !entry.valid)
+        return;
+    for (std::uint32_t position = 0; position < bands->GetCount(); ++position)
+    {
+        if (bands->RecordAt(position)->maximum >= entry.rank)
+        {
+            entry.banding = position;
+            return;
+        }
+    }
+}
+
+void AssignBandings(SLeaderboardInfo &info, const CWeeklyAwardsDataList *bands)
+{
+    for (SEntry &entry : info.entries)
+        AssignBanding(entry, bands);
 }
 } // namespace NLeaderboard

@@ -175,6 +175,11 @@ bool IsServerTimeSynced()
     return ServerTimeSynced();
 }
 
+std::int64_t GetServerTime()
+{
+    return ServerNow();
+}
+
 void SetEpochJitter(std::function<std::int64_t()> jitter)
 {
     State().jitter = std::move(jitter);

@@ -186,18 +186,16 @@ void CGameScreen::ApplyAchievementProgress(bool won, std::uint64_t scoreBefore, 
 void CGameScreen::AwardWinScoresAndKeys(std::uint32_t medallions, const RoomInfo *room)
 {
     CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
-    const NLadder::SActiveSeason season = NLadder::GetActiveSeason(m_pSystemPointers);
-    if (season.active)
-        NLeaderboard::SubmitScore(m_pSystemPointers,
-                                  {NLeaderboard::kKind_Ladder,
-                                   static_cast<std::int64_t>(medallions) *
-                                       static_cast<std::int64_t>(NLadder::SSettings::GetScoreMultiplier()),
-                                   season.id});
+    const NLadder::ActiveSeasonResult season = NLadder::GetActiveSeason();
+    if (season.found)
+        NLeaderboard::SubmitTypedScore(m_pSystemPointers, NLeaderboard::EType::LADDER_RATING,
+                                       static_cast<std::int64_t>(medallions) * NLadder::SSettings::iScoreMultiplier,
+                                       NLeaderboard::ESetModifier::INCREMENT, season.season.Id, std::string());
     const std::size_t local = static_cast<std::size_t>(m_matchSides.localSide);
     const std::string &clan = m_packet.players[local].stats.GuildID;
     const std::string &opponentClan = m_packet.players[local == 1 ? 0 : 1].stats.GuildID;
-    NLeaderboard::SubmitMatchScore(m_pSystemPointers, medallions, room != nullptr ? room->name : std::string(),
-                                   opponentClan);
+    NLeaderboard::SubmitMatchScores(m_pSystemPointers, room, medallions, NLeaderboard::ESetModifier::INCREMENT,
+                                    opponentClan);
     profile->AddMedallionWinsTotal(medallions);
     const std::uint32_t perKey = NGuild::SSettings::GetMedallionsPerKey();
     m_keysEarned = perKey == 0 ? 0u : medallions < perKey ? 1u : medallions / perKey;
@@ -220,8 +218,13 @@ void CGameScreen::AwardWinScoresAndKeys(std::uint32_t medallions, const RoomInfo
             m_keysEarned = static_cast<std::uint32_t>(std::min<std::int64_t>(
                 static_cast<std::int64_t>(m_keysEarned) + roundKeys, std::numeric_limits<std::uint32_t>::max()));
             const std::int64_t score = static_cast<std::int64_t>(perKey) * roundKeys;
-            NLeaderboard::SubmitScores(m_pSystemPointers, {{NLeaderboard::kKind_GuildOverall, score, {}},
-                                                           {NLeaderboard::kKind_GuildStandard, score, {}}});
+            const auto board = [](NLeaderboard::EType type) {
+                return NLeaderboard::SLeaderboardInfo(type, NLeaderboard::ESession::CURRENT, "", "", false);
+            };
+            NLeaderboard::SubmitScores(m_pSystemPointers,
+                                       {board(NLeaderboard::EType::GUILD_OVERALL),
+                                        board(NLeaderboard::EType::GUILD_STANDARD)},
+                                       score, NLeaderboard::ESetModifier::INCREMENT, std::string());
         }
     }
     // Open-tournament tokens of the room, times a running token event's factor.

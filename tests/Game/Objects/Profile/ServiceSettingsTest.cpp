@@ -25,7 +25,7 @@ TEST(ServiceSettings, OnlyWholeNumbersInRangeAreKept)
         const char *text;
         bool changed;
         std::uint32_t perKey;
-        std::uint32_t multiplier;
+        std::int64_t multiplier;
     };
     const Case cases[] = {
         {"{}", false, 50, 3},
@@ -36,21 +36,22 @@ TEST(ServiceSettings, OnlyWholeNumbersInRangeAreKept)
         {"{\"MedallionsPerKey\": 1000001, \"ScoreMultiplier\": 1001}", false, 50, 3},
         {"{\"MedallionsPerKey\": \"60\", \"ScoreMultiplier\": 2.5}", false, 50, 3},
         {"{\"MedallionsPerKey\": 9223372036854775807}", false, 50, 3},
+        {"{\"ScoreMultiplier\": 0}", false, 50, 3},
     };
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.text);
         NGuild::SSettings::SetMedallionsPerKey(50);
-        NLadder::SSettings::SetScoreMultiplier(3);
+        NLadder::SSettings::iScoreMultiplier = 3;
         const json_spirit::mObject section = ServiceSection(c.text);
         const bool clan = NGuild::SSettings::ReadFromSKU(section, nullptr);
         const bool ladder = NLadder::SSettings::ReadFromSKU(section, nullptr);
         EXPECT_EQ(clan || ladder, c.changed);
         EXPECT_EQ(NGuild::SSettings::GetMedallionsPerKey(), c.perKey);
-        EXPECT_EQ(NLadder::SSettings::GetScoreMultiplier(), c.multiplier);
+        EXPECT_EQ(NLadder::SSettings::iScoreMultiplier, c.multiplier);
     }
     NGuild::SSettings::SetMedallionsPerKey(0);
-    NLadder::SSettings::SetScoreMultiplier(1);
+    NLadder::SSettings::Reset();
 }
 // The clans switch starts off; only a bool changes it.
 TEST(ServiceSettings, TheClansSwitchTakesOnlyTrueOrFalse)

@@ -41,6 +41,8 @@ void Write(const QXMessageLeaderboardSetScore &request, json_spirit::mObject &ou
     out["metadata"] = request.metadata;
     out["expiresIn"] = request.expiresIn;
     out["userID"] = request.userID;
+    if (!request.submissionID.empty())
+        out["submissionID"] = request.submissionID;
 }
 
 void Write(const QXMessageLeaderboardSetMulti &request, json_spirit::mObject &out)

@@ -5,17 +5,29 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One score to set in one leaderboard.
 struct QXMessageLeaderboardSetScore
 {
+    QXMessageLeaderboardSetScore() = default;
+    QXMessageLeaderboardSetScore(std::string board, std::string modifier, uint64_t amount, std::string meta,
+                                 uint64_t expires, std::string user, std::string submission = std::string())
+        : leaderboardID(std::move(board)), setModifier(std::move(modifier)), score(amount), metadata(std::move(meta)),
+          expiresIn(expires), userID(std::move(user)), submissionID(std::move(submission))
+    {
+    }
+
     std::string leaderboardID;
     std::string setModifier; // how the server combines it with the stored score
     uint64_t score = 0;
     std::string metadata; // opaque text kept with the score
     uint64_t expiresIn = 0;
     std::string userID;
+    // The client's id of the submission, the same on every retry, so the server applies an INCREMENT or
+    // DECREMENT once; not sent when empty.
+    std::string submissionID;
 };
 
 // "/leaderboard/set/multi"

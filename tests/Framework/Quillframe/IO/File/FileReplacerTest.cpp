@@ -105,4 +105,35 @@ TEST(FileReplacer, SyncFolderOfNeedsTheFolder)
     EXPECT_TRUE(files.SyncFolderOf("sub/data.bin", files.m_documentPolicy));
     EXPECT_TRUE(files.SyncFolderOf("data.bin", files.m_documentPolicy));
 }
+
+TEST(FileReplacer, AFileMovedAsideTakesTheFirstFreeNameAndNeverAnotherFile)
+{
+    CFaultFileIO files;
+    WriteOld(files);
+    ASSERT_EQ(ReplaceFileContent(files, "data.bad", "data.tmp", files.m_documentPolicy, "earlier").code, 0);
+    EXPECT_EQ(MoveFileAside(files, "data.bin", "data.bad", files.m_documentPolicy), "data.bad.1");
+    EXPECT_EQ(files.Contents("data.bad"), "earlier");
+    EXPECT_EQ(files.Contents("data.bad.1"), "old content");
+    EXPECT_EQ(files.Contents("data.bin"), "<missing>");
+    // A rename that fails leaves the file where it is.
+    WriteOld(files);
+    files.StartCounting();
+    files.Arm(1, eFault::Fail);
+    EXPECT_EQ(MoveFileAside(files, "data.bin", "data.bad", files.m_documentPolicy), "");
+    EXPECT_EQ(files.Contents("data.bin"), "old content");
+}
+
+TEST(FileReplacer, AStoredFileIsMissingUnreadableForNowOrRead)
+{
+    CFaultFileIO files;
+    std::string text;
+    EXPECT_EQ(ReadStoredFile(files, "data.bin", files.m_documentPolicy, text), eStoredFileRead::Missing);
+    WriteOld(files);
+    files.StartCounting();
+    files.Arm(1, eFault::Fail); // the open
+    EXPECT_EQ(ReadStoredFile(files, "data.bin", files.m_documentPolicy, text), eStoredFileRead::Unreadable);
+    files.Disarm();
+    EXPECT_EQ(ReadStoredFile(files, "data.bin", files.m_documentPolicy, text), eStoredFileRead::Read);
+    EXPECT_EQ(text, "old content");
+}
 } // namespace FileReplacerTests

@@ -26,9 +26,12 @@ public:
 
     CLeaderboardLoopback() : client(kSecret, kEnvironment), board(client.api), geoIP(client.api)
     {
-        QXManager::Instance()->SetModuleRegistry(&registry);
-        QXManager::Instance()->Init(2, 5, kSecret, kEnvironment, nullptr, nullptr, nullptr, "iphoneos", {});
-        StoreSignedInSession("lb-user");
+        Connect();
+        // The signed-in session of StoreSignedInSession belongs to its user.
+        board.SetSessionResolver([](const std::string &session) {
+            const std::string prefix = "session-";
+            return session.rfind(prefix, 0) == 0 ? session.substr(prefix.size()) : std::string();
+        });
         NLeaderboard::SetServerClock({[this] { return nowMS; }, [this] { return synced; }});
         NLeaderboard::SetEpochJitter([] { return kJitterMS; });
         NLeaderboard::SSettings::Reset();
@@ -45,6 +48,15 @@ public:
         QXManager::Instance()->Init(0, 0, "", 4, nullptr, nullptr, nullptr, "", {});
     }
     CLeaderboardLoopback(const CLeaderboardLoopback &) = delete;
+    // The web API's live environment on this loopback and the signed-in session (again, after something else set
+    // the web API up).
+    void Connect()
+    {
+        client.Install(kEnvironment);
+        QXManager::Instance()->SetModuleRegistry(&registry);
+        QXManager::Instance()->Init(2, 5, kSecret, kEnvironment, nullptr, nullptr, nullptr, "iphoneos", {});
+        StoreSignedInSession("lb-user");
+    }
     CLeaderboardLoopback &operator=(const CLeaderboardLoopback &) = delete;
 
     // Answers are handed back until done holds (bounded).

@@ -21,6 +21,8 @@
 #include "Game/Objects/Zorbs/ZorbInfo.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardLoopback.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSubmission.h"
 #include "Support/FaultFileIO.h"
 #include "Support/MatchSide.h"
 
@@ -114,7 +116,6 @@ protected:
     {
         QFAnalytics::Instance()->SetEventSink(nullptr);
         NGuild::SSettings::SetMedallionsPerKey(0);
-        NLeaderboard::ClearSubmittedScores();
         m_side->m_pBattleCardList = nullptr;
         m_side->m_pGameCenterInterface = nullptr;
         m_side->m_pBankData[0] = nullptr;
@@ -381,38 +382,56 @@ TEST_F(GameScreenRewards, PowerXPCardsKeysAndSavesAcrossTheEdgeCases)
     m_rules.m_values.ghostModeGame = false;
 }
 
+// What the leaderboard service reaches of the test's bundle: its profile and files, online.
+NLeaderboard::SBundleSystems s_rewardSystems;
+NLeaderboard::SBundleSystems RewardSystems(CGameSystemPointers *)
+{
+    return s_rewardSystems;
+}
+
 TEST_F(GameScreenRewards, AWinScoresOnTheLadderAndTheRoomAndAClanMemberEarnsRoundKeys)
 {
     NGuild::SSettings::SetMedallionsPerKey(50);
-    NLadder::SSettings::SetScoreMultiplier(3);
-    NLadder::SetActiveSeason({true, "Season7"});
+    NLadder::SSettings::iScoreMultiplier = 3;
     SRewardRules &reward = m_rules.m_values.reward;
     reward.rewardKeysPerRound = 0.5f;
     reward.rewardKeysPerRoundCap = 3;
     reward.rewardKeysPerRoundMinRound = 5;
+    const NLeaderboard::tBundleReader previousReader = NLeaderboard::SetBundleReader(&RewardSystems);
     struct Case
     {
         const char *what;
         bool member;
-        const char *clan;
+        const char *clan; // the player's, in the profile and the match
         std::uint32_t keys;
+        std::uint64_t clanKeys; // on each of the clan's overall and standard boards
     };
     // A win of (100 + 20) x 2 + 7 (no life lost) = 247 medallions: 4 keys of 50; round 12 gives
     // min(0.5 x 8, 3) round keys.
     const Case cases[] = {
-        {"a clan member against another clan", true, "ClanA", 7},
-        {"no clan membership", false, "ClanA", 4},
-        {"against the player's own clan", true, "ClanB", 4},
+        {"a clan member against another clan", true, "ClanA", 7, 7},
+        {"no clan membership", false, "ClanA", 4, 0},
+        {"against the player's own clan", true, "ClanB", 4, 0},
     };
+    const std::string clanBoard = "guild:agg:raw:WeeklyMedallions:{{EPOCH_WEEK}}:";
     int match = 0;
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.what);
-        NLeaderboard::ClearSubmittedScores();
+        CLeaderboardLoopback web;
+        web.synced = true;
+        NLeaderboard::OpenSubmissionQueue(nullptr, "rewards");
+        NLadder::SSettings::vSeasons = {{"Seventh", "e7", "Season7", static_cast<std::uint64_t>(web.nowMS) - 1000,
+                                         static_cast<std::uint64_t>(web.nowMS) + 1000, "[]"}};
         delete m_side->m_pProfile;
         m_side->m_pProfile = NewProfile();
+        s_rewardSystems = {m_side->m_pProfile, nullptr, &m_files, 2, {}};
+        NLeaderboard::CCurrentLeaderboardIDEvent week(true, NLeaderboard::EError::NONE, "", "WeeklyMedallions:2712");
+        week.timeLeft = NLeaderboard::kPeriodMS;
+        week.receivedAt = web.nowMS;
+        Profile().OnCurrentLeaderboardID(week, false);
         if (c.member)
-            Profile().AddGuildMembership("ClanA", "The A", false);
+            Profile().AddGuildMembership(c.clan, "The clan", false);
         m_localClan = c.clan;
         std::unique_ptr<CGameScreen> screen = Open("K" + std::to_string(++match));
         CGameProfile played{SGameProfileSide{}};
@@ -425,20 +444,20 @@ TEST_F(GameScreenRewards, AWinScoresOnTheLadderAndTheRoomAndAClanMemberEarnsRoun
         ASSERT_EQ(medallions, 247u);
         EXPECT_EQ(screen->GetKeysEarned(), c.keys);
         EXPECT_EQ(Profile().m_levels.MedallionWinsTotal, 247u);
-        std::vector<NLeaderboard::SScoreSubmission> expected{
-            {{{NLeaderboard::kKind_Ladder, 741, "Season7"}}, "", ""},
-            {{{NLeaderboard::kKind_World, 247, ""}}, "Arena1", "ClanB"},
-        };
-        if (c.keys == 7)
-            expected.push_back(
-                {{{NLeaderboard::kKind_GuildOverall, 150, ""}, {NLeaderboard::kKind_GuildStandard, 150, ""}}, "", ""});
-        EXPECT_EQ(NLeaderboard::GetSubmittedScores(), expected);
+        // What the server received.
+        ASSERT_TRUE(web.Pump([] { return NLeaderboard::GetInFlightSubmissionCount() == 0; }));
+        EXPECT_EQ(web.board.GetScore("ladder:Season7:Rating", "lb-user"), 741u);
+        EXPECT_EQ(web.board.GetScore("WeeklyMedallions:{{EPOCH_WEEK}}", "lb-user"), 247u);
+        EXPECT_EQ(web.board.GetScore(clanBoard + c.clan, "lb-user"), c.clanKeys);
+        EXPECT_EQ(web.board.GetScore(clanBoard + "Standard:" + c.clan, "lb-user"), c.clanKeys);
+        EXPECT_TRUE(NLeaderboard::GetWaitingSubmissions().empty());
         screen.reset();
         m_side->m_pGameProfile = nullptr;
         m_side->m_pGameRules = &m_rules;
+        NLeaderboard::CloseSubmissionQueue();
     }
-    NLadder::SetActiveSeason({});
-    NLadder::SSettings::SetScoreMultiplier(1);
+    NLeaderboard::SetBundleReader(previousReader);
+    NLadder::SSettings::Reset();
 }
 
 // The end of a match adds its statistics to the bank's global tallies: plays and rounds once per match (by the

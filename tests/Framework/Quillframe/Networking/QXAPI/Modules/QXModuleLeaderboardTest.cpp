@@ -256,6 +256,45 @@ TEST_F(QXModuleLeaderboardTest, UnsafeIdsAreRefusedWithoutARequest)
     EXPECT_EQ(module->GetLeaderboardFileStatus(eLFK_BANDINGS, longest), eLFS_LOADED);
 }
 
+// The loopback service combines each set with the stored score by its modifier, and applies a counted set
+// (INCREMENT, DECREMENT) of one submission id once, however often it is sent.
+TEST_F(QXModuleLeaderboardTest, TheServiceCombinesByModifierAndCountsASubmissionOnce)
+{
+    struct Case
+    {
+        const char *modifier;
+        uint64_t score;
+        const char *submission;
+        uint64_t held; // after this set, from 10
+    };
+    const Case cases[] = {
+        {"INCREMENT", 5, "q:1", 15},   {"INCREMENT", 5, "q:1", 15},   {"INCREMENT", 5, "q:2", 20},
+        {"INCREMENT", 5, "", 25},      {"INCREMENT", 5, "", 30},      {"DECREMENT", 4, "q:3", 26},
+        {"DECREMENT", 4, "q:3", 26},   {"DECREMENT", 99, "q:4", 0},   {"NO_DECREASE", 7, "q:5", 7},
+        {"NO_DECREASE", 3, "q:6", 7},  {"NONE", 3, "q:7", 3},
+    };
+    const auto set = [this](const std::string &modifier, uint64_t score, const std::string &submission) {
+        QXMessageLeaderboardSetMulti request;
+        request.scores.push_back({"counted", modifier, score, "", 0, "u1", submission});
+        bool answered = false;
+        uint64_t held = 0;
+        module->SetMulti(request, [&](const QXError *error, QXResponseLeaderboardSetMulti response) {
+            EXPECT_EQ(error, nullptr);
+            held = response.results["counted"].score;
+            answered = true;
+        });
+        EXPECT_TRUE(Pump([&] { return answered; }));
+        return held;
+    };
+    set("NONE", 10, "");
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.modifier) + " " + std::to_string(c.score) + " " + c.submission);
+        EXPECT_EQ(set(c.modifier, c.score, c.submission), c.held);
+        EXPECT_EQ(service->GetScore("counted", "u1"), c.held);
+    }
+}
+
 TEST_F(QXModuleLeaderboardTest, RequestsReachTheServiceAndReadItsAnswers)
 {
     int answers = 0;
