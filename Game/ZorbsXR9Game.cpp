@@ -593,9 +593,12 @@ void CZorbsXR9Game::CreateGameSystems()
     tournamentProfile.setLastViewed = [bundle](bool open, std::uint64_t time) {
         bundle->m_pProfile->SetTournamentLastViewedTimestamp(open, time);
     };
-    // The open stage's score goes to its leaderboard under the stage's board key.
-    tournamentProfile.submitStageScore = [bundle](std::int64_t score, const std::string &board, const std::string &) {
-        NLeaderboard::SubmitScore(bundle, {static_cast<std::int32_t>(NLeaderboard::EType::OPEN_STAGE), score, board});
+    // The open stage's score goes to its season's leaderboard under the stage's board key. It is the stage's
+    // whole score, so it replaces the board's value instead of adding to it.
+    tournamentProfile.submitStageScore = [bundle](std::int64_t score, const std::string &board,
+                                                  const std::string &seasonId) {
+        NLeaderboard::SubmitTypedScore(bundle, NLeaderboard::EType::OPEN_STAGE, score, NLeaderboard::ESetModifier::NONE,
+                                       seasonId, board);
     };
     tournamentProfile.requestPlayerStats = [this, bundle](const std::string &playerId) {
         if (m_tournamentMatchEvents != nullptr && bundle->m_pProfile != nullptr)
