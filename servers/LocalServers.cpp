@@ -3,6 +3,7 @@
 #include "servers/Database/ServerDatabase.h"
 #include "servers/FixtureReplays.h"
 #include "servers/GameDocuments.h"
+#include "servers/Replays/LiveMatchIndex.h"
 #include "servers/Relay/LoopbackRelay.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackBank.h"
@@ -146,6 +147,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_leaderboard->SetClock([this] { return m_serverTimeMS.load(); });
     m_geoIP = std::make_unique<CLoopbackGeoIP>(*m_api);
     AddRecordedMatches(WallClockMS());
+    m_liveMatches = std::make_unique<CLiveMatchIndex>();
 
     // Every service knows a player by the session the login handed out.
     CLoopbackLogin *login = m_login.get();
@@ -225,6 +227,11 @@ void CLocalServers::RefreshControlState()
         matches.push_back(match.first);
     state["matches"] = matches;
     state["tickets"] = Tickets(*m_relay);
+    json_spirit::mArray running;
+    if (m_liveMatches)
+        for (const std::string &id : m_liveMatches->GetRunning())
+            running.push_back(id);
+    state["running"] = running;
     std::string text = json_spirit::write(json_spirit::mValue(state));
     m_api->WithState([&] { m_controlState = std::move(text); });
 }
@@ -238,6 +245,7 @@ void CLocalServers::Tick(uint64_t nowMS)
         m_matchmaker->SetServerTime(nowMS);
         m_serverTimeMS.store(nowMS);
     }
+    m_liveMatches->Refresh(m_matchmaker->GetMatchRecords(), *m_searchStore, nowMS);
     RefreshControlState();
 }
 
