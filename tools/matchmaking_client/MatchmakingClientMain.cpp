@@ -6,7 +6,7 @@
 //
 //   zg_matchmaking_client --env-file FILE --player NAME (--quick create|find | --create | --join ID |
 //                         --spectate ID | --accept-invite | --time) [--play] [--deadline SECONDS]
-//                         [--hold-at STATE] [--stop-at STATE]
+//                         [--hold-at STATE] [--stop-at STATE] [--map NAME]
 //
 // --hold-at: from that state on the matchmaking clock stands still and moves only by "advance" orders (until
 // "release"), so a time-out under test runs when the test says, not when a loaded machine gets there.
@@ -211,6 +211,7 @@ public:
     void HandleEvent(MatchmakingEvents::CMatchReadyEvent *event, bool &) override
     {
         ready = event->m_match;
+        map = event->m_map;
         Line("CMatchReadyEvent match=" + event->m_match.matchId + " host=" + (event->m_match.isHost ? "1" : "0") +
              " map=" + event->m_map + " opponent=" + event->m_opponentName);
     }
@@ -270,6 +271,7 @@ public:
     }
 
     std::optional<CMatchData> ready;
+    std::string map;
     std::string created;
     std::optional<CPrivateMatchInvite> invited;
     bool inMatch = false;
@@ -310,6 +312,8 @@ struct SArguments
     std::string coin;    // quick: "create" or "find"
     std::string matchID;
     bool play = false;
+    // The map a creator hosts ("Vorn" unless given).
+    std::string map = "Vorn";
     double deadlineSeconds = 60.0;
     std::string holdAt; // a matchmaking state's name
     std::string stopAt;
@@ -348,6 +352,8 @@ bool ParseArguments(int argc, char **argv, SArguments &out)
             out.request = "time";
         else if (flag == "--play")
             out.play = true;
+        else if (flag == "--map" && hasValue)
+            out.map = argv[++i];
         else if (flag == "--deadline" && hasValue)
             out.deadlineSeconds = std::atof(argv[++i]);
         else if (flag == "--hold-at" && hasValue)
@@ -382,7 +388,7 @@ int main(int argc, char **argv)
     if (!ParseArguments(argc, argv, arguments))
     {
         std::fprintf(stderr, "usage: %s --env-file FILE --player NAME (--quick create|find | --create | --join ID | "
-                             "--spectate ID | --accept-invite | --time) [--play] [--deadline SECONDS] "
+                             "--spectate ID | --accept-invite | --time) [--play] [--deadline SECONDS] [--map NAME] "
                              "[--hold-at STATE] [--stop-at STATE]\n",
                      argv[0]);
         return 2;
@@ -479,7 +485,7 @@ int main(int argc, char **argv)
         manager->SetConfiguration(matchmakingSettings);
 
         CMatchmakingBlueprint blueprint;
-        blueprint.map = "Vorn";
+        blueprint.map = arguments.map;
         blueprint.displayName = arguments.player;
         blueprint.roomCRC = 321;
         blueprint.accountUserID = userID;
@@ -590,6 +596,15 @@ int main(int argc, char **argv)
                 shown = manager->GetState();
                 const std::string name = GetMatchmakingStateName(shown);
                 Line("state " + name);
+                // As the match screen does once the match runs: this side's name (and the host's map) in the
+                // match document, which spectators and the match index read.
+                if (shown == CMatchmakingManager::eInGame)
+                {
+                    auto *update = new MatchmakingEvents::CUpdateMatchEvent();
+                    update->m_name = arguments.player;
+                    update->m_map = reported.map;
+                    events.SendEvent(update);
+                }
                 if (!held && name == arguments.holdAt)
                 {
                     held = true;
