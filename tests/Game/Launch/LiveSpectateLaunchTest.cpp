@@ -146,7 +146,8 @@ struct SLiveSpectateReset
 // match through the same servers. Once their match runs, the servers list it live; the menu's VornTV opens the
 // browser, whose Live category shows its card; a tap on it passes "SpectateWaitScreen", which joins the match's
 // relay as a spectator, and reaches "GameScreen" watching the match (neither side this device's). The match's
-// end leaves its document finished.
+// end leaves its document finished and the relay's recording of it a replay file, whose card then opens it as a
+// replay.
 TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrowsersCard)
 {
     SLiveSpectateReset reset;
@@ -250,4 +251,47 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
         const std::optional<json_spirit::mObject> document = servers.GetSearchStore().GetDocument("matches", matchID);
         return document && document->at("state").get_str() == "finished";
     }, 180)) << creator.Printed() << "--\n" << finder.Printed();
+    const std::string replayPath =
+        std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) + "/" + matchID;
+    ASSERT_TRUE(waitFor([&] { return servers.GetDocs().GetFile(replayPath).has_value(); }, 180))
+        << "the relay's recording is kept once the match's room has closed";
+
+    // Back in the browser, the finished match is a replay card of the other categories; it opens the match
+    // screen playing the relay's recording of both players.
+    driver.PressBackKey();
+    ASSERT_TRUE(waitFor([&] {
+        auto *again = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
+        return driver.FindScreen("GameScreen") == nullptr && again != nullptr &&
+               again->GetSubState() == CReplaySelectScreen::eIdle;
+    }, 120));
+    browser = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "category_trending"));
+    ASSERT_TRUE(waitFor([&] {
+        return browser->GetCategory() == 2 && browser->GetSubState() == CReplaySelectScreen::eIdle;
+    }, 60));
+    std::size_t index = 0;
+    bool listed = false;
+    for (CUIListItem *item : browser->GetCards()->GetItems())
+        if (auto *card = dynamic_cast<CReplayCardListItem *>(item))
+        {
+            if (card->GetReplay()->matchID == matchID)
+            {
+                listed = true;
+                break;
+            }
+            ++index;
+        }
+    ASSERT_TRUE(listed) << "the finished match is listed";
+    ASSERT_TRUE(driver.FindPlace(CReplaySelectScreen::kName,
+                                 std::string(CReplaySelectScreen::kCardPlacePrefix) + std::to_string(index), place));
+    driver.TapAt(place);
+    ASSERT_TRUE(waitFor([&] { return driver.FindScreen("GameScreen") != nullptr; }, 120))
+        << "alert \"" << driver.ReadText("AlertScreen", "title") << "\"";
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", 3000));
+    auto *replay = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ(replay->GetLocalSide(), -1);
+    EXPECT_EQ(replay->GetPacket().matchData.matchId, matchID);
+    driver.RunFrames(30);
+    EXPECT_FALSE(driver.SaveScreenshot("live_spectate_replay.png").empty());
 }
