@@ -109,6 +109,12 @@ TEST(SpectateWaitLaunch, ALiveCardWaitsForTheRelayAndEachWayOutTakesTheViewBack)
     ASSERT_NE(matchmaking, nullptr);
     CLoopbackRelay &relay = idle.run.servers->GetRelay();
     Replays::SWatchStatics &statics = Replays::WatchStatics();
+    // The wait screen and its alert gone, and matchmaking idle again.
+    const auto leftToIdle = [&] {
+        return driver.FindScreen(CSpectateWaitScreen::kName) == nullptr &&
+               driver.FindScreen(CAlertScreen::kName) == nullptr &&
+               matchmaking->GetState() == CMatchmakingManager::eIdle;
+    };
 
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "VornTV"));
     ASSERT_TRUE(driver.RunUntilScreenRunning(CReplaySelectScreen::kName, 600));
@@ -143,10 +149,7 @@ TEST(SpectateWaitLaunch, ALiveCardWaitsForTheRelayAndEachWayOutTakesTheViewBack)
     driver.RunFrames(2);
     EXPECT_FALSE(driver.SaveScreenshot("spectate_wait_waiting.png").empty());
     ASSERT_TRUE(driver.Tap(CSpectateWaitScreen::kName, CSpectateWaitScreen::kBackName));
-    ASSERT_TRUE(idle.run.RunUntil([&] {
-        return driver.FindScreen(CSpectateWaitScreen::kName) == nullptr &&
-               matchmaking->GetState() == CMatchmakingManager::eIdle;
-    }, 60));
+    ASSERT_TRUE(idle.run.RunUntil(leftToIdle, 60));
     EXPECT_EQ(statics.sessionMatches, 0u) << "Back takes the view back";
     EXPECT_TRUE(statics.skipNextAd);
     EXPECT_EQ(failed.count, 0);
@@ -166,11 +169,7 @@ TEST(SpectateWaitLaunch, ALiveCardWaitsForTheRelayAndEachWayOutTakesTheViewBack)
     EXPECT_FALSE(statics.skipNextAd) << "the open used the skip";
     EXPECT_FALSE(driver.SaveScreenshot("spectate_wait_error.png").empty());
     ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
-    ASSERT_TRUE(idle.run.RunUntil([&] {
-        return driver.FindScreen(CSpectateWaitScreen::kName) == nullptr &&
-               driver.FindScreen(CAlertScreen::kName) == nullptr &&
-               matchmaking->GetState() == CMatchmakingManager::eIdle;
-    }, 60));
+    ASSERT_TRUE(idle.run.RunUntil(leftToIdle, 60));
     EXPECT_EQ(statics.sessionMatches, 0u);
     EXPECT_TRUE(statics.skipNextAd);
 
@@ -225,11 +224,7 @@ TEST(SpectateWaitLaunch, ALiveCardWaitsForTheRelayAndEachWayOutTakesTheViewBack)
         driver.RunFrames(2);
         EXPECT_EQ(failed.count, before + 1);
         ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
-        ASSERT_TRUE(idle.run.RunUntil([&] {
-            return driver.FindScreen(CSpectateWaitScreen::kName) == nullptr &&
-                   driver.FindScreen(CAlertScreen::kName) == nullptr &&
-                   matchmaking->GetState() == CMatchmakingManager::eIdle;
-        }, 60));
+        ASSERT_TRUE(idle.run.RunUntil(leftToIdle, 60));
         EXPECT_EQ(statics.sessionMatches, 3u);
         EXPECT_TRUE(statics.skipNextAd);
     }
