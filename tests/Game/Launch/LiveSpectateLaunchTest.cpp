@@ -34,9 +34,17 @@ class CHeadlessPlayer
 public:
     CHeadlessPlayer(const std::string &envFile, const std::vector<std::string> &arguments)
     {
+        // Made before the fork: the child of a process with threads only duplicates descriptors and executes.
+        std::vector<std::string> words = {ZG_MATCHMAKING_CLIENT, "--env-file", envFile, "--deadline", "600"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
         int in[2] = {-1, -1};
         int out[2] = {-1, -1};
-        if (pipe(in) != 0 || pipe(out) != 0)
+        // Closed on exec, so that no other player's process holds this one's pipes.
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
             return;
         m_pid = fork();
         if (m_pid == 0)
@@ -45,12 +53,6 @@ public:
             dup2(out[1], STDOUT_FILENO);
             for (int end : {in[0], in[1], out[0], out[1]})
                 close(end);
-            std::vector<std::string> words = {ZG_MATCHMAKING_CLIENT, "--env-file", envFile, "--deadline", "600"};
-            words.insert(words.end(), arguments.begin(), arguments.end());
-            std::vector<char *> argv;
-            for (std::string &word : words)
-                argv.push_back(word.data());
-            argv.push_back(nullptr);
             execv(argv[0], argv.data());
             _exit(127);
         }
