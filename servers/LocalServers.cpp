@@ -3,6 +3,8 @@
 #include "servers/Database/ServerDatabase.h"
 #include "servers/FixtureReplays.h"
 #include "servers/GameDocuments.h"
+#include "servers/Replays/LiveMatchIndex.h"
+#include "servers/Replays/RelayReplayFile.h"
 #include "servers/Relay/LoopbackRelay.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackBank.h"
@@ -21,6 +23,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace
 {
@@ -106,6 +109,31 @@ json_spirit::mObject MatchDocument(const SRecordedMatch &match, const std::strin
     document["players"] = json_spirit::mArray();
     return document;
 }
+// Stores the replay file of a closed room's match at the replay host's path for its id, from its two players'
+// messages and its match document's metadata; nothing for a match the index never listed, an id that is no
+// plain name, or a room nobody spoke in.
+void StoreRelayReplay(const std::string &matchID, CLoopbackSearchStore &store, const CLoopbackRelay &relay,
+                      CLoopbackAppDocs &docs)
+{
+    const bool plain = !matchID.empty() && matchID.size() <= 128 &&
+                       matchID.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") ==
+                           std::string::npos;
+    if (!plain)
+    {
+        std::fprintf(stderr, "local servers: no replay kept for a match id that is no plain name\n");
+        return;
+    }
+    // The metadata as the match index last listed it (the matchmaker drops a match at its last leave, which
+    // may come before its room closes).
+    const std::optional<json_spirit::mObject> document = store.GetDocument("matches", matchID);
+    const auto metadata = document ? document->find("metadata") : json_spirit::mObject::const_iterator();
+    const std::vector<CLoopbackRelay::SReplayed> backlog = relay.GetBacklog(matchID);
+    if (!document || metadata == document->end() || metadata->second.type() != json_spirit::obj_type ||
+        backlog.empty())
+        return;
+    docs.SetFile(std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) + "/" + matchID,
+                 RelayReplayFile(metadata->second.get_obj(), backlog));
+}
 } // namespace
 
 CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(options.secret), m_salt(options.salt)
@@ -146,6 +174,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_leaderboard->SetClock([this] { return m_serverTimeMS.load(); });
     m_geoIP = std::make_unique<CLoopbackGeoIP>(*m_api);
     AddRecordedMatches(WallClockMS());
+    m_liveMatches = std::make_unique<CLiveMatchIndex>();
 
     // Every service knows a player by the session the login handed out.
     CLoopbackLogin *login = m_login.get();
@@ -180,7 +209,14 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     CLoopbackMatchmaker *matchmaker = m_matchmaker.get();
     m_relay->SetAdmission([matchmaker](const std::string &matchID, int32_t place)
                           { return matchmaker->HasPlayerAt(matchID, place); });
-    m_relay->SetRoomClosed([matchmaker](const std::string &matchID) { matchmaker->RemoveMatch(matchID); });
+    // A closed room's match is kept as a replay file beside the shipped ones, then leaves the matchmaker.
+    CLoopbackAppDocs *docs = m_docs.get();
+    CLoopbackRelay *relay = m_relay.get();
+    CLoopbackSearchStore *store = m_searchStore.get();
+    m_relay->SetRoomClosed([matchmaker, docs, relay, store](const std::string &matchID) {
+        StoreRelayReplay(matchID, *store, *relay, *docs);
+        matchmaker->RemoveMatch(matchID);
+    });
 
     // Public handlers run under the API's lock: the control answer is a snapshot Tick refreshes.
     RefreshControlState();
@@ -228,6 +264,11 @@ void CLocalServers::RefreshControlState()
         matches.push_back(match.first);
     state["matches"] = matches;
     state["tickets"] = Tickets(*m_relay);
+    json_spirit::mArray running;
+    if (m_liveMatches)
+        for (const std::string &id : m_liveMatches->GetRunning())
+            running.push_back(id);
+    state["running"] = running;
     std::string text = json_spirit::write(json_spirit::mValue(state));
     m_api->WithState([&] { m_controlState = std::move(text); });
 }
@@ -242,6 +283,7 @@ void CLocalServers::Tick(uint64_t nowMS)
         m_pubSub->SetTime(nowMS);
         m_serverTimeMS.store(nowMS);
     }
+    m_liveMatches->Refresh(m_matchmaker->GetMatchRecords(), *m_searchStore, nowMS);
     RefreshControlState();
 }
 

@@ -7,6 +7,7 @@
 
 class CLoopbackAppDocs;
 class CLoopbackBank;
+class CLiveMatchIndex;
 class CLoopbackGeoIP;
 class CLoopbackGuild;
 class CLoopbackLeaderboard;
@@ -49,7 +50,8 @@ public:
     // The creator of the shipped match documents.
     static constexpr const char *kRecordingOwner = "local-recordings";
     static constexpr const char *kStaticFolder = "/storage/static";
-    // Unsigned GET on 127.0.0.1: the match ids the matchmaker holds and the relay's tickets, for test scripts.
+    // Unsigned GET on 127.0.0.1: the match ids the matchmaker holds, the relay's tickets and the ids the match
+    // index lists as running, for test scripts.
     static constexpr const char *kControlPath = "/control/state";
     // The matchmaker's clock stands still from a request of the first until one of the second, so a test can keep a
     // match from expiring while a slow client starts.
@@ -67,7 +69,8 @@ public:
 
     // KEY=VALUE lines of the settings the game reads from its environment (QF_WEBAPI_*, QF_LOOPBACK_*).
     std::string GetEnvironment() const;
-    // The wall clock in ms: the matchmaker's server time (unless held) and the control snapshot follow it.
+    // The wall clock in ms: the matchmaker's server time (unless held) and the control snapshot follow it, and
+    // the match index lists the matches being played as running and the ended ones as finished.
     void Tick(uint64_t nowMS);
 
     CLoopbackWebAPI &GetAPI() { return *m_api; }
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<CLoopbackPubSub> m_pubSub;
     std::unique_ptr<CLoopbackLeaderboard> m_leaderboard;
     std::unique_ptr<CLoopbackGeoIP> m_geoIP;
+    std::unique_ptr<CLiveMatchIndex> m_liveMatches;
     std::unique_ptr<CLoopbackRelay> m_relay;
     // Read by the control path's handler under the API's lock.
     std::string m_controlState = "{}";

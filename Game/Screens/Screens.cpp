@@ -19,6 +19,7 @@
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/SpectateWaitScreen.h"
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/InfoBoxPopUp.h"
@@ -394,6 +395,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CSocialPlayScreen(bundle);
     if (className == "Replays::CReplaySelectScreen")
         return new Replays::CReplaySelectScreen(bundle);
+    if (className == "CSpectateWaitScreen")
+        return new CSpectateWaitScreen(bundle);
     if (className == "CSelectPlayScreen")
         return new CSelectPlayScreen(bundle);
     if (className == "CPlayWithFriendsScreen")

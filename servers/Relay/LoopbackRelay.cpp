@@ -548,6 +548,13 @@ void CLoopbackRelay::ReportClosedRooms()
         report(id);
 }
 
+std::vector<CLoopbackRelay::SReplayed> CLoopbackRelay::GetBacklog(const std::string &matchID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto room = m_rooms.find(matchID);
+    return room == m_rooms.end() ? std::vector<SReplayed>() : room->second.backlog;
+}
+
 std::vector<float> CLoopbackRelay::GetCleanupTimers(const std::string &matchID) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -103,6 +103,16 @@ public:
     // The spectators watching the match now.
     size_t GetSpectators(const std::string &matchID) const;
 
+    // One message a player of a room sent, as spectators are given it.
+    struct SReplayed
+    {
+        float seconds; // since the room opened
+        int32_t player;
+        RelayCodec::Bytes payload;
+    };
+    // What the room's players have sent so far, in arrival order; empty for an unknown match.
+    std::vector<SReplayed> GetBacklog(const std::string &matchID) const;
+
     // Relay thread, with no lock of the relay held: whether the match has a player at that place (0 host,
     // 1 guest). Without one every place of every match may be taken.
     using tAdmission = std::function<bool(const std::string &matchID, int32_t player)>;
@@ -125,13 +135,6 @@ private:
         int32_t player = 0;
         // The room a spectator watches.
         std::string watching;
-    };
-
-    struct SReplayed
-    {
-        float seconds;
-        int32_t player;
-        RelayCodec::Bytes payload;
     };
 
     struct SRoom

@@ -50,6 +50,16 @@ void CLoopbackAppDocs::RemoveFile(const std::string &path)
     m_api.WithState([&] { m_files.erase(path); });
 }
 
+std::optional<std::string> CLoopbackAppDocs::GetFile(const std::string &path)
+{
+    return m_api.WithState([&]() -> std::optional<std::string> {
+        const auto found = m_files.find(path);
+        if (found == m_files.end())
+            return std::nullopt;
+        return found->second;
+    });
+}
+
 void CLoopbackAppDocs::SetDown(bool down)
 {
     m_api.WithState([&] { m_down = down; });

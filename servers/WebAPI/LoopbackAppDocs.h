@@ -3,6 +3,7 @@
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     // The status of an answer for a file not set: 404 by default; storage that hides its listing says 403.
     void SetMissingStatus(int status);
     void RemoveFile(const std::string &path);
+    // The bytes of a file set with SetFile; none when it is not set.
+    std::optional<std::string> GetFile(const std::string &path);
     // Every request answered 503, as a server that is down.
     void SetDown(bool down);
 

@@ -4,6 +4,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <iterator>
 
@@ -87,14 +88,24 @@ bool ApplyUpdate(json_spirit::mObject &metadata, const std::vector<std::string> 
     const std::string argument = change.substr(colon + 1);
     if (op == "set")
     {
-        target = argument;
+        // A whole number is kept as a number (the prestige and duration the readers take as numbers), any other
+        // text as the text.
+        char *end = nullptr;
+        errno = 0;
+        const long long number = std::strtoll(argument.c_str(), &end, 10);
+        if (!argument.empty() && *end == '\0' && errno == 0 && argument.find_first_of(" \t\n+") == std::string::npos)
+            target = static_cast<int64_t>(number);
+        else
+            target = argument;
         return true;
     }
     json_spirit::mValue parsed;
     if (op == "setraw" || op == "add")
     {
+        // A value that reads as JSON is stored as that value ("false", 3); any other text as the text itself
+        // (a player's name, a tower's id).
         if (!json_spirit::read(argument, parsed))
-            return false;
+            parsed = argument;
         if (op == "setraw")
         {
             target = parsed;
@@ -678,10 +689,19 @@ SWebAPIReply CLoopbackMatchmaker::Update(const SWebAPICall &call)
         return MatchmakerRefusal(kNoSession);
     SLoopbackMatch &record = match->second;
     const bool player = record.sessions.count(call.session) != 0;
-    for (const auto &[path, change] : modify->second.get_obj())
+    // Applied to a copy: a refused update changes nothing.
+    json_spirit::mObject updated = record.metadata;
+    for (const auto &[path, value] : modify->second.get_obj())
     {
+        // One operation text, or a list of them (the items a list gains).
+        std::vector<std::string> changes;
+        if (value.type() == json_spirit::str_type)
+            changes.push_back(value.get_str());
+        else if (value.type() == json_spirit::array_type)
+            for (const json_spirit::mValue &each : value.get_array())
+                changes.push_back(each.type() == json_spirit::str_type ? each.get_str() : std::string());
         const std::vector<std::string> parts = SplitPath(path);
-        if (parts.size() < 2 || parts.front() != "metadata" || change.type() != json_spirit::str_type)
+        if (parts.size() < 2 || parts.front() != "metadata" || changes.empty())
             return MatchmakerRefusal("only metadata can be updated");
         const std::string &key = parts[1];
         const bool counter = parts.size() == 2 && (key == "likes" || key == "views");
@@ -694,14 +714,16 @@ SWebAPIReply CLoopbackMatchmaker::Update(const SWebAPICall &call)
         {
             std::set<std::string> &voters = key == "likes" ? record.likedBy : record.viewedBy;
             // A like counts once, and an unlike only after a like.
-            const bool up = change.get_str() == "inc:1";
-            const bool down = change.get_str() == "inc:-1";
+            const bool up = changes.size() == 1 && changes.front() == "inc:1";
+            const bool down = changes.size() == 1 && changes.front() == "inc:-1";
             if (!(up && voters.insert(call.session).second) && !(down && key == "likes" && voters.erase(call.session)))
                 continue;
         }
         std::vector<std::string> below(parts.begin() + 1, parts.end());
-        if (!ApplyUpdate(record.metadata, below, change.get_str()))
-            return MatchmakerRefusal("cannot apply " + change.get_str());
+        for (const std::string &change : changes)
+            if (!ApplyUpdate(updated, below, change))
+                return MatchmakerRefusal("cannot apply " + change);
     }
+    record.metadata = std::move(updated);
     return MatchmakerReply(json_spirit::mObject());
 }

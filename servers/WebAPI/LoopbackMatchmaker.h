@@ -75,7 +75,10 @@ struct SLoopbackInvite
 // - "/matchmaking/find": walks the buckets in order, skipping expired, started, full and own matches and those
 //   whose metadata fails a filter's "excludedValues"; with none found it holds the request and looks again every
 //   "retryDelay" ms up to "maxRetries" times, on the request's own connection thread;
-// - "/matchmaking/update" {"matchID","modify":{path: op}}: dotted paths, ops "set:", "setraw:", "add:", "inc:";
+// - "/matchmaking/update" {"matchID","modify":{path: op or [op, ...]}}: dotted paths, ops "set:", "setraw:",
+//   "add:", "inc:"; a refused update changes nothing
+//   ("set:" keeps a whole number as a number and any other text as text; "setraw:" and "add:" take a JSON
+//   value, or else the text as it is);
 // - "/matchmaking/remove" {"matchID"}: removes the match, {"removed_match":true}, false for an unknown one;
 // - "/matchmaking/anon/join" {"matchID","maxPlayers"}: adds a player of the caller's session and answers the match
 //   with its metadata and the player's local id (its place in the match); an unknown match is refused with

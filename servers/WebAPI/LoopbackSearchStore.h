@@ -55,6 +55,12 @@ public:
     void FailNext(const std::string &path, int count, const std::string &type = "ERR_UNAVAILABLE");
     void SetCreatorChecks(bool on);
 
+    // The readers of a search request, as any client may send it.
+    // Whether a whole-index answer to the query holds the document (the few terms the store reads).
+    static bool MatchesQuery(const json_spirit::mObject &fields, const std::string &query);
+    // Orders a whole-index answer by the request's "options": {"sort": "<numeric key>:asc|desc"}.
+    static void SortHits(const json_spirit::mObject &request, std::vector<const json_spirit::mObject *> &hits);
+
 private:
     struct SDocument
     {
@@ -64,10 +70,6 @@ private:
     using tIndex = std::map<std::string, SDocument>;
 
     SWebAPIReply Search(const SWebAPICall &call);
-    // Whether a whole-index answer to the query holds the document (the few terms the store reads).
-    static bool MatchesQuery(const json_spirit::mObject &fields, const std::string &query);
-    // Orders a whole-index answer by the request's "options": {"sort": "<numeric key>:asc|desc"}.
-    static void SortHits(const json_spirit::mObject &request, std::vector<const json_spirit::mObject *> &hits);
     SWebAPIReply Create(const SWebAPICall &call);
     SWebAPIReply Update(const SWebAPICall &call);
     bool TakeFailure(const std::string &path);

@@ -7,6 +7,7 @@
 //   zg_matchmaking_client --env-file FILE --player NAME (--quick create|find | --create | --join ID |
 //                         --spectate ID | --accept-invite | --time | --tournament-create ID |
 //                         --tournament-join ID) [--play] [--deadline SECONDS] [--hold-at STATE] [--stop-at STATE]
+//                         [--map NAME]
 //
 // --tournament-create makes the private 4-player tournament ID (the free places are filled by dummies) and
 // --tournament-join joins it; then the tournament service follows it as the tournament screen would, starts
@@ -224,6 +225,7 @@ public:
     void HandleEvent(MatchmakingEvents::CMatchReadyEvent *event, bool &) override
     {
         ready = event->m_match;
+        map = event->m_map;
         Line("CMatchReadyEvent match=" + event->m_match.matchId + " host=" + (event->m_match.isHost ? "1" : "0") +
              " map=" + event->m_map + " opponent=" + event->m_opponentName);
     }
@@ -283,6 +285,7 @@ public:
     }
 
     std::optional<CMatchData> ready;
+    std::string map;
     std::string created;
     std::optional<CPrivateMatchInvite> invited;
     bool inMatch = false;
@@ -549,6 +552,8 @@ struct SArguments
     std::string coin;    // quick: "create" or "find"
     std::string matchID;
     bool play = false;
+    // The map a creator hosts ("Vorn" unless given).
+    std::string map = "Vorn";
     double deadlineSeconds = 60.0;
     std::string holdAt; // a matchmaking state's name
     std::string stopAt;
@@ -592,6 +597,8 @@ bool ParseArguments(int argc, char **argv, SArguments &out)
             out.request = "time";
         else if (flag == "--play")
             out.play = true;
+        else if (flag == "--map" && hasValue)
+            out.map = argv[++i];
         else if (flag == "--deadline" && hasValue)
             out.deadlineSeconds = std::atof(argv[++i]);
         else if (flag == "--hold-at" && hasValue)
@@ -628,7 +635,7 @@ int main(int argc, char **argv)
     {
         std::fprintf(stderr, "usage: %s --env-file FILE --player NAME (--quick create|find | --create | --join ID | "
                              "--spectate ID | --accept-invite | --time | --tournament-create ID | "
-                             "--tournament-join ID) [--play] [--deadline SECONDS] [--hold-at STATE] "
+                             "--tournament-join ID) [--play] [--deadline SECONDS] [--map NAME] [--hold-at STATE] "
                              "[--stop-at STATE]\n",
                      argv[0]);
         return 2;
@@ -725,7 +732,7 @@ int main(int argc, char **argv)
         manager->SetConfiguration(matchmakingSettings);
 
         CMatchmakingBlueprint blueprint;
-        blueprint.map = "Vorn";
+        blueprint.map = arguments.map;
         blueprint.displayName = arguments.player;
         blueprint.roomCRC = 321;
         blueprint.accountUserID = userID;
@@ -850,6 +857,15 @@ int main(int argc, char **argv)
                 shown = manager->GetState();
                 const std::string name = GetMatchmakingStateName(shown);
                 Line("state " + name);
+                // As the match screen does once the match runs: this side's name (and the host's map) in the
+                // match document, which spectators and the match index read.
+                if (shown == CMatchmakingManager::eInGame)
+                {
+                    auto *update = new MatchmakingEvents::CUpdateMatchEvent();
+                    update->m_name = arguments.player;
+                    update->m_map = reported.map;
+                    events.SendEvent(update);
+                }
                 if (!held && name == arguments.holdAt)
                 {
                     held = true;

@@ -305,3 +305,46 @@ TEST_F(LoopbackMatchmakerChecks, AQuickCreateTakesTheSeatOfAMatchThatWaitsInItsB
     EXPECT_NE(third.data.at("matchID").get_str(), id);
     EXPECT_EQ(third.data.at("playerLocalID").get_int(), 1);
 }
+
+// The match screen's updates as the game sends them: a player's name is plain text after "setraw:", the
+// prestige and duration whole numbers after "set:"; each lands in the metadata as the readers take it (text,
+// numbers), a list of "add:" operations adds each item, and a JSON value after "setraw:" or "add:" stays that
+// value.
+TEST_F(LoopbackMatchmakerChecks, TheMatchScreensUpdatesLandAsTextsAndNumbers)
+{
+    std::string hostPlayer;
+    std::string guestPlayer;
+    const std::string id = PrivateMatch(hostPlayer, guestPlayer);
+    ASSERT_FALSE(id.empty());
+    const json_spirit::mObject modify = {
+        {"metadata.players.host.name", "setraw:Al %s"},
+        {"metadata.players.host.prestige", "set:-3"},
+        {"metadata.duration", "set:125000"},
+        {"metadata.map", "set:Meadow"},
+        {"metadata.rules", "set:r1;r2;"},
+        {"metadata.visible", "setraw:false"},
+        {"metadata.players.host.loadout", json_spirit::mArray {"add:BasicTower", "add:{\"id\":2}"}},
+    };
+    const SResult updated = Call("/matchmaking/update", "s-host", {{"matchID", id}, {"modify", modify}});
+    ASSERT_TRUE(updated.ok) << updated.reason;
+    const json_spirit::mObject metadata = matchmaker.GetMatchRecords().at(id).metadata;
+    const json_spirit::mObject &host = metadata.at("players").get_obj().at("host").get_obj();
+    EXPECT_EQ(host.at("name").get_str(), "Al %s");
+    ASSERT_EQ(host.at("prestige").type(), json_spirit::int_type);
+    EXPECT_EQ(host.at("prestige").get_int64(), -3);
+    ASSERT_EQ(metadata.at("duration").type(), json_spirit::int_type);
+    EXPECT_EQ(metadata.at("duration").get_int64(), 125000);
+    EXPECT_EQ(metadata.at("map").get_str(), "Meadow");
+    EXPECT_EQ(metadata.at("rules").get_str(), "r1;r2;");
+    ASSERT_EQ(metadata.at("visible").type(), json_spirit::bool_type);
+    EXPECT_FALSE(metadata.at("visible").get_bool());
+    const json_spirit::mArray &loadout = host.at("loadout").get_array();
+    ASSERT_EQ(loadout.size(), 2u);
+    EXPECT_EQ(loadout[0].get_str(), "BasicTower");
+    EXPECT_EQ(loadout[1].get_obj().at("id").get_int64(), 2);
+
+    // An update with one operation that cannot apply is refused whole.
+    const json_spirit::mObject mixed = {{"metadata.map", "set:Harbour"}, {"metadata.rules", "bogus"}};
+    EXPECT_FALSE(Call("/matchmaking/update", "s-host", {{"matchID", id}, {"modify", mixed}}).ok);
+    EXPECT_EQ(matchmaker.GetMatchRecords().at(id).metadata.at("map").get_str(), "Meadow");
+}

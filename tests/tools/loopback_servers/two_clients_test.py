@@ -297,6 +297,33 @@ def case_watched_host_killed(servers, client, scratch):
                 each.end()
 
 
+def case_live_match_listed(servers, client, scratch):
+    # A match being played through the servers is listed in their match index as running while it runs, a
+    # third client watches it from there, and once its room has closed it is listed no more.
+    creator = Client(client, servers.env_file, scratch, "mia", "--quick", "create")
+    finder = Client(client, servers.env_file, scratch, "ned", "--quick", "find", "--play")
+    watcher = None
+    try:
+        match_id, _ = ready_pair(creator, finder)
+        check(match_id not in servers.control()["running"], "listed before it was played")
+        creator.order("play")
+        servers.poll_control(lambda s: match_id in s["running"])
+        watcher = Client(client, servers.env_file, scratch, "oli", "--spectate", match_id)
+        watcher.expect(r"^CSpectateReadyEvent match=" + re.escape(match_id), READY_LIMIT)
+        watcher.order("quit")
+        check(watcher.wait_exit() == 0, "the spectator did not exit 0")
+        creator.order("finish")
+        creator.expect(r"^CFinishedMatchEvent has_match=1")
+        check(creator.wait_exit() == 0, "the creator did not exit 0")
+        finder.expect(r"^state eIdle")
+        check(finder.wait_exit() == 0, "the finder did not exit 0")
+        servers.poll_control(lambda s: match_id not in s["running"] and match_id not in s["matches"])
+    finally:
+        for each in (watcher, finder, creator):
+            if each is not None:
+                each.end()
+
+
 def public_file(servers, path):
     """The body of a public storage file, or None while it is not there."""
     url = servers.env["QF_WEBAPI_PRIORITY_STORAGE_URL_3"] + "/storage/static" + path
@@ -396,6 +423,7 @@ CASES = {
     "invitation": case_invitation,
     "watched_host_killed": case_watched_host_killed,
     "tournament": case_tournament,
+    "live_match_listed": case_live_match_listed,
 }
 
 

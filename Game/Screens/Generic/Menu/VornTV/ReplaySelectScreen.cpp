@@ -24,6 +24,7 @@
 #include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
 #include "Game/Screens/Generic/Menu/SignInPopupData.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplayNames.h"
+#include "Game/Screens/Generic/Menu/VornTV/SpectateWaitScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -1109,8 +1110,11 @@ void CReplaySelectScreen::OpenMatch(const tSharedReplay &replay)
     {
         ShowLoading(false, 0);
         m_emptyText->SetShown(false);
-        if (CZorbsBaseScreen *wait = GetScreenForParadigm("SpectateWaitScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-            AddScreen(wait, nullptr, 0, -1.0f);
+        CSpectateWaitScreenData wait;
+        wait.matchID = replay->matchID;
+        wait.metadata = replay->metadata;
+        if (CZorbsBaseScreen *screen = GetScreenForParadigm(CSpectateWaitScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+            AddScreen(screen, &wait, 0, -1.0f);
         return;
     }
     CReplayManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pReplayManager : nullptr;

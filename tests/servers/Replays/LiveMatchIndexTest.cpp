@@ -1,0 +1,62 @@
+#include "servers/Replays/LiveMatchIndex.h"
+
+#include "servers/WebAPI/LoopbackSearchStore.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+SLoopbackMatch PlayedMatch(bool started)
+{
+    SLoopbackMatch match;
+    match.players = {"host-player", "guest-player"};
+    match.started = started;
+    match.metadata["map"] = std::string("Meadow");
+    match.metadata["relay_server_ip"] = std::string("127.0.0.1");
+    match.metadata["relay_server_port"] = static_cast<std::int64_t>(7123);
+    return match;
+}
+
+std::string StateOf(CLoopbackSearchStore &store, const std::string &id)
+{
+    const std::optional<json_spirit::mObject> document = store.GetDocument("matches", id);
+    return document ? document->at("state").get_str() : std::string("none");
+}
+} // namespace
+
+// A started match is listed as running with its relay and keeps its start time while its metadata changes; a
+// match not started yet is not listed; once the matchmaker drops it, its document turns finished and stays.
+TEST(LiveMatchIndex, StartedMatchesAreListedRunningAndTurnFinishedWhenTheMatchmakerDropsThem)
+{
+    CLoopbackWebAPI api("0011223344556677");
+    CLoopbackSearchStore store(api);
+    CLiveMatchIndex index;
+    std::map<std::string, SLoopbackMatch> matches = {{"played-1", PlayedMatch(true)}, {"waiting-1", PlayedMatch(false)}};
+
+    index.Refresh(matches, store, 1000);
+    EXPECT_EQ(StateOf(store, "played-1"), "running");
+    EXPECT_EQ(StateOf(store, "waiting-1"), "none");
+    EXPECT_EQ(index.GetRunning(), std::set<std::string> {"played-1"});
+    std::optional<json_spirit::mObject> document = store.GetDocument("matches", "played-1");
+    ASSERT_TRUE(document.has_value());
+    const json_spirit::mObject &metadata = document->at("metadata").get_obj();
+    EXPECT_EQ(metadata.at("relay_server_ip").get_str(), "127.0.0.1");
+    EXPECT_EQ(metadata.at("relay_server_port").get_int64(), 7123);
+    EXPECT_EQ(document->at("matchID").get_str(), "played-1");
+
+    matches["played-1"].metadata["map"] = std::string("Harbour");
+    index.Refresh(matches, store, 4000);
+    document = store.GetDocument("matches", "played-1");
+    EXPECT_EQ(document->at("metadata").get_obj().at("map").get_str(), "Harbour");
+    EXPECT_EQ(document->at("createdAt").get_uint64(), 1000u);
+    EXPECT_EQ(document->at("metadata").get_obj().at("duration").get_uint64(), 3000u);
+
+    matches.erase("played-1");
+    index.Refresh(matches, store, 9000);
+    EXPECT_EQ(StateOf(store, "played-1"), "finished");
+    EXPECT_TRUE(index.GetRunning().empty());
+    index.Refresh(matches, store, 12000);
+    EXPECT_EQ(StateOf(store, "played-1"), "finished");
+    EXPECT_EQ(store.GetDocument("matches", "played-1")->at("updatedAt").get_uint64(), 9000u);
+}
