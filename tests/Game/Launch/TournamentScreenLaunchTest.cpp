@@ -7,6 +7,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Graphics/Font/TextObject.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -381,5 +383,75 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     EXPECT_EQ(moves.destinations, std::vector<std::string> {"TournamentScreen"});
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CTournamentGamePendingScreen::kName) == nullptr; }));
     moves.Unsubscribe(walk.Events());
+}
+
+// A screen opened with a back delay of 20 on a tournament the player only watches: the live page leaves the back
+// button hidden and the screen's own countdown, stepped by the frames' time alone, shows it 20 s after the screen
+// started running. The channel reads wait from the start, so no answer of the servers replaces the record the test
+// hands over; the times are read from the countdown, so however many frames the waits for assets take, the
+// button shows on the frame the 20 s end.
+TEST(TournamentScreenLaunch, ABackDelayShowsTheBackButtonTwentySecondsAfterOpening)
+{
+    STournamentWalk walk;
+    ASSERT_TRUE(walk.Reach());
+    CUIDriver &driver = walk.Driver();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.idle.menu->GetMenuState() == CMainMenuScreen::eIdle; }));
+
+    walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+    auto data = std::make_unique<STournamentScreenData>();
+    data->publicData.id = "watched-elsewhere";
+    data->returnScreen = "TournamentsMenuScreen";
+    data->backDelay = 20.0f;
+    // As the way back from a tournament match opens it: the menu's buttons slide out, then it opens in their place.
+    ASSERT_TRUE(MenuShortcuts::OpenSubScreen(std::string(), CMainMenuScreen::eSlideOutToSubScreen, nullptr));
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
+    walk.idle.menu->OpenSubScreen(CTournamentScreen::kName, std::move(data));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
+    CTournamentScreen *screen = walk.Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->IsWaitingForData());
+    EXPECT_FALSE(walk.BackButtonUsable());
+
+    Tournament::STournamentData watched;
+    watched.id = "watched-elsewhere";
+    watched.creator = "someone-else";
+    watched.creatorName = "Someone";
+    watched.rules = FourPlayerRules();
+    watched.players = {"DUMMY"};
+    watched.state.startAt = 1700000000000ull;
+    watched.bracket.rounds.resize(2);
+    watched.bracket.rounds[0].matchups.resize(2);
+    watched.bracket.rounds[0].matchups[0].players = {"DUMMY", "DUMMY"};
+    watched.bracket.rounds[0].matchups[1].players = {"DUMMY", "DUMMY"};
+    walk.PostUpdate(watched);
+    ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
+    EXPECT_TRUE(screen->IsWatchingOnly());
+    EXPECT_FALSE(walk.BackButtonUsable());
+
+    // The countdown only runs in frames: a frame or two short of its end (the steps are summed in float) the
+    // button is still hidden; the frames that end it start the button's slide in, which takes 0.2 s.
+    const double step = 1.0 / 60.0;
+    const float left = screen->GetBackCountdown();
+    ASSERT_GT(left, 1.0f);
+    ASSERT_LE(left, 20.0f);
+    const int frames = static_cast<int>(std::ceil(static_cast<double>(left) / step));
+    driver.RunFrames(frames - 2);
+    EXPECT_GT(screen->GetBackCountdown(), 0.0f);
+    EXPECT_FALSE(walk.BackButtonUsable());
+    driver.RunFrames(3);
+    EXPECT_LE(screen->GetBackCountdown(), 0.0f);
+    driver.RunFrames(static_cast<int>(std::ceil(0.2 / step)) + 1);
+    EXPECT_TRUE(walk.BackButtonUsable());
+    EXPECT_EQ(screen->GetTournament().state.startAt, watched.state.startAt);
+    walk.Screenshot("tournament_back_after_delay.png");
+
+    // The button is usable: a tap leaves toward the hub.
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::None);
+    walk.idle.run.api->ReleaseHeld();
 }
 } // namespace TournamentScreenLaunchTestDetail

@@ -12,6 +12,7 @@
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopScreenData.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/ScreenMetrics.h"
