@@ -652,7 +652,8 @@ bool CTournamentScreen::HandleBackButton()
         return false;
     if (m_pCurrentPage != nullptr && !m_pCurrentPage->CanNavigate())
         return false;
-    if (IsChildOpen("TournamentRuleInfoPopup"))
+    // The popups over the set-up page take the back key themselves.
+    if (IsChildOpen("TournamentRuleInfoPopup") || IsChildOpen("TournamentAdvancedSettingsScreen"))
         return false;
     if (m_pBackButton == nullptr || m_pBackButton->IsDisabled() || !m_pBackButton->IsShown())
         return false;

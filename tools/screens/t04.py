@@ -1,0 +1,86 @@
+"""Creating a tournament: the check box of the set-up rows and of the advanced settings popup ("lobby_screen"
+"checkbox"), the advanced settings popup's box on its own sheet "custom_club" with its layout, and the icons of
+the five club rules ("rule_icons" "rulesIcon_<rule>") that the club rules' explanation shows."""
+
+from make_screens import clamp, disc, popup_box
+
+
+def check_box(side, rim):
+    # A pale square with a dark rounded rim, the tick ("on_icon_shared") drawn over it.
+    corner = side * 0.2
+
+    def pixel(x, y):
+        cx = min(max(x + 0.5, corner), side - corner)
+        cy = min(max(y + 0.5, corner), side - corner)
+        d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+        cover = max(0.0, min(1.0, corner - d + 0.5))
+        edge = min(x + 0.5, y + 0.5, side - x - 0.5, side - y - 0.5)
+        inside = edge > rim
+        r, g, b = (236, 240, 248) if inside else (30, 44, 86)
+        return (clamp(r), clamp(g), clamp(b), clamp(255 * cover))
+
+    return side, side, pixel
+
+
+def advanced_box(width, height):
+    # A deep blue panel with a lighter band at the top for the title.
+    corner = 14
+
+    def pixel(x, y):
+        cx = min(max(x + 0.5, corner), width - corner)
+        cy = min(max(y + 0.5, corner), height - corner)
+        d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+        cover = max(0.0, min(1.0, corner - d + 0.5))
+        edge = min(x + 0.5, y + 0.5, width - x - 0.5, height - y - 0.5)
+        if edge < 4:
+            colour = (20, 30, 70)
+        elif y < height * 0.22:
+            colour = (90, 130, 200)
+        else:
+            colour = (50, 78, 150)
+        return colour + (clamp(255 * cover),)
+
+    return width, height, pixel
+
+
+def checkbox_cells():
+    return [("checkbox", lambda f: check_box(26 * f, 3 * f))]
+
+
+def custom_club_cells():
+    return [("advanced_settings_popup_bg", lambda f: advanced_box(300 * f, 250 * f))]
+
+
+CLUB_RULE_COLOURS = [
+    ("Speed", (250, 200, 60)),
+    ("Vovurez", (150, 90, 210)),
+    ("RandomTrio", (70, 170, 230)),
+    ("MegaBoosts", (90, 200, 110)),
+    ("PlayWithFire", (235, 90, 40)),
+]
+
+
+def club_rule_icon(colour):
+    # A coloured disc in a pale ring.
+    def make(f):
+        def colour_at(x, y):
+            d = (x * x + y * y) ** 0.5
+            return (245, 245, 250) if d > 0.72 else colour
+        return disc(14 * f, 0, colour_at)
+    return make
+
+
+def club_rule_icon_cells():
+    return [("rulesIcon_" + name, club_rule_icon(colour)) for name, colour in CLUB_RULE_COLOURS]
+
+
+SHEETS = [
+    ("lobby_screen", checkbox_cells),
+    ("custom_club", custom_club_cells),
+    ("rule_icons", club_rule_icon_cells),
+]
+
+LAYOUTS = [
+    ("Assets/JSON/UILayout/Custom Club/advanced_settings_popup.json",
+     lambda: popup_box("advanced_settings_popup_bg", "custom_club")),
+]
