@@ -5,42 +5,32 @@ the five club rules ("rule_icons" "rulesIcon_<rule>") that the club rules' expla
 from make_screens import clamp, disc, popup_box
 
 
-def check_box(side, rim):
-    # A pale square with a dark rounded rim, the tick ("on_icon_shared") drawn over it.
-    corner = side * 0.2
-
-    def pixel(x, y):
-        cx = min(max(x + 0.5, corner), side - corner)
-        cy = min(max(y + 0.5, corner), side - corner)
-        d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
-        cover = max(0.0, min(1.0, corner - d + 0.5))
-        edge = min(x + 0.5, y + 0.5, side - x - 0.5, side - y - 0.5)
-        inside = edge > rim
-        r, g, b = (236, 240, 248) if inside else (30, 44, 86)
-        return (clamp(r), clamp(g), clamp(b), clamp(255 * cover))
-
-    return side, side, pixel
-
-
-def advanced_box(width, height):
-    # A deep blue panel with a lighter band at the top for the title.
-    corner = 14
-
+def framed(width, height, corner, colour_at):
+    """A rounded cell whose colour depends on the pixel's distance to the nearest edge and on its row."""
     def pixel(x, y):
         cx = min(max(x + 0.5, corner), width - corner)
         cy = min(max(y + 0.5, corner), height - corner)
         d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
         cover = max(0.0, min(1.0, corner - d + 0.5))
         edge = min(x + 0.5, y + 0.5, width - x - 0.5, height - y - 0.5)
-        if edge < 4:
-            colour = (20, 30, 70)
-        elif y < height * 0.22:
-            colour = (90, 130, 200)
-        else:
-            colour = (50, 78, 150)
-        return colour + (clamp(255 * cover),)
+        return tuple(clamp(c) for c in colour_at(edge, y)) + (clamp(255 * cover),)
 
     return width, height, pixel
+
+
+def check_box(side, rim):
+    # A pale square with a dark rounded rim, the tick ("on_icon_shared") drawn over it.
+    return framed(side, side, side * 0.2, lambda edge, y: (236, 240, 248) if edge > rim else (30, 44, 86))
+
+
+def advanced_box(width, height):
+    # A deep blue panel with a lighter band at the top for the title.
+    def colour_at(edge, y):
+        if edge < 4:
+            return (20, 30, 70)
+        return (90, 130, 200) if y < height * 0.22 else (50, 78, 150)
+
+    return framed(width, height, 14, colour_at)
 
 
 def checkbox_cells():
