@@ -295,7 +295,7 @@ TEST(TournamentScreenLaunch, ABackDelayShowsTheBackButtonTwentySecondsAfterOpeni
     STournamentWalk walk;
     ASSERT_TRUE(walk.Reach());
     CUIDriver &driver = walk.Driver();
-    CTournamentScreen *screen = walk.OpenExisting("watched-elsewhere", 20.0f);
+    CTournamentScreen *screen = walk.OpenFromHub("watched-elsewhere", 20.0f);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->IsWaitingForData());
     EXPECT_FALSE(walk.BackButtonUsable());
@@ -338,7 +338,7 @@ TEST(TournamentScreenLaunch, AJoinHereLeadsBackToTheMainMenu)
 {
     STournamentWalk walk;
     ASSERT_TRUE(walk.Reach());
-    CTournamentScreen *screen = walk.OpenExisting("joined-here", -1.0f);
+    CTournamentScreen *screen = walk.OpenFromHub("joined-here", -1.0f);
     ASSERT_NE(screen, nullptr);
     walk.PostUpdate(STournamentWalk::WatchedRecord("joined-here", false));
     ASSERT_NE(walk.WaitForPage(Rules::kStagingPage), nullptr);

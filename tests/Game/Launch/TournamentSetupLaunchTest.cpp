@@ -9,7 +9,9 @@
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/TextObject.h"
 
@@ -223,5 +225,44 @@ TEST(TournamentSetupLaunch, TheTournamentsRoomOffersShippedMapsWithAndWithoutWat
     }
     EXPECT_EQ(wet, 2);
     EXPECT_EQ(dry, 2);
+}
+
+// Tournament creation switched off in the settings: the hub answers CREATE TOURNAMENT with an alert; a tournament
+// screen opened for a new tournament anyway gets a set-up page that closes itself in Init, which the screen drops
+// without a crash, and the screen's own back button then leads back to the hub.
+TEST(TournamentSetupLaunch, WithCreationSwitchedOffTheSetUpPageClosesItselfAndBackStillLeaves)
+{
+    STournamentWalk walk;
+    ASSERT_TRUE(walk.Reach());
+    CUIDriver &driver = walk.Driver();
+    struct SCreationSwitch
+    {
+        bool saved = Tournament::Settings::creation_enabled;
+        ~SCreationSwitch() { Tournament::Settings::creation_enabled = saved; }
+    } restore;
+    Tournament::Settings::creation_enabled = false;
+
+    ASSERT_NE(walk.OpenHub(), nullptr);
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "CreateTournament"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    driver.PressBack();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }));
+    EXPECT_EQ(walk.Screen(), nullptr);
+
+    CTournamentScreen *screen = walk.OpenFromHub(std::string(), -1.0f);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return screen->GetPagesCreated() == 1 && !screen->HasPendingPage(); }));
+    driver.RunFrames(5);
+    EXPECT_EQ(screen->GetCurrentPage(), nullptr);
+    EXPECT_EQ(driver.FindScreen(TournamentScreenRules::kSetupPage), nullptr);
+    EXPECT_FALSE(screen->IsLoadingShown());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
+    walk.Screenshot("tournament_setup_switched_off.png");
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    walk.ReleaseReads();
 }
 } // namespace TournamentSetupLaunchTestDetail

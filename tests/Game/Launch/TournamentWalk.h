@@ -92,12 +92,14 @@ struct STournamentWalk
             return nullptr;
         return WaitForPage(TournamentScreenRules::kSetupPage);
     }
-    // Opened on a tournament from the tournaments hub (reached by taps), as the hub opens its tournament: the hub
-    // slides away and the screen opens in the menu's place. The channel reads are held so that only the records
-    // the test posts arrive.
-    CTournamentScreen *OpenExisting(const std::string &id, float backDelay)
+    // Opened from the tournaments hub (the one open, else reached by taps) as the hub opens the screen: the hub
+    // slides away and the screen opens in the menu's place; an empty id asks for a new tournament. The channel
+    // reads are held so that only the records the test posts arrive.
+    CTournamentScreen *OpenFromHub(const std::string &id, float backDelay)
     {
-        CTournamentsMenuScreen *hub = OpenHub();
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(Driver().FindScreen(CTournamentsMenuScreen::kName));
+        if (hub == nullptr || hub->GetPageState() != CMenuSlidingPage::ePageIdle)
+            hub = OpenHub();
         if (hub == nullptr)
             return nullptr;
         idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
