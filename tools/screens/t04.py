@@ -1,8 +1,9 @@
 """Creating a tournament: the check box of the set-up rows and of the advanced settings popup ("lobby_screen"
 "checkbox"), the advanced settings popup's box on its own sheet "custom_club" with its layout, and the icons of
-the five club rules ("rule_icons" "rulesIcon_<rule>") that the club rules' explanation shows."""
+the five club rules ("rule_icons" "rulesIcon_<rule>") that the club rules' explanation shows, and the thumbnails
+of the shipped maps the tournaments' room offers that the sheet "map_preview_thumbs" lacked."""
 
-from make_screens import clamp, disc, popup_box
+from make_screens import clamp, disc, popup_box, rounded
 
 
 def framed(width, height, corner, colour_at):
@@ -64,10 +65,23 @@ def club_rule_icon_cells():
     return [("rulesIcon_" + name, club_rule_icon(colour)) for name, colour in CLUB_RULE_COLOURS]
 
 
+# Canyon and park dry, Lagoon with water, in the manner of the sheet's other thumbnails.
+MAP_THUMBS = [
+    ("Canyon", lambda u, v: (200 - 30 * v, 110 - 30 * v, 60)),
+    ("Lagoon", lambda u, v: (50 + 20 * u, 150 + 40 * v, 210 - 30 * v)),
+    ("park", lambda u, v: (80 + 30 * u, 170 - 40 * v, 90)),
+]
+
+
+def map_thumb_cells():
+    return [(name + "_thumb", lambda f, c=colour: rounded(160 * f, 100 * f, 10 * f, c)) for name, colour in MAP_THUMBS]
+
+
 SHEETS = [
     ("lobby_screen", checkbox_cells),
     ("custom_club", custom_club_cells),
     ("rule_icons", club_rule_icon_cells),
+    ("map_preview_thumbs", map_thumb_cells),
 ]
 
 LAYOUTS = [
