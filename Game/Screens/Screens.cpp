@@ -93,6 +93,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
@@ -451,6 +452,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTournamentScreen_LiveArea(bundle);
     if (className == "TournamentRuleInfoPopup")
         return new TournamentRuleInfoPopup(bundle);
+    if (className == "TournamentAdvancedSettingsScreen")
+        return new TournamentAdvancedSettingsScreen(bundle);
     if (className == "CTournamentGamePendingScreen")
         return new CTournamentGamePendingScreen(bundle);
     if (className == "CQXLoginInputBlockingScreen")

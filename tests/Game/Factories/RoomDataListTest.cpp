@@ -88,7 +88,7 @@ TEST_F(CRoomDataListTest, SettingsDocumentRoomsAndTheirDefaults)
     SettingsPass();
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    ASSERT_EQ(m_rooms.GetCount(), 4u);
+    ASSERT_EQ(m_rooms.GetCount(), 5u);
     const RoomInfo *newPlayer = m_rooms.FindRoom(m_rooms.m_newPlayerRoom);
     ASSERT_NE(newPlayer, nullptr);
     EXPECT_EQ(newPlayer->roomTypes, std::set<std::string>({"Default"}));
@@ -114,6 +114,13 @@ TEST_F(CRoomDataListTest, SettingsDocumentRoomsAndTheirDefaults)
         EXPECT_EQ(gain, SPowerXPGain(0, 0, 0));
     EXPECT_TRUE(m_rooms.FindRoom("Club_Gold")->IsClubRoom());
     EXPECT_FALSE(cards->IsClubRoom());
+
+    // The tournaments' room: hidden, its lobby rules listing the maps a new tournament draws from.
+    const RoomInfo *tournament = m_rooms.FindRoom("Current_Tournament");
+    ASSERT_NE(tournament, nullptr);
+    EXPECT_TRUE(tournament->hidden);
+    EXPECT_EQ(tournament->gameMode, eGameType_Assault);
+    EXPECT_EQ(tournament->additionalRules.count("LobbyRules"), 1u);
 }
 
 TEST_F(CRoomDataListTest, RoomFilterAndVisibility)
@@ -195,9 +202,9 @@ TEST_F(CRoomDataListTest, CrcPositionOutsideTheListIsRefused)
     SettingsPass();
     CLogCapture log;
 
-    EXPECT_EQ(m_rooms.GetRoomCRC(4), 0u);
+    EXPECT_EQ(m_rooms.GetRoomCRC(5), 0u);
     EXPECT_TRUE(log.Contains("out of bounds"));
-    EXPECT_NE(m_rooms.GetRoomCRC(3), 0u);
+    EXPECT_NE(m_rooms.GetRoomCRC(4), 0u);
 }
 
 TEST_F(CRoomDataListTest, RoomWithoutItsRuleSetReportsAndKeepsItsChecksum)

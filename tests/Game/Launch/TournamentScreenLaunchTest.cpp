@@ -1,5 +1,4 @@
-#include "Game/Launch/MenuTaps.h"
-#include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/TournamentWalk.h"
 
 #include "Events/Observer.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -7,6 +6,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Graphics/Font/TextObject.h"
@@ -24,13 +24,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace TournamentScreenLaunchTestDetail
 {
-using StartUpRunDetail::SIdleMenu;
+using TournamentWalk::FourPlayerRules;
+using TournamentWalk::STournamentWalk;
 namespace Rules = TournamentScreenRules;
 
 // Hears the buttons a popup passes on.
@@ -63,106 +65,6 @@ public:
     void HandleEvent(CMoveToMainMenuEvent *event, bool &) override { destinations.push_back(event->m_destination); }
     std::vector<std::string> destinations;
 };
-
-struct STournamentWalk
-{
-    SIdleMenu idle {"tournament-host"};
-    CUIDriver &Driver() { return *idle.run.driver; }
-    CScreenManager *Screens() { return Driver().GetGame().m_pScreenManager; }
-    CEventManager *Events() { return Driver().GetGame().m_pEventManager; }
-    CTournamentScreen *Screen() { return dynamic_cast<CTournamentScreen *>(Driver().FindScreen(CTournamentScreen::kName)); }
-
-    bool Reach()
-    {
-        // The shipped servers' settings: the tournaments' room, tournaments and their creation on.
-        idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
-        if (idle.Reach() == nullptr)
-            return false;
-        Driver().GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
-        return idle.run.RunUntil([] {
-            const int state = static_cast<int>(QXSession::Instance()->GetState());
-            return state == 1 || state == 2;
-        });
-    }
-    bool Tap(const std::string &screen, const std::string &widget)
-    {
-        return MenuTaps::TapWhenStill(Driver(), screen, widget);
-    }
-    // SOCIAL PLAY, TOURNAMENTS: the hub, slid in.
-    CTournamentsMenuScreen *OpenHub()
-    {
-        if (!idle.run.RunUntil([this] { return idle.menu->GetMenuState() == CMainMenuScreen::eIdle; }) ||
-            !MenuTaps::TapMenu(idle, "SocialPlay") || !Tap(CSocialPlayScreen::kName, "Tournaments"))
-            return nullptr;
-        CTournamentsMenuScreen *hub = nullptr;
-        idle.run.RunUntil([&] {
-            hub = dynamic_cast<CTournamentsMenuScreen *>(Driver().FindScreen(CTournamentsMenuScreen::kName));
-            return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
-        });
-        return hub;
-    }
-    // The tournament screen running with that page current.
-    CTournamentScreen *WaitForPage(const std::string &page)
-    {
-        CTournamentScreen *screen = nullptr;
-        idle.run.RunUntil([&] {
-            screen = Screen();
-            return screen != nullptr && screen->GetCurrentPage() != nullptr &&
-                   screen->GetCurrentPage()->GetName() == page && screen->GetCurrentPage()->GetState() == CBaseScreen::eState_Running &&
-                   Driver().FindScreen(page) != nullptr;
-        });
-        return screen != nullptr && screen->GetCurrentPage() != nullptr && screen->GetCurrentPage()->GetName() == page
-                   ? screen
-                   : nullptr;
-    }
-    bool BackButtonUsable()
-    {
-        CTournamentScreen *screen = Screen();
-        CFlashingButton *back = screen != nullptr ? screen->GetBackButton() : nullptr;
-        return back != nullptr && back->IsShown() && !back->IsDisabled();
-    }
-    void Screenshot(const std::string &name)
-    {
-        if (Driver().HasGraphics())
-        {
-            // The frame's buttons end their slides first.
-            Driver().RunFrames(20);
-            EXPECT_FALSE(Driver().SaveScreenshot(name).empty());
-        }
-    }
-    // Once channel reads are held: until one more read has come (held), and the answers of those before it are
-    // in.
-    bool WaitForHeldRead()
-    {
-        const auto reads = [this] {
-            std::size_t count = 0;
-            for (const SWebAPICall &call : idle.run.api->GetCalls())
-                count += call.path == "/pubsub/global/read" ? 1 : 0;
-            return count;
-        };
-        const std::size_t before = reads();
-        const bool held = idle.run.RunUntil([&] { return reads() > before; }, 60);
-        Driver().RunFrames(3);
-        return held;
-    }
-    // The service's answer to a refresh, as it posts it.
-    void PostUpdate(const Tournament::STournamentData &tournament)
-    {
-        Events()->SendEvent(new Tournament::UpdateTournamentResultEvent(true, Tournament::ERR_TOURNAMENT_NO_ERROR,
-                                                                         tournament, 0));
-        Driver().RunFrames(2);
-    }
-};
-
-Tournament::STournamentRules FourPlayerRules()
-{
-    Tournament::STournamentRules rules;
-    rules.maxPlayers = 4;
-    rules.minPlayers = 2;
-    rules.creatorIsPlayer = true;
-    rules.maps = {"Canyon", "Canyon"};
-    return rules;
-}
 
 // Menu -> tournaments hub -> CREATE TOURNAMENT: the set-up page at once with no loading; the rule popup takes
 // back; back returns to the hub. A tournament made on the servers: MY TOURNAMENT opens it loading, then on the
@@ -381,5 +283,90 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     EXPECT_EQ(moves.destinations, std::vector<std::string> {"TournamentScreen"});
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CTournamentGamePendingScreen::kName) == nullptr; }));
     moves.Unsubscribe(walk.Events());
+}
+
+// A screen opened with a back delay of 20 on a tournament the player only watches: the live page leaves the back
+// button hidden and the screen's own countdown, stepped by the frames' time alone, shows it 20 s after the screen
+// started running. The channel reads wait from the start, so no answer of the servers replaces the record the test
+// hands over; the times are read from the countdown, so however many frames the waits for assets take, the
+// button shows on the frame the 20 s end.
+TEST(TournamentScreenLaunch, ABackDelayShowsTheBackButtonTwentySecondsAfterOpening)
+{
+    STournamentWalk walk;
+    ASSERT_TRUE(walk.Reach());
+    CUIDriver &driver = walk.Driver();
+    CTournamentScreen *screen = walk.OpenFromHub("watched-elsewhere", 20.0f);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->IsWaitingForData());
+    EXPECT_FALSE(walk.BackButtonUsable());
+
+    const Tournament::STournamentData watched = STournamentWalk::WatchedRecord("watched-elsewhere", true);
+    walk.PostUpdate(watched);
+    ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
+    EXPECT_TRUE(screen->IsWatchingOnly());
+    EXPECT_FALSE(walk.BackButtonUsable());
+
+    // The countdown only runs in frames: a frame or two short of its end (the steps are summed in float) the
+    // button is still hidden; the frames that end it start the button's slide in, which takes 0.2 s.
+    const double step = 1.0 / 60.0;
+    const float left = screen->GetBackCountdown();
+    ASSERT_GT(left, 1.0f);
+    ASSERT_LE(left, 20.0f);
+    const int frames = static_cast<int>(std::ceil(static_cast<double>(left) / step));
+    driver.RunFrames(frames - 2);
+    EXPECT_GT(screen->GetBackCountdown(), 0.0f);
+    EXPECT_FALSE(walk.BackButtonUsable());
+    driver.RunFrames(3);
+    EXPECT_LE(screen->GetBackCountdown(), 0.0f);
+    driver.RunFrames(static_cast<int>(std::ceil(0.2 / step)) + 1);
+    EXPECT_TRUE(walk.BackButtonUsable());
+    EXPECT_EQ(screen->GetTournament().state.startAt, watched.state.startAt);
+    walk.Screenshot("tournament_back_after_delay.png");
+
+    // The button is usable: a tap leaves toward the hub.
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    walk.ReleaseReads();
+}
+
+// Joining here: the join result for this tournament and the signed-in player makes the screen lead back to the
+// main menu; a later join result for another tournament changes nothing. BACK then returns to the menu's home.
+TEST(TournamentScreenLaunch, AJoinHereLeadsBackToTheMainMenu)
+{
+    STournamentWalk walk;
+    ASSERT_TRUE(walk.Reach());
+    CTournamentScreen *screen = walk.OpenFromHub("joined-here", -1.0f);
+    ASSERT_NE(screen, nullptr);
+    walk.PostUpdate(STournamentWalk::WatchedRecord("joined-here", false));
+    ASSERT_NE(walk.WaitForPage(Rules::kStagingPage), nullptr);
+    EXPECT_EQ(screen->GetNextScreenName(), "TournamentsMenuScreen");
+
+    Tournament::STournamentData joined = STournamentWalk::WatchedRecord("joined-here", false);
+    joined.players.push_back(Tournament::LocalPlayer());
+    walk.Events()->SendEvent(new Tournament::JoinTournamentResultEvent(true, Tournament::ERR_TOURNAMENT_NO_ERROR,
+                                                                       joined, Tournament::LocalPlayer()));
+    walk.Driver().RunFrames(2);
+    EXPECT_EQ(screen->GetNextScreenName(), "MainMenuScreen");
+    EXPECT_EQ(screen->GetTournament().players.size(), 2u);
+    // Another tournament's join result: the record stays this one's.
+    Tournament::STournamentData elsewhere = joined;
+    elsewhere.id = "joined-elsewhere";
+    elsewhere.players.push_back("DUMMY");
+    walk.Events()->SendEvent(new Tournament::JoinTournamentResultEvent(true, Tournament::ERR_TOURNAMENT_NO_ERROR,
+                                                                       elsewhere, Tournament::LocalPlayer()));
+    walk.Driver().RunFrames(2);
+    EXPECT_EQ(screen->GetTournament().id, "joined-here");
+    EXPECT_EQ(screen->GetTournament().players.size(), 2u);
+
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_EQ(walk.Screen(), nullptr);
+    EXPECT_EQ(walk.Driver().FindScreen(CTournamentsMenuScreen::kName), nullptr);
+    walk.Screenshot("tournament_joined_back_home.png");
+    walk.ReleaseReads();
 }
 } // namespace TournamentScreenLaunchTestDetail

@@ -421,10 +421,12 @@ void CTournamentScreen::AttachPendingSubScreen()
     m_pCurrentPage = page;
     AddScreen(page, data.get(), 0, kPagePriority);
     // A page that closed itself in Init (bad data, or it had nothing to show) is dropped.
-    if (page->GetState() == eState_Closed || !page->IsUsable())
+    if (page->GetState() == eState_Closed || page->GetState() == eState_CloseRequested || !page->IsUsable())
     {
         QX_PRINT("Tournament page %s closed itself while being added", page->GetName().c_str());
         m_pCurrentPage = nullptr;
+        // Without a page nothing else would show the way back.
+        ShowBackButton(false, false);
     }
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
@@ -652,7 +654,8 @@ bool CTournamentScreen::HandleBackButton()
         return false;
     if (m_pCurrentPage != nullptr && !m_pCurrentPage->CanNavigate())
         return false;
-    if (IsChildOpen("TournamentRuleInfoPopup"))
+    // The popups over the set-up page take the back key themselves.
+    if (IsChildOpen("TournamentRuleInfoPopup") || IsChildOpen("TournamentAdvancedSettingsScreen"))
         return false;
     if (m_pBackButton == nullptr || m_pBackButton->IsDisabled() || !m_pBackButton->IsShown())
         return false;

@@ -192,6 +192,7 @@ public:
     const Tournament::STournamentData &GetTournament() const { return m_tournament; }
     const Tournament::STournamentPublicData &GetPublicData() const { return m_publicData; }
     CTournamentSubScreen *GetCurrentPage() const { return m_pCurrentPage; }
+    bool HasPendingPage() const { return m_pPendingPage != nullptr; }
     CTournamentSubScreen *GetPendingPage() const { return m_pPendingPage; }
     ePhase GetPhase() const { return m_phase; }
     bool IsWaitingForData() const { return m_bWaitingForData; }

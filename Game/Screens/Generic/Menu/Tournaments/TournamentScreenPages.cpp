@@ -5,6 +5,8 @@
 
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "Platform/Shared/DebugStream.h"
 
 #include <string>
 
@@ -56,6 +58,18 @@ void CTournamentPanelPage::BeginExit(bool animate)
 {
     (void)animate;
     m_bLeaving = true;
+}
+
+void CTournamentScreen_BaseSetup::Init(IScreenData *data)
+{
+    if (!Tournament::Settings::enabled || !Tournament::Settings::creation_enabled)
+    {
+        CTournamentSubScreen::Init(data);
+        QX_PRINT("Tournament creation is switched off: the set-up page closes");
+        MarkForClose(this);
+        return;
+    }
+    CTournamentPanelPage::Init(data);
 }
 
 std::string CTournamentScreen_BaseSetup::Summary(const Tournament::STournamentData &) const

@@ -11,6 +11,9 @@ public:
 
     explicit CTournamentScreen_BaseSetup(CGameSystemPointers *bundle) : CTournamentPanelPage(kName, kHeading, true, bundle) {}
 
+    // With tournaments or their creation switched off in the settings the page closes itself and builds nothing.
+    void Init(IScreenData *data) override;
+
 protected:
     std::string Summary(const Tournament::STournamentData &tournament) const override;
 };

@@ -1,0 +1,188 @@
+#pragma once
+
+// The tournament screens' launch walks: the menu reached with the shipped servers' settings, the tournaments hub
+// opened by taps, the tournament screen's pages waited for.
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
+
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "servers/GameDocuments.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace TournamentWalk
+{
+using StartUpRunDetail::SIdleMenu;
+
+inline Tournament::STournamentRules FourPlayerRules()
+{
+    Tournament::STournamentRules rules;
+    rules.maxPlayers = 4;
+    rules.minPlayers = 2;
+    rules.creatorIsPlayer = true;
+    rules.maps = {"Canyon", "Canyon"};
+    return rules;
+}
+
+struct STournamentWalk
+{
+    SIdleMenu idle {"tournament-host"};
+    CUIDriver &Driver() { return *idle.run.driver; }
+    CScreenManager *Screens() { return Driver().GetGame().m_pScreenManager; }
+    CEventManager *Events() { return Driver().GetGame().m_pEventManager; }
+    CTournamentScreen *Screen() { return dynamic_cast<CTournamentScreen *>(Driver().FindScreen(CTournamentScreen::kName)); }
+
+    bool Reach()
+    {
+        // The shipped servers' settings: the tournaments' room, tournaments and their creation on.
+        idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+        if (idle.Reach() == nullptr)
+            return false;
+        Driver().GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+        return idle.run.RunUntil([] {
+            const int state = static_cast<int>(QXSession::Instance()->GetState());
+            return state == 1 || state == 2;
+        });
+    }
+    bool Tap(const std::string &screen, const std::string &widget)
+    {
+        return MenuTaps::TapWhenStill(Driver(), screen, widget);
+    }
+    // SOCIAL PLAY, TOURNAMENTS: the hub, slid in.
+    CTournamentsMenuScreen *OpenHub()
+    {
+        if (!idle.run.RunUntil([this] { return idle.menu->GetMenuState() == CMainMenuScreen::eIdle; }) ||
+            !MenuTaps::TapMenu(idle, "SocialPlay") || !Tap(CSocialPlayScreen::kName, "Tournaments"))
+            return nullptr;
+        CTournamentsMenuScreen *hub = nullptr;
+        idle.run.RunUntil([&] {
+            hub = dynamic_cast<CTournamentsMenuScreen *>(Driver().FindScreen(CTournamentsMenuScreen::kName));
+            return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+        });
+        return hub;
+    }
+    // The tournament screen running with that page current.
+    CTournamentScreen *WaitForPage(const std::string &page)
+    {
+        CTournamentScreen *screen = nullptr;
+        idle.run.RunUntil([&] {
+            screen = Screen();
+            return screen != nullptr && screen->GetCurrentPage() != nullptr &&
+                   screen->GetCurrentPage()->GetName() == page && screen->GetCurrentPage()->GetState() == CBaseScreen::eState_Running &&
+                   Driver().FindScreen(page) != nullptr;
+        });
+        return screen != nullptr && screen->GetCurrentPage() != nullptr && screen->GetCurrentPage()->GetName() == page
+                   ? screen
+                   : nullptr;
+    }
+    // Menu -> SOCIAL PLAY -> TOURNAMENTS -> CREATE TOURNAMENT: the tournament screen on its set-up page.
+    CTournamentScreen *OpenSetup()
+    {
+        if (OpenHub() == nullptr || !Tap(CTournamentsMenuScreen::kName, "CreateTournament"))
+            return nullptr;
+        return WaitForPage(TournamentScreenRules::kSetupPage);
+    }
+    // Opened from the tournaments hub (the one open, else reached by taps) as the hub opens the screen: the hub
+    // slides away and the screen opens in the menu's place; an empty id asks for a new tournament. The channel
+    // reads are held so that only the records the test posts arrive.
+    CTournamentScreen *OpenFromHub(const std::string &id, float backDelay)
+    {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(Driver().FindScreen(CTournamentsMenuScreen::kName));
+        if (hub == nullptr || hub->GetPageState() != CMenuSlidingPage::ePageIdle)
+            hub = OpenHub();
+        if (hub == nullptr)
+            return nullptr;
+        idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+        hub->StartTransitionOut("Stay");
+        if (!idle.run.RunUntil([this] { return Driver().FindScreen(CTournamentsMenuScreen::kName) == nullptr; }))
+            return nullptr;
+        auto data = std::make_unique<STournamentScreenData>();
+        data->publicData.id = id;
+        data->returnScreen = "TournamentsMenuScreen";
+        data->backDelay = backDelay;
+        idle.menu->OpenSubScreen(CTournamentScreen::kName, std::move(data));
+        return Driver().RunUntilScreenRunning(CTournamentScreen::kName, 600) ? Screen() : nullptr;
+    }
+    // A started record of four places that only dummies hold, with a bracket round when live.
+    static Tournament::STournamentData WatchedRecord(const std::string &id, bool live)
+    {
+        Tournament::STournamentData watched;
+        watched.id = id;
+        watched.creator = "someone-else";
+        watched.creatorName = "Someone";
+        watched.rules = FourPlayerRules();
+        watched.players = {"DUMMY"};
+        if (live)
+        {
+            watched.state.startAt = 1700000000000ull;
+            watched.bracket.rounds.resize(2);
+            watched.bracket.rounds[0].matchups.resize(2);
+            watched.bracket.rounds[0].matchups[0].players = {"DUMMY", "DUMMY"};
+            watched.bracket.rounds[0].matchups[1].players = {"DUMMY", "DUMMY"};
+        }
+        return watched;
+    }
+    void ReleaseReads()
+    {
+        idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::None);
+        idle.run.api->ReleaseHeld();
+    }
+    // A touch pressed and released at the button's centre on screen (buttons of a widget rather than a screen).
+    bool TapButton(const CBaseButton *button)
+    {
+        CVec2 centre;
+        if (button == nullptr || !button->GetWorldCentre(centre))
+            return false;
+        Driver().TapAt(centre);
+        return true;
+    }
+    bool BackButtonUsable()
+    {
+        CTournamentScreen *screen = Screen();
+        CFlashingButton *back = screen != nullptr ? screen->GetBackButton() : nullptr;
+        return back != nullptr && back->IsShown() && !back->IsDisabled();
+    }
+    void Screenshot(const std::string &name)
+    {
+        if (Driver().HasGraphics())
+        {
+            // The frame's buttons end their slides first.
+            Driver().RunFrames(20);
+            EXPECT_FALSE(Driver().SaveScreenshot(name).empty());
+        }
+    }
+    // Once channel reads are held: until one more read has come (held), and the answers of those before it are
+    // in.
+    bool WaitForHeldRead()
+    {
+        const auto reads = [this] {
+            std::size_t count = 0;
+            for (const SWebAPICall &call : idle.run.api->GetCalls())
+                count += call.path == "/pubsub/global/read" ? 1 : 0;
+            return count;
+        };
+        const std::size_t before = reads();
+        const bool held = idle.run.RunUntil([&] { return reads() > before; }, 60);
+        Driver().RunFrames(3);
+        return held;
+    }
+    // The service's answer to a refresh, as it posts it.
+    void PostUpdate(const Tournament::STournamentData &tournament)
+    {
+        Events()->SendEvent(new Tournament::UpdateTournamentResultEvent(true, Tournament::ERR_TOURNAMENT_NO_ERROR,
+                                                                         tournament, 0));
+        Driver().RunFrames(2);
+    }
+};
+
+} // namespace TournamentWalk
