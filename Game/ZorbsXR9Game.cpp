@@ -468,33 +468,37 @@ void ReadGameContent(const char *what, tRead read)
 
 namespace
 {
-// The open polling meets the open-tournament manager (made here when no screen made it yet) and the season data.
+// The open polling meets the open-tournament manager and the season data. The manager is the bundle's one at
+// each call (made when no screen made it yet), so one that replaces it is the one polled.
 void WireTournamentOpenPolling(CGameSystemPointers *bundle, const std::function<bool(const char *)> &screenShown)
 {
-    if (bundle->m_pOpenTournamentManager == nullptr)
-        bundle->m_pOpenTournamentManager = std::make_shared<CTournamentOpenManager>(bundle);
-    const std::shared_ptr<CTournamentOpenManager> manager = bundle->m_pOpenTournamentManager;
+    const auto manager = [bundle]() -> CTournamentOpenManager & {
+        if (bundle->m_pOpenTournamentManager == nullptr)
+            bundle->m_pOpenTournamentManager = std::make_shared<CTournamentOpenManager>(bundle);
+        return *bundle->m_pOpenTournamentManager;
+    };
+    manager();
     Tournament::CService::SOpenPort port;
     port.liveStageId = [bundle](std::uint64_t) {
         return bundle->m_pTournamentSeasonData != nullptr ? bundle->m_pTournamentSeasonData->GetCurrentStageId()
                                                           : std::string();
     };
-    port.currentTournamentId = [manager] { return manager->GetCurrentTournamentId(); };
-    port.setCurrentTournament = [manager](const std::string &id) { manager->SetCurrentTournament(id); };
-    port.seasonValid = [manager] { return manager->GetCurrentSeason().IsValid(); };
-    port.poll = [manager] { manager->Poll(); };
-    port.startTimes = [manager] { return manager->GetStageStartTimes(); };
+    port.currentTournamentId = [manager] { return manager().GetCurrentTournamentId(); };
+    port.setCurrentTournament = [manager](const std::string &id) { manager().SetCurrentTournament(id); };
+    port.seasonValid = [manager] { return manager().GetCurrentSeason().IsValid(); };
+    port.poll = [manager] { manager().Poll(); };
+    port.startTimes = [manager] { return manager().GetStageStartTimes(); };
     port.otherStartTimes = [manager] {
         std::vector<std::uint64_t> times;
-        for (const TournamentSeason::SStageInfo &stage : manager->GetCurrentOpen().stages)
+        for (const TournamentSeason::SStageInfo &stage : manager().GetCurrentOpen().stages)
             times.push_back(stage.startTime);
         return times;
     };
     port.playerListed = [manager] {
-        const std::vector<std::string> &players = manager->GetOpenView().players;
+        const std::vector<std::string> &players = manager().GetOpenView().players;
         return std::find(players.begin(), players.end(), Tournament::LocalPlayer()) != players.end();
     };
-    port.hasViewData = [manager] { return manager->IsViewLoaded(); };
+    port.hasViewData = [manager] { return manager().IsViewLoaded(); };
     port.screen = [screenShown] {
         if (screenShown("TournamentOpenSubScreen_StagingArea"))
             return Tournament::CService::EOpenScreen::Staging;

@@ -1,10 +1,10 @@
 #include "Game/Objects/Profile/Guilds/Tasks/GuildInfoTasks.h"
 
 #include "Game/Objects/Profile/GuildSettings.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -27,8 +27,7 @@ std::int64_t StatsNowMS()
 {
     if (StatsClock())
         return StatsClock()();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return NLeaderboard::GetServerTime();
 }
 
 // Whole units of spend; a score below 1 and a multiplier of 0 give none.

@@ -3,6 +3,7 @@
 #include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/SFXManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PlayerAvatar.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"

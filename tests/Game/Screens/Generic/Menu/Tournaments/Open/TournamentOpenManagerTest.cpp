@@ -56,6 +56,8 @@ protected:
     void SetUp() override
     {
         m_game = std::make_unique<ProfileSyncTests::CSyncGame>();
+        // The managers under test are the only ones listening: the game's own is let go.
+        Pointers()->m_pOpenTournamentManager.reset();
         m_client = std::make_unique<CLoopbackClient>(kSecret, kLive);
         ASSERT_TRUE(m_client->trusted);
         m_tournament = std::make_unique<CLoopbackTournament>(m_client->api);
