@@ -240,7 +240,12 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
                             });
 }
 
-CLocalServers::~CLocalServers() = default;
+CLocalServers::~CLocalServers()
+{
+    // A request still being served must not reach a module destroyed under it.
+    if (m_api)
+        m_api->StopServing();
+}
 
 void CLocalServers::AddRecordedMatches(uint64_t nowMS)
 {

@@ -107,9 +107,14 @@ CLoopbackWebAPI::CLoopbackWebAPI(std::string secret) : m_secret(std::move(secret
 
 CLoopbackWebAPI::~CLoopbackWebAPI()
 {
-    m_server.reset();
+    StopServing();
     if (!m_caFile.empty())
         std::remove(m_caFile.c_str());
+}
+
+void CLoopbackWebAPI::StopServing()
+{
+    m_server.reset();
 }
 
 std::string CLoopbackWebAPI::GetBaseURL() const

@@ -73,6 +73,9 @@ public:
 
     explicit CLoopbackWebAPI(std::string secret);
     ~CLoopbackWebAPI();
+    // Stops the server and waits for its connections: no handler runs after it returns. An owner calls it
+    // before destroying the modules whose handlers it serves.
+    void StopServing();
     CLoopbackWebAPI(const CLoopbackWebAPI &) = delete;
     CLoopbackWebAPI &operator=(const CLoopbackWebAPI &) = delete;
 

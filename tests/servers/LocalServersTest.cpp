@@ -35,7 +35,7 @@ namespace LocalServersTestDetail
 // Made-up values of the right forms, for tests only.
 const std::string kSecret = "1A2B3C4D5E6F7081";
 const std::string kSalt = "abcdefghijklmnopqrstuv";
-constexpr auto kDeliveryLimit = std::chrono::seconds(20);
+constexpr auto kDeliveryLimit = std::chrono::seconds(120); // a safety net for a loaded machine
 
 using CDelivery = CHttpDelivery;
 

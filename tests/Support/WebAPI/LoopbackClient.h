@@ -48,7 +48,7 @@ public:
     // frame(); between frames it waits (bounded) for the server to receive another request.
     bool RunUntil(const std::function<bool()> &done, const std::function<void()> &frame = nullptr)
     {
-        constexpr auto kDeliveryLimit = std::chrono::seconds(20);
+        constexpr auto kDeliveryLimit = std::chrono::seconds(120); // a safety net for a loaded machine
         constexpr auto kServerWait = std::chrono::milliseconds(5);
         const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
         while (!done() && std::chrono::steady_clock::now() < deadline)

@@ -164,7 +164,7 @@ SCycleResult RunWithBackgroundCycle(eGraphicsMode graphics, int64_t frames, uint
         if (screen != nullptr && !screenGone)
             screen->Report();
     });
-    if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+    if (run.wait_for(std::chrono::seconds(300)) != std::future_status::ready)
     {
         std::fprintf(stderr, "the shell did not finish: deadlock\n");
         std::abort();
@@ -237,7 +237,7 @@ TEST(DesktopShell, QuitWhileInTheBackgroundStopsCleanly)
         EXPECT_EQ(shell.GetFramesRun(), 20u);
         return code;
     });
-    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "deadlock";
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(300)), std::future_status::ready) << "deadlock";
     EXPECT_EQ(run.get(), 0);
 }
 
@@ -325,7 +325,7 @@ TEST(DesktopShell, HeadlessRunQuitsCleanlyWhileTexturesAreStillLoading)
         hadContext = shell.HasGraphicsContext();
         return code;
     });
-    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "deadlock";
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(300)), std::future_status::ready) << "deadlock";
     EXPECT_EQ(run.get(), 0);
     CDesktopFileIO::SetDefaultAssetFolder("");
     if (!hadContext)

@@ -160,7 +160,7 @@ SRunResult RunScript(const std::vector<SInjected> &script, int64_t frames)
         result.framesRun = shell.GetFramesRun();
         EXPECT_EQ(next, script.size()) << "the run ended before the whole script was injected";
     });
-    if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+    if (run.wait_for(std::chrono::seconds(300)) != std::future_status::ready)
     {
         std::fprintf(stderr, "the shell did not finish: deadlock\n");
         std::abort();

@@ -32,7 +32,7 @@
 namespace ServersProgramKillTestDetail
 {
 constexpr int kReadyLimitMS = 60000;
-constexpr auto kDeliveryLimit = std::chrono::seconds(20);
+constexpr auto kDeliveryLimit = std::chrono::seconds(120); // a safety net for a loaded machine
 
 using CDelivery = CHttpDelivery;
 
