@@ -173,6 +173,21 @@ TEST(MainMenuButtonsLaunch, PopupButtonsOpenWhereTheyBelong)
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
 }
 
+// A free, shown assault room of the room list the server sends.
+json_spirit::mObject FreeAssaultRoom(const std::string &name, const std::string &ruleSet)
+{
+    json_spirit::mObject room;
+    room["name"] = name;
+    room["gameMode"] = "Assault";
+    room["entryCost"] = 0;
+    room["payout"] = 0;
+    room["enabled"] = true;
+    room["hidden"] = false;
+    room["RuleSet"] = ruleSet;
+    room["ImageIndex"] = 0;
+    return room;
+}
+
 // Restores the clans and replay switches the server settings turned on.
 struct SFeatureSwitchesReset
 {
@@ -393,16 +408,7 @@ TEST(MainMenuButtonsLaunch, TheHallOfFameButtonShowsWithTheTournamentsHubAndActs
     // The hub from the social play page: a signed-in player, the tournament room and the server switch.
     game.GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
     json_spirit::mArray rooms;
-    json_spirit::mObject room;
-    room["name"] = CSocialPlayScreen::kTournamentRoom;
-    room["gameMode"] = "Assault";
-    room["entryCost"] = 0;
-    room["payout"] = 0;
-    room["enabled"] = true;
-    room["hidden"] = false;
-    room["RuleSet"] = "";
-    room["ImageIndex"] = 0;
-    rooms.push_back(room);
+    rooms.push_back(FreeAssaultRoom(CSocialPlayScreen::kTournamentRoom, ""));
     game.GetSystemPointers()->m_pRoomList->RebuildCache(rooms, true);
     Tournament::Settings::enabled = true;
     ASSERT_TRUE(MenuTaps::TapMenu(idle, "SocialPlay"));
@@ -524,18 +530,7 @@ TEST(MainMenuButtonsLaunch, ThePreBattleAdvertIsOfferedOnceAndItsNoGoesOnToTheRo
     game.GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
     json_spirit::mArray rooms;
     for (const char *name : {"Assault_Beginner", "Assault_Pro"})
-    {
-        json_spirit::mObject room;
-        room["name"] = name;
-        room["gameMode"] = "Assault";
-        room["entryCost"] = 0;
-        room["payout"] = 0;
-        room["enabled"] = true;
-        room["hidden"] = false;
-        room["RuleSet"] = "Default";
-        room["ImageIndex"] = 0;
-        rooms.push_back(room);
-    }
+        rooms.push_back(FreeAssaultRoom(name, "Default"));
     game.GetSystemPointers()->m_pRoomList->RebuildCache(rooms, true);
     ads->SetAdsAllowed(true);
     for (int round = 0; round < 2; ++round)

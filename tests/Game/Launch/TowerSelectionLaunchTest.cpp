@@ -134,14 +134,7 @@ public:
         if (driver.FindScreen(registered) == nullptr &&
             !driver.Tap(CGameHudScreen::kName, CGameHudScreen_Phone::kTowersButton))
             return nullptr;
-        if (!driver.RunUntilScreenRunning(registered, kTslOpenFrames))
-            return nullptr;
-        CTextureManager *textures = driver.GetGame().m_pTextureManager;
-        if (!driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerSelectionScreen::kSheet); },
-                             kTslOpenFrames))
-            return nullptr;
-        driver.RunFrames(2);
-        return dynamic_cast<CTowerSelectionScreen *>(driver.FindScreen(registered));
+        return Ready(registered) ? dynamic_cast<CTowerSelectionScreen *>(driver.FindScreen(registered)) : nullptr;
     }
 
     // A panel of that side opened from the test (a spectator's match, or the edge of a side the local player
@@ -172,14 +165,20 @@ public:
             hud->AddPanel(screen, &data, -1.0f);
         else
             match->AddScreen(screen, &data, 0, -1.0f);
+        return Ready(registered) ? screen : nullptr;
+    }
+
+    // Runs until the panel of that registered name runs and the panels' sheet is loaded.
+    bool Ready(const std::string &registered)
+    {
         if (!driver.RunUntilScreenRunning(registered, kTslOpenFrames))
-            return nullptr;
+            return false;
         CTextureManager *textures = driver.GetGame().m_pTextureManager;
         if (!driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerSelectionScreen::kSheet); },
                              kTslOpenFrames))
-            return nullptr;
+            return false;
         driver.RunFrames(2);
-        return screen;
+        return true;
     }
 
     // A touch begun at one point, moved to the other and lifted there.
