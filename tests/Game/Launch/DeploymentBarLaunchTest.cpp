@@ -663,7 +663,8 @@ TEST_F(DeploymentBarTabletLaunch, RebuildsAgentsOnlyWhenTheOwnedSumChangesAndHid
     ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
     driver.RunFrames(2);
     EXPECT_EQ(agents->GetItemWrapped(0), first);
-    // A "ConfirmYes" press rebuilds it all the same: the mark on the old item goes with it.
+    // A "ConfirmYes" press rebuilds it all the same: the mark on the old item goes with it. No popup the bar
+    // opens answers it (its help box has no delegate), so the press is handed over.
     static_cast<CTowerSelectionButtons *>(first)->m_autoPlace = true;
     CSpriteButton confirm(local->m_pInput, DeploymentBar::kConfirmYes, nullptr, true, 0.0f, 0.0f);
     SButtonCB pressed;

@@ -1,4 +1,5 @@
 #include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/NoticeScope.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/FaultFileIO.h"
 #include "Support/LogCapture.h"
@@ -13,7 +14,10 @@
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Game/AdHandler.h"
+#include "Game/Data/VornSpecialEvents.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -169,6 +173,21 @@ TEST(MainMenuButtonsLaunch, PopupButtonsOpenWhereTheyBelong)
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
 }
 
+// A free, shown assault room of the room list the server sends.
+json_spirit::mObject FreeAssaultRoom(const std::string &name, const std::string &ruleSet)
+{
+    json_spirit::mObject room;
+    room["name"] = name;
+    room["gameMode"] = "Assault";
+    room["entryCost"] = 0;
+    room["payout"] = 0;
+    room["enabled"] = true;
+    room["hidden"] = false;
+    room["RuleSet"] = ruleSet;
+    room["ImageIndex"] = 0;
+    return room;
+}
+
 // Restores the clans and replay switches the server settings turned on.
 struct SFeatureSwitchesReset
 {
@@ -279,6 +298,8 @@ TEST(MainMenuButtonsLaunch, TheTutorialPromptComesBackUntilAnswered)
 
 TEST(MainMenuButtonsLaunch, AddressesOpenOnlyWhenHttpsOnAnAllowedHost)
 {
+    // The test's clock from the start: the menu's first notice check is set on it.
+    CNoticeScope notices;
     SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
     std::vector<std::string> opened;
@@ -287,13 +308,25 @@ TEST(MainMenuButtonsLaunch, AddressesOpenOnlyWhenHttpsOnAnAllowedHost)
         return true;
     });
     SetStorePageAddress("https://store.example.test/zorbs");
+    // The news panel passes on https addresses on the events' hosts; the menu opens only those on its page hosts.
+    CVornSpecialEvents::SetAllowedURLHosts({"store.example.test", "elsewhere.example.test"});
     CLogCapture log;
-    for (const char *refused : {"javascript:x", "http://store.example.test/a", "zorbstdvorn://store",
-                                "https://elsewhere.example.test/a", "https://user@store.example.test/a", ""})
+    // No news entry hands the menu these: the panel drops them before they reach it.
+    for (const char *refused :
+         {"javascript:x", "http://store.example.test/a", "zorbstdvorn://store", "https://user@store.example.test/a", ""})
         idle.menu->HandleButton("OpenURL", refused);
-    idle.menu->HandleButton("OpenURL", "https://store.example.test/news");
-    idle.menu->HandleButton("ConfirmYesUpdate", "");
+    ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsElsewhere", 0, "OpenURL", "https://elsewhere.example.test/a"));
+    ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsAddress", -1, "OpenURL", "https://store.example.test/news"));
+    // An update notice's YES opens the store page.
+    notices.now += 10;
+    notices.Receive({{"ID", "Update"}, {"NewVersion", "99999999"}});
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CConfirmationScreen::kName, "ConfirmYesUpdate"));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return idle.run.driver->GetGame().m_pScreenManager->FindChildScreen(CConfirmationScreen::kName) == nullptr;
+    }));
     CMainMenuScreen::SetURLOpener(nullptr);
+    CVornSpecialEvents::SetAllowedURLHosts({});
     SetStorePageAddress("");
     EXPECT_EQ(opened, std::vector<std::string>({"https://store.example.test/news", "https://store.example.test/zorbs"}));
     EXPECT_EQ(log.Count("not an https address on an allowed host"), 5u);
@@ -317,32 +350,13 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
 
     // Offline the sign-in and the change log do nothing.
     game.SetConnectivity(eREACH_NotReachable);
+    // No button, popup or news entry of the game sends "VeLOLogin" (the sign-in screens press "CloudConnect").
     idle.menu->HandleButton("VeLOLogin", "");
     ASSERT_TRUE(MenuTaps::TapMenu(idle, "ChangeLog"));
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
     game.SetConnectivity(eREACH_WiFi);
-
-    // The hall of fame is reached only through the tournaments hub, and only when it leads on (a stand-in
-    // refuses, so nothing opens and the record is freed).
-    EXPECT_GT(idle.Centre("OpenHallOfFame").x, static_cast<float>(GetScreenMetrics()->logicalWidth))
-        << "off the screen at idle";
-    idle.menu->HandleButton("OpenHallOfFame", "");
-    idle.menu->AddScreen(GetScreenForParadigm("TournamentsMenuScreen", GetDeviceUserInterfaceParadigm(),
-                                              game.GetSystemPointers()),
-                         nullptr, 0, -1.0f);
-    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning("TournamentsMenuScreen", 600));
-    {
-        CLogCapture log;
-        idle.menu->HandleButton("OpenHallOfFame", "");
-        EXPECT_EQ(log.Count("did not lead on to the hall of fame"), 1u);
-    }
-    idle.run.driver->RunFrames(2);
-    EXPECT_EQ(screens->FindChildScreen("TournamentOpenHallOfFameScreen"), nullptr);
-    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
-    CBaseScreen::MarkForClose(idle.menu->FindChildScreen("TournamentsMenuScreen"));
-    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("TournamentsMenuScreen") == nullptr; }));
 
     // A room id the room list lacks is played as an assault room of that id.
     ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsRoom", 0, "RoomSelect", "NoSuchRoom"));
@@ -354,7 +368,8 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
     EXPECT_FALSE(data.bPrivate);
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenOverMenu);
 
-    // Outside idle a big button's click acts at once, without waiting for its flash.
+    // Outside idle a big button's click acts at once, without waiting for its flash. No tap makes one: the menu
+    // takes presses only at idle and with a page in place, when its big buttons stand off the screen.
     game.GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
     CBaseButton *quickPlay = idle.Button("QuickPlay");
     ASSERT_NE(quickPlay, nullptr);
@@ -364,6 +379,65 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSlideOutToSubScreen);
     EXPECT_EQ(idle.menu->m_sHitButton, "QuickPlay");
 }
+
+// Turns the tournaments' server switch back off however the test ends.
+struct STournamentSwitchReset
+{
+    ~STournamentSwitchReset() { Tournament::Settings::Reset(); }
+};
+
+// The hall of fame is reached only through the tournaments hub, and only when it leads on (a stand-in
+// refuses, so nothing opens and the record is freed).
+TEST(MainMenuButtonsLaunch, TheHallOfFameButtonShowsWithTheTournamentsHubAndActsOnlyThrough)
+{
+    STournamentSwitchReset reset;
+    SIdleMenu idle("u03-hall-player");
+    ASSERT_NE(idle.Reach(), nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([] {
+        const int state = static_cast<int>(QXSession::Instance()->GetState());
+        return state == 1 || state == 2;
+    }));
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CScreenManager *screens = game.m_pScreenManager;
+    const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
+    idle.run.driver->RunFrames(2);
+    EXPECT_GT(idle.Centre("OpenHallOfFame").x, width) << "off the screen at idle";
+    // Off the screen, so no tap reaches it at idle; its press without the hub does nothing.
+    idle.menu->HandleButton("OpenHallOfFame", "");
+
+    // The hub from the social play page: a signed-in player, the tournament room and the server switch.
+    game.GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+    json_spirit::mArray rooms;
+    rooms.push_back(FreeAssaultRoom(CSocialPlayScreen::kTournamentRoom, ""));
+    game.GetSystemPointers()->m_pRoomList->RebuildCache(rooms, true);
+    Tournament::Settings::enabled = true;
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "SocialPlay"));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
+    auto *social = dynamic_cast<CSocialPlayScreen *>(idle.Child(CSocialPlayScreen::kName));
+    ASSERT_NE(social, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetPageState() == CMenuSlidingPage::ePageIdle; }));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CSocialPlayScreen::kName, "Tournaments"));
+    CMenuSlidingPage *hub = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        hub = dynamic_cast<CMenuSlidingPage *>(idle.Child("TournamentsMenuScreen"));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    // A button takes its place from the frame's input pass.
+    idle.run.driver->RunFrames(2);
+    EXPECT_LT(idle.Centre("OpenHallOfFame").x, width) << "on the screen with the hub";
+    EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_tournaments_hub_hall_of_fame.png").empty());
+    const eState before = idle.menu->GetMenuState();
+    {
+        CLogCapture log;
+        ASSERT_TRUE(MenuTaps::TapMenu(idle, "OpenHallOfFame"));
+        EXPECT_EQ(log.Count("did not lead on to the hall of fame"), 1u);
+    }
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(screens->FindChildScreen("TournamentOpenHallOfFameScreen"), nullptr);
+    EXPECT_EQ(idle.menu->GetMenuState(), before);
+    EXPECT_NE(idle.Child("TournamentsMenuScreen"), nullptr);
+}
+
 TEST(MainMenuButtonsLaunch, ABigButtonTappedAtIdleActsInTheFrameItsFlashEnds)
 {
     SIdleMenu idle;
@@ -437,6 +511,7 @@ TEST(MainMenuButtonsLaunch, OffersOpenTheStoreOnlyAtRestAndTheSpotlightWaitsForT
         SPlayerProfileClocks clocks;
         clocks.serverSynced = [synced] { return synced; };
         profile->SetClocks(clocks);
+        // Nothing in the game shows a "BattleCardSpotlight" button or sends that press to the menu.
         idle.menu->HandleButton("BattleCardSpotlight", "");
         EXPECT_EQ(idle.menu->IsPopupQueued("CardPromotionPopup"), synced);
     }
@@ -455,18 +530,7 @@ TEST(MainMenuButtonsLaunch, ThePreBattleAdvertIsOfferedOnceAndItsNoGoesOnToTheRo
     game.GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
     json_spirit::mArray rooms;
     for (const char *name : {"Assault_Beginner", "Assault_Pro"})
-    {
-        json_spirit::mObject room;
-        room["name"] = name;
-        room["gameMode"] = "Assault";
-        room["entryCost"] = 0;
-        room["payout"] = 0;
-        room["enabled"] = true;
-        room["hidden"] = false;
-        room["RuleSet"] = "Default";
-        room["ImageIndex"] = 0;
-        rooms.push_back(room);
-    }
+        rooms.push_back(FreeAssaultRoom(name, "Default"));
     game.GetSystemPointers()->m_pRoomList->RebuildCache(rooms, true);
     ads->SetAdsAllowed(true);
     for (int round = 0; round < 2; ++round)
@@ -516,6 +580,7 @@ TEST(MainMenuButtonsLaunch, SupportMailCarriesTheNewestLogLinesWithoutTheSession
     });
     // Without a support address nothing is composed.
     CMainMenuScreen::SetSupportAddress("");
+    // The e-mail support button is never built (nothing sends the event that shows it): pressed by name.
     idle.menu->HandleButton("email_support", "");
     EXPECT_TRUE(opened.empty());
     CMainMenuScreen::SetSupportAddress("support@example.test");
@@ -539,12 +604,14 @@ TEST(MainMenuButtonsLaunch, SupportMailCarriesTheNewestLogLinesWithoutTheSession
     ASSERT_NE(service, nullptr);
     ASSERT_FALSE(service->IsAuthenticated());
     const int attempts = service->GetSignInAttempts();
+    // No button of the game is named "TPServices": the press comes by name.
     idle.menu->HandleButton("TPServices", "");
     EXPECT_EQ(service->GetSignInAttempts(), attempts + 1);
 
     // The push prompt's answers: NO declines the notes, YES turns them on and ends the prompts.
     CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
     profile->m_device.PushNotePromptCount = 1;
+    // The desktop's ad handler only counts the push prompt and shows no popup, so its answers come by name.
     idle.menu->HandleButton("ConfirmNoNotifications", "");
     EXPECT_EQ(profile->m_items.PushNoteSettingInt, 2);
     EXPECT_EQ(profile->m_device.PushNotePromptCount, 1);
@@ -643,7 +710,8 @@ TEST(MainMenuButtonsLaunch, TheAdvertRecordingAndFreeEntryButtonsOpenTheirPopups
     C_GameMusicManager *music = C_GameMusicManager::GetInstance();
     const std::int32_t suspended = music->GetSuspendCount();
 
-    // The desktop has no advert ready: nothing opens and the refusal is announced.
+    // The desktop has no advert ready: nothing opens and the refusal is announced. No button of the game is
+    // named "AD", so its press comes by name here and below.
     idle.menu->HandleButton("AD", "");
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(screens->FindChildScreen(CRewardedAdPopup::kName), nullptr);
@@ -671,7 +739,8 @@ TEST(MainMenuButtonsLaunch, TheAdvertRecordingAndFreeEntryButtonsOpenTheirPopups
     EXPECT_EQ(ear.willNotShow, 1);
     EXPECT_FALSE(bundle->m_pAdManager->IsAdvertReady("interstitial"));
 
-    // The video-sharing popup says the desktop cannot record, and pauses the music while it shows.
+    // The video-sharing popup says the desktop cannot record, and pauses the music while it shows. No button
+    // the menu hears is named "Recording" (the settings, lobby and end screens handle their own).
     idle.menu->HandleButton("Recording", "");
     ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRecordingPopup::kName, 600));
     EXPECT_EQ(idle.run.driver->ReadText(CRecordingPopup::kName, "message"),
@@ -684,6 +753,7 @@ TEST(MainMenuButtonsLaunch, TheAdvertRecordingAndFreeEntryButtonsOpenTheirPopups
 
     // The free-entry alert's OK is announced once; an ad still marked as showing is closed first.
     bundle->m_pAdHandler->SetShowingAd(true);
+    // Nothing in the game opens the free-entry alert: its OK comes by name.
     idle.menu->HandleButton("AlertOkRewardsVideoFreeEntry", "");
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(ear.accepted, 1);

@@ -202,7 +202,8 @@ TEST(MainMenuLaunch, SubScreensWalkTheStateProtocol)
               std::vector<eState>({CMainMenuScreen::eSwitchToPending, CMainMenuScreen::eSubScreenOverMenu,
                                    CMainMenuScreen::eSwitchToPending, CMainMenuScreen::eSubScreenOverMenu}));
 
-    // The custom club's room; an unknown hit is logged and the state still changes.
+    // The custom club's room; an unknown hit is logged and the state still changes. No page shows a button that
+    // sends the menu a bare "CustomClub" (the play-with-friends page sends it with data of its own), so by name.
     menu->HandleButton("CustomClub", "");
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("CustomClubScreen") != nullptr; }));
     auto *club = dynamic_cast<CCustomClubScreen *>(idle.Child("CustomClubScreen"));

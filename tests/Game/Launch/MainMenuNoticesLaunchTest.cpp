@@ -1,3 +1,4 @@
+#include "Game/Launch/NoticeScope.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Game/AdHandler.h"
@@ -23,31 +24,6 @@ namespace MainMenuNoticesLaunchTestDetail
 {
 using StartUpRunDetail::CStartUpRun;
 using StartUpRunDetail::SIdleMenu;
-
-// A notification manager of the test's own on a clock the test moves, handed to the menu.
-class CNoticeScope
-{
-public:
-    CNoticeScope()
-    {
-        notices.SetClock([this] { return now; });
-        CMainMenuScreen::SetNoticeClock([this] { return now; });
-        CMainMenuScreen::SetNotificationManager(&notices);
-    }
-    ~CNoticeScope()
-    {
-        CMainMenuScreen::SetNotificationManager(nullptr);
-        CMainMenuScreen::SetNoticeClock(nullptr);
-    }
-    void Receive(const std::map<std::string, std::string> &payload)
-    {
-        SRemoteNotification notice;
-        notice.payload = payload;
-        notices.OnNotificationReceived(notice);
-    }
-    std::int64_t now = 1700000000;
-    CNotificationManager notices;
-};
 
 CBaseScreen *RootConfirmation(SIdleMenu &idle)
 {

@@ -664,6 +664,7 @@ TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
         settings = dynamic_cast<CSettingsScreen *>(idle.menu->FindChildScreen("SettingsScreen"));
         return settings != nullptr && SettingsIdle(*settings);
     }));
+    // The button shows only with a notification platform module, which the desktop has not: pressed by name.
     CSpriteChangeButton notifications(nullptr, "Notifications", nullptr, "", false, 0.0f, 0.0f);
     settings->HandleButton(&notifications);
     EXPECT_FALSE(profile->IsPushNotesRegistered());

@@ -907,8 +907,8 @@ TEST(RoomSelectLaunch, ATournamentsMatchAsksNothingAndItsWayBackOpensTheTourname
     ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
     at.driver().RunFrames(3);
     EXPECT_EQ(matchmaking->GetRequestCount(), 0);
-    // While an invitation screen is open over the search, back does nothing; a cancel then ends the search and
-    // the invitation screen goes with it.
+    // While an invitation screen is open over the search, back does nothing; the OK of the alert that ends a
+    // failed search (the only answer a tournament's search offers) ends it and the invitation screen goes with it.
     CZorbsBaseScreen *invite =
         GetScreenForParadigm("PrivateGameInviteScreen", GetDeviceUserInterfaceParadigm(), at.pointers());
     ASSERT_NE(invite, nullptr);
@@ -916,7 +916,12 @@ TEST(RoomSelectLaunch, ATournamentsMatchAsksNothingAndItsWayBackOpensTheTourname
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("PrivateGameInviteScreen") != nullptr; }));
     EXPECT_FALSE(matchmaking->HandleBackButton());
     EXPECT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
-    matchmaking->HandleButton("ConfirmNo");
+    at.pointers()->m_pEventManager->SendEvent(new MatchmakingEvents::CMatchmakingErrorEvent("Search"));
+    ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
+    EXPECT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Popup);
+    at.driver().RunFrames(2);
+    EXPECT_FALSE(at.driver().SaveScreenshot("matchmaking_tournament_search_failed_over_invite.png").empty());
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CAlertScreen::kName, CAlertScreen::kButtonPrefix));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
     EXPECT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("TournamentScreen") != nullptr; }));
     EXPECT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("PrivateGameInviteScreen") == nullptr; }));

@@ -46,7 +46,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,7 +124,22 @@ public:
         return true;
     }
 
-    CTowerSelectionScreen *OpenPanel(std::int32_t side = 1)
+    // The HUD's own tower panel, reached as a player reaches it: the wide phone and the tablet keep it up from the
+    // start, the narrow phone's "Towers" button opens it. Once it runs and its sheet is loaded.
+    CTowerSelectionScreen *ReachPanel()
+    {
+        const std::string registered = GetRegisteredScreenName(CTowerSelectionScreen::kName);
+        if (hud == nullptr)
+            return nullptr;
+        if (driver.FindScreen(registered) == nullptr &&
+            !driver.Tap(CGameHudScreen::kName, CGameHudScreen_Phone::kTowersButton))
+            return nullptr;
+        return Ready(registered) ? dynamic_cast<CTowerSelectionScreen *>(driver.FindScreen(registered)) : nullptr;
+    }
+
+    // A panel of that side opened from the test (a spectator's match, or the edge of a side the local player
+    // is not on: no input opens those).
+    CTowerSelectionScreen *OpenPanel(std::int32_t side)
     {
         STowerSelectionData data;
         data.gameScreen = match;
@@ -148,14 +165,20 @@ public:
             hud->AddPanel(screen, &data, -1.0f);
         else
             match->AddScreen(screen, &data, 0, -1.0f);
+        return Ready(registered) ? screen : nullptr;
+    }
+
+    // Runs until the panel of that registered name runs and the panels' sheet is loaded.
+    bool Ready(const std::string &registered)
+    {
         if (!driver.RunUntilScreenRunning(registered, kTslOpenFrames))
-            return nullptr;
+            return false;
         CTextureManager *textures = driver.GetGame().m_pTextureManager;
         if (!driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerSelectionScreen::kSheet); },
                              kTslOpenFrames))
-            return nullptr;
+            return false;
         driver.RunFrames(2);
-        return screen;
+        return true;
     }
 
     // A touch begun at one point, moved to the other and lifted there.
@@ -228,7 +251,7 @@ TEST(TowerSelectionLaunch, EachFormListsTheLoadoutAndIsPictured)
     {
         CTslMatch run(form.options);
         ASSERT_TRUE(run.Open()) << form.name;
-        CTowerSelectionScreen *panel = run.OpenPanel();
+        CTowerSelectionScreen *panel = run.ReachPanel();
         ASSERT_NE(panel, nullptr) << form.name;
         EXPECT_TRUE(form.isForm(panel)) << form.name;
         ASSERT_NE(panel->GetTowerStrip(), nullptr) << form.name;
@@ -266,6 +289,7 @@ TEST(TowerSelectionLaunch, TheWidescreenPanelStandsOnItsSideAndDisablePowersShow
     const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
     for (const std::int32_t side : {1, -1})
     {
+        // The local player is on side 0, whose HUD opens the panel of edge -1 only: both edges from the test.
         auto *panel = dynamic_cast<CTowerSelectionScreen_Widescreen *>(run.OpenPanel(side));
         ASSERT_NE(panel, nullptr) << side;
         ASSERT_NE(panel->GetBackground(), nullptr);
@@ -294,7 +318,7 @@ TEST(TowerSelectionLaunch, ItemStatesFollowMoneyLimitsOneUseTowersAndEnergy)
 {
     CTslMatch run(TslForm(1136, false));
     ASSERT_TRUE(run.Open());
-    CTowerSelectionScreen *panel = run.OpenPanel();
+    CTowerSelectionScreen *panel = run.ReachPanel();
     ASSERT_NE(panel, nullptr);
     CGameSystemPointers *side = run.local;
     CGameProfile *match = side->m_pGameProfile;
@@ -379,7 +403,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(run.Open());
-        panel = run.OpenPanel();
+        panel = run.ReachPanel();
         ASSERT_NE(panel, nullptr);
         strip = panel->GetTowerStrip();
         ASSERT_NE(strip, nullptr);
@@ -389,13 +413,15 @@ protected:
     {
         return dynamic_cast<CTowerPlacementScreen *>(run.driver.FindScreen(CTowerPlacementScreen::kName));
     }
+    // Sideways out of the strip, toward the boards.
+    CVec2 Out() const { return CVec2(panel->GetSide() > 0 ? -40.0f : 40.0f, 2.0f); }
     // A press on item i pulled sideways out of the strip, held.
     void DragOut(int index)
     {
         const CVec2 at = run.ItemCentre(*panel, index);
         run.driver.PressAt(at);
         run.driver.RunFrames(1);
-        run.driver.MoveTo(at + CVec2(-40.0f, 2.0f));
+        run.driver.MoveTo(at + Out());
         run.driver.RunFrames(3);
     }
     // The held preview lifted over a spot where nothing may stand: it waits for the next touch, still placing.
@@ -442,15 +468,25 @@ TEST_F(CTowerSelectionDrive, APowerFilterStopsDragsAndThePanelAnnouncesItsLife)
     DragOut(0);
     EXPECT_EQ(Placement(), nullptr);
     EXPECT_FALSE(panel->IsPlacing());
-    run.driver.ReleaseAt(run.ItemCentre(*panel, 0) + CVec2(-40.0f, 2.0f));
+    run.driver.ReleaseAt(run.ItemCentre(*panel, 0) + Out());
     run.driver.RunFrames(2);
     panel->SetPowerFilter("");
 
     TowerSelectionLaunchTestDetail::CTslTutorialSteps seen(run.local->m_pEventManager);
-    CBaseScreen::MarkForClose(panel);
+    // The wide phone's one HUD button switches to the other panel and back.
+    const char *other = run.driver.FindButton(CGameHudScreen::kName, CGameHudScreen_Phone::kZorbsButton) != nullptr
+                            ? CGameHudScreen_Phone::kZorbsButton
+                            : CGameHudScreen_Phone::kIncomeButton;
+    ASSERT_TRUE(run.driver.Tap(CGameHudScreen::kName, other));
     ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
-    ASSERT_NE(run.OpenPanel(), nullptr);
-    EXPECT_EQ(seen.steps, (std::vector<std::int32_t> {CTowerSelectionScreen::kClosedStep, CTowerSelectionScreen::kOpenedStep}));
+    run.driver.RunFrames(2);
+    ASSERT_NE(run.ReachPanel(), nullptr);
+    // The other panel announces its own opening and closing between them.
+    std::vector<std::int32_t> towerSteps;
+    std::copy_if(seen.steps.begin(), seen.steps.end(), std::back_inserter(towerSteps), [](std::int32_t step) {
+        return step == CTowerSelectionScreen::kClosedStep || step == CTowerSelectionScreen::kOpenedStep;
+    });
+    EXPECT_EQ(towerSteps, (std::vector<std::int32_t> {CTowerSelectionScreen::kClosedStep, CTowerSelectionScreen::kOpenedStep}));
 }
 
 // A drag out of the strip opens one finger placement of that tower; while it runs no second one opens; the
@@ -469,7 +505,7 @@ TEST_F(CTowerSelectionDrive, ADragOutStartsOneFingerPlacement)
     ASSERT_EQ(Placement(), placement);
     EXPECT_TRUE(panel->IsPlacing());
     DragOut(1);
-    run.driver.ReleaseAt(run.ItemCentre(*panel, 1) + CVec2(-40.0f, 2.0f));
+    run.driver.ReleaseAt(run.ItemCentre(*panel, 1) + Out());
     run.driver.RunFrames(2);
     EXPECT_EQ(run.Placements(), 1u) << "a second drag while placing opens nothing";
     placement->CancelPlacement();
@@ -485,7 +521,7 @@ TEST_F(CTowerSelectionDrive, TheAllowedTypeBlocksOtherItemsAndATapCancels)
     DragOut(0); // ZadiDaviv
     EXPECT_EQ(Placement(), nullptr);
     EXPECT_FALSE(panel->IsPlacing());
-    run.driver.ReleaseAt(run.ItemCentre(*panel, 0) + CVec2(-40.0f, 2.0f));
+    run.driver.ReleaseAt(run.ItemCentre(*panel, 0) + Out());
     run.driver.RunFrames(2);
     DragOut(1); // RodaReraru
     CTowerPlacementScreen *placement = Placement();
@@ -564,12 +600,13 @@ TEST(TowerSelectionLaunch, ThePhonePopupClosesOnATapOutsideAndOnBack)
 {
     CTslMatch run(TslForm(960, false));
     ASSERT_TRUE(run.Open());
-    auto *popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.OpenPanel());
+    auto *popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.ReachPanel());
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->GetBackground(), nullptr);
     const CVec3 middle = popup->GetBackground()->GetWorldPosition();
     const CVec2 inside(middle.x, middle.y);
-    const CVec2 outside = run.local->m_pMap->GetBoardCentre() + CVec2(-60.0f, 0.0f);
+    const CVec2 outside =
+        run.local->m_pMap->GetBoardCentre() + CVec2(popup->GetSide() > 0 ? -60.0f : 60.0f, 0.0f); // toward the boards
     ASSERT_FALSE(popup->GetBackground()->HitTest(outside, 1.0f));
     run.driver.SaveScreenshot("tower_selection_phone_popup.png");
 
@@ -589,7 +626,7 @@ TEST(TowerSelectionLaunch, ThePhonePopupClosesOnATapOutsideAndOnBack)
     CBaseScreen::MarkForClose(run.driver.FindScreen(upgradeMenu));
     ASSERT_TRUE(run.Closed(upgradeMenu.c_str()));
 
-    popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.OpenPanel());
+    popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.ReachPanel());
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->HandleBackButton());
     EXPECT_FALSE(popup->HandleBackButton()) << "already closing";
@@ -605,7 +642,7 @@ TEST(TowerSelectionLaunch, TabletDigitsPickTowersAndTheListsShift)
                                              "SniperRaziri", "DiscThrower", "GooSprayer", "SpikeForge",  "RaziriAce"};
     CTslMatch run(TslForm(1136, true));
     ASSERT_TRUE(run.Open(towers));
-    CTowerSelectionScreen *panel = run.OpenPanel();
+    CTowerSelectionScreen *panel = run.ReachPanel();
     ASSERT_NE(dynamic_cast<CTowerSelectionScreen_Tablet *>(panel), nullptr);
     CDynamicScroller *strip = panel->GetTowerStrip();
     ASSERT_NE(strip, nullptr);
@@ -769,7 +806,8 @@ TEST(TowerSelectionLaunch, ASpectatorsListsStayEmpty)
     {
         CTslMatch run(form.options);
         ASSERT_TRUE(run.Spectate()) << form.name;
-        CTowerSelectionScreen *panel = run.OpenPanel();
+        // A watched match opens no tower panel of its own: the test opens it.
+        CTowerSelectionScreen *panel = run.OpenPanel(1);
         ASSERT_NE(panel, nullptr) << form.name;
         ASSERT_NE(panel->GetTowerStrip(), nullptr);
         EXPECT_EQ(panel->GetTowerStrip()->GetItemCount(), 0) << form.name;
@@ -828,7 +866,7 @@ TEST(TowerSelectionLaunch, ADragOutOfThePhonePopupClosesItAndSlidesTheHudTabBack
     ASSERT_NE(hud, nullptr);
     ASSERT_TRUE(run.driver.Tap(CGameHudScreen::kName, CGameHudScreen::kQuitButton)); // the first tap slides it out
     ASSERT_TRUE(run.driver.RunUntil([&] { return hud->GetTabValue() == 1.0f; }, kTslOpenFrames));
-    auto *popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.OpenPanel());
+    auto *popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.ReachPanel());
     ASSERT_NE(popup, nullptr);
     const CVec2 at = run.ItemCentre(*popup, 0);
     run.driver.PressAt(at);

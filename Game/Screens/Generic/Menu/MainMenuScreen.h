@@ -294,6 +294,7 @@ public:
     // The edge groups a sub-screen may slide with its own buttons (null before the menu is built).
     CBasePositionableObject *GetDailySpinGroup() const { return m_pDailySpinGroup; }
     CBasePositionableObject *GetClansGroup() const { return m_pClansGroup; }
+    CBasePositionableObject *GetHallOfFameGroup() const { return m_pHallOfFameGroup; }
 
     eState GetMenuState() const { return m_eState; }
     const std::vector<SMenuButtonDef> &GetMenuButtons() const { return m_vMenuButtons; }

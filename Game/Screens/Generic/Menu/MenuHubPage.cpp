@@ -31,6 +31,14 @@ void CMenuHubPage::BorrowMenuGroups(float clansY, float dailySpinY)
         m_pDailySpinGroup->SetY(dailySpinY);
 }
 
+void CMenuHubPage::BorrowHallOfFameGroup(float y)
+{
+    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
+    m_pHallOfFameGroup = menu != nullptr ? menu->GetHallOfFameGroup() : nullptr;
+    if (m_pHallOfFameGroup != nullptr)
+        m_pHallOfFameGroup->SetY(y);
+}
+
 void CMenuHubPage::AddStoreCorner()
 {
     m_bSmallStoreButton = UsesSmallStoreButton();
@@ -79,7 +87,7 @@ void CMenuHubPage::OnSlideStep()
     const float last = m_slides.LastValue();
     if (m_pStoreHolder != nullptr)
         m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()) * last);
-    for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup})
+    for (CBasePositionableObject *group : {m_pDailySpinGroup, m_pClansGroup, m_pHallOfFameGroup})
         if (group != nullptr)
             group->SetX(width * last);
 }

@@ -5,7 +5,7 @@
 class CStoreButton;
 
 // A sliding page of the main menu with the store in its bottom-right corner, which rises with the page's
-// buttons, and the menu's daily-spin and clans groups borrowed to slide in and out beside them. While it is
+// buttons, and the menu's daily-spin and clans groups (and on some pages its hall-of-fame group) borrowed to slide in and out beside them. While it is
 // open the menu's earn-energy and earn-medallions buttons show. Main thread only.
 class CMenuHubPage : public CMenuSlidingPage
 {
@@ -24,6 +24,8 @@ public:
 protected:
     // The menu's groups (when the parent is the main menu), moved to their places on this page.
     void BorrowMenuGroups(float clansY, float dailySpinY);
+    // The menu's hall-of-fame group as well, slid in and out with the others.
+    void BorrowHallOfFameGroup(float y);
     // The store's holder, below the screen until the page slides in, and its button.
     void AddStoreCorner();
     void OnSlideStep() override;
@@ -37,5 +39,6 @@ private:
     CBasePositionableObject *m_pStoreHolder = nullptr;
     CBasePositionableObject *m_pDailySpinGroup = nullptr;
     CBasePositionableObject *m_pClansGroup = nullptr;
+    CBasePositionableObject *m_pHallOfFameGroup = nullptr;
     bool m_bSmallStoreButton = false;
 };

@@ -16,6 +16,10 @@
 namespace TournamentsHubParts
 {
 namespace Parts = MenuSubScreenParts;
+// Where the menu's side groups stand while the hub is up.
+constexpr float kBorrowedClansY = 50.0f;
+constexpr float kBorrowedDailySpinY = -13.0f;
+constexpr float kBorrowedHallOfFameY = 42.0f;
 }
 using namespace TournamentsHubParts;
 
@@ -24,7 +28,8 @@ CTournamentsMenuScreen::CTournamentsMenuScreen(CGameSystemPointers *bundle) : CM
 void CTournamentsMenuScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
-    BorrowMenuGroups(0.0f, 0.0f);
+    BorrowMenuGroups(kBorrowedClansY, kBorrowedDailySpinY);
+    BorrowHallOfFameGroup(kBorrowedHallOfFameY);
     const float half = static_cast<float>(Parts::ScreenWidth() / 2);
     const float y = static_cast<float>(Parts::ScreenHeight() / 2 - 5);
     Tournament::CService *service = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr;
