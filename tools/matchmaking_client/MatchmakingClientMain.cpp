@@ -7,7 +7,7 @@
 //   zg_matchmaking_client --env-file FILE --player NAME (--quick create|find | --create | --join ID |
 //                         --spectate ID | --accept-invite | --time | --tournament-create ID |
 //                         --tournament-join ID) [--play] [--deadline SECONDS] [--hold-at STATE] [--stop-at STATE]
-//                         [--map NAME]
+//                         [--map NAME] [--loadout NAME,NAME...] [--stream FILE]
 //
 // --tournament-create makes the private 4-player tournament ID (the free places are filled by dummies) and
 // --tournament-join joins it; then the tournament service follows it as the tournament screen would, starts
@@ -21,6 +21,10 @@
 //
 // A creator publishes its public statistics; --accept-invite polls for invitations and accepts the first one
 // announced (after its inviter's statistics were fetched).
+// --loadout names the towers this side lists in the match document (what a watcher's copy of it may build).
+// --stream plays a scripted side: from the "play" order on, the file's records ("STEP HEX" lines, the record's
+// bytes in hexadecimal) go to the relay as the match's game events, each once STEP / 60 s have passed; then
+// "streamed N" is printed.
 // Orders on standard input, one per line: "play" (the lobby becomes the match), "finish" (the match is over),
 // "close" (the match connection is closed), "invite ACCOUNT_ID" (a creator invites that player to its match),
 // "advance SECONDS" (a held clock moves on by that much in the next step), "release" (a held clock follows the
@@ -68,9 +72,12 @@
 
 #include "Support/TempFolderFileIO.h"
 
+#include "ScriptedStream.h"
+
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -557,7 +564,36 @@ struct SArguments
     double deadlineSeconds = 60.0;
     std::string holdAt; // a matchmaking state's name
     std::string stopAt;
+    std::string streamFile;
+    std::vector<std::string> loadout;
 };
+
+// A --stream file's records; false with the reason when it does not read. The file is read up to one byte past
+// the largest stream, so a larger one is told apart without reading it whole.
+bool ReadStream(const std::string &path, std::vector<SStreamRecord> &records, std::string &error)
+{
+    constexpr std::size_t kMaxStreamFileBytes = kMaxStreamRecords * (2 * kMaxStreamRecordBytes + 9);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string text(kMaxStreamFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxStreamFileBytes)
+    {
+        error = path + ": too large";
+        return false;
+    }
+    if (!ReadScriptedStream(text, records, error))
+    {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
 
 bool ParseArguments(int argc, char **argv, SArguments &out)
 {
@@ -605,6 +641,24 @@ bool ParseArguments(int argc, char **argv, SArguments &out)
             out.holdAt = argv[++i];
         else if (flag == "--stop-at" && hasValue)
             out.stopAt = argv[++i];
+        else if (flag == "--stream" && hasValue)
+            out.streamFile = argv[++i];
+        else if (flag == "--loadout" && hasValue)
+        {
+            // Tower names: letters and digits, a few of them.
+            const std::string names = argv[++i];
+            for (std::size_t start = 0; start <= names.size();)
+            {
+                const std::size_t comma = std::min(names.find(',', start), names.size());
+                const std::string name = names.substr(start, comma - start);
+                if (name.empty() || name.size() > 32 || out.loadout.size() >= 8 ||
+                    name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") !=
+                        std::string::npos)
+                    return false;
+                out.loadout.push_back(name);
+                start = comma + 1;
+            }
+        }
         else
             return false;
     }
@@ -636,8 +690,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s --env-file FILE --player NAME (--quick create|find | --create | --join ID | "
                              "--spectate ID | --accept-invite | --time | --tournament-create ID | "
                              "--tournament-join ID) [--play] [--deadline SECONDS] [--map NAME] [--hold-at STATE] "
-                             "[--stop-at STATE]\n",
+                             "[--stop-at STATE] [--loadout NAME,NAME...] [--stream FILE]\n",
                      argv[0]);
+        return 2;
+    }
+    std::vector<SStreamRecord> stream;
+    if (std::string error; !arguments.streamFile.empty() && !ReadStream(arguments.streamFile, stream, error))
+    {
+        std::fprintf(stderr, "zg_matchmaking_client: %s\n", error.c_str());
         return 2;
     }
     if (!LoadEnvironmentFile(arguments.envFile))
@@ -802,6 +862,9 @@ int main(int argc, char **argv)
         double matchmakingSeconds = 0.0;
         double advance = 0.0;
         bool preMatchSent = false;
+        // The scripted side: when play began (none before the order) and the next record to send.
+        std::optional<Clock::time_point> streamStart;
+        std::size_t streamed = 0;
         while (!quit && Clock::now() < deadline)
         {
             const auto now = Clock::now();
@@ -864,6 +927,7 @@ int main(int argc, char **argv)
                     auto *update = new MatchmakingEvents::CUpdateMatchEvent();
                     update->m_name = arguments.player;
                     update->m_map = reported.map;
+                    update->m_loadout = arguments.loadout;
                     events.SendEvent(update);
                 }
                 if (!held && name == arguments.holdAt)
@@ -891,6 +955,16 @@ int main(int argc, char **argv)
                 reported.inMatch = true;
                 Line("playing");
             }
+            if (streamStart && streamed < stream.size())
+            {
+                const auto played = std::chrono::duration<double>(now - *streamStart).count();
+                for (; streamed < stream.size() && static_cast<double>(stream[streamed].step) / 60.0 <= played;
+                     ++streamed)
+                    if (!queue.Send(LegacyNet::CGameEventNetworkMessage(stream[streamed].bytes)))
+                        Line("stream-record-not-sent " + std::to_string(streamed));
+                if (streamed == stream.size())
+                    Line("streamed " + std::to_string(streamed));
+            }
             // Once a finished match is cleaned up, the client is done; a tournament client once it reported.
             if (tournament != nullptr ? tournament->Reported()
                                       : reported.finished && shown == CMatchmakingManager::eIdle)
@@ -906,6 +980,8 @@ int main(int argc, char **argv)
             else if (order == "play")
             {
                 reported.inMatch = true;
+                if (!stream.empty() && !streamStart)
+                    streamStart = Clock::now();
                 Line("playing");
             }
             else if (order == "finish")

@@ -1,6 +1,14 @@
 #include "Game/Launch/StartUpRun.h"
+#include "Support/Match/HeadlessMatch.h"
+#include "Support/Match/MatchRecording.h"
+#include "Support/Match/MatchRelay.h"
+#include "Support/TempFolder.h"
 
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/MatchmakingManager.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -15,13 +23,19 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <regex>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace
 {
@@ -132,6 +146,158 @@ std::uint64_t NowMS()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
+// " id:type:level0:level1" of each of a side's towers, in the tower manager's order.
+std::string DescribeTowers(const CGameSystemPointers *side)
+{
+    if (side == nullptr || side->m_pTowerManager == nullptr)
+        return "no side";
+    std::string text;
+    for (const CBaseTower *tower : side->m_pTowerManager->GetObjects())
+    {
+        char item[96];
+        std::snprintf(item, sizeof(item), " %u:%" PRIu64 ":%d:%d", tower->GetId(), tower->m_properties.type,
+                      tower->GetUpgradeLevel(0), tower->GetUpgradeLevel(1));
+        text += item;
+    }
+    return text;
+}
+
+// The match the two headless players play: two devices of the match harness over its in-memory relay, each
+// building two towers and upgrading both, run for kScriptedSteps steps. Each side's stream is what its device
+// sent ("STEP HEX" lines, as the players read them); its towers are what it built.
+struct SScriptedMatch
+{
+    // Long enough that the streams run on well past the last upgrade: a watcher stays its lead time behind
+    // what both streams hold.
+    static constexpr std::uint64_t kScriptedSteps = 1500;
+    static constexpr const char *kLoadout = "ZadiDaviv,RodaReraru";
+    std::array<std::string, 2> streams;
+    std::array<std::string, 2> towers;
+};
+
+void PlayScriptedMatch(SScriptedMatch &played)
+{
+    const CTempFolder scratch("zg_live_spectate_script");
+    std::array<SMatchRecording, 2> recordings;
+    std::array<std::unique_ptr<CHeadlessMatch>, 2> devices;
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        SMatchStart start;
+        start.towers = {"ZadiDaviv", "RodaReraru"};
+        start.localSide = side;
+        start.relayedDefeats = true;
+        devices[side] = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, (scratch.Path() / std::to_string(side)).string(),
+                                                         start, &recordings[side]);
+        ASSERT_EQ(devices[side]->GetStartError(), "");
+    }
+    CMatchRelay relay(*devices[0], *devices[1], 6);
+    devices[0]->QueueCommand({60, "build", "ZadiDaviv", 60.0f, -50.0f});
+    devices[0]->QueueCommand({80, "build", "RodaReraru", 20.0f, 30.0f});
+    devices[1]->QueueCommand({70, "build", "ZadiDaviv", -60.0f, -50.0f});
+    devices[1]->QueueCommand({90, "build", "RodaReraru", -20.0f, 30.0f});
+    // Both devices step together; false once either stops stepping.
+    const auto run = [&devices](std::uint64_t until) {
+        while (devices[0]->GetStepCount() < until)
+            for (std::unique_ptr<CHeadlessMatch> &device : devices)
+                if (device->RunFrame(1) != 1)
+                    return false;
+        return true;
+    };
+    ASSERT_TRUE(run(120));
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        const std::vector<CBaseTower *> &built = devices[side]->GetScreen().GetBundle(side)->m_pTowerManager->GetObjects();
+        ASSERT_EQ(built.size(), 2u) << "side " << side;
+        devices[side]->QueueCommand({250, "upgrade", "", 0.0f, 0.0f, static_cast<std::int32_t>(built[0]->GetId()), 0});
+        devices[side]->QueueCommand({400, "upgrade", "", 0.0f, 0.0f, static_cast<std::int32_t>(built[1]->GetId()), 1});
+    }
+    ASSERT_TRUE(run(SScriptedMatch::kScriptedSteps));
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        const std::vector<CBaseTower *> &built = devices[side]->GetScreen().GetBundle(side)->m_pTowerManager->GetObjects();
+        ASSERT_EQ(built.size(), 2u) << "side " << side;
+        EXPECT_EQ(built[0]->GetUpgradeLevel(0), 1) << "side " << side << "'s first tower upgraded";
+        EXPECT_EQ(built[1]->GetUpgradeLevel(1), 1) << "side " << side << "'s second tower upgraded";
+        played.towers[side] = DescribeTowers(devices[side]->GetScreen().GetBundle(side));
+        for (const SMatchMessage &message : recordings[side].messages)
+        {
+            if (message.received || message.side != side || message.kind != SMatchMessage::eKind::Record ||
+                message.bytes.empty())
+                continue;
+            std::string line = std::to_string(message.step) + " ";
+            for (const char byte : message.bytes)
+            {
+                char pair[3];
+                std::snprintf(pair, sizeof(pair), "%02x", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+                line += pair;
+            }
+            played.streams[side] += line + "\n";
+        }
+    }
+}
+
+// Runs the match runner (built beside this program) on the recording without a shell; its exit code, or -1
+// when it did not run. The runner's replay is bounded by the recording's frames.
+int RunMatchRunner(const std::string &source, const std::string &recording)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return -1;
+    std::vector<std::string> args {(self.parent_path() / "zg_match_runner").string(), "--source", source, "--replay",
+                                   recording};
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// What the watcher did, as a spectated recording: one step of frame time a frame (the driver's), the playback
+// speed of each frame as a speed change, and both sides' hashes after every step.
+struct SWatchRecorder
+{
+    SMatchRecording recording;
+    std::array<CMatchStateHasher, 2> hashers;
+    float speed = 1.0f;
+    std::size_t unreproducible = 0;
+
+    void Attach(CGameScreen &match)
+    {
+        recording.hashEvery = 1;
+        match.SetStepObserver([this, &match](std::uint64_t step) {
+            SRecordedHashes hashes;
+            hashes.step = step;
+            for (std::int32_t side = 0; side < 2; ++side)
+                hashes.sides[side] = hashers[side].Hash(*match.GetGame(side));
+            recording.hashes.push_back(hashes);
+        });
+        match.SetSpectateFrameObserver([this](float frameTime, float advance) {
+            // The factor whose product with the frame time is the advance, bit for bit, as the replay makes it.
+            float factor = frameTime > 0.0f ? advance / frameTime : 0.0f;
+            for (int tries = 0; tries < 4 && frameTime * factor != advance; ++tries)
+                factor = std::nextafter(factor, frameTime * factor < advance ? 1e9f : 0.0f);
+            if (frameTime != CGameScreen::kStepSeconds || frameTime * factor != advance)
+                ++unreproducible;
+            if (factor != speed)
+                recording.playback.push_back({recording.frames.size(), false, factor});
+            speed = factor;
+            recording.frames.push_back(1);
+        });
+    }
+    static void Detach(CGameScreen &match)
+    {
+        match.SetStepObserver(nullptr);
+        match.SetSpectateFrameObserver(nullptr);
+    }
+};
+
 struct SLiveSpectateReset
 {
     SLiveSpectateReset() { Replays::ResetWatchStatics(); }
@@ -145,14 +311,19 @@ struct SLiveSpectateReset
 } // namespace
 
 // The game with the servers' shipped settings, and two headless players in their own processes who play a quick
-// match through the same servers. Once their match runs, the servers list it live; the menu's VornTV opens the
-// browser, whose Live category shows its card; a tap on it passes "SpectateWaitScreen", which joins the match's
-// relay as a spectator, and reaches "GameScreen" watching the match (neither side this device's). The match's
-// end leaves its document finished and the relay's recording of it a replay file, whose card then opens it as a
-// replay.
+// match through the same servers, each sending its side of a scripted match (towers built and upgraded). Once
+// their match runs, the servers list it live; the menu's VornTV opens the browser, whose Live category shows its
+// card; a tap on it passes "SpectateWaitScreen", which joins the match's relay as a spectator, and reaches
+// "GameScreen" watching the match (neither side this device's), whose copies come to hold the towers each player
+// built. The watch, recorded with its per-step hashes, replays in the match runner from the servers' replay file
+// to the same hashes. The match's end leaves its document finished and the relay's recording of it a replay file,
+// whose card then opens it as a replay that reaches the same towers.
 TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrowsersCard)
 {
     SLiveSpectateReset reset;
+    SScriptedMatch scripted;
+    PlayScriptedMatch(scripted);
+    ASSERT_FALSE(HasFatalFailure());
     StartUpRunDetail::SIdleMenu idle;
     std::string settings = GameDocuments::kSettings;
     const std::string noVersions = R"("versions":{})";
@@ -168,8 +339,20 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
     const std::string envFile = (folder / "servers.env").string();
     std::ofstream(envFile) << servers.GetEnvironment();
     std::filesystem::permissions(envFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    CHeadlessPlayer creator(envFile, {"--player", "ria", "--quick", "create", "--map", "Meadow"});
-    CHeadlessPlayer finder(envFile, {"--player", "sol", "--quick", "find", "--play", "--map", "Meadow"});
+    std::array<std::string, 2> streamFiles;
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        streamFiles[side] = (folder / ("side" + std::to_string(side) + ".stream")).string();
+        std::ofstream(streamFiles[side]) << scripted.streams[side];
+    }
+    // The quick match's creator hosts (side 0). From the hand-shake on, the players' matchmaking clocks stand
+    // still until they are released at the end, so that a loaded machine does not run their waits out.
+    CHeadlessPlayer creator(envFile, {"--player", "ria", "--quick", "create", "--map", "Meadow", "--loadout",
+                                      SScriptedMatch::kLoadout, "--stream", streamFiles[0], "--hold-at",
+                                      "eInitialHandshake"});
+    CHeadlessPlayer finder(envFile, {"--player", "sol", "--quick", "find", "--play", "--map", "Meadow", "--loadout",
+                                     SScriptedMatch::kLoadout, "--stream", streamFiles[1], "--hold-at",
+                                     "eInitialHandshake"});
     ASSERT_TRUE(creator.Started() && finder.Started());
 
     // Every wait steps the game and the servers' clock (the match index follows it) until its deadline.
@@ -186,7 +369,9 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
                                      (other.empty() ? finder.Seen(ready, other) : true); }, 180))
         << creator.Printed() << "--\n" << finder.Printed();
     ASSERT_EQ(matchID, other);
+    // Both sides' scripts start together.
     creator.Order("play");
+    finder.Order("play");
     const auto listedLive = [&] {
         const std::optional<json_spirit::mObject> document = servers.GetSearchStore().GetDocument("matches", matchID);
         if (!document || document->at("state").get_str() != "running")
@@ -238,16 +423,41 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
                << static_cast<int>(driver.GetGame().GetSystemPointers()->m_pMatchmakingManager->GetState())
                << (waited ? "" : ", no wait screen");
     EXPECT_TRUE(waited) << "the match opened through the spectate wait screen";
-    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", 3000));
     auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
     ASSERT_NE(match, nullptr);
+    // Recorded from its first playback on: the frames before it advance nothing and run no step.
+    ASSERT_EQ(match->GetPlaybackTime(), 0.0f);
+    ASSERT_EQ(match->GetStepCount(), 0u);
+    SWatchRecorder recorder;
+    recorder.Attach(*match);
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", 3000));
     EXPECT_EQ(match->GetLocalSide(), -1) << "watching: neither side is this device's";
     EXPECT_EQ(match->GetPacket().matchData.matchId, matchID);
     EXPECT_EQ(Replays::WatchStatics().sessionMatches, 1u);
     driver.RunFrames(30);
     EXPECT_FALSE(driver.SaveScreenshot("live_spectate_watching.png").empty());
 
+    // Both players' scripts sent, the watcher's copies come to hold the towers each player built.
+    const std::regex streamed(R"(^streamed (\d+))");
+    std::array<std::string, 2> sent;
+    const auto copiesHold = [&] {
+        return DescribeTowers(match->GetBundle(0)) == scripted.towers[0] &&
+               DescribeTowers(match->GetBundle(1)) == scripted.towers[1];
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return (!sent[0].empty() || creator.Seen(streamed, sent[0])) &&
+               (!sent[1].empty() || finder.Seen(streamed, sent[1])) && copiesHold();
+    }, 300)) << "host built" << scripted.towers[0] << ", its copy" << DescribeTowers(match->GetBundle(0))
+             << "\nguest built" << scripted.towers[1] << ", its copy" << DescribeTowers(match->GetBundle(1))
+             << "\n" << creator.Printed() << "--\n" << finder.Printed();
+    SWatchRecorder::Detach(*match);
+    EXPECT_EQ(recorder.unreproducible, 0u) << "frames whose playback a speed factor cannot make again";
+    EXPECT_FALSE(recorder.recording.hashes.empty());
+    EXPECT_FALSE(driver.SaveScreenshot("live_spectate_towers.png").empty());
+
     // The players end their match: once its room has closed, the servers list it as finished.
+    creator.Order("release");
+    finder.Order("release");
     creator.Order("finish");
     ASSERT_TRUE(waitFor([&] {
         const std::optional<json_spirit::mObject> document = servers.GetSearchStore().GetDocument("matches", matchID);
@@ -257,6 +467,24 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
         std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) + "/" + matchID;
     ASSERT_TRUE(waitFor([&] { return servers.GetDocs().GetFile(replayPath).has_value(); }, 180))
         << "the relay's recording is kept once the match's room has closed";
+
+    // The watch replays in the match runner from the servers' replay file: the same frames and speeds run the
+    // same steps to the same hashes. The runner's source folder holds the program's assets and the file.
+    const std::filesystem::path runnerSource = folder / "runner";
+    std::filesystem::remove_all(runnerSource);
+    std::filesystem::create_directories(runnerSource);
+    std::filesystem::create_directory_symlink(std::filesystem::path(QF_SOURCE_DIR) / "Assets", runnerSource / "Assets");
+    {
+        const std::optional<std::string> replayFile = servers.GetDocs().GetFile(replayPath);
+        ASSERT_TRUE(replayFile.has_value());
+        std::ofstream(runnerSource / "watched.replay", std::ios::binary) << *replayFile;
+    }
+    recorder.recording.start.spectate = "watched.replay";
+    recorder.recording.start.spectateMatchId = matchID;
+    const std::string recordingPath = (folder / "watched.zgrec").string();
+    std::ofstream(recordingPath, std::ios::binary) << WriteRecording(recorder.recording);
+    EXPECT_EQ(RunMatchRunner(runnerSource.string(), recordingPath), 0)
+        << "zg_match_runner --source " << runnerSource.string() << " --replay " << recordingPath;
 
     // Back in the browser, the finished match is a replay card of the other categories; it opens the match
     // screen playing the relay's recording of both players.
@@ -296,4 +524,10 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
     EXPECT_EQ(replay->GetPacket().matchData.matchId, matchID);
     driver.RunFrames(30);
     EXPECT_FALSE(driver.SaveScreenshot("live_spectate_replay.png").empty());
+    // The replay plays the same records: its copies reach the towers the players built.
+    EXPECT_TRUE(driver.RunUntil([&] {
+        return DescribeTowers(replay->GetBundle(0)) == scripted.towers[0] &&
+               DescribeTowers(replay->GetBundle(1)) == scripted.towers[1];
+    }, 60 * 60 * 5)) << "replayed" << DescribeTowers(replay->GetBundle(0)) << " |" << DescribeTowers(replay->GetBundle(1));
+    EXPECT_FALSE(driver.SaveScreenshot("live_spectate_replay_towers.png").empty());
 }

@@ -201,6 +201,45 @@ TEST_F(SpectatePlaybackTest, ARecordingWithSpeedChangesAndAPauseReplaysToItsOwnH
     EXPECT_GT(differing, 0u) << "the speed changes which step a message lands in";
 }
 
+// A watched match draws its first seeds from its id, as the players' devices and every watcher do: the same
+// streams under another id make other rounds. A recording names the id and replays under it.
+TEST_F(SpectatePlaybackTest, TheMatchIdSeedsTheWatchedMatchAndItsRecordingKeepsIt)
+{
+    constexpr std::uint64_t kSteps = 900;
+    SMatchRecording record;
+    record.hashEvery = 1;
+    std::vector<SSpectatedStep> named;
+    {
+        SMatchStart start = SpectateStart(kActionsReplayFile);
+        start.spectateMatchId = "match-1";
+        CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), start, &record);
+        ASSERT_EQ(match.GetStartError(), "");
+        match.SetStepObserver([&named](std::uint64_t step, const std::array<SSideHash, 2> &sides) {
+            named.push_back({step, sides});
+        });
+        for (std::uint64_t frame = 0; frame < kSpectateStepLimit && match.GetSpectatedSteps() < kSteps; ++frame)
+            match.RunFrame(1);
+    }
+    CSpectatedRun unnamed(m_folder.Path().string(), nullptr, kActionsReplayFile);
+    unnamed.RunSteps(kSteps);
+    ASSERT_EQ(named.size(), kSteps);
+    ASSERT_EQ(unnamed.steps.size(), kSteps);
+    EXPECT_NE(named, unnamed.steps) << "the rounds differ with the seeds";
+
+    SMatchRecording replay;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(WriteRecording(record), replay, error)) << error;
+    EXPECT_EQ(replay.start.spectateMatchId, "match-1");
+    CHeadlessMatch again(QF_SOURCE_DIR, m_folder.Path().string(), SMatchStart(), nullptr, &replay);
+    again.RunRecordedFrames(kSpectateStepLimit);
+    EXPECT_EQ(again.GetDepartureStep(), 0u) << again.GetDeparturePart();
+    EXPECT_EQ(again.GetUncheckedHashes(), 0u);
+    // A spectate line with more than a file and an id does not read.
+    std::string text = WriteRecording(record);
+    text.replace(text.find("spectate "), 9, "spectate a b ");
+    EXPECT_FALSE(ReadRecording(text, replay, error));
+}
+
 // The spectator's restart: both streams rewound and the match screen opened again; it plays from step 0 to the
 // same hashes, and a recording of it replays.
 TEST_F(SpectatePlaybackTest, AfterARestartTheMatchReplaysFromItsFirstStepToTheSameHashes)

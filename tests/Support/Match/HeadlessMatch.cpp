@@ -530,7 +530,8 @@ void CHeadlessMatch::OpenSpectatedScreen()
 {
     SImpl &impl = *m_impl;
     std::unique_ptr<SGameScreenPacket> packet =
-        CGameScreen::BuildSpectatePacket(kSpectatedMatchId, impl.spectators, impl.spectateMetadata, nullptr,
+        CGameScreen::BuildSpectatePacket(impl.start.spectateMatchId.empty() ? kSpectatedMatchId : impl.start.spectateMatchId,
+                                         impl.spectators, impl.spectateMetadata, nullptr,
                                          CGameScreen::MakeCatalog(impl.localBundle.get()));
     if (packet == nullptr)
     {

@@ -232,7 +232,8 @@ std::string WriteRecording(const SMatchRecording &recording)
     if (!start.opponentCommands.empty())
         out << "opponent " << start.opponentCommands << '\n';
     if (!start.spectate.empty())
-        out << "spectate " << start.spectate << '\n';
+        out << "spectate " << start.spectate << (start.spectateMatchId.empty() ? "" : " ")
+            << start.spectateMatchId << '\n';
     for (const SPlaybackChange &change : recording.playback)
     {
         if (change.restart)
@@ -380,8 +381,13 @@ bool ReadRecording(const std::string &text, SMatchRecording &recording, std::str
         else if (key == "map" || key == "mode" || key == "tower" || key == "power" || key == "opponent" ||
                  key == "spectate")
         {
-            if (!count(1) || !IsName(fields[0]) || fields[0].find("..") != std::string::npos || fields[0][0] == '/')
+            // A spectated match may name its match id after the file.
+            const bool withId = key == "spectate" && count(2);
+            if ((!count(1) && !withId) || !IsName(fields[0]) || fields[0].find("..") != std::string::npos ||
+                fields[0][0] == '/' || (withId && !IsName(fields[1])))
                 return fail("bad " + key + " name");
+            if (withId)
+                start.spectateMatchId = fields[1];
             if (key == "map")
                 start.mapName = fields[0];
             else if (key == "mode")

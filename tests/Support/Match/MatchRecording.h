@@ -38,6 +38,9 @@ struct SMatchStart
     // A spectated match: the replay file (under the source folder) whose two streams play both sides through the
     // match screen's spectating entry, with no local side; the fields above but the map are then unused.
     std::string spectate;
+    // The spectated match's id, from which the match draws its first seeds as every device and watcher of it
+    // does; empty: a fixed id of the harness's.
+    std::string spectateMatchId;
     // Changes to the match screen's packet before it opens (a test's ghost target); not recorded, so a
     // recording of such a start does not replay it.
     std::function<void(SGameScreenPacket &)> editPacket;
@@ -129,7 +132,7 @@ struct SMatchRecording
 // Text form, one item a line:
 //   zgrec 1
 //   metrics <width> <height> <content scale bits, hex>
-//   spectate <replay file> | speed <frame> <factor bits, hex> | restart <frame>
+//   spectate <replay file> [<match id>] | speed <frame> <factor bits, hex> | restart <frame>
 //   map <name> | mode <file> | rules <json> | local <side> | tower <name> | power <name> | opponent <commands file>
 //   first <seed> | sync <0|1> <interval bits, hex> <min towers> | hashes <every N steps> | defeats relay
 //   seed <value> | frame <steps> [<frames of that many steps>]

@@ -2043,6 +2043,8 @@ void CGameScreen::ProcessSpectating(const GameTime &time)
         m_spectateState = speed.state;
         advance = speed.advance;
     }
+    if (m_spectateFrameObserver)
+        m_spectateFrameObserver(time.elapsed, advance);
     m_playbackTime += advance;
     RunPauseCountdown(advance);
     if (streams != nullptr)

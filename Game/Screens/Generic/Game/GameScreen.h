@@ -378,6 +378,12 @@ public:
     std::uint64_t GetStepCount() const { return m_stepCount; }
     // Told the step count after each step (a replay's or a test's hashes); empty: none.
     void SetStepObserver(std::function<void(std::uint64_t step)> observer) { m_stepObserver = std::move(observer); }
+    // Told, for each frame of a started watched match before its steps run, the frame time and the playback
+    // time it advances by (a recording of the watch); empty: none.
+    void SetSpectateFrameObserver(std::function<void(float frameTime, float advance)> observer)
+    {
+        m_spectateFrameObserver = std::move(observer);
+    }
     // The local player's panel actions (sending, cards, aircraft paths): applied at once, between two steps, on
     // the local side, and told to the observer with the step they follow; false when refused (nothing changed,
     // nothing told).
@@ -926,6 +932,7 @@ private:
     bool m_roundLimitReported = false;
     bool m_roundLimitDefeatPosted = false;
     std::function<void(std::uint64_t step)> m_stepObserver;
+    std::function<void(float frameTime, float advance)> m_spectateFrameObserver;
     std::function<void(std::uint64_t step, const SPanelAction &action)> m_panelActionObserver;
 
     std::function<void(const SNetworkEventData &)> m_sendRecord;
