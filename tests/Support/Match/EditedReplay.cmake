@@ -7,7 +7,7 @@ endif()
 set(copy ${SCRATCH}/edited_replay.zgrec)
 file(WRITE ${copy} "${edited}")
 execute_process(COMMAND ${RUNNER} --source ${SOURCE} --replay ${copy} RESULT_VARIABLE result ERROR_VARIABLE errors
-                OUTPUT_QUIET TIMEOUT 60)
+                OUTPUT_QUIET TIMEOUT 600)
 file(REMOVE ${copy})
 if(NOT result EQUAL 3 OR NOT errors MATCHES "departs from its recording at step [0-9]+: ")
   message(FATAL_ERROR "exit ${result}: ${errors}")

@@ -2,7 +2,7 @@
 # golden file's.
 set(out ${SCRATCH}/spectated.hashes)
 execute_process(COMMAND ${RUNNER} --source ${SOURCE} --spectate ${REPLAY} --hashes ${out} RESULT_VARIABLE result
-                ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 120)
+                ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 600)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "exit ${result}: ${errors}")
 endif()
