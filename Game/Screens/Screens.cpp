@@ -68,6 +68,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
+#include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/Account/GiftScreen.h"
 #include "Game/Screens/Generic/Menu/Account/LinkAccountPopup.h"
@@ -472,6 +473,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CExistingAccountPopup(bundle);
     if (className == "CAgeGatePromptPopup")
         return new CAgeGatePromptPopup(bundle);
+    if (className == "CAlreadyOnlineScreen")
+        return new CAlreadyOnlineScreen(bundle);
     if (className == "CGiftScreen")
         return new CGiftScreen(bundle);
     if (className == "CSaveDataScreen")

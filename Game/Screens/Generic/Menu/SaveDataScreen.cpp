@@ -27,25 +27,25 @@
 
 namespace
 {
-constexpr unsigned kBackEndBatch = 2;
-constexpr const char *kDateFont = "verodizu_22_grey_stroke";
-constexpr const char *kValueFont = "verodizu_30_grey_stroke";
-constexpr const char *kTitleFont = "verodizu_30_yellow_grey_stroke";
-constexpr const char *kSheet = "shared_sheet";
-constexpr const char *kCardFolder = "Assets/JSON/UILayout/Towers and Zorbs/";
-constexpr const char *kCardFile = "blue_card_cloud.json";
-constexpr const char *kStage = "CSaveDataScreen::AcceptServerSave";
-constexpr float kCardX = 110.0f;
-constexpr float kButtonY = 80.0f;
-constexpr float kBackdropAlpha = 200.0f;
-constexpr float kConfirmationPriority = -1.0f;
-constexpr std::int32_t kDocumentLocation = 0;
-constexpr std::int32_t kExternalLocation = 5;
-constexpr const char *kPanelPrefix[] = {"Local", "Cloud"};
+constexpr unsigned kConflictBackEndBatch = 2;
+constexpr const char *kConflictDateFont = "verodizu_22_grey_stroke";
+constexpr const char *kConflictValueFont = "verodizu_30_grey_stroke";
+constexpr const char *kConflictTitleFont = "verodizu_30_yellow_grey_stroke";
+constexpr const char *kConflictSheet = "shared_sheet";
+constexpr const char *kConflictCardFolder = "Assets/JSON/UILayout/Towers and Zorbs/";
+constexpr const char *kConflictCardFile = "blue_card_cloud.json";
+constexpr const char *kConflictStage = "CSaveDataScreen::AcceptServerSave";
+constexpr float kConflictCardX = 110.0f;
+constexpr float kConflictButtonY = 80.0f;
+constexpr float kConflictBackdropAlpha = 200.0f;
+constexpr float kConflictConfirmationPriority = -1.0f;
+constexpr std::int32_t kConflictDocumentLocation = 0;
+constexpr std::int32_t kConflictExternalLocation = 5;
+constexpr const char *kConflictPanelPrefix[] = {"Local", "Cloud"};
 
-void LogNamed(const AnalyticsEventBuilder &event, int group)
+void LogConflictEvent(const AnalyticsEventBuilder &event, int group)
 {
-    QFAnalytics::Instance()->LogEvent(event, true, group, kBackEndBatch);
+    QFAnalytics::Instance()->LogEvent(event, true, group, kConflictBackEndBatch);
 }
 
 // The values of a profile file read on its own; invalid when the bytes are not a profile document.
@@ -85,7 +85,7 @@ CSaveDataScreen::SSaveSummary ReadCloudSummary(CBaseFileIO *fileIO, const CPlaye
     return summary;
 }
 
-std::string Number(const char *pattern, unsigned long long value)
+std::string ConflictNumber(const char *pattern, unsigned long long value)
 {
     char text[64];
     std::snprintf(text, sizeof(text), pattern, value);
@@ -95,7 +95,7 @@ std::string Number(const char *pattern, unsigned long long value)
 
 CSaveDataScreen::CSaveDataScreen(CGameSystemPointers *bundle) : CPopupScreenBase(kName, bundle)
 {
-    m_fullDimAlpha = kBackdropAlpha;
+    m_fullDimAlpha = kConflictBackdropAlpha;
     AddFlags(eFlag_BlocksInput);
 }
 
@@ -135,37 +135,36 @@ void CSaveDataScreen::Init(IScreenData *data)
         QXAssert(false, "CSaveDataScreen needs an SCloudProfileAvailableData and a profile");
         if (record != nullptr && record->fnResolve)
             record->fnResolve(QXConflictResolutionKeepLocal);
-        MarkForClose(this);
         return;
     }
     m_directory = record->sDirectory;
     m_fileName = record->sFileName;
     m_location = record->iStorageLocation;
     m_resolve = std::move(record->fnResolve);
-    for (const char *font : {kDateFont, kValueFont, kTitleFont})
+    for (const char *font : {kConflictDateFont, kConflictValueFont, kConflictTitleFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {kSheet, "lobby_screen"})
+    for (const char *sheet : {kConflictSheet, "lobby_screen"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 
     // The root sits at the popup's centre and slides with it.
     m_root = new CBasePositionableObject();
     m_contentRoot->AddChild(m_root);
-    SSpriteInfo *buttonFace = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "rectangular_button_bg") : nullptr;
+    SSpriteInfo *buttonFace = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kConflictSheet, "rectangular_button_bg") : nullptr;
     for (std::int32_t index : {1, 0})
     {
-        CCompoundSprite *card = AccountPopupParts::AddCompound(m_pTextureManager, *m_root, kCardFolder, kCardFile);
-        card->SetPosition(index == 0 ? -kCardX : kCardX, 0.0f);
+        CCompoundSprite *card = AccountPopupParts::AddCompound(m_pTextureManager, *m_root, kConflictCardFolder, kConflictCardFile);
+        card->SetPosition(index == 0 ? -kConflictCardX : kConflictCardX, 0.0f);
         m_cards[index] = card;
-        auto *button = new CSpriteButton(m_pInput, index == 0 ? kUseLocal : kUseCloud, buttonFace, true, 0.0f, kButtonY);
+        auto *button = new CSpriteButton(m_pInput, index == 0 ? kUseLocal : kUseCloud, buttonFace, true, 0.0f, kConflictButtonY);
         button->AddDelegate({0xF, eButtonEvent_Clicked, this});
         card->AddChild(button);
         AddButton(button);
         m_buttons[index] = button;
-        RegisterText(std::string(kPanelPrefix[index]) + "Use",
-                     AccountPopupParts::AddText(m_pFontManager, *button, kTitleFont, "USE", SPRITE_ALIGNMENT_CENTRE,
+        RegisterText(std::string(kConflictPanelPrefix[index]) + "Use",
+                     AccountPopupParts::AddText(m_pFontManager, *button, kConflictTitleFont, "USE", SPRITE_ALIGNMENT_CENTRE,
                                                 SPRITE_ALIGNMENT_CENTRE, 0.0f, -5.0f));
         CSpinner *spinner = AccountPopupParts::AddSpinner(m_pTextureManager, *card);
-        spinner->SetPosition(0.0f, kButtonY);
+        spinner->SetPosition(0.0f, kConflictButtonY);
         spinner->SetShown(false);
         m_spinners[index] = spinner;
     }
@@ -205,13 +204,13 @@ void CSaveDataScreen::BuildSavePanel(std::int32_t index)
         // The source storage is chosen here, never by changing the file access's shared policies.
         const CFilePolicy *policy = nullptr;
         if (fileIO != nullptr)
-            policy = m_location == kExternalLocation   ? &fileIO->m_externalPolicy
-                     : m_location == kDocumentLocation ? &fileIO->m_documentPolicy
+            policy = m_location == kConflictExternalLocation   ? &fileIO->m_externalPolicy
+                     : m_location == kConflictDocumentLocation ? &fileIO->m_documentPolicy
                                                        : &fileIO->m_cachePolicy;
         summary = policy != nullptr ? ReadCloudSummary(fileIO, *profile, CloudPath(), *policy) : SSaveSummary();
     }
 
-    const std::string prefix = kPanelPrefix[index];
+    const std::string prefix = kConflictPanelPrefix[index];
     if (m_panels[index] != nullptr)
     {
         for (const char *name : {"Title", "Score", "Energy", "Medallions", "Date"})
@@ -221,11 +220,11 @@ void CSaveDataScreen::BuildSavePanel(std::int32_t index)
         delete m_panels[index];
     }
     auto *panel = new CBasePositionableObject();
-    panel->SetPosition(index == 0 ? -kCardX : kCardX, 0.0f);
+    panel->SetPosition(index == 0 ? -kConflictCardX : kConflictCardX, 0.0f);
     m_root->AddChild(panel);
     m_panels[index] = panel;
 
-    CTextObject *title = AccountPopupParts::AddText(m_pFontManager, *panel, kTitleFont, index == 0 ? "LOCAL" : "THE CLOUD",
+    CTextObject *title = AccountPopupParts::AddText(m_pFontManager, *panel, kConflictTitleFont, index == 0 ? "LOCAL" : "THE CLOUD",
                                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f, -90.0f);
     title->SetColour(CRGBA(255, 255, 255, 255));
     title->SetScale(1.3f, 1.3f);
@@ -233,7 +232,7 @@ void CSaveDataScreen::BuildSavePanel(std::int32_t index)
     if (!summary.valid)
     {
         // An unreadable copy shows no values and cannot be chosen.
-        CTextObject *unreadable = AccountPopupParts::AddText(m_pFontManager, *panel, kDateFont, "UNREADABLE",
+        CTextObject *unreadable = AccountPopupParts::AddText(m_pFontManager, *panel, kConflictDateFont, "UNREADABLE",
                                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f, -18.0f);
         RegisterText(prefix + "Date", unreadable);
         if (m_buttons[index] != nullptr)
@@ -241,26 +240,26 @@ void CSaveDataScreen::BuildSavePanel(std::int32_t index)
         return;
     }
     const auto icon = [this, panel](const char *sprite, float x, float y) {
-        auto *object = new CSprite(m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, sprite) : nullptr);
+        auto *object = new CSprite(m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kConflictSheet, sprite) : nullptr);
         object->SetPosition(x, y);
         panel->AddChild(object);
     };
     const auto value = [this, panel, &prefix](const char *name, const std::string &text, float y, const CRGBA &colour) {
-        CTextObject *object = AccountPopupParts::AddText(m_pFontManager, *panel, kValueFont, text, SPRITE_ALIGNMENT_LEFT,
+        CTextObject *object = AccountPopupParts::AddText(m_pFontManager, *panel, kConflictValueFont, text, SPRITE_ALIGNMENT_LEFT,
                                                          SPRITE_ALIGNMENT_CENTRE, -10.0f, y);
         object->SetColour(colour);
         RegisterText(prefix + name, object);
     };
     icon("vorncore_icon", -40.0f, -48.0f);
-    value("Score", Number("%llu", summary.battleScore), -53.0f, CRGBA(201, 235, 108, 255));
+    value("Score", ConflictNumber("%llu", summary.battleScore), -53.0f, CRGBA(201, 235, 108, 255));
     icon("energy_icon", -40.0f, -18.0f);
     char energy[64];
     std::snprintf(energy, sizeof(energy), "%llu/%llu", static_cast<unsigned long long>(summary.energy),
                   static_cast<unsigned long long>(summary.maxEnergy));
     value("Energy", energy, -23.0f, CRGBA(228, 11, 254, 255));
     icon("medal_icon", -40.0f, 12.0f);
-    value("Medallions", Number("%llu", summary.medallions), 7.0f, CRGBA(255, 185, 1, 255));
-    CTextObject *date = AccountPopupParts::AddText(m_pFontManager, *panel, kDateFont, FormatSaveDate(summary.saveTime),
+    value("Medallions", ConflictNumber("%llu", summary.medallions), 7.0f, CRGBA(255, 185, 1, 255));
+    CTextObject *date = AccountPopupParts::AddText(m_pFontManager, *panel, kConflictDateFont, FormatSaveDate(summary.saveTime),
                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f, 45.0f);
     date->SetColour(CRGBA(255, 255, 255, 255));
     RegisterText(prefix + "Date", date);
@@ -328,7 +327,7 @@ void CSaveDataScreen::OpenConfirmation()
     question.fScale = 1.3f;
     if (CZorbsBaseScreen *screen =
             GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-        AddScreen(screen, &question, 0, kConfirmationPriority);
+        AddScreen(screen, &question, 0, kConflictConfirmationPriority);
 }
 
 void CSaveDataScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
@@ -380,8 +379,8 @@ void CSaveDataScreen::AcceptServerSave()
     const std::string destination = profile->GetFilePath();
     if (m_callbackCalled)
     {
-        LogNamed(AnalyticsEventBuilder("profileConflictError")
-                     .AddAnalyticsString("stage", kStage)
+        LogConflictEvent(AnalyticsEventBuilder("profileConflictError")
+                     .AddAnalyticsString("stage", kConflictStage)
                      .AddAnalyticsString("reason", "Callback has already been called")
                      .AddAnalyticsString("source", source)
                      .AddAnalyticsString("destination", destination),
@@ -400,15 +399,15 @@ void CSaveDataScreen::AcceptServerSave()
     if (adopted != CPlayerProfileV1::eCloudAdopt::Adopted)
     {
         // Nothing was taken: the local profile stays as it was and is the answer.
-        LogNamed(AnalyticsEventBuilder("profileFileCopyFailed")
-                     .AddAnalyticsString("stage", kStage)
+        LogConflictEvent(AnalyticsEventBuilder("profileFileCopyFailed")
+                     .AddAnalyticsString("stage", kConflictStage)
                      .AddAnalyticsString("reason", reason.empty() ? "Error copying server file to local file" : reason)
                      .AddAnalyticsString("source", source)
                      .AddAnalyticsString("destination", destination),
                  eCategory_Account);
         QX_PRINT("The cloud save was not taken (%s); the local save is kept", reason.c_str());
         Answer(QXConflictResolutionKeepLocal);
-        LogNamed(AnalyticsEventBuilder("manualConflict").AddAnalyticsString("save", "local"), eCategory_Global);
+        LogConflictEvent(AnalyticsEventBuilder("manualConflict").AddAnalyticsString("save", "local"), eCategory_Global);
         BackOut();
         return;
     }
@@ -421,7 +420,7 @@ void CSaveDataScreen::AcceptServerSave()
     }
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new ChoseServerSave());
-    LogNamed(AnalyticsEventBuilder("manualConflict").AddAnalyticsString("save", "server"), eCategory_Global);
+    LogConflictEvent(AnalyticsEventBuilder("manualConflict").AddAnalyticsString("save", "server"), eCategory_Global);
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CAcceptedServerSaveEvent());
 }
@@ -435,7 +434,7 @@ void CSaveDataScreen::AcceptLocalSave()
     if (m_buttons[1] != nullptr)
         m_buttons[1]->SetDisabled(true);
     Answer(QXConflictResolutionKeepLocal);
-    LogNamed(AnalyticsEventBuilder("manualConflict").AddAnalyticsString("save", "local"), eCategory_Global);
+    LogConflictEvent(AnalyticsEventBuilder("manualConflict").AddAnalyticsString("save", "local"), eCategory_Global);
     CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
     profile->RequestUpload(CPlayerProfileV1::kUploadNow);
     profile->Save(m_pFileIO, nullptr);

@@ -2,6 +2,7 @@
 
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Events/EventManager.h"
+#include "Events/Observer.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Networking/QXAPI/QXFileClient.h"

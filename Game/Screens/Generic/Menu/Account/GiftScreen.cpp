@@ -32,23 +32,23 @@
 
 namespace
 {
-constexpr const char *kTitleFont = "verodizu_30_yellow_grey_stroke";
-constexpr const char *kBodyFont = "verodizu_24";
-constexpr const char *kBadgeFont = "verodizu_20";
-constexpr const char *kFrameFolder = "Assets/JSON/UILayout/";
-constexpr const char *kFrameFile = "gifting_popup.json";
-constexpr const char *kStoreFolder = "Assets/JSON/UILayout/Store/";
-constexpr const char *kLobbyFolder = "Assets/JSON/UILayout/Lobby Screen/";
-constexpr const char *kProfilesFolder = "Assets/JSON/UILayout/Lobby Screen/Profiles/";
-constexpr const char *kOpenFolder = "Assets/JSON/UILayout/QX Open/";
-constexpr const char *kButtonSheet = "lobby_screen";
-constexpr const char *kBadgeKind = "Badge";
-constexpr float kIconY = -30.0f;
-constexpr float kIconTextY = 48.0f;
-constexpr float kIconTextWrap = 270.0f;
-constexpr float kObjectTextY = 45.0f;
-constexpr float kObjectTextWrap = 250.0f;
-constexpr float kCardScale = 0.75f;
+constexpr const char *kGiftTitleFont = "verodizu_30_yellow_grey_stroke";
+constexpr const char *kGiftBodyFont = "verodizu_24";
+constexpr const char *kGiftBadgeFont = "verodizu_20";
+constexpr const char *kGiftFrameFolder = "Assets/JSON/UILayout/";
+constexpr const char *kGiftFrameFile = "gifting_popup.json";
+constexpr const char *kGiftStoreFolder = "Assets/JSON/UILayout/Store/";
+constexpr const char *kGiftLobbyFolder = "Assets/JSON/UILayout/Lobby Screen/";
+constexpr const char *kGiftProfilesFolder = "Assets/JSON/UILayout/Lobby Screen/Profiles/";
+constexpr const char *kGiftOpenFolder = "Assets/JSON/UILayout/QX Open/";
+constexpr const char *kGiftButtonSheet = "lobby_screen";
+constexpr const char *kGiftBadgeKind = "Badge";
+constexpr float kGiftIconY = -30.0f;
+constexpr float kGiftIconTextY = 48.0f;
+constexpr float kGiftIconTextWrap = 270.0f;
+constexpr float kGiftObjectTextY = 45.0f;
+constexpr float kGiftObjectTextWrap = 250.0f;
+constexpr float kGiftCardScale = 0.75f;
 
 // A kind shown with a plain icon compound.
 struct SIconKind
@@ -58,49 +58,49 @@ struct SIconKind
     const char *folder;
 };
 
-constexpr SIconKind kIconKinds[] = {
-    {"Medallions", "free_medallions_icon.json", kStoreFolder},
-    {"LossRemoval", "remove_losses.json", kFrameFolder},
-    {"Energy", "free_energy_icon.json", kStoreFolder},
-    {"VornCore", "gift_vorncore.json", kStoreFolder},
-    {"Wins", "gift_win.json", kStoreFolder},
-    {"Losses", "gift_loss.json", kStoreFolder},
-    {"RemoveAds", "remove_adverts_icon.json", kStoreFolder},
-    {"ClubAccess", "gift_clubentry.json", kStoreFolder},
-    {"ClubDailyAccess", "gift_clubentry.json", kStoreFolder},
-    {"DeckSlot", "gift_deckslot.json", kStoreFolder},
-    {"ChatAccess", "gift_clan_chat.json", kStoreFolder},
-    {"Prestige", "prestige_icon.json", kStoreFolder},
-    {"WinsCard", "gift_win.json", kStoreFolder},
-    {"LossesCard", "gift_loss.json", kStoreFolder},
-    {"LossRemovalCard", "remove_losses.json", kFrameFolder},
-    {"VORNSpin", "gift_spinner.json", kStoreFolder},
-    {"VORNSpinReset", "gift_spinner.json", kStoreFolder},
-    {"ChatPack", "gift_chat_pack.json", kStoreFolder},
-    {"Keys", "gift_keys.json", kStoreFolder},
-    {"OpenTokens", "qx_open_icon.json", kOpenFolder},
-    {"DavoZovere", "shop_davo_zovere.json", kStoreFolder},
-    {"PowerXP_Track", "xp_icon_lobby.json", kLobbyFolder},
-    {"PowerXP_Tower", "xp_icon_lobby.json", kLobbyFolder},
-    {"PowerXP_Zorb", "xp_icon_lobby.json", kLobbyFolder},
-    {"PowerXP_Sabotage", "xp_icon_lobby.json", kLobbyFolder},
-    {"PowerXP_Economy", "xp_icon_lobby.json", kLobbyFolder},
-    {"PowerXP_Universal", "xp_icon_lobby.json", kLobbyFolder},
-    {"PowerXP_Multiplier", "xp_icon_lobby.json", kLobbyFolder},
-    {"WarchestMult", "gift_hero_bonus.json", kStoreFolder},
+constexpr SIconKind kGiftIconKinds[] = {
+    {"Medallions", "free_medallions_icon.json", kGiftStoreFolder},
+    {"LossRemoval", "remove_losses.json", kGiftFrameFolder},
+    {"Energy", "free_energy_icon.json", kGiftStoreFolder},
+    {"VornCore", "gift_vorncore.json", kGiftStoreFolder},
+    {"Wins", "gift_win.json", kGiftStoreFolder},
+    {"Losses", "gift_loss.json", kGiftStoreFolder},
+    {"RemoveAds", "remove_adverts_icon.json", kGiftStoreFolder},
+    {"ClubAccess", "gift_clubentry.json", kGiftStoreFolder},
+    {"ClubDailyAccess", "gift_clubentry.json", kGiftStoreFolder},
+    {"DeckSlot", "gift_deckslot.json", kGiftStoreFolder},
+    {"ChatAccess", "gift_clan_chat.json", kGiftStoreFolder},
+    {"Prestige", "prestige_icon.json", kGiftStoreFolder},
+    {"WinsCard", "gift_win.json", kGiftStoreFolder},
+    {"LossesCard", "gift_loss.json", kGiftStoreFolder},
+    {"LossRemovalCard", "remove_losses.json", kGiftFrameFolder},
+    {"VORNSpin", "gift_spinner.json", kGiftStoreFolder},
+    {"VORNSpinReset", "gift_spinner.json", kGiftStoreFolder},
+    {"ChatPack", "gift_chat_pack.json", kGiftStoreFolder},
+    {"Keys", "gift_keys.json", kGiftStoreFolder},
+    {"OpenTokens", "qx_open_icon.json", kGiftOpenFolder},
+    {"DavoZovere", "shop_davo_zovere.json", kGiftStoreFolder},
+    {"PowerXP_Track", "xp_icon_lobby.json", kGiftLobbyFolder},
+    {"PowerXP_Tower", "xp_icon_lobby.json", kGiftLobbyFolder},
+    {"PowerXP_Zorb", "xp_icon_lobby.json", kGiftLobbyFolder},
+    {"PowerXP_Sabotage", "xp_icon_lobby.json", kGiftLobbyFolder},
+    {"PowerXP_Economy", "xp_icon_lobby.json", kGiftLobbyFolder},
+    {"PowerXP_Universal", "xp_icon_lobby.json", kGiftLobbyFolder},
+    {"PowerXP_Multiplier", "xp_icon_lobby.json", kGiftLobbyFolder},
+    {"WarchestMult", "gift_hero_bonus.json", kGiftStoreFolder},
 };
 
 const SIconKind *FindIconKind(const std::string &kind)
 {
-    for (const SIconKind &icon : kIconKinds)
+    for (const SIconKind &icon : kGiftIconKinds)
         if (kind == icon.kind)
             return &icon;
     return nullptr;
 }
 
-const char *Plural(bool many, const char *one, const char *more) { return many ? more : one; }
+const char *GiftPlural(bool many, const char *one, const char *more) { return many ? more : one; }
 
-std::string Format(const char *pattern, long long value, const char *word = nullptr)
+std::string GiftFormat(const char *pattern, long long value, const char *word = nullptr)
 {
     char text[160];
     if (word != nullptr)
@@ -110,7 +110,7 @@ std::string Format(const char *pattern, long long value, const char *word = null
     return text;
 }
 
-std::string FormatAmount(const char *pattern, std::uint64_t value)
+std::string GiftFormatAmount(const char *pattern, std::uint64_t value)
 {
     char text[160];
     std::snprintf(text, sizeof(text), pattern, static_cast<unsigned long long>(value));
@@ -138,7 +138,7 @@ const std::vector<std::string> &CGiftScreen::GetIllustratedKinds()
 {
     static const std::vector<std::string> kinds = {
         "Medallions", "LossRemoval", "Energy", "VornCore", "Wins", "Losses", "RemoveAds", "ClubAccess",
-        "ClubDailyAccess", "DeckSlot", "ChatAccess", "Prestige", "Card", kBadgeKind, "WinsCard", "LossesCard",
+        "ClubDailyAccess", "DeckSlot", "ChatAccess", "Prestige", "Card", kGiftBadgeKind, "WinsCard", "LossesCard",
         "LossRemovalCard", "VORNSpin", "VORNSpinReset", "ChatPack", "TowerSkin", "ProjectileSkin", "ZorbDecal",
         "ZorbDecalBundle", "Keys", "ClearActiveTournament", "ClearActiveOpenTournament", "OpenTokens", "DavoZovere",
         "PowerXP_Track", "PowerXP_Tower", "PowerXP_Zorb", "PowerXP_Sabotage", "PowerXP_Economy", "PowerXP_Universal",
@@ -150,42 +150,42 @@ const std::vector<std::string> &CGiftScreen::GetIllustratedKinds()
 std::string CGiftScreen::GetKindText(const std::string &kind, const SGiftData &gift)
 {
     if (kind == "Medallions")
-        return Format("You received %i medallions", gift.medallions);
+        return GiftFormat("You received %i medallions", gift.medallions);
     if (kind == "LossRemoval")
-        return Format("%i %s removed", gift.lossRemoval, Plural(gift.lossRemoval > 1, "loss", "losses"));
+        return GiftFormat("%i %s removed", gift.lossRemoval, GiftPlural(gift.lossRemoval > 1, "loss", "losses"));
     if (kind == "Energy")
-        return Format("You received %i energy", gift.energy);
+        return GiftFormat("You received %i energy", gift.energy);
     if (kind == "VornCore")
-        return Format("You received %i Battle Score", gift.battleScore);
+        return GiftFormat("You received %i Battle Score", gift.battleScore);
     if (kind == "Wins")
-        return Format("You received %i %s", gift.wins, Plural(gift.wins > 1, "win", "wins"));
+        return GiftFormat("You received %i %s", gift.wins, GiftPlural(gift.wins > 1, "win", "wins"));
     if (kind == "Losses")
-        return Format("You received %i %s", gift.losses, Plural(gift.losses > 1, "loss", "losses"));
+        return GiftFormat("You received %i %s", gift.losses, GiftPlural(gift.losses > 1, "loss", "losses"));
     if (kind == "RemoveAds")
         return "Ads have been removed";
     if (kind == "ClubAccess")
         return "Club Access granted";
     if (kind == "ClubDailyAccess")
-        return Format("You received %i club room %s", gift.clubDailyAccess,
-                      Plural(gift.clubDailyAccess > 1, "entry", "entries"));
+        return GiftFormat("You received %i club room %s", gift.clubDailyAccess,
+                      GiftPlural(gift.clubDailyAccess > 1, "entry", "entries"));
     if (kind == "DeckSlot")
-        return Format("You received %i deck %s", gift.deckSlot, Plural(gift.deckSlot > 1, "slot", "slots"));
+        return GiftFormat("You received %i deck %s", gift.deckSlot, GiftPlural(gift.deckSlot > 1, "slot", "slots"));
     if (kind == "ChatAccess")
         return gift.chatAccess < 1 ? "Clan chat access revoked" : "Clan chat access granted";
     if (kind == "Prestige")
-        return Format("You received %i prestige", gift.prestige);
+        return GiftFormat("You received %i prestige", gift.prestige);
     if (kind == "Card")
         return "You received a card";
     if (kind == "WinsCard")
-        return Format("You received %i %s", gift.winsCard, Plural(gift.winsCard > 1, "card vorn win", "card vorn wins"));
+        return GiftFormat("You received %i %s", gift.winsCard, GiftPlural(gift.winsCard > 1, "card vorn win", "card vorn wins"));
     if (kind == "LossesCard")
-        return Format("You received %i %s", gift.lossesCard,
-                      Plural(gift.lossesCard > 1, "card vorn loss", "card vorn losses"));
+        return GiftFormat("You received %i %s", gift.lossesCard,
+                      GiftPlural(gift.lossesCard > 1, "card vorn loss", "card vorn losses"));
     if (kind == "LossRemovalCard")
-        return Format("%i %s removed", gift.lossRemovalCard,
-                      Plural(gift.lossRemovalCard > 1, "card vorn loss", "card vorn losses"));
+        return GiftFormat("%i %s removed", gift.lossRemovalCard,
+                      GiftPlural(gift.lossRemovalCard > 1, "card vorn loss", "card vorn losses"));
     if (kind == "VORNSpin")
-        return Format("You received %i Spin %s!", gift.vornSpin, gift.vornSpin == 1 ? "token" : "tokens");
+        return GiftFormat("You received %i Spin %s!", gift.vornSpin, gift.vornSpin == 1 ? "token" : "tokens");
     if (kind == "VORNSpinReset")
         return "Your VORN Spin timer\nhas been reset";
     if (kind == "ChatPack")
@@ -193,11 +193,11 @@ std::string CGiftScreen::GetKindText(const std::string &kind, const SGiftData &g
     if (kind == "TowerSkin" || kind == "ProjectileSkin")
         return "You received a Skin";
     if (kind == "Keys")
-        return Format("You received %i Keys", gift.keysReward);
+        return GiftFormat("You received %i Keys", gift.keysReward);
     if (kind == "OpenTokens")
-        return FormatAmount("You received %llu Entry Tokens!", gift.openTokens);
+        return GiftFormatAmount("You received %llu Entry Tokens!", gift.openTokens);
     if (kind == "DavoZovere")
-        return FormatAmount("You received %llu Davo Zoveres!", gift.davoZovere);
+        return GiftFormatAmount("You received %llu Davo Zoveres!", gift.davoZovere);
     struct SPowerText
     {
         const char *kind;
@@ -214,7 +214,7 @@ std::string CGiftScreen::GetKindText(const std::string &kind, const SGiftData &g
     };
     for (const SPowerText &power : powers)
         if (kind == power.kind)
-            return FormatAmount(power.pattern, power.amount);
+            return GiftFormatAmount(power.pattern, power.amount);
     if (kind == "PowerXP_Multiplier")
     {
         char text[160];
@@ -252,9 +252,9 @@ std::int32_t CGiftScreen::GetCardDisplayType(const SBattleCardInfo &card)
 void CGiftScreen::Init(IScreenData *data)
 {
     CPopupScreenBase::Init(data);
-    for (const char *font : {kTitleFont, kBodyFont})
+    for (const char *font : {kGiftTitleFont, kGiftBodyFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {"gift_sheet", "shop_currency", "profile_edges", "clan_symbol", "basic_avatars", kButtonSheet})
+    for (const char *sheet : {"gift_sheet", "shop_currency", "profile_edges", "clan_symbol", "basic_avatars", kGiftButtonSheet})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
@@ -267,10 +267,10 @@ void CGiftScreen::Init(IScreenData *data)
     }
     const SGiftData gift = profile->GetPendingGifts().front();
 
-    CCompoundSprite *frame = AccountPopupParts::AddCompound(m_pTextureManager, *m_contentRoot, kFrameFolder, kFrameFile);
+    CCompoundSprite *frame = AccountPopupParts::AddCompound(m_pTextureManager, *m_contentRoot, kGiftFrameFolder, kGiftFrameFile);
     const float h = frame->GetScaledHeight() * 0.5f;
     auto sprite = [this](const char *name) {
-        return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kButtonSheet, name) : nullptr;
+        return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kGiftButtonSheet, name) : nullptr;
     };
     m_button = new CSpriteChangeButton(m_pInput, kButtonName, sprite("unlock_button_small"),
                                        sprite("unlock_button_small_pressed"), nullptr, PopupParts::kClickSound, false,
@@ -278,13 +278,13 @@ void CGiftScreen::Init(IScreenData *data)
     m_button->AddDelegate({0xF, eButtonEvent_Clicked, this});
     m_contentRoot->AddChild(m_button);
     AddButton(m_button);
-    AccountPopupParts::AddText(m_pFontManager, *m_button, kTitleFont, "ACCEPT", SPRITE_ALIGNMENT_CENTRE,
+    AccountPopupParts::AddText(m_pFontManager, *m_button, kGiftTitleFont, "ACCEPT", SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_CENTRE, 0.0f, -7.0f);
 
-    CTextObject *title = AccountPopupParts::AddText(m_pFontManager, *m_contentRoot, kTitleFont, gift.title,
+    CTextObject *title = AccountPopupParts::AddText(m_pFontManager, *m_contentRoot, kGiftTitleFont, gift.title,
                                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, 0.0f, 10.0f - h);
     RegisterText(kTitleTextName, title);
-    CTextObject *message = AccountPopupParts::AddText(m_pFontManager, *m_contentRoot, kBodyFont, gift.msg,
+    CTextObject *message = AccountPopupParts::AddText(m_pFontManager, *m_contentRoot, kGiftBodyFont, gift.msg,
                                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f, 26.0f);
     message->SetWrapWidth(true, frame->GetScaledWidth() * 0.85f);
     RegisterText(kMessageTextName, message);
@@ -292,7 +292,7 @@ void CGiftScreen::Init(IScreenData *data)
     // The first kind that resolves is shown; one that does not is passed over, never dropped with the gift.
     for (const std::string &kind : GetIllustratedKinds())
     {
-        const bool present = kind == kBadgeKind ? HasBadgeFields(gift) : gift.IsSet(kind);
+        const bool present = kind == kGiftBadgeKind ? HasBadgeFields(gift) : gift.IsSet(kind);
         if (!present)
             continue;
         if (kind == "ClearActiveTournament" || kind == "ClearActiveOpenTournament")
@@ -342,10 +342,10 @@ CBasePositionableObject *CGiftScreen::MakeIllustration(const std::string &kind, 
                                                 static_cast<eBattleCardDisplaySize>(0), false, false);
         if (const std::shared_ptr<CAssetBag> &assets = GetAssetBag())
             CBattleCardDisplayItem::AddAssets(*assets);
-        item->SetScale(kCardScale, kCardScale);
+        item->SetScale(kGiftCardScale, kGiftCardScale);
         return MakeGiftObjectDisplay(item, text);
     }
-    if (kind == kBadgeKind)
+    if (kind == kGiftBadgeKind)
     {
         SBadgeWinData badge = gift.badge;
         const std::int32_t category = pointers->m_badgeDefinitions.GetBadgeCategoryForID(badge.id);
@@ -365,9 +365,9 @@ CBasePositionableObject *CGiftScreen::MakeIllustration(const std::string &kind, 
         }
         if (badge.rank < 0)
             badge.minRank = badge.rank = badge.maxRank = board->GetRank(badge.id);
-        StartUsingAsset(CAssetBag::eAssetType_Font, kBadgeFont);
+        StartUsingAsset(CAssetBag::eAssetType_Font, kGiftBadgeFont);
         StartUsingAsset(CAssetBag::eAssetType_Texture, "championship_flags");
-        const boost::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBadgeFont) : nullptr;
+        const boost::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kGiftBadgeFont) : nullptr;
         CBasePositionableObject *display = NBadges::GetBadgeDisplayObj(
             badge, pointers, font, 3, static_cast<std::uint64_t>(badge.count), profile->m_levels.LeaderboardCountryCode,
             false);
@@ -394,7 +394,7 @@ CBasePositionableObject *CGiftScreen::MakeIllustration(const std::string &kind, 
         const SProjectileSkinInfo *skin = list != nullptr && !name.empty() ? list->GetInfo(name, false) : nullptr;
         if (skin == nullptr || skin->displayIcon.empty())
             return nullptr;
-        return MakeGiftIconDisplay(skin->displayIcon, kStoreFolder, text);
+        return MakeGiftIconDisplay(skin->displayIcon, kGiftStoreFolder, text);
     }
     if (kind == "ProfileSkin")
     {
@@ -403,7 +403,7 @@ CBasePositionableObject *CGiftScreen::MakeIllustration(const std::string &kind, 
                                            : nullptr;
         if (skin == nullptr || skin->displayIcon.empty())
             return nullptr;
-        return MakeGiftIconDisplay(skin->displayIcon, kProfilesFolder, text);
+        return MakeGiftIconDisplay(skin->displayIcon, kGiftProfilesFolder, text);
     }
     if (kind == "ZorbDecal" || kind == "ZorbDecalBundle")
     {
@@ -449,14 +449,14 @@ CBasePositionableObject *CGiftScreen::MakeGiftIconDisplay(const std::string &com
 {
     auto *container = new CBasePositionableObject();
     CCompoundSprite *icon = AccountPopupParts::AddCompound(m_pTextureManager, *container, folder, compound);
-    icon->SetPosition(0.0f, kIconY);
+    icon->SetPosition(0.0f, kGiftIconY);
     if (CAnimationSystem *animation = icon->GetAnimation())
         animation->Pause(true);
-    CTextObject *label = AccountPopupParts::AddText(m_pFontManager, *container, kTitleFont, text, SPRITE_ALIGNMENT_CENTRE,
-                                                    SPRITE_ALIGNMENT_CENTRE, 0.0f, kIconTextY);
-    label->SetWrapWidth(true, kIconTextWrap);
+    CTextObject *label = AccountPopupParts::AddText(m_pFontManager, *container, kGiftTitleFont, text, SPRITE_ALIGNMENT_CENTRE,
+                                                    SPRITE_ALIGNMENT_CENTRE, 0.0f, kGiftIconTextY);
+    label->SetWrapWidth(true, kGiftIconTextWrap);
     if (label->GetLineCount() > 1)
-        label->SetPosition(0.0f, kIconTextY - 3.0f);
+        label->SetPosition(0.0f, kGiftIconTextY - 3.0f);
     RegisterText(kIllustrationTextName, label);
     return container;
 }
@@ -464,11 +464,11 @@ CBasePositionableObject *CGiftScreen::MakeGiftIconDisplay(const std::string &com
 CBasePositionableObject *CGiftScreen::MakeGiftObjectDisplay(CBasePositionableObject *object, const std::string &text)
 {
     auto *container = new CBasePositionableObject();
-    object->SetPosition(0.0f, kIconY);
+    object->SetPosition(0.0f, kGiftIconY);
     container->AddChild(object);
-    CTextObject *label = AccountPopupParts::AddText(m_pFontManager, *container, kTitleFont, text, SPRITE_ALIGNMENT_CENTRE,
-                                                    SPRITE_ALIGNMENT_CENTRE, 0.0f, kObjectTextY);
-    label->SetWrapWidth(true, kObjectTextWrap);
+    CTextObject *label = AccountPopupParts::AddText(m_pFontManager, *container, kGiftTitleFont, text, SPRITE_ALIGNMENT_CENTRE,
+                                                    SPRITE_ALIGNMENT_CENTRE, 0.0f, kGiftObjectTextY);
+    label->SetWrapWidth(true, kGiftObjectTextWrap);
     RegisterText(kIllustrationTextName, label);
     return container;
 }
@@ -485,6 +485,8 @@ void CGiftScreen::Uninit()
 
 void CGiftScreen::Process(const GameTime &time)
 {
+    if (m_closeAtOnce)
+        MarkForClose(this);
     CPopupScreenBase::Process(time);
     if (m_contentRoot)
         m_contentRoot->ProcessAll(static_cast<float>(time.elapsed));
