@@ -16,6 +16,7 @@
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
@@ -67,7 +68,9 @@
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
+#include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
+#include "Game/Screens/Generic/Menu/Account/GiftScreen.h"
 #include "Game/Screens/Generic/Menu/Account/LinkAccountPopup.h"
 #include "Game/Screens/Generic/Menu/Account/LinkPromptPopup.h"
 #include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
@@ -470,5 +473,11 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CExistingAccountPopup(bundle);
     if (className == "CAgeGatePromptPopup")
         return new CAgeGatePromptPopup(bundle);
+    if (className == "CAlreadyOnlineScreen")
+        return new CAlreadyOnlineScreen(bundle);
+    if (className == "CGiftScreen")
+        return new CGiftScreen(bundle);
+    if (className == "CSaveDataScreen")
+        return new CSaveDataScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

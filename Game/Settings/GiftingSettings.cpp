@@ -10,9 +10,11 @@ bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
 {
     bool allowInvalid = allow_invalid;
     std::vector<std::string> senders = trusted_senders;
+    std::uint64_t towers = max_one_use_towers;
     bool read = false;
     const bool changed = SettingsReader::ReadSection(section, read, [&](JSON_PropertyReader &reader, bool &change) {
         change |= SettingsReader::Read(reader, "allow_invalid", allowInvalid);
+        change |= SettingsReader::Read(reader, "max_one_use_towers", towers);
         const auto found = section.find("trusted_senders");
         if (found == section.end())
             return;
@@ -32,6 +34,7 @@ bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
         return false;
     allow_invalid = allowInvalid;
     trusted_senders = std::move(senders);
+    max_one_use_towers = towers;
     loaded = true;
     return changed;
 }
@@ -45,6 +48,7 @@ void Settings::Reset()
 {
     allow_invalid = true;
     trusted_senders = {kServiceSenderID};
+    max_one_use_towers = kDefaultMaxOneUseTowers;
     loaded = false;
 }
 } // namespace Gifting

@@ -264,6 +264,18 @@ void CPlayerProfileV1::RemoveLosses(std::uint32_t count, const std::string &desc
     MarkDirty();
 }
 
+void CPlayerProfileV1::RemoveLosses(std::uint32_t count, const std::string &description, eGameType type)
+{
+    const PlayerProfileLedger::SCounterFamily family = PlayerProfileLedger::LossFamily(m_levels, false, type);
+    const std::uint64_t previous = family.total;
+    PlayerProfileLedger::SpendDownToZero(family.total, count);
+    PlayerProfileLedger::SpendDownToZero(family.kind, count);
+    const std::uint64_t taken = previous - family.total;
+    if (taken != 0)
+        PlayerProfileLedger::SendSpend(family.name, description, taken, family.total, previous);
+    MarkDirty();
+}
+
 void CPlayerProfileV1::AddWholeTournamentWins(std::uint32_t count, const std::string &description, eGameType type)
 {
     const bool card = type == eGameType_CardBattle;

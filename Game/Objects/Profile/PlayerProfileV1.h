@@ -372,6 +372,8 @@ public:
     // Takes back one provisional loss ("TemporaryLoss") and restores the win streak it ended. Counters stop at 0.
     void RemoveTemporaryLoss(eGameType type, bool tournament);
     void RemoveLosses(std::uint32_t count, const std::string &description);
+    // Takes the count from the losses and from the game type's own losses (card battle, else standard).
+    void RemoveLosses(std::uint32_t count, const std::string &description, eGameType type);
     void AddWholeTournamentWins(std::uint32_t count, const std::string &description, eGameType type);
     void AddWholeTournamentLosses(std::uint32_t count, const std::string &description, eGameType type);
     // The eighteen win and loss counters; "Played", the streaks and the battle counters stay.
@@ -602,6 +604,12 @@ public:
     // The gifts received and not yet accepted, oldest first.
     const std::vector<SGiftData> &GetPendingGifts() const { return m_social.QXGifts; }
     void AddPendingGift(const SGiftData &gift) { m_social.QXGifts.push_back(gift); }
+    // Drops the oldest gift; nothing when none waits.
+    void ErasePendingGift()
+    {
+        if (!m_social.QXGifts.empty())
+            m_social.QXGifts.erase(m_social.QXGifts.begin());
+    }
     // The player name masked, else the open web-API account's display name, else the signed-in Game Center
     // alias masked, else "PLAYER".
     std::string GetDisplayName() const;

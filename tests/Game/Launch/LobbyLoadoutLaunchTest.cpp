@@ -1,5 +1,6 @@
 #include "LobbyLaunch.h"
 
+#include "Game/Objects/UI/FlashingButton.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"

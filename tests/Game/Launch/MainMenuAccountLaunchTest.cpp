@@ -11,7 +11,6 @@
 #include "Game/Screens/Generic/Menu/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
-#include "Game/Screens/StandInScreen.h"
 #include "IO/File/FileCloser.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -322,15 +321,14 @@ TEST(MainMenuAccountLaunch, ASaveConflictOpensTheChoiceOnlyForARealCopyInsideThe
         EXPECT_TRUE(answers.empty());
         ASSERT_NE(choice, nullptr);
         EXPECT_FLOAT_EQ(choice->GetPriority(), -20.0f);
-        auto *standIn = dynamic_cast<CStandInScreen *>(choice);
-        ASSERT_NE(standIn, nullptr);
-        auto *data = dynamic_cast<SCloudProfileAvailableData *>(standIn->GetScreenData());
-        ASSERT_NE(data, nullptr);
-        EXPECT_EQ(data->sDirectory, "conflict");
-        EXPECT_EQ(data->sFileName, "five.theirs");
-        EXPECT_EQ(data->iStorageLocation, 1);
-        ASSERT_TRUE(data->fnResolve);
-        data->fnResolve(QXConflictResolutionKeepLocal);
+        auto *screen = dynamic_cast<CSaveDataScreen *>(choice);
+        ASSERT_NE(screen, nullptr);
+        // Five bytes are no profile: the cloud panel shows it unreadable and its choice is off.
+        EXPECT_FALSE(screen->GetSummary(1).valid);
+        EXPECT_TRUE(screen->GetSummary(0).valid);
+        // Closed without a choice, the conflict is answered once, keeping the local file.
+        CBaseScreen::MarkForClose(choice);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen(SCloudProfileAvailableData::kScreenName) == nullptr; }));
         EXPECT_EQ(answers, std::vector<int>{1});
     }
 }

@@ -307,20 +307,20 @@ TEST(MainMenuLaunch, FrameStepsTurnCloudsOpenQueuedPopupsAndKeepTheSpinButton)
     // Queued popups open one at a time, the next once the previous has closed; unique repeats drop.
     CEventManager *events = idle.run.driver->GetGame().m_pEventManager;
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
-    events->SendEvent(new COpenMenuPopupEvent("GiftScreen", -10, nullptr, true, true));
-    events->SendEvent(new COpenMenuPopupEvent("GiftScreen", -10, nullptr, true, true));
+    events->SendEvent(new COpenMenuPopupEvent("LeaderboardRewardScreen", -10, nullptr, true, true));
+    events->SendEvent(new COpenMenuPopupEvent("LeaderboardRewardScreen", -10, nullptr, true, true));
     events->SendEvent(new COpenMenuPopupEvent("AchievementScreen", -10, new SSelectPlayScreenData(true), false, false));
-    EXPECT_EQ(screens->CountScreensNamed("GiftScreen"), 0u);
+    EXPECT_EQ(screens->CountScreensNamed("LeaderboardRewardScreen"), 0u);
     idle.run.driver->RunFrames(2);
-    EXPECT_EQ(screens->CountScreensNamed("GiftScreen"), 1u);
+    EXPECT_EQ(screens->CountScreensNamed("LeaderboardRewardScreen"), 1u);
     EXPECT_EQ(screens->CountScreensNamed("AchievementScreen"), 0u);
-    EXPECT_EQ(menu->GetOpenQueuedPopup(), "GiftScreen");
+    EXPECT_EQ(menu->GetOpenQueuedPopup(), "LeaderboardRewardScreen");
     // A repeat of the popup open now is dropped too.
-    events->SendEvent(new COpenMenuPopupEvent("GiftScreen", -10, nullptr, true, true));
-    EXPECT_FALSE(menu->IsPopupQueued("GiftScreen"));
-    CBaseScreen::MarkForClose(screens->FindChildScreen("GiftScreen"));
+    events->SendEvent(new COpenMenuPopupEvent("LeaderboardRewardScreen", -10, nullptr, true, true));
+    EXPECT_FALSE(menu->IsPopupQueued("LeaderboardRewardScreen"));
+    CBaseScreen::MarkForClose(screens->FindChildScreen("LeaderboardRewardScreen"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return screens->CountScreensNamed("AchievementScreen") == 1u; }));
-    EXPECT_EQ(screens->CountScreensNamed("GiftScreen"), 0u);
+    EXPECT_EQ(screens->CountScreensNamed("LeaderboardRewardScreen"), 0u);
     auto *laterPopup = dynamic_cast<CStandInScreen *>(screens->FindChildScreen("AchievementScreen"));
     ASSERT_NE(laterPopup, nullptr);
     auto *laterData = dynamic_cast<SSelectPlayScreenData *>(laterPopup->GetScreenData());

@@ -395,7 +395,8 @@ TEST_F(CScreenFactoryTest, TheLoadingScreenIsBuiltAndFoundAsLoadingScreen)
 TEST_F(CScreenFactoryTest, TheAccountScreensAreBuiltByTheirOwnClassesOnEveryDevice)
 {
     for (const char *name : {"QXLoginInputBlockingScreen", "LoginScreen", "SignInPopup", "LinkAccountPopup",
-                             "LinkPromptPopup", "ExistingAccountPopup", "AgeGatePromptPopup"})
+                             "LinkPromptPopup", "ExistingAccountPopup", "AgeGatePromptPopup", "SaveDataScreen",
+                             "AlreadyOnlineScreen", "GiftScreen"})
         for (eUserInterfaceParadigm paradigm : {eUserInterfaceParadigm_Phone, eUserInterfaceParadigm_Tablet})
         {
             SCOPED_TRACE(name);

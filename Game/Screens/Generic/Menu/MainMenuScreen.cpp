@@ -68,6 +68,7 @@ namespace
 // Process-wide: they outlive the menu.
 bool s_bGameCenterPromptShown = false;
 bool s_bGiftScreenRequested = false;
+constexpr const char *kMenuGiftScreen = "GiftScreen";
 bool &s_bCloudBackupPending = MainMenuFlags::cloudBackupPending;
 bool &s_bInitialProfileLoaded = MainMenuFlags::initialProfileLoaded;
 CMainMenuScreen::tURLOpener s_urlOpener;
@@ -1642,7 +1643,10 @@ void CMainMenuScreen::Process(const GameTime &time)
     // The gift inbox is read while the session is open; the gifts wait in the profile's gift queue.
     if (m_eState > eStartupTasks && m_pSystemPointers != nullptr && m_pSystemPointers->m_pGiftingManager != nullptr &&
         static_cast<int>(QXSession::Instance()->GetState()) == kSessionOpen)
+    {
         m_pSystemPointers->m_pGiftingManager->Update(time);
+        ProcessGiftQueue();
+    }
     if (m_eState == eSubScreenInPlace || m_eState == eIdle || IsOpenInRoot("RoomSelectScreen"))
         ProcessPopupQueue();
     if ((m_eState == eSubScreenInPlace || m_eState == eIdle) && m_bAllowPrompts && game != nullptr)
@@ -1653,6 +1657,29 @@ void CMainMenuScreen::Process(const GameTime &time)
         m_pWatchRequests->Process();
     ProcessDailySpin();
     ReleaseClosedScreenData();
+}
+
+void CMainMenuScreen::ProcessGiftQueue()
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
+    if (profile == nullptr || m_pEventManager == nullptr)
+        return;
+    // One gift screen at a time, always for the first gift; it saves the profile after each gift it hands out.
+    if (!profile->GetPendingGifts().empty())
+    {
+        if (!IsMenuPopupOpen() && !IsPopupQueued(kMenuGiftScreen))
+        {
+            m_pEventManager->SendEvent(new COpenMenuPopupEvent(kMenuGiftScreen, -10, nullptr, true, true));
+            s_bGiftScreenRequested = true;
+        }
+        return;
+    }
+    if (s_bGiftScreenRequested)
+    {
+        s_bGiftScreenRequested = false;
+        profile->RequestUpload(CPlayerProfileV1::kUploadNow);
+        profile->Save(m_pFileIO, nullptr);
+    }
 }
 
 void CMainMenuScreen::ProcessState(float dt)

@@ -363,6 +363,8 @@ private:
     void ProcessState(float dt);
     void ProcessIdle();
     void ProcessPopupQueue();
+    // Opens the gift screen while gifts wait; once the last is handed out, uploads and saves the profile.
+    void ProcessGiftQueue();
     void ProcessDailySpin();
     void StartStartupTasks();
     void OpenChild(const std::string &name, std::unique_ptr<IScreenData> data, float priority);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Screens/PopupScreenBase.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 
 #include <string>
 

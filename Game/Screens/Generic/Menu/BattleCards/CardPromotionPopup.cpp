@@ -23,6 +23,7 @@
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Objects/StateObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"

@@ -1,0 +1,356 @@
+#include "Game/Launch/StartUpRun.h"
+
+#include "Game/Managers/GiftData.h"
+#include "Game/Objects/Profile/ProfileSyncEvents.h"
+#include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
+#include "Game/Screens/Generic/Menu/Account/GiftScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/SaveDataScreen.h"
+#include "IO/File/FileCloser.h"
+#include "Networking/QXAPI/Impl/QXMessagesUser.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace AccountSafetyLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+
+constexpr int kPopupFrames = 600;
+
+// No sprite, sheet, layout or font the screens asked for was missing.
+void ExpectNoMissingAssets(const CLogCapture &log)
+{
+    for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
+                                "could not be loaded", "Couldn't find font"})
+        EXPECT_EQ(log.Count(missing), 0u) << missing;
+}
+
+void Picture(CUIDriver &driver, const std::string &file)
+{
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot(file).empty());
+    }
+}
+
+SGiftData Signed(SGiftData gift)
+{
+    gift.SetId(gift.MakeId());
+    return gift;
+}
+
+TEST(AccountSafetyLaunch, TheGiftLoopShowsEachGiftAndTheButtonOrBackHandsItOutOnce)
+{
+    SIdleMenu idle("gift-player");
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    CPlayerProfileV1 *profile = bundle->m_pProfile;
+    const std::uint64_t medallions = profile->GetMedallions();
+    CLogCapture log;
+    SGiftData first;
+    first.SetTitle("A GIFT FROM US");
+    first.SetMsg("Thanks for playing!");
+    first.SetMedallions(25);
+    first.SetEnergy(3);
+    SGiftData second;
+    second.SetZorbDecal("not_in_the_catalogue"); // passed over: the wins are shown
+    second.SetWins(2);
+    profile->AddPendingGift(Signed(first));
+    profile->AddPendingGift(Signed(second));
+
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGiftScreen::kName, kPopupFrames));
+    EXPECT_EQ(driver.ReadText(CGiftScreen::kName, CGiftScreen::kTitleTextName), "A GIFT FROM US");
+    EXPECT_EQ(driver.ReadText(CGiftScreen::kName, CGiftScreen::kIllustrationTextName), "You received 25 medallions");
+    Picture(driver, "gift_screen_medallions.png");
+    ASSERT_TRUE(driver.Tap(CGiftScreen::kName, CGiftScreen::kButtonName));
+    EXPECT_EQ(profile->GetMedallions(), medallions + 25);
+    EXPECT_EQ(profile->GetPendingGifts().size(), 1u);
+
+    // The next gift opens once the first has gone; the device back button accepts it.
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *screen = dynamic_cast<CGiftScreen *>(driver.FindScreen(CGiftScreen::kName));
+        return screen != nullptr && screen->GetIllustratedKind() == "Wins" && screen->GetPopupState() == 2;
+    }));
+    EXPECT_EQ(driver.ReadText(CGiftScreen::kName, CGiftScreen::kIllustrationTextName), "You received 2 wins");
+    Picture(driver, "gift_screen_wins.png");
+    const std::uint64_t wins = profile->GetWins(eGameType_Assault);
+    driver.PressBack();
+    EXPECT_EQ(profile->GetWins(eGameType_Assault), wins + 2);
+    EXPECT_FALSE(profile->IsDecalLocked("not_in_the_catalogue"));
+    EXPECT_TRUE(profile->GetPendingGifts().empty());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CGiftScreen::kName) == nullptr; }, 60));
+    // Granted once: no further screen, nothing more added.
+    driver.RunFrames(30);
+    EXPECT_EQ(driver.FindScreen(CGiftScreen::kName), nullptr);
+    EXPECT_EQ(profile->GetMedallions(), medallions + 25);
+    ExpectNoMissingAssets(log);
+}
+
+TEST(AccountSafetyLaunch, AGiftScreenOverAnEmptyQueueClosesInItsFirstFrame)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CScreenManager *screens = driver.GetGame().m_pScreenManager;
+    CZorbsBaseScreen *screen =
+        GetScreenForParadigm(CGiftScreen::kName, GetDeviceUserInterfaceParadigm(), driver.GetGame().GetSystemPointers());
+    ASSERT_NE(dynamic_cast<CGiftScreen *>(screen), nullptr);
+    auto *gift = dynamic_cast<CGiftScreen *>(screen);
+    screens->AddScreen(screen, nullptr, 0, -10.0f);
+    driver.RunFrames(1);
+    // Marked for close from its first frame; it never opens and never grants.
+    if (CBaseScreen *still = screens->FindChildScreen(CGiftScreen::kName))
+    {
+        EXPECT_GE(still->GetState(), CBaseScreen::eState_CloseRequested);
+        EXPECT_NE(gift->GetPopupState(), 2);
+    }
+    EXPECT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CGiftScreen::kName) == nullptr; }, 30));
+}
+
+// The idle menu with a cloud copy written into the cache storage.
+struct SConflict
+{
+    explicit SConflict(SIdleMenu &idleMenu) : idle(idleMenu)
+    {
+        bundle = idle.run.driver->GetGame().GetSystemPointers();
+        bundle->m_pProfile->SetUploader(
+            [](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t, std::uint64_t,
+               bool) { return true; });
+    }
+    void WriteCloud(const std::string &bytes)
+    {
+        CBaseFileIO *files = bundle->m_pFileIO;
+        std::unique_ptr<IFile, SFileCloser> file(files->OpenFile("conflict/Profile.cloud", files->m_cachePolicy, Write));
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->WriteString(bytes, IFile::NoSync));
+    }
+    std::string LocalBytes()
+    {
+        CBaseFileIO *files = bundle->m_pFileIO;
+        std::unique_ptr<IFile, SFileCloser> file(
+            files->OpenFile(bundle->m_pProfile->GetFilePath(), files->m_documentPolicy, Read));
+        std::string bytes;
+        if (file)
+            file->ReadStringWithResult(bytes);
+        return bytes;
+    }
+    CSaveDataScreen *Open()
+    {
+        bundle->m_pEventManager->SendEvent(new ProfileUploadConflicted(
+            "conflict", "Profile.cloud", [this](QXConflictResolutionType answer) { answers.push_back(answer); }));
+        if (!idle.run.driver->RunUntilPopupOpen(CSaveDataScreen::kName, kPopupFrames))
+            return nullptr;
+        auto *screen = dynamic_cast<CSaveDataScreen *>(idle.run.driver->FindScreen(CSaveDataScreen::kName));
+        // Past the opening timer the buttons take taps.
+        if (screen == nullptr || !idle.run.RunUntil([screen] { return screen->GetState() == 2; }, 30))
+            return nullptr;
+        return screen;
+    }
+
+    SIdleMenu &idle;
+    CGameSystemPointers *bundle = nullptr;
+    std::vector<int> answers;
+};
+
+TEST(AccountSafetyLaunch, TheSaveConflictTakesTheCloudCopyOnlyThroughItsConfirmedChoice)
+{
+    SIdleMenu idle("conflict-player");
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    SConflict conflict(idle);
+    CPlayerProfileV1 *profile = conflict.bundle->m_pProfile;
+    CLogCapture log;
+    // The cloud copy: this account's profile with more medallions, saved on 5 March 2024.
+    const std::uint64_t local = profile->GetMedallions();
+    profile->AddMedallions(1000, "test", false);
+    profile->MarkDirty();
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(profile->Save(conflict.bundle->m_pFileIO, nullptr));
+    std::string cloud = conflict.LocalBytes();
+    profile->SpendMedallions(1000, "test");
+    profile->MarkDirty();
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(profile->Save(conflict.bundle->m_pFileIO, nullptr));
+    ASSERT_FALSE(cloud.empty());
+    conflict.WriteCloud(cloud);
+
+    CSaveDataScreen *screen = conflict.Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->GetSummary(1).valid);
+    EXPECT_EQ(screen->GetSummary(1).medallions, local + 1000);
+    EXPECT_EQ(driver.ReadText(CSaveDataScreen::kName, "CloudMedallions"), std::to_string(local + 1000));
+    EXPECT_EQ(driver.ReadText(CSaveDataScreen::kName, "CloudDate"),
+              CSaveDataScreen::FormatSaveDate(screen->GetSummary(1).saveTime));
+    EXPECT_EQ(CSaveDataScreen::FormatSaveDate(1709638200), "05 March 2024");
+    // Late evening west of Greenwich is already the next day in UTC.
+    EXPECT_EQ(CSaveDataScreen::FormatSaveDate(1709683200 + 3600), "06 March 2024");
+    Picture(driver, "save_conflict_valid.png");
+
+    // Cancelled first: nothing is taken and nothing answered.
+    ASSERT_TRUE(driver.Tap(CSaveDataScreen::kName, CSaveDataScreen::kUseCloud));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kPopupFrames));
+    Picture(driver, "save_conflict_confirmation.png");
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, CSaveDataScreen::kConfirmNo));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !screen->IsCloudChosen(); }, 60));
+    EXPECT_TRUE(conflict.answers.empty());
+    EXPECT_EQ(profile->GetMedallions(), local);
+
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) == nullptr; }, 60));
+    ASSERT_TRUE(driver.Tap(CSaveDataScreen::kName, CSaveDataScreen::kUseCloud));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kPopupFrames));
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, CSaveDataScreen::kConfirmYes));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !conflict.answers.empty(); }, 60));
+    EXPECT_EQ(conflict.answers, std::vector<int>{2});
+    EXPECT_EQ(driver.GetGame().GetSystemPointers()->m_pProfile->GetMedallions(), local + 1000);
+    // The menu restarts; the answer stays the only one.
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CSaveDataScreen::kName) == nullptr; }, 90));
+    driver.RunFrames(10);
+    EXPECT_EQ(conflict.answers, std::vector<int>{2});
+    ExpectNoMissingAssets(log);
+}
+
+TEST(AccountSafetyLaunch, ACorruptCloudCopyCannotBeTakenAndClosingAnswersKeepLocalOnce)
+{
+    SIdleMenu idle("corrupt-player");
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    SConflict conflict(idle);
+    CLogCapture log;
+    conflict.WriteCloud("this is no profile at all, only words");
+    const std::uint64_t medallions = conflict.bundle->m_pProfile->GetMedallions();
+    CSaveDataScreen *screen = conflict.Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->GetSummary(1).valid);
+    EXPECT_EQ(driver.ReadText(CSaveDataScreen::kName, "CloudDate"), "UNREADABLE");
+    EXPECT_EQ(driver.ReadText(CSaveDataScreen::kName, "CloudMedallions"), "");
+    CBaseButton *useCloud = driver.FindButton(CSaveDataScreen::kName, CSaveDataScreen::kUseCloud);
+    ASSERT_NE(useCloud, nullptr);
+    EXPECT_TRUE(useCloud->IsDisabled());
+    Picture(driver, "save_conflict_corrupt.png");
+    driver.Tap(CSaveDataScreen::kName, CSaveDataScreen::kUseCloud);
+    driver.RunFrames(10);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    // The device back button does nothing here.
+    driver.PressBack();
+    EXPECT_NE(driver.FindScreen(CSaveDataScreen::kName), nullptr);
+    EXPECT_TRUE(conflict.answers.empty());
+    CBaseScreen::MarkForClose(screen);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CSaveDataScreen::kName) == nullptr; }, 60));
+    EXPECT_EQ(conflict.answers, std::vector<int>{1});
+    EXPECT_EQ(conflict.bundle->m_pProfile->GetMedallions(), medallions);
+    ExpectNoMissingAssets(log);
+}
+
+TEST(AccountSafetyLaunch, AnAccountOnlineElsewhereHoldsTheGameUntilItIsFree)
+{
+    StartUpRunDetail::CStartUpRun run(R"({"revision":12132})", "busy-player");
+    run.presence->SwitchToAnotherDevice("session-of-another-device");
+    CLogCapture log;
+    ASSERT_TRUE(run.driver->Launch());
+    CUIDriver &driver = *run.driver;
+    driver.GetGame().SetConnectivity(eREACH_WiFi);
+    ASSERT_TRUE(run.RunUntil([&] { return driver.FindScreen(CAlreadyOnlineScreen::kName) != nullptr; }));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlreadyOnlineScreen::kName, kPopupFrames));
+    auto *screen = dynamic_cast<CAlreadyOnlineScreen *>(driver.FindScreen(CAlreadyOnlineScreen::kName));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(driver.ReadText(CAlreadyOnlineScreen::kName, CAlreadyOnlineScreen::kTitleTextName), "ALREADY ONLINE!");
+    EXPECT_FLOAT_EQ(screen->GetLimit(), 10.0f);
+    Picture(driver, "already_online.png");
+
+    // The back button offers to quit; its "NO" leaves the hold in place.
+    driver.PressBack();
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kPopupFrames));
+    Picture(driver, "already_online_quit.png");
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmNoQuit"));
+    ASSERT_TRUE(run.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) == nullptr; }, 60));
+
+    // Still elsewhere: the check answers another session and the countdown starts again.
+    const int checks = run.presence->GetCheckCount();
+    ASSERT_TRUE(run.RunUntil([&] { return run.presence->GetCheckCount() > checks && screen->GetRemaining() > 5.0f; }));
+    EXPECT_NE(driver.FindScreen(CAlreadyOnlineScreen::kName), nullptr);
+    // Free again: the next check closes the screen.
+    run.presence->SwitchToAnotherDevice("");
+    ASSERT_TRUE(run.RunUntil([&] { return driver.FindScreen(CAlreadyOnlineScreen::kName) == nullptr; }));
+    ExpectNoMissingAssets(log);
+}
+// The online check held by the test, answered when it chooses.
+struct SHeldCheck
+{
+    SHeldCheck()
+    {
+        CAlreadyOnlineScreen::SetOnlineCheck([this](auto answer) {
+            pending = std::move(answer);
+            ++sent;
+        });
+    }
+    ~SHeldCheck() { CAlreadyOnlineScreen::SetOnlineCheck(nullptr); }
+    void Answer(bool hasSession, const std::string &session)
+    {
+        QXResponseUserOnlineCheck response;
+        response.online.hasSession = hasSession;
+        response.online.sessionID = session;
+        auto answer = std::move(pending);
+        pending = nullptr;
+        if (answer)
+            answer(nullptr, response);
+    }
+    std::function<void(const QXError *, const QXResponseUserOnlineCheck &)> pending;
+    int sent = 0;
+};
+
+TEST(AccountSafetyLaunch, TheAlreadyOnlineCountdownRunsOnTheFrameClockAndALateAnswerFindsNothing)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    driver.GetGame().SetConnectivity(eREACH_WiFi);
+    CScreenManager *screens = driver.GetGame().m_pScreenManager;
+    SHeldCheck check;
+    const auto open = [&] {
+        CZorbsBaseScreen *made = GetScreenForParadigm(CAlreadyOnlineScreen::kName, GetDeviceUserInterfaceParadigm(),
+                                                      driver.GetGame().GetSystemPointers());
+        screens->AddScreen(made, nullptr, 0, -20.0f);
+        return dynamic_cast<CAlreadyOnlineScreen *>(made);
+    };
+    CAlreadyOnlineScreen *screen = open();
+    ASSERT_NE(screen, nullptr);
+    // No "always_online" settings: a limit of 10 s.
+    EXPECT_FLOAT_EQ(screen->GetLimit(), 10.0f);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlreadyOnlineScreen::kName, kPopupFrames));
+    driver.RunFrameWithStep(10.5);
+    driver.RunFrameWithStep(0.0);
+    ASSERT_EQ(check.sent, 1);
+    EXPECT_EQ(driver.ReadText(CAlreadyOnlineScreen::kName, CAlreadyOnlineScreen::kRetryTextName), "Retrying...");
+    // Another device still holds the account: the countdown starts again from the limit.
+    check.Answer(true, "session-of-another-device");
+    driver.RunFrameWithStep(0.5);
+    driver.RunFrameWithStep(0.001);
+    EXPECT_NEAR(screen->GetRemaining(), 9.5f, 0.01f);
+    EXPECT_EQ(driver.ReadText(CAlreadyOnlineScreen::kName, CAlreadyOnlineScreen::kRetryTextName), "Retrying in 9");
+    Picture(driver, "already_online_countdown.png");
+    // An answer naming this device's own session frees the game.
+    driver.RunFrameWithStep(10.0);
+    ASSERT_EQ(check.sent, 2);
+    check.Answer(true, QXSession::Instance()->GetSessionID());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlreadyOnlineScreen::kName) == nullptr; }, 60));
+
+    // Removed while its check is pending, the screen is never reached by the answer.
+    screen = open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlreadyOnlineScreen::kName, kPopupFrames));
+    driver.RunFrameWithStep(10.5);
+    ASSERT_EQ(check.sent, 3);
+    CBaseScreen::MarkForClose(screen);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlreadyOnlineScreen::kName) == nullptr; }, 60));
+    check.Answer(false, "");
+    driver.RunFrames(2);
+}
+} // namespace AccountSafetyLaunchTestDetail
