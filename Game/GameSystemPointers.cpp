@@ -93,7 +93,6 @@ SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
     systems.towerFactory = bundle.m_pTowerFactory;
     // The factory names the tower types the document writes; without names the profile cannot be saved.
     systems.towerNames = bundle.m_pTowerFactory;
-    systems.badgeDefinitions = &bundle.m_badgeDefinitions;
     for (std::size_t kind = 0; kind < NLeaderboard::kLeaderboardKindCount; ++kind)
         systems.weeklyAwardLists[kind] = bundle.m_pWeeklyAwardLists[kind];
     systems.appVersion = bundle.m_pApp != nullptr ? bundle.m_pApp->GetVersion().GetValue() : 0;

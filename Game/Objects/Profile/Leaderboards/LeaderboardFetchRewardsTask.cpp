@@ -10,7 +10,7 @@
 namespace NLeaderboard
 {
 CLeaderboardFetchRewardsTask::CLeaderboardFetchRewardsTask(CGameSystemPointers *pointers, std::string leaderboardID)
-    : m_pointers(pointers), m_leaderboardID(std::move(leaderboardID))
+      : m_pointers(pointers), m_leaderboardID(std::move(leaderboardID))
 {
     m_entries.fill(SEntry(std::string()));
     for (std::uint32_t type = 0; type < kLeaderboardKindCount; ++type)

@@ -51,8 +51,8 @@ public:
 private:
     CGameSystemPointers *m_pointers;
     std::string m_leaderboardID;
-    std::array<SWeeklyAwardInfo *, kLeaderboardKindCount> m_awards {};
-    std::array<EError::Enum, kLeaderboardKindCount> m_statuses {};
+    std::array<SWeeklyAwardInfo *, kLeaderboardKindCount> m_awards{};
+    std::array<EError::Enum, kLeaderboardKindCount> m_statuses{};
     std::array<SEntry, kLeaderboardKindCount> m_entries;
 };
 } // namespace NLeaderboard

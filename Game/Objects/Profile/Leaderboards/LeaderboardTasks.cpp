@@ -25,10 +25,7 @@ QXModuleLeaderboard *BoardModule()
     return modules != nullptr ? dynamic_cast<QXModuleLeaderboard *>(modules->GetModuleLeaderboard()) : nullptr;
 }
 
-const std::string &SignedInUser()
-{
-    return QXManager::Instance()->GetSession()->GetUserID().qxapiID;
-}
+const std::string &SignedInUser() { return QXManager::Instance()->GetSession()->GetUserID().qxapiID; }
 
 bool KeepsWorking(EError::Enum status)
 {
@@ -82,10 +79,7 @@ void InitFriends(CGameSystemPointers *pointers, QXFriendList &friends)
 }
 } // namespace
 
-bool IsGoodStatus(EError::Enum status)
-{
-    return status == EError::NONE || status == kNoFriends;
-}
+bool IsGoodStatus(EError::Enum status) { return status == EError::NONE || status == kNoFriends; }
 
 std::string LeaderboardFileID(const std::string &key)
 {
@@ -108,21 +102,14 @@ std::string LeaderboardFileID(const std::string &key)
 }
 
 CLeaderboardFileTask::CLeaderboardFileTask(CGameSystemPointers *pointers, SLeaderboardInfo *query,
-                                           QXFriendList *friends, EError::Enum *status, const char *name,
-                                           bool bandings)
-    : m_pointers(pointers), m_query(query), m_friends(friends), m_status(status), m_name(name), m_bandings(bandings)
+                                           QXFriendList *friends, EError::Enum *status, const char *name, bool bandings)
+      : m_pointers(pointers), m_query(query), m_friends(friends), m_status(status), m_name(name), m_bandings(bandings)
 {
 }
 
-CLeaderboardFileTask::~CLeaderboardFileTask()
-{
-    CObserver<CRanksReceivedEvent>::Subscribe(nullptr);
-}
+CLeaderboardFileTask::~CLeaderboardFileTask() { CObserver<CRanksReceivedEvent>::Subscribe(nullptr); }
 
-bool CLeaderboardFileTask::StillWorking() const
-{
-    return !done && KeepsWorking(*m_status);
-}
+bool CLeaderboardFileTask::StillWorking() const { return !done && KeepsWorking(*m_status); }
 
 void CLeaderboardFileTask::Fail(EError::Enum status, const char *where, const std::string &text)
 {
@@ -150,10 +137,7 @@ bool CLeaderboardFileTask::CheckPreconditions(const char *where)
     return false;
 }
 
-bool CLeaderboardFileTask::PastDeadline() const
-{
-    return GetServerTime() >= m_deadline;
-}
+bool CLeaderboardFileTask::PastDeadline() const { return GetServerTime() >= m_deadline; }
 
 void CLeaderboardFileTask::Start()
 {
@@ -191,8 +175,8 @@ bool CLeaderboardFileTask::Update()
     const eLeaderboardFileKind kind = m_bandings ? eLFK_BANDINGS : eLFK_TOP_SCORES;
     const std::string fileID = LeaderboardFileID(m_fileID);
     QXModuleLeaderboard *module = BoardModule();
-    const std::int32_t state = module != nullptr ? module->GetLeaderboardFileStatus(kind, fileID)
-                                                 : static_cast<std::int32_t>(eLFS_ERROR);
+    const std::int32_t state =
+        module != nullptr ? module->GetLeaderboardFileStatus(kind, fileID) : static_cast<std::int32_t>(eLFS_ERROR);
     if (state == eLFS_ERROR || state == eLFS_ERROR_HTTP)
     {
         Fail(EError::WEB_API, "Update()", state == eLFS_ERROR ? "eLFS_ERROR" : "eLFS_ERROR_HTTP");
@@ -275,9 +259,9 @@ void CLeaderboardFileTask::HandleEvent(CRanksReceivedEvent *event, bool &)
     ProcessFriends();
 }
 
-CFetchTopScoresTask::CFetchTopScoresTask(CGameSystemPointers *pointers, SLeaderboardInfo *query,
-                                         QXFriendList *friends, EError::Enum *status)
-    : CLeaderboardFileTask(pointers, query, friends, status, "CFetchTopScoresTask", false)
+CFetchTopScoresTask::CFetchTopScoresTask(CGameSystemPointers *pointers, SLeaderboardInfo *query, QXFriendList *friends,
+                                         EError::Enum *status)
+      : CLeaderboardFileTask(pointers, query, friends, status, "CFetchTopScoresTask", false)
 {
 }
 
@@ -286,9 +270,9 @@ void CFetchTopScoresTask::ProcessFile()
     QXModuleLeaderboard *module = BoardModule();
     const QXResponseLeaderboardTop *file =
         module != nullptr
-            ? module->GetLeaderboardFile(eLFK_TOP_SCORES,
-                                         LeaderboardFileID(ResolveEpochWeek(m_pointers, *m_query,
-                                                                            GetCurrentLeaderboardInfo(m_pointers))))
+            ? module->GetLeaderboardFile(
+                  eLFK_TOP_SCORES,
+                  LeaderboardFileID(ResolveEpochWeek(m_pointers, *m_query, GetCurrentLeaderboardInfo(m_pointers))))
             : nullptr;
     if (file != nullptr)
     {
@@ -300,14 +284,11 @@ void CFetchTopScoresTask::ProcessFile()
     RankFromZero(m_query->entries);
 }
 
-void CFetchTopScoresTask::ProcessFriends()
-{
-    RankFromZero(m_query->entries);
-}
+void CFetchTopScoresTask::ProcessFriends() { RankFromZero(m_query->entries); }
 
 CFetchBandingTask::CFetchBandingTask(CGameSystemPointers *pointers, SLeaderboardInfo *query, QXFriendList *friends,
                                      EError::Enum *status)
-    : CLeaderboardFileTask(pointers, query, friends, status, "CFetchBandingTask", true)
+      : CLeaderboardFileTask(pointers, query, friends, status, "CFetchBandingTask", true)
 {
 }
 
@@ -344,7 +325,7 @@ void CFetchBandingTask::ProcessFile()
                 m_query->entries[index].rank = (*limits)[index];
             else
             {
-                SEntry empty {std::string()};
+                SEntry empty{std::string()};
                 empty.rank = (*limits)[index];
                 m_query->entries.push_back(empty);
             }
@@ -353,10 +334,7 @@ void CFetchBandingTask::ProcessFile()
     Finish();
 }
 
-void CFetchBandingTask::ProcessFriends()
-{
-    Finish();
-}
+void CFetchBandingTask::ProcessFriends() { Finish(); }
 
 void CFetchBandingTask::Finish()
 {
@@ -377,7 +355,7 @@ void CFetchBandingTask::Finish()
     }
     while (kept.size() < bandCount)
     {
-        SEntry empty {std::string()};
+        SEntry empty{std::string()};
         empty.banding = static_cast<std::int64_t>(kept.size());
         kept.push_back(empty);
     }
@@ -387,8 +365,8 @@ void CFetchBandingTask::Finish()
 CFetchLeaderboardResultTask::CFetchLeaderboardResultTask(CGameSystemPointers *pointers, std::string leaderboardID,
                                                          EType type, SWeeklyAwardInfo **award, EError::Enum *status,
                                                          SEntry *entry)
-    : m_pointers(pointers), m_leaderboardID(std::move(leaderboardID)), m_type(type), m_award(award), m_status(status),
-      m_entry(entry)
+      : m_pointers(pointers), m_leaderboardID(std::move(leaderboardID)), m_type(type), m_award(award), m_status(status),
+        m_entry(entry)
 {
 }
 

@@ -23,12 +23,10 @@ constexpr const char *kLeaderboardRewardScreen = "LeaderboardRewardScreen";
 constexpr const char *kWarChestRewardScreen = "GuildWarChestRewardScreen";
 constexpr const char *kSignUpDescription = "Signup Reward";
 
-void LogNamed(const AnalyticsEventBuilder &event)
-{
-    QFAnalytics::Instance()->LogEvent(event, true, 0, 2);
-}
+void LogNamed(const AnalyticsEventBuilder &event) { QFAnalytics::Instance()->LogEvent(event, true, 0, 2); }
 
-NLeaderboard::SLeaderboardResult ResultOf(const NLeaderboard::CLeaderboardFetchRewardsTask &task, std::size_t type)
+NLeaderboard::SLeaderboardResult RewardResultOf(const NLeaderboard::CLeaderboardFetchRewardsTask &task,
+                                                std::size_t type)
 {
     const NLeaderboard::SEntry entry = task.GetEntry(static_cast<std::uint32_t>(type));
     NLeaderboard::SLeaderboardResult result;
@@ -41,18 +39,18 @@ NLeaderboard::SLeaderboardResult ResultOf(const NLeaderboard::CLeaderboardFetchR
 }
 
 // The award's medallions; 0 without an award.
-std::uint64_t RewardOf(const NLeaderboard::CLeaderboardFetchRewardsTask &task, std::size_t type)
+std::uint64_t RewardMedallionsOf(const NLeaderboard::CLeaderboardFetchRewardsTask &task, std::size_t type)
 {
     const SWeeklyAwardInfo *award = task.GetAward(static_cast<std::uint32_t>(type));
     return award != nullptr && award->medallions > 0 ? static_cast<std::uint64_t>(award->medallions) : 0;
 }
 
-bool OK(const NLeaderboard::CLeaderboardFetchRewardsTask &task, std::size_t type)
+bool KindOK(const NLeaderboard::CLeaderboardFetchRewardsTask &task, std::size_t type)
 {
     return task.IsResultOK(static_cast<std::uint32_t>(type));
 }
 
-bool HasAward(const NLeaderboard::CLeaderboardFetchRewardsTask &task, std::size_t type)
+bool KindHasAward(const NLeaderboard::CLeaderboardFetchRewardsTask &task, std::size_t type)
 {
     return task.GetAward(static_cast<std::uint32_t>(type)) != nullptr;
 }
@@ -217,16 +215,18 @@ void CMainMenuRewards::HandleWeeklyResults(CPlayerProfileV1 &profile, const std:
         }
         if (profile.IsLeaderboardRewardClaimed(kind))
             continue;
-        const bool fetched = OK(task, type) && OK(task, kWorld);
-        if (fetched && HasAward(task, type) && worldQualifies)
+        const bool fetched = KindOK(task, type) && KindOK(task, kWorld);
+        if (fetched && KindHasAward(task, type) && worldQualifies)
         {
             // The reward screen pays and marks the kind.
-            PostLeaderboardReward(static_cast<std::int32_t>(type), ResultOf(task, type), RewardOf(task, type));
+            PostLeaderboardReward(static_cast<std::int32_t>(type), RewardResultOf(task, type),
+                                  RewardMedallionsOf(task, type));
             continue;
         }
         if (fetched)
             profile.SetLeaderboardRewardClaimed(kind);
-        SendLeaderboardAward(ResultOf(task, type), awaited, NLeaderboard::GetTypeName(static_cast<int>(type)), true);
+        SendLeaderboardAward(RewardResultOf(task, type), awaited, NLeaderboard::GetTypeName(static_cast<int>(type)),
+                             true);
     }
     if (!(task.HasAnyAward() && worldQualifies))
     {
@@ -302,18 +302,18 @@ void CMainMenuRewards::ProcessLadderRewards(float frameSeconds)
     }
     CloseBlocker();
     const NLeaderboard::CLeaderboardFetchRewardsTask &task = *m_ladderTask;
-    const NLeaderboard::SLeaderboardResult result = ResultOf(task, kLadder);
+    const NLeaderboard::SLeaderboardResult result = RewardResultOf(task, kLadder);
     const bool qualifies = task.QualifiesForReward(NLeaderboard::EType::LADDER_RATING);
-    if (!OK(task, kLadder) || !HasAward(task, kLadder) || result.score == -1 || !qualifies)
+    if (!KindOK(task, kLadder) || !KindHasAward(task, kLadder) || result.score == -1 || !qualifies)
     {
-        if (OK(task, kLadder))
+        if (KindOK(task, kLadder))
             profile->ClearPendingSeason();
         SendLeaderboardAward(result, season.Id, "LADDER_RATING", false);
     }
     else
     {
         // The reward screen pays and clears the season.
-        PostLeaderboardReward(static_cast<std::int32_t>(kLadder), result, RewardOf(task, kLadder));
+        PostLeaderboardReward(static_cast<std::int32_t>(kLadder), result, RewardMedallionsOf(task, kLadder));
     }
     if (!(qualifies && task.HasAnyAward()))
     {
