@@ -396,6 +396,8 @@ TEST_F(MainMenuRewardsTest, WeeklyOutcomesDecideHandledKindsPopupsAndAlerts)
 
 TEST_F(MainMenuRewardsTest, AwardAnalyticsCarryTheWeekAndTheKind)
 {
+    // The servers' sign-in is not the menu's.
+    m_analytics.clear();
     ASSERT_TRUE(RunWeekly());
     EXPECT_EQ(CountAnalytics("leaderboardAward"), 8) << "every kind but the ladder and the chest";
     ASSERT_FALSE(m_analytics.empty());
@@ -525,7 +527,7 @@ TEST_F(MainMenuRewardsTest, LadderSeasonOutcomes)
         m_rewards = MakeRewards();
         m_profile->m_levels.LeaderboardAwaitingReward.clear();
         m_profile->m_social.PendingSeason = {"One", "e1", "s1", 10, 20, "A"};
-        m_profile->m_social.PreviousWeeklyRewards.fill(kAwards);
+        m_profile->m_social.PreviousWeeklyRewards.fill(MainMenuRewardsTestDetail::kAwards);
         NewServers();
         if (!c.success)
             BreakAwards(3);

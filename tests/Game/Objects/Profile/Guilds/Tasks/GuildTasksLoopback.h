@@ -69,7 +69,10 @@ protected:
         guild->ServePublicFiles(std::string(kPriority) + "/storage/static", kAppID);
         guild->AddSession(std::string("session-") + kUser, kUser);
         storage = std::make_unique<CLoopbackStorage>(web->client.api, std::string(kPriority) + "/storage/static");
-        docs = std::make_unique<CLoopbackAppDocs>(web->client.api, std::string(kPriority) + "/storage/static",
+        // Only the leaderboard files: the public statistics beside them are the storage's.
+        docs = std::make_unique<CLoopbackAppDocs>(web->client.api,
+                                                  std::string(kPriority) + "/storage/static/appdocs/" +
+                                                      std::to_string(kAppID) + "/leaderboards",
                                                   CLeaderboardLoopback::kSecret);
         storage->AddSession(std::string("session-") + kUser, kUser);
         StoreSignedInSession(kUser);
@@ -172,8 +175,7 @@ protected:
     {
         const std::string key =
             NLeaderboard::ResolveEpochWeek(Pointers(), query, NLeaderboard::GetCurrentLeaderboardInfo(Pointers()));
-        docs->SetEnvelopedFile("/appdocs/" + std::to_string(kAppID) + "/leaderboards/" +
-                                   NLeaderboard::LeaderboardFileID(key) + ".json",
+        docs->SetEnvelopedFile("/" + NLeaderboard::LeaderboardFileID(key) + ".json",
                                R"({"scores":{"above":[)" + scoresJSON + R"(],"equal":[],"below":[]}})");
     }
     std::size_t CallsTo(const std::string &path) const { return web->CallsTo(path).size(); }
