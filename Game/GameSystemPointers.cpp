@@ -74,6 +74,8 @@ NLeaderboard::SBundleSystems LeaderboardSystemsOf(CGameSystemPointers *bundle)
     systems.events = bundle->m_pEventManager;
     systems.files = bundle->m_pFileIO;
     systems.connectivity = bundle->m_pApp != nullptr ? bundle->m_pApp->GetConnectivity() : 0;
+    systems.gameCenter = bundle->m_pGameCenterInterface;
+    systems.massUserLookup = bundle->m_pMassUserLookup;
     for (std::size_t kind = 0; kind < systems.weeklyAwardLists.size(); ++kind)
         systems.weeklyAwardLists[kind] = bundle->m_pWeeklyAwardLists[kind];
     return systems;
@@ -91,7 +93,6 @@ SPlayerProfileSystems ProfileSystemsOf(const CGameSystemPointers &bundle)
     systems.towerFactory = bundle.m_pTowerFactory;
     // The factory names the tower types the document writes; without names the profile cannot be saved.
     systems.towerNames = bundle.m_pTowerFactory;
-    systems.badgeDefinitions = &bundle.m_badgeDefinitions;
     for (std::size_t kind = 0; kind < NLeaderboard::kLeaderboardKindCount; ++kind)
         systems.weeklyAwardLists[kind] = bundle.m_pWeeklyAwardLists[kind];
     systems.appVersion = bundle.m_pApp != nullptr ? bundle.m_pApp->GetVersion().GetValue() : 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Towers/TowerSide.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
@@ -151,7 +150,6 @@ public:
     CRoomDataList *m_pRoomList = nullptr;
     CRuleSetDataList *m_pRuleSetList = nullptr;
     std::array<CWeeklyAwardsDataList *, kWeeklyAwardListCount> m_pWeeklyAwardLists {};
-    NBadges::CBadgeDefinitions m_badgeDefinitions;
 
     QFAnalytics_Batch *m_pAnalyticsBatch = nullptr; // owned
     CPlayerProfileV1 *m_pProfile = nullptr;         // owned

@@ -79,3 +79,11 @@ bool CWeeklyAwardsDataList::IsBandBoundary(std::int32_t rank) const
             return true;
     return false;
 }
+
+bool CWeeklyAwardsDataList::HasBadge(const std::string &badge) const
+{
+    for (std::uint32_t i = 0; i < GetCount(); ++i)
+        if (RecordAt(i)->badge == badge)
+            return true;
+    return false;
+}

@@ -33,6 +33,8 @@ public:
     bool LoadFromAwardString(const std::string &text);
     // Whether some band's maximum is the rank.
     bool IsBandBoundary(std::int32_t rank) const;
+    // Whether some band awards the badge id.
+    bool HasBadge(const std::string &badge) const;
 
     // The award text of the leaderboard's last fetch; the list neither sets nor reads it.
     std::string m_awardText;

@@ -53,6 +53,22 @@ public:
                          });
         }
     }
+    // A request still arriving (the server outlives this) is answered unavailable, never by a handler of a
+    // board that has gone; the handlers run under the lock Handle takes, so none is running past this.
+    ~CLoopbackLeaderboard()
+    {
+        for (const char *path : {"/leaderboard/set/multi", "/leaderboard/ranks/multi", "/leaderboard/epoch"})
+        {
+            m_api.Handle(path, [](const SWebAPICall &) {
+                SWebAPIReply reply;
+                reply.status = 503;
+                reply.errorType = "Unavailable";
+                return reply;
+            });
+        }
+    }
+    CLoopbackLeaderboard(const CLoopbackLeaderboard &) = delete;
+    CLoopbackLeaderboard &operator=(const CLoopbackLeaderboard &) = delete;
 
     static constexpr const char *kWeekMarker = "{{EPOCH_WEEK}}";
 

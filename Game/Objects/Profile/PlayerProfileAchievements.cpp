@@ -50,6 +50,15 @@ bool Holds(const std::vector<std::string> &list, const std::string &id)
 {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
+
+// The badge order, but badges of one type and rank from different countries go by country code, so that
+// duplicates (same id, rank and code) end up side by side.
+bool SortForDuplicates(const SBadgeWinData &a, const SBadgeWinData &b)
+{
+    if (NBadges::GetBadgeType(a) != NBadges::GetBadgeType(b) || a.rank != b.rank || a.cc == b.cc)
+        return NBadges::IsBetterBadge(a, b);
+    return a.cc < b.cc;
+}
 } // namespace PlayerProfileAchievements
 
 std::uint64_t CPlayerProfileV1::GetQuickPlayBattlesWon(std::int32_t gameType) const
@@ -182,7 +191,7 @@ void CPlayerProfileV1::AddBadge(SBadgeWinData badge)
         found->score = std::max(found->score, badge.score);
         found->count += badge.count;
     }
-    std::stable_sort(list.begin(), list.end(), NBadges::SortBadgesByImportance);
+    std::stable_sort(list.begin(), list.end(), NBadges::IsBetterBadge);
     MarkDirty();
 }
 
@@ -209,19 +218,19 @@ void CPlayerProfileV1::RemoveBadge(const SBadgeWinData &badge)
             list.erase(found);
         }
     }
-    std::stable_sort(list.begin(), list.end(), NBadges::SortBadgesByImportance);
+    std::stable_sort(list.begin(), list.end(), NBadges::IsBetterBadge);
     MarkDirty();
 }
 
 bool CPlayerProfileV1::RemoveDuplicateBadges()
 {
     std::vector<SBadgeWinData> &list = m_social.BadgesList;
-    std::stable_sort(list.begin(), list.end(), NBadges::SortBadgesForDuplicates);
+    std::stable_sort(list.begin(), list.end(), PlayerProfileAchievements::SortForDuplicates);
     const auto end = std::unique(list.begin(), list.end(), [](const SBadgeWinData &a, const SBadgeWinData &b)
                                  { return a.id == b.id && a.rank == b.rank && a.cc == b.cc; });
     const bool removed = end != list.end();
     list.erase(end, list.end());
-    std::stable_sort(list.begin(), list.end(), NBadges::SortBadgesByImportance);
+    std::stable_sort(list.begin(), list.end(), NBadges::IsBetterBadge);
     return removed;
 }
 
@@ -234,19 +243,16 @@ bool CPlayerProfileV1::ConvertLegacyBadges()
         SBadgeWinData badge;
         badge.count = static_cast<long long>(
             std::min<std::uint64_t>(count, static_cast<std::uint64_t>(std::numeric_limits<long long>::max())));
-        if (const NBadges::CBadgeDefinitions *definitions = m_systems.badgeDefinitions)
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         {
-            const NBadges::CBadgeDefinitions::SLegacyBadge known = definitions->GetLegacyBadge(number);
-            badge.id = known.id;
-            badge.cc = known.cc;
-            const std::int32_t category = definitions->GetBadgeCategoryForID(badge.id);
-            if (const NBadges::CBadgeLeaderboard *leaderboard = definitions->FindLeaderboard(category))
-            {
-                badge.type = NBadges::GetBadgeCategoryName(category);
-                badge.rank = leaderboard->GetRank(badge.id);
-            }
+            const auto value = static_cast<std::int32_t>(number);
+            badge.id = NBadges::GetLegacyBadgeID(value);
+            badge.cc = NBadges::GetLegacyLocalCountry(value);
+            const std::int32_t type = NBadges::FindBadgeType(badge.id, m_systems.weeklyAwardLists);
+            if (type != NBadges::INVALID_BADGE_TYPE)
+                badge.type = NBadges::GetBadgeTypeName(type);
         }
-        // A number the definitions do not know has no id and is refused by AddBadge.
+        // A number without an id is refused by AddBadge.
         AddBadge(badge);
     }
     return !legacy.empty();
@@ -254,17 +260,15 @@ bool CPlayerProfileV1::ConvertLegacyBadges()
 
 bool CPlayerProfileV1::RepairBadgeTypes()
 {
-    if (m_systems.badgeDefinitions == nullptr)
-        return false;
     bool changed = false;
     for (SBadgeWinData &badge : m_social.BadgesList)
     {
-        if (NBadges::GetBadgeCategoryForType(badge.type) != NBadges::kBadgeCategory_Invalid)
+        if (NBadges::GetBadgeType(badge) != NBadges::INVALID_BADGE_TYPE)
             continue;
-        const std::int32_t category = m_systems.badgeDefinitions->GetBadgeCategoryForID(badge.id);
-        if (category == NBadges::kBadgeCategory_Invalid)
+        const std::int32_t type = NBadges::FindBadgeType(badge.id, m_systems.weeklyAwardLists);
+        if (type == NBadges::INVALID_BADGE_TYPE)
             continue;
-        badge.type = NBadges::GetBadgeCategoryName(category);
+        badge.type = NBadges::GetBadgeTypeName(type);
         changed = true;
     }
     return changed;

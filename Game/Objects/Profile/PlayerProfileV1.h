@@ -25,10 +25,6 @@ class CGameCenterInterface;
 class CGameSystemPointers;
 class CWeeklyAwardsDataList;
 class CProfanityFilterConfig;
-namespace NBadges
-{
-class CBadgeDefinitions;
-}
 class QFAnalytics_Batch;
 class CTowerFactory;
 class IEvent;
@@ -61,8 +57,6 @@ struct SPlayerProfileSystems
     QFAnalytics_Batch *analyticsBatch = nullptr;
     CProfanityFilterConfig *profanityFilter = nullptr;
     CBattleCardDataList *battleCards = nullptr;
-    // The badge categories of badge ids and the legacy badge numbers.
-    const NBadges::CBadgeDefinitions *badgeDefinitions = nullptr;
     // Gives the battle score a tower card's tier needs.
     CTowerFactory *towerFactory = nullptr;
     // The weekly-award list of each leaderboard kind, whose award text a new week starts from; null: empty.

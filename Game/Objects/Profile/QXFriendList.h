@@ -64,6 +64,7 @@ public:
     void LookupUsersForService(const eQXLoginService &service);
     void Update(const GameTime &time);
 
+    bool IsInitialised() const { return m_Initialised; }
     bool IsLookupComplete() const;
     // In identifier order, without duplicates.
     std::vector<SFriendRecord> GetFriendsWithAccount() const;

@@ -2,7 +2,9 @@
 
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/UI/ValueDisplay.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/BasePositionableObject.h"
@@ -19,37 +21,68 @@ struct SBadgeSize
 {
     const char *spriteForm;
     const char *sheet;
+    const char *layoutForm;
+    float openScale;
     float countX;
     float countY;
 };
 
-constexpr SBadgeSize kBadgeSizes[] = {{"badge_%s", "reward_badges", 10.0f, 10.0f},
-                                      {"badge_tiny_%s", "reward_badges", 0.0f, 0.0f},
-                                      {"badge_small_%s", "reward_badges", 0.0f, 0.0f},
-                                      {"badge_large_%s", "large_badges", 0.0f, 0.0f}};
+constexpr SBadgeSize kBadgeSizes[] = {{"badge_%s", "reward_badges", "%s.json", 0.75f, 10.0f, 10.0f},
+                                      {"badge_tiny_%s", "reward_badges", "%s_tiny.json", 0.2f, 0.0f, 0.0f},
+                                      {"badge_small_%s", "reward_badges", "%s_small.json", 0.41f, 0.0f, 0.0f},
+                                      {"badge_large_%s", "large_badges", "%s_large.json", 1.0f, 0.0f, 0.0f}};
 constexpr const char *kBadgeCountFont = "verodizu_24_black_stroke";
+constexpr const char *kLeaderboardBadgeLayouts = "Assets/JSON/UILayout/Leaderboards/";
+constexpr const char *kOpenBadgeLayouts = "Assets/JSON/UILayout/QX Open/Badges/";
+constexpr const char *kBadgeFlagPrefix = "flag_";
+constexpr int kBadgeFlagPart = 1;
+// The rank of a ladder badge: its place and scale at the large and the normal size.
+constexpr float kLargeBadgeRankY = 21.0f;
+constexpr float kNormalBadgeRankY = 13.0f;
+constexpr float kNormalBadgeRankScale = 0.75f;
+
+// A container given up on takes its children with it.
+struct SDeleteBadgeTree
+{
+    void operator()(CBasePositionableObject *container) const
+    {
+        container->DeleteChildren();
+        delete container;
+    }
+};
 
 const SBadgeSize &BadgeSize(std::uint32_t displayType)
 {
     return kBadgeSizes[displayType < 4 ? displayType : BADGE_DISPLAY_NORMAL];
 }
 
-// The category the badge definitions give an id; an open-tournament id is never found this way.
-std::int32_t FindBadgeCategory(const std::string &id, const CGameSystemPointers *pointers)
+// Badge ids come from other players and servers and become file and sprite names.
+bool IsSafeBadgeID(const std::string &id)
 {
-    if (id.empty() || pointers == nullptr)
-        return NBadges::kBadgeCategory_Invalid;
-    const std::int32_t category = pointers->m_badgeDefinitions.GetBadgeCategoryForID(id);
-    return category == NBadges::kBadgeCategory_Open ? NBadges::kBadgeCategory_Invalid : category;
+    for (const char c : id)
+    {
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+// A compound of the layout; null without a texture manager or a layout.
+CCompoundSprite *LoadBadgeLayout(CGameSystemPointers *pointers, const char *folder, const std::string &name, bool keep)
+{
+    CTextureManager *textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
+    SCompoundSprite *layout = textures != nullptr ? textures->LoadCompound(folder, name, keep) : nullptr;
+    if (layout == nullptr)
+        return nullptr;
+    return new CCompoundSprite(CVec2(0.0f, 0.0f), layout, nullptr);
 }
 } // namespace
 
 namespace NBadges
 {
-std::string GetBadgeSheetName(std::uint32_t displayType)
-{
-    return BadgeSize(displayType).sheet;
-}
+std::string GetBadgeSheetName(std::uint32_t displayType) { return BadgeSize(displayType).sheet; }
 
 SSpriteInfo *GetBadgeSpriteInfo(const SBadgeWinData &badge, CTextureManager *textures, CGameSystemPointers *,
                                 std::uint32_t displayType)
@@ -61,51 +94,100 @@ SSpriteInfo *GetBadgeSpriteInfo(const SBadgeWinData &badge, CTextureManager *tex
         QXAssert(false, "Invalid (local) eBadgeID passed to GetBadgeSpriteInfo");
         return nullptr;
     }
-    if (textures == nullptr)
+    if (textures == nullptr || !IsSafeBadgeID(badge.id))
         return nullptr;
     const SBadgeSize &size = BadgeSize(displayType);
     return textures->GetSpriteInfoPtr(size.sheet, StringHelper::Format(size.spriteForm, badge.id.c_str()));
 }
 
 CBasePositionableObject *GetBadgeDisplayObj(SBadgeWinData badge, CGameSystemPointers *pointers,
-                                            boost::shared_ptr<CFont>, std::uint32_t displayType,
-                                            std::uint64_t count, const std::string &, bool)
+                                            boost::shared_ptr<CFont> rankFont, std::uint32_t displayType,
+                                            std::uint64_t count, const std::string &fallbackCountry, bool animated)
 {
     if (badge.id.empty())
     {
         QXAssert(false, "Can't display badge with no badge ID");
         return nullptr;
     }
-    std::int32_t category = GetBadgeCategoryForType(badge.type);
-    if (category == kBadgeCategory_Invalid)
+    if (!IsSafeBadgeID(badge.id))
+    {
+        // Not echoed: it may be anything.
+        QX_PRINT("Badge display: refused a badge id of %zu characters outside [A-Za-z0-9_-]", badge.id.size());
+        return nullptr;
+    }
+    std::int32_t type = GetBadgeType(badge);
+    if (type == INVALID_BADGE_TYPE)
     {
         QX_PRINT("Having to fix badge type for display, probably an old profile");
-        category = FindBadgeCategory(badge.id, pointers);
-        if (category == kBadgeCategory_Invalid)
+        type = FindBadgeType(badge.id, pointers);
+        if (type == INVALID_BADGE_TYPE)
             return nullptr;
-        badge.type = GetBadgeCategoryName(category);
+        badge.type = GetBadgeTypeName(type);
     }
-    const bool rankedLadder = category == kBadgeCategory_LadderRating && badge.rank >= 0 &&
-                              (displayType == BADGE_DISPLAY_NORMAL || displayType == BADGE_DISPLAY_LARGE);
-    if (category == kBadgeCategory_Open || category == kBadgeCategory_Region || rankedLadder)
+    const SBadgeSize &size = BadgeSize(displayType);
+    std::unique_ptr<CBasePositionableObject, SDeleteBadgeTree> container(new CBasePositionableObject());
+    if (type == QX_OPEN)
     {
-        QX_PRINT("Badge display: badges of type %s are not drawn at this size yet", badge.type.c_str());
-        return nullptr;
+        const std::string name =
+            StringHelper::Format(animated ? "%s-%s_anim.json" : "%s-%s.json", badge.id.c_str(), badge.type.c_str());
+        CCompoundSprite *layout = LoadBadgeLayout(pointers, kOpenBadgeLayouts, name, false);
+        if (layout == nullptr)
+            return nullptr;
+        const float scale = displayType < 4 ? size.openScale : 1.0f;
+        layout->SetScale(scale, scale);
+        container->AddChild(layout);
     }
-    SSpriteInfo *sprite =
-        GetBadgeSpriteInfo(badge, pointers != nullptr ? pointers->m_pTextureManager : nullptr, pointers, displayType);
-    if (sprite == nullptr)
-        return nullptr;
-    auto container = std::make_unique<CBasePositionableObject>();
-    container->AddChild(new CSprite(sprite));
-    if (count >= 2 && category != kBadgeCategory_LadderRating)
+    else if (type == LADDER_RATING && badge.rank >= 0 &&
+             (displayType == BADGE_DISPLAY_NORMAL || displayType == BADGE_DISPLAY_LARGE))
+    {
+        CCompoundSprite *layout = LoadBadgeLayout(pointers, kLeaderboardBadgeLayouts,
+                                                  StringHelper::Format(size.layoutForm, badge.id.c_str()), true);
+        if (layout == nullptr)
+            return nullptr;
+        container->AddChild(layout);
+        auto *rank = new CValueDisplay(badge.rank + 1, rankFont, pointers, CValueDisplay::kAlignCentre,
+                                       CValueDisplay::kIconKeepsPlace, eValueDisplayType_Grouped, "", "", false);
+        const bool large = displayType == BADGE_DISPLAY_LARGE;
+        rank->SetPosition(0.0f, large ? kLargeBadgeRankY : kNormalBadgeRankY);
+        const float scale = large ? 1.0f : kNormalBadgeRankScale;
+        rank->SetScale(scale, scale);
+        container->AddChild(rank);
+        // A ladder badge never gets a count label.
+        return container.release();
+    }
+    else if (type == REGION)
+    {
+        const std::string name = StringHelper::Format(size.layoutForm, (StripLocalSuffix(badge.id) + "_flag").c_str());
+        CCompoundSprite *layout = LoadBadgeLayout(pointers, kLeaderboardBadgeLayouts, name, true);
+        if (layout == nullptr)
+            return nullptr;
+        container->AddChild(layout);
+        CSprite *flag = layout->FindPartById(kBadgeFlagPart);
+        const std::string code = badge.cc.empty() ? fallbackCountry : badge.cc;
+        // Codes map to flags only through the country table.
+        const std::string country = code.empty() ? std::string() : NPlayerStats::GetCountryName(code);
+        if (flag == nullptr || country.empty())
+            return nullptr;
+        flag->SetSpriteInfo(pointers->m_pTextureManager->GetSpriteInfoPtr(NPlayerStats::GetCountryFlagSheetName(),
+                                                                          kBadgeFlagPrefix + country),
+                            true);
+    }
+    else
+    {
+        SSpriteInfo *sprite = GetBadgeSpriteInfo(badge, pointers != nullptr ? pointers->m_pTextureManager : nullptr,
+                                                 pointers, displayType);
+        if (sprite == nullptr)
+            return nullptr;
+        container->AddChild(new CSprite(sprite));
+    }
+    // A ladder badge never gets a count label.
+    if (count >= 2 && type != LADDER_RATING)
     {
         const boost::shared_ptr<CFont> font = pointers != nullptr && pointers->m_pFontManager != nullptr
                                                   ? pointers->m_pFontManager->GetFont(kBadgeCountFont)
                                                   : boost::shared_ptr<CFont>();
-        auto *label = new CValueDisplay(static_cast<std::int64_t>(count), font, pointers, 0, CValueDisplay::kIconKeepsPlace,
-                                        eValueDisplayType_Plain, "x", "", false);
-        const SBadgeSize &size = BadgeSize(displayType);
+        auto *label = new CValueDisplay(static_cast<std::int64_t>(count), font, pointers, CValueDisplay::kAlignCentre,
+                                        CValueDisplay::kIconKeepsPlace, eValueDisplayType_Plain, "x", "", false);
         label->SetPosition(size.countX, size.countY);
         container->AddChild(label);
     }

@@ -29,10 +29,10 @@ std::string GetBadgeSheetName(std::uint32_t displayType);
 // The badge's sprite at a display size, or null; a local (region) badge has none, it is shown as a flag.
 SSpriteInfo *GetBadgeSpriteInfo(const SBadgeWinData &badge, CTextureManager *textures, CGameSystemPointers *pointers,
                                 std::uint32_t displayType);
-// A new object holding the badge's picture and, from a count of 2, its "x" count label; owned by the caller.
-// Null (reported) for a badge without id, one whose type cannot be found, or one that cannot be drawn. Badges
-// shown through their own layouts (region flags, open-tournament badges, ranked ladder badges at the normal
-// and large sizes) are not drawn yet and give null with a log line.
+// A new object holding the badge's picture (its sprite, or for region, open-tournament and ranked ladder badges
+// its layout) and, from a count of 2, its "x" count label (never on a ladder badge); owned by the caller. Null
+// for a badge without id, an id outside [A-Za-z0-9_-] (logged, no file read), a type that cannot be found, or a
+// badge that cannot be drawn (a region badge without a country of the table, a missing layout).
 CBasePositionableObject *GetBadgeDisplayObj(SBadgeWinData badge, CGameSystemPointers *pointers,
                                             boost::shared_ptr<CFont> rankFont, std::uint32_t displayType,
                                             std::uint64_t count, const std::string &fallbackCountry, bool animated);

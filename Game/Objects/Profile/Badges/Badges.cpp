@@ -1,85 +1,172 @@
 #include "Game/Objects/Profile/Badges/Badges.h"
 
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Profile/PlayerStats.h"
+#include "Platform/Shared/Assert.h"
+
 #include <algorithm>
-#include <array>
-
-namespace
-{
-constexpr std::array<const char *, NBadges::kBadgeCategoryCount> kBadgeCategoryNames = {
-    "FRIENDS", "REGION", "WORLD", "LADDER_RATING", "qx_open"};
-
-// Negative when a goes first by category (larger first) and then rank (ascending), positive when b does.
-int CompareCategoryAndRank(const SBadgeWinData &a, const SBadgeWinData &b)
-{
-    const std::int32_t categoryA = NBadges::GetBadgeCategoryForType(a.type);
-    const std::int32_t categoryB = NBadges::GetBadgeCategoryForType(b.type);
-    if (categoryA != categoryB)
-        return categoryA > categoryB ? -1 : 1;
-    if (a.rank != b.rank)
-        return a.rank < b.rank ? -1 : 1;
-    return 0;
-}
-}
 
 namespace NBadges
 {
-std::int32_t GetBadgeCategoryForType(const std::string &type)
+namespace
 {
-    for (std::size_t index = 0; index < kBadgeCategoryNames.size(); ++index)
-        if (type == kBadgeCategoryNames[index])
-            return static_cast<std::int32_t>(index);
-    return kBadgeCategory_Invalid;
+constexpr std::array<const char *, kBadgeTypeCount> kBadgeTypeNames = {"FRIENDS", "REGION", "WORLD", "LADDER_RATING",
+                                                                       "qx_open"};
+// The ids of the numbered badges 0 to 11; null for the values without one.
+constexpr std::array<const char *, 12> kLegacyIDs = {"black_diamond", "red_diamond", "diamond",      "gold",
+                                                     "silvergold",    "silverx2",    "silverx1",     "bronzex1",
+                                                     nullptr,         "local_gold",  "local_silver", "local_bronze"};
+constexpr std::array<const char *, 3> kLocalForms = {"local_gold_", "local_silver_", "local_bronze_"};
+constexpr std::size_t kMinLocalLength = 5;
+
+std::int32_t CountryCount() { return static_cast<std::int32_t>(NPlayerStats::GetCountryTable().size()); }
+
+bool InCountryRange(std::int32_t value)
+{
+    const std::int32_t count = CountryCount();
+    return count > 0 && value >= FIRST_COUNTRY_BADGE && value <= FIRST_COUNTRY_BADGE - 1 + 3 * count;
 }
 
-std::string GetBadgeCategoryName(std::int32_t category)
+// Whether the id holds a code of the country table; the table is walked in code order.
+bool ContainsCountryCode(const std::string &id)
 {
-    if (category < 0 || category >= kBadgeCategoryCount)
+    for (const auto &[code, country] : NPlayerStats::GetCountryTable())
+        if (id.find(code) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool MayBeLocal(const std::string &id) { return id.size() >= kMinLocalLength && id.find("local") != std::string::npos; }
+} // namespace
+
+std::string GetBadgeTypeName(std::int32_t type)
+{
+    if (type < 0 || type >= kBadgeTypeCount)
         return "INVALID";
-    return kBadgeCategoryNames[static_cast<std::size_t>(category)];
+    return kBadgeTypeNames[static_cast<std::size_t>(type)];
 }
 
-bool SortBadgesByImportance(const SBadgeWinData &a, const SBadgeWinData &b)
+std::int32_t GetBadgeTypeFromString(const std::string &text)
 {
-    const int order = CompareCategoryAndRank(a, b);
-    return order != 0 ? order < 0 : a.count > b.count;
+    for (std::size_t index = 0; index < kBadgeTypeNames.size(); ++index)
+        if (text == kBadgeTypeNames[index])
+            return static_cast<std::int32_t>(index);
+    return INVALID_BADGE_TYPE;
 }
 
-bool SortBadgesForDuplicates(const SBadgeWinData &a, const SBadgeWinData &b)
+std::int32_t GetBadgeType(const SBadgeWinData &badge) { return GetBadgeTypeFromString(badge.type); }
+
+std::int32_t GetLeaderboardTypeForBadgeType(std::int32_t type)
 {
-    if (CompareCategoryAndRank(a, b) != 0 || a.cc == b.cc)
-        return SortBadgesByImportance(a, b);
-    return a.cc < b.cc;
+    const std::string name = GetBadgeTypeName(type);
+    for (std::int32_t board = 0; board < static_cast<std::int32_t>(NLeaderboard::kLeaderboardKindCount); ++board)
+        if (NLeaderboard::GetTypeName(board) == name)
+            return board;
+    return -1;
 }
 
-long long CBadgeLeaderboard::GetRank(const std::string &badgeId) const
+std::int32_t GetBadgeTypeForLeaderboardType(NLeaderboard::EType type)
 {
-    const auto found = m_ranks.find(badgeId);
-    return found == m_ranks.end() ? -1 : found->second;
+    return GetBadgeTypeFromString(NLeaderboard::GetTypeName(static_cast<int>(type)));
 }
 
-CBadgeLeaderboard &CBadgeDefinitions::GetLeaderboard(std::int32_t category)
+std::int32_t FindBadgeType(const std::string &id, const tWeeklyAwardLists &lists)
 {
-    return m_leaderboards[static_cast<std::size_t>(std::clamp<std::int32_t>(category, 0, kBadgeCategoryCount - 1))];
+    if (id.empty())
+        return INVALID_BADGE_TYPE;
+    for (std::int32_t type = 0; type < kBadgeTypeCount; ++type)
+    {
+        const std::int32_t board = GetLeaderboardTypeForBadgeType(type);
+        if (board < 0)
+            continue;
+        const CWeeklyAwardsDataList *list = lists[static_cast<std::size_t>(board)];
+        if (list != nullptr && list->HasBadge(id))
+            return GetBadgeTypeForLeaderboardType(static_cast<NLeaderboard::EType>(board));
+    }
+    return INVALID_BADGE_TYPE;
 }
 
-const CBadgeLeaderboard *CBadgeDefinitions::FindLeaderboard(std::int32_t category) const
+std::int32_t FindBadgeType(const std::string &id, CGameSystemPointers *pointers)
 {
-    if (category < 0 || category >= kBadgeCategoryCount)
-        return nullptr;
-    return &m_leaderboards[static_cast<std::size_t>(category)];
+    const NLeaderboard::SBundleSystems systems = NLeaderboard::SystemsOfBundle(pointers);
+    tWeeklyAwardLists lists{};
+    for (std::size_t board = 0; board < lists.size(); ++board)
+        lists[board] = systems.weeklyAwardLists[board];
+    return FindBadgeType(id, lists);
 }
 
-std::int32_t CBadgeDefinitions::GetBadgeCategoryForID(const std::string &badgeId) const
+bool IsValidBadgeID(const std::string &id, CGameSystemPointers *pointers)
 {
-    for (std::int32_t category = 0; category < kBadgeCategoryCount; ++category)
-        if (m_leaderboards[static_cast<std::size_t>(category)].HasEntry(badgeId))
-            return category;
-    return kBadgeCategory_Invalid;
+    if (id.empty())
+    {
+        QXAssert(false, "Empty badge id is not valid!");
+        return false;
+    }
+    return FindBadgeType(id, pointers) != INVALID_BADGE_TYPE;
 }
 
-CBadgeDefinitions::SLegacyBadge CBadgeDefinitions::GetLegacyBadge(std::uint64_t number) const
+bool IsLocalBadgeID(const std::string &id) { return MayBeLocal(id) && ContainsCountryCode(id); }
+
+bool IsUnknownLocalBadgeID(const std::string &id) { return MayBeLocal(id) && !ContainsCountryCode(id); }
+
+std::string StripLocalSuffix(const std::string &id) { return IsLocalBadgeID(id) ? id.substr(0, id.size() - 3) : id; }
+
+std::string GetBadgeLocKey(const std::string &id, const std::string &part)
 {
-    const auto found = m_legacy.find(number);
-    return found == m_legacy.end() ? SLegacyBadge() : found->second;
+    if (id.empty())
+        return "LOC_BADGE_" + part + "_NONE";
+    return "LOC_BADGE_" + part + "_" + StripLocalSuffix(id);
+}
+
+bool IsBetterBadge(const SBadgeWinData &a, const SBadgeWinData &b)
+{
+    const std::int32_t typeA = GetBadgeType(a);
+    const std::int32_t typeB = GetBadgeType(b);
+    if (typeA != typeB)
+        return typeA > typeB;
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    if (a.score != b.score)
+        return a.score > b.score;
+    return a.count > b.count;
+}
+
+SBadgeWinData GetBestBadge(std::vector<SBadgeWinData> &badges)
+{
+    if (badges.empty())
+        return SBadgeWinData();
+    std::stable_sort(badges.begin(), badges.end(), IsBetterBadge);
+    return badges.front();
+}
+
+std::int32_t GetLegacyLocalTier(std::int32_t value)
+{
+    if (!InCountryRange(value))
+        return value;
+    return LOCAL_GOLD + (value - FIRST_COUNTRY_BADGE) / CountryCount();
+}
+
+std::string GetLegacyLocalCountry(std::int32_t value)
+{
+    if (!InCountryRange(value))
+        return std::string();
+    const std::int32_t number = (value - FIRST_COUNTRY_BADGE) % CountryCount();
+    for (const auto &[code, country] : NPlayerStats::GetCountryTable())
+        if (country.index == number)
+            return code;
+    return std::string();
+}
+
+std::string GetLegacyBadgeID(std::int32_t value)
+{
+    if (InCountryRange(value))
+    {
+        const std::string code = GetLegacyLocalCountry(value);
+        const std::int32_t tier = GetLegacyLocalTier(value);
+        return kLocalForms[static_cast<std::size_t>(tier - LOCAL_GOLD)] + code;
+    }
+    if (value < 0 || static_cast<std::size_t>(value) >= kLegacyIDs.size() || kLegacyIDs[value] == nullptr)
+        return std::string();
+    return kLegacyIDs[static_cast<std::size_t>(value)];
 }
 } // namespace NBadges

@@ -1,72 +1,81 @@
 #pragma once
 
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
+#include <vector>
 
-// The badge categories: the leaderboards and the ladder a badge can be won on.
+class CGameSystemPointers;
+class CWeeklyAwardsDataList;
+
+// What every screen knows of badges: their types and the leaderboards they are won on, the check of an id
+// against the weekly-award definitions, localisation keys, the best of a list and the numbered badges of old
+// profiles. Constant tables only; main thread.
 namespace NBadges
 {
-enum eBadgeCategory : std::int32_t
+enum eBadgeType : std::int32_t
 {
-    kBadgeCategory_Invalid = -1,
-    kBadgeCategory_Friends = 0,
-    kBadgeCategory_Region = 1,
-    kBadgeCategory_World = 2,
-    kBadgeCategory_LadderRating = 3,
-    kBadgeCategory_Open = 4,
-    kBadgeCategoryCount = 5
+    INVALID_BADGE_TYPE = -1,
+    FRIENDS = 0,
+    REGION = 1,
+    WORLD = 2,
+    LADDER_RATING = 3,
+    QX_OPEN = 4,
+};
+constexpr std::int32_t kBadgeTypeCount = 5;
+
+// The numbered badges of old profiles; 13 to 12 + 3 x the country count are the countries' local badges.
+enum eBadgeID : std::int32_t
+{
+    BLACK_DIAMOND = 0,
+    RED_DIAMOND = 1,
+    DIAMOND = 2,
+    GOLD = 3,
+    SILVERGOLD = 4,
+    SILVERX2 = 5,
+    SILVERX1 = 6,
+    BRONZEX1 = 7,
+    NUM = 8,
+    LOCAL_GOLD = 9,
+    LOCAL_SILVER = 10,
+    LOCAL_BRONZE = 11,
+    FIRST_COUNTRY_BADGE = 13,
 };
 
-// The category of a badge type text; kBadgeCategory_Invalid for any other text.
-std::int32_t GetBadgeCategoryForType(const std::string &type);
-// The type text of a category; "INVALID" outside 0 to 4.
-std::string GetBadgeCategoryName(std::int32_t category);
+using tWeeklyAwardLists = std::array<const CWeeklyAwardsDataList *, NLeaderboard::kLeaderboardKindCount>;
 
-// The badge order: category of the type (larger first, unknown types last), rank ascending, count descending.
-bool SortBadgesByImportance(const SBadgeWinData &a, const SBadgeWinData &b);
-// The same, but entries of different country codes go by country code (ascending) in place of the count.
-bool SortBadgesForDuplicates(const SBadgeWinData &a, const SBadgeWinData &b);
-
-// A category's leaderboard as the badges read it: the rank of each badge id it knows.
-class CBadgeLeaderboard
-{
-public:
-    void SetRank(const std::string &badgeId, long long rank) { m_ranks[badgeId] = rank; }
-    bool HasEntry(const std::string &badgeId) const { return m_ranks.count(badgeId) != 0; }
-    // -1 without an entry.
-    long long GetRank(const std::string &badgeId) const;
-
-private:
-    std::map<std::string, long long> m_ranks;
-};
-
-// The badge definitions: each category's leaderboard and the legacy badge numbers.
-class CBadgeDefinitions
-{
-public:
-    // The id and country code of a legacy badge number.
-    struct SLegacyBadge
-    {
-        std::string id;
-        std::string cc;
-    };
-
-    CBadgeLeaderboard &GetLeaderboard(std::int32_t category);
-    // Null outside 0 to 4.
-    const CBadgeLeaderboard *FindLeaderboard(std::int32_t category) const;
-    // The first category, in index order, whose leaderboard knows the id; kBadgeCategory_Invalid for none.
-    std::int32_t GetBadgeCategoryForID(const std::string &badgeId) const;
-    void SetLegacyBadge(std::uint64_t number, SLegacyBadge badge) { m_legacy[number] = std::move(badge); }
-    // Empty texts for an unknown number.
-    SLegacyBadge GetLegacyBadge(std::uint64_t number) const;
-
-private:
-    std::array<CBadgeLeaderboard, kBadgeCategoryCount> m_leaderboards;
-    std::map<std::uint64_t, SLegacyBadge> m_legacy;
-};
+// "FRIENDS", "REGION", "WORLD", "LADDER_RATING", "qx_open"; "INVALID" outside 0 to 4.
+std::string GetBadgeTypeName(std::int32_t type);
+// The type whose name is exactly the text; -1 for any other.
+std::int32_t GetBadgeTypeFromString(const std::string &text);
+std::int32_t GetBadgeType(const SBadgeWinData &badge);
+// The leaderboard type of the same name; -1 for QX_OPEN and invalid values.
+std::int32_t GetLeaderboardTypeForBadgeType(std::int32_t type);
+// The badge type of the same name; -1 when there is none.
+std::int32_t GetBadgeTypeForLeaderboardType(NLeaderboard::EType type);
+// The badge type whose weekly-award list has an award of the id; -1 for none (never QX_OPEN).
+std::int32_t FindBadgeType(const std::string &id, const tWeeklyAwardLists &lists);
+std::int32_t FindBadgeType(const std::string &id, CGameSystemPointers *pointers);
+// Non-empty and of a badge type; an empty id is reported.
+bool IsValidBadgeID(const std::string &id, CGameSystemPointers *pointers);
+// Plain substring tests: "local" and, anywhere, a code of the country table.
+bool IsLocalBadgeID(const std::string &id);
+bool IsUnknownLocalBadgeID(const std::string &id);
+// A local id without its "_<code>" suffix; any other id unchanged.
+std::string StripLocalSuffix(const std::string &id);
+// "LOC_BADGE_<part>_NONE" for an empty id, else "LOC_BADGE_<part>_<base id>".
+std::string GetBadgeLocKey(const std::string &id, const std::string &part);
+// The order of badges: type (QX_OPEN first, no type last), rank ascending, score and count descending.
+bool IsBetterBadge(const SBadgeWinData &a, const SBadgeWinData &b);
+// Sorts the list best first (ties keep their order) and returns a copy of the first; a default record when empty.
+SBadgeWinData GetBestBadge(std::vector<SBadgeWinData> &badges);
+// The id of an old numbered badge; empty for 8, 12 and values outside the table.
+std::string GetLegacyBadgeID(std::int32_t value);
+// 9, 10 or 11 in the country range; any other value unchanged.
+std::int32_t GetLegacyLocalTier(std::int32_t value);
+// The code of the country of a value in the country range; empty elsewhere.
+std::string GetLegacyLocalCountry(std::int32_t value);
 } // namespace NBadges

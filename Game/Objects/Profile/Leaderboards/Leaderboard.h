@@ -16,9 +16,11 @@
 #include <vector>
 
 class CBaseFileIO;
+class CGameCenterInterface;
 class CGameSystemPointers;
 class CPlayerProfileV1;
 class CWeeklyAwardsDataList;
+class QXMassUserLookup;
 struct QXError;
 struct RoomInfo;
 
@@ -215,6 +217,9 @@ struct SBundleSystems
     CEventManager *events = nullptr;
     CBaseFileIO *files = nullptr;
     std::int32_t connectivity = 0;
+    // What a friend list of the tasks is initialised with.
+    CGameCenterInterface *gameCenter = nullptr;
+    QXMassUserLookup *massUserLookup = nullptr;
     // The weekly-award lists by leaderboard type.
     std::array<CWeeklyAwardsDataList *, kLeaderboardKindCount> weeklyAwardLists{};
 };

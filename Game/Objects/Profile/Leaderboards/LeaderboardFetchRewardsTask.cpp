@@ -1,72 +1,80 @@
 #include "Game/Objects/Profile/Leaderboards/LeaderboardFetchRewardsTask.h"
 
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Profile/LadderSettings.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardTasks.h"
+
+#include <memory>
 #include <utility>
 
 namespace NLeaderboard
 {
-namespace
-{
-CLeaderboardFetchRewardsTask::tFetcher s_fetcher;
-
-bool IsFetchedKind(std::size_t kind)
-{
-    return kind != 4 && kind != 9;
-}
-} // namespace
-
 CLeaderboardFetchRewardsTask::CLeaderboardFetchRewardsTask(CGameSystemPointers *pointers, std::string leaderboardID)
-    : m_pointers(pointers), m_leaderboardID(std::move(leaderboardID))
+      : m_pointers(pointers), m_leaderboardID(std::move(leaderboardID))
 {
-}
-
-void CLeaderboardFetchRewardsTask::Start()
-{
-    m_done = false;
-    if (s_fetcher)
-        s_fetcher(*this);
-    else
-        Complete(tAnswers {});
-}
-
-void CLeaderboardFetchRewardsTask::Complete(const tAnswers &answers)
-{
-    m_answers = answers;
-    for (const std::size_t kind : {std::size_t {4}, std::size_t {9}})
+    m_entries.fill(SEntry(std::string()));
+    for (std::uint32_t type = 0; type < kLeaderboardKindCount; ++type)
     {
-        m_answers[kind] = SAnswer {};
-        m_answers[kind].success = true;
+        if (!IsRewardedType(type))
+            continue;
+        AddTask(std::make_shared<CFetchLeaderboardResultTask>(m_pointers, m_leaderboardID, static_cast<EType>(type),
+                                                              &m_awards[type], &m_statuses[type], &m_entries[type]));
     }
-    m_done = true;
 }
 
-const SLeaderboardResult &CLeaderboardFetchRewardsTask::GetResult(std::size_t kind) const
+CLeaderboardFetchRewardsTask::~CLeaderboardFetchRewardsTask()
 {
-    static const SLeaderboardResult none;
-    return kind < m_answers.size() ? m_answers[kind].result : none;
+    for (SWeeklyAwardInfo *award : m_awards)
+        delete award;
 }
 
-bool CLeaderboardFetchRewardsTask::HasAnyReward() const
+bool CLeaderboardFetchRewardsTask::IsRewardedType(std::uint32_t type)
 {
-    for (std::size_t kind = 0; kind < m_answers.size(); ++kind)
-    {
-        if (IsFetchedKind(kind) && m_answers[kind].reward != 0)
-            return true;
-    }
-    return false;
+    return type < kLeaderboardKindCount && type != static_cast<std::uint32_t>(EType::GUILD_WARCHEST_IAP_SPEND) &&
+           type != static_cast<std::uint32_t>(EType::OPEN_STAGE);
 }
 
-bool CLeaderboardFetchRewardsTask::AllSucceeded() const
+bool CLeaderboardFetchRewardsTask::IsResultOK(std::uint32_t type) const
 {
-    for (std::size_t kind = 0; kind < m_answers.size(); ++kind)
-    {
-        if (IsFetchedKind(kind) && !m_answers[kind].success)
+    return type < kLeaderboardKindCount && IsGoodStatus(m_statuses[type]);
+}
+
+bool CLeaderboardFetchRewardsTask::AllResultsOK() const
+{
+    for (std::uint32_t type = 0; type < kLeaderboardKindCount; ++type)
+        if (IsRewardedType(type) && !IsResultOK(type))
             return false;
-    }
     return true;
 }
 
-void CLeaderboardFetchRewardsTask::SetFetcher(tFetcher fetcher)
+bool CLeaderboardFetchRewardsTask::HasAnyAward() const
 {
-    s_fetcher = std::move(fetcher);
+    for (std::uint32_t type = 0; type < kLeaderboardKindCount; ++type)
+        if (IsRewardedType(type) && m_awards[type] != nullptr)
+            return true;
+    return false;
+}
+
+SWeeklyAwardInfo *CLeaderboardFetchRewardsTask::GetAward(std::uint32_t type) const
+{
+    return type < kLeaderboardKindCount ? m_awards[type] : nullptr;
+}
+
+SEntry CLeaderboardFetchRewardsTask::GetEntry(std::uint32_t type) const
+{
+    return type < kLeaderboardKindCount ? m_entries[type] : SEntry(std::string());
+}
+
+bool CLeaderboardFetchRewardsTask::QualifiesForReward(EType type) const
+{
+    const auto index = static_cast<std::uint32_t>(type);
+    if (!IsResultOK(index))
+        return false;
+    const std::int64_t score = m_entries[index].score;
+    if (type == EType::WORLD)
+        return score > 0 && score >= SSettings::iMinimumScore;
+    if (type == EType::LADDER_RATING)
+        return score != -1 && score > NLadder::SSettings::iScoreMinimum * NLadder::SSettings::iScoreMultiplier;
+    return false;
 }
 } // namespace NLeaderboard

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Tasks/CompoundTask.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class CGameSystemPointers;
+struct SWeeklyAwardInfo;
 
 namespace NLeaderboard
 {
-// A player's result on one leaderboard of a period; -1 where the board has none.
+// A player's result on one leaderboard of a period, as the reward screen shows it; -1 where the board has none.
 struct SLeaderboardResult
 {
     std::string id;
@@ -21,47 +22,37 @@ struct SLeaderboardResult
     bool flag = true;
 };
 
-// Least form of the rewards fetch of one leaderboard period: per kind, whether the fetch succeeded, the
-// player's result, the reward value (0: none) and, for kinds 2 and 3, whether the result qualifies. Kinds 4
-// and 9 are never fetched: they read as successful, no reward, an empty result. No leaderboard service exists
-// yet: without a fetcher every fetch fails at once; tests script the answers through SetFetcher and Complete.
-// Main thread only.
-class CLeaderboardFetchRewardsTask
+// The results of a finished week (or ladder season) on every rewarded leaderboard type: one result task per
+// type, in type order, all but the war chest (4) and the open stages (9), which read as good with no award.
+// The per-type results stay until the task is destroyed. Main thread only.
+class CLeaderboardFetchRewardsTask : public CompoundTask
 {
 public:
-    struct SAnswer
-    {
-        bool success = false;
-        SLeaderboardResult result;
-        std::uint64_t reward = 0;
-        bool qualifies = false;
-    };
-    using tAnswers = std::array<SAnswer, kLeaderboardKindCount>;
-    // Called by Start; answers now or later through Complete.
-    using tFetcher = std::function<void(CLeaderboardFetchRewardsTask &task)>;
-
     CLeaderboardFetchRewardsTask(CGameSystemPointers *pointers, std::string leaderboardID);
+    ~CLeaderboardFetchRewardsTask() override;
+    CLeaderboardFetchRewardsTask(const CLeaderboardFetchRewardsTask &) = delete;
+    CLeaderboardFetchRewardsTask &operator=(const CLeaderboardFetchRewardsTask &) = delete;
 
-    void Start();
-    bool IsDone() const { return m_done; }
+    static bool IsRewardedType(std::uint32_t type);
+
+    // Below 10 and its status good (0, or 8: no friends).
+    bool IsResultOK(std::uint32_t type) const;
+    bool AllResultsOK() const;
+    bool HasAnyAward() const;
+    // Null without an award and for 10 and above; owned by the task.
+    SWeeklyAwardInfo *GetAward(std::uint32_t type) const;
+    // An entry of an empty user id for 10 and above.
+    SEntry GetEntry(std::uint32_t type) const;
+    // WORLD: good, a score above 0 and at least the minimum score. LADDER_RATING: good, a score and above the
+    // ladder minimum times its multiplier. Never for other types.
+    bool QualifiesForReward(EType type) const;
     const std::string &GetLeaderboardID() const { return m_leaderboardID; }
-    // The fetch's answers; kinds 4 and 9 are replaced by their fixed answer.
-    void Complete(const tAnswers &answers);
-
-    bool Succeeded(std::size_t kind) const { return kind < m_answers.size() && m_answers[kind].success; }
-    const SLeaderboardResult &GetResult(std::size_t kind) const;
-    std::uint64_t GetReward(std::size_t kind) const { return kind < m_answers.size() ? m_answers[kind].reward : 0; }
-    bool Qualifies(std::size_t kind) const { return kind < m_answers.size() && m_answers[kind].qualifies; }
-    // Over every fetched kind (all but 4 and 9).
-    bool HasAnyReward() const;
-    bool AllSucceeded() const;
-
-    static void SetFetcher(tFetcher fetcher);
 
 private:
-    [[maybe_unused]] CGameSystemPointers *m_pointers;
+    CGameSystemPointers *m_pointers;
     std::string m_leaderboardID;
-    bool m_done = false;
-    tAnswers m_answers {};
+    std::array<SWeeklyAwardInfo *, kLeaderboardKindCount> m_awards{};
+    std::array<EError::Enum, kLeaderboardKindCount> m_statuses{};
+    std::array<SEntry, kLeaderboardKindCount> m_entries;
 };
 } // namespace NLeaderboard

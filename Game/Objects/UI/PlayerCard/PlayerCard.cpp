@@ -43,7 +43,7 @@ SBadgeWinData PickBadge(const SPlayerStats &stats)
     if (!stats.FeaturedBadge.id.empty() || stats.Badges.empty())
         return stats.FeaturedBadge;
     std::vector<SBadgeWinData> badges = stats.Badges;
-    std::stable_sort(badges.begin(), badges.end(), NBadges::SortBadgesByImportance);
+    std::stable_sort(badges.begin(), badges.end(), NBadges::IsBetterBadge);
     return badges.front();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Profile/Guilds/Tasks/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -22,9 +23,36 @@ constexpr const char *kLeaderboardRewardScreen = "LeaderboardRewardScreen";
 constexpr const char *kWarChestRewardScreen = "GuildWarChestRewardScreen";
 constexpr const char *kSignUpDescription = "Signup Reward";
 
-void LogNamed(const AnalyticsEventBuilder &event)
+void LogNamed(const AnalyticsEventBuilder &event) { QFAnalytics::Instance()->LogEvent(event, true, 0, 2); }
+
+NLeaderboard::SLeaderboardResult RewardResultOf(const NLeaderboard::CLeaderboardFetchRewardsTask &task,
+                                                std::size_t type)
 {
-    QFAnalytics::Instance()->LogEvent(event, true, 0, 2);
+    const NLeaderboard::SEntry entry = task.GetEntry(static_cast<std::uint32_t>(type));
+    NLeaderboard::SLeaderboardResult result;
+    result.id = entry.stats.QXID;
+    result.score = entry.score;
+    result.rank = entry.rank;
+    result.banding = entry.banding;
+    result.flag = entry.valid;
+    return result;
+}
+
+// The award's medallions; 0 without an award.
+std::uint64_t RewardMedallionsOf(const NLeaderboard::CLeaderboardFetchRewardsTask &task, std::size_t type)
+{
+    const SWeeklyAwardInfo *award = task.GetAward(static_cast<std::uint32_t>(type));
+    return award != nullptr && award->medallions > 0 ? static_cast<std::uint64_t>(award->medallions) : 0;
+}
+
+bool KindOK(const NLeaderboard::CLeaderboardFetchRewardsTask &task, std::size_t type)
+{
+    return task.IsResultOK(static_cast<std::uint32_t>(type));
+}
+
+bool KindHasAward(const NLeaderboard::CLeaderboardFetchRewardsTask &task, std::size_t type)
+{
+    return task.GetAward(static_cast<std::uint32_t>(type)) != nullptr;
 }
 } // namespace
 
@@ -138,7 +166,7 @@ void CMainMenuRewards::ProcessLeaderboardRewards(float frameSeconds)
     else
         m_waitSeconds += frameSeconds;
 
-    if (m_leaderboardTask && !m_leaderboardTask->IsDone())
+    if (m_leaderboardTask && !m_leaderboardTask->Update())
     {
         if (!WaitForFetch() && m_waitSeconds > kSlowSeconds)
             m_host->SetInputBlockText(kSlowText);
@@ -176,7 +204,7 @@ void CMainMenuRewards::ProcessLeaderboardRewards(float frameSeconds)
 void CMainMenuRewards::HandleWeeklyResults(CPlayerProfileV1 &profile, const std::string &awaited)
 {
     const NLeaderboard::CLeaderboardFetchRewardsTask &task = *m_leaderboardTask;
-    const bool worldQualifies = task.Succeeded(kWorld) && task.Qualifies(kWorld);
+    const bool worldQualifies = task.QualifiesForReward(NLeaderboard::EType::WORLD);
     for (std::size_t type = 0; type < NLeaderboard::kLeaderboardKindCount; ++type)
     {
         const std::uint32_t kind = static_cast<std::uint32_t>(type);
@@ -187,22 +215,24 @@ void CMainMenuRewards::HandleWeeklyResults(CPlayerProfileV1 &profile, const std:
         }
         if (profile.IsLeaderboardRewardClaimed(kind))
             continue;
-        const bool fetched = task.Succeeded(type) && task.Succeeded(kWorld);
-        if (fetched && task.GetReward(type) != 0 && worldQualifies)
+        const bool fetched = KindOK(task, type) && KindOK(task, kWorld);
+        if (fetched && KindHasAward(task, type) && worldQualifies)
         {
             // The reward screen pays and marks the kind.
-            PostLeaderboardReward(static_cast<std::int32_t>(type), task.GetResult(type), task.GetReward(type));
+            PostLeaderboardReward(static_cast<std::int32_t>(type), RewardResultOf(task, type),
+                                  RewardMedallionsOf(task, type));
             continue;
         }
         if (fetched)
             profile.SetLeaderboardRewardClaimed(kind);
-        SendLeaderboardAward(task.GetResult(type), awaited, NLeaderboard::GetTypeName(static_cast<int>(type)), true);
+        SendLeaderboardAward(RewardResultOf(task, type), awaited, NLeaderboard::GetTypeName(static_cast<int>(type)),
+                             true);
     }
-    if (!(task.HasAnyReward() && worldQualifies))
+    if (!(task.HasAnyAward() && worldQualifies))
     {
-        if (task.AllSucceeded() && task.GetResult(kWorld).score != -1)
+        if (task.AllResultsOK() && task.GetEntry(kWorld).score != -1)
             PostLeaderboardReward(static_cast<std::int32_t>(kWorld), NLeaderboard::SLeaderboardResult(), 0);
-        else if (!task.AllSucceeded())
+        else if (!task.AllResultsOK())
             m_host->ShowAlert(kWaitingTitle, kLeaderboardWaitingText);
     }
     m_leaderboardTask.reset();
@@ -264,7 +294,7 @@ void CMainMenuRewards::ProcessLadderRewards(float frameSeconds)
         m_ladderTask->Start();
         return;
     }
-    if (!m_ladderTask->IsDone())
+    if (!m_ladderTask->Update())
     {
         m_waitSeconds += frameSeconds;
         WaitForFetch();
@@ -272,24 +302,24 @@ void CMainMenuRewards::ProcessLadderRewards(float frameSeconds)
     }
     CloseBlocker();
     const NLeaderboard::CLeaderboardFetchRewardsTask &task = *m_ladderTask;
-    const NLeaderboard::SLeaderboardResult &result = task.GetResult(kLadder);
-    const bool qualifies = task.Qualifies(kLadder);
-    if (!task.Succeeded(kLadder) || task.GetReward(kLadder) == 0 || result.score == -1 || !qualifies)
+    const NLeaderboard::SLeaderboardResult result = RewardResultOf(task, kLadder);
+    const bool qualifies = task.QualifiesForReward(NLeaderboard::EType::LADDER_RATING);
+    if (!KindOK(task, kLadder) || !KindHasAward(task, kLadder) || result.score == -1 || !qualifies)
     {
-        if (task.Succeeded(kLadder))
+        if (KindOK(task, kLadder))
             profile->ClearPendingSeason();
         SendLeaderboardAward(result, season.Id, "LADDER_RATING", false);
     }
     else
     {
         // The reward screen pays and clears the season.
-        PostLeaderboardReward(static_cast<std::int32_t>(kLadder), result, task.GetReward(kLadder));
+        PostLeaderboardReward(static_cast<std::int32_t>(kLadder), result, RewardMedallionsOf(task, kLadder));
     }
-    if (!(qualifies && task.HasAnyReward()))
+    if (!(qualifies && task.HasAnyAward()))
     {
-        if (task.AllSucceeded() && result.score != -1)
+        if (task.AllResultsOK() && result.score != -1)
             PostLeaderboardReward(static_cast<std::int32_t>(kLadder), NLeaderboard::SLeaderboardResult(), 0);
-        else if (!task.AllSucceeded())
+        else if (!task.AllResultsOK())
             m_host->ShowAlert(kWaitingTitle, kLadderWaitingText);
     }
     m_ladderTask.reset();

@@ -1,6 +1,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 #include "Analytics/QFAnalytics_Batch.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Platform/Shared/GameCenterInterface.h"
@@ -188,29 +189,30 @@ TEST_F(CPlayerProfileAchievementsTest, DuplicatesKeepTheFirstOfARun)
     EXPECT_EQ(m_profile.m_social.BadgesList[0], MakeBadge("A", "WORLD", "C", 2, 0, 4));
     EXPECT_FALSE(m_profile.RemoveDuplicateBadges());
 }
-TEST_F(CPlayerProfileAchievementsTest, LegacyBadgesBecomeBadgesWithTheirDefinitions)
+TEST_F(CPlayerProfileAchievementsTest, LegacyBadgesBecomeBadgesTypedByTheWeeklyAwards)
 {
-    NBadges::CBadgeDefinitions definitions;
-    definitions.SetLegacyBadge(7, {"L7", "GB"});
-    definitions.SetLegacyBadge(8, {"L8", ""});
-    definitions.GetLeaderboard(NBadges::kBadgeCategory_Region).SetRank("L7", 4);
+    CWeeklyAwardsDataList world(2);
+    CWeeklyAwardsDataList region(1);
+    ASSERT_TRUE(world.LoadFromAwardString(R"([{"banding":0,"badge":"gold"}])"));
     SPlayerProfileSystems systems = m_profile.GetSystems();
-    systems.badgeDefinitions = &definitions;
+    systems.weeklyAwardLists[2] = &world;
+    systems.weeklyAwardLists[1] = &region;
     m_profile.SetSystemPointers(nullptr, systems);
 
     EXPECT_FALSE(m_profile.ConvertLegacyBadges());
-    m_profile.m_social.Badges = {{7, 2}, {8, 1}};
+    // 3: gold; 28: local gold of France (country 15); 8 names no badge.
+    m_profile.m_social.Badges = {{3, 2}, {28, 1}, {8, 5}};
     EXPECT_TRUE(m_profile.ConvertLegacyBadges());
     EXPECT_TRUE(m_profile.m_social.Badges.empty());
     ASSERT_EQ(m_profile.m_social.BadgesList.size(), 2u);
-    EXPECT_EQ(m_profile.m_social.BadgesList[0], MakeBadge("L7", "REGION", "GB", 4, 0, 2));
-    EXPECT_EQ(m_profile.m_social.BadgesList[1], MakeBadge("L8", "", "", -1, 0, 1));
+    EXPECT_EQ(m_profile.m_social.BadgesList[0], MakeBadge("gold", "WORLD", "", -1, 0, 2));
+    EXPECT_EQ(m_profile.m_social.BadgesList[1], MakeBadge("local_gold_FR", "", "FR", -1, 0, 1));
 
-    // Once the definitions place L8, its type is repaired; known types stay.
-    definitions.GetLeaderboard(NBadges::kBadgeCategory_World).SetRank("L8", 1);
+    // Once the region's awards name it, its type is repaired; known types stay.
+    ASSERT_TRUE(region.LoadFromAwardString(R"([{"banding":0,"badge":"local_gold_FR"}])"));
     EXPECT_TRUE(m_profile.RepairBadgeTypes());
-    EXPECT_EQ(m_profile.m_social.BadgesList[1].type, "WORLD");
-    EXPECT_EQ(m_profile.m_social.BadgesList[0].type, "REGION");
+    EXPECT_EQ(m_profile.m_social.BadgesList[1].type, "REGION");
+    EXPECT_EQ(m_profile.m_social.BadgesList[0].type, "WORLD");
     EXPECT_FALSE(m_profile.RepairBadgeTypes());
 }
 } // namespace PlayerProfileAchievementsTests

@@ -23,7 +23,12 @@
 
 namespace MainMenuRewardsTestDetail
 {
-using tAnswers = NLeaderboard::CLeaderboardFetchRewardsTask::tAnswers;
+// Every leaderboard kind pays its one band, rank 1 (the loopback ranks from 1).
+constexpr const char *kAwards = R"([{"banding":1,"medallions":500,"tokens":0,"badge":"gold"}])";
+// A text that is no award list: the kind's fetch fails.
+constexpr const char *kBrokenAwards = "{";
+constexpr const char *kAwaitedWeek = "2026:50";
+constexpr const char *kCountry = "FR";
 
 class CRewardsProfile : public CPlayerProfileV1
 {
@@ -112,14 +117,6 @@ private:
     CBaseFileIO &m_files;
 };
 
-tAnswers AllGood()
-{
-    tAnswers answers {};
-    for (auto &answer : answers)
-        answer.success = true;
-    return answers;
-}
-
 // The loopback leaderboards with the clan service beside them, signed in as the menu's user.
 struct SClanServers
 {
@@ -151,19 +148,14 @@ public:
                 text += " " + key + "=" + value;
             m_analytics.push_back(text);
         });
-        NLeaderboard::CLeaderboardFetchRewardsTask::SetFetcher([this](NLeaderboard::CLeaderboardFetchRewardsTask &task) {
-            ++m_leaderboardFetches;
-            m_hungTask = &task;
-            if (!m_hang)
-                task.Complete(m_answers);
-        });
+        NewServers();
         m_rewards = MakeRewards();
     }
     ~MainMenuRewardsTest() override
     {
         m_rewards.reset();
         QFAnalytics::Instance()->SetEventSink(nullptr);
-        NLeaderboard::CLeaderboardFetchRewardsTask::SetFetcher(nullptr);
+        m_clans.reset();
         NLeaderboard::SetServerClock({});
         NLeaderboard::SetBundleReader(m_previousReader);
         s_fixture = nullptr;
@@ -180,6 +172,15 @@ public:
         return systems;
     }
     CGameSystemPointers *Pointers() { return CRecordingHost::Handle(m_menu); }
+    // Fresh loopback servers at the server time; a world score of 100 qualifies.
+    void NewServers()
+    {
+        m_clans.reset();
+        m_clans = std::make_unique<MainMenuRewardsTestDetail::SClanServers>();
+        m_clans->web.nowMS = kServerMS;
+        m_clans->web.synced = true;
+        NLeaderboard::SSettings::iMinimumScore = 100;
+    }
     // The week the server named, answered at the server time.
     void StoreCurrentWeek(CPlayerProfileV1 &profile)
     {
@@ -200,7 +201,9 @@ public:
         CRewardsProfile *profile = NewMenuRewardsProfile();
         profile->MarkValid();
         profile->EnableSaving();
-        profile->m_levels.LeaderboardAwaitingReward = "2026:50";
+        profile->m_levels.LeaderboardAwaitingReward = kAwaitedWeek;
+        profile->m_levels.LeaderboardAwaitingRewardCountryCode = kCountry;
+        profile->m_social.PreviousWeeklyRewards.fill(kAwards);
         profile->m_levels.CurrentLeaderboard = kCurrentWeek;
         StoreCurrentWeek(*profile);
         CPlayerProfileV1::ForgetLastSaveSecond();
@@ -230,6 +233,43 @@ public:
         m_clans->guild.AddMember(m_clanID, "user1");
         m_profile->AddGuildMembership(m_clanID, "Clan One", false);
     }
+    // A score on a board of the awaited week (or season).
+    void ScoreOn(NLeaderboard::EType type, const std::string &specific, const std::string &user, std::uint64_t score,
+                 const std::string &period = kAwaitedWeek)
+    {
+        const NLeaderboard::SLeaderboardInfo board(type, NLeaderboard::ESession::SPECIFIED, period, specific, false);
+        m_clans->web.board.SetScore(NLeaderboard::GetLeaderboardKey(Pointers(), board), user, score);
+    }
+    // The player's world score; with a rival above, the player misses the world's one band.
+    void SetWorld(std::uint64_t score, bool rivalAbove)
+    {
+        ScoreOn(NLeaderboard::EType::WORLD, "", "user1", score);
+        if (rivalAbove)
+            ScoreOn(NLeaderboard::EType::WORLD, "", "rival", score + 1);
+    }
+    void RegionReward() { ScoreOn(NLeaderboard::EType::REGION, kCountry, "user1", 50); }
+    void BreakAwards(std::size_t type) { m_profile->m_social.PreviousWeeklyRewards[type] = kBrokenAwards; }
+    // Frames with the web API's answers until the weekly fetch (and the war chest's) has ended.
+    bool RunWeekly()
+    {
+        m_rewards->ProcessLeaderboardRewards(0.1f);
+        return m_clans->web.Pump([this] {
+            if (m_rewards->IsFetching())
+                m_rewards->ProcessLeaderboardRewards(0.0f);
+            return !m_rewards->IsFetching();
+        });
+    }
+    bool RunLadder()
+    {
+        m_rewards->ProcessLadderRewards(0.1f);
+        return m_clans->web.Pump([this] {
+            if (m_rewards->IsFetching())
+                m_rewards->ProcessLadderRewards(0.0f);
+            return !m_rewards->IsFetching();
+        });
+    }
+    // Each fetch opens its own input block.
+    int Fetches() const { return m_menu.blockersOpened; }
     // A score on a board of the awaited week: the clan's keys (compiled) or a member's.
     void ScoreKeys(const std::string &user, std::uint64_t keys, bool compiled)
     {
@@ -259,12 +299,8 @@ public:
     SMenuRecord m_menu;
     std::unique_ptr<CMainMenuRewards> m_rewards;
     std::vector<std::string> m_analytics;
-    tAnswers m_answers = AllGood();
-    bool m_hang = false;
-    NLeaderboard::CLeaderboardFetchRewardsTask *m_hungTask = nullptr;
     std::unique_ptr<MainMenuRewardsTestDetail::SClanServers> m_clans;
     std::string m_clanID;
-    int m_leaderboardFetches = 0;
 };
 } // namespace MainMenuRewardsTestDetail
 
@@ -272,7 +308,6 @@ using MainMenuRewardsTestDetail::MainMenuRewardsTest;
 
 TEST_F(MainMenuRewardsTest, WeeklyOutcomesDecideHandledKindsPopupsAndAlerts)
 {
-    using MainMenuRewardsTestDetail::AllGood;
     constexpr std::uint32_t kAll = 0x3FF;
     struct SCase
     {
@@ -286,24 +321,21 @@ TEST_F(MainMenuRewardsTest, WeeklyOutcomesDecideHandledKindsPopupsAndAlerts)
         int warChestAnalytics;
         bool awaitedCleared;
     };
-    const auto setWorld = [](MainMenuRewardsTestDetail::tAnswers &answers, std::int64_t score, bool qualifies) {
-        answers[2].result.score = score;
-        answers[2].qualifies = qualifies;
-    };
     const std::vector<SCase> cases = {
         {"no reward, world score -1, no clan", [](MainMenuRewardsTest &) {}, {}, 0, kAll, true, 0, 0, true},
-        {"no reward, world score 40", [setWorld](MainMenuRewardsTest &t) { setWorld(t.m_answers, 40, false); },
+        {"no reward, world score 40", [](MainMenuRewardsTest &t) { t.SetWorld(40, true); },
          {"LeaderboardRewardScreen"}, 0, kAll, true, 0, 0, true},
-        {"a reward on friends with a qualifying world",
-         [setWorld](MainMenuRewardsTest &t) {
-             setWorld(t.m_answers, 900, true);
-             t.m_answers[0].reward = 500;
+        {"a world award without the minimum score", [](MainMenuRewardsTest &t) { t.SetWorld(40, false); },
+         {"LeaderboardRewardScreen"}, 0, kAll, true, 0, 0, true},
+        {"a reward on the region with a qualifying world",
+         [](MainMenuRewardsTest &t) {
+             t.SetWorld(900, true);
+             t.RegionReward();
          },
-         {"LeaderboardRewardScreen"}, 0, kAll & ~1u, true, 0, 0, false},
-        {"a reward without a qualifying world", [](MainMenuRewardsTest &t) { t.m_answers[0].reward = 500; }, {}, 0,
-         kAll, true, 0, 0, true},
-        {"region failed", [](MainMenuRewardsTest &t) { t.m_answers[1].success = false; }, {}, 1, kAll & ~2u, true, 0, 0,
-         false},
+         {"LeaderboardRewardScreen"}, 0, kAll & ~2u, true, 0, 0, false},
+        {"a reward without a qualifying world", [](MainMenuRewardsTest &t) { t.RegionReward(); }, {}, 0, kAll, true, 0,
+         0, true},
+        {"region failed", [](MainMenuRewardsTest &t) { t.BreakAwards(1); }, {}, 1, kAll & ~2u, true, 0, 0, false},
         {"chest level -1, nothing contributed", [](MainMenuRewardsTest &t) { t.JoinClan(); }, {}, 0, kAll, true, 1,
          1, true},
         {"chest level 2, nothing contributed",
@@ -343,20 +375,10 @@ TEST_F(MainMenuRewardsTest, WeeklyOutcomesDecideHandledKindsPopupsAndAlerts)
         m_profile = NewProfile();
         m_menu = MainMenuRewardsTestDetail::SMenuRecord();
         m_analytics.clear();
-        m_answers = AllGood();
-        m_clans.reset();
-        m_clans = std::make_unique<MainMenuRewardsTestDetail::SClanServers>();
-        m_clans->web.nowMS = kServerMS;
-        m_clans->web.synced = true;
+        NewServers();
         m_rewards = MakeRewards();
         c.setUp(*this);
-        m_rewards->ProcessLeaderboardRewards(0.1f);
-        // The clan's war chest comes from the loopback: frames until the fetch has ended.
-        EXPECT_TRUE(m_clans->web.Pump([this] {
-            if (m_rewards->IsFetching())
-                m_rewards->ProcessLeaderboardRewards(0.0f);
-            return !m_rewards->IsFetching();
-        }));
+        EXPECT_TRUE(RunWeekly());
         EXPECT_EQ(m_menu.popups, c.popups);
         EXPECT_EQ(static_cast<int>(m_menu.alerts.size()), c.alerts);
         EXPECT_EQ(HandledMask(), c.handled);
@@ -374,7 +396,9 @@ TEST_F(MainMenuRewardsTest, WeeklyOutcomesDecideHandledKindsPopupsAndAlerts)
 
 TEST_F(MainMenuRewardsTest, AwardAnalyticsCarryTheWeekAndTheKind)
 {
-    m_rewards->ProcessLeaderboardRewards(0.1f);
+    // The servers' sign-in is not the menu's.
+    m_analytics.clear();
+    ASSERT_TRUE(RunWeekly());
     EXPECT_EQ(CountAnalytics("leaderboardAward"), 8) << "every kind but the ladder and the chest";
     ASSERT_FALSE(m_analytics.empty());
     EXPECT_EQ(m_analytics.front(), "leaderboardAward score=-1 rank=-1 banding=-1 medallions=0 leaderboard=2026:50 "
@@ -391,7 +415,7 @@ TEST_F(MainMenuRewardsTest, AwardAnalyticsCarryTheWeekAndTheKind)
 
 TEST_F(MainMenuRewardsTest, AMenuNeverFetchesOneIdTwiceAndWaitsForAQuietMenu)
 {
-    m_answers[1].success = false;
+    BreakAwards(1);
     m_menu.quiet = false;
     m_rewards->ProcessLeaderboardRewards(0.1f);
     m_menu.quiet = true;
@@ -400,22 +424,23 @@ TEST_F(MainMenuRewardsTest, AMenuNeverFetchesOneIdTwiceAndWaitsForAQuietMenu)
     m_menu.sessionOpen = true;
     m_menu.profileLoaded = false;
     m_rewards->ProcessLeaderboardRewards(0.1f);
-    EXPECT_EQ(m_leaderboardFetches, 0);
+    EXPECT_EQ(Fetches(), 0);
     m_menu.profileLoaded = true;
+    ASSERT_TRUE(RunWeekly());
     for (int frame = 0; frame < 5; ++frame)
         m_rewards->ProcessLeaderboardRewards(0.1f);
-    EXPECT_EQ(m_leaderboardFetches, 1);
+    EXPECT_EQ(Fetches(), 1);
     EXPECT_EQ(m_rewards->GetLastLeaderboardRequest(), "2026:50");
     EXPECT_EQ(m_profile->m_levels.LeaderboardAwaitingReward, "2026:50") << "a failed kind keeps the id";
     // The next menu tries again.
     m_rewards = MakeRewards();
     m_rewards->ProcessLeaderboardRewards(0.1f);
-    EXPECT_EQ(m_leaderboardFetches, 2);
+    EXPECT_EQ(Fetches(), 2);
 }
 
 TEST_F(MainMenuRewardsTest, AHungFetchAsksForPatienceThenGivesUpKeepingTheIdAndClosingItsOwnBlocker)
 {
-    m_hang = true;
+    // No answer is handed back: the menu's frames run without the web API's.
     m_rewards->ProcessLeaderboardRewards(0.0f);
     ASSERT_TRUE(m_rewards->IsFetching());
     ASSERT_EQ(m_menu.texts, std::vector<std::string>({CMainMenuRewards::kLeaderboardFetchText}));
@@ -434,12 +459,12 @@ TEST_F(MainMenuRewardsTest, AHungFetchAsksForPatienceThenGivesUpKeepingTheIdAndC
     EXPECT_EQ(m_profile->m_levels.LeaderboardAwaitingReward, "2026:50");
     EXPECT_EQ(HandledMask(), 0u);
     m_rewards->ProcessLeaderboardRewards(0.5f);
-    EXPECT_EQ(m_leaderboardFetches, 1) << "this menu does not ask again";
+    EXPECT_EQ(Fetches(), 1) << "this menu does not ask again";
 }
 
 TEST_F(MainMenuRewardsTest, AtMostOneCurrentIdRequestInFlightThenOnePerTwentySeconds)
 {
-    CLeaderboardLoopback web;
+    CLeaderboardLoopback &web = m_clans->web;
     web.synced = true;
     const auto pending = [this] { return NLeaderboard::IsCurrentIDRequestPending(Pointers()); };
     const auto requests = [&web] { return web.CallsTo("/leaderboard/epoch").size(); };
@@ -479,23 +504,20 @@ TEST_F(MainMenuRewardsTest, AtMostOneCurrentIdRequestInFlightThenOnePerTwentySec
 
 TEST_F(MainMenuRewardsTest, LadderSeasonOutcomes)
 {
-    using MainMenuRewardsTestDetail::AllGood;
     struct SCase
     {
         const char *what;
         bool success;
-        std::int64_t rating;
-        std::uint64_t reward;
-        bool qualifies;
+        std::int64_t rating; // -1: none
         std::vector<std::string> popups;
         int alerts;
         bool seasonCleared;
     };
     const std::vector<SCase> cases = {
-        {"reward", true, 1500, 300, true, {"LeaderboardRewardScreen"}, 0, false},
-        {"no reward, rated", true, 1500, 0, false, {"LeaderboardRewardScreen"}, 0, true},
-        {"no rating", true, -1, 0, false, {}, 0, true},
-        {"failed", false, -1, 0, false, {}, 1, false},
+        {"reward", true, 1500, {"LeaderboardRewardScreen"}, 0, false},
+        {"rated at the ladder minimum: no reward", true, 10, {"LeaderboardRewardScreen"}, 0, true},
+        {"no rating", true, -1, {}, 0, true},
+        {"failed", false, -1, {}, 1, false},
     };
     for (const SCase &c : cases)
     {
@@ -505,15 +527,14 @@ TEST_F(MainMenuRewardsTest, LadderSeasonOutcomes)
         m_rewards = MakeRewards();
         m_profile->m_levels.LeaderboardAwaitingReward.clear();
         m_profile->m_social.PendingSeason = {"One", "e1", "s1", 10, 20, "A"};
-        m_answers = AllGood();
-        m_answers[3].success = c.success;
-        m_answers[3].result.score = c.rating;
-        m_answers[3].reward = c.reward;
-        m_answers[3].qualifies = c.qualifies;
-        m_rewards->ProcessLadderRewards(0.1f);
+        m_profile->m_social.PreviousWeeklyRewards.fill(MainMenuRewardsTestDetail::kAwards);
+        NewServers();
+        if (!c.success)
+            BreakAwards(3);
+        if (c.rating >= 0)
+            ScoreOn(NLeaderboard::EType::LADDER_RATING, "", "user1", static_cast<std::uint64_t>(c.rating), "s1");
+        ASSERT_TRUE(RunLadder());
         EXPECT_EQ(m_menu.texts, std::vector<std::string>({CMainMenuRewards::kLadderFetchText}));
-        m_rewards->ProcessLadderRewards(0.1f);
-        EXPECT_FALSE(m_rewards->IsFetching());
         EXPECT_EQ(m_menu.popups, c.popups);
         EXPECT_EQ(static_cast<int>(m_menu.alerts.size()), c.alerts);
         EXPECT_EQ(m_profile->m_social.PendingSeason.Id.empty(), c.seasonCleared);
@@ -604,7 +625,7 @@ TEST_F(MainMenuRewardsTest, APowerCutDuringTheSignUpSavePaysOnceInAll)
 TEST_F(MainMenuRewardsTest, AWeeklyOutcomeCutBeforeItsSaveIsFetchedAgainAndMarkedOnce)
 {
     m_files.StartCounting();
-    m_rewards->ProcessLeaderboardRewards(0.1f);
+    ASSERT_TRUE(RunWeekly());
     const int steps = m_files.StepCount();
     ASSERT_GT(steps, 0);
     for (int step = 1; step <= steps; ++step)
@@ -613,18 +634,18 @@ TEST_F(MainMenuRewardsTest, AWeeklyOutcomeCutBeforeItsSaveIsFetchedAgainAndMarke
         delete m_profile;
         m_profile = NewProfile();
         m_rewards = MakeRewards();
-        m_leaderboardFetches = 0;
+        m_menu.blockersOpened = 0;
         m_files.StartCounting();
         m_files.Arm(step, CFaultFileIO::eFault::PowerCut);
-        m_rewards->ProcessLeaderboardRewards(0.1f);
+        ASSERT_TRUE(RunWeekly());
         m_files.Disarm();
         Restart();
         ASSERT_TRUE(m_profile->IsValid());
         const bool saved = m_profile->m_levels.LeaderboardAwaitingReward.empty();
         EXPECT_EQ(HandledMask(), saved ? 0x3FFu : 0u) << "the handled kinds and the cleared id are one write";
         m_rewards = MakeRewards();
-        m_rewards->ProcessLeaderboardRewards(0.1f);
-        EXPECT_EQ(m_leaderboardFetches, saved ? 1 : 2);
+        ASSERT_TRUE(RunWeekly());
+        EXPECT_EQ(Fetches(), saved ? 1 : 2);
         EXPECT_TRUE(m_profile->m_levels.LeaderboardAwaitingReward.empty());
     }
 }

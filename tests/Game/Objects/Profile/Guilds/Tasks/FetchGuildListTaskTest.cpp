@@ -128,6 +128,32 @@ TEST_F(FetchGuildListTaskTest, PagesAppendWithoutRepeats)
     EXPECT_EQ(listed.size(), 31u);
 }
 
+// The top clans come from the board's published file (named safely from a key holding ':'), then their clan files.
+TEST_F(FetchGuildListTaskTest, TopClansComeFromTheTopFileAndAnEmptyBoardIsABadParameter)
+{
+    const std::string alpha = guild->AddClan("Alpha", "a-owner");
+    const std::string beta = guild->AddClan("Beta", "b-owner");
+    const NLeaderboard::SLeaderboardInfo board = NGuild::MakeRankQuery(kOverall, 0, "", "", true);
+    PublishTopFile(board, R"({"userID":")" + beta + R"(","score":40,"isNew":false,"metadata":"Beta"},)"
+                          R"({"userID":")" + alpha + R"(","score":70,"isNew":false,"metadata":"Alpha"})");
+    {
+        NGuild::CFetchGuildListTask task(Pointers(), 0, kOverall, "", true);
+        task.Start();
+        ASSERT_TRUE(RunTask(task));
+        EXPECT_EQ(task.GetError(), NGuild::EError::ERR_GUILD_NO_ERROR);
+        ASSERT_EQ(task.GetGuilds().size(), 2u);
+        for (const NGuild::SGuildInfo &clan : task.GetGuilds())
+            EXPECT_EQ(clan.iScore, clan.sGuildID == alpha ? 70 : 40) << clan.sGuildID;
+    }
+
+    PublishTopFile(board, "");
+    NGuild::CFetchGuildListTask task(Pointers(), 0, kOverall, "", true);
+    task.Start();
+    ASSERT_TRUE(RunTask(task));
+    EXPECT_EQ(task.GetError(), NGuild::EError::ERR_GUILD_BAD_PARAMETERS);
+    EXPECT_TRUE(task.GetGuilds().empty());
+}
+
 // A refused or failed step finishes the chain with its own code; the refusals within one Update.
 TEST_F(FetchGuildListTaskTest, FailuresEndTheChain)
 {

@@ -7,6 +7,7 @@
 #include "Game/Objects/Profile/Guilds/GuildCallSettings.h"
 #include "Game/Objects/Profile/Guilds/Tasks/GuildInfoTasks.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardTasks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Networking/QXAPI/QXEndpoints.h"
@@ -16,6 +17,7 @@
 #include "../../Leaderboards/LeaderboardLoopback.h"
 #include "Support/TempFolderFileIO.h"
 #include "Support/WebAPI/SignedInSession.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackStorage.h"
 
@@ -67,6 +69,11 @@ protected:
         guild->ServePublicFiles(std::string(kPriority) + "/storage/static", kAppID);
         guild->AddSession(std::string("session-") + kUser, kUser);
         storage = std::make_unique<CLoopbackStorage>(web->client.api, std::string(kPriority) + "/storage/static");
+        // Only the leaderboard files: the public statistics beside them are the storage's.
+        docs = std::make_unique<CLoopbackAppDocs>(web->client.api,
+                                                  std::string(kPriority) + "/storage/static/appdocs/" +
+                                                      std::to_string(kAppID) + "/leaderboards",
+                                                  CLeaderboardLoopback::kSecret);
         storage->AddSession(std::string("session-") + kUser, kUser);
         StoreSignedInSession(kUser);
         ASSERT_TRUE(QXFileClient::Instance().Init(&files, nullptr));
@@ -77,6 +84,7 @@ protected:
         delete profile;
         profile = nullptr;
         guild.reset();
+        docs.reset();
         storage.reset();
         web.reset();
         NLeaderboard::SetBundleReader(m_previousReader);
@@ -162,6 +170,14 @@ protected:
         web->Pump([&] { return finished || (finished = task.Update()); });
         return finished;
     }
+    // The published top-scores file of the query's board, as the server names it.
+    void PublishTopFile(const NLeaderboard::SLeaderboardInfo &query, const std::string &scoresJSON)
+    {
+        const std::string key =
+            NLeaderboard::ResolveEpochWeek(Pointers(), query, NLeaderboard::GetCurrentLeaderboardInfo(Pointers()));
+        docs->SetEnvelopedFile("/" + NLeaderboard::LeaderboardFileID(key) + ".json",
+                               R"({"scores":{"above":[)" + scoresJSON + R"(],"equal":[],"below":[]}})");
+    }
     std::size_t CallsTo(const std::string &path) const { return web->CallsTo(path).size(); }
     std::size_t ClanCalls() const
     {
@@ -175,6 +191,7 @@ protected:
     std::unique_ptr<CLeaderboardLoopback> web;
     std::unique_ptr<CLoopbackGuild> guild;
     std::unique_ptr<CLoopbackStorage> storage;
+    std::unique_ptr<CLoopbackAppDocs> docs;
     CTempFolderFileIO files;
     CEventManager events;
     CTasksProfile *profile = nullptr;
