@@ -80,10 +80,12 @@ bool CWeeklyAwardsDataList::IsBandBoundary(std::int32_t rank) const
     return false;
 }
 
-bool CWeeklyAwardsDataList::HasBadge(const std::string &badge) const
+bool CWeeklyAwardsDataList::HasBadge(const std::string &badge) const { return FindBadge(badge) != nullptr; }
+
+const SWeeklyAwardInfo *CWeeklyAwardsDataList::FindBadge(const std::string &badge) const
 {
     for (std::uint32_t i = 0; i < GetCount(); ++i)
         if (RecordAt(i)->badge == badge)
-            return true;
-    return false;
+            return RecordAt(i);
+    return nullptr;
 }

@@ -35,6 +35,8 @@ public:
     bool IsBandBoundary(std::int32_t rank) const;
     // Whether some band awards the badge id.
     bool HasBadge(const std::string &badge) const;
+    // The first band that awards the badge id; null for none.
+    const SWeeklyAwardInfo *FindBadge(const std::string &badge) const;
 
     // The award text of the leaderboard's last fetch; the list neither sets nor reads it.
     std::string m_awardText;

@@ -95,6 +95,32 @@ std::int32_t FindBadgeType(const std::string &id, CGameSystemPointers *pointers)
     return FindBadgeType(id, lists);
 }
 
+bool FillFromAward(SBadgeWinData &badge, const std::string &countryCode, CGameSystemPointers *pointers)
+{
+    const std::int32_t type = FindBadgeType(badge.id, pointers);
+    if (type == INVALID_BADGE_TYPE)
+        return false;
+    const std::int32_t board = GetLeaderboardTypeForBadgeType(type);
+    const CWeeklyAwardsDataList *list =
+        NLeaderboard::SystemsOfBundle(pointers).weeklyAwardLists[static_cast<std::size_t>(board)];
+    const SWeeklyAwardInfo *award = list != nullptr ? list->FindBadge(badge.id) : nullptr;
+    if (award == nullptr)
+        return false;
+    if (badge.type.empty())
+        badge.type = GetBadgeTypeName(type);
+    if (badge.id.find("local") == std::string::npos)
+        badge.cc.clear();
+    else if (badge.cc.empty())
+        badge.cc = countryCode;
+    if (badge.rank < 0)
+    {
+        badge.minRank = award->minimum;
+        badge.rank = award->maximum;
+        badge.maxRank = award->maximum;
+    }
+    return true;
+}
+
 bool IsValidBadgeID(const std::string &id, CGameSystemPointers *pointers)
 {
     if (id.empty())

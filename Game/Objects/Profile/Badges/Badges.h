@@ -59,6 +59,11 @@ std::int32_t GetBadgeTypeForLeaderboardType(NLeaderboard::EType type);
 // The badge type whose weekly-award list has an award of the id; -1 for none (never QX_OPEN).
 std::int32_t FindBadgeType(const std::string &id, const tWeeklyAwardLists &lists);
 std::int32_t FindBadgeType(const std::string &id, CGameSystemPointers *pointers);
+// A received badge filled in from the first weekly-award band that awards its id: an empty type takes that
+// band's badge type, an id containing "local" without a country code takes the given one (any other id loses
+// its code), a negative rank takes the band's lowest rank as minimum and its highest as rank and maximum.
+// False, the badge unchanged, when no band awards the id.
+bool FillFromAward(SBadgeWinData &badge, const std::string &countryCode, CGameSystemPointers *pointers);
 // Non-empty and of a badge type; an empty id is reported.
 bool IsValidBadgeID(const std::string &id, CGameSystemPointers *pointers);
 // Plain substring tests: "local" and, anywhere, a code of the country table.

@@ -81,34 +81,6 @@ void AppendOnce(std::vector<std::string> &list, const std::string &name)
         list.push_back(name);
 }
 
-// The badge as the grant records it: type, country code and ranks filled from the badge leaderboards.
-bool FillBadge(CGameSystemPointers *pointers, const CPlayerProfileV1 &profile, SBadgeWinData &badge)
-{
-    const std::int32_t category = pointers->m_badgeDefinitions.GetBadgeCategoryForID(badge.id);
-    const NBadges::CBadgeLeaderboard *board = pointers->m_badgeDefinitions.FindLeaderboard(category);
-    if (board == nullptr)
-        return false;
-    if (badge.type.empty())
-        badge.type = NBadges::GetBadgeCategoryName(category);
-    if (badge.id.find("local") != std::string::npos)
-    {
-        if (badge.cc.empty())
-            badge.cc = profile.m_levels.LeaderboardCountryCode;
-    }
-    else
-    {
-        badge.cc.clear();
-    }
-    if (badge.rank < 0)
-    {
-        const long long rank = board->GetRank(badge.id);
-        badge.minRank = rank;
-        badge.rank = rank;
-        badge.maxRank = rank;
-    }
-    return true;
-}
-
 void ReportConsumed(const SGiftData &gift, bool valid, bool consumed)
 {
     // The computed digest is never sent: it would be a valid id for any altered gift.
@@ -181,7 +153,7 @@ void Grant(CGameSystemPointers *pointers, CPlayerProfileV1 &profile, const SGift
         gift.badge.count != 0)
     {
         SBadgeWinData badge = gift.badge;
-        if (FillBadge(pointers, profile, badge))
+        if (NBadges::FillFromAward(badge, profile.m_levels.LeaderboardCountryCode, pointers))
         {
             if (badge.count < 1)
                 profile.RemoveBadge(badge);

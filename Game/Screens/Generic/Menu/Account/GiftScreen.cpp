@@ -348,23 +348,8 @@ CBasePositionableObject *CGiftScreen::MakeIllustration(const std::string &kind, 
     if (kind == kGiftBadgeKind)
     {
         SBadgeWinData badge = gift.badge;
-        const std::int32_t category = pointers->m_badgeDefinitions.GetBadgeCategoryForID(badge.id);
-        const NBadges::CBadgeLeaderboard *board = pointers->m_badgeDefinitions.FindLeaderboard(category);
-        if (board == nullptr || badge.count == 0)
+        if (badge.count == 0 || !NBadges::FillFromAward(badge, profile->m_levels.LeaderboardCountryCode, pointers))
             return nullptr;
-        if (badge.type.empty())
-            badge.type = NBadges::GetBadgeCategoryName(category);
-        if (badge.id.find("local") != std::string::npos)
-        {
-            if (badge.cc.empty())
-                badge.cc = profile->m_levels.LeaderboardCountryCode;
-        }
-        else
-        {
-            badge.cc.clear();
-        }
-        if (badge.rank < 0)
-            badge.minRank = badge.rank = badge.maxRank = board->GetRank(badge.id);
         StartUsingAsset(CAssetBag::eAssetType_Font, kGiftBadgeFont);
         StartUsingAsset(CAssetBag::eAssetType_Texture, "championship_flags");
         const boost::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kGiftBadgeFont) : nullptr;

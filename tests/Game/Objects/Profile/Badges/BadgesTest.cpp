@@ -1,5 +1,7 @@
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Serialization/JSONArchive.h"
 
 #include <string>
@@ -129,6 +131,59 @@ TEST(BadgesTest, TheBestBadgeSortsTheListStably)
     }
     std::vector<SBadgeWinData> empty;
     EXPECT_EQ(NBadges::GetBestBadge(empty), SBadgeWinData());
+}
+
+// A received badge takes its type, country code and ranks from the band that awards it.
+TEST(BadgesTest, AReceivedBadgeIsFilledFromTheBandThatAwardsIt)
+{
+    static CWeeklyAwardsDataList world(2);
+    static CWeeklyAwardsDataList region(1);
+    ASSERT_TRUE(world.LoadFromAwardString(R"([{"banding":0,"badge":"diamond"},{"banding":9,"badge":"gold"}])"));
+    ASSERT_TRUE(region.LoadFromAwardString(R"([{"banding":2,"badge":"local_gold"}])"));
+    const NLeaderboard::tBundleReader previous = NLeaderboard::SetBundleReader([](CGameSystemPointers *) {
+        NLeaderboard::SBundleSystems systems;
+        systems.weeklyAwardLists[2] = &world;
+        systems.weeklyAwardLists[1] = &region;
+        return systems;
+    });
+    auto *pointers = reinterpret_cast<CGameSystemPointers *>(&world); // only passed on to the reader
+    struct Case
+    {
+        const char *what;
+        SBadgeWinData in;
+        bool filled;
+        SBadgeWinData out;
+    };
+    auto badge = [](const char *id, const char *type, const char *cc, long long minRank, long long rank, long long maxRank) {
+        SBadgeWinData b;
+        b.id = id;
+        b.type = type;
+        b.cc = cc;
+        b.minRank = minRank;
+        b.rank = rank;
+        b.maxRank = maxRank;
+        b.count = 1;
+        return b;
+    };
+    const Case cases[] = {
+        {"type and ranks from the second band", badge("gold", "", "DE", -1, -1, -1), true,
+         badge("gold", "WORLD", "", 1, 9, 9)},
+        {"a known rank and type are kept", badge("gold", "FRIENDS", "", -1, 4, -1), true,
+         badge("gold", "FRIENDS", "", -1, 4, -1)},
+        {"a local badge takes the country code", badge("local_gold", "", "", -1, -1, -1), true,
+         badge("local_gold", "REGION", "FR", 0, 2, 2)},
+        {"a local badge keeps its own code", badge("local_gold", "", "US", -1, -1, -1), true,
+         badge("local_gold", "REGION", "US", 0, 2, 2)},
+        {"no band awards it", badge("silver", "", "DE", -1, -1, -1), false, badge("silver", "", "DE", -1, -1, -1)},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SBadgeWinData badgeIn = c.in;
+        EXPECT_EQ(NBadges::FillFromAward(badgeIn, "FR", pointers), c.filled);
+        EXPECT_EQ(badgeIn, c.out);
+    }
+    NLeaderboard::SetBundleReader(previous);
 }
 
 TEST(BadgesTest, WinDataArchiveForm_KeysInOrderAndMissingKeysKept)
