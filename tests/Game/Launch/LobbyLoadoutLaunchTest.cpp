@@ -4,6 +4,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/TowerButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
