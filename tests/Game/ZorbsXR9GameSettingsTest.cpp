@@ -438,8 +438,10 @@ TEST(ZorbsXR9GameSettings, ClanChatMessagesThatCameBackAreNoLongerTheGamesOwn)
     };
     ASSERT_TRUE(runUntil(2));
     EXPECT_EQ(game.GetOwnChatMessageIds(), std::vector<std::string>({"m-2"}));
-    service.chat->AddRawEvent(room, json_spirit::mValue("50|rooms:message|m-2|u1|clan1:main|" + body("older")));
-    ASSERT_TRUE(runUntil(3));
+    // An older time than the newest read, with a newer message in the same answer.
+    service.chat->AddRawEvents(room, {json_spirit::mValue("50|rooms:message|m-2|u1|clan1:main|" + body("older")),
+                                      json_spirit::mValue("300|rooms:message|m-3|u2|clan1:main|" + body("newer"))});
+    ASSERT_TRUE(runUntil(4));
     EXPECT_TRUE(game.GetOwnChatMessageIds().empty());
     chat->Shutdown();
 }

@@ -17,8 +17,6 @@
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Objects/NineSlice.h"
-#include "Networking/QXAPI/Impl/QXMessages.h"
-#include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/Core.h"
 
 #include "Support/WebAPI/ChatService.h"
@@ -102,7 +100,8 @@ protected:
         m_bundle->m_pProfile->m_social.Guilds.push_back(membership);
         if (!m_chatService)
             m_chatService = std::make_unique<CChatService>();
-        m_bundle->m_pChatSystemManager->Reload(clan, QXSession::Instance()->GetUserID().qxapiID);
+        // The menu runs offline: nobody is signed in, so the chat's user is the test's.
+        m_bundle->m_pChatSystemManager->Reload(clan, "u-share");
     }
     std::vector<SChatRequestSeen> Sends() const { return m_chatService->chat->GetRequests("send"); }
 
@@ -229,6 +228,7 @@ TEST_F(CSharePopupLaunchTest, ASecondClanShareOfOneMatchOpensTheClanChatInstead)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].group, "C1");
     EXPECT_EQ(sent[0].room, "C1:main");
+    EXPECT_EQ(sent[0].user, "u-share");
     ASSERT_EQ(sent[0].texts.size(), 1u);
     CChatMessage posted(CChatMessage::eInvalid, "", "", "", 0, false);
     ASSERT_TRUE(posted.FromJSON(sent[0].texts[0])) << sent[0].texts[0];

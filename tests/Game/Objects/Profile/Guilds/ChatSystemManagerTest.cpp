@@ -198,20 +198,23 @@ TEST_F(ChatSystemManagerTest, AMessageWithAnOlderTimeThanOneReadIsStillDelivered
     EXPECT_EQ(manager->GetMessagesSince(none, position), position);
     EXPECT_TRUE(none.empty());
 
-    service.chat->AddRawEvent(kRoom, json_spirit::mValue("40|rooms:message|a2|u2|clan1:main|" + Body("older")));
+    // One answer brings an older and a newer message; the older comes first in time order.
+    service.chat->AddRawEvents(kRoom, {json_spirit::mValue("40|rooms:message|a2|u2|clan1:main|" + Body("older")),
+                                       json_spirit::mValue("200|rooms:message|a3|u2|clan1:main|" + Body("newer"))});
     ASSERT_TRUE(Run([&] {
         position = manager->GetMessagesSince(read, position);
-        return read.size() >= 2;
+        return read.size() >= 3;
     }));
     for (int frame = 0; frame < 20; ++frame)
     {
         manager->Update(0.016f);
         position = manager->GetMessagesSince(read, position);
     }
-    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[1].sText, "older");
     EXPECT_EQ(read[1].uTimeMS, 40u);
     EXPECT_EQ(read[1].iTimeSeconds, 0);
+    EXPECT_EQ(read[2].sText, "newer");
 }
 
 TEST_F(ChatSystemManagerTest, AfterShutdownNothingIsSentAndTheOwnFilterIsReleased)
