@@ -522,7 +522,7 @@ void CZorbsXR9Game::CreateGameSystems()
         new CRoundFactory(), new CUpgradeFactory(), nullptr, new CRoomDataList(), new CRuleSetDataList(),
         m_massUserLookup.get(),
         m_giftingManager.get(), new CPremiumItemsManager(), new CDisconnectTracker(), new CDisconnectHelper(),
-        new CChatSystemManager(), new Replays::CReplayManager(), new CTournamentSearch());
+        new CChatSystemManager(m_pEventManager), new Replays::CReplayManager(), new CTournamentSearch());
     m_pSystemPointers = bundle;
     bundle->m_pProfile->SetFileName(kProfileFileName);
     bundle->m_pProfile->SetLegacyFileName(kLegacyProfileFileName);
@@ -981,13 +981,13 @@ void CZorbsXR9Game::Update()
 
 void CZorbsXR9Game::ProcessClanChat(CChatSystemManager &chat, float frameTime)
 {
-    chat.Process(frameTime);
+    chat.Update(frameTime);
     std::vector<CChatMessage> messages;
-    m_uLastChatMessageTime = chat.GetMessagesSince(messages, m_uLastChatMessageTime);
+    m_uLastChatPosition = chat.GetMessagesSince(messages, m_uLastChatPosition);
     // The game's own announcements have come back.
     for (const CChatMessage &message : messages)
     {
-        const auto own = std::find(m_vOwnChatMessageIds.begin(), m_vOwnChatMessageIds.end(), message.m_id);
+        const auto own = std::find(m_vOwnChatMessageIds.begin(), m_vOwnChatMessageIds.end(), message.sMessageID);
         if (own != m_vOwnChatMessageIds.end())
             m_vOwnChatMessageIds.erase(own);
     }

@@ -203,7 +203,7 @@ public:
     // A clan-chat message the game posted: its id is kept until the message comes back through the chat.
     void RecordOwnChatMessageId(const std::string &id) { m_vOwnChatMessageIds.push_back(id); }
     const std::vector<std::string> &GetOwnChatMessageIds() const { return m_vOwnChatMessageIds; }
-    std::uint64_t GetLastChatMessageTime() const { return m_uLastChatMessageTime; }
+    std::uint64_t GetLastChatPosition() const { return m_uLastChatPosition; }
 
     // One recharge step at the server time (seconds): whole intervals since the last recharge, up to the
     // maximum, are added and the recharge time advances by them; a clock set back restarts it at now. The
@@ -403,7 +403,8 @@ private:
     // Ids of clan-chat messages the game posted and has not yet seen come back, and the newest message time
     // already examined.
     std::vector<std::string> m_vOwnChatMessageIds;
-    std::uint64_t m_uLastChatMessageTime = 0;
+    // The chat history's opaque position, only ever what GetMessagesSince returned.
+    std::uint64_t m_uLastChatPosition = 0;
     // Frames until the next check of the tower factory's tables.
     std::int32_t m_iFactoryCheckCountdown = 0;
     // Frame time summed up to the once-a-second tick.

@@ -1032,7 +1032,7 @@ bool FetchAndProcessGuildData::Update()
         if (!m_remembered.id.empty() && m_remembered.leaveMS == 0)
         {
             if (chat != nullptr)
-                chat->Stop();
+                chat->Shutdown();
             if (m_remembered.pending)
                 OpenClanAlert("APPLICATION DECLINED", "clan_application_declined",
                               "Your application to join %s was declined.", m_remembered.name);
@@ -1051,7 +1051,7 @@ bool FetchAndProcessGuildData::Update()
             chat->Reload(clan.sGuildID, sessionUser);
     }
     if (chat != nullptr)
-        chat->SetProfanityConfig(m_pointers->m_pProfanityFilterConfig);
+        chat->SetProfanityFilter(m_pointers->m_pProfanityFilterConfig);
     return true;
 }
 

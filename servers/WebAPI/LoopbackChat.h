@@ -110,6 +110,14 @@ public:
         m_rooms[room].push_back({m_nextTime++, element});
         m_changed.notify_all();
     }
+    // Several elements at once: a poll under way answers them together.
+    void AddRawEvents(const std::string &room, const std::vector<json_spirit::mValue> &elements)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const json_spirit::mValue &element : elements)
+            m_rooms[room].push_back({m_nextTime++, element});
+        m_changed.notify_all();
+    }
     // A message of another user.
     void Post(const std::string &room, const std::string &from, const std::string &text)
     {

@@ -170,7 +170,7 @@ struct SSystems
           premiumItems(new CRecorded<CPremiumItemsManager>(journal, "PremiumItems")),
           disconnectTracker(new CRecorded<CDisconnectTracker>(journal, "DisconnectTracker")),
           disconnectHelper(new CRecorded<CDisconnectHelper>(journal, "DisconnectHelper")),
-          chat(new CRecorded<CChatSystemManager>(journal, "Chat")),
+          chat(new CRecorded<CChatSystemManager>(journal, "Chat", nullptr)),
           replays(new CRecorded<Replays::CReplayManager>(journal, "Replays")),
           tournamentSearch(new CRecorded<CTournamentSearch>(journal, "TournamentSearch"))
     {

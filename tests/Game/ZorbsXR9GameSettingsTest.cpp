@@ -41,10 +41,12 @@
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/LogCapture.h"
+#include "Support/WebAPI/ChatService.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -419,21 +421,29 @@ TEST(ZorbsXR9GameSettings, ClanChatMessagesThatCameBackAreNoLongerTheGamesOwn)
     CZorbsXR9Game &game = run.game;
     CChatSystemManager *chat = game.GetSystemPointers()->m_pChatSystemManager;
     ASSERT_NE(chat, nullptr);
+    CChatService service;
+    const std::string room = "clan1:main";
+    const auto body = [](const char *text) { return CChatMessage(CChatMessage::eRegular, "Bo", text, 8).ToJSON(); };
+    // The service gives times from 100 on; the second message carries an older time than the first.
+    service.chat->AddRawEvent(room, json_spirit::mValue("100|rooms:message|m-1|u1|clan1:main|" + body("mine")));
+    service.chat->AddRawEvent(room, json_spirit::mValue("101|rooms:message|other|u2|clan1:main|" + body("theirs")));
     game.RecordOwnChatMessageId("m-1");
     game.RecordOwnChatMessageId("m-2");
-    chat->CollectMessage({"m-1", 100});
-    chat->CollectMessage({"other", 150});
-    run.Frame(0.0f);
+    chat->Reload("clan1", "u1");
+    const auto runUntil = [&](std::uint64_t position) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (game.GetLastChatPosition() < position && std::chrono::steady_clock::now() < deadline)
+            run.Frame(0.0f);
+        return game.GetLastChatPosition() == position;
+    };
+    ASSERT_TRUE(runUntil(2));
     EXPECT_EQ(game.GetOwnChatMessageIds(), std::vector<std::string>({"m-2"}));
-    EXPECT_EQ(game.GetLastChatMessageTime(), 150u);
-    // A message older than the newest examined is not looked at.
-    chat->CollectMessage({"m-2", 120});
-    run.Frame(0.0f);
-    EXPECT_EQ(game.GetOwnChatMessageIds(), std::vector<std::string>({"m-2"}));
-    chat->CollectMessage({"m-2", 151});
-    run.Frame(0.0f);
+    // An older time than the newest read, with a newer message in the same answer.
+    service.chat->AddRawEvents(room, {json_spirit::mValue("50|rooms:message|m-2|u1|clan1:main|" + body("older")),
+                                      json_spirit::mValue("300|rooms:message|m-3|u2|clan1:main|" + body("newer"))});
+    ASSERT_TRUE(runUntil(4));
     EXPECT_TRUE(game.GetOwnChatMessageIds().empty());
-    EXPECT_EQ(game.GetLastChatMessageTime(), 151u);
+    chat->Shutdown();
 }
 
 TEST(ZorbsXR9GameSettings, LeaderboardRetryNamesEveryTargetFollowedByACommaAndASpace)

@@ -46,7 +46,7 @@ inline std::unique_ptr<CGameSystemPointers> MakeGameBundle(IBasePointers base, C
         new CTowerFactory, new CWeaponFactory, new CZorbFactory, new CZorbSetFactory, new CPowerFactory,
         new CRoundFactory, new CUpgradeFactory, new CLabFactory, new CRoomDataList, new CRuleSetDataList, nullptr,
         &gifting, new CPremiumItemsManager, new CDisconnectTracker,
-        helper != nullptr ? helper : new CDisconnectHelper, new CChatSystemManager, new Replays::CReplayManager,
+        helper != nullptr ? helper : new CDisconnectHelper, new CChatSystemManager(nullptr), new Replays::CReplayManager,
         new CTournamentSearch);
 }
 } // namespace test_bundle

@@ -40,7 +40,7 @@ public:
             new CAircraftManager(), new CManualWeaponManager(), nullptr, nullptr, nullptr, zorbFactory, nullptr,
             nullptr, rounds, nullptr, nullptr, nullptr, nullptr, nullptr,
             &gifting, new CPremiumItemsManager(), new CDisconnectTracker(), new CDisconnectHelper(),
-            new CChatSystemManager(), new Replays::CReplayManager(), new CTournamentSearch()));
+            new CChatSystemManager(nullptr), new Replays::CReplayManager(), new CTournamentSearch()));
     }
 
     CGameSystemPointers &operator*() const { return *bundle; }

@@ -19,8 +19,12 @@
 #include "Graphics/Objects/NineSlice.h"
 #include "Platform/Shared/Core.h"
 
+#include "Support/WebAPI/ChatService.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +67,8 @@ protected:
     }
     void TearDown() override
     {
+        m_bundle->m_pChatSystemManager->Shutdown();
+        m_chatService.reset();
         m_clanRequests.Subscribe(nullptr);
         m_bundle->m_pProfile->m_social.Guilds.clear();
         QFAnalytics::Instance()->SetEventSink(nullptr);
@@ -82,15 +88,22 @@ protected:
         Replays::Settings::sharing_select_enabled = system;
         Replays::Settings::sharing_copy_enabled = copy;
     }
+    // In a clan, also its chat on a loopback chat service.
     void JoinClan(const std::string &clan)
     {
         m_bundle->m_pProfile->m_social.Guilds.clear();
+        m_bundle->m_pChatSystemManager->Shutdown();
         if (clan.empty())
             return;
         SGuildMembership membership;
         membership.id = clan;
         m_bundle->m_pProfile->m_social.Guilds.push_back(membership);
+        if (!m_chatService)
+            m_chatService = std::make_unique<CChatService>();
+        // The menu runs offline: nobody is signed in, so the chat's user is the test's.
+        m_bundle->m_pChatSystemManager->Reload(clan, "u-share");
     }
+    std::vector<SChatRequestSeen> Sends() const { return m_chatService->chat->GetRequests("send"); }
 
     CSharePopup *Open(const std::string &matchId)
     {
@@ -124,6 +137,7 @@ protected:
     }
 
     CUIDriver m_driver;
+    std::unique_ptr<CChatService> m_chatService;
     CGameSystemPointers *m_bundle = nullptr;
     CClanChatRequests m_clanRequests;
     std::vector<std::string> m_events;
@@ -209,12 +223,19 @@ TEST_F(CSharePopupLaunchTest, ASecondClanShareOfOneMatchOpensTheClanChatInstead)
         EXPECT_FALSE(m_driver.SaveScreenshot("share_popup_lobby.png").empty());
     }
     ASSERT_TRUE(m_driver.Tap(CSharePopup::kName, CSharePopup::kClanName));
-    const auto &sent = m_bundle->m_pChatSystemManager->GetOutgoing();
+    ASSERT_TRUE(m_chatService->chat->WaitForRequests("send", 1, std::chrono::seconds(20)));
+    const std::vector<SChatRequestSeen> sent = Sends();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].type, CSharePopup::kReplayMessageType);
-    EXPECT_EQ(sent[0].rank, -1);
-    EXPECT_NE(sent[0].text.find(R"("match_id":"m1")"), std::string::npos);
-    EXPECT_NE(sent[0].text.find(R"("name_p2":"Player")"), std::string::npos) << "invalid UTF-8 is sent as Player";
+    EXPECT_EQ(sent[0].group, "C1");
+    EXPECT_EQ(sent[0].room, "C1:main");
+    EXPECT_EQ(sent[0].user, "u-share");
+    ASSERT_EQ(sent[0].texts.size(), 1u);
+    CChatMessage posted(CChatMessage::eInvalid, "", "", "", 0, false);
+    ASSERT_TRUE(posted.FromJSON(sent[0].texts[0])) << sent[0].texts[0];
+    EXPECT_EQ(posted.eType, CChatMessage::eReplay);
+    EXPECT_EQ(posted.iRank, -1);
+    EXPECT_NE(posted.sText.find(R"("match_id":"m1")"), std::string::npos);
+    EXPECT_NE(posted.sText.find(R"("name_p2":"Player")"), std::string::npos) << "invalid UTF-8 is sent as Player";
     EXPECT_EQ(m_driver.ReadText(CSharePopup::kName, CSharePopup::kClanName), "GO TO\nCLAN");
     Close();
 
@@ -223,7 +244,8 @@ TEST_F(CSharePopupLaunchTest, ASecondClanShareOfOneMatchOpensTheClanChatInstead)
     EXPECT_EQ(m_driver.ReadText(CSharePopup::kName, CSharePopup::kClanName), "GO TO\nCLAN");
     ASSERT_TRUE(m_driver.Tap(CSharePopup::kName, CSharePopup::kGoToClanName));
     EXPECT_EQ(m_clanRequests.count, 1);
-    EXPECT_EQ(m_bundle->m_pChatSystemManager->GetOutgoing().size(), 1u);
+    m_driver.RunFrames(10);
+    EXPECT_EQ(Sends().size(), 1u);
     EXPECT_EQ(m_events, std::vector<std::string>({Event("clan", "m1", "C1")}));
     Close();
 

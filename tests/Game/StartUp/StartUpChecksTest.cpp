@@ -243,14 +243,14 @@ TEST(CFetchProfanityFilterConfigTask, AFailedDownloadInstallsTheDefaultsAndTheCh
         EXPECT_EQ(bundle.m_pProfanityFilterConfig->blacklist == CProfanityFilterConfig().blacklist, entry.defaults);
     }
     // The chat takes the list; a second tree (a second main menu) installs another: the chat's stays valid.
-    chat.SetProfanityConfig(bundle.m_pProfanityFilterConfig);
+    chat.SetProfanityFilter(bundle.m_pProfanityFilterConfig);
     {
         vital_tasks::CFetchProfanityFilterConfigTask second(&bundle);
         second.UseDefaultConfig();
     }
-    ASSERT_NE(chat.GetProfanityConfig(), bundle.m_pProfanityFilterConfig);
-    EXPECT_EQ(CProfanityFilter::GetCensored(chat.GetProfanityConfig().get(), "gronk"), "*****");
-    chat.Stop();
+    ASSERT_NE(chat.GetProfanityFilter(), bundle.m_pProfanityFilterConfig);
+    EXPECT_EQ(CProfanityFilter::GetCensored(chat.GetProfanityFilter().get(), "gronk"), "*****");
+    chat.Shutdown();
 }
 
 TEST(CheckForLeaderboardData, FinishesOnceTheCurrentWeekIsKnownWithTheServerTime)
@@ -366,7 +366,7 @@ TEST(FetchAndProcessGuildData, TheClanTable)
         run.game.Game().SetConnectivity(2);
         CGameSystemPointers &bundle = *run.Pointers();
         CChatSystemManager &chat = *bundle.m_pChatSystemManager;
-        chat.Stop();
+        chat.Shutdown();
         chat.Reload("old", "u1");
         bundle.m_pProfanityFilterConfig = std::make_shared<CProfanityFilterConfig>();
         const std::string remembered = server.Real(entry.remembered.id);
@@ -384,8 +384,8 @@ TEST(FetchAndProcessGuildData, TheClanTable)
         EXPECT_EQ(run.texts, std::vector<std::string>({"Fetching clan status..."}));
         EXPECT_EQ(run.alerts, entry.alert.empty() ? std::vector<std::string>() : std::vector<std::string>({entry.alert}));
         EXPECT_EQ(chat.GetChannel(), server.Real(entry.channel));
-        EXPECT_EQ(chat.GetProfanityConfig() == bundle.m_pProfanityFilterConfig, entry.configGiven);
-        chat.Stop();
+        EXPECT_EQ(chat.GetProfanityFilter() == bundle.m_pProfanityFilterConfig, entry.configGiven);
+        chat.Shutdown();
     }
 }
 
@@ -403,7 +403,7 @@ TEST(FetchAndProcessGuildData, ABlockedClanNameIsMaskedAndNeverAFormat)
     task.Start();
     EXPECT_TRUE(server.Run(task));
     EXPECT_EQ(run.alerts, std::vector<std::string>({"APPLICATION DECLINED|Your application to join ***** %s%n was declined."}));
-    bundle.m_pChatSystemManager->Stop();
+    bundle.m_pChatSystemManager->Shutdown();
 }
 
 TEST(TournamentCheck, VersionTextsCompareLengthBeforeOrder)

@@ -170,7 +170,7 @@ std::unique_ptr<CGameSystemPointers> MakeLocalSide(const IBasePointers &engine, 
         new CRoundManager(), new CPathManager(), new CAircraftManager(), new CManualWeaponManager(), nullptr,
         new CTowerFactory(), new CWeaponFactory(), new CZorbFactory(), nullptr, new CPowerFactory(), new CRoundFactory(),
         new CUpgradeFactory(), nullptr, nullptr, nullptr, nullptr, &gifting, new CPremiumItemsManager(),
-        new CDisconnectTracker(), new CDisconnectHelper(), new CChatSystemManager(), new Replays::CReplayManager(),
+        new CDisconnectTracker(), new CDisconnectHelper(), new CChatSystemManager(nullptr), new Replays::CReplayManager(),
         new CTournamentSearch());
     bundle->m_pRoundFactory->Equip(bundle.get(), engine.m_pTextureManager, engine.m_pFileIO);
     bundle->m_pZorbFactory->Equip(bundle.get(), engine.m_pTextureManager, engine.m_pFileIO);

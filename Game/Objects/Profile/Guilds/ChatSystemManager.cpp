@@ -2,61 +2,171 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Game/Objects/Profile/Guilds/GuildInfo.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Utilities/ProfanityFilter/ProfanityFilter.h"
+#include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 
-#include <algorithm>
+#include <utility>
 
-CChatSystemManager::~CChatSystemManager() = default;
-
-void CChatSystemManager::Process(float) {}
-
-std::uint64_t CChatSystemManager::GetMessagesSince(std::vector<CChatMessage> &messages,
-                                                   std::uint64_t timeStamp) const
+namespace
 {
-    std::uint64_t newest = timeStamp;
-    for (const CChatMessage &message : m_messages)
-    {
-        if (message.m_timeStamp <= timeStamp)
-            continue;
-        messages.push_back(message);
-        newest = std::max(newest, message.m_timeStamp);
-    }
-    return newest;
+constexpr char kCensorMask = '*';
+constexpr std::int32_t kNoClientState = -1;
+constexpr std::int32_t kWorking = QXChat::CChatClient::eStatusOK;
+constexpr std::size_t kMaxIDBytes = 64;
+
+// Cut to at most limit bytes without splitting a UTF-8 sequence.
+void CapUTF8(std::string &text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
 }
 
-void CChatSystemManager::CollectMessage(CChatMessage message)
+bool IsUsableID(const std::string &id)
 {
-    m_messages.push_back(std::move(message));
+    return !id.empty() && id.size() <= kMaxIDBytes && NGuild::IsIdCharacters(id);
+}
 }
 
-void CChatSystemManager::Reload(const std::string &clanID, const std::string &userID)
+CChatSystemManager::CChatSystemManager(CEventManager *eventManager)
+    : m_pEventManager(eventManager), m_pProfanityFilter(std::make_shared<CProfanityFilterConfig>())
+{
+}
+
+CChatSystemManager::~CChatSystemManager()
+{
+    m_pChatClient.reset();
+    m_pending.clear();
+    m_history.clear();
+}
+
+void CChatSystemManager::Reload(const std::string &clanID, const std::string &uniqueUserID)
 {
     AnalyticsEventBuilder reloaded("chatSystemReloaded");
     reloaded.AddAnalyticsString("clanId", clanID)
-        .AddAnalyticsString("uniqueUserId", userID)
-        .AddAnalyticsString("oldState", m_channel.empty() ? "stopped" : "running");
+        .AddAnalyticsString("uniqueUserId", uniqueUserID)
+        .AddAnalyticsInt("oldState", m_pChatClient ? m_pChatClient->GetStatus() : kNoClientState);
     QFAnalytics::Instance()->LogEvent(reloaded, true, 0, 2);
-    m_messages.clear();
+    m_pChatClient.reset();
+    m_bUnavailableReported = false;
     m_channel = clanID + ":main";
-    ++m_reloads;
+    m_pChatClient = std::make_unique<QXChat::CChatClient>(clanID, m_channel, uniqueUserID, m_clientSeams);
+    m_history.clear();
+    m_pending.clear();
+    m_bCapLogged = false;
 }
 
-void CChatSystemManager::Stop()
+void CChatSystemManager::Shutdown()
 {
+    m_pChatClient.reset();
     m_channel.clear();
-    m_profanityConfig.reset();
+    if (m_bOwnsFilter)
+    {
+        m_pProfanityFilter.reset();
+        m_bOwnsFilter = false;
+    }
 }
 
-void CChatSystemManager::SetProfanityConfig(std::shared_ptr<CProfanityFilterConfig> config)
+void CChatSystemManager::SetProfanityFilter(std::shared_ptr<CProfanityFilterConfig> filter)
 {
-    if (config)
-        m_profanityConfig = std::move(config);
+    if (!filter)
+        return;
+    m_pProfanityFilter = std::move(filter);
+    m_bOwnsFilter = false;
 }
 
-bool CChatSystemManager::SendClanChatMessage(std::int32_t type, const std::string &sender, const std::string &text,
-                                             std::int32_t rank)
+void CChatSystemManager::Censor(std::string &text) const
 {
-    if (text.empty())
+    // Without a filter of its own the process default censors.
+    CProfanityFilter::Censor(text, m_pProfanityFilter.get(), kCensorMask);
+}
+
+bool CChatSystemManager::SendMessage(std::string &messageID, CChatMessage &message)
+{
+    if (!m_pChatClient)
         return false;
-    m_outgoing.push_back({type, sender, text, rank});
+    Censor(message.sName);
+    Censor(message.sText);
+    messageID = m_pChatClient->SendMessage(message.ToJSON());
     return true;
+}
+
+bool CChatSystemManager::IsAvailable() const
+{
+    return m_pChatClient && m_pChatClient->GetStatus() == kWorking;
+}
+
+bool CChatSystemManager::Receive(const QXChat::SChatMessage &received, CChatMessage &out) const
+{
+    if (!IsUsableID(received.id) || !IsUsableID(received.from))
+    {
+        QX_PRINT("Clan chat: a message with an unusable id or sender was dropped");
+        return false;
+    }
+    out = CChatMessage(CChatMessage::eInvalid, std::string(), received.id, received.from, received.time, false);
+    // A body that is no message leaves it as built.
+    out.FromJSON(received.body);
+    CapUTF8(out.sName, kMaxNameBytes);
+    CapUTF8(out.sText, kMaxTextBytes);
+    Censor(out.sName);
+    Censor(out.sText);
+    return true;
+}
+
+void CChatSystemManager::Update(float)
+{
+    if (!m_pChatClient)
+        return;
+    std::vector<QXChat::SChatMessage> received;
+    m_pChatClient->Update(received);
+    if (m_pChatClient->GetStatus() == kWorking)
+    {
+        if (m_bUnavailableReported)
+        {
+            m_bUnavailableReported = false;
+            if (m_pEventManager != nullptr)
+                m_pEventManager->SendEvent(new CChatSystemBecameAvailable());
+        }
+        for (const QXChat::SChatMessage &message : received)
+        {
+            CChatMessage built(CChatMessage::eInvalid, std::string(), std::string(), std::string(), 0, false);
+            if (Receive(message, built))
+                m_pending.push_back(std::move(built));
+        }
+    }
+    else if (!m_bUnavailableReported)
+    {
+        m_bUnavailableReported = true;
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new CChatSystemBecameUnavailable());
+    }
+    if (m_pending.empty())
+        return;
+    m_history.push_back({++m_uLastPosition, std::move(m_pending.front())});
+    m_pending.pop_front();
+    if (m_history.size() > kMaxHistory)
+    {
+        m_history.pop_front();
+        if (!m_bCapLogged)
+            QX_PRINT("Clan chat: the history is full at %zu messages; the oldest are dropped", kMaxHistory);
+        m_bCapLogged = true;
+    }
+}
+
+std::uint64_t CChatSystemManager::GetMessagesSince(std::vector<CChatMessage> &messages, std::uint64_t position) const
+{
+    std::uint64_t last = position;
+    for (const SEntry &entry : m_history)
+    {
+        if (entry.position <= position)
+            continue;
+        messages.push_back(entry.message);
+        last = entry.position;
+    }
+    return last;
 }

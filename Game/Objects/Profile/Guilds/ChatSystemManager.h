@@ -1,63 +1,96 @@
 #pragma once
 
+#include "Events/EventManager.h"
+#include "Game/Objects/Profile/Guilds/ChatMessage.h"
+#include "Networking/QXAPI/Modules/QXChatClient.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CProfanityFilterConfig;
 
-// One clan-chat message as the chat system collected it.
-class CChatMessage
+// Sent at once by the first working update after CChatSystemBecameUnavailable.
+class CChatSystemBecameAvailable : public IEvent
 {
-public:
-    std::string m_id;
-    // Server time of the message, milliseconds.
-    std::uint64_t m_timeStamp = 0;
 };
 
-// Least form of the clan chat system: no chat client is polled yet; it keeps the messages handed to it
-// (CollectMessage) for the game's frame step to read, the clan channel it would connect to and the profanity
-// configuration its filter uses.
+// Sent at once by the first failing update; none is sent before a failure.
+class CChatSystemBecameUnavailable : public IEvent
+{
+};
+
+// The clan chat state: owns the chat client of the clan's channel, turns what it receives into CChatMessages,
+// keeps the clan's history, censors and sends outgoing messages and tells when the service stops or starts
+// working.
+//
+// Received name, text and rank are what the sender wrote and censored only on the sender's side, so they are
+// censored again here and the text is capped; screens show them as text, never as a format.
 class CChatSystemManager
 {
 public:
+    // Oldest messages are dropped past this many.
+    static constexpr std::size_t kMaxHistory = 500;
+    static constexpr std::size_t kMaxTextBytes = 2048;
+    static constexpr std::size_t kMaxNameBytes = 64;
+
+    explicit CChatSystemManager(CEventManager *eventManager);
     virtual ~CChatSystemManager();
+    CChatSystemManager(const CChatSystemManager &) = delete;
+    CChatSystemManager &operator=(const CChatSystemManager &) = delete;
 
-    // Per-frame step: polls the chat client and collects its new messages. There is no client yet.
-    void Process(float frameTime);
-    // Appends copies of the collected messages later than timeStamp, in collection order; the newest time
-    // stamp seen (timeStamp itself when none is later).
-    std::uint64_t GetMessagesSince(std::vector<CChatMessage> &messages, std::uint64_t timeStamp) const;
-    void CollectMessage(CChatMessage message);
+    // Connects to the clan's channel (clanID + ":main") as that user, dropping the old client and the history;
+    // sends "chatSystemReloaded".
+    void Reload(const std::string &clanID, const std::string &uniqueUserID);
+    // Drops the client, and the filter when it is the manager's own.
+    void Shutdown();
+    // Null is ignored. Shared: a filter replaced elsewhere stays valid here.
+    void SetProfanityFilter(std::shared_ptr<CProfanityFilterConfig> filter);
+    const std::shared_ptr<CProfanityFilterConfig> &GetProfanityFilter() const { return m_pProfanityFilter; }
+    // Once per frame: polls the client, sends the availability events and moves one received message into the
+    // history.
+    void Update(float frameTime);
+    // False without a client (messageID untouched). Otherwise censors the message's name and text in place,
+    // sends its JSON and puts the client's answer (the new id, "ERROR" or "EMPTY_MESSAGE") into messageID.
+    bool SendMessage(std::string &messageID, CChatMessage &message);
+    bool IsAvailable() const;
+    // Appends, oldest first, the history messages after position and returns the position to pass next time
+    // (position itself when there is none). Positions are opaque: pass 0 first, then only what this returned.
+    // They grow in the order messages enter the history, whatever times the service gave them, and stay valid
+    // across reloads.
+    std::uint64_t GetMessagesSince(std::vector<CChatMessage> &messages, std::uint64_t position) const;
 
-    // Drops the current client and connects a new one to the clan's channel (clanID + ":main"), clearing the
-    // pending messages; sends "chatSystemReloaded".
-    void Reload(const std::string &clanID, const std::string &userID);
-    // Drops the client and the configuration.
-    void Stop();
-    // Null is ignored. Held by shared ownership, so a configuration replaced elsewhere stays valid here.
-    void SetProfanityConfig(std::shared_ptr<CProfanityFilterConfig> config);
-    const std::shared_ptr<CProfanityFilterConfig> &GetProfanityConfig() const { return m_profanityConfig; }
-    // An outgoing clan message (type 7 a shared replay), kept until a chat client sends it (the caller checks
-    // the player's clan); an empty text is refused (false).
-    struct SOutgoing
-    {
-        std::int32_t type = 0;
-        std::string sender;
-        std::string text;
-        std::int32_t rank = -1;
-    };
-    bool SendClanChatMessage(std::int32_t type, const std::string &sender, const std::string &text, std::int32_t rank);
-    const std::vector<SOutgoing> &GetOutgoing() const { return m_outgoing; }
-    // Empty while no client runs.
+    // The connected channel; empty without a client.
     const std::string &GetChannel() const { return m_channel; }
-    int GetReloadCount() const { return m_reloads; }
+    std::size_t GetHistorySize() const { return m_history.size(); }
+    // What clients made by the next Reload are given (tests put a clock there).
+    void SetClientSeams(QXChat::SChatClientSeams seams) { m_clientSeams = std::move(seams); }
 
 private:
-    std::vector<CChatMessage> m_messages;
-    std::vector<SOutgoing> m_outgoing;
-    std::shared_ptr<CProfanityFilterConfig> m_profanityConfig;
+    struct SEntry
+    {
+        std::uint64_t position;
+        CChatMessage message;
+    };
+
+    // A service message as a CChatMessage, censored and capped; false (logged) for unusable ids.
+    bool Receive(const QXChat::SChatMessage &received, CChatMessage &out) const;
+    void Censor(std::string &text) const;
+
+    CEventManager *m_pEventManager;
+    std::shared_ptr<CProfanityFilterConfig> m_pProfanityFilter;
+    std::unique_ptr<QXChat::CChatClient> m_pChatClient;
+    bool m_bUnavailableReported = false;
+    std::deque<SEntry> m_history;
+    std::list<CChatMessage> m_pending;
+    bool m_bOwnsFilter = true;
+    std::uint64_t m_uLastPosition = 0;
+    // The history's first drop since the reload was logged.
+    bool m_bCapLogged = false;
     std::string m_channel;
-    int m_reloads = 0;
+    QXChat::SChatClientSeams m_clientSeams;
 };

@@ -730,7 +730,7 @@ CGameSystemPointers *CGameScreen::CreateSideSystemPointers()
         shared->m_pPowerFactory != nullptr ? shared->m_pPowerFactory->Clone(nullptr) : nullptr, rounds,
         shared->m_pUpgradeFactory != nullptr ? new CUpgradeFactory() : nullptr, nullptr, shared->m_pRoomList,
         shared->m_pRuleSetList, nullptr, m_sideGifting.back().get(), new CPremiumItemsManager(),
-        new CDisconnectTracker(), new CDisconnectHelper(), new CChatSystemManager(), new Replays::CReplayManager(),
+        new CDisconnectTracker(), new CDisconnectHelper(), new CChatSystemManager(nullptr), new Replays::CReplayManager(),
         new CTournamentSearch());
     rounds->Equip(bundle.get(), engine.m_pTextureManager, engine.m_pFileIO);
     if (bundle->m_pZorbFactory != nullptr)

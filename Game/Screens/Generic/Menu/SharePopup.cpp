@@ -336,7 +336,10 @@ void CSharePopup::ShareToClan()
     if (profile == nullptr || chat == nullptr || profile->GetGuildID().empty())
         return;
     // ToJSON writes an invalid player name as "Player".
-    chat->SendClanChatMessage(kReplayMessageType, profile->GetDisplayName(), m_shareInfo.ToJSON(), -1);
+    CChatMessage message(CChatMessage::eReplay, profile->GetDisplayName(), m_shareInfo.ToJSON(), -1);
+    std::string messageID;
+    if (!chat->SendMessage(messageID, message))
+        QX_PRINT("The clan chat is not connected; the replay was not shared");
 }
 
 void CSharePopup::SendShareAnalytics(const std::string &type) const

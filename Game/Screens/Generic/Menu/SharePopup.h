@@ -41,9 +41,6 @@ public:
     static constexpr const char *kGoToClanName = "go_to_clan";
     static constexpr const char *kSystemName = "share_to_system";
     static constexpr float kBackdropAlpha = 200.0f;
-    // Message type of a shared replay in the clan chat.
-    static constexpr int kReplayMessageType = 7;
-
     explicit CSharePopup(CGameSystemPointers *bundle);
     ~CSharePopup() override;
 

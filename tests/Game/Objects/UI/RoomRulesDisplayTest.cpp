@@ -83,7 +83,7 @@ protected:
             new CTowerFactory, new CWeaponFactory, new CZorbFactory, new CZorbSetFactory, new CPowerFactory,
             new CRoundFactory, new CUpgradeFactory, new CLabFactory, new CRoomDataList, m_ruleSets, nullptr,
             &m_gifting, new CPremiumItemsManager, new CDisconnectTracker, new CDisconnectHelper,
-            new CChatSystemManager, new Replays::CReplayManager, new CTournamentSearch);
+            new CChatSystemManager(nullptr), new Replays::CReplayManager, new CTournamentSearch);
     }
     ~CRoomRulesDisplayTest() override { m_parent.DeleteChildren(); }
 

@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 
+#include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/CheckBoxWidget.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
