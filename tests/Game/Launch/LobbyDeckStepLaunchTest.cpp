@@ -16,6 +16,7 @@
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Objects/UIList/UIListItem.h"
 
 #include <gtest/gtest.h>
 
