@@ -67,6 +67,8 @@ protected:
         QXEndpoints::SetHttpRequestManager(nullptr);
         QXEndpoints::SetSettings(SQXWebAPISettings());
         http.reset();
+        service.reset();
+        docs.reset();
         api.reset();
     }
 
