@@ -94,14 +94,14 @@ struct SOpenWalk
         // As the settings reader hands it to the bundle.
         Bundle()->m_pPrizeList = Tournament::Settings::prizes.get();
 
+        // The servers hold every view request: only the view the test gives arrives.
+        walk.idle.run.api->SetFault(kViewPath, eWebAPIFault::Held);
         const std::size_t viewsBefore = ViewCalls();
         manager = std::make_shared<CTournamentOpenManager>(Bundle());
         if (!manager->SetCurrentTournament(kOpenId))
             return false;
-        // The servers' own answer first; then the view the test gives.
         if (!walk.idle.run.RunUntil([&] { return ViewCalls() > viewsBefore; }))
             return false;
-        walk.Driver().RunFrames(10);
         auto *view = new Tournament::ViewOpenResultEvent();
         view->m_success = true;
         view->m_data.openId = kOpenId;
@@ -232,11 +232,9 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
     ASSERT_EQ(open.walk.Screen(), screen);
     EXPECT_EQ(quits.forfeits, 0);
 
-    // The same quit again in this run: no second badge.
-    screen->ConfirmQuit(false);
-    ASSERT_TRUE(open.walk.Driver().RunUntilPopupOpen(CConfirmationScreen::kName, 600));
-    ASSERT_TRUE(open.walk.Tap(CConfirmationScreen::kName, "ConfirmYes_QuitOpen"));
-    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return quits.leaves >= 2; }));
+    // The award again in this run: no second badge.
+    screen->AwardOpenBadge(1, 2);
+    open.walk.Driver().RunFrames(2);
     EXPECT_EQ(open.GoldBadges(), 1);
 
     // The next run's profile, read from the saved file: the award is remembered there.
@@ -248,13 +246,13 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
     open.walk.Driver().RunFrames(2);
     EXPECT_EQ(open.GoldBadges(), 1);
 
-    // A bracket: the quit forfeits, no leave and no badge.
+    // Opened again once the bracket exists: the quit forfeits, no leave and no badge.
+    ASSERT_TRUE(open.walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return open.walk.Screen() == nullptr; }));
     const int leaves = quits.leaves;
-    open.walk.PostUpdate(SOpenWalk::OpenRecord(true));
-    ASSERT_NE(open.walk.WaitForPage(Rules::kLivePage), nullptr);
-    screen->ConfirmQuit(false);
-    ASSERT_TRUE(open.walk.Driver().RunUntilPopupOpen(CConfirmationScreen::kName, 600));
-    ASSERT_TRUE(open.walk.Tap(CConfirmationScreen::kName, "ConfirmYes_QuitOpen"));
+    screen = open.Open(true);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(open.QuitOpen(screen));
     ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return quits.forfeits == 1; }));
     open.walk.Driver().RunFrames(5);
     EXPECT_EQ(quits.leaves, leaves);
@@ -293,7 +291,11 @@ TEST(TournamentScreenOpenLaunch, BackReturnsToTheBrowserWithTheSelectionOrToTheB
         CTournamentScreen *screen = walk.OpenFromHubWith(std::move(data));
         ASSERT_NE(screen, nullptr);
         ASSERT_NE(walk.WaitForPage(Rules::kSetupPage), nullptr);
-        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
+        // The page takes back once it has slid in.
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+            return walk.BackButtonUsable() && screen->GetCurrentPage() != nullptr &&
+                   screen->GetCurrentPage()->CanNavigate();
+        }));
         ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
         ASSERT_TRUE(driver.RunUntilScreenRunning("TournamentSelectScreen", 600));
         EXPECT_EQ(walk.Screen(), nullptr);

@@ -563,6 +563,7 @@ void CTournamentScreen_BaseSetup::AddInfoButton(CBasePositionableObject *parent,
 {
     SSpriteInfo *icon = m_pTextureManager->GetSpriteInfoPtr(kLobbySheet, "white_info_icon");
     auto *button = new CSpriteButton(m_pInput, name, icon, true, x, y);
+    button->SetScale(0.6f, 0.6f);
     button->AddDelegate({0xF, eButtonEvent_Clicked, this});
     parent->AddChild(button);
 }
@@ -608,8 +609,9 @@ CRadioButtons *CTournamentScreen_BaseSetup::AddRadioRow(
     text->SetScale(0.7f, 0.7f);
     text->UpdateVerts();
     const float labelEnd = 10.0f + text->GetScaledWidth();
+    (void)labelEnd;
     if (!infoName.empty())
-        AddInfoButton(row, infoName, labelEnd + 18.0f, compact ? 14.0f : height / 2.0f);
+        AddInfoButton(row, infoName, compact ? width - 16.0f : 118.0f, compact ? 14.0f : height / 2.0f);
     auto *group = new CRadioButtons(m_pInput, m_pTextureManager->GetSpriteInfoPtr(kLobbySheet, "radio_button_large"),
                                     m_pTextureManager->GetSpriteInfoPtr(kLobbySheet, "radio_button_fill_large"), true,
                                     this);
@@ -642,7 +644,7 @@ CSliderControl *CTournamentScreen_BaseSetup::AddSliderRow(const std::string &lab
                                 SPRITE_ALIGNMENT_CENTRE);
     text->SetScale(0.7f, 0.7f);
     text->UpdateVerts();
-    AddInfoButton(row, infoName, 10.0f + text->GetScaledWidth() + 18.0f, kRowHeight / 2.0f);
+    AddInfoButton(row, infoName, 118.0f, kRowHeight / 2.0f);
     auto *slider = new CSliderControl(m_pInput, CVec2(135.0f + 267.0f / 2.0f, kRowHeight / 2.0f),
                                       m_pTextureManager->GetSpriteInfoPtr(kSharedSheet, "slider_bar"),
                                       m_pTextureManager->GetSpriteInfoPtr(kLobbySheet, "towers_store_button_blank"),
@@ -680,7 +682,7 @@ void CTournamentScreen_BaseSetup::BuildSettingsStage()
                                     SPRITE_ALIGNMENT_CENTRE);
         text->SetScale(0.7f, 0.7f);
         text->UpdateVerts();
-        AddInfoButton(row, "BestOfInfo", 10.0f + text->GetScaledWidth() + 18.0f, kRowHeight / 2.0f);
+        AddInfoButton(row, "BestOfInfo", 122.0f, kRowHeight / 2.0f);
         m_bestOfTick = AddCheckBox(row, "best_of_3", 143.0f + 12.0f, kRowHeight / 2.0f);
     }
     m_gameTypeRadio = AddRadioRow("GAME TYPE:", {{"assault", "ASSAULT"}, {"defense", "DEFENSE"}, {"cards", "CARDS"}},
@@ -697,7 +699,7 @@ void CTournamentScreen_BaseSetup::BuildSettingsStage()
                                     SPRITE_ALIGNMENT_CENTRE);
         text->SetScale(0.7f, 0.7f);
         text->UpdateVerts();
-        AddInfoButton(row, "HostOnlyInfo", 10.0f + text->GetScaledWidth() + 18.0f, kRowHeight / 2.0f);
+        AddInfoButton(row, "HostOnlyInfo", 84.0f, kRowHeight / 2.0f);
         m_hostTick = AddCheckBox(row, "host_only", 105.0f + 12.0f, kRowHeight / 2.0f);
     }
     m_roundLimitSlider =
@@ -720,7 +722,7 @@ void CTournamentScreen_BaseSetup::BuildSettingsStage()
             AddText(row, kRowFont, "CLUB RULES:", 10.0f, 4.0f, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
         text->SetScale(0.6f, 0.6f);
         text->UpdateVerts();
-        AddInfoButton(row, "ClubRulesInfo", 10.0f + text->GetScaledWidth() + 14.0f, 12.0f);
+        AddInfoButton(row, "ClubRulesInfo", 325.0f - 16.0f, 14.0f);
         m_clubRulesList = new CUIList(m_pSystemPointers, 20.0f + 150.0f, 30.0f, 300.0f, 40.0f);
         m_clubRulesList->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         m_clubRulesList->m_cellWidth = 60.0f;
@@ -735,8 +737,8 @@ void CTournamentScreen_BaseSetup::BuildSettingsStage()
     if (SSpriteInfo *sprite = m_pTextureManager->GetSpriteInfoPtr(kSharedSheet, "leaderboard_button"))
     {
         auto *advanced = new CSpriteButton(m_pInput, "advanced_settings", sprite, true, 0.0f, 0.0f);
-        advanced->SetPosition(kContentWidth / 2.0f - advanced->GetScaledWidth() / 2.0f,
-                              Half(-kContentHeight / 2.0f - advanced->GetScaledHeight() / 2.0f - 15.0f));
+        // Between the frame's BACK and OK, under the panel.
+        advanced->SetPosition(0.0f, Half(kContentHeight / 2.0f + advanced->GetScaledHeight() / 2.0f + 8.0f));
         advanced->AddDelegate({0xF, eButtonEvent_Clicked, this});
         CTextObject *text = PopupParts::MakeText(m_pFontManager, kRowFont, "ADVANCED\nSETTINGS", SPRITE_ALIGNMENT_CENTRE,
                                                  SPRITE_ALIGNMENT_CENTRE);
