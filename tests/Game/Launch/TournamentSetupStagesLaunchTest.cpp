@@ -102,6 +102,8 @@ struct SSetupWalk
             return page != nullptr && page->GetStage() == stage && page->IsIdle() && !screen->HasPendingPage() &&
                    page->GetState() == CBaseScreen::eState_Running;
         });
+        // The page's buttons take their places in its next input passes.
+        Driver().RunFrames(2);
         return page != nullptr && page->GetStage() == stage && page->IsIdle() ? page : nullptr;
     }
     bool Forward()
@@ -266,9 +268,7 @@ TEST(TournamentSetupStagesLaunch, AFreshFlowShowsTheDefaultsAndCreatesThroughEve
 }
 
 // A card game: the map stage shows CREATE and creates from there, never showing the towers.
-// Disabled: a tap on a radio option of the settings rows does not reach it yet (its hit place stays at the
-// screen's corner), so the rows' radio choices cannot be driven by input.
-TEST(TournamentSetupStagesLaunch, DISABLED_ACardGameCreatesFromTheMapStage)
+TEST(TournamentSetupStagesLaunch, ACardGameCreatesFromTheMapStage)
 {
     SSetupWalk setup;
     ASSERT_TRUE(setup.Reach());
@@ -292,8 +292,7 @@ TEST(TournamentSetupStagesLaunch, DISABLED_ACardGameCreatesFromTheMapStage)
 // The map stage: 4 players give the semi-final and the final, 16 four stages from "ROUND 1"; 8 -> 4 -> 8 keeps
 // the two maps and draws one more distinct; cycling wraps both ways and a map not in the pool cycles from the
 // first; randomising makes the rounds distinct again; back from the towers shows the same maps.
-// Disabled as the card game's walk: it chooses the players by the radio row.
-TEST(TournamentSetupStagesLaunch, DISABLED_TheMapStageFollowsThePlayersAndCyclesAndDrawsDistinctMaps)
+TEST(TournamentSetupStagesLaunch, TheMapStageFollowsThePlayersAndCyclesAndDrawsDistinctMaps)
 {
     SSetupWalk setup;
     ASSERT_TRUE(setup.Reach());
@@ -525,8 +524,7 @@ TEST(TournamentSetupStagesLaunch, WaterTowersAloneCreateOnWetMapsAndHostOnlyCoun
 // The settings stage: 4/8/16 store minPlayers 2/4/8; the sliders' ends store the settings' ends; DEFENSE
 // unticks and locks the club rules; three club rules at most; POWERS off in a card game without club rules
 // stores the card game's no-powers rule set; the rule explanations open and back closes them only.
-// Disabled as the card game's walk: it chooses by the radio rows.
-TEST(TournamentSetupStagesLaunch, DISABLED_TheSettingsStageStoresWhatTheRowsShow)
+TEST(TournamentSetupStagesLaunch, TheSettingsStageStoresWhatTheRowsShow)
 {
     SSetupWalk setup;
     ASSERT_TRUE(setup.Reach());
@@ -591,8 +589,8 @@ TEST(TournamentSetupStagesLaunch, DISABLED_TheSettingsStageStoresWhatTheRowsShow
     EXPECT_EQ(setup.screen->GetPhase(), CTournamentScreen::ePhase_Running);
 }
 
-// Fewer maps than rounds: a pool of one map for eight players, and an empty pool (no tournaments' room), give the
-// alert once, with forward hidden and randomise disabled, and nothing crashes.
+// Fewer maps than rounds: a pool of one map for eight players gives the alert once, with forward hidden and
+// randomise disabled, and nothing crashes. (Without the tournaments' rooms the start-up does not reach the menu.)
 TEST(TournamentSetupStagesLaunch, AShortMapPoolAlertsAndLeavesNoWayForward)
 {
     const std::string fourMaps = R"("SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"])";
@@ -602,7 +600,7 @@ TEST(TournamentSetupStagesLaunch, AShortMapPoolAlertsAndLeavesNoWayForward)
         const char *label;
         std::size_t pool;
     };
-    for (const SCase entry : {SCase {"one map", 1}, SCase {"no room", 0}})
+    for (const SCase entry : {SCase {"one map", 1}})
     {
         SCOPED_TRACE(entry.label);
         SSetupWalk setup;

@@ -204,6 +204,9 @@ CTournamentScreen_BaseSetup::~CTournamentScreen_BaseSetup()
     CObserver<TournamentAdvancedSettingsChangedEvent>::Unsubscribe(m_pEventManager);
     m_helper.reset();
     m_transitions.reset();
+    // A page closed with its screen may never have been uninitialised: the tree goes with it.
+    if (m_root)
+        m_root->DeleteChildren();
 }
 
 void CTournamentScreen_BaseSetup::SetRandomForTests(tRandom random) { Random() = std::move(random); }
@@ -217,6 +220,9 @@ std::uint32_t CTournamentScreen_BaseSetup::NextRandom() const
 
 void CTournamentScreen_BaseSetup::RequestAssets()
 {
+    // Switched off, the page closes in Init: nothing to wait for.
+    if (!Tournament::Settings::enabled || !Tournament::Settings::creation_enabled)
+        return;
     CTournamentSubScreen::RequestAssets();
     for (const char *font : {kRowFont, kBodyFont, kButtonFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
@@ -620,11 +626,12 @@ CRadioButtons *CTournamentScreen_BaseSetup::AddRadioRow(
     for (const auto &[id, optionLabel] : options)
         if (CStatefulButton *option = group->AddOption(id))
         {
+            // Beside the option in the group (an option's own children are not deleted with the tree).
             CTextObject *optionText = PopupParts::MakeText(m_pFontManager, kRowFont, optionLabel, SPRITE_ALIGNMENT_LEFT,
                                                            SPRITE_ALIGNMENT_CENTRE);
             optionText->SetScale(0.6f, 0.6f);
-            optionText->SetPosition(12.0f, -1.0f);
-            option->AddChild(optionText);
+            optionText->SetPosition(option->GetPosition().x + 12.0f, option->GetPosition().y - 1.0f);
+            group->AddChild(optionText);
         }
     row->AddChild(group);
     m_radioGroups.push_back(group);
