@@ -375,6 +375,9 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
         readFeature("replay_settings", &Replays::Settings::ReadFromSKU);
         readFeature("tournament_settings", &Tournament::Settings::ReadFromSKU);
         RebuildTournamentPrizes();
+        // The bundle's prize list is the tournament settings' one (the open's badges are looked up there).
+        if (bundle != nullptr)
+            bundle->m_pPrizeList = Tournament::Settings::prizes.get();
         readFeature("game_settings", &Game::Settings::ReadFromSKU);
         readFeature("powers_settings", &Powers::Settings::ReadFromSKU);
         readFeature("bank_settings", &Bank::Settings::ReadFromSKU);

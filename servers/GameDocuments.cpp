@@ -14,7 +14,8 @@ const char *const kBranch = "main";
 //   mode, the first of each free, the custom room of private matches with the player's own rules (hidden: only
 //   its page opens it) and last the tournaments' rooms
 //   (hidden: a tournament match copies its mode's room into "Current_Tournament"; the set-up of a new tournament
-//   draws its maps from the shipped maps "Current_Tournament" lists, two dry and two with water).
+//   draws its maps from the shipped maps "Current_Tournament" lists, two dry and two with water; the mode rooms
+//   list the same, as the set-up copies its game's mode room into "Current_Tournament" first).
 // - shop_settings: the tower shop's order of towers.
 // - leaderboard_settings: present and empty: the weekly leaderboard with its default template and no start
 //   delay. guildSettings: present and empty: no clan feature is served yet, so the game sees none.
@@ -45,9 +46,11 @@ const char *const kSettings = R"({"settings":{"settings":{
     {"name":"Assault_Custom_Club","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
     {"name":"Assault_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
-     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
+     "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
     {"name":"CardBattle_Tournament","gameMode":"CardBattle","entryCost":0,"payout":0,"enabled":true,"hidden":true,
-     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
+     "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
     {"name":"Current_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
      "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}}

@@ -469,6 +469,7 @@ public:
     void AddZorbsSent(const SZorbSetInfo &set);
     // Adds or merges a badge (same id and country code), keeps the list in badge order; marks dirty.
     void AddBadge(SBadgeWinData badge);
+    const std::vector<SBadgeWinData> &GetBadges() const { return m_social.BadgesList; }
     // Takes |count| from the badge, erasing it (and un-featuring it) when nothing remains; marks dirty.
     void RemoveBadge(const SBadgeWinData &badge);
     // Keeps the first of neighbouring badges equal in id, rank and country code; true when any went.

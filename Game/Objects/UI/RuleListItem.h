@@ -39,6 +39,7 @@ public:
 
     bool IsSelected() const { return m_selected; }
     bool IsLocked() const { return m_locked; }
+    const std::string &GetRuleName() const { return m_ruleName; }
     CSprite *GetIcon() const { return m_icon; }
     CSprite *GetBox() const { return m_box; }
     CPoppingObject *GetTick() const { return m_tick; }

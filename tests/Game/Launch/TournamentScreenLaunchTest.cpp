@@ -87,7 +87,8 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     EXPECT_EQ(screen->GetNextScreenName(), "TournamentsMenuScreen");
     EXPECT_EQ(screen->GetPagesCreated(), 1);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
-    EXPECT_EQ(driver.ReadText(Rules::kSetupPage, "heading"), "NEW TOURNAMENT");
+    // The settings stage: forward reads OK.
+    EXPECT_EQ(driver.ReadText(CTournamentScreen::kName, "forward"), "OK");
     walk.Screenshot("tournament_setup_page.png");
 
     // The rule popup: no title puts the content at the top; a content button reaches only a set delegate;

@@ -37,6 +37,8 @@ inline Tournament::STournamentRules FourPlayerRules()
 struct STournamentWalk
 {
     SIdleMenu idle {"tournament-host"};
+    // The servers' settings document (a test may change it before Reach).
+    std::string settings {GameDocuments::kSettings};
     CUIDriver &Driver() { return *idle.run.driver; }
     CScreenManager *Screens() { return Driver().GetGame().m_pScreenManager; }
     CEventManager *Events() { return Driver().GetGame().m_pEventManager; }
@@ -45,7 +47,7 @@ struct STournamentWalk
     bool Reach()
     {
         // The shipped servers' settings: the tournaments' room, tournaments and their creation on.
-        idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+        idle.run.docs->SetSettings(Md5Hex("2_5main"), settings);
         if (idle.Reach() == nullptr)
             return false;
         Driver().GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
@@ -97,6 +99,15 @@ struct STournamentWalk
     // reads are held so that only the records the test posts arrive.
     CTournamentScreen *OpenFromHub(const std::string &id, float backDelay)
     {
+        auto data = std::make_unique<STournamentScreenData>();
+        data->publicData.id = id;
+        data->returnScreen = "TournamentsMenuScreen";
+        data->backDelay = backDelay;
+        return OpenFromHubWith(std::move(data));
+    }
+    // As OpenFromHub, with the screen data the caller made (another return screen, an open manager).
+    CTournamentScreen *OpenFromHubWith(std::unique_ptr<STournamentScreenData> data)
+    {
         auto *hub = dynamic_cast<CTournamentsMenuScreen *>(Driver().FindScreen(CTournamentsMenuScreen::kName));
         if (hub == nullptr || hub->GetPageState() != CMenuSlidingPage::ePageIdle)
             hub = OpenHub();
@@ -106,10 +117,6 @@ struct STournamentWalk
         hub->StartTransitionOut("Stay");
         if (!idle.run.RunUntil([this] { return Driver().FindScreen(CTournamentsMenuScreen::kName) == nullptr; }))
             return nullptr;
-        auto data = std::make_unique<STournamentScreenData>();
-        data->publicData.id = id;
-        data->returnScreen = "TournamentsMenuScreen";
-        data->backDelay = backDelay;
         idle.menu->OpenSubScreen(CTournamentScreen::kName, std::move(data));
         return Driver().RunUntilScreenRunning(CTournamentScreen::kName, 600) ? Screen() : nullptr;
     }

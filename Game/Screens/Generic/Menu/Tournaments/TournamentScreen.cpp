@@ -205,6 +205,7 @@ void CTournamentScreen::BuildFrame()
     m_pForwardAnchor->AddChild(m_pForwardButton);
     m_pForwardLabel = makeLabel("FORWARD", -28.0f);
     m_pForwardButton->AddChild(m_pForwardLabel);
+    RegisterText("forward", m_pForwardLabel);
     m_root.AddChild(m_pForwardAnchor);
 
     m_pLoadingLayer = new CBasePositionableObject();
@@ -301,6 +302,7 @@ void CTournamentScreen::Uninit()
         service->SetTournamentScreenActive(m_publicData.id, false);
     CZorbsBaseScreen::Uninit();
     UnregisterText("timer");
+    UnregisterText("forward");
     if (m_pBackButton != nullptr)
         RemoveButton(m_pBackButton);
     if (m_pForwardButton != nullptr)

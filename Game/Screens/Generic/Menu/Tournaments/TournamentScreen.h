@@ -196,6 +196,8 @@ public:
     CTournamentSubScreen *GetPendingPage() const { return m_pPendingPage; }
     ePhase GetPhase() const { return m_phase; }
     bool IsWaitingForData() const { return m_bWaitingForData; }
+    // The set-up page waits for its create result: loading shows, forward does nothing.
+    void SetWaitingForData(bool waiting) { m_bWaitingForData = waiting; }
     bool IsPageSwitchPending() const { return m_bPageSwitchPending; }
     bool IsWatchingOnly() const { return m_bWatchingOnly; }
     bool IsJoinedHere() const { return m_bJoinedHere; }

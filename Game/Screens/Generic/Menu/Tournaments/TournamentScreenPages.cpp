@@ -1,5 +1,4 @@
-// The tournament screen's three pages as they stand: a panel page each, with its own summary line.
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
+// The staging and live pages as they stand: a panel page each, with its own summary line.
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
 
@@ -58,23 +57,6 @@ void CTournamentPanelPage::BeginExit(bool animate)
 {
     (void)animate;
     m_bLeaving = true;
-}
-
-void CTournamentScreen_BaseSetup::Init(IScreenData *data)
-{
-    if (!Tournament::Settings::enabled || !Tournament::Settings::creation_enabled)
-    {
-        CTournamentSubScreen::Init(data);
-        QX_PRINT("Tournament creation is switched off: the set-up page closes");
-        MarkForClose(this);
-        return;
-    }
-    CTournamentPanelPage::Init(data);
-}
-
-std::string CTournamentScreen_BaseSetup::Summary(const Tournament::STournamentData &) const
-{
-    return "A new tournament's rules are chosen here.";
 }
 
 std::string CTournamentScreen_StagingArea::Summary(const Tournament::STournamentData &tournament) const

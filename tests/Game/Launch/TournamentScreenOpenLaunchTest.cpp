@@ -1,0 +1,320 @@
+#include "Game/Launch/TournamentWalk.h"
+
+#include "Events/Observer.h"
+#include "Game/Data/TournamentSeasonData.h"
+#include "Game/Factories/PrizeDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
+#include "Game/Screens/StandInScreen.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "Networking/Services/SpecialEvents.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace TournamentScreenOpenLaunchTestDetail
+{
+using TournamentWalk::STournamentWalk;
+namespace Rules = TournamentScreenRules;
+
+constexpr const char *kOpenId = "alpha-open-1";
+constexpr const char *kSeasonId = "qx-season-alpha";
+constexpr const char *kOpenTournament = "alpha-open-1-t0";
+constexpr const char *kViewPath = "/tournament/season/open/view";
+
+// Counts the leave and forfeit results of one tournament.
+class CQuitWatcher : public CObserver<Tournament::LeaveTournamentResultEvent>,
+                     public CObserver<Tournament::ForfeitTournamentResultEvent>
+{
+public:
+    void HandleEvent(Tournament::LeaveTournamentResultEvent *event, bool &) override
+    {
+        leaves += event->tournament.id == kOpenTournament ? 1 : 0;
+    }
+    void HandleEvent(Tournament::ForfeitTournamentResultEvent *event, bool &) override
+    {
+        forfeits += event->tournament.id == kOpenTournament ? 1 : 0;
+    }
+    void Subscribe(CEventManager *events)
+    {
+        CObserver<Tournament::LeaveTournamentResultEvent>::Subscribe(events);
+        CObserver<Tournament::ForfeitTournamentResultEvent>::Subscribe(events);
+    }
+    void Unsubscribe(CEventManager *events)
+    {
+        CObserver<Tournament::LeaveTournamentResultEvent>::Unsubscribe(events);
+        CObserver<Tournament::ForfeitTournamentResultEvent>::Unsubscribe(events);
+    }
+    int leaves = 0;
+    int forfeits = 0;
+};
+
+// The walk with the servers' alpha season in the game's season data, its badges in the tournament prize list,
+// and an open manager following the season's first open, whose view holds kOpenTournament in stage 0.
+struct SOpenWalk
+{
+    STournamentWalk walk;
+    CSpecialEvents events;
+    std::shared_ptr<CTournamentOpenManager> manager;
+    std::optional<json_spirit::mArray> savedPrizes = Tournament::Settings::prize_definitions;
+
+    ~SOpenWalk()
+    {
+        manager.reset();
+        Tournament::Settings::prize_definitions = savedPrizes;
+        RebuildTournamentPrizes();
+    }
+    CGameSystemPointers *Bundle() { return walk.Driver().GetGame().GetSystemPointers(); }
+
+    bool Reach()
+    {
+        if (!walk.Reach())
+            return false;
+        json_spirit::mValue seasons;
+        if (!json_spirit::read(CLoopbackAppDocs::SeasonEventsFixture(), seasons))
+            return false;
+        events.LoadSpecialEventList(seasons);
+        Bundle()->m_pTournamentSeasonData->UpdateFromEvents(&events);
+        json_spirit::mValue prizes;
+        if (!json_spirit::read(R"([{"Name": "alpha_badge_gold", "Type": "Badge", "Id": "alpha_gold"},
+                                   {"Name": "alpha_badge_silver", "Type": "Badge", "Id": "alpha_silver"}])",
+                               prizes))
+            return false;
+        Tournament::Settings::prize_definitions = prizes.get_array();
+        RebuildTournamentPrizes();
+        // As the settings reader hands it to the bundle.
+        Bundle()->m_pPrizeList = Tournament::Settings::prizes.get();
+
+        // The servers hold every view request: only the view the test gives arrives.
+        walk.idle.run.api->SetFault(kViewPath, eWebAPIFault::Held);
+        const std::size_t viewsBefore = ViewCalls();
+        manager = std::make_shared<CTournamentOpenManager>(Bundle());
+        if (!manager->SetCurrentTournament(kOpenId))
+            return false;
+        if (!walk.idle.run.RunUntil([&] { return ViewCalls() > viewsBefore; }))
+            return false;
+        auto *view = new Tournament::ViewOpenResultEvent();
+        view->m_success = true;
+        view->m_data.openId = kOpenId;
+        view->m_data.seasonId = kSeasonId;
+        Tournament::SOpenStageTournament entry;
+        entry.id = kOpenTournament;
+        view->m_data.stages = {{entry}};
+        walk.Events()->SendEvent(view);
+        return manager->IsViewLoaded() && manager->IsTournamentInOpen(kOpenTournament) &&
+               manager->GetCurrentOpen().stages.size() == 2u;
+    }
+    std::size_t ViewCalls()
+    {
+        std::size_t count = 0;
+        for (const SWebAPICall &call : walk.idle.run.api->GetCalls())
+            count += call.path == kViewPath ? 1 : 0;
+        return count;
+    }
+    // An eight-player tournament of the open's first stage that the player is in.
+    static Tournament::STournamentData OpenRecord(bool bracket)
+    {
+        Tournament::STournamentData open(kOpenTournament);
+        open.creator = "open-service";
+        open.creatorName = "Open";
+        open.rules.maxPlayers = 8;
+        open.rules.minPlayers = 8;
+        open.rules.maps = {"Canyon", "Canyon", "Canyon"};
+        open.players = {Tournament::LocalPlayer(), "DUMMY"};
+        open.open.openId = kOpenId;
+        open.open.seasonId = kSeasonId;
+        open.open.stage = 0;
+        open.open.index = 0;
+        open.open.groupSize = 8;
+        if (bracket)
+        {
+            open.state.startAt = 1700000000000ull;
+            open.bracket.rounds.resize(3);
+            open.bracket.rounds[0].matchups.resize(4);
+            open.bracket.rounds[0].matchups[0].players = {Tournament::LocalPlayer(), "DUMMY"};
+        }
+        return open;
+    }
+    CTournamentScreen *Open(bool bracket)
+    {
+        auto data = std::make_unique<STournamentScreenData>(manager);
+        data->publicData.id = kOpenTournament;
+        data->returnScreen = "TournamentsMenuScreen";
+        CTournamentScreen *screen = walk.OpenFromHubWith(std::move(data));
+        if (screen == nullptr)
+            return nullptr;
+        walk.PostUpdate(OpenRecord(bracket));
+        return walk.WaitForPage(bracket ? Rules::kLivePage : Rules::kStagingPage);
+    }
+    // The quit question for the open, answered YES.
+    bool QuitOpen(CTournamentScreen *screen)
+    {
+        if (!walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }))
+            return false;
+        screen->ConfirmQuit(false);
+        if (!walk.Driver().RunUntilPopupOpen(CConfirmationScreen::kName, 600))
+            return false;
+        return walk.Tap(CConfirmationScreen::kName, "ConfirmYes_QuitOpen");
+    }
+    int GoldBadges()
+    {
+        int count = 0;
+        for (const SBadgeWinData &badge : Bundle()->m_pProfile->GetBadges())
+            count += badge.id == "alpha_badge_gold" ? badge.count : 0;
+        return count;
+    }
+};
+
+// A page of a tournament of the current open draws its panel from the season's sheet with "panel_" pieces; a
+// regular tournament's page from "lobby_screen" with "notes_" pieces.
+TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneTheLobbyNotes)
+{
+    SOpenWalk open;
+    ASSERT_TRUE(open.Reach());
+    CTournamentScreen *screen = open.Open(false);
+    ASSERT_NE(screen, nullptr);
+    CTournamentSubScreen *page = screen->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetThemeSheet(), "qx_open_ui_alpha");
+    EXPECT_EQ(page->GetPanelSheet(), "qx_open_ui_alpha");
+    EXPECT_EQ(page->GetPanelPrefix(), "panel_");
+    open.walk.Screenshot("tournament_open_page_panel.png");
+    ASSERT_TRUE(open.walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return open.walk.Screen() == nullptr; }));
+
+    screen = open.walk.OpenFromHub("regular-one", -1.0f);
+    ASSERT_NE(screen, nullptr);
+    open.walk.PostUpdate(STournamentWalk::WatchedRecord("regular-one", false));
+    ASSERT_NE(open.walk.WaitForPage(Rules::kStagingPage), nullptr);
+    page = screen->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetThemeSheet(), "");
+    EXPECT_EQ(page->GetPanelSheet(), "lobby_screen");
+    EXPECT_EQ(page->GetPanelPrefix(), "notes_");
+    open.walk.Screenshot("tournament_regular_page_panel.png");
+    open.walk.ReleaseReads();
+}
+
+// Quitting an open before its bracket exists awards the first badge of the reached tier once and leaves; the
+// same quit again, also with the profile read back from its file as the next run reads it, awards nothing
+// more. Once the bracket exists the quit forfeits instead and awards nothing.
+TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEverAndAfterItForfeits)
+{
+    SOpenWalk open;
+    ASSERT_TRUE(open.Reach());
+    CQuitWatcher quits;
+    quits.Subscribe(open.walk.Events());
+    CPlayerProfileV1 *profile = open.Bundle()->m_pProfile;
+    ASSERT_EQ(open.GoldBadges(), 0);
+
+    // Stage 0 of two, eight players: tournament band 1, round band 2, the "champion" tier's gold badge.
+    CTournamentScreen *screen = open.Open(false);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(open.QuitOpen(screen));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return quits.leaves >= 1; }));
+    EXPECT_EQ(open.GoldBadges(), 1);
+    EXPECT_TRUE(profile->HasFeatureEntry(Rules::BadgeAwardKey(kOpenId, 1, 2)));
+    ASSERT_TRUE(open.walk.Driver().RunUntilScreenRunning("TournamentOpen_BadgeRewardScreen", 600));
+    open.walk.Screenshot("tournament_open_badge_award.png");
+    // The reward closes on the back key; the tournament screen stays.
+    open.walk.Driver().PressBack();
+    ASSERT_TRUE(open.walk.idle.run.RunUntil(
+        [&] { return open.walk.Driver().FindScreen("TournamentOpen_BadgeRewardScreen") == nullptr; }));
+    ASSERT_EQ(open.walk.Screen(), screen);
+    EXPECT_EQ(quits.forfeits, 0);
+
+    // The award again in this run: no second badge.
+    screen->AwardOpenBadge(1, 2);
+    open.walk.Driver().RunFrames(2);
+    EXPECT_EQ(open.GoldBadges(), 1);
+
+    // The next run's profile, read from the saved file: the award is remembered there.
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(profile->LoadFromCurrentDirectory(open.Bundle()->m_pFileIO, true));
+    EXPECT_EQ(open.GoldBadges(), 1);
+    ASSERT_TRUE(profile->HasFeatureEntry(Rules::BadgeAwardKey(kOpenId, 1, 2)));
+    screen->AwardOpenBadge(1, 2);
+    open.walk.Driver().RunFrames(2);
+    EXPECT_EQ(open.GoldBadges(), 1);
+
+    // Opened again once the bracket exists: the quit forfeits, no leave and no badge.
+    ASSERT_TRUE(open.walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return open.walk.Screen() == nullptr; }));
+    const int leaves = quits.leaves;
+    screen = open.Open(true);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(open.QuitOpen(screen));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return quits.forfeits == 1; }));
+    open.walk.Driver().RunFrames(5);
+    EXPECT_EQ(quits.leaves, leaves);
+    EXPECT_EQ(open.GoldBadges(), 1);
+    quits.Unsubscribe(open.walk.Events());
+    open.walk.ReleaseReads();
+}
+
+// Back leads where the screen came from: opened by the browser, to "TournamentSelectScreen" with the browser's
+// remembered selection; opened from the replays side (watching), to the browser with "ReplaySelectScreen" as the
+// browser's own way back.
+TEST(TournamentScreenOpenLaunch, BackReturnsToTheBrowserWithTheSelectionOrToTheBrowserOfTheReplays)
+{
+    STournamentWalk walk;
+    ASSERT_TRUE(walk.Reach());
+    CUIDriver &driver = walk.Driver();
+    struct SCase
+    {
+        const char *returnScreen;
+        bool spectating;
+        const char *browserReturn;
+    };
+    const SCase cases[] = {{"TournamentSelectScreen", false, ""}, {"ReplaySelectScreen", true, "ReplaySelectScreen"}};
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.returnScreen);
+        STournamentSelectFilter selection;
+        selection.filter = 3;
+        selection.category = 2;
+        selection.searchText = "zorb cup";
+        RememberedTournamentSelection() = selection;
+
+        auto data = std::make_unique<STournamentScreenData>();
+        data->returnScreen = entry.returnScreen;
+        data->spectating = entry.spectating;
+        CTournamentScreen *screen = walk.OpenFromHubWith(std::move(data));
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(walk.WaitForPage(Rules::kSetupPage), nullptr);
+        // The page takes back once it has slid in.
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+            return walk.BackButtonUsable() && screen->GetCurrentPage() != nullptr &&
+                   screen->GetCurrentPage()->CanNavigate();
+        }));
+        ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+        ASSERT_TRUE(driver.RunUntilScreenRunning("TournamentSelectScreen", 600));
+        EXPECT_EQ(walk.Screen(), nullptr);
+        auto *browser = dynamic_cast<CStandInScreen *>(driver.FindScreen("TournamentSelectScreen"));
+        ASSERT_NE(browser, nullptr);
+        const auto *opened = dynamic_cast<const STournamentSelectScreenData *>(browser->GetScreenData());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->selection, selection);
+        EXPECT_EQ(opened->spectating, entry.spectating);
+        EXPECT_EQ(opened->returnScreen, entry.browserReturn);
+        EXPECT_EQ(RememberedTournamentSelection(), selection);
+        walk.Screenshot(std::string("tournament_back_to_browser_") + (entry.spectating ? "watching" : "joining") +
+                        ".png");
+        // The browser's stand-in leads back to the menu.
+        driver.PressBack();
+        ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen("TournamentSelectScreen") == nullptr; }));
+    }
+    ResetRememberedTournamentSelection();
+    walk.ReleaseReads();
+}
+} // namespace TournamentScreenOpenLaunchTestDetail

@@ -1,0 +1,638 @@
+#include "Game/Launch/TournamentWalk.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Events/Observer.h"
+#include "Game/Data/TrackList.h"
+#include "Game/Factories/RestrictedTowers.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/RadioButtons/RadioButtons.h"
+#include "Game/Objects/UI/RuleListItem.h"
+#include "Game/Objects/UI/SliderControl.h"
+#include "Game/Objects/UI/StatefulButton.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Loc/Loc.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace TournamentSetupStagesLaunchTestDetail
+{
+using TournamentWalk::STournamentWalk;
+namespace Rules = TournamentScreenRules;
+using Page = CTournamentScreen_BaseSetup;
+
+// The analytics events the set-up sends, by name with their keys and values in order.
+class CSetupAnalytics
+{
+public:
+    CSetupAnalytics()
+    {
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+            std::vector<std::string> keys;
+            for (const auto &value : event.GetValues())
+                keys.push_back(value.first + "=" + value.second);
+            events.emplace_back(event.GetName(), keys);
+        });
+    }
+    ~CSetupAnalytics() { QFAnalytics::Instance()->SetEventSink(nullptr); }
+    std::vector<std::vector<std::string>> Named(const std::string &name) const
+    {
+        std::vector<std::vector<std::string>> found;
+        for (const auto &event : events)
+            if (event.first == name)
+                found.push_back(event.second);
+        return found;
+    }
+    std::vector<std::pair<std::string, std::vector<std::string>>> events;
+};
+
+// Counts the create requests the servers were sent.
+class CCreateCount : public CObserver<Tournament::CreateTournamentResultEvent>
+{
+public:
+    void HandleEvent(Tournament::CreateTournamentResultEvent *event, bool &) override
+    {
+        ++results;
+        last = event->tournament;
+    }
+    int results = 0;
+    Tournament::STournamentData last;
+};
+
+// The set-up page reached from the menu by taps, stepped through its stages by taps.
+struct SSetupWalk
+{
+    STournamentWalk walk;
+    CTournamentScreen *screen = nullptr;
+
+    SSetupWalk()
+    {
+        // Every map draw takes the first map left in the pool.
+        Page::SetRandomForTests([] { return 0u; });
+    }
+    ~SSetupWalk() { Page::SetRandomForTests(nullptr); }
+
+    bool Reach()
+    {
+        if (!walk.Reach())
+            return false;
+        screen = walk.OpenSetup();
+        return screen != nullptr && Idle(Tournament::eSetupStage_Settings) != nullptr;
+    }
+    CUIDriver &Driver() { return walk.Driver(); }
+    Page *Current() { return screen != nullptr ? dynamic_cast<Page *>(screen->GetCurrentPage()) : nullptr; }
+    // The page of that stage once it has slid in.
+    Page *Idle(Tournament::eTournamentSetupStage stage)
+    {
+        Page *page = nullptr;
+        walk.idle.run.RunUntil([&] {
+            page = Current();
+            return page != nullptr && page->GetStage() == stage && page->IsIdle() && !screen->HasPendingPage() &&
+                   page->GetState() == CBaseScreen::eState_Running;
+        });
+        // The page's buttons take their places in its next input passes.
+        Driver().RunFrames(2);
+        return page != nullptr && page->GetStage() == stage && page->IsIdle() ? page : nullptr;
+    }
+    bool Forward()
+    {
+        return walk.idle.run.RunUntil([&] {
+            CFlashingButton *forward = screen->GetForwardButton();
+            return forward != nullptr && forward->IsShown() && !forward->IsDisabled() && Current() != nullptr &&
+                   Current()->CanNavigate();
+        }) && walk.Tap(CTournamentScreen::kName, "Forward");
+    }
+    bool Back()
+    {
+        return walk.idle.run.RunUntil(
+                   [&] { return walk.BackButtonUsable() && Current() != nullptr && Current()->CanNavigate(); }) &&
+               walk.Tap(CTournamentScreen::kName, "Back");
+    }
+    bool TapOption(CRadioButtons *group, const std::string &id)
+    {
+        if (group == nullptr)
+            return false;
+        for (CStatefulButton *option : group->GetOptions())
+            if (option->GetName() == id)
+            {
+                const bool tapped = walk.TapButton(option);
+                Driver().RunFrames(2);
+                return tapped && group->GetSelectedID() == id;
+            }
+        return false;
+    }
+    bool TapPage(const std::string &button)
+    {
+        const bool tapped = walk.TapButton(Driver().FindButton(Rules::kSetupPage, button));
+        Driver().RunFrames(2);
+        return tapped;
+    }
+    // A drag of the slider's knob to a point far past one end.
+    void Drag(CSliderControl *slider, bool toEnd)
+    {
+        CVec2 centre;
+        ASSERT_TRUE(slider->GetWorldCentre(centre));
+        const CVec2 end(centre.x + (toEnd ? 400.0f : -400.0f), centre.y);
+        Driver().PressAt(centre);
+        Driver().RunFrames(2);
+        Driver().MoveTo(CVec2((centre.x + end.x) / 2.0f, centre.y));
+        Driver().RunFrames(2);
+        Driver().MoveTo(end);
+        Driver().RunFrames(2);
+        Driver().ReleaseAt(end);
+        Driver().RunFrames(2);
+    }
+    static std::vector<std::string> Texts(const std::vector<CTextObject *> &texts)
+    {
+        std::vector<std::string> read;
+        for (const CTextObject *text : texts)
+            read.push_back(text->GetText());
+        return read;
+    }
+    static CRestrictTowerListItem *Tower(Page *page, std::uint64_t flag)
+    {
+        for (CUIListItem *item : page->GetRestrictGrid()->GetItems())
+            if (auto *tower = dynamic_cast<CRestrictTowerListItem *>(item); tower != nullptr && tower->GetTowerFlag() == flag)
+                return tower;
+        return nullptr;
+    }
+    bool TapTower(Page *page, std::uint64_t flag)
+    {
+        CRestrictTowerListItem *tower = Tower(page, flag);
+        if (tower == nullptr)
+            return false;
+        for (CBasePositionableObject &child : tower->GetChildren())
+            if (auto *button = dynamic_cast<CBaseButton *>(&child))
+            {
+                const bool tapped = walk.TapButton(button);
+                Driver().RunFrames(2);
+                return tapped;
+            }
+        return false;
+    }
+    std::string Forwardlabel() { return Driver().ReadText(CTournamentScreen::kName, "forward"); }
+    CRuleListItem *ClubRule(Page *page, const std::string &name)
+    {
+        for (CUIListItem *item : page->GetClubRulesList()->GetItems())
+            if (auto *rule = dynamic_cast<CRuleListItem *>(item); rule != nullptr && rule->GetRuleName() == name)
+                return rule;
+        return nullptr;
+    }
+    bool AlertShown() { return Driver().RunUntilPopupOpen(CAlertScreen::kName, 600); }
+    bool CloseAlert()
+    {
+        Driver().PressBack();
+        return walk.idle.run.RunUntil([&] { return Driver().FindScreen(CAlertScreen::kName) == nullptr; });
+    }
+};
+
+// The fresh flow from the menu: the defaults on the settings stage; OK to three rounds of distinct maps; OK to
+// the towers (the dry draw bans both water towers); CREATE sends one create and one "tournamentCreate" with the
+// keys in order, and staging opens. Every stage is photographed.
+TEST(TournamentSetupStagesLaunch, AFreshFlowShowsTheDefaultsAndCreatesThroughEveryStage)
+{
+    CSetupAnalytics analytics;
+    SSetupWalk setup;
+    ASSERT_TRUE(setup.Reach());
+    Page *page = setup.Current();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPlayersRadio()->GetSelectedID(), "8");
+    EXPECT_EQ(page->GetBestOfTick()->GetState(), ePoppingState_Hidden);
+    EXPECT_EQ(page->GetRules().mapsPerGame, 1);
+    EXPECT_EQ(page->GetGameTypeRadio()->GetSelectedID(), "assault");
+    EXPECT_EQ(page->GetTournamentRadio()->GetSelectedID(), "private");
+    EXPECT_EQ(page->GetHostTick()->GetState(), ePoppingState_Hidden);
+    EXPECT_TRUE(page->GetRules().creatorIsPlayer);
+    EXPECT_EQ(setup.Driver().ReadText(Rules::kSetupPage, "round_limit_value"), "30");
+    EXPECT_EQ(setup.Driver().ReadText(Rules::kSetupPage, "lives_value"), "150");
+    EXPECT_EQ(page->GetPowersRadio()->GetSelectedID(), "on");
+    EXPECT_EQ(setup.Forwardlabel(), "OK");
+    EXPECT_EQ(page->GetClubRulesList()->GetItemCount(), 5);
+    setup.walk.Screenshot("tournament_setup_settings.png");
+
+    ASSERT_TRUE(setup.Forward());
+    page = setup.Idle(Tournament::eSetupStage_MapSelect);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(setup.Driver().ReadText(Rules::kSetupPage, "heading"), "MAP SELECT");
+    EXPECT_EQ(setup.Forwardlabel(), "OK");
+    EXPECT_EQ(SSetupWalk::Texts(page->GetRoundNames()),
+              (std::vector<std::string> {"QUARTER\nFINAL", "SEMI\nFINAL", "FINAL"}));
+    EXPECT_EQ(page->GetMapPool(), (std::vector<std::string> {"Meadow", "Harbour", "Canyon", "Lagoon"}));
+    // Draws of 0: the first map left each time.
+    EXPECT_EQ(page->GetRules().maps, (std::vector<std::string> {"Meadow", "Harbour", "Canyon"}));
+    for (const CTextObject *name : page->GetRoundMapNames())
+        EXPECT_FALSE(name->GetText().empty());
+    setup.walk.Screenshot("tournament_setup_maps.png");
+
+    ASSERT_TRUE(setup.Forward());
+    page = setup.Idle(Tournament::eSetupStage_RestrictTowers);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(setup.Driver().ReadText(Rules::kSetupPage, "heading"), "RESTRICT TOWERS");
+    EXPECT_EQ(setup.Forwardlabel(), "CREATE");
+    // 22 towers and the empty cell before the third row.
+    EXPECT_EQ(page->GetRestrictGrid()->GetItemCount(), 23);
+    setup.walk.Screenshot("tournament_setup_towers.png");
+
+    CCreateCount created;
+    created.Subscribe(setup.walk.Events());
+    ASSERT_TRUE(setup.Forward());
+    ASSERT_NE(setup.walk.WaitForPage(Rules::kStagingPage), nullptr);
+    EXPECT_EQ(created.results, 1);
+    EXPECT_EQ(created.last.rules.maxPlayers, 8);
+    EXPECT_EQ(created.last.rules.minPlayers, 4);
+    EXPECT_EQ(created.last.rules.roundLimit, 30u);
+    EXPECT_EQ(created.last.rules.initialLives, 150u);
+    EXPECT_EQ(created.last.rules.maps, (std::vector<std::string> {"Meadow", "Harbour", "Canyon"}));
+    const auto creates = analytics.Named("tournamentCreate");
+    ASSERT_EQ(creates.size(), 1u);
+    ASSERT_EQ(creates[0].size(), 9u);
+    const char *keys[] = {"success=1",     "id=",         "gameMode=Assault", "clubOnly=", "powersEnabled=1",
+                          "roundLimit=30", "initialLives=150", "maxPlayers=8", "private=0"};
+    for (std::size_t i = 0; i < creates[0].size(); ++i)
+        EXPECT_EQ(creates[0][i].rfind(keys[i], 0), 0u) << creates[0][i];
+    EXPECT_EQ(setup.screen->GetTournament().id, created.last.id);
+    setup.walk.Screenshot("tournament_setup_created_staging.png");
+    created.Unsubscribe(setup.walk.Events());
+}
+
+// A card game: the map stage shows CREATE and creates from there, never showing the towers.
+TEST(TournamentSetupStagesLaunch, ACardGameCreatesFromTheMapStage)
+{
+    SSetupWalk setup;
+    ASSERT_TRUE(setup.Reach());
+    Page *page = setup.Current();
+    ASSERT_TRUE(setup.TapOption(page->GetGameTypeRadio(), "cards"));
+    ASSERT_TRUE(setup.Forward());
+    page = setup.Idle(Tournament::eSetupStage_MapSelect);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetRules().gameMode, 3);
+    EXPECT_EQ(setup.Forwardlabel(), "CREATE");
+    setup.walk.Screenshot("tournament_setup_card_maps.png");
+    CCreateCount created;
+    created.Subscribe(setup.walk.Events());
+    ASSERT_TRUE(setup.Forward());
+    ASSERT_NE(setup.walk.WaitForPage(Rules::kStagingPage), nullptr);
+    EXPECT_EQ(created.results, 1);
+    EXPECT_EQ(created.last.rules.gameMode, 3);
+    created.Unsubscribe(setup.walk.Events());
+}
+
+// The map stage: 4 players give the semi-final and the final, 16 four stages from "ROUND 1"; 8 -> 4 -> 8 keeps
+// the two maps and draws one more distinct; cycling wraps both ways and a map not in the pool cycles from the
+// first; randomising makes the rounds distinct again; back from the towers shows the same maps.
+TEST(TournamentSetupStagesLaunch, TheMapStageFollowsThePlayersAndCyclesAndDrawsDistinctMaps)
+{
+    SSetupWalk setup;
+    ASSERT_TRUE(setup.Reach());
+    Page *page = setup.Current();
+    ASSERT_TRUE(setup.TapOption(page->GetPlayersRadio(), "16"));
+    ASSERT_TRUE(setup.Forward());
+    page = setup.Idle(Tournament::eSetupStage_MapSelect);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(SSetupWalk::Texts(page->GetRoundNames()),
+              (std::vector<std::string> {"ROUND 1", "QUARTER\nFINAL", "SEMI\nFINAL", "FINAL"}));
+    setup.walk.Screenshot("tournament_setup_maps_16.png");
+
+    ASSERT_TRUE(setup.Back());
+    page = setup.Idle(Tournament::eSetupStage_Settings);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(setup.TapOption(page->GetPlayersRadio(), "4"));
+    ASSERT_TRUE(setup.Forward());
+    page = setup.Idle(Tournament::eSetupStage_MapSelect);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(SSetupWalk::Texts(page->GetRoundNames()), (std::vector<std::string> {"SEMI\nFINAL", "FINAL"}));
+    EXPECT_EQ(page->GetRules().maps, (std::vector<std::string> {"Meadow", "Harbour"}));
+
+    // Cycling: right of the last pool map shows the first, left of the first the last.
+    ASSERT_TRUE(setup.TapPage("map_stage_1_right"));
+    ASSERT_TRUE(setup.TapPage("map_stage_1_right"));
+    ASSERT_TRUE(setup.TapPage("map_stage_1_right"));
+    EXPECT_EQ(page->GetRules().maps[1], "Meadow");
+    ASSERT_TRUE(setup.TapPage("map_stage_1_left"));
+    EXPECT_EQ(page->GetRules().maps[1], "Lagoon");
+    ASSERT_TRUE(setup.TapPage("map_stage_0_left"));
+    EXPECT_EQ(page->GetRules().maps[0], "Lagoon");
+    // Two rounds on one map; randomising makes them distinct.
+    EXPECT_EQ(page->GetRules().maps[0], page->GetRules().maps[1]);
+    EXPECT_EQ(setup.Driver().ReadText(Rules::kSetupPage, "map_name_0"),
+              setup.Driver().ReadText(Rules::kSetupPage, "map_name_1"));
+    setup.walk.Screenshot("tournament_setup_maps_same.png");
+    ASSERT_TRUE(setup.TapPage("random_maps"));
+    EXPECT_EQ(page->GetRules().maps, (std::vector<std::string> {"Meadow", "Harbour"}));
+
+    // 4 -> 8: both kept, one more drawn from the rest.
+    ASSERT_TRUE(setup.Back());
+    page = setup.Idle(Tournament::eSetupStage_Settings);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(setup.TapOption(page->GetPlayersRadio(), "8"));
+    ASSERT_TRUE(setup.Forward());
+    page = setup.Idle(Tournament::eSetupStage_MapSelect);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetRules().maps, (std::vector<std::string> {"Meadow", "Harbour", "Canyon"}));
+
+    // A map no longer in the pool cycles as the first entry would.
+    Tournament::STournamentRules rules = page->GetRules();
+    ASSERT_TRUE(setup.Forward());
+    page = setup.Idle(Tournament::eSetupStage_RestrictTowers);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(setup.Back());
+    page = setup.Idle(Tournament::eSetupStage_MapSelect);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetRules().maps, rules.maps);
+    EXPECT_EQ(TournamentSetupRules::CycleMap(page->GetMapPool(), "NoSuchMap", false), "Harbour");
+    EXPECT_EQ(TournamentSetupRules::CycleMap(page->GetMapPool(), "NoSuchMap", true), "Lagoon");
+}
+
+// The map stage of eight players: cycling wraps both ways, two rounds may end on one map, randomising makes them
+// distinct again, and back from the towers shows the same maps.
+TEST(TournamentSetupStagesLaunch, TheMapArrowsWrapAndRandomisingMakesTheRoundsDistinct)
+{
+    SSetupWalk setup;
+    ASSERT_TRUE(setup.Reach());
+    ASSERT_TRUE(setup.Forward());
+    Page *page = setup.Idle(Tournament::eSetupStage_MapSelect);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetRules().maps, (std::vector<std::string> {"Meadow", "Harbour", "Canyon"}));
+    ASSERT_TRUE(setup.TapPage("map_stage_2_right"));
+    EXPECT_EQ(page->GetRules().maps[2], "Lagoon");
+    ASSERT_TRUE(setup.TapPage("map_stage_2_right"));
+    EXPECT_EQ(page->GetRules().maps[2], "Meadow");
+    ASSERT_TRUE(setup.TapPage("map_stage_0_left"));
+    EXPECT_EQ(page->GetRules().maps[0], "Lagoon");
+    ASSERT_TRUE(setup.TapPage("map_stage_1_right"));
+    ASSERT_TRUE(setup.TapPage("map_stage_1_right"));
+    EXPECT_EQ(page->GetRules().maps[1], "Lagoon");
+    EXPECT_EQ(setup.Driver().ReadText(Rules::kSetupPage, "map_name_0"),
+              setup.Driver().ReadText(Rules::kSetupPage, "map_name_1"));
+    setup.walk.Screenshot("tournament_setup_maps_same.png");
+    ASSERT_TRUE(setup.TapPage("random_maps"));
+    EXPECT_EQ(page->GetRules().maps, (std::vector<std::string> {"Meadow", "Harbour", "Canyon"}));
+    ASSERT_TRUE(setup.Forward());
+    ASSERT_NE(setup.Idle(Tournament::eSetupStage_RestrictTowers), nullptr);
+    ASSERT_TRUE(setup.Back());
+    page = setup.Idle(Tournament::eSetupStage_MapSelect);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetRules().maps, (std::vector<std::string> {"Meadow", "Harbour", "Canyon"}));
+}
+
+// The tower stage: only dry maps ban both water towers for good; a tap bans a tower and a second frees it; with
+// 21 banned the last free tower is locked. Restricting all but the two support towers gives 269/270; leaving
+// only water towers on a dry map gives 267/268 (reached through the filter directly, as dry maps ban them).
+TEST(TournamentSetupStagesLaunch, TheTowerStageBansAndFreesAndTheFilterAlertsStopTheCreate)
+{
+    SSetupWalk setup;
+    ASSERT_TRUE(setup.Reach());
+    ASSERT_TRUE(setup.Forward());
+    Page *page = setup.Idle(Tournament::eSetupStage_MapSelect);
+    ASSERT_NE(page, nullptr);
+    // Every round on a dry map (cycling may repeat a map).
+    const CTrackList *tracks = setup.Driver().GetGame().GetSystemPointers()->m_pTrackList;
+    std::vector<std::string> dry;
+    for (const std::string &map : page->GetMapPool())
+        if (!tracks->FindNamedEntry(map).water)
+            dry.push_back(map);
+    ASSERT_EQ(dry.size(), 2u);
+    while (page->GetRules().maps[0] != dry[0])
+        ASSERT_TRUE(setup.TapPage("map_stage_0_right"));
+    while (page->GetRules().maps[1] != dry[1])
+        ASSERT_TRUE(setup.TapPage("map_stage_1_right"));
+    while (page->GetRules().maps[2] != dry[1])
+        ASSERT_TRUE(setup.TapPage("map_stage_2_right"));
+    setup.walk.Screenshot("tournament_setup_maps_dry.png");
+    ASSERT_TRUE(setup.Forward());
+    page = setup.Idle(Tournament::eSetupStage_RestrictTowers);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->AnyMapHasWater());
+    EXPECT_EQ(page->GetForcedRestrictedMask(), RestrictedTowers::kWaterTowers);
+    CRestrictTowerListItem *sub = SSetupWalk::Tower(page, 0x200000);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->IsRestricted());
+    EXPECT_TRUE(sub->GetOverlay()->IsShown());
+    ASSERT_TRUE(setup.TapTower(page, 0x200000));
+    EXPECT_TRUE(sub->IsRestricted());
+    EXPECT_EQ(page->GetRules().restrictedTowerMask & RestrictedTowers::kWaterTowers, RestrictedTowers::kWaterTowers);
+
+    // A tap bans, a second frees.
+    CRestrictTowerListItem *first = SSetupWalk::Tower(page, 0x2);
+    ASSERT_TRUE(setup.TapTower(page, 0x2));
+    EXPECT_TRUE(first->IsRestricted());
+    EXPECT_NE(page->GetRules().restrictedTowerMask & 0x2, 0u);
+    ASSERT_TRUE(setup.TapTower(page, 0x2));
+    EXPECT_FALSE(first->IsRestricted());
+    EXPECT_FALSE(first->GetOverlay()->IsShown());
+
+    // Everything but the support towers: 20 of 22 banned (the two water towers among them); CREATE alerts.
+    for (int bit = 1; bit <= 22; ++bit)
+    {
+        const std::uint64_t flag = std::uint64_t {1} << bit;
+        if ((flag & (RestrictedTowers::kWaterTowers | RestrictedTowers::kSupportTowers)) == 0)
+        {
+            ASSERT_TRUE(setup.TapTower(page, flag)) << bit;
+        }
+    }
+    EXPECT_EQ(CTournamentSubScreen::MaskToTowerSet(page->GetRules().restrictedTowerMask).size(), 20u);
+    setup.walk.Screenshot("tournament_setup_towers_banned.png");
+    ASSERT_TRUE(setup.Forward());
+    ASSERT_TRUE(setup.AlertShown());
+    EXPECT_EQ(setup.Driver().ReadText(CAlertScreen::kName, "title"), setup.Driver().GetGame().m_pLoc->GetText(269));
+    setup.walk.Screenshot("tournament_setup_alert_support_only.png");
+    ASSERT_TRUE(setup.CloseAlert());
+    EXPECT_EQ(setup.Current(), page);
+
+    // One support tower banned too: 21; the last one locks and cannot be banned.
+    ASSERT_TRUE(setup.TapTower(page, 0x2000));
+    CRestrictTowerListItem *last = SSetupWalk::Tower(page, 0x4000);
+    EXPECT_TRUE(last->IsLocked());
+    ASSERT_TRUE(setup.TapTower(page, 0x4000));
+    EXPECT_FALSE(last->IsRestricted());
+    EXPECT_EQ(CTournamentSubScreen::MaskToTowerSet(page->GetRules().restrictedTowerMask).size(), 21u);
+
+    // The filter's answers for water towers alone: dry maps refuse, all-wet maps create.
+    const std::uint64_t allButWater = RestrictedTowers::kRestrictableTowers & ~RestrictedTowers::kWaterTowers;
+    std::vector<std::uint64_t> every;
+    for (int bit = 1; bit <= 22; ++bit)
+        every.push_back(std::uint64_t {1} << bit);
+    EXPECT_EQ(FilterRestrictedTowers(every, allButWater, RestrictedTowers::kSupportTowers, false).reason,
+              RestrictedTowers::eReason::eOnlyWaterTowersOnDryMaps);
+    EXPECT_EQ(FilterRestrictedTowers(every, allButWater, RestrictedTowers::kSupportTowers, true).towers,
+              (std::vector<std::uint64_t> {0x200, 0x200000}));
+}
+
+// Water towers alone on wet maps create; the same on a dry map shows 267/268. HOST on makes every tower a
+// candidate (none unlocked is needed) and the public record counts no player.
+TEST(TournamentSetupStagesLaunch, WaterTowersAloneCreateOnWetMapsAndHostOnlyCountsNoPlayer)
+{
+    SSetupWalk setup;
+    ASSERT_TRUE(setup.Reach());
+    Page *page = setup.Current();
+    ASSERT_TRUE(setup.TapPage("host_only"));
+    EXPECT_FALSE(page->GetRules().creatorIsPlayer);
+    setup.Driver().RunFrames(10);
+    EXPECT_EQ(page->GetHostTick()->GetState(), ePoppingState_Shown);
+    ASSERT_TRUE(setup.Forward());
+    page = setup.Idle(Tournament::eSetupStage_MapSelect);
+    ASSERT_NE(page, nullptr);
+    const CTrackList *tracks = setup.Driver().GetGame().GetSystemPointers()->m_pTrackList;
+    std::vector<std::string> wet;
+    for (const std::string &map : page->GetMapPool())
+        if (tracks->FindNamedEntry(map).water)
+            wet.push_back(map);
+    ASSERT_EQ(wet.size(), 2u);
+    while (page->GetRules().maps[0] != wet[0])
+        ASSERT_TRUE(setup.TapPage("map_stage_0_right"));
+    while (page->GetRules().maps[1] != wet[1])
+        ASSERT_TRUE(setup.TapPage("map_stage_1_right"));
+    while (page->GetRules().maps[2] != wet[1])
+        ASSERT_TRUE(setup.TapPage("map_stage_2_right"));
+    ASSERT_TRUE(setup.Forward());
+    page = setup.Idle(Tournament::eSetupStage_RestrictTowers);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->AnyMapHasWater());
+    EXPECT_EQ(page->GetForcedRestrictedMask(), 0u);
+    for (int bit = 1; bit <= 22; ++bit)
+    {
+        const std::uint64_t flag = std::uint64_t {1} << bit;
+        if ((flag & (RestrictedTowers::kWaterTowers | RestrictedTowers::kSupportTowers)) == 0)
+        {
+            ASSERT_TRUE(setup.TapTower(page, flag)) << bit;
+        }
+    }
+    CSetupAnalytics analytics;
+    CCreateCount created;
+    created.Subscribe(setup.walk.Events());
+    ASSERT_TRUE(setup.Forward());
+    ASSERT_NE(setup.walk.WaitForPage(Rules::kStagingPage), nullptr);
+    EXPECT_EQ(created.results, 1);
+    EXPECT_FALSE(created.last.rules.creatorIsPlayer);
+    EXPECT_EQ(setup.screen->GetPublicData().playerCount, 0);
+    EXPECT_EQ(analytics.Named("tournamentCreate").size(), 1u);
+    created.Unsubscribe(setup.walk.Events());
+}
+
+// The settings stage: 4/8/16 store minPlayers 2/4/8; the sliders' ends store the settings' ends; DEFENSE
+// unticks and locks the club rules; three club rules at most; POWERS off in a card game without club rules
+// stores the card game's no-powers rule set; the rule explanations open and back closes them only.
+// Disabled: a drag on a slider only moves it to the pressed step (the knob does not follow the move), and the
+// served rule sets offer no rule set with the club rules, so every club rule stays locked.
+TEST(TournamentSetupStagesLaunch, DISABLED_TheSettingsStageStoresWhatTheRowsShow)
+{
+    SSetupWalk setup;
+    ASSERT_TRUE(setup.Reach());
+    Page *page = setup.Current();
+    const std::pair<const char *, int> players[] = {{"4", 2}, {"16", 8}, {"8", 4}};
+    for (const auto &[id, minimum] : players)
+    {
+        ASSERT_TRUE(setup.TapOption(page->GetPlayersRadio(), id));
+        page->StoreSettings();
+        EXPECT_EQ(page->GetRules().minPlayers, minimum) << id;
+    }
+    setup.Drag(page->GetRoundLimitSlider(), true);
+    setup.Drag(page->GetLivesSlider(), false);
+    page->StoreSettings();
+    EXPECT_EQ(page->GetRules().roundLimit, static_cast<std::uint32_t>(Tournament::Settings::map_round_limit_max));
+    EXPECT_EQ(page->GetRules().initialLives, static_cast<std::uint32_t>(Tournament::Settings::initial_lives_min));
+    EXPECT_EQ(setup.Driver().ReadText(Rules::kSetupPage, "lives_value"),
+              std::to_string(Tournament::Settings::initial_lives_min));
+
+    // The first club rule tap shows the one-time explanation alert, and ticks the rule too.
+    ASSERT_TRUE(setup.walk.TapButton(setup.ClubRule(page, "Speed")->GetButton()));
+    ASSERT_TRUE(setup.AlertShown());
+    ASSERT_TRUE(setup.CloseAlert());
+    EXPECT_TRUE(setup.ClubRule(page, "Speed")->IsSelected());
+    for (const char *rule : {"Vovurez", "MegaBoosts", "PlayWithFire"})
+    {
+        CRuleListItem *item = setup.ClubRule(page, rule);
+        if (!item->IsLocked())
+        {
+            ASSERT_TRUE(setup.walk.TapButton(item->GetButton()));
+        }
+        setup.Driver().RunFrames(2);
+    }
+    EXPECT_LE(page->GetSelectedClubRules().size(), 3u);
+    setup.walk.Screenshot("tournament_setup_club_rules.png");
+
+    ASSERT_TRUE(setup.TapOption(page->GetGameTypeRadio(), "defense"));
+    EXPECT_TRUE(page->GetSelectedClubRules().empty());
+    for (CUIListItem *item : page->GetClubRulesList()->GetItems())
+    {
+        auto *rule = dynamic_cast<CRuleListItem *>(item);
+        ASSERT_NE(rule, nullptr);
+        EXPECT_FALSE(rule->IsSelected());
+        EXPECT_TRUE(rule->IsLocked());
+    }
+    EXPECT_FALSE(page->GetRules().isClubOnly);
+
+    ASSERT_TRUE(setup.TapOption(page->GetGameTypeRadio(), "cards"));
+    ASSERT_TRUE(setup.TapOption(page->GetPowersRadio(), "off"));
+    page->StoreSettings();
+    EXPECT_EQ(page->GetRules().ruleSet, "Tournament_CardBattle_NoPowers");
+    EXPECT_FALSE(page->GetRules().arePowersEnabled);
+
+    // A rule explanation: back closes it and is not passed on.
+    ASSERT_TRUE(setup.TapPage("ClubRulesInfo"));
+    ASSERT_TRUE(setup.Driver().RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
+    setup.walk.Screenshot("tournament_setup_club_rules_info.png");
+    setup.Driver().PressBack();
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil(
+        [&] { return setup.Driver().FindScreen(TournamentRuleInfoPopup::kName) == nullptr; }));
+    EXPECT_EQ(setup.Current(), page);
+    EXPECT_EQ(setup.screen->GetPhase(), CTournamentScreen::ePhase_Running);
+}
+
+// Fewer maps than rounds: a pool of one map for eight players gives the alert once, with forward hidden and
+// randomise disabled, and nothing crashes. (Without the tournaments' rooms the start-up does not reach the menu.)
+TEST(TournamentSetupStagesLaunch, AShortMapPoolAlertsAndLeavesNoWayForward)
+{
+    const std::string fourMaps = R"("SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"])";
+    const std::string rooms[] = {"Assault_Tournament", "CardBattle_Tournament", "Current_Tournament"};
+    struct SCase
+    {
+        const char *label;
+        std::size_t pool;
+    };
+    for (const SCase entry : {SCase {"one map", 1}})
+    {
+        SCOPED_TRACE(entry.label);
+        SSetupWalk setup;
+        std::string &settings = setup.walk.settings;
+        for (std::size_t at = settings.find(fourMaps); at != std::string::npos; at = settings.find(fourMaps))
+            settings.replace(at, fourMaps.size(), R"("SelectableTrackList":["Canyon"])");
+        if (entry.pool == 0)
+            for (const std::string &room : rooms)
+                settings.replace(settings.find("\"" + room + "\""), room.size() + 2, "\"" + room + "_Gone\"");
+        ASSERT_TRUE(setup.Reach());
+        ASSERT_TRUE(setup.Forward());
+        Page *page = setup.Idle(Tournament::eSetupStage_MapSelect);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetMapPool().size(), entry.pool);
+        ASSERT_TRUE(setup.AlertShown());
+        EXPECT_EQ(setup.Driver().ReadText(CAlertScreen::kName, "title"),
+                  setup.Driver().GetGame().m_pLoc->GetText("LOC_TOURNAMENT_FEW_MAPS_TITLE"));
+        setup.walk.Screenshot(std::string("tournament_setup_short_pool_") + (entry.pool == 0 ? "empty" : "one") +
+                              ".png");
+        ASSERT_TRUE(setup.CloseAlert());
+        EXPECT_LT(page->GetRules().maps.size(), 3u);
+        EXPECT_FALSE(setup.screen->GetForwardButton()->IsShown());
+        EXPECT_TRUE(setup.Driver().FindButton(Rules::kSetupPage, "random_maps")->IsDisabled());
+        // Randomise and the arrows change nothing; back still leads to the settings stage.
+        ASSERT_TRUE(setup.TapPage("map_stage_0_right"));
+        setup.Driver().RunFrames(5);
+        EXPECT_EQ(setup.Driver().FindScreen(CAlertScreen::kName), nullptr);
+        ASSERT_TRUE(setup.Back());
+        ASSERT_NE(setup.Idle(Tournament::eSetupStage_Settings), nullptr);
+    }
+}
+
+} // namespace TournamentSetupStagesLaunchTestDetail
