@@ -107,7 +107,7 @@ def gift_cells():
 
 def shared_cells():
     return [
-        ("rectangular_button_bg", lambda f: rounded(120 * f, 40 * f, 10 * f, lambda u, v: (70, 150 - 40 * v, 220))),
+        # "rectangular_button_bg" comes from the tournament set-up's cells.
         ("blue_card_cloud_bg", panel(200, 230, (50, 90, 170), (24, 44, 100), (150, 190, 250))),
     ]
 
