@@ -19,6 +19,7 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
+#include "Support/AnalyticsCapture.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -39,31 +40,6 @@ public:
         presses.emplace_back(button != nullptr ? button->GetName() : std::string(), static_cast<int>(info.event));
     }
     std::vector<std::pair<std::string, int>> presses;
-};
-
-// Analytics events by name with their keys in order.
-class CAccountAnalytics
-{
-public:
-    CAccountAnalytics()
-    {
-        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
-            std::vector<std::string> keys;
-            for (const auto &value : event.GetValues())
-                keys.push_back(value.first + "=" + value.second);
-            events.emplace_back(event.GetName(), keys);
-        });
-    }
-    ~CAccountAnalytics() { QFAnalytics::Instance()->SetEventSink(nullptr); }
-    std::vector<std::vector<std::string>> Named(const std::string &name) const
-    {
-        std::vector<std::vector<std::string>> found;
-        for (const auto &event : events)
-            if (event.first == name)
-                found.push_back(event.second);
-        return found;
-    }
-    std::vector<std::pair<std::string, std::vector<std::string>>> events;
 };
 
 class CBlockTimeoutScope
@@ -420,7 +396,7 @@ TEST(AccountPopupsLaunch, TheExistingAccountPopupOffersTheFoundAccountAndReports
 {
     SAccountPopups at;
     ASSERT_NE(at.menu, nullptr);
-    CAccountAnalytics analytics;
+    CAnalyticsCapture analytics;
     const auto offer = [&](const std::string &provider) {
         auto *data = new SExistingAccountPopupData();
         data->userID = provider;

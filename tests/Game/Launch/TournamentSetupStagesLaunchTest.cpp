@@ -21,6 +21,8 @@
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Loc/Loc.h"
 
+#include "Support/AnalyticsCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -32,31 +34,6 @@ namespace TournamentSetupStagesLaunchTestDetail
 using TournamentWalk::STournamentWalk;
 namespace Rules = TournamentScreenRules;
 using Page = CTournamentScreen_BaseSetup;
-
-// The analytics events the set-up sends, by name with their keys and values in order.
-class CSetupAnalytics
-{
-public:
-    CSetupAnalytics()
-    {
-        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
-            std::vector<std::string> keys;
-            for (const auto &value : event.GetValues())
-                keys.push_back(value.first + "=" + value.second);
-            events.emplace_back(event.GetName(), keys);
-        });
-    }
-    ~CSetupAnalytics() { QFAnalytics::Instance()->SetEventSink(nullptr); }
-    std::vector<std::vector<std::string>> Named(const std::string &name) const
-    {
-        std::vector<std::vector<std::string>> found;
-        for (const auto &event : events)
-            if (event.first == name)
-                found.push_back(event.second);
-        return found;
-    }
-    std::vector<std::pair<std::string, std::vector<std::string>>> events;
-};
 
 // Counts the create requests the servers were sent.
 class CCreateCount : public CObserver<Tournament::CreateTournamentResultEvent>
@@ -203,7 +180,7 @@ struct SSetupWalk
 // keys in order, and staging opens. Every stage is photographed.
 TEST(TournamentSetupStagesLaunch, AFreshFlowShowsTheDefaultsAndCreatesThroughEveryStage)
 {
-    CSetupAnalytics analytics;
+    CAnalyticsCapture analytics;
     SSetupWalk setup;
     ASSERT_TRUE(setup.Reach());
     Page *page = setup.Current();
@@ -509,7 +486,7 @@ TEST(TournamentSetupStagesLaunch, WaterTowersAloneCreateOnWetMapsAndHostOnlyCoun
             ASSERT_TRUE(setup.TapTower(page, flag)) << bit;
         }
     }
-    CSetupAnalytics analytics;
+    CAnalyticsCapture analytics;
     CCreateCount created;
     created.Subscribe(setup.walk.Events());
     ASSERT_TRUE(setup.Forward());
