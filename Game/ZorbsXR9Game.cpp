@@ -826,11 +826,10 @@ void CZorbsXR9Game::StartWebAPI()
 
 namespace
 {
-// "settings"."always_online"[key] of the settings document; false when it is not there. A section of the wrong
-// shape is logged.
 template <typename tValue>
-bool ReadAlwaysOnlineValue(const json_spirit::mObject &document, const char *key, tValue &out)
+bool ReadAlwaysOnlineValue(const json_spirit::mObject &document, const char *key, tValue &out, std::string &error)
 {
+    error.clear();
     try
     {
         JSON_PropertyReader top;
@@ -845,28 +844,52 @@ bool ReadAlwaysOnlineValue(const json_spirit::mObject &document, const char *key
         values.properties = &alwaysOnline;
         return values.TryRead(key, out);
     }
-    catch (const std::exception &error)
+    catch (const std::exception &exception)
     {
-        QX_PRINT("Presence settings not read (%s): %s", key, error.what());
+        error = exception.what();
         return false;
     }
 }
+
+// The presence cycle's reading of a value: a section of the wrong shape is logged.
+template <typename tValue>
+bool ReadPresenceValue(const json_spirit::mObject &document, const char *key, tValue &out)
+{
+    std::string error;
+    if (CZorbsXR9Game::ReadAlwaysOnlineSetting(document, key, out, error))
+        return true;
+    if (!error.empty())
+        QX_PRINT("Presence settings not read (%s): %s", key, error.c_str());
+    return false;
+}
 } // namespace
+
+bool CZorbsXR9Game::ReadAlwaysOnlineSetting(const json_spirit::mObject &document, const char *key, float &out,
+                                            std::string &error)
+{
+    return ReadAlwaysOnlineValue(document, key, out, error);
+}
+
+bool CZorbsXR9Game::ReadAlwaysOnlineSetting(const json_spirit::mObject &document, const char *key,
+                                            std::uint64_t &out, std::string &error)
+{
+    return ReadAlwaysOnlineValue(document, key, out, error);
+}
 
 float CZorbsXR9Game::MarkOnlineTimerFromSettings(bool downloadComplete, const json_spirit::mObject &document)
 {
     if (!downloadComplete)
         return kDefaultMarkOnlineTimer;
     float seconds = 0.0f;
-    return ReadAlwaysOnlineValue(document, "mark_timer_seconds", seconds) && seconds > 0.0f ? seconds
-                                                                                           : kDefaultMarkOnlineTimer;
+    return ReadPresenceValue(document, "mark_timer_seconds", seconds) && seconds > 0.0f ? seconds
+                                                                                      : kDefaultMarkOnlineTimer;
 }
 
 std::uint64_t CZorbsXR9Game::MarkOnlineDurationFromSettings(const json_spirit::mObject &document)
 {
     std::uint64_t seconds = 0;
-    return ReadAlwaysOnlineValue(document, "mark_duration_seconds", seconds) ? seconds * 1000
-                                                                             : kDefaultMarkOnlineDurationMs;
+    return ReadPresenceValue(document, "mark_duration_seconds", seconds) ? seconds * 1000
+                                                                        : kDefaultMarkOnlineDurationMs;
 }
 
 void CZorbsXR9Game::StopWebAPI()

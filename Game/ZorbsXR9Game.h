@@ -148,6 +148,12 @@ public:
     static float MarkOnlineTimerFromSettings(bool downloadComplete, const json_spirit::mObject &document);
     // "mark_duration_seconds" of the same section in milliseconds, else kDefaultMarkOnlineDurationMs.
     static std::uint64_t MarkOnlineDurationFromSettings(const json_spirit::mObject &document);
+    // "settings"."always_online"[key] of a settings document: false when it is not there, and when the section
+    // has the wrong shape, with the reason in `error` (each caller logs it in its own words).
+    static bool ReadAlwaysOnlineSetting(const json_spirit::mObject &document, const char *key, float &out,
+                                        std::string &error);
+    static bool ReadAlwaysOnlineSetting(const json_spirit::mObject &document, const char *key, std::uint64_t &out,
+                                        std::string &error);
     float GetOnlineInterval() const { return m_fOnlineInterval; }
     float GetOnlineTimer() const { return m_fOnlineTimer; }
 

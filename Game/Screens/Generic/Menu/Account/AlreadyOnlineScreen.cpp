@@ -18,7 +18,6 @@
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/DebugStream.h"
-#include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
 #include <cstdio>
 
@@ -50,24 +49,12 @@ void CAlreadyOnlineScreen::SetOnlineCheck(tOnlineCheck check) { OnlineCheck() = 
 float CAlreadyOnlineScreen::GetRetryTimerLimit()
 {
     float seconds = 0.0f;
-    try
+    std::string error;
+    if (!CZorbsXR9Game::ReadAlwaysOnlineSetting(QXSKUSettings::Instance().GetSettings(), "check_timer_seconds", seconds,
+                                                error))
     {
-        JSON_PropertyReader top;
-        top.properties = &QXSKUSettings::Instance().GetSettings();
-        json_spirit::mObject settings;
-        top.Read("settings", settings);
-        JSON_PropertyReader section;
-        section.properties = &settings;
-        json_spirit::mObject alwaysOnline;
-        section.Read("always_online", alwaysOnline);
-        JSON_PropertyReader values;
-        values.properties = &alwaysOnline;
-        if (!values.TryRead("check_timer_seconds", seconds))
-            seconds = 0.0f;
-    }
-    catch (const std::exception &error)
-    {
-        QX_PRINT("f32 (anonymous namespace)::get_retry_timer_limit(): %s", error.what());
+        if (!error.empty())
+            QX_PRINT("f32 (anonymous namespace)::get_retry_timer_limit(): %s", error.c_str());
         seconds = 0.0f;
     }
     return seconds > 0.0f ? seconds : kDefaultRetrySeconds;
