@@ -1,12 +1,18 @@
 #include "Game/Launch/StartUpRun.h"
 
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Managers/GiftData.h"
+#include "Game/Objects/Profile/LadderSettings.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
 #include "Game/Screens/Generic/Menu/Account/GiftScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/SaveDataScreen.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "IO/File/FileCloser.h"
+#include "Support/FaultFileIO.h"
 #include "Networking/QXAPI/Impl/QXMessagesUser.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Support/LogCapture.h"
@@ -15,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +46,40 @@ void Picture(CUIDriver &driver, const std::string &file)
         EXPECT_FALSE(driver.SaveScreenshot(file).empty());
     }
 }
+
+constexpr std::uint64_t kFarFutureMS = 4102444800000ull; // 2100
+
+// The ladder's seasons as the served settings left them, put back at the end.
+class CSeasonScope
+{
+public:
+    CSeasonScope() : m_saved(NLadder::SSettings::vSeasons) {}
+    ~CSeasonScope() { NLadder::SSettings::vSeasons = m_saved; }
+
+private:
+    std::vector<NLadder::SLadderSeason> m_saved;
+};
+
+// The leaderboard ids each answered score submission named (joined by blanks), in order, and whether it was taken.
+class CSubmittedScores : public CObserver<NLeaderboard::CLeaderboardScoreSubmittedEvent>
+{
+public:
+    explicit CSubmittedScores(CEventManager *events) : m_events(events) { Subscribe(m_events); }
+    ~CSubmittedScores() override { Unsubscribe(m_events); }
+    void HandleEvent(NLeaderboard::CLeaderboardScoreSubmittedEvent *event, bool &) override
+    {
+        std::string named;
+        for (const auto &[key, id] : event->leaderboardIDs)
+            named += id + " ";
+        ids.push_back(named);
+        succeeded.push_back(event->success);
+    }
+    std::vector<std::string> ids;
+    std::vector<bool> succeeded;
+
+private:
+    CEventManager *m_events;
+};
 
 SGiftData Signed(SGiftData gift)
 {
@@ -91,6 +132,49 @@ TEST(AccountSafetyLaunch, TheGiftLoopShowsEachGiftAndTheButtonOrBackHandsItOutOn
     driver.RunFrames(30);
     EXPECT_EQ(driver.FindScreen(CGiftScreen::kName), nullptr);
     EXPECT_EQ(profile->GetMedallions(), medallions + 25);
+
+    // A badge is named by its display name; prestige in an active season goes to that season's board.
+    CWeeklyAwardsDataList *world = bundle->m_pWeeklyAwardLists[2];
+    ASSERT_NE(world, nullptr);
+    ASSERT_TRUE(world->LoadFromAwardString(R"([{"badge":"gold"}])"));
+    CSeasonScope seasons;
+    NLadder::SLadderSeason season;
+    season.Id = "gift-season";
+    season.Name = "Gift Season";
+    season.StartTime = 0;
+    season.EndTime = kFarFutureMS;
+    NLadder::SSettings::vSeasons = {season};
+    ASSERT_TRUE(NLadder::GetActiveSeason().found);
+    CSubmittedScores scores(bundle->m_pEventManager);
+    SGiftData badge;
+    SBadgeWinData gold;
+    gold.id = "gold";
+    gold.count = 1;
+    badge.SetBadge(gold);
+    SGiftData prestige;
+    prestige.SetPrestige(5);
+    profile->AddPendingGift(Signed(badge));
+    profile->AddPendingGift(Signed(prestige));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *screen = dynamic_cast<CGiftScreen *>(driver.FindScreen(CGiftScreen::kName));
+        return screen != nullptr && screen->GetIllustratedKind() == "Badge" && screen->GetPopupState() == 2;
+    }));
+    EXPECT_EQ(driver.ReadText(CGiftScreen::kName, CGiftScreen::kIllustrationTextName), "You got 1 Gold badge");
+    Picture(driver, "gift_screen_badge.png");
+    ASSERT_TRUE(driver.Tap(CGiftScreen::kName, CGiftScreen::kButtonName));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *screen = dynamic_cast<CGiftScreen *>(driver.FindScreen(CGiftScreen::kName));
+        return screen != nullptr && screen->GetIllustratedKind() == "Prestige" && screen->GetPopupState() == 2;
+    }));
+    EXPECT_EQ(driver.ReadText(CGiftScreen::kName, CGiftScreen::kIllustrationTextName), "You received 5 prestige");
+    Picture(driver, "gift_screen_prestige.png");
+    EXPECT_TRUE(scores.ids.empty());
+    ASSERT_TRUE(driver.Tap(CGiftScreen::kName, CGiftScreen::kButtonName));
+    EXPECT_TRUE(profile->GetPendingGifts().empty());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !scores.ids.empty(); }));
+    EXPECT_NE(scores.ids.front().find("gift-season"), std::string::npos) << scores.ids.front();
+    EXPECT_TRUE(scores.succeeded.front());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CGiftScreen::kName) == nullptr; }, 60));
     ExpectNoMissingAssets(log);
 }
 
@@ -125,9 +209,9 @@ struct SConflict
             [](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t, std::uint64_t,
                bool) { return true; });
     }
-    void WriteCloud(const std::string &bytes)
+    void WriteCloud(const std::string &bytes, CBaseFileIO *into = nullptr)
     {
-        CBaseFileIO *files = bundle->m_pFileIO;
+        CBaseFileIO *files = into != nullptr ? into : bundle->m_pFileIO;
         std::unique_ptr<IFile, SFileCloser> file(files->OpenFile("conflict/Profile.cloud", files->m_cachePolicy, Write));
         ASSERT_TRUE(file);
         ASSERT_TRUE(file->WriteString(bytes, IFile::NoSync));
@@ -204,6 +288,14 @@ TEST(AccountSafetyLaunch, TheSaveConflictTakesTheCloudCopyOnlyThroughItsConfirme
     EXPECT_EQ(profile->GetMedallions(), local);
 
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) == nullptr; }, 60));
+    // The local copy chosen and cancelled: the cloud choice after it is the one confirmed.
+    ASSERT_TRUE(driver.Tap(CSaveDataScreen::kName, CSaveDataScreen::kUseLocal));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kPopupFrames));
+    EXPECT_TRUE(screen->IsLocalChosen());
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, CSaveDataScreen::kConfirmNo));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !screen->IsLocalChosen(); }, 60));
+    EXPECT_TRUE(conflict.answers.empty());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) == nullptr; }, 60));
     ASSERT_TRUE(driver.Tap(CSaveDataScreen::kName, CSaveDataScreen::kUseCloud));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kPopupFrames));
     ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, CSaveDataScreen::kConfirmYes));
@@ -214,6 +306,99 @@ TEST(AccountSafetyLaunch, TheSaveConflictTakesTheCloudCopyOnlyThroughItsConfirme
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CSaveDataScreen::kName) == nullptr; }, 90));
     driver.RunFrames(10);
     EXPECT_EQ(conflict.answers, std::vector<int>{2});
+    ExpectNoMissingAssets(log);
+}
+
+// The cloud copy confirmed while the file access fails at one step of the adoption, for every step in turn: a
+// run the failure stops keeps the local file byte for byte and answers as local; a run that still adopts (a
+// failed step the copy does not depend on) holds the cloud copy whole and answers 2, and the local file is put
+// back for the next step; the first run in which the armed step is never reached adopts the copy.
+TEST(AccountSafetyLaunch, ACopyFailingAtAnyStepKeepsTheLocalFileAndAnswersLocal)
+{
+    // Outlives the game: the screens made while it is the menu's file access keep it.
+    CFaultFileIO faults;
+    SIdleMenu idle("copy-fault-player");
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    SConflict conflict(idle);
+    CPlayerProfileV1 *profile = conflict.bundle->m_pProfile;
+    CLogCapture log;
+    const std::string path = profile->GetFilePath();
+    const auto saveTo = [&](CBaseFileIO *files) {
+        profile->MarkDirty();
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        return profile->Save(files, nullptr);
+    };
+    const std::uint64_t local = profile->GetMedallions();
+    profile->AddMedallions(700, "test", false);
+    ASSERT_TRUE(saveTo(&faults));
+    const std::string cloud = faults.Contents(path);
+    profile->SpendMedallions(700, "test");
+    ASSERT_TRUE(saveTo(&faults));
+    const std::string localBytes = faults.Contents(path);
+    ASSERT_NE(cloud, localBytes);
+    // The menu and the screens it opens (which take its file access) read and adopt the copy through the faulty one.
+    conflict.WriteCloud(cloud, &faults);
+    CBaseFileIO *menuFiles = idle.menu->m_pFileIO;
+    idle.menu->m_pFileIO = &faults;
+
+    std::set<CFaultFileIO::eStep> stoppingKinds;
+    bool adopted = false;
+    for (int step = 1; step <= 80 && !adopted; ++step)
+    {
+        SCOPED_TRACE(step);
+        CSaveDataScreen *screen = conflict.Open();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(driver.Tap(CSaveDataScreen::kName, CSaveDataScreen::kUseCloud));
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kPopupFrames));
+        const std::size_t answered = conflict.answers.size();
+        faults.StartCounting();
+        faults.Arm(step, CFaultFileIO::eFault::Fail);
+        ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, CSaveDataScreen::kConfirmYes));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return conflict.answers.size() > answered; }, 60));
+        const bool reached = faults.StepCount() >= step;
+        const CFaultFileIO::eStep kind =
+            reached ? faults.Steps()[static_cast<std::size_t>(step - 1)].kind : CFaultFileIO::eStep::Open;
+        faults.Disarm();
+        ASSERT_EQ(conflict.answers.size(), answered + 1);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CSaveDataScreen::kName) == nullptr; }, 90));
+        if (conflict.answers.back() == 1)
+        {
+            EXPECT_TRUE(reached);
+            stoppingKinds.insert(kind);
+            EXPECT_EQ(faults.Contents(path), localBytes);
+            EXPECT_EQ(profile->GetMedallions(), local);
+            continue;
+        }
+        EXPECT_EQ(conflict.answers.back(), 2);
+        EXPECT_EQ(faults.Contents(path), cloud);
+        EXPECT_EQ(profile->GetMedallions(), local + 700);
+        adopted = !reached;
+        if (adopted)
+            break;
+        // The local file back as it was, for the next step.
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            CMainMenuScreen *menu = idle.run.Menu();
+            return menu != nullptr && menu->GetMenuState() == CMainMenuScreen::eIdle;
+        }));
+        {
+            std::unique_ptr<IFile, SFileCloser> file(faults.OpenFile(path, faults.m_documentPolicy, Write));
+            ASSERT_TRUE(file);
+            ASSERT_TRUE(file->WriteString(localBytes, IFile::Sync));
+        }
+        ASSERT_TRUE(profile->LoadFromCurrentDirectory(&faults, false));
+        ASSERT_EQ(profile->GetMedallions(), local);
+        idle.run.Menu()->m_pFileIO = &faults;
+    }
+    EXPECT_TRUE(adopted);
+    // Every kind of step the copy takes stopped it somewhere.
+    for (const CFaultFileIO::eStep kind : {CFaultFileIO::eStep::Open, CFaultFileIO::eStep::Write,
+                                           CFaultFileIO::eStep::Sync, CFaultFileIO::eStep::Rename,
+                                           CFaultFileIO::eStep::FolderSync})
+        EXPECT_EQ(stoppingKinds.count(kind), 1u) << static_cast<int>(kind);
+    CMainMenuScreen *menu = idle.run.Menu();
+    ASSERT_NE(menu, nullptr);
+    menu->m_pFileIO = menuFiles;
     ExpectNoMissingAssets(log);
 }
 
@@ -234,6 +419,21 @@ TEST(AccountSafetyLaunch, ACorruptCloudCopyCannotBeTakenAndClosingAnswersKeepLoc
     CBaseButton *useCloud = driver.FindButton(CSaveDataScreen::kName, CSaveDataScreen::kUseCloud);
     ASSERT_NE(useCloud, nullptr);
     EXPECT_TRUE(useCloud->IsDisabled());
+    // It looks it: greyed out against the live "USE" of the local copy, its label too.
+    CBaseButton *useLocal = driver.FindButton(CSaveDataScreen::kName, CSaveDataScreen::kUseLocal);
+    ASSERT_NE(useLocal, nullptr);
+    EXPECT_FALSE(useLocal->IsDisabled());
+    const auto *cloudFace = dynamic_cast<const CSprite *>(useCloud);
+    const auto *localFace = dynamic_cast<const CSprite *>(useLocal);
+    ASSERT_TRUE(cloudFace != nullptr && localFace != nullptr);
+    EXPECT_EQ(localFace->GetColour(CSprite::kAllCorners), CRGBA(255, 255, 255, 255));
+    EXPECT_LT(cloudFace->GetColour(CSprite::kAllCorners).r, 128);
+    EXPECT_LT(cloudFace->GetColour(CSprite::kAllCorners).a, 255);
+    const auto &texts = screen->GetNamedTexts();
+    ASSERT_EQ(texts.count("CloudUse"), 1u);
+    ASSERT_EQ(texts.count("LocalUse"), 1u);
+    EXPECT_EQ(texts.at("CloudUse")->GetColourTop(), cloudFace->GetColour(CSprite::kAllCorners));
+    EXPECT_FALSE(texts.at("LocalUse")->GetColourTop() == texts.at("CloudUse")->GetColourTop());
     Picture(driver, "save_conflict_corrupt.png");
     driver.Tap(CSaveDataScreen::kName, CSaveDataScreen::kUseCloud);
     driver.RunFrames(10);

@@ -42,6 +42,8 @@ constexpr float kConflictConfirmationPriority = -1.0f;
 constexpr std::int32_t kConflictDocumentLocation = 0;
 constexpr std::int32_t kConflictExternalLocation = 5;
 constexpr const char *kConflictPanelPrefix[] = {"Local", "Cloud"};
+const CRGBA kConflictButtonLive(255, 255, 255, 255);
+const CRGBA kConflictButtonDead(110, 110, 110, 160);
 
 void LogConflictEvent(const AnalyticsEventBuilder &event, int group)
 {
@@ -235,8 +237,7 @@ void CSaveDataScreen::BuildSavePanel(std::int32_t index)
         CTextObject *unreadable = AccountPopupParts::AddText(m_pFontManager, *panel, kConflictDateFont, "UNREADABLE",
                                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f, -18.0f);
         RegisterText(prefix + "Date", unreadable);
-        if (m_buttons[index] != nullptr)
-            m_buttons[index]->SetDisabled(true);
+        SetUseButtonEnabled(index, false);
         return;
     }
     const auto icon = [this, panel](const char *sprite, float x, float y) {
@@ -431,8 +432,7 @@ void CSaveDataScreen::AcceptLocalSave()
         m_spinners[0]->SetShown(true);
     if (m_buttons[0] != nullptr)
         m_buttons[0]->SetInvisibleAndDisabled();
-    if (m_buttons[1] != nullptr)
-        m_buttons[1]->SetDisabled(true);
+    SetUseButtonEnabled(1, false);
     Answer(QXConflictResolutionKeepLocal);
     LogConflictEvent(AnalyticsEventBuilder("manualConflict").AddAnalyticsString("save", "local"), eCategory_Global);
     CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
@@ -456,8 +456,21 @@ void CSaveDataScreen::HandleEvent(ProfileUploadCompleted *event, bool &)
         m_spinners[0]->SetShown(false);
     if (m_buttons[0] != nullptr)
         m_buttons[0]->SetVisibleAndEnabled();
-    if (m_buttons[1] != nullptr && m_summaries[1].valid)
-        m_buttons[1]->SetDisabled(false);
+    SetUseButtonEnabled(1, m_summaries[1].valid);
+}
+
+void CSaveDataScreen::SetUseButtonEnabled(std::int32_t index, bool enabled)
+{
+    CSpriteButton *button = m_buttons[index != 0 ? 1 : 0];
+    if (button == nullptr)
+        return;
+    button->SetDisabled(!enabled);
+    // A button that takes no taps is drawn greyed out, its label too.
+    const CRGBA &colour = enabled ? kConflictButtonLive : kConflictButtonDead;
+    button->SetColour(colour, CSprite::kAllCorners);
+    const auto label = GetNamedTexts().find(std::string(kConflictPanelPrefix[index != 0 ? 1 : 0]) + "Use");
+    if (label != GetNamedTexts().end() && label->second != nullptr)
+        label->second->SetColour(colour);
 }
 
 void CSaveDataScreen::LocalSaveComplete()

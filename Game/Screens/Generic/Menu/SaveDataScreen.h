@@ -98,6 +98,8 @@ private:
     // Answers the resolution unless it was answered.
     void Answer(QXConflictResolutionType resolution);
     void OpenConfirmation();
+    // Takes taps or not, and looks it.
+    void SetUseButtonEnabled(std::int32_t index, bool enabled);
     std::string CloudPath() const;
 
     // Under the content root, which owns it.

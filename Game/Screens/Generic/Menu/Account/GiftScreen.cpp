@@ -24,6 +24,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
+#include "Loc/Loc.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <boost/shared_ptr.hpp>
@@ -351,6 +352,7 @@ CBasePositionableObject *CGiftScreen::MakeIllustration(const std::string &kind, 
         if (badge.count == 0 || !NBadges::FillFromAward(badge, profile->m_levels.LeaderboardCountryCode, pointers))
             return nullptr;
         StartUsingAsset(CAssetBag::eAssetType_Font, kGiftBadgeFont);
+        StartUsingAsset(CAssetBag::eAssetType_Texture, NBadges::GetBadgeSheetName(BADGE_DISPLAY_LARGE));
         StartUsingAsset(CAssetBag::eAssetType_Texture, "championship_flags");
         const boost::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kGiftBadgeFont) : nullptr;
         CBasePositionableObject *display = NBadges::GetBadgeDisplayObj(
@@ -362,12 +364,18 @@ CBasePositionableObject *CGiftScreen::MakeIllustration(const std::string &kind, 
             return nullptr;
         }
         const long long count = badge.count;
+        // The badge's display name; its id when the texts lack one.
+        std::string name = pointers->m_pLoc != nullptr
+                               ? pointers->m_pLoc->GetText(NBadges::GetBadgeLocKey(badge.id, "DISPLAYNAME"))
+                               : std::string();
+        if (name.empty())
+            name = badge.id;
         char line[200];
         if (count >= 1)
-            std::snprintf(line, sizeof(line), "You got %i %s %s", static_cast<int>(count), badge.id.c_str(),
+            std::snprintf(line, sizeof(line), "You got %i %s %s", static_cast<int>(count), name.c_str(),
                           count > 1 ? "badges" : "badge");
         else
-            std::snprintf(line, sizeof(line), "%i %s %s", static_cast<int>(count), badge.id.c_str(),
+            std::snprintf(line, sizeof(line), "%i %s %s", static_cast<int>(count), name.c_str(),
                           count < -1 ? "badges" : "badge");
         text = line;
         return MakeGiftObjectDisplay(display, text);
