@@ -154,8 +154,10 @@ public:
     static void SetClipboardText(const std::string &text);
     static std::string GetClipboardText();
 
-    // Runs one frame and writes its picture as a PNG named fileName in the output folder (fileName itself
-    // without one); the full path, or empty when nothing could be drawn or written.
+    // Runs one frame, during which the render thread draws what the frame before it drew, and writes that
+    // picture as a PNG named fileName in the output folder (fileName itself without one): objects changed
+    // after the last frame ran show only after one more frame. The full path, or empty when nothing could be
+    // drawn or written.
     std::string SaveScreenshot(const std::string &fileName);
     // The folder where pictures go (made on first use): the defaults' output folder, else a temporary one.
     static std::string GetTestOutputFolder();

@@ -4,20 +4,34 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 
-// The geographic look-up of the loopback web API, "/utility/geoIP": every caller is in one country (SetCountry).
-// The own address is located when "ownIP" is true; each address of "ips" is located too. State is read and
-// changed under the API's lock.
+// The geographic look-ups of the loopback web API: every caller is in one country (SetCountry).
+// - "/utility/geoIP": the own address is located when "ownIP" is true; each address of "ips" is located too.
+// - "/utility/country": {"country":<code>,"inEU":<whether the code is a European Union member's>}.
+// State is read and changed under the API's lock.
 class CLoopbackGeoIP
 {
 public:
     static constexpr const char *kPath = "/utility/geoIP";
+    static constexpr const char *kCountryPath = "/utility/country";
 
     // Registers the handler on api, which must outlive this.
     explicit CLoopbackGeoIP(CLoopbackWebAPI &api) : m_api(api)
     {
         m_api.Handle(kPath, [this](const SWebAPICall &call) { return Locate(call); });
+        m_api.Handle(kCountryPath, [this](const SWebAPICall &) { return Country(); });
+    }
+
+    static bool IsInEU(const std::string &code)
+    {
+        static constexpr std::array<std::string_view, 27> kMembers {
+            "AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR", "GR", "HR", "HU",
+            "IE", "IT", "LT", "LU", "LV", "MT", "NL", "PL", "PT", "RO", "SE", "SI", "SK"};
+        return std::find(kMembers.begin(), kMembers.end(), code) != kMembers.end();
     }
 
     // Any text: a test may hand out a malformed code.
@@ -58,6 +72,16 @@ private:
         json_spirit::mObject answer;
         answer["geoIP"] = list;
         answer["licence"] = std::string();
+        SWebAPIReply reply;
+        reply.data = json_spirit::write(json_spirit::mValue(answer));
+        return reply;
+    }
+
+    SWebAPIReply Country() const
+    {
+        json_spirit::mObject answer;
+        answer["country"] = m_country;
+        answer["inEU"] = IsInEU(m_country);
         SWebAPIReply reply;
         reply.data = json_spirit::write(json_spirit::mValue(answer));
         return reply;

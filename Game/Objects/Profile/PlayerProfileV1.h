@@ -263,6 +263,9 @@ public:
     // The clan terms were accepted ("GuildTOC"): the clans button opens the clan list.
     bool HasAcceptedGuildTOC() const { return m_social.GuildTOC; }
     void SetAcceptedGuildTOC(bool accepted) { SetSwitch(m_social.GuildTOC, accepted); }
+    // The player may use the clan chat ("ChatEnabled"): set on entering clans by the age the player gave.
+    bool IsChatEnabled() const { return m_social.ChatEnabled; }
+    void SetChatEnabled(bool enabled) { SetSwitch(m_social.ChatEnabled, enabled); }
     // The tournaments the player is in ("ActiveTournamentID", "ActiveOpenTournamentID") and the inbox read mark.
     const std::string &GetActiveTournamentID() const { return m_social.ActiveTournamentID; }
     void SetActiveTournamentID(const std::string &id) { m_social.ActiveTournamentID = id; }

@@ -15,15 +15,18 @@
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include "Support/LogCapture.h"
+#include "Support/UI/ScreenshotPixel.h"
 #include "Support/WebAPI/SignedInSession.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ChatMessageDisplayLaunchDetail
 {
@@ -103,6 +106,14 @@ protected:
     }
     void TearDown() override { StoreSignedInSession(""); }
 
+    // A picture shows the last frame that ran before the call: the bubbles added since are drawn by one more
+    // frame first. Empty without graphics.
+    std::string SavePicture(const std::string &fileName)
+    {
+        m_driver.RunFrames(1);
+        return m_driver.SaveScreenshot(fileName);
+    }
+
     CChatMessageDisplay *Make(const CChatMessage &message) const
     {
         return new CChatMessageDisplay(message, m_bundle->m_pTextureManager, m_bundle->m_pFontManager);
@@ -177,7 +188,7 @@ TEST_F(ChatMessageDisplayLaunch, ColoursFollowTheTypeAndWhoWroteIt)
         top += 29.0f;
     }
     EXPECT_EQ(log.Count("Building chat message for NULL message type!"), 1u);
-    EXPECT_FALSE(m_driver.SaveScreenshot("chat_bubble_colours.png").empty() && m_driver.HasGraphics());
+    EXPECT_FALSE(SavePicture("chat_bubble_colours.png").empty() && m_driver.HasGraphics());
 }
 
 TEST_F(ChatMessageDisplayLaunch, TheHeaderShowsNameRankIconAndTimeByType)
@@ -223,7 +234,7 @@ TEST_F(ChatMessageDisplayLaunch, TheHeaderShowsNameRankIconAndTimeByType)
         EXPECT_EQ(bubble->GetText()->GetHorizontalAlignment(),
                   c.type == CChatMessage::eSystem ? SPRITE_ALIGNMENT_CENTRE : SPRITE_ALIGNMENT_LEFT);
     }
-    EXPECT_FALSE(m_driver.SaveScreenshot("chat_bubble_headers.png").empty() && m_driver.HasGraphics());
+    EXPECT_FALSE(SavePicture("chat_bubble_headers.png").empty() && m_driver.HasGraphics());
 }
 
 TEST_F(ChatMessageDisplayLaunch, ContentGrowsTheBubble)
@@ -266,17 +277,33 @@ TEST_F(ChatMessageDisplayLaunch, OneBubbleOfEachType)
     };
     float top = 6.0f;
     int index = 0;
+    std::vector<CChatMessageDisplay *> bubbles;
     for (const CChatMessage &message : messages)
     {
         CChatMessageDisplay *bubble = MakeFilled(message, 40.0f);
         m_screen->Add(bubble, "bubble" + std::to_string(index++), 10.0f, top);
         top += bubble->GetHeight() + 6.0f;
+        bubbles.push_back(bubble);
     }
     const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
     if (top > height)
         m_screen->Fit(height / top);
-    if (m_driver.HasGraphics())
+    const std::string picture = SavePicture("chat_bubbles.png");
+    if (!m_driver.HasGraphics())
+        return;
+    ASSERT_FALSE(picture.empty());
+    // Each bubble's fill shows on the picture just inside its right edge, level with its centre (the time and
+    // the replay card end further in).
+    for (CChatMessageDisplay *bubble : bubbles)
     {
-        EXPECT_FALSE(m_driver.SaveScreenshot("chat_bubbles.png").empty());
+        SCOPED_TRACE(bubble->GetNameText() != nullptr ? bubble->GetNameText()->GetText() : std::string("no name"));
+        const float scale = bubble->GetAccumulatedScale().x;
+        const CVec3 centre = bubble->GetWorldPosition();
+        const CVec2 inside(centre.x + (bubble->GetHalfWidth() - 2.0f) * scale, centre.y);
+        const std::array<int, 3> pixel = ScreenshotPixelAt(picture, inside);
+        const CRGBA fill = bubble->GetBody()->GetColour(0);
+        EXPECT_NEAR(pixel[0], fill.r, 3);
+        EXPECT_NEAR(pixel[1], fill.g, 3);
+        EXPECT_NEAR(pixel[2], fill.b, 3);
     }
 }

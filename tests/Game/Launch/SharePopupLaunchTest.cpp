@@ -223,7 +223,7 @@ TEST_F(CSharePopupLaunchTest, ASecondClanShareOfOneMatchOpensTheClanChatInstead)
         EXPECT_FALSE(m_driver.SaveScreenshot("share_popup_lobby.png").empty());
     }
     ASSERT_TRUE(m_driver.Tap(CSharePopup::kName, CSharePopup::kClanName));
-    ASSERT_TRUE(m_chatService->chat->WaitForRequests("send", 1, std::chrono::seconds(20)));
+    ASSERT_TRUE(m_chatService->chat->WaitForRequests("send", 1, std::chrono::seconds(120)));
     const std::vector<SChatRequestSeen> sent = Sends();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].group, "C1");

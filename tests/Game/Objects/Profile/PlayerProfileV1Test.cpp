@@ -212,6 +212,20 @@ TEST(PlayerProfileV1Requests, WinsAndLossesByGameType)
     EXPECT_EQ(profile.GetLosses(eGameType_Assault), 5u);
 }
 
+TEST(PlayerProfileV1Requests, TheClanTermsAndChatFlagsAreSetApartAndMarkTheProfileChanged)
+{
+    CPlayerProfileV1 profile(120.0);
+    EXPECT_FALSE(profile.IsChatEnabled());
+    profile.SetAcceptedGuildTOC(true);
+    profile.SetChatEnabled(false);
+    EXPECT_TRUE(profile.HasAcceptedGuildTOC());
+    EXPECT_FALSE(profile.IsChatEnabled());
+    EXPECT_TRUE(profile.IsDirty());
+    profile.SetChatEnabled(true);
+    EXPECT_TRUE(profile.m_social.ChatEnabled);
+    EXPECT_TRUE(profile.m_social.GuildTOC);
+}
+
 TEST(PlayerProfileV1Validity, AnInvalidProfileWritesAndUploadsNothing)
 {
     CTempFolderFileIO files;

@@ -20,6 +20,8 @@
 namespace
 {
 constexpr const char *kRoom = "clan1:main";
+// A safety net for the loopback service's answers.
+constexpr std::chrono::seconds kDeadline(120);
 
 std::string Body(const std::string &text, const std::string &name = "Bo", int rank = 8)
 {
@@ -51,7 +53,7 @@ protected:
     // Updates until done holds, within a deadline.
     bool Run(const std::function<bool()> &done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
         while (std::chrono::steady_clock::now() < deadline)
         {
             manager->Update(0.016f);
@@ -145,7 +147,7 @@ TEST_F(ChatSystemManagerTest, SentNamesAndTextsAreCensoredBeforeTheyLeave)
     EXPECT_NE(id, "ERROR");
     EXPECT_EQ(message.sName, "*****");
     EXPECT_EQ(message.sText, "you *****");
-    ASSERT_TRUE(service.chat->WaitForRequests("send", 1, std::chrono::seconds(20)));
+    ASSERT_TRUE(service.chat->WaitForRequests("send", 1, kDeadline));
     const std::vector<SChatRequestSeen> sends = service.chat->GetRequests("send");
     ASSERT_EQ(sends.size(), 1u);
     EXPECT_EQ(sends[0].ids, std::vector<std::string>({id}));

@@ -1,8 +1,10 @@
 #include "Networking/QXAPI/Modules/QXModuleIAPVerification.h"
 #include "Networking/QXAPI/Modules/QXModuleStorage.h"
 #include "Networking/QXAPI/Modules/QXModuleUser.h"
+#include "Networking/QXAPI/Modules/QXModuleUtility.h"
 
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
+#include "servers/WebAPI/LoopbackGeoIP.h"
 #include "servers/WebAPI/LoopbackLogin.h"
 #include "servers/WebAPI/LoopbackPayment.h"
 #include "servers/WebAPI/LoopbackPresence.h"
@@ -103,5 +105,31 @@ TEST_F(QXModuleGoldenLoopbackTest, GamestateCountsAndAnEmptySearchArriveWithoutE
     EXPECT_EQ(counts.gamestate.values, (std::map<std::string, uint64_t> {{"lobby", 12}, {"match", 3}}));
     EXPECT_FALSE(searched.error.has_value());
     EXPECT_TRUE(found.users.empty());
+}
+
+// The local servers' country answer: whether the caller's country is in the European Union.
+TEST_F(QXModuleGoldenLoopbackTest, TheCountryAnswerSaysWhetherTheCountryIsInTheEU)
+{
+    CLoopbackGeoIP geo(Api());
+    QXModuleUtility utility(&scheduler);
+    const struct
+    {
+        const char *code;
+        bool inEU;
+    } cases[] = {{"DE", true}, {"IE", true}, {"GB", false}, {"US", false}, {"de", false}, {"", false}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        geo.SetCountry(c.code);
+        SModuleOutcome outcome;
+        QXResponseUtilityCountry country;
+        country.inEU = !c.inEU;
+        utility.Country(Record(outcome, country));
+        ASSERT_TRUE(RunModulesUntil([&] { return outcome.calls > 0; }));
+        EXPECT_FALSE(outcome.error.has_value());
+        EXPECT_EQ(country.country, c.code);
+        EXPECT_EQ(country.inEU, c.inEU);
+    }
+    EXPECT_EQ(Api().GetCalls().back().path, CLoopbackGeoIP::kCountryPath);
 }
 }
