@@ -15,6 +15,7 @@
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
+#include "servers/WebAPI/LoopbackTournament.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ namespace Rules = TournamentScreenRules;
 
 constexpr const char *kOpenId = "alpha-open-1";
 constexpr const char *kSeasonId = "qx-season-alpha";
-constexpr const char *kOpenTournament = "alpha-open-1-t0";
-constexpr const char *kViewPath = "/tournament/season/open/view";
+// The loopback season names its one tournament after the open.
+constexpr const char *kOpenTournament = "alpha-open-1-1";
 
 // Counts the leave and forfeit results of one tournament.
 class CQuitWatcher : public CObserver<Tournament::LeaveTournamentResultEvent>,
@@ -59,7 +60,8 @@ public:
 };
 
 // The walk with the servers' alpha season in the game's season data, its badges in the tournament prize list,
-// and an open manager following the season's first open, whose view holds kOpenTournament in stage 0.
+// and an open manager following the season's first open, whose view (from the servers) holds kOpenTournament
+// in stage 0.
 struct SOpenWalk
 {
     STournamentWalk walk;
@@ -94,31 +96,13 @@ struct SOpenWalk
         // As the settings reader hands it to the bundle.
         Bundle()->m_pPrizeList = Tournament::Settings::prizes.get();
 
-        // The servers hold every view request: only the view the test gives arrives.
-        walk.idle.run.api->SetFault(kViewPath, eWebAPIFault::Held);
-        const std::size_t viewsBefore = ViewCalls();
+        // The servers' season: its view holds the open's one tournament in stage 0.
+        walk.idle.run.servers->GetTournament().AddSeason(kSeasonId, kOpenId, 64);
         manager = std::make_shared<CTournamentOpenManager>(Bundle());
         if (!manager->SetCurrentTournament(kOpenId))
             return false;
-        if (!walk.idle.run.RunUntil([&] { return ViewCalls() > viewsBefore; }))
-            return false;
-        auto *view = new Tournament::ViewOpenResultEvent();
-        view->m_success = true;
-        view->m_data.openId = kOpenId;
-        view->m_data.seasonId = kSeasonId;
-        Tournament::SOpenStageTournament entry;
-        entry.id = kOpenTournament;
-        view->m_data.stages = {{entry}};
-        walk.Events()->SendEvent(view);
-        return manager->IsViewLoaded() && manager->IsTournamentInOpen(kOpenTournament) &&
-               manager->GetCurrentOpen().stages.size() == 2u;
-    }
-    std::size_t ViewCalls()
-    {
-        std::size_t count = 0;
-        for (const SWebAPICall &call : walk.idle.run.api->GetCalls())
-            count += call.path == kViewPath ? 1 : 0;
-        return count;
+        return walk.idle.run.RunUntil([&] { return manager->IsViewLoaded(); }) &&
+               manager->IsTournamentInOpen(kOpenTournament) && manager->GetCurrentOpen().stages.size() == 2u;
     }
     // An eight-player tournament of the open's first stage that the player is in.
     static Tournament::STournamentData OpenRecord(bool bracket)
