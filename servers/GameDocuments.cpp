@@ -22,8 +22,8 @@ const char *const kBranch = "main";
 // - shop_settings: the tower shop's order of towers.
 // - leaderboard_settings: present and empty: the weekly leaderboard with its default template and no start
 //   delay. guildSettings: present and empty: no clan feature is served yet, so the game sees none.
-//   tournament_settings: tournaments and their creation on; the one identity whose channel
-//   messages may carry relay results and administrator actions is the local servers' own.
+//   tournament_settings: tournaments and their creation on, for every player (not only club members); the one
+//   identity whose channel messages may carry relay results and administrator actions is the local servers' own.
 // - replay_settings: the replay browser on (the servers list recorded matches).
 const char *const kSettings = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
@@ -88,7 +88,8 @@ const char *const kSettings = R"({"settings":{"settings":{
   "shop_settings":{"towerShopOrder":["RodaReraru","ZadiDaviv","SniperRaziri","DiscThrower","DuruvRaziri","VedeVorir",
     "IceTower","GooSprayer","SuperRaziri","RaziriApprentice","RapidDarter","ZoziRavud","RaziriFarmer","DavoZovere"]},
   "leaderboard_settings":{},
-  "tournament_settings":{"enabled":true,"creation_enabled":true,"service_senders":["local-tournament-service"]},
+  "tournament_settings":{"enabled":true,"creation_enabled":true,"creation_club_only":false,
+    "service_senders":["local-tournament-service"]},
   "guildSettings":{},
   "replay_settings":{"frontend_enabled":true}
 },"versions":{}}})";

@@ -7,6 +7,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
@@ -174,6 +175,33 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
     open.walk.Screenshot("tournament_open_page_panel.png");
     ASSERT_TRUE(open.walk.Tap(CTournamentScreen::kName, "Back"));
     ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return open.walk.Screen() == nullptr; }));
+
+    // The service's open manager following the open: a hub opened now puts "TAVROCK OPEN" with its status line
+    // first, its title and line on the screen's centre.
+    ASSERT_NE(open.Bundle()->m_pOpenTournamentManager, nullptr);
+    ASSERT_TRUE(open.Bundle()->m_pOpenTournamentManager->SetCurrentTournament(kOpenId));
+    auto *hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
+        hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    ASSERT_TRUE(open.walk.Tap(CTournamentsMenuScreen::kName, "Back"));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
+        auto *social = dynamic_cast<CSocialPlayScreen *>(open.walk.Driver().FindScreen(CSocialPlayScreen::kName));
+        return social != nullptr && social->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    ASSERT_TRUE(open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
+        hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    ASSERT_EQ(hub->GetSlides().Get().size(), 4u);
+    auto *first = dynamic_cast<CBaseButton *>(hub->GetSlides().Get()[0].button);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), "QXOpen");
+    EXPECT_EQ(open.walk.Driver().ReadText(CTournamentsMenuScreen::kName, "QXOpen"), "TAVROCK OPEN");
+    EXPECT_NE(hub->GetOpenInfoText(), nullptr);
+    open.walk.Screenshot("tournaments_hub_open.png");
 
     screen = open.walk.OpenFromHub("regular-one", -1.0f);
     ASSERT_NE(screen, nullptr);

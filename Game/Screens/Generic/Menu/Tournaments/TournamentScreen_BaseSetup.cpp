@@ -949,9 +949,6 @@ void CTournamentScreen_BaseSetup::OpenInfoPopup(const std::string &name)
     if (name == "ClubRulesInfo")
     {
         data->width = 400.0f;
-        // The rows' places are taken from the panel's centre; the popup hangs its content below the title
-        // block (40 units), from the panel's top.
-        content->SetPosition(0.0f, info->height / 2.0f - 40.0f);
         const std::vector<SIconSegment> segments = ParseIconSegments(m_pLoc->GetText(info->text));
         const float n = static_cast<float>(segments.size());
         for (std::size_t k = 0; k < segments.size(); ++k)
@@ -980,11 +977,19 @@ void CTournamentScreen_BaseSetup::OpenInfoPopup(const std::string &name)
         text->SetWrapWidth(true, 270.0f);
         content->AddChild(text);
     }
+    CBasePositionableObject *body = content.get();
     data->content = std::move(content);
     CZorbsBaseScreen *popup =
         GetScreenForParadigm(TournamentRuleInfoPopup::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-    if (popup != nullptr)
-        m_pParent->AddScreen(popup, data.get(), 0, CTournamentScreen::kRulePopupPriority);
+    if (popup == nullptr)
+        return;
+    const float height = data->height;
+    m_pParent->AddScreen(popup, data.get(), 0, CTournamentScreen::kRulePopupPriority);
+    // The club rules' places are taken from the panel's centre; the popup hangs its content below its title
+    // block, from the panel's top.
+    if (auto *shown = dynamic_cast<TournamentRuleInfoPopup *>(popup); shown != nullptr && name == "ClubRulesInfo" &&
+                                                                      shown->GetContentHolder() != nullptr)
+        body->SetPosition(0.0f, height / 2.0f - shown->GetTitleBlockHeight());
 }
 
 void CTournamentScreen_BaseSetup::OpenAlert(std::uint32_t title, std::uint32_t message)
