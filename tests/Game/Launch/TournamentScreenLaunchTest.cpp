@@ -167,11 +167,7 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
 
     // Back to the social play page, the menu, and in again: MY TOURNAMENT in place of join and create opens it,
     // loading first (back does nothing meanwhile).
-    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "Back"));
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
-        auto *social = dynamic_cast<CSocialPlayScreen *>(driver.FindScreen(CSocialPlayScreen::kName));
-        return social != nullptr && social->GetPageState() == CMenuSlidingPage::ePageIdle;
-    }));
+    ASSERT_TRUE(walk.HubBack());
     ASSERT_TRUE(walk.Tap(CSocialPlayScreen::kName, "Back"));
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
     opened = walk.OpenHub();
@@ -262,11 +258,7 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
         auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
         return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
     }));
-    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "Back"));
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
-        auto *social = dynamic_cast<CSocialPlayScreen *>(driver.FindScreen(CSocialPlayScreen::kName));
-        return social != nullptr && social->GetPageState() == CMenuSlidingPage::ePageIdle;
-    }));
+    ASSERT_TRUE(walk.HubBack());
     ASSERT_TRUE(walk.Tap(CSocialPlayScreen::kName, "Back"));
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
     walk.Screenshot("tournament_back_to_menu.png");

@@ -185,11 +185,7 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
         hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
         return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
     }));
-    ASSERT_TRUE(open.walk.Tap(CTournamentsMenuScreen::kName, "Back"));
-    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
-        auto *social = dynamic_cast<CSocialPlayScreen *>(open.walk.Driver().FindScreen(CSocialPlayScreen::kName));
-        return social != nullptr && social->GetPageState() == CMenuSlidingPage::ePageIdle;
-    }));
+    ASSERT_TRUE(open.walk.HubBack());
     ASSERT_TRUE(open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"));
     ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
         hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
