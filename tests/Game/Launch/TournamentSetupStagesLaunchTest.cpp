@@ -637,9 +637,9 @@ TEST(TournamentSetupStagesLaunch, TheSettingsStageStoresWhatTheRowsShow)
     explanation.text = shipped;
 }
 
-// Fewer maps than rounds: a pool of one map for eight players, and an empty pool (the tournaments' rooms list
-// only a map no build ships), give the alert once, with forward hidden and randomise disabled; the empty pool
-// shows no thumbnail; nothing crashes.
+// Fewer maps than rounds: a pool of one map for four players (two rounds), and an empty pool for eight (the
+// tournaments' rooms list only a map no build ships), give the alert once, with forward hidden and randomise
+// disabled; the empty pool shows no thumbnail; nothing crashes.
 TEST(TournamentSetupStagesLaunch, AShortMapPoolAlertsAndLeavesNoWayForward)
 {
     const std::string fourMaps = R"("SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"])";
@@ -648,9 +648,11 @@ TEST(TournamentSetupStagesLaunch, AShortMapPoolAlertsAndLeavesNoWayForward)
         const char *label;
         const char *list;
         std::size_t pool;
+        const char *players;
+        std::size_t rounds;
     };
-    for (const SCase entry : {SCase {"one map", R"("SelectableTrackList":["Canyon"])", 1},
-                              SCase {"no map", R"("SelectableTrackList":["NoSuchMap"])", 0}})
+    for (const SCase entry : {SCase {"one map", R"("SelectableTrackList":["Canyon"])", 1, "4", 2},
+                              SCase {"no map", R"("SelectableTrackList":["NoSuchMap"])", 0, "8", 3}})
     {
         SCOPED_TRACE(entry.label);
         SSetupWalk setup;
@@ -658,6 +660,7 @@ TEST(TournamentSetupStagesLaunch, AShortMapPoolAlertsAndLeavesNoWayForward)
         for (std::size_t at = settings.find(fourMaps); at != std::string::npos; at = settings.find(fourMaps))
             settings.replace(at, fourMaps.size(), entry.list);
         ASSERT_TRUE(setup.Reach());
+        ASSERT_TRUE(setup.TapOption(setup.Current()->GetPlayersRadio(), entry.players));
         ASSERT_TRUE(setup.Forward());
         Page *page = setup.Idle(Tournament::eSetupStage_MapSelect);
         ASSERT_NE(page, nullptr);
@@ -671,7 +674,7 @@ TEST(TournamentSetupStagesLaunch, AShortMapPoolAlertsAndLeavesNoWayForward)
         EXPECT_EQ(page->GetRules().maps.size(), entry.pool);
         EXPECT_FALSE(setup.screen->GetForwardButton()->IsShown());
         EXPECT_TRUE(setup.Driver().FindButton(Rules::kSetupPage, "random_maps")->IsDisabled());
-        ASSERT_EQ(page->GetRoundThumbnails().size(), 3u);
+        ASSERT_EQ(page->GetRoundThumbnails().size(), entry.rounds);
         for (const CSprite *thumb : page->GetRoundThumbnails())
             EXPECT_EQ(thumb->GetSpriteInfo() == nullptr, entry.pool == 0);
         // Randomise and the arrows change nothing and open no second alert; back still leads to the settings.
