@@ -16,11 +16,14 @@ const char *const kBranch = "main";
 //   (hidden: a tournament match copies its mode's room into "Current_Tournament"; the set-up of a new tournament
 //   draws its maps from the shipped maps "Current_Tournament" lists, two dry and two with water; the mode rooms
 //   list the same, as the set-up copies its game's mode room into "Current_Tournament" first).
+// - ruleSets, gameRules: the club rules a tournament's creator may tick (each a rule set of one rule, the rules
+//   objects their rules name), and one rule set for each pair, three and all four of the rules that combine
+//   (not the two random ones).
 // - shop_settings: the tower shop's order of towers.
 // - leaderboard_settings: present and empty: the weekly leaderboard with its default template and no start
 //   delay. guildSettings: present and empty: no clan feature is served yet, so the game sees none.
-//   tournament_settings: tournaments and their creation on; the one identity whose channel
-//   messages may carry relay results and administrator actions is the local servers' own.
+//   tournament_settings: tournaments and their creation on, for every player (not only club members); the one
+//   identity whose channel messages may carry relay results and administrator actions is the local servers' own.
 // - replay_settings: the replay browser on (the servers list recorded matches).
 const char *const kSettings = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
@@ -55,10 +58,38 @@ const char *const kSettings = R"({"settings":{"settings":{
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
      "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}}
   ],
+  "ruleSets":[
+    {"name":"Speed","version":"1.0","rules":["Speed"],"UI":{"DisplayName":"Speed","DisplayInfo":"Zorbs move faster","DisplayIcon":"rulesIcon_Speed"}},
+    {"name":"Vovurez","version":"1.0","rules":["Vovurez"],"UI":{"DisplayName":"Vovurez","DisplayInfo":"Towers cost less","DisplayIcon":"rulesIcon_Vovurez"}},
+    {"name":"RandomTrio","version":"1.0","rules":["RandomTrio"],"UI":{"DisplayName":"Random Trio","DisplayInfo":"Each round sends mixed Zorbs","DisplayIcon":"rulesIcon_RandomTrio"}},
+    {"name":"MegaBoosts","version":"1.0","rules":["MegaBoosts"],"UI":{"DisplayName":"Mega Boosts","DisplayInfo":"Income grows faster","DisplayIcon":"rulesIcon_MegaBoosts"}},
+    {"name":"PlayWithFire","version":"1.0","rules":["PlayWithFire"],"UI":{"DisplayName":"Play With Fire","DisplayInfo":"Half the starting money","DisplayIcon":"rulesIcon_PlayWithFire"}},
+    {"name":"RandomCards","version":"1.0","rules":["RandomCards"],"UI":{"DisplayName":"Random Cards","DisplayInfo":"Cards come in a mixed order","DisplayIcon":"rulesIcon_RandomTrio"}},
+    {"name":"Club_Speed_Vovurez","version":"1.0","rules":["Speed","Vovurez"],"UI":{"DisplayName":"Speed + Vovurez","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_Speed"}},
+    {"name":"Club_Speed_MegaBoosts","version":"1.0","rules":["Speed","MegaBoosts"],"UI":{"DisplayName":"Speed + Mega Boosts","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_Speed"}},
+    {"name":"Club_Speed_PlayWithFire","version":"1.0","rules":["Speed","PlayWithFire"],"UI":{"DisplayName":"Speed + Play With Fire","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_Speed"}},
+    {"name":"Club_Vovurez_MegaBoosts","version":"1.0","rules":["Vovurez","MegaBoosts"],"UI":{"DisplayName":"Vovurez + Mega Boosts","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_Vovurez"}},
+    {"name":"Club_Vovurez_PlayWithFire","version":"1.0","rules":["Vovurez","PlayWithFire"],"UI":{"DisplayName":"Vovurez + Play With Fire","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_Vovurez"}},
+    {"name":"Club_MegaBoosts_PlayWithFire","version":"1.0","rules":["MegaBoosts","PlayWithFire"],"UI":{"DisplayName":"Mega Boosts + Play With Fire","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_MegaBoosts"}},
+    {"name":"Club_Speed_Vovurez_MegaBoosts","version":"1.0","rules":["Speed","Vovurez","MegaBoosts"],"UI":{"DisplayName":"Speed + Vovurez + Mega Boosts","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_Speed"}},
+    {"name":"Club_Speed_Vovurez_PlayWithFire","version":"1.0","rules":["Speed","Vovurez","PlayWithFire"],"UI":{"DisplayName":"Speed + Vovurez + Play With Fire","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_Speed"}},
+    {"name":"Club_Speed_MegaBoosts_PlayWithFire","version":"1.0","rules":["Speed","MegaBoosts","PlayWithFire"],"UI":{"DisplayName":"Speed + Mega Boosts + Play With Fire","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_Speed"}},
+    {"name":"Club_Vovurez_MegaBoosts_PlayWithFire","version":"1.0","rules":["Vovurez","MegaBoosts","PlayWithFire"],"UI":{"DisplayName":"Vovurez + Mega Boosts + Play With Fire","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_Vovurez"}},
+    {"name":"Club_Speed_Vovurez_MegaBoosts_PlayWithFire","version":"1.0","rules":["Speed","Vovurez","MegaBoosts","PlayWithFire"],"UI":{"DisplayName":"Speed + Vovurez + Mega Boosts + Play With Fire","DisplayInfo":"Club rules","DisplayIcon":"rulesIcon_Speed"}}
+  ],
+  "gameRules":[
+    {"name":"Speed","rules":{"Rules":{"SpeedModifier":1.5}}},
+    {"name":"Vovurez","rules":{"Rules":{"PriceModifier":0.8}}},
+    {"name":"RandomTrio","rules":{"Rules":{"ZorbUnlockRoundMultiplier":0.5}}},
+    {"name":"MegaBoosts","rules":{"Rules":{"GiveCashAmountModifier":1.5}}},
+    {"name":"PlayWithFire","rules":{"Setup":{"MoneyModifier":0.5}}},
+    {"name":"RandomCards","rules":{"Rules":{"ZorbUnlockRoundMultiplier":0.5}}}
+  ],
   "shop_settings":{"towerShopOrder":["RodaReraru","ZadiDaviv","SniperRaziri","DiscThrower","DuruvRaziri","VedeVorir",
     "IceTower","GooSprayer","SuperRaziri","RaziriApprentice","RapidDarter","ZoziRavud","RaziriFarmer","DavoZovere"]},
   "leaderboard_settings":{},
-  "tournament_settings":{"enabled":true,"creation_enabled":true,"service_senders":["local-tournament-service"]},
+  "tournament_settings":{"enabled":true,"creation_enabled":true,"creation_club_only":false,
+    "service_senders":["local-tournament-service"]},
   "guildSettings":{},
   "replay_settings":{"frontend_enabled":true}
 },"versions":{}}})";

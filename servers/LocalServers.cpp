@@ -17,6 +17,7 @@
 #include "servers/WebAPI/LoopbackPubSub.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackStorage.h"
+#include "servers/WebAPI/LoopbackTournament.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/Checksum/Digest.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -173,6 +174,8 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_leaderboard = std::make_unique<CLoopbackLeaderboard>(*m_api);
     m_leaderboard->SetClock([this] { return m_serverTimeMS.load(); });
     m_geoIP = std::make_unique<CLoopbackGeoIP>(*m_api);
+    // The open tournaments' join, leave and view, beside the tournaments' records and channels.
+    m_tournament = std::make_unique<CLoopbackTournament>(*m_api);
     AddRecordedMatches(WallClockMS());
     m_liveMatches = std::make_unique<CLiveMatchIndex>();
 
@@ -185,6 +188,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_searchStore->SetSessionResolver(userOf);
     m_pubSub->SetSessionResolver(userOf);
     m_leaderboard->SetSessionResolver(userOf);
+    m_tournament->SetSessionResolver(userOf);
     CLoopbackGuild *guild = m_guild.get();
     m_pubSub->SetClanMembership([guild](const std::string &user) { return guild->IsClanMemberLocked(user); });
     m_matchmaker->SetProviderOwnership([login](const std::string &session, const std::string &id)

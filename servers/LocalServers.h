@@ -18,6 +18,7 @@ class CLoopbackPubSub;
 class CLoopbackRelay;
 class CLoopbackSearchStore;
 class CLoopbackStorage;
+class CLoopbackTournament;
 class CLoopbackWebAPI;
 class CServerDatabase;
 
@@ -32,7 +33,7 @@ struct SLocalServersOptions
 
 // The local servers as the game meets them: the web API over TLS on 127.0.0.1 with every service the game
 // calls during start-up, menus and matches (sign-in, presence, the settings documents, storage, bank, clans,
-// the search store, pub/sub channels, matchmaking, the weekly leaderboards and the geographic look-up, the server
+// the search store, pub/sub channels, the open tournaments' seasons, matchmaking, the weekly leaderboards and the geographic look-up, the server
 // clock) and the relay in match-room mode. The program (servers/loopback_servers) and
 // the tests run the same composition.
 class CLocalServers
@@ -86,6 +87,7 @@ public:
     CLoopbackPubSub &GetPubSub() { return *m_pubSub; }
     CLoopbackLeaderboard &GetLeaderboard() { return *m_leaderboard; }
     CLoopbackGeoIP &GetGeoIP() { return *m_geoIP; }
+    CLoopbackTournament &GetTournament() { return *m_tournament; }
 
 private:
     void RefreshControlState();
@@ -107,6 +109,7 @@ private:
     std::unique_ptr<CLoopbackPubSub> m_pubSub;
     std::unique_ptr<CLoopbackLeaderboard> m_leaderboard;
     std::unique_ptr<CLoopbackGeoIP> m_geoIP;
+    std::unique_ptr<CLoopbackTournament> m_tournament;
     std::unique_ptr<CLiveMatchIndex> m_liveMatches;
     std::unique_ptr<CLoopbackRelay> m_relay;
     // Read by the control path's handler under the API's lock.

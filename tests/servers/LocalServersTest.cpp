@@ -15,6 +15,7 @@
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackStorage.h"
+#include "servers/WebAPI/LoopbackTournament.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include "Support/TempFolder.h"
@@ -237,6 +238,30 @@ TEST_F(LocalServersTest, TheSearchStoreKeepsAndFindsTournamentRecords)
     EXPECT_EQ(record["likes"].get_int64(), 1);
     EXPECT_EQ(record["startAt"].get_int64(), 5);
     EXPECT_EQ(Call("/utility/ss/search", R"({"index":"other","query":""})").errorType, "ERR_INVALID_INPUT");
+}
+
+// The shipped composition answers the open tournaments' calls: a session's player joins a season's open, finds
+// itself in the open's view and leaves; an unknown open views as not loaded; no session is refused.
+TEST_F(LocalServersTest, TheOpenTournamentsJoinViewAndLeave)
+{
+    SAnswer refused = Call("/tournament/season/open/view", R"({"seasonID":"S1","openID":"O1"})");
+    EXPECT_EQ(refused.errorType, "ERR_NOT_LOGGED_IN");
+    m_servers->GetTournament().AddSession("", "player-1");
+    m_servers->GetTournament().AddSeason("S1", "O1", 64);
+    EXPECT_TRUE(Call("/tournament/season/open/join", R"({"seasonID":"S1","openID":"O1"})").data["success"].get_bool());
+    SAnswer view = Call("/tournament/season/open/view", R"({"seasonID":"S1","openID":"O1"})");
+    ASSERT_EQ(view.errorType, "");
+    json_spirit::mObject &open = view.data["open"].get_obj();
+    EXPECT_TRUE(open["loaded"].get_bool());
+    ASSERT_EQ(open["players"].get_array().size(), 1u);
+    EXPECT_EQ(open["players"].get_array()[0].get_obj()["userID"].get_str(), "player-1");
+    EXPECT_EQ(open["stages"].get_array()[0].get_array()[0].get_obj()["id"].get_str(), "O1-1");
+    EXPECT_EQ(Call("/tournament/season/open/leave", R"({"seasonID":"S1","openID":"O1"})").data["currentState"].get_str(),
+              "left");
+    EXPECT_FALSE(Call("/tournament/season/open/view", R"({"seasonID":"S1","openID":"O2"})")
+                     .data["open"]
+                     .get_obj()["loaded"]
+                     .get_bool());
 }
 
 // The weekly leaderboard follows the servers' clock: the week number of the server time fills the template, with

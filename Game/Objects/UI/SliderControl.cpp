@@ -27,6 +27,8 @@ CSliderControl::CSliderControl(CInput *input, const CVec2 &position, SSpriteInfo
     SetHitGeometry(new AABoundingBox2D(CVec2(-halfWidth, -halfHeight), CVec2(halfWidth, halfHeight)));
     AddDelegate({kAllTouches, eButtonEvent_Pressed, this});
     AddDelegate({kAllTouches, eButtonEvent_MovedInside, this});
+    // The touch that pressed the slider keeps moving the knob after it leaves the touch area.
+    AddDelegate({kAllTouches, eButtonEvent_MovedOutside, this});
     m_Knob = new CSprite(knob);
     // Owned by the slider, so that deleting it directly or through the tree deletes the knob once.
     m_Knob->SetOwnedByTree(false);
@@ -86,6 +88,14 @@ void CSliderControl::WriteLabel()
 void CSliderControl::ButtonPressed(CBaseButton *button, SButtonCB &info)
 {
     if (button != this || info.touch == nullptr)
+        return;
+    if (info.event == eButtonEvent_Pressed)
+    {
+        m_DragTouch = info.touch->index;
+        m_DragStart = info.touch->start;
+    }
+    else if (info.event == eButtonEvent_MovedOutside &&
+             (info.touch->index != m_DragTouch || info.touch->start != m_DragStart))
         return;
     const float width = UsableWidth();
     if (width <= 0.0f)

@@ -12,7 +12,7 @@ class CTextObject;
 struct SSpriteInfo;
 
 // A horizontal slider with evenly spaced steps: the track is the control's own sprite, the knob a child of it
-// that jumps to the step nearest a touch or drag. It is its own delegate: whoever owns it calls its
+// that jumps to the step nearest a touch or drag (a drag that began on the slider is followed past its ends). It is its own delegate: whoever owns it calls its
 // ProcessButtons each frame (or registers it with a delegate that processes it). Users read GetValue when they
 // need it; the slider sends nothing. Main thread only.
 class CSliderControl : public CSpriteButton, public IButtonDelegate
@@ -48,4 +48,7 @@ private:
     float m_Max = 1.0f;
     std::uint32_t m_Steps = 11;
     std::uint32_t m_Index = 0;
+    // The touch that last pressed the slider (its slot and start), followed outside the touch area.
+    std::int32_t m_DragTouch = -1;
+    CVec2 m_DragStart;
 };

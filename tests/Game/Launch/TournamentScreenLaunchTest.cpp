@@ -77,8 +77,24 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     CUIDriver &driver = walk.Driver();
 
     // CREATE TOURNAMENT: the set-up page at once, no loading layer, the back button shown by the page.
-    ASSERT_NE(walk.OpenHub(), nullptr);
+    CTournamentsMenuScreen *opened = walk.OpenHub();
+    ASSERT_NE(opened, nullptr);
     walk.Screenshot("tournaments_hub.png");
+    // No tournament and no open followed: join, create and view, alternating left and right of the centre,
+    // their titles at most 160 wide.
+    const std::pair<const char *, const char *> titles[] = {
+        {"JoinTournament", "JOIN TOURNAMENT"}, {"CreateTournament", "CREATE TOURNAMENT"}, {"ViewTournaments", "VIEW TOURNAMENTS"}};
+    ASSERT_EQ(opened->GetSlides().Get().size(), 3u);
+    const float half = static_cast<float>(MenuSubScreenParts::ScreenWidth() / 2);
+    for (std::size_t k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(driver.ReadText(CTournamentsMenuScreen::kName, titles[k].first), titles[k].second);
+        EXPECT_FLOAT_EQ(opened->GetSlides().Get()[k].button->GetPosition().x, half + (k % 2 == 0 ? -25.0f : 25.0f)) << k;
+        CTextObject *title = opened->FindText(titles[k].first);
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(title->GetScaledWidth(), CTournamentsMenuScreen::kTitleWidth + 0.01f) << k;
+    }
+    EXPECT_EQ(opened->GetOpenInfoText(), nullptr);
     ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "CreateTournament"));
     CTournamentScreen *screen = walk.WaitForPage(Rules::kSetupPage);
     ASSERT_NE(screen, nullptr);
@@ -149,10 +165,17 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     ASSERT_FALSE(id.empty());
     created.Unsubscribe(walk.Events());
 
-    // Back to the menu and in again: MY TOURNAMENT opens it, loading first (back does nothing meanwhile).
-    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "Back"));
+    // Back to the social play page, the menu, and in again: MY TOURNAMENT in place of join and create opens it,
+    // loading first (back does nothing meanwhile).
+    ASSERT_TRUE(walk.HubBack());
+    ASSERT_TRUE(walk.Tap(CSocialPlayScreen::kName, "Back"));
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
-    ASSERT_NE(walk.OpenHub(), nullptr);
+    opened = walk.OpenHub();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(opened->GetSlides().Get().size(), 2u);
+    EXPECT_EQ(driver.ReadText(CTournamentsMenuScreen::kName, "CurrentTournament"), "MY TOURNAMENT");
+    EXPECT_EQ(driver.FindButton(CTournamentsMenuScreen::kName, "JoinTournament"), nullptr);
+    walk.Screenshot("tournaments_hub_my_tournament.png");
     ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "CurrentTournament"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.Screen() != nullptr; }));
     screen = walk.Screen();
@@ -235,7 +258,8 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
         auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
         return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
     }));
-    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "Back"));
+    ASSERT_TRUE(walk.HubBack());
+    ASSERT_TRUE(walk.Tap(CSocialPlayScreen::kName, "Back"));
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
     walk.Screenshot("tournament_back_to_menu.png");
 

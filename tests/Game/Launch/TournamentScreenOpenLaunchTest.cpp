@@ -7,6 +7,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
@@ -15,6 +16,7 @@
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
+#include "servers/WebAPI/LoopbackTournament.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,8 @@ namespace Rules = TournamentScreenRules;
 
 constexpr const char *kOpenId = "alpha-open-1";
 constexpr const char *kSeasonId = "qx-season-alpha";
-constexpr const char *kOpenTournament = "alpha-open-1-t0";
-constexpr const char *kViewPath = "/tournament/season/open/view";
+// The loopback season names its one tournament after the open.
+constexpr const char *kOpenTournament = "alpha-open-1-1";
 
 // Counts the leave and forfeit results of one tournament.
 class CQuitWatcher : public CObserver<Tournament::LeaveTournamentResultEvent>,
@@ -59,7 +61,8 @@ public:
 };
 
 // The walk with the servers' alpha season in the game's season data, its badges in the tournament prize list,
-// and an open manager following the season's first open, whose view holds kOpenTournament in stage 0.
+// and an open manager following the season's first open, whose view (from the servers) holds kOpenTournament
+// in stage 0.
 struct SOpenWalk
 {
     STournamentWalk walk;
@@ -94,31 +97,13 @@ struct SOpenWalk
         // As the settings reader hands it to the bundle.
         Bundle()->m_pPrizeList = Tournament::Settings::prizes.get();
 
-        // The servers hold every view request: only the view the test gives arrives.
-        walk.idle.run.api->SetFault(kViewPath, eWebAPIFault::Held);
-        const std::size_t viewsBefore = ViewCalls();
+        // The servers' season: its view holds the open's one tournament in stage 0.
+        walk.idle.run.servers->GetTournament().AddSeason(kSeasonId, kOpenId, 64);
         manager = std::make_shared<CTournamentOpenManager>(Bundle());
         if (!manager->SetCurrentTournament(kOpenId))
             return false;
-        if (!walk.idle.run.RunUntil([&] { return ViewCalls() > viewsBefore; }))
-            return false;
-        auto *view = new Tournament::ViewOpenResultEvent();
-        view->m_success = true;
-        view->m_data.openId = kOpenId;
-        view->m_data.seasonId = kSeasonId;
-        Tournament::SOpenStageTournament entry;
-        entry.id = kOpenTournament;
-        view->m_data.stages = {{entry}};
-        walk.Events()->SendEvent(view);
-        return manager->IsViewLoaded() && manager->IsTournamentInOpen(kOpenTournament) &&
-               manager->GetCurrentOpen().stages.size() == 2u;
-    }
-    std::size_t ViewCalls()
-    {
-        std::size_t count = 0;
-        for (const SWebAPICall &call : walk.idle.run.api->GetCalls())
-            count += call.path == kViewPath ? 1 : 0;
-        return count;
+        return walk.idle.run.RunUntil([&] { return manager->IsViewLoaded(); }) &&
+               manager->IsTournamentInOpen(kOpenTournament) && manager->GetCurrentOpen().stages.size() == 2u;
     }
     // An eight-player tournament of the open's first stage that the player is in.
     static Tournament::STournamentData OpenRecord(bool bracket)
@@ -190,6 +175,29 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
     open.walk.Screenshot("tournament_open_page_panel.png");
     ASSERT_TRUE(open.walk.Tap(CTournamentScreen::kName, "Back"));
     ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return open.walk.Screen() == nullptr; }));
+
+    // The service's open manager following the open: a hub opened now puts "TAVROCK OPEN" with its status line
+    // first, its title and line on the screen's centre.
+    ASSERT_NE(open.Bundle()->m_pOpenTournamentManager, nullptr);
+    ASSERT_TRUE(open.Bundle()->m_pOpenTournamentManager->SetCurrentTournament(kOpenId));
+    auto *hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
+        hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    ASSERT_TRUE(open.walk.HubBack());
+    ASSERT_TRUE(open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
+        hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    ASSERT_EQ(hub->GetSlides().Get().size(), 4u);
+    auto *first = dynamic_cast<CBaseButton *>(hub->GetSlides().Get()[0].button);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), "QXOpen");
+    EXPECT_EQ(open.walk.Driver().ReadText(CTournamentsMenuScreen::kName, "QXOpen"), "TAVROCK OPEN");
+    EXPECT_NE(hub->GetOpenInfoText(), nullptr);
+    open.walk.Screenshot("tournaments_hub_open.png");
 
     screen = open.walk.OpenFromHub("regular-one", -1.0f);
     ASSERT_NE(screen, nullptr);

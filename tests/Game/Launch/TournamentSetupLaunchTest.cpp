@@ -227,7 +227,8 @@ TEST(TournamentSetupLaunch, TheTournamentsRoomOffersShippedMapsWithAndWithoutWat
     EXPECT_EQ(dry, 2);
 }
 
-// Tournament creation switched off in the settings: the hub answers CREATE TOURNAMENT with an alert; a tournament
+// Tournament creation switched off in the settings: the hub answers CREATE TOURNAMENT with an alert; on, but for
+// club members only, with the club popup for a player without club access; a tournament
 // screen opened for a new tournament anyway gets a set-up page that closes itself in Init, which the screen drops
 // without a crash, and the screen's own back button then leads back to the hub.
 TEST(TournamentSetupLaunch, WithCreationSwitchedOffTheSetUpPageClosesItselfAndBackStillLeaves)
@@ -238,7 +239,12 @@ TEST(TournamentSetupLaunch, WithCreationSwitchedOffTheSetUpPageClosesItselfAndBa
     struct SCreationSwitch
     {
         bool saved = Tournament::Settings::creation_enabled;
-        ~SCreationSwitch() { Tournament::Settings::creation_enabled = saved; }
+        bool savedClubOnly = Tournament::Settings::creation_club_only;
+        ~SCreationSwitch()
+        {
+            Tournament::Settings::creation_enabled = saved;
+            Tournament::Settings::creation_club_only = savedClubOnly;
+        }
     } restore;
     Tournament::Settings::creation_enabled = false;
 
@@ -248,6 +254,17 @@ TEST(TournamentSetupLaunch, WithCreationSwitchedOffTheSetUpPageClosesItselfAndBa
     driver.PressBack();
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }));
     EXPECT_EQ(walk.Screen(), nullptr);
+
+    Tournament::Settings::creation_enabled = true;
+    Tournament::Settings::creation_club_only = true;
+    ASSERT_FALSE(walk.idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->HasClubRoomEntryPremium());
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "CreateTournament"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen("ClubJoinPopup", 600));
+    walk.Screenshot("tournaments_hub_club_only.png");
+    EXPECT_EQ(walk.Screen(), nullptr);
+    CBaseScreen::MarkForClose(driver.FindScreen("ClubJoinPopup"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen("ClubJoinPopup") == nullptr; }));
+    Tournament::Settings::creation_enabled = false;
 
     CTournamentScreen *screen = walk.OpenFromHub(std::string(), -1.0f);
     ASSERT_NE(screen, nullptr);

@@ -19,12 +19,14 @@
 #include "Game/Settings/TournamentSettings.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
 
 #include "Support/AnalyticsCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -498,12 +500,12 @@ TEST(TournamentSetupStagesLaunch, WaterTowersAloneCreateOnWetMapsAndHostOnlyCoun
     created.Unsubscribe(setup.walk.Events());
 }
 
-// The settings stage: 4/8/16 store minPlayers 2/4/8; the sliders' ends store the settings' ends; DEFENSE
-// unticks and locks the club rules; three club rules at most; POWERS off in a card game without club rules
-// stores the card game's no-powers rule set; the rule explanations open and back closes them only.
-// Disabled: a drag on a slider only moves it to the pressed step (the knob does not follow the move), and the
-// served rule sets offer no rule set with the club rules, so every club rule stays locked.
-TEST(TournamentSetupStagesLaunch, DISABLED_TheSettingsStageStoresWhatTheRowsShow)
+// The settings stage: 4/8/16 store minPlayers 2/4/8; drags of the sliders' knobs past their ends store the
+// settings' ends; the served club rules tick up to three (their rule sets combine them), the fourth locks, and
+// unticking one frees it; DEFENSE unticks and locks the club rules; POWERS off in a card game without club rules
+// stores the card game's no-powers rule set; the club rules' explanation shows its segments, also when its text
+// names an unknown sprite or misses a '}', and back closes it only.
+TEST(TournamentSetupStagesLaunch, TheSettingsStageStoresWhatTheRowsShow)
 {
     SSetupWalk setup;
     ASSERT_TRUE(setup.Reach());
@@ -520,25 +522,39 @@ TEST(TournamentSetupStagesLaunch, DISABLED_TheSettingsStageStoresWhatTheRowsShow
     page->StoreSettings();
     EXPECT_EQ(page->GetRules().roundLimit, static_cast<std::uint32_t>(Tournament::Settings::map_round_limit_max));
     EXPECT_EQ(page->GetRules().initialLives, static_cast<std::uint32_t>(Tournament::Settings::initial_lives_min));
+    EXPECT_EQ(setup.Driver().ReadText(Rules::kSetupPage, "round_limit_value"),
+              std::to_string(Tournament::Settings::map_round_limit_max));
     EXPECT_EQ(setup.Driver().ReadText(Rules::kSetupPage, "lives_value"),
               std::to_string(Tournament::Settings::initial_lives_min));
 
-    // The first club rule tap shows the one-time explanation alert, and ticks the rule too.
+    // Every club rule is free at first. The first tap shows the one-time explanation alert, and ticks the rule.
+    for (const char *rule : {"Speed", "Vovurez", "RandomTrio", "MegaBoosts", "PlayWithFire"})
+    {
+        ASSERT_NE(setup.ClubRule(page, rule), nullptr) << rule;
+        EXPECT_FALSE(setup.ClubRule(page, rule)->IsLocked()) << rule;
+    }
     ASSERT_TRUE(setup.walk.TapButton(setup.ClubRule(page, "Speed")->GetButton()));
     ASSERT_TRUE(setup.AlertShown());
     ASSERT_TRUE(setup.CloseAlert());
     EXPECT_TRUE(setup.ClubRule(page, "Speed")->IsSelected());
+    // RandomTrio combines with no other rule.
+    EXPECT_TRUE(setup.ClubRule(page, "RandomTrio")->IsLocked());
     for (const char *rule : {"Vovurez", "MegaBoosts", "PlayWithFire"})
     {
-        CRuleListItem *item = setup.ClubRule(page, rule);
-        if (!item->IsLocked())
-        {
-            ASSERT_TRUE(setup.walk.TapButton(item->GetButton()));
-        }
+        ASSERT_TRUE(setup.walk.TapButton(setup.ClubRule(page, rule)->GetButton()));
         setup.Driver().RunFrames(2);
     }
-    EXPECT_LE(page->GetSelectedClubRules().size(), 3u);
+    EXPECT_EQ(page->GetSelectedClubRules(), (std::set<std::string> {"Speed", "Vovurez", "MegaBoosts"}));
+    EXPECT_FALSE(setup.ClubRule(page, "PlayWithFire")->IsSelected());
+    EXPECT_TRUE(setup.ClubRule(page, "PlayWithFire")->IsLocked());
+    EXPECT_EQ(page->GetRules().ruleSet, "Club_Speed_Vovurez_MegaBoosts");
+    EXPECT_TRUE(page->GetRules().isClubOnly);
     setup.walk.Screenshot("tournament_setup_club_rules.png");
+    ASSERT_TRUE(setup.walk.TapButton(setup.ClubRule(page, "MegaBoosts")->GetButton()));
+    setup.Driver().RunFrames(2);
+    EXPECT_EQ(page->GetSelectedClubRules(), (std::set<std::string> {"Speed", "Vovurez"}));
+    EXPECT_FALSE(setup.ClubRule(page, "PlayWithFire")->IsLocked());
+    EXPECT_EQ(page->GetRules().ruleSet, "Club_Speed_Vovurez");
 
     ASSERT_TRUE(setup.TapOption(page->GetGameTypeRadio(), "defense"));
     EXPECT_TRUE(page->GetSelectedClubRules().empty());
@@ -550,46 +566,101 @@ TEST(TournamentSetupStagesLaunch, DISABLED_TheSettingsStageStoresWhatTheRowsShow
         EXPECT_TRUE(rule->IsLocked());
     }
     EXPECT_FALSE(page->GetRules().isClubOnly);
+    // A tap on a locked rule in a defense game ticks nothing.
+    ASSERT_TRUE(setup.walk.TapButton(setup.ClubRule(page, "Speed")->GetButton()));
+    setup.Driver().RunFrames(2);
+    EXPECT_TRUE(page->GetSelectedClubRules().empty());
 
     ASSERT_TRUE(setup.TapOption(page->GetGameTypeRadio(), "cards"));
+    EXPECT_NE(setup.ClubRule(page, "RandomCards"), nullptr);
     ASSERT_TRUE(setup.TapOption(page->GetPowersRadio(), "off"));
     page->StoreSettings();
     EXPECT_EQ(page->GetRules().ruleSet, "Tournament_CardBattle_NoPowers");
     EXPECT_FALSE(page->GetRules().arePowersEnabled);
 
-    // A rule explanation: back closes it and is not passed on.
-    ASSERT_TRUE(setup.TapPage("ClubRulesInfo"));
-    ASSERT_TRUE(setup.Driver().RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
-    setup.walk.Screenshot("tournament_setup_club_rules_info.png");
-    setup.Driver().PressBack();
-    ASSERT_TRUE(setup.walk.idle.run.RunUntil(
-        [&] { return setup.Driver().FindScreen(TournamentRuleInfoPopup::kName) == nullptr; }));
-    EXPECT_EQ(setup.Current(), page);
-    EXPECT_EQ(setup.screen->GetPhase(), CTournamentScreen::ePhase_Running);
+    // The explanation (text 276), as shipped and with an unknown sprite before a segment missing its '}'.
+    const SLanguage *language = setup.Driver().GetGame().m_pLoc->GetCurrentLanguage();
+    ASSERT_NE(language, nullptr);
+    ASSERT_EQ(language->textsById.count(276), 1u);
+    SLocText &explanation = *const_cast<SLanguage *>(language)->textsById.at(276);
+    const std::string shipped = explanation.text;
+    struct SText
+    {
+        const char *label;
+        std::string text;
+        std::vector<std::string> shown;
+    };
+    const SText texts[] = {
+        {"shipped", shipped, {}},
+        {"unknown sprite, missing brace",
+         "{rule_icons:rulesIcon_Speed}Fast Zorbs.{rule_icons:no_such_icon}Unknown.{rule_icons:rulesIcon_Vovurez Cut",
+         {"Fast Zorbs.", "Unknown."}},
+    };
+    for (const SText &entry : texts)
+    {
+        SCOPED_TRACE(entry.label);
+        explanation.text = entry.text;
+        ASSERT_TRUE(setup.TapPage("ClubRulesInfo"));
+        ASSERT_TRUE(setup.Driver().RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
+        auto *popup = dynamic_cast<TournamentRuleInfoPopup *>(setup.Driver().FindScreen(TournamentRuleInfoPopup::kName));
+        ASSERT_NE(popup, nullptr);
+        std::vector<std::string> shown;
+        std::size_t sprites = 0;
+        std::vector<CBasePositionableObject *> open {popup->GetContentHolder()};
+        while (!open.empty())
+        {
+            CBasePositionableObject *at = open.back();
+            open.pop_back();
+            if (auto *text = dynamic_cast<CTextObject *>(at))
+                shown.push_back(text->GetText());
+            else if (dynamic_cast<CSprite *>(at) != nullptr)
+                ++sprites;
+            for (CBasePositionableObject &child : at->GetChildren())
+                open.push_back(&child);
+        }
+        if (entry.shown.empty())
+            EXPECT_FALSE(shown.empty());
+        else
+        {
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(shown, entry.shown);
+            EXPECT_EQ(sprites, 1u);
+        }
+        setup.walk.Screenshot(std::string("tournament_setup_club_rules_info_") + (entry.shown.empty() ? "shipped" : "broken") +
+                              ".png");
+        setup.Driver().PressBack();
+        ASSERT_TRUE(setup.walk.idle.run.RunUntil(
+            [&] { return setup.Driver().FindScreen(TournamentRuleInfoPopup::kName) == nullptr; }));
+        EXPECT_EQ(setup.Current(), page);
+        EXPECT_EQ(setup.screen->GetPhase(), CTournamentScreen::ePhase_Running);
+    }
+    explanation.text = shipped;
 }
 
-// Fewer maps than rounds: a pool of one map for eight players gives the alert once, with forward hidden and
-// randomise disabled, and nothing crashes. (Without the tournaments' rooms the start-up does not reach the menu.)
+// Fewer maps than rounds: a pool of one map for four players (two rounds), and an empty pool for eight (the
+// tournaments' rooms list only a map no build ships), give the alert once, with forward hidden and randomise
+// disabled; the empty pool shows no thumbnail; nothing crashes.
 TEST(TournamentSetupStagesLaunch, AShortMapPoolAlertsAndLeavesNoWayForward)
 {
     const std::string fourMaps = R"("SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"])";
-    const std::string rooms[] = {"Assault_Tournament", "CardBattle_Tournament", "Current_Tournament"};
     struct SCase
     {
         const char *label;
+        const char *list;
         std::size_t pool;
+        const char *players;
+        std::size_t rounds;
     };
-    for (const SCase entry : {SCase {"one map", 1}})
+    for (const SCase entry : {SCase {"one map", R"("SelectableTrackList":["Canyon"])", 1, "4", 2},
+                              SCase {"no map", R"("SelectableTrackList":["NoSuchMap"])", 0, "8", 3}})
     {
         SCOPED_TRACE(entry.label);
         SSetupWalk setup;
         std::string &settings = setup.walk.settings;
         for (std::size_t at = settings.find(fourMaps); at != std::string::npos; at = settings.find(fourMaps))
-            settings.replace(at, fourMaps.size(), R"("SelectableTrackList":["Canyon"])");
-        if (entry.pool == 0)
-            for (const std::string &room : rooms)
-                settings.replace(settings.find("\"" + room + "\""), room.size() + 2, "\"" + room + "_Gone\"");
+            settings.replace(at, fourMaps.size(), entry.list);
         ASSERT_TRUE(setup.Reach());
+        ASSERT_TRUE(setup.TapOption(setup.Current()->GetPlayersRadio(), entry.players));
         ASSERT_TRUE(setup.Forward());
         Page *page = setup.Idle(Tournament::eSetupStage_MapSelect);
         ASSERT_NE(page, nullptr);
@@ -600,12 +671,17 @@ TEST(TournamentSetupStagesLaunch, AShortMapPoolAlertsAndLeavesNoWayForward)
         setup.walk.Screenshot(std::string("tournament_setup_short_pool_") + (entry.pool == 0 ? "empty" : "one") +
                               ".png");
         ASSERT_TRUE(setup.CloseAlert());
-        EXPECT_LT(page->GetRules().maps.size(), 3u);
+        EXPECT_EQ(page->GetRules().maps.size(), entry.pool);
         EXPECT_FALSE(setup.screen->GetForwardButton()->IsShown());
         EXPECT_TRUE(setup.Driver().FindButton(Rules::kSetupPage, "random_maps")->IsDisabled());
-        // Randomise and the arrows change nothing; back still leads to the settings stage.
+        ASSERT_EQ(page->GetRoundThumbnails().size(), entry.rounds);
+        for (const CSprite *thumb : page->GetRoundThumbnails())
+            EXPECT_EQ(thumb->GetSpriteInfo() == nullptr, entry.pool == 0);
+        // Randomise and the arrows change nothing and open no second alert; back still leads to the settings.
         ASSERT_TRUE(setup.TapPage("map_stage_0_right"));
+        ASSERT_TRUE(setup.TapPage("random_maps"));
         setup.Driver().RunFrames(5);
+        EXPECT_EQ(page->GetRules().maps.size(), entry.pool);
         EXPECT_EQ(setup.Driver().FindScreen(CAlertScreen::kName), nullptr);
         ASSERT_TRUE(setup.Back());
         ASSERT_NE(setup.Idle(Tournament::eSetupStage_Settings), nullptr);

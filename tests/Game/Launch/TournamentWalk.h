@@ -73,6 +73,14 @@ struct STournamentWalk
         });
         return hub;
     }
+    // The hub's BACK: the social play page, slid in.
+    bool HubBack()
+    {
+        return Tap(CTournamentsMenuScreen::kName, "Back") && idle.run.RunUntil([this] {
+                   auto *social = dynamic_cast<CSocialPlayScreen *>(Driver().FindScreen(CSocialPlayScreen::kName));
+                   return social != nullptr && social->GetPageState() == CMenuSlidingPage::ePageIdle;
+               });
+    }
     // The tournament screen running with that page current.
     CTournamentScreen *WaitForPage(const std::string &page)
     {

@@ -144,6 +144,47 @@ TEST_F(SliderControlTest, DraggingMovesTheKnobAlong)
     Frame();
 }
 
+// A drag that began on the slider is followed past the touch area and stops at an end; a touch that began
+// elsewhere and moves outside the area changes nothing.
+TEST_F(SliderControlTest, ADragPastAnEndFollowsTheTouchThatPressedTheSlider)
+{
+    struct Case
+    {
+        const char *name;
+        float startX;
+        float startY;
+        float endX;
+        std::uint32_t index;
+    };
+    // The touch area spans 160 .. 440 across and 174 .. 226 down.
+    const Case cases[] = {
+        {"from the middle far past the right end", 300.0f, 200.0f, 900.0f, 10},
+        {"from the middle far past the left end", 300.0f, 200.0f, -300.0f, 0},
+        {"past the end and back onto step 2", 300.0f, 200.0f, 240.0f, 2},
+        {"begun below the area", 300.0f, 260.0f, 900.0f, 3},
+    };
+    m_slider->SetRange(11, 0.0f, 1.0f);
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        m_slider->SetIndex(3);
+        m_input.TouchBegan(0, &SliderControlTests::g_sliderTouch, CInput::eTouchKind_Finger, test.startX, test.startY,
+                           1.0f);
+        Frame();
+        const float farX = test.endX < test.startX ? -300.0f : 900.0f;
+        m_input.TouchMoved(0, &SliderControlTests::g_sliderTouch, CInput::eTouchKind_Finger, farX, test.startY, 1.0f);
+        Frame();
+        Frame();
+        m_input.TouchMoved(0, &SliderControlTests::g_sliderTouch, CInput::eTouchKind_Finger, test.endX, test.startY,
+                           1.0f);
+        Frame();
+        Frame();
+        m_input.TouchEnded(0, &SliderControlTests::g_sliderTouch, CInput::eTouchKind_Finger, test.endX, test.startY);
+        Frame();
+        EXPECT_EQ(m_slider->GetIndex(), test.index);
+    }
+}
+
 TEST_F(SliderControlTest, TouchesOutsideTheTouchAreaChangeNothing)
 {
     m_slider->SetRange(11, 0.0f, 1.0f);

@@ -600,6 +600,24 @@ CPoppingObject *CTournamentScreen_BaseSetup::AddCheckBox(CBasePositionableObject
     return tick;
 }
 
+CPoppingObject *CTournamentScreen_BaseSetup::AddCheckBoxRow(const std::string &label, const std::string &infoName,
+                                                            const std::string &name, float x, float width, float y,
+                                                            float infoX)
+{
+    const float left = -kContentWidth / 2.0f + kMargin + x + 3.0f;
+    AddFrame(left, y, width, kRowHeight);
+    auto *row = new CBasePositionableObject();
+    row->SetPosition(left, y);
+    m_contentRoot->AddChild(row);
+    CTextObject *text =
+        AddText(row, kRowFont, label, 10.0f, kRowHeight / 2.0f, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    text->SetScale(0.7f, 0.7f);
+    text->UpdateVerts();
+    AddInfoButton(row, infoName, infoX, kRowHeight / 2.0f);
+    // The box sits 21 units right of the info button, the tick 12 further.
+    return AddCheckBox(row, name, infoX + 21.0f + 12.0f, kRowHeight / 2.0f);
+}
+
 CRadioButtons *CTournamentScreen_BaseSetup::AddRadioRow(
     const std::string &label, const std::vector<std::pair<std::string, std::string>> &options, float spacing,
     const std::string &infoName, bool compact, float x, float y, float height, float widthAdjustment)
@@ -679,36 +697,12 @@ void CTournamentScreen_BaseSetup::BuildSettingsStage()
 
     m_playersRadio = AddRadioRow("PLAYERS:", {{"4", "4"}, {"8", "8"}, {"16", "16"}}, 44.0f, std::string(), false, 0.0f,
                                  rowY(0), kRowHeight, 262.0f - 450.0f);
-    {
-        const float left = -kContentWidth / 2.0f + kMargin + 262.0f + 3.0f;
-        AddFrame(left, rowY(0), 185.0f, kRowHeight);
-        auto *row = new CBasePositionableObject();
-        row->SetPosition(left, rowY(0));
-        m_contentRoot->AddChild(row);
-        CTextObject *text = AddText(row, kRowFont, "BEST OF 3:", 10.0f, kRowHeight / 2.0f, SPRITE_ALIGNMENT_LEFT,
-                                    SPRITE_ALIGNMENT_CENTRE);
-        text->SetScale(0.7f, 0.7f);
-        text->UpdateVerts();
-        AddInfoButton(row, "BestOfInfo", 122.0f, kRowHeight / 2.0f);
-        m_bestOfTick = AddCheckBox(row, "best_of_3", 143.0f + 12.0f, kRowHeight / 2.0f);
-    }
+    m_bestOfTick = AddCheckBoxRow("BEST OF 3:", "BestOfInfo", "best_of_3", 262.0f, 185.0f, rowY(0), 122.0f);
     m_gameTypeRadio = AddRadioRow("GAME TYPE:", {{"assault", "ASSAULT"}, {"defense", "DEFENSE"}, {"cards", "CARDS"}},
                                   88.0f, std::string(), false, 0.0f, rowY(1), kRowHeight, 0.0f);
     m_tournamentRadio = AddRadioRow("TOURNAMENT:", {{"private", "PRIVATE"}, {"public", "PUBLIC"}}, 88.0f,
                                     std::string(), false, 0.0f, rowY(2), kRowHeight, 300.0f - 450.0f);
-    {
-        const float left = -kContentWidth / 2.0f + kMargin + 300.0f + 3.0f;
-        AddFrame(left, rowY(2), 147.0f, kRowHeight);
-        auto *row = new CBasePositionableObject();
-        row->SetPosition(left, rowY(2));
-        m_contentRoot->AddChild(row);
-        CTextObject *text = AddText(row, kRowFont, "HOST:", 10.0f, kRowHeight / 2.0f, SPRITE_ALIGNMENT_LEFT,
-                                    SPRITE_ALIGNMENT_CENTRE);
-        text->SetScale(0.7f, 0.7f);
-        text->UpdateVerts();
-        AddInfoButton(row, "HostOnlyInfo", 84.0f, kRowHeight / 2.0f);
-        m_hostTick = AddCheckBox(row, "host_only", 105.0f + 12.0f, kRowHeight / 2.0f);
-    }
+    m_hostTick = AddCheckBoxRow("HOST:", "HostOnlyInfo", "host_only", 300.0f, 147.0f, rowY(2), 84.0f);
     m_roundLimitSlider =
         AddSliderRow("ROUND LIMIT:", "RoundLimitInfo", rowY(3),
                      static_cast<std::uint32_t>(std::max(Tournament::Settings::map_round_limit_min, 0)),
@@ -983,11 +977,19 @@ void CTournamentScreen_BaseSetup::OpenInfoPopup(const std::string &name)
         text->SetWrapWidth(true, 270.0f);
         content->AddChild(text);
     }
+    CBasePositionableObject *body = content.get();
     data->content = std::move(content);
     CZorbsBaseScreen *popup =
         GetScreenForParadigm(TournamentRuleInfoPopup::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-    if (popup != nullptr)
-        m_pParent->AddScreen(popup, data.get(), 0, CTournamentScreen::kRulePopupPriority);
+    if (popup == nullptr)
+        return;
+    const float height = data->height;
+    m_pParent->AddScreen(popup, data.get(), 0, CTournamentScreen::kRulePopupPriority);
+    // The club rules' places are taken from the panel's centre; the popup hangs its content below its title
+    // block, from the panel's top.
+    if (auto *shown = dynamic_cast<TournamentRuleInfoPopup *>(popup); shown != nullptr && name == "ClubRulesInfo" &&
+                                                                      shown->GetContentHolder() != nullptr)
+        body->SetPosition(0.0f, height / 2.0f - shown->GetTitleBlockHeight());
 }
 
 void CTournamentScreen_BaseSetup::OpenAlert(std::uint32_t title, std::uint32_t message)

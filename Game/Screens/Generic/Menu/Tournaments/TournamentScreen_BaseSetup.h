@@ -171,6 +171,9 @@ private:
                          float y, SPRITE_ALIGNMENT horizontal, SPRITE_ALIGNMENT vertical);
     void AddInfoButton(CBasePositionableObject *parent, const std::string &name, float x, float y);
     CPoppingObject *AddCheckBox(CBasePositionableObject *parent, const std::string &name, float x, float y);
+    // A framed row at x from the content's left margin: the label, its info button at infoX and a check box.
+    CPoppingObject *AddCheckBoxRow(const std::string &label, const std::string &infoName, const std::string &name,
+                                   float x, float width, float y, float infoX);
     CRadioButtons *AddRadioRow(const std::string &label, const std::vector<std::pair<std::string, std::string>> &options,
                                float spacing, const std::string &infoName, bool compact, float x, float y, float height,
                                float widthAdjustment);

@@ -18,6 +18,7 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Platform/Shared/Assert.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace TournamentPageParts
@@ -211,7 +212,15 @@ CRestrictTowerListItem::CRestrictTowerListItem(std::uint64_t towerFlag, const st
     if (towerImage != nullptr)
     {
         auto *button = new CSpriteButton(input, "Tower_" + towerName, towerImage, true, 0.0f, 0.0f);
-        button->SetScale(scale, scale);
+        // As the background scales, but inside the background's recess (the generic icon is drawn larger than
+        // the towers' icons).
+        constexpr float kRecessShare = 0.85f;
+        float imageScale = scale;
+        if (towerImage->width > 0.0f)
+            imageScale = std::min(imageScale, kRecessShare * width / towerImage->width);
+        if (towerImage->height > 0.0f)
+            imageScale = std::min(imageScale, kRecessShare * height / towerImage->height);
+        button->SetScale(imageScale, imageScale);
         button->SetShaderId(g_SaturationDefaultAlphaShaderId);
         if (delegate != nullptr)
         {

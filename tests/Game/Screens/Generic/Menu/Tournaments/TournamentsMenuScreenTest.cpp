@@ -1,0 +1,161 @@
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
+
+#include "Game/ProfileSyncGame.h"
+
+#include "Game/Data/TournamentSeasonData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentTime.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "Networking/Services/SpecialEvents.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TournamentsHubTest
+{
+// Server milliseconds: the season runs from 1 000 000 to 9 000 000; the three stages start at s0 < s1 < s2.
+constexpr std::uint64_t kS0 = 3000000;
+constexpr std::uint64_t kS1 = 4000000;
+constexpr std::uint64_t kS2 = 5000000;
+
+// One season "S1" whose open "O1" has those stage sizes (starts s0, s1, s2, ... by index) and entry windows.
+std::string Seasons(const std::vector<int> &sizes, const std::string &entries)
+{
+    std::string stages;
+    const std::uint64_t starts[] = {kS0, kS1, kS2, 6000000};
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        stages += (i == 0 ? "" : ",") + std::string(R"({"maxPlayerCount": )") + std::to_string(sizes[i]) +
+                  R"(, "optional": {"startTime": )" + std::to_string(starts[i]) + "}}";
+    return R"([{"type": "zwqy_qxseason", "id": "S1", "start": 1000000, "end": 9000000, "rewards": [],
+ "metadata": {"season_theme": {"theme_name": "alpha", "display_name": "Alpha Season"},
+  "opens": [{"id": "O1", "startTime": 1000000, "endTime": 8000000, "stages": [)" +
+           stages + R"(], "stagedEntry": [)" + entries + "]}]}}]";
+}
+
+std::vector<Tournament::SOpenStageTournament> Stage(std::size_t tournaments, bool completed)
+{
+    std::vector<Tournament::SOpenStageTournament> stage(tournaments);
+    for (Tournament::SOpenStageTournament &tournament : stage)
+        tournament.completed = completed;
+    return stage;
+}
+
+// The status line of the hub over the game's season data and an open manager whose view the test sends.
+class TournamentsHubStatusLine : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_game = std::make_unique<ProfileSyncTests::CSyncGame>(); }
+    void TearDown() override
+    {
+        m_manager.reset();
+        m_game.reset();
+    }
+    CGameSystemPointers *Pointers() { return m_game->Pointers(); }
+
+    // The manager following O1 of those seasons, with that view.
+    const CTournamentOpenManager &Follow(const std::string &seasons, std::size_t players,
+                                         std::vector<std::vector<Tournament::SOpenStageTournament>> stages)
+    {
+        json_spirit::mValue events;
+        EXPECT_TRUE(json_spirit::read(seasons, events));
+        m_events.LoadSpecialEventList(events);
+        Pointers()->m_pTournamentSeasonData->UpdateFromEvents(&m_events);
+        m_manager = std::make_unique<CTournamentOpenManager>(Pointers());
+        EXPECT_TRUE(m_manager->SetCurrentTournament("O1"));
+        auto *view = new Tournament::ViewOpenResultEvent();
+        view->m_success = true;
+        view->m_data.openId = "O1";
+        view->m_data.seasonId = "S1";
+        for (std::size_t i = 0; i < players; ++i)
+            view->m_data.players.push_back("p" + std::to_string(i));
+        view->m_data.stages = std::move(stages);
+        Pointers()->m_pEventManager->SendEvent(view);
+        EXPECT_TRUE(m_manager->IsViewLoaded());
+        return *m_manager;
+    }
+    std::string Time(std::uint64_t start, std::uint64_t now, const char *format)
+    {
+        return TournamentTime::GetTimeText(Pointers()->m_pLoc, start, now,
+                                           Tournament::Settings::qxopen_show_countdown_time_seconds, format, true);
+    }
+    std::string Line(const CTournamentOpenManager &manager, std::uint64_t now)
+    {
+        return TournamentsHub::RefreshOpenInfoText(manager, manager.GetCurrentSeason(), now,
+                                                   Tournament::Settings::qxopen_show_countdown_time_seconds,
+                                                   Pointers()->m_pLoc, "before");
+    }
+
+    std::unique_ptr<ProfileSyncTests::CSyncGame> m_game;
+    CSpecialEvents m_events;
+    std::unique_ptr<CTournamentOpenManager> m_manager;
+};
+
+TEST_F(TournamentsHubStatusLine, EntryWindowsAndTheStageWalk)
+{
+    const std::string window = R"({"startTime": 1500000, "endTime": 2500000, "percent": 50})";
+    const std::string full = R"({"startTime": 1500000, "endTime": 2500000, "percent": 100})";
+    const std::string later = R"({"startTime": 2600000, "endTime": 2900000, "percent": 50})";
+    const auto finished = [](bool qualifiers, bool semis, bool finals) {
+        return std::vector<std::vector<Tournament::SOpenStageTournament>> {Stage(8, qualifiers), Stage(2, semis),
+                                                                            Stage(1, finals)};
+    };
+    struct SCase
+    {
+        const char *label;
+        std::vector<int> sizes;
+        std::string entries;
+        std::size_t players;
+        std::vector<std::vector<Tournament::SOpenStageTournament>> stages;
+        std::uint64_t now;
+        std::string expected;
+    };
+    const SCase cases[] = {
+        {"8/4/2 make 64; half of it less 30 entered", {8, 4, 2}, window, 30, finished(false, false, false), 2000000,
+         "Entry: 2 slots available."},
+        {"32 entered: the next window", {8, 4, 2}, window + "," + later, 32, finished(false, false, false), 2000000,
+         "Next entry: " + Time(2600000, 2000000, "%a %b %d %H:%M %Z")},
+        {"32 entered, no next window: the stage walk", {8, 4, 2}, window, 32, finished(false, false, false), 2000000,
+         "QUALIFIERS: " + Time(kS0, 2000000, "%b %d %H:%M %Z")},
+        {"a first stage of 0 counts as 1", {0, 4, 2}, full, 0, finished(false, false, false), 2000000,
+         "Entry: 8 slots available."},
+        {"a last stage of 0 makes no place", {8, 4, 0}, full, 0, finished(false, false, false), 2000000,
+         "QUALIFIERS: " + Time(kS0, 2000000, "%b %d %H:%M %Z")},
+        {"the qualifiers running", {8, 4, 2}, window, 0, finished(false, false, false), kS0 + 1000, "QUALIFIERS"},
+        {"the qualifiers over, the semi-finals waiting", {8, 4, 2}, window, 0, finished(true, false, false),
+         kS0 + 1000, "SEMI-FINALS: " + Time(kS1, kS0 + 1000, "%b %d %H:%M %Z")},
+        {"the view not one list a stage", {8, 4, 2}, window, 0, {Stage(8, true)}, kS0 + 1000, "QUALIFIERS"},
+        {"the finals running", {8, 4, 2}, window, 0, finished(true, true, false), kS2 + 1000, "FINALS"},
+        {"the finals over", {8, 4, 2}, window, 0, finished(true, true, true), kS2 + 1000, "Alpha Season"},
+    };
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.label);
+        const CTournamentOpenManager &manager = Follow(Seasons(entry.sizes, entry.entries), entry.players, entry.stages);
+        EXPECT_EQ(Line(manager, entry.now), entry.expected);
+    }
+}
+
+// Two stages and no entry window: both have the index 2, which is logged twice; the text stays.
+TEST_F(TournamentsHubStatusLine, TwoStagesLogTheirIndexAndKeepTheText)
+{
+    const CTournamentOpenManager &manager = Follow(Seasons({8, 2}, ""), 0, {Stage(4, false), Stage(1, false)});
+    CLogCapture log;
+    EXPECT_EQ(Line(manager, 2000000), "before");
+    EXPECT_EQ(log.Count("invaid stage index!: 2"), 2u);
+}
+
+// Without a valid season nothing changes.
+TEST_F(TournamentsHubStatusLine, AnInvalidSeasonKeepsTheText)
+{
+    const CTournamentOpenManager &manager = Follow(Seasons({8, 4, 2}, ""), 0, {});
+    EXPECT_EQ(TournamentsHub::RefreshOpenInfoText(manager, TournamentSeason::SSeason(), 2000000, 600,
+                                                  Pointers()->m_pLoc, "before"),
+              "before");
+}
+} // namespace TournamentsHubTest
