@@ -100,7 +100,8 @@ void CDeveloperScreenOpener::AfterFrame(CZorbsXR9Game &game)
 {
     if (m_names.empty() || game.m_pScreenManager == nullptr || game.m_pEventManager == nullptr)
         return;
-    const auto *menu = dynamic_cast<const CMainMenuScreen *>(game.m_pScreenManager->FindChildScreen(CMainMenuScreen::kName));
+    const auto *menu =
+        dynamic_cast<const CMainMenuScreen *>(game.m_pScreenManager->FindChildScreen(CMainMenuScreen::kName));
     if (menu == nullptr || menu->GetMenuState() != CMainMenuScreen::eIdle)
         return;
     for (const std::string &name : m_names)
