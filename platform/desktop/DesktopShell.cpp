@@ -323,6 +323,8 @@ bool CDesktopShell::RunOneFrame(CApp &app)
         app.Update();
         app.EndFrame();
         ++m_framesRun;
+        if (m_frameObserver)
+            m_frameObserver();
     }
     WaitForNextFrame(active);
     return true;

@@ -46,6 +46,8 @@ public:
 
     // Main thread, before Run.
     void SetLoopObserver(tLoopObserver observer) { m_loopObserver = std::move(observer); }
+    // Main thread, before Run: called after each frame the application ran, also those a UI script runs.
+    void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
 
     // Main thread, from the loop observer while Run runs: one pass of the loop (events, a frame when active,
     // the frame pacing) without calling the observer. False once the loop is to stop (quit or a signal).
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<CSdlInputFeed> m_inputFeed;
     std::unique_ptr<CDesktopView> m_view;
     tLoopObserver m_loopObserver;
+    std::function<void()> m_frameObserver;
     uint64_t m_framesRun = 0;
     bool m_running = false;
     double m_nextFrameTime = 0.0;

@@ -1,6 +1,7 @@
 #include "platform/desktop/ShellOptions.h"
 
 #include "Platform/Desktop/DesktopFileIO.h"
+#include "platform/desktop/DeveloperScreens.h"
 
 #include <dirent.h>
 
@@ -37,9 +38,12 @@ const char *GetShellUsage()
            "  --screenshot FILE save the last frame of --frames (else the first frame) as a PNG file\n"
            "  --window-x N      the window's left edge at N pixels (default: centred)\n"
            "  --ui-script FILE  play the UI script (wait-menu, wait-screen, wait-text, wait-gone, tap, drag,\n"
-           "                    drag-board, key back, frames, screenshot, log, read-text, list, mark, wait-mark,\n"
-           "                    quit), then exit: 0 when it finished, 3 at a failed line\n"
+           "                    drag-board, key back, key enter, type, frames, screenshot, log, read-text, list,\n"
+           "                    mark, wait-mark, quit), then exit: 0 when it finished, 3 at a failed line\n"
            "  --ui-marks DIR    the folder where the UI script's marks go (mark, wait-mark)\n"
+           "  --open-screen NAME once the main menu is idle, open a screen that no menu button opens over it\n"
+           "                    (LoginScreen, LinkAccountPopup, LinkPromptPopup, AgeGatePromptPopup); given more\n"
+           "                    than once, they open one after another, each once the one before has closed\n"
            "  --help            show this text\n";
 }
 
@@ -108,6 +112,11 @@ bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShel
         else if (argument == "--ui-marks" && hasValue)
         {
             options.uiMarkFolder = argv[++i];
+        }
+        else if (argument == "--open-screen" && hasValue)
+        {
+            const std::string name = argv[++i];
+            (DeveloperScreens::IsOpenable(name) ? options.openScreens : options.refusedScreens).push_back(name);
         }
         else if (argument == "--help" || argument == "-h")
         {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // How the render thread draws.
 enum eGraphicsMode
@@ -28,6 +29,11 @@ struct SShellOptions
     std::string uiScriptPath;
     // The folder the UI script's marks go to (scripts of programs run side by side meet there); empty for none.
     std::string uiMarkFolder;
+    // Screens that no other screen opens (--open-screen, see DeveloperScreens.h), opened over the idle main
+    // menu in this order.
+    std::vector<std::string> openScreens;
+    // Names given to --open-screen that it does not open: each is logged once and nothing opens for it.
+    std::vector<std::string> refusedScreens;
     bool showHelp = false;
 };
 

@@ -45,7 +45,7 @@ constexpr SVerb kScriptVerbs[] = {
     {"wait-screen", 2, 3}, {"wait-text", 4, 5},  {"tap", 3, 3},          {"drag", 5, 5},    {"key", 2, 2},
     {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1},          {"quit", 1, 1},    {"read-text", 3, 3},
     {"wait-menu", 1, 2},   {"wait-gone", 2, 3},  {"list", 2, 2},         {"drag-board", 5, 5}, {"mark", 2, 2},
-    {"wait-mark", 2, 3},   {"store-answer", 2, 2}, {"stop-at", 2, 2},
+    {"wait-mark", 2, 3},   {"store-answer", 2, 2}, {"stop-at", 2, 2},   {"type", 2, 2},
 };
 
 // A mark's name: a file name of letters, digits, '-' and '_' only, so no line can reach outside its folder.
@@ -137,11 +137,15 @@ public:
             return WaitMark(w[1], w.size() > 2 ? w[2] : std::string());
         if (verb == "key")
         {
+            if (w[1] == "enter")
+                return m_driver.TypeText("\n") ? std::string() : "no keyboard on show for the enter key";
             if (w[1] != "back")
-                return "unknown key '" + w[1] + "' (only back)";
+                return "unknown key '" + w[1] + "' (back or enter)";
             m_driver.PressBackKey();
             return {};
         }
+        if (verb == "type")
+            return m_driver.TypeText(w[1]) ? std::string() : "no keyboard on show to type '" + w[1] + "' into";
         if (verb == "frames")
         {
             double count = 0.0;

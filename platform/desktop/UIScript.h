@@ -18,6 +18,8 @@ class CUIDriver;
 //   drag-board SCREEN WIDGET X Y             the same to (X, Y) of the local player's board, in the match's
 //                                            units from the board's top-left corner (either side)
 //   key back                                 the back key
+//   key enter                                the shown keyboard's enter key (it ends the text entry)
+//   type TEXT                                TEXT typed on the shown keyboard (a text entry's)
 //   frames N                                 N frames
 //   screenshot FILE                          the next frame as a PNG
 //   log TEXT                                 the rest of the line to the log

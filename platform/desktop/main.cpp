@@ -4,6 +4,7 @@
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/DeveloperScreens.h"
 #include "platform/desktop/ShellOptions.h"
 #include "platform/desktop/StderrLogOutput.h"
 #include "platform/desktop/UIDriver.h"
@@ -54,10 +55,16 @@ int main(int argc, char **argv)
     CStderrLogOutput logOutput;
     CDebugStream::Instance()->AddComponent(&logOutput);
 
+    for (const std::string &refused : options.refusedScreens)
+        DeveloperScreens::ReportRefused(refused);
+    CDeveloperScreenOpener screenOpener(options.openScreens);
+
     int exitCode = 0;
     {
         CDesktopShell shell(options);
         auto game = std::make_unique<CZorbsXR9Game>();
+        if (!screenOpener.IsDone())
+            shell.SetFrameObserver([&] { screenOpener.AfterFrame(*game); });
         // Without a language the game has no texts to show: the language reader has logged each file's fault.
         bool noLanguage = false;
         bool scriptPlayed = false;

@@ -311,7 +311,8 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
     EXPECT_EQ(play.idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
     EXPECT_EQ(play.idle.Child(CSelectPlayScreen::kName), nullptr);
 
-    // Marks: only plain names, only with a folder; a mark never left ends its wait; no board out of a match.
+    // Marks: only plain names, only with a folder; a mark never left ends its wait; no board out of a match; no
+    // typing without a keyboard on show.
     const struct
     {
         const char *line;
@@ -323,6 +324,9 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
         {"wait-mark never-left 0.1", true, "no mark 'never-left' within 6 frames"},
         {"drag-board MainMenuScreen QuickPlay 10 10", true,
          "no board to drag onto (no match is running)"},
+        {"type 30", true, "no keyboard on show to type '30' into"},
+        {"key enter", true, "no keyboard on show for the enter key"},
+        {"key space", true, "unknown key 'space' (back or enter)"},
     };
     for (const auto &entry : refused)
     {
@@ -356,6 +360,8 @@ TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
         {"wait-mark a 1 2\n", "ui-script: line 1: wrong number of words for 'wait-mark'"},
         {"store-answer\n", "ui-script: line 1: wrong number of words for 'store-answer'"},
         {"stop-at Granted now\n", "ui-script: line 1: wrong number of words for 'stop-at'"},
+        {"type\n", "ui-script: line 1: wrong number of words for 'type'"},
+        {"type 30 years\n", "ui-script: line 1: wrong number of words for 'type'"},
     };
     for (const auto &entry : cases)
     {
@@ -367,10 +373,13 @@ TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
     }
     CUIScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse("wait-text S T \"two words\" 5\r\nkey back\nlog  kept   as is\n", error)) << error;
-    ASSERT_EQ(script.GetLines().size(), 3u);
+    ASSERT_TRUE(script.Parse("wait-text S T \"two words\" 5\r\nkey back\nlog  kept   as is\ntype \"7 a\"\nkey enter\n",
+                             error))
+        << error;
+    ASSERT_EQ(script.GetLines().size(), 5u);
     EXPECT_EQ(script.GetLines()[0].words, std::vector<std::string>({"wait-text", "S", "T", "two words", "5"}));
     EXPECT_EQ(script.GetLines()[2].rest, "kept   as is");
+    EXPECT_EQ(script.GetLines()[3].words, std::vector<std::string>({"type", "7 a"}));
 }
 }
 

@@ -319,6 +319,76 @@ TEST(ShippedProgramsLaunch, WithoutAServerTheMenuSaysItIsOfflineOnce)
 // saved is lost, and neither the queue nor the store keeps a pending record. One server serves the whole table;
 // each player's launches run one after another, each checking what the ones before it bought, then buying the
 // next row's purchase and dying at its step.
+// The developer route to the screens no other screen opens: the shipped program with --open-screen for each
+// (and one name it refuses), under a UI script that uses each screen as it opens over the idle menu and leaves
+// it: an age typed into the age gate and accepted, BACK on the login screen, NOT NOW on the link-account popup,
+// LATER on the link prompt; the menu then still opens the store and takes it back.
+TEST(ShippedProgramsLaunch, TheOpenScreenOptionOpensEachScreenNoOtherScreenOpensOverTheMenuAndBack)
+{
+    CTempFolder folder("zg_open_screen");
+    CShippedServers servers(folder / "servers");
+    ASSERT_TRUE(servers.Start(folder / "servers-start.log")) << ReadFile(folder / "servers-start.log");
+    const std::string player = folder / "player";
+    const std::string pictures = OutputFolder() + "/open_screen_";
+    const std::string script = "wait-menu 120\n"
+                               "wait-screen AgeGatePromptPopup 60\n"
+                               "tap AgeGatePromptPopup Text_Edit\n"
+                               "wait-screen TextInputScreen 30\n"
+                               "type 30\n"
+                               "key enter\n"
+                               "wait-gone TextInputScreen 10\n"
+                               "wait-text AgeGatePromptPopup entry 30 10\n"
+                               "screenshot " + pictures + "age_gate.png\n"
+                               "tap AgeGatePromptPopup Accept\n"
+                               "wait-gone AgeGatePromptPopup 10\n"
+                               "wait-screen LoginScreen 30\n"
+                               "frames 30\n"
+                               "screenshot " + pictures + "login_screen.png\n"
+                               "tap LoginScreen Back\n"
+                               "wait-gone LoginScreen 10\n"
+                               "wait-screen LinkAccountPopup 30\n"
+                               "frames 30\n"
+                               "screenshot " + pictures + "link_account.png\n"
+                               "tap LinkAccountPopup LinkAccount_Decline\n"
+                               "wait-gone LinkAccountPopup 10\n"
+                               "wait-screen LinkPromptPopup 30\n"
+                               "frames 30\n"
+                               "screenshot " + pictures + "link_prompt.png\n"
+                               "tap LinkPromptPopup SignIn_Back\n"
+                               "wait-gone LinkPromptPopup 10\n"
+                               "wait-menu 30\n"
+                               "screenshot " + pictures + "menu.png\n"
+                               "tap MainMenuScreen Store\n"
+                               "wait-screen StoreScreen 30\n"
+                               "key back\n"
+                               "wait-gone StoreScreen 30\n"
+                               "wait-menu 30\n"
+                               "log open-screen walk done\n";
+    const std::string scriptPath = player + "/open-screen.uiscript";
+    std::filesystem::create_directories(player);
+    std::ofstream(scriptPath) << script;
+    const std::string logPath = player + "/open-screen.log";
+    const int status = RunProgram({ZG_GAME_PROGRAM, "--headless", "--max-fps", "0", "--ui-script", scriptPath,
+                                   "--open-screen", "AgeGatePromptPopup", "--open-screen", "LoginScreen",
+                                   "--open-screen", "StoreScreen", "--open-screen", "LinkAccountPopup",
+                                   "--open-screen", "LinkPromptPopup"},
+                                  PlayerEnvironment(servers, player), logPath, kGameLimitSeconds);
+    const std::string log = ReadFile(logPath);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("ui-script: open-screen walk done"), std::string::npos) << log;
+    // One line for the refused name; the store opened by the menu's button only.
+    const std::string refused = "--open-screen: no screen 'StoreScreen' to open";
+    ASSERT_NE(log.find(refused), std::string::npos) << log;
+    EXPECT_EQ(log.find(refused, log.find(refused) + 1), std::string::npos) << log;
+    std::size_t asked = 0;
+    for (std::size_t at = log.find("--open-screen: asking"); at != std::string::npos;
+         at = log.find("--open-screen: asking", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 4u) << log;
+    for (const char *picture : {"age_gate", "login_screen", "link_account", "link_prompt", "menu"})
+        EXPECT_TRUE(std::filesystem::exists(pictures + picture + ".png")) << picture;
+}
+
 namespace ShippedPurchases
 {
 constexpr std::uint64_t kMedallionsPerPack = 200;

@@ -8,6 +8,7 @@
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "platform/desktop/DeveloperScreens.h"
 #include "platform/desktop/ShellOptions.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,60 @@ TEST(ShellOptions, CommandLines)
         EXPECT_EQ(options.assetFolder, c.assets);
         EXPECT_EQ(options.windowX, c.windowX);
     }
+}
+
+// --open-screen takes the screens that no other screen opens, in the order given; another name is kept aside to
+// be logged (the program still starts); a missing name is a bad command line.
+TEST(ShellOptions, OpenScreenTakesOnlyTheScreensNoOtherScreenOpens)
+{
+    struct Case
+    {
+        std::vector<const char *> args;
+        bool ok;
+        std::vector<std::string> opened;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {{"--open-screen", "AgeGatePromptPopup"}, true, {"AgeGatePromptPopup"}, {}},
+        {{"--open-screen", "LoginScreen", "--headless", "--open-screen", "LinkAccountPopup", "--open-screen",
+          "LinkPromptPopup"},
+         true,
+         {"LoginScreen", "LinkAccountPopup", "LinkPromptPopup"},
+         {}},
+        // Screens that other screens open, stand-ins, near misses and paths open nothing.
+        {{"--open-screen", "MainMenuScreen", "--open-screen", "Editor", "--open-screen", "agegatepromptpopup",
+          "--open-screen", "../LoginScreen", "--open-screen", "LoginScreen"},
+         true,
+         {"LoginScreen"},
+         {"MainMenuScreen", "Editor", "agegatepromptpopup", "../LoginScreen"}},
+        {{"--open-screen", ""}, true, {}, {""}},
+        {{"--open-screen"}, false, {}, {}},
+        {{"--headless", "--open-screen"}, false, {}, {}},
+    };
+    for (const Case &c : cases)
+    {
+        std::vector<const char *> argv = {"zorbstdvorn"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string trace;
+        for (const char *arg : argv)
+            trace += std::string(arg) + " ";
+        SCOPED_TRACE(trace);
+        SShellOptions options;
+        std::string error;
+        EXPECT_EQ(ParseShellOptions(static_cast<int>(argv.size()), argv.data(), false, options, error), c.ok);
+        if (!c.ok)
+        {
+            EXPECT_EQ(error, "Unknown or incomplete option: --open-screen");
+            continue;
+        }
+        EXPECT_EQ(options.openScreens, c.opened);
+        EXPECT_EQ(options.refusedScreens, c.refused);
+    }
+    // The usage names every screen the option opens.
+    for (const std::string &name : DeveloperScreens::GetOpenableNames())
+        EXPECT_NE(std::string(GetShellUsage()).find(name), std::string::npos) << name;
+    EXPECT_EQ(DeveloperScreens::Printable(std::string("bad\nname\x1b[0m")), "bad?name?[0m");
+    EXPECT_EQ(DeveloperScreens::Printable(std::string(70, 'x')), std::string(64, 'x') + "...");
 }
 
 namespace
