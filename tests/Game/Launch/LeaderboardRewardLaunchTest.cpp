@@ -3,6 +3,8 @@
 
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Managers/SFXManager.h"
+#include "Game/Objects/UI/IconButton.h"
 #include "Game/Screens/Generic/Menu/Account/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
@@ -13,6 +15,9 @@
 #include "Graphics/Sprites/Sprite.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace LeaderboardRewardLaunchTestDetail
 {
@@ -148,6 +153,33 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
         auto *settings = dynamic_cast<CSettingsScreen *>(idle.Child("SettingsScreen"));
         return settings != nullptr && settings->GetSettingsState() == CSettingsScreen::eSettingsIdle;
     }));
+    // The page's icon buttons: a touch that began elsewhere clicks nothing and plays no sound; a completed tap
+    // clicks once.
+    auto *settings = dynamic_cast<CSettingsScreen *>(idle.Child("SettingsScreen"));
+    CIconButton *music = settings->FindIconButton("Music");
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(music->GetFlashSprite(), nullptr);
+    std::vector<std::int32_t> played;
+    C_GameSFXManager::GetInstance()->SetPlayObserver([&](std::int32_t id) { played.push_back(id); });
+    CVec2 centre;
+    ASSERT_TRUE(driver.FindPlace("SettingsScreen", "Music", centre));
+    const std::int32_t icon = music->GetIcon();
+    driver.PressAt(CVec2(centre.x, centre.y + 200.0f));
+    driver.MoveTo(centre);
+    driver.RunFrames(2);
+    driver.ReleaseAt(centre);
+    driver.RunFrames(2);
+    EXPECT_EQ(music->GetIcon(), icon);
+    EXPECT_TRUE(played.empty());
+    ASSERT_TRUE(driver.Tap("SettingsScreen", "Music"));
+    driver.RunFrames(2);
+    EXPECT_EQ(std::count(played.begin(), played.end(), music->GetClickSound()), music->GetClickSound() == -1 ? 0 : 1);
+    EXPECT_NE(music->GetIcon(), icon);
+    ASSERT_TRUE(driver.Tap("SettingsScreen", "Music"));
+    driver.RunFrames(2);
+    EXPECT_EQ(music->GetIcon(), icon);
+    C_GameSFXManager::GetInstance()->SetPlayObserver(nullptr);
+
     ASSERT_TRUE(driver.Tap("SettingsScreen", "Achievements"));
     ASSERT_TRUE(driver.RunUntil(
         [&] {
@@ -179,7 +211,7 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
     // The badge information of the world board: the cards of the award text the profile keeps.
     profile->m_social.CurrentWeeklyRewards[2] =
         R"([{"banding":0,"medallions":500,"tokens":10,"badge":"gold"},)"
-        R"({"banding":2,"medallions":200,"tokens":0,"badge":"gold_prestige"},)"
+        R"({"banding":2,"medallions":200,"tokens":0,"badge":"ladder_gold"},)"
         R"({"banding":9,"medallions":0,"tokens":0,"badge":""}])";
     auto *badgeData = new SBadgeInfoScreenData();
     badgeData->type = 2;
@@ -199,7 +231,7 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
     EXPECT_EQ(badges->GetCards()[0].name->GetText(), "Gold");
     ASSERT_NE(badges->GetCards()[0].position, nullptr);
     EXPECT_EQ(badges->GetCards()[0].position->GetText(), "World top band");
-    EXPECT_EQ(badges->GetCards()[1].name->GetText(), "Gold");
+    EXPECT_EQ(badges->GetCards()[1].name->GetText(), "Prestige Gold");
     EXPECT_EQ(badges->GetCards()[1].ranks->GetText(), "Ranks 2 - 3");
     EXPECT_FALSE(badges->GetCards()[2].badgeShown);
     EXPECT_EQ(badges->GetCards()[2].ranks->GetText(), "Ranks 4 - 10");

@@ -7,7 +7,6 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
-#include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -33,8 +32,6 @@ constexpr const char *kBarSheet = "lobby_screen";
 constexpr const char *kPercentKey = "LOC_ACHIEVEMENT_PERCENT";
 constexpr const char *kCardFolder = "Assets/JSON/UILayout/Towers and Zorbs/";
 
-float Ease(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
-
 const std::string &Member(const json_spirit::mObject &object, const char *name)
 {
     const auto found = object.find(name);
@@ -54,12 +51,12 @@ CTextObject *Text(CFontManager *fonts, const char *font, const std::string &text
 
 namespace AParts = AchievementScreenParts;
 
-CAchievementScreen::CAchievementScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle)
+CAchievementScreen::CAchievementScreen(CGameSystemPointers *bundle) : CMenuDeckScreen(kName, bundle)
 {
     AddFlags(eFlag_BlocksInput);
 }
 
-CAchievementScreen::~CAchievementScreen() { m_root.DeleteChildren(); }
+CAchievementScreen::~CAchievementScreen() = default;
 
 std::vector<CAchievementScreen::SEntry> CAchievementScreen::ReadList(CBaseFileIO *fileIO)
 {
@@ -116,8 +113,6 @@ void CAchievementScreen::Init(IScreenData *data)
     // "shop_currency" holds the card layout's sprites.
     for (const char *sheet : {"shared_sheet", "lobby_screen", AParts::kSheet, "shop_currency"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
-    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
-
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = static_cast<float>(metrics->logicalWidth);
     const float height = static_cast<float>(metrics->logicalHeight);
@@ -125,17 +120,7 @@ void CAchievementScreen::Init(IScreenData *data)
     m_backdrop = std::make_unique<CColouredQuad>(width / 2.0f, height / 2.0f, backdropWidth, height);
     m_backdrop->SetColourRGBA(0, 0, 0, 0, CColouredQuad::kAllCorners);
 
-    m_content = new CBasePositionableObject();
-    m_root.AddChild(m_content);
-    auto *deck = new CDeck(this, std::round(width / 2.0f), std::round(height / 2.0f - 15.0f), backdropWidth, 200.0f);
-    deck->m_step = CVec2(kCardStep, 0.0f);
-    deck->m_spacing = kCardStep;
-    deck->m_snapToItems = true;
-    deck->m_flingEnabled = true;
-    deck->m_wheelStepsByItem = true;
-    deck->SetLayout(CDynamicScroller::eLayout_EndsReachCentre, 0.0f, 0.5f);
-    m_content->AddChild(deck);
-    m_deck = deck;
+    CDeck *deck = BuildFrame(backdropWidth, kCardStep);
     m_entries = ReadList(m_pSystemPointers != nullptr ? m_pSystemPointers->m_pFileIO : nullptr);
     for (const SEntry &entry : m_entries)
     {
@@ -154,20 +139,6 @@ void CAchievementScreen::Init(IScreenData *data)
     }
     deck->SetScrollPosition(0.0f);
     deck->AddDelegate(this);
-
-    m_backHolder = new CBasePositionableObject();
-    m_root.AddChild(m_backHolder);
-    CTextObject *label = nullptr;
-    m_back = MenuSubScreenParts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, m_backHolder,
-                                            kBackButton, "BACK", MenuSubScreenParts::kBackButton, true, 0.0f, 0.0f,
-                                            std::string(), label);
-    if (m_back != nullptr)
-        AddButton(m_back);
-    PlaceBackButton();
-    m_state = eEntering;
-    m_slide = 0.0f;
-    m_target = 1.0f;
-    m_started = false;
 }
 
 CBasePositionableObject *CAchievementScreen::MakeFace(const SEntry &entry, float progress)
@@ -235,90 +206,26 @@ CBasePositionableObject *CAchievementScreen::MakeFace(const SEntry &entry, float
     return face;
 }
 
-void CAchievementScreen::PlaceBackButton()
-{
-    if (m_back != nullptr)
-        m_back->SetPosition(MenuSubScreenParts::BottomLeft(*m_back, 5.0f).Resolve());
-}
-
 void CAchievementScreen::Uninit()
 {
-    CObserver<ScreenResizedEvent>::Unsubscribe(m_pEventManager);
-    if (m_back != nullptr)
-        RemoveButton(m_back);
-    CZorbsBaseScreen::Uninit();
+    CMenuDeckScreen::Uninit();
     m_backdrop.reset();
-    m_root.DeleteChildren();
-    m_content = m_backHolder = nullptr;
-    m_deck = nullptr;
     m_cards.clear();
-    m_back = m_pending = nullptr;
-    if (CBaseScreen *blank = GetParent() != nullptr ? GetParent()->FindScreen("BlankScreen") : nullptr)
-        MarkForClose(blank);
-}
-
-void CAchievementScreen::Activate()
-{
-    CZorbsBaseScreen::Activate();
-    Process(GameTime());
-    m_started = true;
 }
 
 void CAchievementScreen::Process(const GameTime &time)
 {
-    const float dt = static_cast<float>(time.elapsed);
-    m_root.ProcessAll(dt);
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    const float width = static_cast<float>(metrics->logicalWidth);
-    const float height = static_cast<float>(metrics->logicalHeight);
-    if (m_state == eEntering || m_state == eLeaving)
+    const bool moving = m_state == eEntering || m_state == eLeaving;
+    const bool ended = ProcessFrame(static_cast<float>(time.elapsed));
+    if (moving && m_backdrop)
+        m_backdrop->SetColourRGBA(0, 0, 0, static_cast<std::uint8_t>(std::lround(255.0f * SlideShown())),
+                                  CColouredQuad::kAllCorners);
+    if (ended && m_state == eLeaving)
     {
-        if (m_started)
-            m_slide = m_target > m_slide ? std::min(m_target, m_slide + dt / kSlideSeconds)
-                                         : std::max(m_target, m_slide - dt / kSlideSeconds);
-        const float t = AParts::Ease(m_target > 0.5f ? m_slide : 1.0f - m_slide);
-        const float shown = m_target > 0.5f ? t : 1.0f - t;
-        if (m_backdrop)
-            m_backdrop->SetColourRGBA(0, 0, 0, static_cast<std::uint8_t>(std::lround(255.0f * shown)),
-                                      CColouredQuad::kAllCorners);
-        if (m_content != nullptr)
-            m_content->SetPosition(0.0f, height * (1.0f - shown));
-        if (m_backHolder != nullptr)
-            m_backHolder->SetPosition(-width * (1.0f - shown), 0.0f);
-        if (m_started && m_slide == m_target)
-        {
-            if (m_pInput != nullptr)
-                m_pInput->ResetTouches();
-            if (m_state == eEntering)
-                m_state = eShown;
-            else
-                MarkForClose(this);
-        }
+        if (m_pInput != nullptr)
+            m_pInput->ResetTouches();
+        MarkForClose(this);
     }
-    if (m_pending != nullptr && !m_pending->IsFlashing())
-    {
-        CFlashingButton *button = m_pending;
-        m_pending = nullptr;
-        if (button->GetName() == kBackButton)
-            TransitionOut();
-    }
-}
-
-void CAchievementScreen::TransitionOut()
-{
-    m_state = eLeaving;
-    m_target = 0.0f;
-    m_started = true;
-}
-
-void CAchievementScreen::HandleInput(const GameTime &time)
-{
-    if (m_state != eShown || m_pending != nullptr)
-        return;
-    if (m_deck == nullptr || !m_deck->IsDragging())
-        ProcessButtons(this);
-    if (m_state == eShown && m_deck != nullptr)
-        m_deck->HandleInput(time);
 }
 
 void CAchievementScreen::Draw()
@@ -332,21 +239,3 @@ void CAchievementScreen::Draw()
     m_root.Render(true);
     PopScissorRect();
 }
-
-bool CAchievementScreen::HandleBackButton()
-{
-    if (m_state != eShown)
-        return false;
-    TransitionOut();
-    return true;
-}
-
-void CAchievementScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
-{
-    if (m_deck != nullptr && m_deck->IsDragging())
-        return;
-    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
-        m_pending = flashing;
-}
-
-void CAchievementScreen::HandleEvent(ScreenResizedEvent *, bool &) { PlaceBackButton(); }

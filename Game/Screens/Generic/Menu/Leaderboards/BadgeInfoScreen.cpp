@@ -10,7 +10,6 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
 #include "Game/Objects/UI/ValueDisplay.h"
-#include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
@@ -31,8 +30,6 @@ constexpr std::int32_t kRegion = 1;
 constexpr std::int32_t kWorld = 2;
 constexpr const char *kFont = "verodizu_30_yellow_grey_stroke";
 
-float Ease(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
-
 CTextObject *Text(CFontManager *fonts, const char *font, const std::string &text, float wrap)
 {
     auto *object = new CTextObject(NHudText::Font(fonts, font), text);
@@ -44,9 +41,9 @@ CTextObject *Text(CFontManager *fonts, const char *font, const std::string &text
 
 namespace BIParts = BadgeInfoParts;
 
-CBadgeInfoScreen::CBadgeInfoScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
+CBadgeInfoScreen::CBadgeInfoScreen(CGameSystemPointers *bundle) : CMenuDeckScreen(kName, bundle) {}
 
-CBadgeInfoScreen::~CBadgeInfoScreen() { m_root.DeleteChildren(); }
+CBadgeInfoScreen::~CBadgeInfoScreen() = default;
 
 std::string CBadgeInfoScreen::DisplayBase(const std::string &badge)
 {
@@ -98,22 +95,7 @@ void CBadgeInfoScreen::Init(IScreenData *data)
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     if (m_type == BIParts::kRegion)
         StartUsingAsset(CAssetBag::eAssetType_Texture, "championship_flags");
-    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
-
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    const float width = static_cast<float>(metrics->logicalWidth);
-    const float height = static_cast<float>(metrics->logicalHeight);
-    m_content = new CBasePositionableObject();
-    m_root.AddChild(m_content);
-    auto *deck = new CDeck(this, std::round(width / 2.0f), std::round(height / 2.0f - 15.0f), width, 200.0f);
-    deck->m_step = CVec2(kCardStep, 0.0f);
-    deck->m_spacing = kCardStep;
-    deck->m_snapToItems = true;
-    deck->m_flingEnabled = true;
-    deck->m_wheelStepsByItem = true;
-    deck->SetLayout(CDynamicScroller::eLayout_EndsReachCentre, 0.0f, 0.5f);
-    m_content->AddChild(deck);
-    m_deck = deck;
+    CDeck *deck = BuildFrame(static_cast<float>(GetScreenMetrics()->logicalWidth), kCardStep);
     if (const CWeeklyAwardsDataList *awards = AwardsInUse())
         for (std::uint32_t i = 0; i < awards->GetCount(); ++i)
             if (const SWeeklyAwardInfo *award = awards->RecordAt(i))
@@ -126,20 +108,6 @@ void CBadgeInfoScreen::Init(IScreenData *data)
             }
     deck->SetScrollPosition(0.0f);
     deck->AddDelegate(this);
-
-    m_backHolder = new CBasePositionableObject();
-    m_root.AddChild(m_backHolder);
-    CTextObject *label = nullptr;
-    m_back = MenuSubScreenParts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, m_backHolder,
-                                            kBackButton, "BACK", MenuSubScreenParts::kBackButton, true, 0.0f, 0.0f,
-                                            std::string(), label);
-    if (m_back != nullptr)
-        AddButton(m_back);
-    PlaceBackButton();
-    m_state = eEntering;
-    m_slide = 0.0f;
-    m_target = 1.0f;
-    m_started = false;
 }
 
 CBasePositionableObject *CBadgeInfoScreen::MakeCard(const SWeeklyAwardInfo &award, std::uint32_t index)
@@ -230,121 +198,36 @@ CBasePositionableObject *CBadgeInfoScreen::MakeCard(const SWeeklyAwardInfo &awar
     return card;
 }
 
-void CBadgeInfoScreen::PlaceBackButton()
-{
-    if (m_back != nullptr)
-        m_back->SetPosition(MenuSubScreenParts::BottomLeft(*m_back, 5.0f).Resolve());
-}
-
 void CBadgeInfoScreen::Uninit()
 {
-    CObserver<ScreenResizedEvent>::Unsubscribe(m_pEventManager);
-    if (m_back != nullptr)
-        RemoveButton(m_back);
-    CZorbsBaseScreen::Uninit();
-    m_root.DeleteChildren();
-    m_content = m_backHolder = nullptr;
-    m_deck = nullptr;
+    CMenuDeckScreen::Uninit();
     m_cards.clear();
-    m_back = m_pending = nullptr;
-    if (CBaseScreen *blank = GetParent() != nullptr ? GetParent()->FindScreen("BlankScreen") : nullptr)
-        MarkForClose(blank);
-}
-
-void CBadgeInfoScreen::Activate()
-{
-    CZorbsBaseScreen::Activate();
-    Process(GameTime());
-    m_started = true;
-}
-
-void CBadgeInfoScreen::StartSlide(float target)
-{
-    m_target = target;
-    m_started = true;
 }
 
 void CBadgeInfoScreen::Process(const GameTime &time)
 {
-    const float dt = static_cast<float>(time.elapsed);
-    m_root.ProcessAll(dt);
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    const float width = static_cast<float>(metrics->logicalWidth);
-    const float height = static_cast<float>(metrics->logicalHeight);
-    if (m_state == eEntering || m_state == eLeaving)
-    {
-        if (m_started)
-            m_slide = m_target > m_slide ? std::min(m_target, m_slide + dt / kSlideSeconds)
-                                         : std::max(m_target, m_slide - dt / kSlideSeconds);
-        const float t = BIParts::Ease(m_target > 0.5f ? m_slide : 1.0f - m_slide);
-        const float shown = m_target > 0.5f ? t : 1.0f - t;
-        if (m_content != nullptr)
-            m_content->SetPosition(0.0f, height * (1.0f - shown));
-        if (m_backHolder != nullptr)
-            m_backHolder->SetPosition(-width * (1.0f - shown), 0.0f);
-        if (m_started && m_slide == m_target)
-        {
-            if (m_state == eEntering)
-            {
-                if (m_pInput != nullptr)
-                    m_pInput->ResetTouches();
-                m_state = eShown;
-            }
-            else if (!m_sNextScreenName.empty())
-            {
-                CBaseScreen *top = m_pScreenManager;
-                CZorbsBaseScreen *screen =
-                    GetScreenForParadigm(m_sNextScreenName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-                if (screen != nullptr && top != nullptr)
-                    top->AddScreen(screen, m_pNextScreenData.release(), 0, -1.0f);
-                else
-                    delete screen;
-                m_sNextScreenName.clear();
-                m_pNextScreenData.reset();
-                m_state = eHandedOver;
-            }
-            else
-            {
-                if (auto *parent = dynamic_cast<CMainMenuSubScreen *>(GetParent()))
-                    parent->Resume(kName);
-                MarkForClose(this);
-            }
-        }
-    }
-    if (m_pending != nullptr && !m_pending->IsFlashing())
-    {
-        CFlashingButton *button = m_pending;
-        m_pending = nullptr;
-        if (button->GetName() == kBackButton)
-            TransitionOut();
-    }
-}
-
-void CBadgeInfoScreen::HandleInput(const GameTime &time)
-{
-    if (m_state != eShown || m_pending != nullptr)
+    if (!ProcessFrame(static_cast<float>(time.elapsed)) || m_state != eLeaving)
         return;
-    if (m_deck == nullptr || !m_deck->IsDragging())
-        ProcessButtons(this);
-    if (m_state == eShown && m_deck != nullptr)
-        m_deck->HandleInput(time);
+    if (!m_sNextScreenName.empty())
+    {
+        CBaseScreen *top = m_pScreenManager;
+        CZorbsBaseScreen *screen =
+            GetScreenForParadigm(m_sNextScreenName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+        if (screen != nullptr && top != nullptr)
+            top->AddScreen(screen, m_pNextScreenData.get(), 0, -1.0f);
+        else
+            delete screen;
+        // The data stays with this screen while the target runs.
+        m_sNextScreenName.clear();
+        m_state = eHandedOver;
+        return;
+    }
+    if (auto *parent = dynamic_cast<CMainMenuSubScreen *>(GetParent()))
+        parent->Resume(kName);
+    MarkForClose(this);
 }
 
 void CBadgeInfoScreen::Draw() { m_root.Render(true); }
-
-bool CBadgeInfoScreen::HandleBackButton()
-{
-    if (m_state != eShown)
-        return false;
-    TransitionOut();
-    return true;
-}
-
-void CBadgeInfoScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
-{
-    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
-        m_pending = flashing;
-}
 
 bool CBadgeInfoScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
 {
@@ -361,11 +244,7 @@ void CBadgeInfoScreen::GoBack()
     TransitionOut();
 }
 
-void CBadgeInfoScreen::TransitionOut()
-{
-    m_state = eLeaving;
-    StartSlide(0.0f);
-}
+void CBadgeInfoScreen::TransitionOut() { CMenuDeckScreen::TransitionOut(); }
 
 bool CBadgeInfoScreen::Resume(const std::string &)
 {
@@ -373,5 +252,3 @@ bool CBadgeInfoScreen::Resume(const std::string &)
     StartSlide(1.0f);
     return true;
 }
-
-void CBadgeInfoScreen::HandleEvent(ScreenResizedEvent *, bool &) { PlaceBackButton(); }

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "Events/Observer.h"
-#include "Game/Events/GameEvents.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/ZorbsBaseScreen.h"
-#include "Graphics/Objects/BasePositionableObject.h"
-#include "Graphics/Objects/DynamicScroller/DynamicScrollerDelegate.h"
+#include "Game/Screens/Generic/Menu/MenuDeckScreen.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class CDeck;
-class CFlashingButton;
 class CTextObject;
 class CWeeklyAwardsDataList;
 struct SWeeklyAwardInfo;
@@ -29,24 +23,11 @@ struct SBadgeInfoScreenData : public IScreenData
 // position). The bands come from the award text the profile keeps for the type, else the type's weekly-award
 // list. It slides in, takes input only once shown, and leaves by Back or the back key: back to the screen that
 // opened it, or toward the screen it was asked to close to. Main thread only.
-class CBadgeInfoScreen : public CZorbsBaseScreen,
-                         public CMainMenuSubScreen,
-                         public CDynamicScrollerDelegate,
-                         public CObserver<ScreenResizedEvent>
+class CBadgeInfoScreen : public CMenuDeckScreen, public CMainMenuSubScreen
 {
 public:
     static constexpr const char *kName = "BadgeInfoScreen";
-    static constexpr const char *kBackButton = "Back";
-    static constexpr float kSlideSeconds = 0.3f;
     static constexpr float kCardStep = 210.0f;
-
-    enum eState : int
-    {
-        eEntering = 0,
-        eLeaving = 1,
-        eShown = 2,
-        eHandedOver = 3,
-    };
 
     // What one card shows (objects in its tree; null when absent).
     struct SCard
@@ -62,23 +43,17 @@ public:
 
     void Init(IScreenData *data) override;
     void Uninit() override;
-    void Activate() override;
     void Process(const GameTime &time) override;
-    void HandleInput(const GameTime &time) override;
     void Draw() override;
-    bool HandleBackButton() override;
-    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
     bool CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data) override;
     void GoBack() override;
     void TransitionOut() override;
     bool Resume(const std::string &screenName) override;
-    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
 
     // A badge id without its "_prestige" ending and what follows (ids shorter than 9 are kept whole).
     static std::string DisplayBase(const std::string &badge);
 
     std::int32_t GetType() const { return m_type; }
-    int GetState() const { return m_state; }
     bool HasOwnAwards() const { return m_ownAwards != nullptr; }
     const std::vector<SCard> &GetCards() const { return m_cards; }
 
@@ -86,20 +61,8 @@ private:
     const CWeeklyAwardsDataList *AwardsInUse() const;
     CBasePositionableObject *MakeCard(const SWeeklyAwardInfo &award, std::uint32_t index);
     std::string Localised(const std::string &key, const std::vector<std::int32_t> &numbers) const;
-    void StartSlide(float target);
-    void PlaceBackButton();
 
     std::int32_t m_type = 2;
     std::unique_ptr<CWeeklyAwardsDataList> m_ownAwards;
-    CBasePositionableObject m_root;
-    CBasePositionableObject *m_content = nullptr;    // in m_root
-    CBasePositionableObject *m_backHolder = nullptr; // in m_root
-    CDeck *m_deck = nullptr;                          // in m_content
-    CFlashingButton *m_back = nullptr;                // in m_backHolder
-    CFlashingButton *m_pending = nullptr;
     std::vector<SCard> m_cards;
-    int m_state = eEntering;
-    float m_slide = 0.0f;
-    float m_target = 1.0f;
-    bool m_started = false;
 };
