@@ -66,6 +66,9 @@
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/Generic/Game/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
+#include "Game/Screens/Generic/Menu/Account/AchievementScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
 #include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
@@ -479,5 +482,11 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGiftScreen(bundle);
     if (className == "CSaveDataScreen")
         return new CSaveDataScreen(bundle);
+    if (className == "CLeaderboardRewardScreen")
+        return new CLeaderboardRewardScreen(bundle);
+    if (className == "CAchievementScreen")
+        return new CAchievementScreen(bundle);
+    if (className == "CBadgeInfoScreen")
+        return new CBadgeInfoScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

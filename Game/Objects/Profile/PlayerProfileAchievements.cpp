@@ -9,6 +9,7 @@
 #include "Platform/Shared/GameCenterInterface.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace PlayerProfileAchievements
@@ -87,6 +88,13 @@ void CPlayerProfileV1::SetAchievementDataSent(const std::string &id, bool sent)
         list.push_back(id);
     else if (!sent && found != list.end())
         list.erase(found);
+}
+
+bool CPlayerProfileV1::IsKnownAchievement(const std::string &id)
+{
+    using PlayerProfileAchievements::kAchievements;
+    return std::any_of(std::begin(kAchievements), std::end(kAchievements),
+                       [&id](const PlayerProfileAchievements::SAchievementRule &rule) { return id == rule.id; });
 }
 
 void CPlayerProfileV1::UpdateAchievements(CGameCenterInterface *gameCenter, std::vector<std::string> *newlyCompleted)

@@ -464,6 +464,8 @@ public:
     void UpdateAchievements(CGameCenterInterface *gameCenter, std::vector<std::string> *newlyCompleted);
     void ReportAchievementList(CGameCenterInterface *gameCenter) const;
     float GetAchievementProgress(const std::string &id) const;
+    // One of the sixteen achievement ids.
+    static bool IsKnownAchievement(const std::string &id);
     void SetAchievementDataSent(const std::string &id, bool sent);
     std::uint64_t GetQuickPlayBattlesWon(std::int32_t gameType) const;
     // "TotalZorbsPopped" += 1.

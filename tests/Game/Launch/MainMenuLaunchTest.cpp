@@ -309,19 +309,19 @@ TEST(MainMenuLaunch, FrameStepsTurnCloudsOpenQueuedPopupsAndKeepTheSpinButton)
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     events->SendEvent(new COpenMenuPopupEvent("LeaderboardRewardScreen", -10, nullptr, true, true));
     events->SendEvent(new COpenMenuPopupEvent("LeaderboardRewardScreen", -10, nullptr, true, true));
-    events->SendEvent(new COpenMenuPopupEvent("AchievementScreen", -10, new SSelectPlayScreenData(true), false, false));
+    events->SendEvent(new COpenMenuPopupEvent("GuildWarChestRewardScreen", -10, new SSelectPlayScreenData(true), false, false));
     EXPECT_EQ(screens->CountScreensNamed("LeaderboardRewardScreen"), 0u);
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(screens->CountScreensNamed("LeaderboardRewardScreen"), 1u);
-    EXPECT_EQ(screens->CountScreensNamed("AchievementScreen"), 0u);
+    EXPECT_EQ(screens->CountScreensNamed("GuildWarChestRewardScreen"), 0u);
     EXPECT_EQ(menu->GetOpenQueuedPopup(), "LeaderboardRewardScreen");
     // A repeat of the popup open now is dropped too.
     events->SendEvent(new COpenMenuPopupEvent("LeaderboardRewardScreen", -10, nullptr, true, true));
     EXPECT_FALSE(menu->IsPopupQueued("LeaderboardRewardScreen"));
     CBaseScreen::MarkForClose(screens->FindChildScreen("LeaderboardRewardScreen"));
-    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->CountScreensNamed("AchievementScreen") == 1u; }));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->CountScreensNamed("GuildWarChestRewardScreen") == 1u; }));
     EXPECT_EQ(screens->CountScreensNamed("LeaderboardRewardScreen"), 0u);
-    auto *laterPopup = dynamic_cast<CStandInScreen *>(screens->FindChildScreen("AchievementScreen"));
+    auto *laterPopup = dynamic_cast<CStandInScreen *>(screens->FindChildScreen("GuildWarChestRewardScreen"));
     ASSERT_NE(laterPopup, nullptr);
     auto *laterData = dynamic_cast<SSelectPlayScreenData *>(laterPopup->GetScreenData());
     ASSERT_NE(laterData, nullptr);

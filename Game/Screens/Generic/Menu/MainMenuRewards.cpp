@@ -120,10 +120,14 @@ bool CMainMenuRewards::WaitForFetch()
 }
 
 void CMainMenuRewards::PostLeaderboardReward(std::int32_t type, const NLeaderboard::SLeaderboardResult &result,
-                                             std::uint64_t reward)
+                                             std::uint64_t reward, const SWeeklyAwardInfo *award)
 {
+    std::optional<SWeeklyAwardInfo> band;
+    if (award != nullptr)
+        band = *award;
     m_host->PostPopup(std::make_unique<COpenMenuPopupEvent>(
-        kLeaderboardRewardScreen, kPopupDepth, new SLeaderboardRewardScreenData(type, result, reward), false, true));
+        kLeaderboardRewardScreen, kPopupDepth, new SLeaderboardRewardScreenData(type, result, reward, band), false,
+        true));
 }
 
 void CMainMenuRewards::SendLeaderboardAward(const NLeaderboard::SLeaderboardResult &result,
@@ -220,7 +224,7 @@ void CMainMenuRewards::HandleWeeklyResults(CPlayerProfileV1 &profile, const std:
         {
             // The reward screen pays and marks the kind.
             PostLeaderboardReward(static_cast<std::int32_t>(type), RewardResultOf(task, type),
-                                  RewardMedallionsOf(task, type));
+                                  RewardMedallionsOf(task, type), task.GetAward(kind));
             continue;
         }
         if (fetched)
@@ -313,7 +317,8 @@ void CMainMenuRewards::ProcessLadderRewards(float frameSeconds)
     else
     {
         // The reward screen pays and clears the season.
-        PostLeaderboardReward(static_cast<std::int32_t>(kLadder), result, RewardMedallionsOf(task, kLadder));
+        PostLeaderboardReward(static_cast<std::int32_t>(kLadder), result, RewardMedallionsOf(task, kLadder),
+                              task.GetAward(static_cast<std::uint32_t>(kLadder)));
     }
     if (!(qualifies && task.HasAnyAward()))
     {

@@ -2,10 +2,12 @@
 
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Game/Objects/Profile/Guilds/GuildInfo.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Profile/Leaderboards/LeaderboardFetchRewardsTask.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class COpenMenuPopupEvent;
@@ -17,17 +19,20 @@ namespace NGuild
 class CFetchDetailedGuildInfoTask;
 }
 
-// What the leaderboard reward screen opens with: the kind, the player's result and the reward value.
+// What the leaderboard reward screen opens with: the kind, the player's result, the reward's medallions and the
+// band won (none when nothing was won).
 class SLeaderboardRewardScreenData : public IScreenData
 {
 public:
-    SLeaderboardRewardScreenData(std::int32_t type, NLeaderboard::SLeaderboardResult record, std::uint64_t reward)
-        : iType(type), result(std::move(record)), uReward(reward)
+    SLeaderboardRewardScreenData(std::int32_t type, NLeaderboard::SLeaderboardResult record, std::uint64_t reward,
+                                 std::optional<SWeeklyAwardInfo> band = std::nullopt)
+        : iType(type), result(std::move(record)), uReward(reward), award(std::move(band))
     {
     }
     std::int32_t iType;
     NLeaderboard::SLeaderboardResult result;
     std::uint64_t uReward;
+    std::optional<SWeeklyAwardInfo> award;
 };
 
 // What the clan war-chest reward screen opens with.
@@ -112,7 +117,7 @@ private:
     void HandleWeeklyResults(CPlayerProfileV1 &profile, const std::string &awaited);
     void HandleWarChestResult(CPlayerProfileV1 &profile, const std::string &awaited);
     void PostLeaderboardReward(std::int32_t type, const NLeaderboard::SLeaderboardResult &result,
-                               std::uint64_t reward);
+                               std::uint64_t reward, const SWeeklyAwardInfo *award = nullptr);
     void SendLeaderboardAward(const NLeaderboard::SLeaderboardResult &result, const std::string &leaderboard,
                               const std::string &type, bool withWeek);
     void CloseBlocker();
