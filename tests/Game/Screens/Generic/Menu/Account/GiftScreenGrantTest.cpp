@@ -11,6 +11,7 @@
 #include "Game/Settings/GiftingSettings.h"
 #include "Support/FaultFileIO.h"
 #include "Support/GameBundle.h"
+#include "Support/SavingProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -53,21 +54,7 @@ struct SGiftWorld
         delete bundle->m_pProfile;
         profile = new CGiftProfile();
         bundle->m_pProfile = profile;
-        SPlayerProfileSystems systems;
-        systems.appVersion = 60300;
-        systems.towerNames = &TypeNames::Towers();
-        systems.eventManager = bundle->m_pEventManager;
-        profile->SetSystemPointers(bundle.get(), systems);
-        profile->SetFileName("Profile.save");
-        profile->m_profileId = "0123456789abcdef0123456789abcdef";
-        SPlayerProfileClocks clocks;
-        clocks.localMS = [] { return kWallMS; };
-        clocks.serverMS = [] { return kWallMS; };
-        clocks.serverSynced = [] { return true; };
-        profile->SetClocks(clocks);
-        profile->SetMediaClock([] { return 1000.0; });
-        profile->SetUploader([](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t,
-                                std::uint64_t, bool) { return true; });
+        test_bundle::PrepareSavingProfile(*profile, bundle.get(), bundle->m_pEventManager, [] { return kWallMS; });
         decks.Subscribe(bundle->m_pEventManager);
     }
     ~SGiftWorld() { decks.Unsubscribe(bundle->m_pEventManager); }

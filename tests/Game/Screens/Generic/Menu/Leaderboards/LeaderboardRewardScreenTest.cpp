@@ -8,6 +8,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Support/FaultFileIO.h"
 #include "Support/GameBundle.h"
+#include "Support/SavingProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -44,21 +45,7 @@ struct SRewardWorld
         delete bundle->m_pProfile;
         profile = new CRewardProfile();
         bundle->m_pProfile = profile;
-        SPlayerProfileSystems systems;
-        systems.appVersion = 60300;
-        systems.towerNames = &TypeNames::Towers();
-        systems.eventManager = bundle->m_pEventManager;
-        profile->SetSystemPointers(bundle.get(), systems);
-        profile->SetFileName("Profile.save");
-        profile->m_profileId = "0123456789abcdef0123456789abcdef";
-        SPlayerProfileClocks clocks;
-        clocks.localMS = [] { return kWallMS; };
-        clocks.serverMS = [] { return kWallMS; };
-        clocks.serverSynced = [] { return true; };
-        profile->SetClocks(clocks);
-        profile->SetMediaClock([] { return 1000.0; });
-        profile->SetUploader([](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t,
-                                std::uint64_t, bool) { return true; });
+        test_bundle::PrepareSavingProfile(*profile, bundle.get(), bundle->m_pEventManager, [] { return kWallMS; });
         bank = new CBankData(false);
         bundle->m_pBankData[0] = bank;
     }

@@ -3,6 +3,7 @@
 #include "Game/Factories/TypeNames.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "IO/File/IFile.h"
+#include "Support/SavingProfile.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,17 +21,7 @@ public:
 inline std::unique_ptr<CSavingProfile> NewSavingProfile()
 {
     auto profile = std::make_unique<CSavingProfile>();
-    SPlayerProfileSystems systems;
-    systems.appVersion = 60300;
-    systems.towerNames = &TypeNames::Towers();
-    profile->SetSystemPointers(nullptr, systems);
-    profile->SetFileName("Profile.save");
-    profile->m_profileId = "0123456789abcdef0123456789abcdef";
-    profile->SetClocks(
-        {[] { return std::int64_t{1700000000000}; }, [] { return std::int64_t{1700000000000}; }, [] { return true; }});
-    profile->SetMediaClock([] { return 1000.0; });
-    profile->SetUploader([](const std::string &, IFile *, QXFileClientCallback_t, QXFileClientConflictCallback_t,
-                            std::uint64_t, bool) { return true; });
+    test_bundle::PrepareSavingProfile(*profile, nullptr, nullptr, [] { return std::int64_t{1700000000000}; });
     return profile;
 }
 
