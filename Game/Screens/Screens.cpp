@@ -66,6 +66,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
 #include "Game/Screens/Generic/Game/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
 #include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
@@ -479,5 +480,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGiftScreen(bundle);
     if (className == "CSaveDataScreen")
         return new CSaveDataScreen(bundle);
+    if (className == "CGuildTOCScreen")
+        return new CGuildTOCScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }
