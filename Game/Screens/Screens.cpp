@@ -69,6 +69,7 @@
 #include "Game/Screens/Generic/Menu/Account/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
 #include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
@@ -488,5 +489,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CAchievementScreen(bundle);
     if (className == "CBadgeInfoScreen")
         return new CBadgeInfoScreen(bundle);
+    if (className == "CGuildTOCScreen")
+        return new CGuildTOCScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

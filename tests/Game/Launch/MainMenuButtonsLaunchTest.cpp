@@ -28,6 +28,7 @@
 #include "Game/Objects/Profile/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
@@ -238,13 +239,21 @@ TEST(MainMenuButtonsLaunch, WithTheServerSwitchesOnClansOpenTheirScreenAndVornTV
         ASSERT_NE(opened, nullptr);
         EXPECT_FLOAT_EQ(opened->GetPriority(), -4.0f);
         EXPECT_EQ(idle.menu->GetOpenQueuedPopup(), c.screen);
+        // The terms popup is built; the other two are still stand-ins holding their screen data.
         auto *standIn = dynamic_cast<CStandInScreen *>(opened);
-        ASSERT_NE(standIn, nullptr);
-        auto *info = dynamic_cast<SGuildInfoScreenData *>(standIn->GetScreenData());
-        EXPECT_EQ(info != nullptr, *c.joined != '\0');
-        if (info != nullptr)
+        if (std::string(c.screen) == CGuildTOCScreen::kName)
         {
-            EXPECT_EQ(info->sGuildInfo.sGuildID, c.joined);
+            EXPECT_NE(dynamic_cast<CGuildTOCScreen *>(opened), nullptr);
+        }
+        else
+        {
+            ASSERT_NE(standIn, nullptr);
+            auto *info = dynamic_cast<SGuildInfoScreenData *>(standIn->GetScreenData());
+            EXPECT_EQ(info != nullptr, *c.joined != '\0');
+            if (info != nullptr)
+            {
+                EXPECT_EQ(info->sGuildInfo.sGuildID, c.joined);
+            }
         }
         EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
         CBaseScreen::MarkForClose(opened);
