@@ -229,7 +229,8 @@ function(qf_tests)
   # area's headers once. This replaces a precompiled GoogleTest header per binary: most binaries are one or
   # two units, and building their header cost more than it saved. A file whose file-local names clash with a
   # neighbour's is listed with SKIP_UNITY_BUILD_INCLUSION at the end of tests/CMakeLists.txt.
-  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QF_TEST_UNITY_BATCH})
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QF_TEST_UNITY_BATCH}
+                                             JOB_POOL_COMPILE qf_test_compile)
   # The tests' own code leaves out the undefined-behaviour checks of every pointer use (null and alignment):
   # at -O0 they made a third of the sanitized build's compile time, for code whose null pointers fault anyway.
   # The code under test keeps every check.

@@ -27,7 +27,7 @@
 namespace LobbyDeckStepLaunchDetail
 {
 constexpr int kDeckMenuFrames = 100000;
-constexpr int kDeckFrames = 2400;
+constexpr int kLobbyDeckFrames = 2400;
 
 // Room 0 is a card room without a live opponent whose map is rolled; `lobbyRules` is added to its lobby rules.
 std::string CardRoom(const std::string &lobbyRules)
@@ -65,7 +65,7 @@ protected:
         lobby = LobbyLaunch::OpenLobby(driver, data);
         ASSERT_NE(lobby, nullptr);
         ASSERT_TRUE(driver.RunUntil(
-            [&] { return LobbyLaunch::ActiveModule<CLobbyModule_EditDeck>(lobby) != nullptr; }, kDeckFrames));
+            [&] { return LobbyLaunch::ActiveModule<CLobbyModule_EditDeck>(lobby) != nullptr; }, kLobbyDeckFrames));
         module = LobbyLaunch::ActiveModule<CLobbyModule_EditDeck>(lobby);
         ASSERT_NE(module->GetDeckScreen(), nullptr);
     }
@@ -79,7 +79,7 @@ protected:
                 const CBaseButton *button = driver.FindButton("LobbyScreen", name);
                 return button != nullptr && button->GetWorldCentre(centre);
             },
-            kDeckFrames);
+            kLobbyDeckFrames);
     }
 
     bool StepLeft()
@@ -89,7 +89,7 @@ protected:
                 return driver.FindScreen("LobbyScreen") == nullptr || lobby->GetModule() == nullptr ||
                        lobby->GetModule()->GetKind() != eLobbyModuleKind_EditDeck;
             },
-            kDeckFrames);
+            kLobbyDeckFrames);
     }
 
     CUIDriver driver;
@@ -111,18 +111,18 @@ TEST_F(CLobbyDeckStepLaunch, PowersOpenTheirChoiceAndReadyWithTheCurrentDeckLeav
             auto *popup = dynamic_cast<CPowerSelectPopup *>(driver.FindScreen(CPowerSelectPopup::kName));
             return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
         },
-        kDeckFrames));
+        kLobbyDeckFrames));
     EXPECT_FALSE(driver.ReadText(CPowerSelectPopup::kName, "title").empty());
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_powers.png").empty());
     }
     ASSERT_TRUE(driver.Tap(CPowerSelectPopup::kName, "ok"));
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CPowerSelectPopup::kName) == nullptr; }, kDeckFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CPowerSelectPopup::kName) == nullptr; }, kLobbyDeckFrames));
 
     ASSERT_TRUE(Placed("Ready"));
     ASSERT_TRUE(driver.Tap("LobbyScreen", "Ready"));
-    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetLobbyData()->GetPlayerReady(0); }, kDeckFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetLobbyData()->GetPlayerReady(0); }, kLobbyDeckFrames));
     EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << "the current deck passes at once";
     EXPECT_TRUE(StepLeft());
 }
@@ -142,17 +142,17 @@ TEST_F(CLobbyDeckStepLaunch, AnotherDeckShownWarnsOnceThenTheSecondReadyGoesThro
             auto *alert = dynamic_cast<CAlertScreen *>(driver.FindScreen(CAlertScreen::kName));
             return alert != nullptr && alert->GetPopupState() == CPopupScreenBase::ePopup_Open;
         },
-        kDeckFrames));
+        kLobbyDeckFrames));
     EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), CLobbyModule_EditDeck::kIncompleteTitle);
     EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"),
               CLobbyModule_EditDeck::IncompleteDeckText(nullptr, 0));
     EXPECT_FALSE(lobby->GetLobbyData()->GetPlayerReady(0));
     ASSERT_TRUE(driver.Tap(CAlertScreen::kName, "AlertOk_Deck"));
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, kDeckFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, kLobbyDeckFrames));
 
     ASSERT_TRUE(Placed("Ready"));
     ASSERT_TRUE(driver.Tap("LobbyScreen", "Ready"));
-    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetLobbyData()->GetPlayerReady(0); }, kDeckFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetLobbyData()->GetPlayerReady(0); }, kLobbyDeckFrames));
     EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << "the warning is given once";
     EXPECT_TRUE(StepLeft());
 }
@@ -162,7 +162,7 @@ TEST_F(CLobbyDeckStepLaunch, ImposedPowersShowLockedSlotsWithoutThePowerChoice)
     Open(R"(, "ForceRandomisePowersSame": true)");
     EXPECT_EQ(driver.FindButton("LobbyScreen", "EditPowers"), nullptr);
     ASSERT_EQ(module->GetPowerSlotButtons().size(), 3u);
-    ASSERT_TRUE(driver.RunUntil([&] { return module->GetPowerSlotHolders()[0]->GetState() == ePoppingState_Shown; }, kDeckFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return module->GetPowerSlotHolders()[0]->GetState() == ePoppingState_Shown; }, kLobbyDeckFrames));
     for (CSpriteChangeButton *slot : module->GetPowerSlotButtons())
     {
         CVec2 centre;
@@ -185,13 +185,13 @@ TEST_F(CLobbyDeckStepLaunch, TheImposedDeckTakesNoPlacementAndHasNoBin)
     Open(R"(, "ForceRandomiseTowers": true)");
     CBattleCardDeckScreen *deck = module->GetDeckScreen();
     ASSERT_TRUE(driver.RunUntil([&] { return deck->GetShownDeckIndex() == CBattleCardDeckScreen::kNoDeckIndex; },
-                                kDeckFrames));
+                                kLobbyDeckFrames));
     const std::vector<std::string> imposed = deck->GetMatchDeck();
     CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
     const std::vector<std::string> ownDeck = profile->GetDeck(0);
     ASSERT_TRUE(Placed("EditDeck"));
     ASSERT_TRUE(driver.Tap("LobbyScreen", "EditDeck"));
-    ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput(); }, kDeckFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput(); }, kLobbyDeckFrames));
     CVec2 place;
     EXPECT_FALSE(driver.FindPlace(CBattleCardDeckScreen::kName, "Bin", place)) << "no bin for the imposed deck";
     const auto at = [](CUIListItem *item) {
@@ -207,7 +207,7 @@ TEST_F(CLobbyDeckStepLaunch, TheImposedDeckTakesNoPlacementAndHasNoBin)
         driver.TapAt(taps.first);
         driver.RunFrames(20);
         driver.TapAt(taps.second);
-        ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput(); }, kDeckFrames));
+        ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput(); }, kLobbyDeckFrames));
     }
     if (driver.FindPlace(CBattleCardDeckScreen::kName, "ChangeDeck 1", place))
     {

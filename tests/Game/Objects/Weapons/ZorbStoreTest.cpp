@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr std::uint32_t kRedType = 2;
+constexpr std::uint32_t kStoreRedType = 2;
 
 class ZorbStoreTest : public testing::Test
 {
@@ -72,10 +72,10 @@ TEST_F(ZorbStoreTest, RoomFollowsTheLoadAndTheVAROClass)
     };
     const std::vector<Case> cases = {
         {"empty", {}, 0, true},
-        {"nine small", std::vector<std::uint32_t>(9, kRedType), 9, true},
-        {"ten small", std::vector<std::uint32_t>(10, kRedType), 10, false},
+        {"nine small", std::vector<std::uint32_t>(9, kStoreRedType), 9, true},
+        {"ten small", std::vector<std::uint32_t>(10, kStoreRedType), 10, false},
         {"three Ceramics", {CZorb::kCeramic, CZorb::kCeramic, CZorb::kCeramic}, 9, true},
-        {"three Ceramics and one small", {CZorb::kCeramic, CZorb::kCeramic, CZorb::kCeramic, kRedType}, 10, false},
+        {"three Ceramics and one small", {CZorb::kCeramic, CZorb::kCeramic, CZorb::kCeramic, kStoreRedType}, 10, false},
         {"one VARO", {CZorb::kVARO}, 1, false},
     };
     for (const Case &test : cases)
@@ -92,8 +92,8 @@ TEST_F(ZorbStoreTest, RoomFollowsTheLoadAndTheVAROClass)
 TEST_F(ZorbStoreTest, AFullStoreHoldsItsFireAndAShotWithoutTargetStoresNothing)
 {
     m_store.m_capacity = 1;
-    ASSERT_TRUE(Shoot(Make(kRedType)));
-    EXPECT_FALSE(Shoot(Make(kRedType)));
+    ASSERT_TRUE(Shoot(Make(kStoreRedType)));
+    EXPECT_FALSE(Shoot(Make(kStoreRedType)));
     EXPECT_EQ(m_store.GetStored().size(), 1u);
 
     m_store.ClearStore();
@@ -108,7 +108,7 @@ TEST_F(ZorbStoreTest, APoppedTargetIsDroppedAlsoWhileTheStoreWaitsForARound)
     {
         SCOPED_TRACE(manual);
         m_store.m_properties.manuallyFired = manual; // no round runs: a manual store does not step
-        CZorb *zorb = Make(kRedType);
+        CZorb *zorb = Make(kStoreRedType);
         zorb->m_popped = true;
         m_store.m_pTarget = zorb;
         EXPECT_FALSE(m_store.Update(CTestZorbs::kStep));
@@ -129,8 +129,8 @@ TEST_F(ZorbStoreTest, ZorbsThatLeaveAreForgottenEveryTimeTheyWereStored)
     {
         SCOPED_TRACE(static_cast<int>(leave));
         m_store.ClearStore();
-        CZorb *twice = Make(kRedType);
-        CZorb *other = Make(kRedType);
+        CZorb *twice = Make(kStoreRedType);
+        CZorb *other = Make(kStoreRedType);
         ASSERT_TRUE(Shoot(twice));
         ASSERT_TRUE(Shoot(other));
         ASSERT_TRUE(Shoot(twice));
@@ -155,7 +155,7 @@ TEST_F(ZorbStoreTest, ZorbsThatLeaveAreForgottenEveryTimeTheyWereStored)
 
 TEST_F(ZorbStoreTest, AReplacedZorbIsFollowedToItsReplacementAndNothingDangles)
 {
-    CZorb *small = Make(kRedType);
+    CZorb *small = Make(kStoreRedType);
     ASSERT_TRUE(Shoot(small));
     std::unique_ptr<CZorb> regrown = m_factory.Make(CZorb::kCeramic);
     m_events.SendEvent(new CZorbUpgradedEvent(small, regrown.get()));

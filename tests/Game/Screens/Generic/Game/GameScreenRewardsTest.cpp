@@ -115,7 +115,8 @@ protected:
     ~GameScreenRewards() override
     {
         QFAnalytics::Instance()->SetEventSink(nullptr);
-        NGuild::SSettings::SetMedallionsPerKey(0);
+        // The setting as the case found it: later suites of the binary read its default.
+        NGuild::SSettings::SetMedallionsPerKey(m_medallionsPerKey);
         m_side->m_pBattleCardList = nullptr;
         m_side->m_pGameCenterInterface = nullptr;
         m_side->m_pBankData[0] = nullptr;
@@ -163,6 +164,7 @@ protected:
         return screen;
     }
 
+    const std::uint32_t m_medallionsPerKey = NGuild::SSettings::GetMedallionsPerKey();
     CFaultFileIO m_files;
     CTowerFactory m_towers;
     CBattleCardDataList m_cards{SBattleCardListSide{&m_towers, nullptr, nullptr, nullptr, nullptr}};
