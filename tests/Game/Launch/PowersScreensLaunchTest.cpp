@@ -22,6 +22,7 @@
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/PowersSettings.h"
 #include "Graphics/Buttons/SpriteButton.h"
+#include "Graphics/Font/TextObject.h"
 #include "IAP/StoreInterface.h"
 #include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/ScreenMetrics.h"
