@@ -23,7 +23,7 @@ namespace LeaderboardRewardLaunchTestDetail
 {
 using StartUpRunDetail::SIdleMenu;
 constexpr const char *kPopup = CLeaderboardRewardScreen::kName;
-constexpr int kFrames = 600;
+constexpr int kRewardFrames = 600;
 
 SWeeklyAwardInfo Band(const char *badge, std::int32_t medallions, std::int32_t tokens)
 {
@@ -50,14 +50,14 @@ CLeaderboardRewardScreen *Open(SIdleMenu &idle, SLeaderboardRewardScreenData *da
 {
     idle.run.driver->GetGame().m_pEventManager->SendEvent(
         new COpenMenuPopupEvent(kPopup, CMainMenuRewards::kPopupDepth, data, false, true));
-    if (!idle.run.driver->RunUntilPopupOpen(kPopup, kFrames))
+    if (!idle.run.driver->RunUntilPopupOpen(kPopup, kRewardFrames))
         return nullptr;
     return dynamic_cast<CLeaderboardRewardScreen *>(idle.run.driver->FindScreen(kPopup));
 }
 
 bool Closed(SIdleMenu &idle)
 {
-    return idle.run.driver->RunUntil([&] { return idle.run.driver->FindScreen(kPopup) == nullptr; }, kFrames);
+    return idle.run.driver->RunUntil([&] { return idle.run.driver->FindScreen(kPopup) == nullptr; }, kRewardFrames);
 }
 } // namespace LeaderboardRewardLaunchTestDetail
 
@@ -186,7 +186,7 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
             auto *screen = dynamic_cast<CAchievementScreen *>(driver.FindScreen(CAchievementScreen::kName));
             return screen != nullptr && screen->GetState() == CAchievementScreen::eShown;
         },
-        kFrames));
+        kRewardFrames));
     auto *achievements = dynamic_cast<CAchievementScreen *>(driver.FindScreen(CAchievementScreen::kName));
     ASSERT_EQ(achievements->GetCards().size(), 16u);
     EXPECT_EQ(achievements->GetEntries().front().id, "ZWQY_Winner");
@@ -203,7 +203,7 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
     driver.RunFrames(20);
     EXPECT_FALSE(driver.SaveScreenshot("achievements_deck.png").empty());
     ASSERT_TRUE(driver.Tap(CAchievementScreen::kName, CAchievementScreen::kBackButton));
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CAchievementScreen::kName) == nullptr; }, kFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CAchievementScreen::kName) == nullptr; }, kRewardFrames));
     EXPECT_NE(idle.Child("SettingsScreen"), nullptr);
     ASSERT_TRUE(driver.Tap("SettingsScreen", "Back"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
@@ -223,7 +223,7 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
             badges = dynamic_cast<CBadgeInfoScreen *>(driver.FindScreen(CBadgeInfoScreen::kName));
             return badges != nullptr && badges->GetState() == CBadgeInfoScreen::eShown;
         },
-        kFrames));
+        kRewardFrames));
     ASSERT_TRUE(badges->HasOwnAwards());
     ASSERT_EQ(badges->GetCards().size(), 3u);
     EXPECT_TRUE(badges->GetCards()[0].badgeShown);
@@ -239,5 +239,5 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
     EXPECT_FALSE(driver.SaveScreenshot("badge_info_deck.png").empty());
     driver.PressBackKey();
     EXPECT_EQ(badges->GetState(), CBadgeInfoScreen::eLeaving);
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CBadgeInfoScreen::kName) == nullptr; }, kFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CBadgeInfoScreen::kName) == nullptr; }, kRewardFrames));
 }
