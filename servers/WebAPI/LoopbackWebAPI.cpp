@@ -315,7 +315,8 @@ std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall 
     const std::string key = call.device + " " + run;
     const auto counters = m_counters.find(key);
     if (counters != m_counters.end() &&
-        (value + kCounterWindow <= counters->second.highest || counters->second.taken.count(value) != 0))
+        ((value < counters->second.highest && counters->second.highest - value >= kCounterWindow) ||
+         counters->second.taken.count(value) != 0))
         return "nonce replayed";
     // The counter's key holds the device, which the signature does not cover: a request sent again under
     // another device is caught by its signature, the digest of everything it covers. Without a session two
@@ -333,7 +334,8 @@ std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall 
     SCounters &taken = m_counters[key];
     taken.highest = std::max(taken.highest, value);
     taken.taken.insert(value);
-    while (*taken.taken.begin() + kCounterWindow <= taken.highest)
+    // Written as differences: a counter near the top of the range must not wrap around.
+    while (!taken.taken.empty() && taken.highest - *taken.taken.begin() >= kCounterWindow)
         taken.taken.erase(taken.taken.begin());
     return {};
 }

@@ -300,6 +300,9 @@ TEST_F(QXLoopbackWebAPITest, NoncesCountPerDeviceAndRun)
         {"", "5000:1700000002:900", true},
         {"", "904:1700000002:900", false},    // 4096 or more below that process's highest
         {"", "905:1700000002:900", true},
+        {"", "18446744073709551615:1700000003:900", true},  // the top of the range does not wrap around
+        {"", "18446744073709551614:1700000003:900", true},
+        {"", "1:1700000003:900", false},
     };
     size_t rejections = 0;
     for (const Case &c : cases)
