@@ -313,8 +313,10 @@ std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall 
     // One counter per device and "start:boot": each client process signs with its own, also two devices whose
     // processes started in the same second.
     const std::string key = call.device + " " + run;
-    const auto last = m_lastCounters.find(key);
-    if (last != m_lastCounters.end() && value <= last->second)
+    const auto counters = m_counters.find(key);
+    if (counters != m_counters.end() &&
+        ((value < counters->second.highest && counters->second.highest - value >= kCounterWindow) ||
+         counters->second.taken.count(value) != 0))
         return "nonce replayed";
     // The counter's key holds the device, which the signature does not cover: a request sent again under
     // another device is caught by its signature, the digest of everything it covers. Without a session two
@@ -329,7 +331,12 @@ std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall 
         m_seenSignatures.erase(m_signatureOrder.front());
         m_signatureOrder.pop_front();
     }
-    m_lastCounters[key] = value;
+    SCounters &taken = m_counters[key];
+    taken.highest = std::max(taken.highest, value);
+    taken.taken.insert(value);
+    // Written as differences: a counter near the top of the range must not wrap around.
+    while (!taken.taken.empty() && taken.highest - *taken.taken.begin() >= kCounterWindow)
+        taken.taken.erase(taken.taken.begin());
     return {};
 }
 

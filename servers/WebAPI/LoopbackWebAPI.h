@@ -130,8 +130,16 @@ private:
     std::map<std::string, eWebAPIFault> m_faults;
     std::vector<SWebAPICall> m_calls;
     std::vector<std::string> m_rejections;
-    // Device and "start:boot" of a signing process -> the last counter it used.
-    std::map<std::string, uint64_t> m_lastCounters;
+    // Device and "start:boot" of a signing process -> the highest counter it used and the counters taken within
+    // kCounterWindow below it: requests sent side by side over several connections may arrive out of order, each
+    // counter is taken once, and one older than the window is refused.
+    static constexpr uint64_t kCounterWindow = 4096;
+    struct SCounters
+    {
+        uint64_t highest = 0;
+        std::set<uint64_t> taken;
+    };
+    std::map<std::string, SCounters> m_counters;
     // The signatures of the requests taken (with the device for a call without a session), the oldest first: a
     // request is taken once, whatever the parts the signature does not cover say. At most kRememberedSignatures.
     static constexpr size_t kRememberedSignatures = 1 << 16;

@@ -46,6 +46,7 @@ protected:
         bank->Subscribe(nullptr);
         bank.reset();
         QFAnalytics::Instance()->SetUserID("");
+        Api().StopServing();
         loopbackBank.reset();
         CModuleLoopbackTest::TearDown();
     }

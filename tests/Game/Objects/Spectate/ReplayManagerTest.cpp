@@ -256,6 +256,7 @@ protected:
     void TearDown() override
     {
         manager.reset();
+        Api().StopServing();
         docs.reset();
         store.reset();
         CModuleLoopbackTest::TearDown();

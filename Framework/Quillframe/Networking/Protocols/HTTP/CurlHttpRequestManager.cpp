@@ -121,15 +121,33 @@ size_t ForEachCertificate(const std::string &pem, TVisit visit)
     return count;
 }
 
+// The authorities libcurl trusts by default (its CA file and folder) with the extra ones of the PEM text, and
+// libcurl's verification flags; null when no store could be made.
+X509_STORE *MakeTrustStore(const std::string &extraPem)
+{
+    X509_STORE *store = X509_STORE_new();
+    if (store == nullptr)
+        return nullptr;
+    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    if (info != nullptr && info->age >= CURLVERSION_SEVENTH)
+    {
+        if (info->cainfo != nullptr)
+            X509_STORE_load_file(store, info->cainfo);
+        if (info->capath != nullptr)
+            X509_STORE_load_path(store, info->capath);
+    }
+    ForEachCertificate(extraPem, [store](X509 *certificate) { X509_STORE_add_cert(store, certificate); });
+    X509_STORE_set_flags(store, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
+    ERR_clear_error();
+    return store;
+}
+
 // libcurl's callbacks below all run on the consumer thread.
 
-// Called for each new TLS connection, after libcurl loaded the system's authorities.
-CURLcode AddExtraTrustedCAs(CURL *, void *sslContext, void *userData)
+// Called for each new TLS connection: it verifies against the transfer's store (libcurl loaded none).
+CURLcode UseTrustStore(CURL *, void *sslContext, void *userData)
 {
-    const auto *pem = static_cast<const std::string *>(userData);
-    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
-    ForEachCertificate(*pem, [store](X509 *certificate) { X509_STORE_add_cert(store, certificate); });
-    ERR_clear_error();
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX *>(sslContext), static_cast<X509_STORE *>(userData));
     return CURLE_OK;
 }
 
@@ -196,6 +214,8 @@ public:
         easy = nullptr;
         curl_slist_free_all(headerLines);
         headerLines = nullptr;
+        X509_STORE_free(trustStore);
+        trustStore = nullptr;
     }
 
     CURL *easy = nullptr;
@@ -203,8 +223,9 @@ public:
     int32_t result = CURLE_OK;
     // Replaces libcurl's text for failures the manager itself decided.
     std::string message;
-    // PEM of the extra trusted authorities, read by libcurl while the transfer connects.
-    std::string extraCAs;
+    // The authorities the transfer trusts when there are extra ones (a reference of the consumer's store),
+    // read by libcurl while the transfer connects.
+    X509_STORE *trustStore = nullptr;
 
     // Consumer thread, while the transfer runs.
     SHttpRequest *request = nullptr;
@@ -327,8 +348,14 @@ private:
     void Perform();
     void Complete(CURL *easy, CURLcode result);
 
+    X509_STORE *TrustStoreFor(const std::string &extraCAs);
+
     CCurlHttpRequestManager &m_owner;
     CURLM *m_multi;
+    // The system's authorities with the extra ones, made once for the extra ones' text (the system's file
+    // costs more to read than a connection to the loopback servers), and that text.
+    X509_STORE *m_trustStore = nullptr;
+    std::string m_trustStoreCAs;
     // One per host, for the manager's lifetime: requests to a host share cookies and TLS sessions.
     std::map<std::string, CURLSH *> m_shares;
     std::vector<STransfer> m_inTransfer;
@@ -353,6 +380,18 @@ CCurlHttpRequestManager::CConsumer::~CConsumer()
     // Only now: an easy handle detaches from its share handle when it is cleaned up.
     for (auto &[host, share] : m_shares)
         curl_share_cleanup(share);
+    X509_STORE_free(m_trustStore);
+}
+
+X509_STORE *CCurlHttpRequestManager::CConsumer::TrustStoreFor(const std::string &extraCAs)
+{
+    if (m_trustStore == nullptr || m_trustStoreCAs != extraCAs)
+    {
+        X509_STORE_free(m_trustStore);
+        m_trustStore = MakeTrustStore(extraCAs);
+        m_trustStoreCAs = extraCAs;
+    }
+    return m_trustStore;
 }
 
 void CCurlHttpRequestManager::CConsumer::Start(const std::shared_ptr<SHttpRequest> &request,
@@ -438,13 +477,16 @@ void CCurlHttpRequestManager::CConsumer::Configure(SHttpRequest &request, CurlRe
     SetEasyOption(easy, CURLOPT_ERRORBUFFER, data.errorText, "CURLOPT_ERRORBUFFER");
     SetEasyOption(easy, CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
     SetEasyOption(easy, CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
-    if (!settings.extraCAs.empty())
+    X509_STORE *store = settings.extraCAs.empty() ? nullptr : TrustStoreFor(settings.extraCAs);
+    if (store != nullptr && X509_STORE_up_ref(store) == 1)
     {
-        data.extraCAs = settings.extraCAs;
-        // A cached store would be shared with other transfers; each connection gets its own here.
+        data.trustStore = store;
+        // libcurl reads no authorities of its own: the connection verifies against the store.
+        SetEasyOption(easy, CURLOPT_CAINFO, static_cast<const char *>(nullptr), "CURLOPT_CAINFO");
+        SetEasyOption(easy, CURLOPT_CAPATH, static_cast<const char *>(nullptr), "CURLOPT_CAPATH");
         SetEasyOption(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L, "CURLOPT_CA_CACHE_TIMEOUT");
-        SetEasyOption(easy, CURLOPT_SSL_CTX_FUNCTION, &AddExtraTrustedCAs, "CURLOPT_SSL_CTX_FUNCTION");
-        SetEasyOption(easy, CURLOPT_SSL_CTX_DATA, static_cast<void *>(&data.extraCAs), "CURLOPT_SSL_CTX_DATA");
+        SetEasyOption(easy, CURLOPT_SSL_CTX_FUNCTION, &UseTrustStore, "CURLOPT_SSL_CTX_FUNCTION");
+        SetEasyOption(easy, CURLOPT_SSL_CTX_DATA, static_cast<void *>(store), "CURLOPT_SSL_CTX_DATA");
     }
 
     if (request.method == HTTP_HEAD)

@@ -279,7 +279,8 @@ TEST_F(QXLoopbackWebAPITest, SignedCallIsNotRedirectedToAnotherOrigin)
 }
 
 // Two processes sign with their own "start:boot" (and device), each counting from its own start: both pass,
-// while a counter that does not grow within one of them is refused.
+// while a counter one of them used before, or one older than the server's window of counters, is refused. A
+// smaller counter not used before passes: requests sent side by side over several connections arrive in any order.
 TEST_F(QXLoopbackWebAPITest, NoncesCountPerDeviceAndRun)
 {
     struct Case
@@ -292,9 +293,16 @@ TEST_F(QXLoopbackWebAPITest, NoncesCountPerDeviceAndRun)
         {"", "5:1700000000:900", true},
         {"", "2:1700000001:900", true},       // another process, started a second later
         {"", "5:1700000000:900", false},      // replayed
-        {"", "1:1700000001:900", false},      // smaller than that process's last
+        {"", "1:1700000001:900", true},       // sent before that process's last, arriving after it
+        {"", "1:1700000001:900", false},      // replayed
         {"dev-b", "5:1700000000:900", true},  // another device, started in the same second
         {"", "6:1700000000:900", true},
+        {"", "5000:1700000002:900", true},
+        {"", "904:1700000002:900", false},    // 4096 or more below that process's highest
+        {"", "905:1700000002:900", true},
+        {"", "18446744073709551615:1700000003:900", true},  // the top of the range does not wrap around
+        {"", "18446744073709551614:1700000003:900", true},
+        {"", "1:1700000003:900", false},
     };
     size_t rejections = 0;
     for (const Case &c : cases)

@@ -78,6 +78,8 @@ protected:
     }
     void TearDown() override
     {
+        if (web)
+            web->client.api.StopServing();
         docs.reset();
         web.reset();
         SetBundleReader(m_previousReader);

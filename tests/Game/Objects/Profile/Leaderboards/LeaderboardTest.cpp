@@ -348,7 +348,9 @@ TEST_F(LeaderboardLoopbackTest, ACountryCodeThatIsNotTwoLettersKeepsTheOldOne)
         answer.geoIP.back().country_code = code;
         OnGeoIPReceived(Pointers(), nullptr, answer);
         EXPECT_EQ(Profile().m_levels.LeaderboardCountryCode, "GB");
-        EXPECT_EQ(log.Size(), 1u);
+        // Only its own line: the local web API's thread may log about an earlier test's request meanwhile.
+        EXPECT_EQ(log.Count("Leaderboard: "), 1u);
+        EXPECT_EQ(log.Count("country code is not two letters"), 1u);
     }
     QXResponseUtilityGeoIP answer;
     answer.geoIP.emplace_back();

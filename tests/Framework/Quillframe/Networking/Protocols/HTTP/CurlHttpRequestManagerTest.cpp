@@ -700,6 +700,35 @@ TEST_F(CurlHttpRequestManagerTest, TlsPeersAreVerified)
     }
 }
 
+// The authorities a connection trusts are the ones set when it connects: a new extra file replaces the last.
+TEST_F(CurlHttpRequestManagerTest, AnotherExtraTrustedCAFileReplacesTheLast)
+{
+    const CTestCertificateAuthority other;
+    const std::string otherFile = other.WriteCertificateFile("qf-http-other-ca-");
+    ASSERT_FALSE(otherFile.empty());
+    const STestIdentity first = s_authority->Issue("IP:127.0.0.1");
+    const STestIdentity second = other.Issue("IP:127.0.0.1");
+    struct Case
+    {
+        const STestIdentity *identity;
+        const std::string *trusted;
+        bool expectComplete;
+    };
+    const Case cases[] = {{&first, &s_caFile, true}, {&first, &otherFile, false}, {&second, &otherFile, true},
+                          {&second, &s_caFile, false}};
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (test.identity == &first ? "first" : "second") << " server, "
+                                        << (test.trusted == &s_caFile ? "first" : "other") << " authority");
+        CLoopbackHttpServer server(Route, test.identity);
+        ASSERT_TRUE(m_manager->SetExtraTrustedCAFile(*test.trusted));
+        const CRecorder::SDelivery delivery = Run(MakeRequest(server.GetBaseURL() + "/hello"));
+        EXPECT_EQ(delivery.complete, test.expectComplete) << GetHttpErrorString(delivery.request);
+        EXPECT_EQ(server.GetRequests().size(), test.expectComplete ? 1U : 0U);
+    }
+    std::remove(otherFile.c_str());
+}
+
 TEST_F(CurlHttpRequestManagerTest, ExtraTrustedCAFileMustHoldACertificate)
 {
     EXPECT_FALSE(m_manager->SetExtraTrustedCAFile("/nonexistent/ca.pem"));

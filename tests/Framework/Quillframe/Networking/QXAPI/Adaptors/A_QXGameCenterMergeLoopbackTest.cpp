@@ -55,6 +55,7 @@ protected:
         QXManager::Instance()->SetModuleRegistry(nullptr);
         QXManager::Instance()->Init(2, 5, kMergeSecret, kMergeEnvironment, nullptr, nullptr, nullptr, "iphoneos",
                                     {});
+        client->api.StopServing();
         login.reset();
         client.reset();
     }

@@ -133,8 +133,11 @@ TEST_F(QXChatClientTest, SentMessagesCarryTheCounterAndNoPipes)
     ASSERT_TRUE(chat->WaitForRequests("send", 2, std::chrono::seconds(20)));
     ASSERT_TRUE(Run([&] { return chat->GetTexts(kChatRoom).size() == 2; }));
 
-    const std::vector<SChatRequestSeen> sends = chat->GetRequests("send");
+    // The two sends go out side by side, over connections of their own: they arrive in either order.
+    std::vector<SChatRequestSeen> sends = chat->GetRequests("send");
     ASSERT_EQ(sends.size(), 2u);
+    if (sends[0].ids == std::vector<std::string> {std::to_string(start + 5)})
+        std::swap(sends[0], sends[1]);
     EXPECT_EQ(sends[1].texts, std::vector<std::string> {"a:b:c"});
     EXPECT_EQ(sends[1].ids, std::vector<std::string> {std::to_string(start + 5)});
     EXPECT_EQ(sends[0].body, CChatClient::WriteMessageBuffer({{std::to_string(start), "u1", kChatRoom, "hello", 0}}));

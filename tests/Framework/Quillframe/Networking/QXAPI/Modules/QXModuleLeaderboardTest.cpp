@@ -67,6 +67,7 @@ protected:
         QXEndpoints::SetHttpRequestManager(nullptr);
         QXEndpoints::SetSettings(SQXWebAPISettings());
         http.reset();
+        api->StopServing();
         service.reset();
         docs.reset();
         api.reset();

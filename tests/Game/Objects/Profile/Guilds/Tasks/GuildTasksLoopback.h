@@ -83,6 +83,9 @@ protected:
     {
         delete profile;
         profile = nullptr;
+        // No handler of the modules below runs once this returns.
+        if (web)
+            web->client.api.StopServing();
         guild.reset();
         docs.reset();
         storage.reset();
