@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr float kHitSlop = CTowerManager::kHitSlop;
 // Touches this close to the board's edge count as outside it.
 constexpr float kBoardMargin = 1.0f;
 // A stat whose change of a value of 100 stays within this changes nothing.

@@ -7,7 +7,6 @@ namespace
 {
 constexpr const char *kIcePicture = "ice_effect";
 constexpr const char *kIceRegrowPicture = "ice_effect_regen";
-constexpr int kAllCorners = 4;
 }
 
 CIceStatusEffect::CIceStatusEffect(CTextureManager *textures, std::int32_t persistCount, float duration)

@@ -23,7 +23,6 @@ constexpr float kLateRoundTopFactor = 6.6f;
 constexpr std::int32_t kVUZDecalPart = 3;
 constexpr std::int32_t kVUVODecalPart = 5;
 constexpr float kDecalOffsetY = -3.0f;
-constexpr int kAllCorners = 4;
 // Layouts are shown still, just past their first key.
 constexpr float kStillFrameTime = 0.001f;
 

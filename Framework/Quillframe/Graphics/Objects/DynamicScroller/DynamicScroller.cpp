@@ -38,7 +38,7 @@ float RoundHalfUp(float value)
 
 CDynamicScroller::CDynamicScroller(IBasePointers *pointers, float x, float y, float width, float height,
                                    tMediaClock clock)
-    : m_pointers(pointers), m_input(pointers ? pointers->m_pInput : nullptr),
+    : m_input(pointers ? pointers->m_pInput : nullptr),
       m_transitions(pointers ? pointers->m_pTransitions : nullptr), m_clock(clock), m_tapTimer(clock)
 {
     SetPosition(x, y);

@@ -119,7 +119,6 @@ private:
     void HandleRelease(const CVec2 &start, const CVec2 &current, const CVec2 &end, float dt);
     void UpdateHover(const GameTime &time);
 
-    IBasePointers *m_pointers;
     CInput *m_input;
     CTransitions *m_transitions;
     tMediaClock m_clock;

@@ -90,9 +90,9 @@ public:
     void TransitionOut() override;
     bool Resume(const std::string &screenName) override;
 
-    void HandleEvent(SUpgradeCardPressedEvent *event, bool &stop);
-    void HandleEvent(CTowerFullUnlockedEvent *event, bool &stop);
-    void HandleEvent(ScreenResizedEvent *event, bool &stop);
+    void HandleEvent(SUpgradeCardPressedEvent *event, bool &stop) override;
+    void HandleEvent(CTowerFullUnlockedEvent *event, bool &stop) override;
+    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
     void OnSelectedIndexChanged(CDynamicScroller *scroller, int index) override;
 
     void OnRequestStarted() override;
