@@ -2,6 +2,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/SFXManager.h"
@@ -19,15 +20,14 @@
 #include "Game/Objects/UI/PlayerAvatar.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
-#include "BaseApplication/Screens/ScreenManager.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Buttons/SpriteButton.h"
@@ -78,15 +78,9 @@ std::string RankText(const NLeaderboard::SEntry *entry, bool ladder)
     return std::to_string(static_cast<unsigned long long>(entry->rank) + 1ULL);
 }
 
-std::string Grouped(std::int64_t value)
-{
-    return StringHelper::GroupDigits(std::to_string(value), ",");
-}
+std::string Grouped(std::int64_t value) { return StringHelper::GroupDigits(std::to_string(value), ","); }
 
-bool IsSearchableID(const std::string &qxid)
-{
-    return NPlayerStats::IsValidUserID(qxid);
-}
+bool IsSearchableID(const std::string &qxid) { return NPlayerStats::IsValidUserID(qxid); }
 
 void PickReplays(const std::vector<Replays::tSharedReplay> &replays, Replays::tSharedReplay &popular,
                  Replays::tSharedReplay &recent)
@@ -205,7 +199,8 @@ std::string CPlayerStatsScreen::Localised(const std::string &key, const std::vec
 CTextObject *CPlayerStatsScreen::AddLabel(CBasePositionableObject *parent, const char *font, const std::string &text,
                                           float x, float y, float scale)
 {
-    CTextObject *object = PopupParts::MakeText(m_pFontManager, font, text, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    CTextObject *object =
+        PopupParts::MakeText(m_pFontManager, font, text, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     object->SetPosition(x, y);
     object->SetScale(scale, scale);
     if (parent != nullptr)
@@ -244,7 +239,9 @@ void CPlayerStatsScreen::Init(IScreenData *data)
     m_panel->SetPosition(0.0f, -24.0f);
     m_holder->AddChild(m_panel);
     m_panelBackground = new CCompoundSprite(
-        CVec2(), m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "player_info_panel.json") : nullptr,
+        CVec2(),
+        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "player_info_panel.json")
+                                     : nullptr,
         nullptr);
     m_panel->AddChild(m_panelBackground);
 
@@ -264,7 +261,8 @@ void CPlayerStatsScreen::Init(IScreenData *data)
     BuildClanBlock();
     m_panelGraphics = new CCompoundSprite(
         CVec2(),
-        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "player_info_panel_graphics.json") : nullptr,
+        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "player_info_panel_graphics.json")
+                                     : nullptr,
         nullptr);
     m_panel->AddChild(m_panelGraphics);
     PlaceCornerButtons();
@@ -317,21 +315,23 @@ void CPlayerStatsScreen::BuildAvatar()
     const std::string ownID = profile != nullptr ? profile->GetPlayerStats(true).QXID : std::string();
     if (Replays::Settings::frontend_enabled && !m_stats.QXID.empty() && m_stats.QXID != ownID)
     {
-        SSpriteInfo *normal = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "rect_button") : nullptr;
+        SSpriteInfo *normal =
+            m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "rect_button") : nullptr;
         SSpriteInfo *pressed =
             m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "rect_button_pressed") : nullptr;
-        m_followButton = new CSpriteChangeButton(m_pInput, "Follow", normal, pressed, nullptr, PopupParts::kClickSound,
-                                                 false, m_avatarButton->GetPosition().x,
-                                                 m_avatarButton->GetPosition().y + 40.0f);
+        m_followButton =
+            new CSpriteChangeButton(m_pInput, "Follow", normal, pressed, nullptr, PopupParts::kClickSound, false,
+                                    m_avatarButton->GetPosition().x, m_avatarButton->GetPosition().y + 40.0f);
         m_followButton->SetScale(0.6f, 0.6f);
         m_followButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
         m_panel->AddChild(m_followButton);
         AddButton(m_followButton);
-        m_followLabel = PopupParts::MakeText(m_pFontManager, kFontA, "", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        m_followLabel =
+            PopupParts::MakeText(m_pFontManager, kFontA, "", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         m_followButton->AddChild(m_followLabel);
         RegisterText("follow", m_followLabel);
-        m_followTick = new CSprite(m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "small_tick_icon")
-                                                                : nullptr);
+        m_followTick = new CSprite(
+            m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "small_tick_icon") : nullptr);
         m_followTick->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
         m_followTick->SetPosition(-m_followButton->GetWidth() * 0.5f - 1.0f, 0.0f);
         m_followTick->SetScale(0.6f, 0.6f);
@@ -351,11 +351,14 @@ void CPlayerStatsScreen::BuildAvatar()
 
 void CPlayerStatsScreen::BuildStatistics(bool winsLosses)
 {
-    const auto icon = [this](const char *sprite, const CTextObject *label) {
-        auto *object = new CSprite(m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, sprite) : nullptr);
+    const auto icon = [this](const char *sprite, CTextObject *label)
+    {
+        auto *object =
+            new CSprite(m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, sprite) : nullptr);
         object->SetScale(0.4f, 0.4f);
         const CVec2 at = label->GetPosition();
         object->SetPosition(at.x + label->GetScaledWidth() + 15.0f, at.y + 5.0f);
+        m_kindIcons.push_back({object, label});
         m_panel->AddChild(object);
     };
     AddLabel(m_panel, kFontB, "Name", -105.0f, -85.0f, 0.8f);
@@ -368,8 +371,9 @@ void CPlayerStatsScreen::BuildStatistics(bool winsLosses)
     RegisterText("name", m_nameText);
     FitNameText();
 
-    const auto row = [&](const char *label, const char *iconName, float y, const std::string &value,
-                         const std::string &textName) {
+    const auto row =
+        [&](const char *label, const char *iconName, float y, const std::string &value, const std::string &textName)
+    {
         CTextObject *text = AddLabel(m_panel, kFontB, label, -105.0f, y, 0.8f);
         if (iconName != nullptr)
             icon(iconName, text);
@@ -416,9 +420,10 @@ void CPlayerStatsScreen::RefreshFollowButton()
         return;
     const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     const bool following = profile != nullptr && profile->IsFollowing(m_stats.QXID);
-    m_followButton->SetNormalSprite(m_pTextureManager != nullptr
-                                        ? m_pTextureManager->GetSpriteInfoPtr(kSheet, following ? "rect_button_selected" : "rect_button")
-                                        : nullptr);
+    m_followButton->SetNormalSprite(
+        m_pTextureManager != nullptr
+            ? m_pTextureManager->GetSpriteInfoPtr(kSheet, following ? "rect_button_selected" : "rect_button")
+            : nullptr);
     if (m_followTick != nullptr)
         m_followTick->SetShown(following);
     if (m_followLabel == nullptr)
@@ -438,7 +443,8 @@ void CPlayerStatsScreen::BuildBadgePanel()
 {
     auto *strip = new CCompoundSprite(
         CVec2(0.0f, 32.0f),
-        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "player_info_badge_panel.json") : nullptr,
+        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "player_info_badge_panel.json")
+                                     : nullptr,
         nullptr);
     m_panel->AddChild(strip);
     m_badgeList = new CUIList(this, 0.0f, 32.0f, kBadgeListWidth, kBadgeListHeight);
@@ -455,10 +461,9 @@ void CPlayerStatsScreen::BuildBadgePanel()
     std::uint32_t index = 0;
     for (const SBadgeWinData &badge : m_stats.Badges)
     {
-        CBasePositionableObject *display =
-            NBadges::GetBadgeDisplayObj(badge, m_pSystemPointers, NHudText::Font(m_pFontManager, "verodizu_20"),
-                                        BADGE_DISPLAY_NORMAL, static_cast<std::uint64_t>(std::max(0LL, badge.count)),
-                                        badge.cc, false);
+        CBasePositionableObject *display = NBadges::GetBadgeDisplayObj(
+            badge, m_pSystemPointers, NHudText::Font(m_pFontManager, "verodizu_20"), BADGE_DISPLAY_NORMAL,
+            static_cast<std::uint64_t>(std::max(0LL, badge.count)), badge.cc, false);
         if (display == nullptr)
             continue;
         auto *item = new CUIListItem(kBadgeCell, kBadgeCellHeight);
@@ -471,7 +476,8 @@ void CPlayerStatsScreen::BuildBadgePanel()
         m_badgeList->AddItem(item);
         auto *highlight = new CCompoundSprite(
             CVec2(),
-            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "featured_highlight.json") : nullptr,
+            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "featured_highlight.json")
+                                         : nullptr,
             nullptr);
         highlight->SetShown(View::SameBadge(badge, featured));
         item->AddChild(highlight);
@@ -486,7 +492,8 @@ void CPlayerStatsScreen::BuildBadgePanel()
                              kBadgeListHeight);
 
     const float half = m_panelBackground != nullptr ? m_panelBackground->GetScaledHeight() * 0.5f : 120.0f;
-    m_badgeInfoText = PopupParts::MakeText(m_pFontManager, kFontA, "BADGE INFO", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    m_badgeInfoText =
+        PopupParts::MakeText(m_pFontManager, kFontA, "BADGE INFO", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_badgeInfoText->SetPosition(0.0f, half - 1.0f);
     m_badgeInfoText->SetScale(0.85f, 0.85f);
     m_badgeInfoText->SetWrapWidth(true, 300.0f / 0.85f);
@@ -497,7 +504,8 @@ void CPlayerStatsScreen::BuildBadgePanel()
     const std::string ownID = profile != nullptr ? profile->GetPlayerStats(true).QXID : std::string();
     if (m_isLocalPlayer && m_stats.QXID == ownID)
     {
-        SSpriteInfo *normal = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "rect_button") : nullptr;
+        SSpriteInfo *normal =
+            m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "rect_button") : nullptr;
         SSpriteInfo *pressed =
             m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "rect_button_pressed") : nullptr;
         m_featureButton = new CSpriteChangeButton(m_pInput, "feature_badge", normal, pressed, nullptr,
@@ -505,7 +513,8 @@ void CPlayerStatsScreen::BuildBadgePanel()
         m_featureButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
         m_panel->AddChild(m_featureButton);
         AddButton(m_featureButton);
-        m_featureLabel = PopupParts::MakeText(m_pFontManager, kFontB, "", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        m_featureLabel =
+            PopupParts::MakeText(m_pFontManager, kFontB, "", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         m_featureLabel->SetPosition(0.0f, -5.0f);
         m_featureButton->AddChild(m_featureLabel);
         RegisterText("feature_badge", m_featureLabel);
@@ -515,14 +524,16 @@ void CPlayerStatsScreen::BuildBadgePanel()
 
 void CPlayerStatsScreen::BuildProfileButtons()
 {
-    const auto sprite = [this](const char *name) {
-        return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, name) : nullptr;
-    };
-    const auto iconButton = [&](const char *name, SSpriteInfo *iconSprite, float x) {
-        auto *button = new CIconButton(m_pInput, name, sprite("round_button"), {iconSprite},
-                                       sprite("button_tab_shine"), sprite("yellow_button_flash"), false, x, 95.0f,
-                                       PopupParts::kClickSound);
+    const auto sprite = [this](const char *name)
+    { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, name) : nullptr; };
+    const auto iconButton = [&](const char *name, SSpriteInfo *iconSprite, float x)
+    {
+        auto *button = new CIconButton(m_pInput, name, sprite("round_button"), {iconSprite}, sprite("button_tab_shine"),
+                                       sprite("yellow_button_flash"), false, x, 95.0f, PopupParts::kClickSound);
         button->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        // The shine is drawn faintly so that the icon under it shows.
+        if (CSprite *shine = button->GetShineSprite())
+            shine->SetAlphaF(MenuSubScreenParts::kShineAlpha, CSprite::kAllCorners);
         m_panel->AddChild(button);
         AddButton(button);
         return button;
@@ -537,27 +548,30 @@ void CPlayerStatsScreen::BuildProfileButtons()
         m_profileButton->SetHitRect(margins);
         m_holder->AddChild(m_profileButton);
         AddButton(m_profileButton);
-        CTextObject *label =
-            PopupParts::MakeText(m_pFontManager, kFontB, "MANAGE\nPROFILE", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        CTextObject *label = PopupParts::MakeText(m_pFontManager, kFontB, "MANAGE\nPROFILE", SPRITE_ALIGNMENT_CENTRE,
+                                                  SPRITE_ALIGNMENT_CENTRE);
         label->SetScale(0.8f, 0.8f);
         label->SetPosition(-25.0f, 0.0f);
         m_profileButton->AddChild(label);
     }
     if (m_showAchievements)
-        m_achievementsButton = iconButton(
-            "Achievements",
-            m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "achievements_icon") : nullptr,
-            180.0f);
+        m_achievementsButton = iconButton("Achievements",
+                                          m_pTextureManager != nullptr
+                                              ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "achievements_icon")
+                                              : nullptr,
+                                          180.0f);
 }
 
 void CPlayerStatsScreen::BuildBackButton()
 {
-    m_backButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kMenuFolder, "back_button.json", "Back", this);
+    m_backButton =
+        PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kMenuFolder, "back_button.json", "Back", this);
     const float margins[4] = {0.0f, 0.0f, 10.0f, 15.0f};
     m_backButton->SetHitRect(margins);
     m_holder->AddChild(m_backButton);
     AddButton(m_backButton);
-    CTextObject *label = PopupParts::MakeText(m_pFontManager, kFontB, "BACK", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    CTextObject *label =
+        PopupParts::MakeText(m_pFontManager, kFontB, "BACK", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     label->SetPosition(15.0f, 5.0f);
     m_backButton->AddChild(label);
     RegisterText("Back", label);
@@ -586,8 +600,8 @@ void CPlayerStatsScreen::BuildClanBlock()
         return;
     m_clanTask = std::make_shared<NGuild::CFetchGuildInfoWrapper>(m_pSystemPointers, m_stats.GuildID);
     m_clanTask->Start();
-    m_clanSpinner = new CSpinner(m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "loading_wheel")
-                                                              : nullptr);
+    m_clanSpinner = new CSpinner(
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "loading_wheel") : nullptr);
     m_clanSpinner->SetPosition(125.0f, -50.0f);
     m_panel->AddChild(m_clanSpinner);
     m_clanText = PopupParts::MakeText(m_pFontManager, kFontA, Text(158, "Loading..."), SPRITE_ALIGNMENT_CENTRE,
@@ -600,9 +614,8 @@ void CPlayerStatsScreen::BuildClanBlock()
 
 void CPlayerStatsScreen::BuildReplayRow()
 {
-    const auto sprite = [this](const char *sheet, const char *name) {
-        return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr;
-    };
+    const auto sprite = [this](const char *sheet, const char *name)
+    { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr; };
     m_replayRow = new CBasePositionableObject();
     m_replayRow->SetPosition(0.0f, 82.0f);
     m_panel->AddChild(m_replayRow);
@@ -611,9 +624,10 @@ void CPlayerStatsScreen::BuildReplayRow()
     heading->SetPosition(-130.0f, 0.0f);
     m_replayRow->AddChild(heading);
     const float dotsX = heading->GetWidth() * 0.5f * heading->GetScale().x;
-    const auto mark = [&](const char *text, float x, float y, float scale, const CRGBA &colour) {
-        CTextObject *object = PopupParts::MakeText(m_pFontManager, "verodizu_36", text, SPRITE_ALIGNMENT_CENTRE,
-                                                   SPRITE_ALIGNMENT_CENTRE);
+    const auto mark = [&](const char *text, float x, float y, float scale, const CRGBA &colour)
+    {
+        CTextObject *object =
+            PopupParts::MakeText(m_pFontManager, "verodizu_36", text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         object->SetPosition(x, y);
         object->SetScale(scale, scale);
         object->SetColour(colour);
@@ -623,8 +637,9 @@ void CPlayerStatsScreen::BuildReplayRow()
     mark(".", dotsX + 7.8f, 1.75f, 1.2f, CRGBA(79, 26, 0, 255));
     mark(":", dotsX + 8.0f, 2.0f, 0.9f, CRGBA(255, 154, 35, 255));
 
-    const auto column = [&](const char *name, const char *placeholder, const char *label, float x, CSpriteButton *&thumb,
-                            CSpinner *&spinner) {
+    const auto column = [&](const char *name, const char *placeholder, const char *label, float x,
+                            CSpriteButton *&thumb, CSpinner *&spinner)
+    {
         auto *holder = new CBasePositionableObject();
         holder->SetPosition(x, 0.0f);
         m_replayRow->AddChild(holder);
@@ -645,7 +660,8 @@ void CPlayerStatsScreen::BuildReplayRow()
         auto *band = new CColouredQuad(-w * 0.5f, h * 0.5f - 5.0f - 5.0f, w, 10.0f);
         band->SetColourRGBA(0, 0, 0, 128, CColouredQuad::kAllCorners);
         holder->AddChild(band);
-        CTextObject *text = PopupParts::MakeText(m_pFontManager, kFontB, label, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+        CTextObject *text =
+            PopupParts::MakeText(m_pFontManager, kFontB, label, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
         text->SetScale(0.5f, 0.5f);
         text->SetPosition(0.0f, h * 0.5f);
         holder->AddChild(text);
@@ -664,8 +680,10 @@ void CPlayerStatsScreen::BuildReplayRow()
     like->SetPosition(10.0f, boxHeight * 0.5f);
     box->AddChild(like);
     const float iconLeft = 10.0f - like->GetScaledWidth() * 0.5f;
-    const auto total = [&](const std::string &text, float x, float y, const std::string &textName) {
-        CTextObject *object = PopupParts::MakeText(m_pFontManager, kFontA, text, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    const auto total = [&](const std::string &text, float x, float y, const std::string &textName)
+    {
+        CTextObject *object =
+            PopupParts::MakeText(m_pFontManager, kFontA, text, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         object->SetScale(0.7f, 0.7f);
         object->SetPosition(x, y);
         box->AddChild(object);
@@ -673,9 +691,10 @@ void CPlayerStatsScreen::BuildReplayRow()
         return object;
     };
     m_likesText = total("0", 16.0f, boxHeight * 0.5f, "likes");
-    m_viewsText = total(m_pLoc != nullptr ? m_pLoc->FormatChecked("LOC_ID_353", Text(353, "%s views"), {std::string("0")})
-                                          : std::string("0 views"),
-                        iconLeft, boxHeight * 0.5f + 12.0f, "views");
+    m_viewsText =
+        total(m_pLoc != nullptr ? m_pLoc->FormatChecked("LOC_ID_353", Text(353, "%s views"), {std::string("0")})
+                                : std::string("0 views"),
+              iconLeft, boxHeight * 0.5f + 12.0f, "views");
     total("Total:", iconLeft, boxHeight * 0.5f - 12.0f, "total");
     m_replayRow->SetX((m_recentThumb->GetScaledWidth() - m_totalsWidth + heading->GetScaledWidth() + 10.0f) * 0.5f);
 
@@ -686,7 +705,8 @@ void CPlayerStatsScreen::BuildReplayRow()
     if (!View::IsSearchableID(m_stats.QXID))
     {
         if (!m_stats.QXID.empty())
-            CDebugStream::Instance()->Print(__FILE__, __func__, __LINE__, "Player statistics: unusable player id, no replays asked");
+            CDebugStream::Instance()->Print(__FILE__, __func__, __LINE__,
+                                            "Player statistics: unusable player id, no replays asked");
         return;
     }
     CBankData *bank = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBankData[0] : nullptr;
@@ -754,12 +774,10 @@ void CPlayerStatsScreen::Uninit()
     m_followButton = m_featureButton = nullptr;
     m_replayRow = nullptr;
     m_nameText = m_viewsText = m_likesText = m_clanText = nullptr;
+    m_kindIcons.clear();
 }
 
-bool CPlayerStatsScreen::IsAvatarEnabled() const
-{
-    return m_avatarButton != nullptr && !m_avatarButton->IsDisabled();
-}
+bool CPlayerStatsScreen::IsAvatarEnabled() const { return m_avatarButton != nullptr && !m_avatarButton->IsDisabled(); }
 
 CBaseButton *CPlayerStatsScreen::FindOwnButton(const std::string &name) const
 {
@@ -776,7 +794,8 @@ bool CPlayerStatsScreen::PendingStillFlashing() const
     // Looked up by name each time: a confirmation's button is gone once the confirmation has closed.
     CBaseButton *button = FindOwnButton(m_pendingName);
     if (button == nullptr && m_pScreenManager != nullptr)
-        if (auto *confirmation = dynamic_cast<CZorbsBaseScreen *>(m_pScreenManager->FindChildScreen("ConfirmationScreen")))
+        if (auto *confirmation =
+                dynamic_cast<CZorbsBaseScreen *>(m_pScreenManager->FindChildScreen("ConfirmationScreen")))
             for (CBaseButton *other : confirmation->GetButtons())
                 if (other != nullptr && other->GetName() == m_pendingName)
                     button = other;
@@ -789,6 +808,9 @@ void CPlayerStatsScreen::Process(const GameTime &time)
     CPopupScreenBase::Process(time);
     if (m_holder)
         m_holder->ProcessAll(static_cast<float>(time.elapsed));
+    // A label's width is known once its font has loaded: the kind icons follow their labels' ends.
+    for (const auto &[icon, label] : m_kindIcons)
+        icon->SetPosition(label->GetPosition().x + label->GetScaledWidth() + 15.0f, label->GetPosition().y + 5.0f);
     ProcessLocalRefresh();
     if (!m_pendingName.empty() && !PendingStillFlashing())
     {
@@ -819,7 +841,7 @@ void CPlayerStatsScreen::ProcessLocalRefresh()
             delete m_avatarObject;
         }
         CAssetBag *bag = GetAssetBag().get();
-    m_avatarObject = NPlayerStats::CreateAvatar(m_stats, &bag, m_pSystemPointers, true);
+        m_avatarObject = NPlayerStats::CreateAvatar(m_stats, &bag, m_pSystemPointers, true);
         if (m_avatarObject != nullptr)
         {
             m_avatarObject->SetScale(1.08f, 1.08f);
@@ -827,7 +849,8 @@ void CPlayerStatsScreen::ProcessLocalRefresh()
         }
     }
     if (m_nameText != nullptr)
-        m_nameText->SetText(CProfanityFilter::GetCensored(m_pSystemPointers->m_pProfanityFilterConfig.get(), m_stats.Name));
+        m_nameText->SetText(
+            CProfanityFilter::GetCensored(m_pSystemPointers->m_pProfanityFilterConfig.get(), m_stats.Name));
     FitNameText();
 }
 
@@ -866,7 +889,8 @@ void CPlayerStatsScreen::ProcessThumbnails()
     if (!m_thumbnailsPending || m_pendingReplaySearches > 0)
         return;
     m_thumbnailsPending = false;
-    const auto show = [this](const Replays::tSharedReplay &replay, CSpriteButton *thumb) {
+    const auto show = [this](const Replays::tSharedReplay &replay, CSpriteButton *thumb)
+    {
         if (!replay || replay->metadata.map.empty() || thumb == nullptr || m_pTextureManager == nullptr)
             return;
         thumb->SetSpriteInfo(m_pTextureManager->GetSpriteInfoPtr(kThumbSheet, replay->metadata.map + "_thumb"), true);
@@ -964,7 +988,8 @@ void CPlayerStatsScreen::HandleButtonNamed(const std::string &name)
     {
         SConfirmationScreenData confirm(this, nullptr, "OVERWRITE SAVE",
                                         "Are you sure you want to back up your current data to the cloud?");
-        if (CZorbsBaseScreen *screen = GetScreenForParadigm("ConfirmationScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+        if (CZorbsBaseScreen *screen =
+                GetScreenForParadigm("ConfirmationScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
         {
             if (m_pScreenManager != nullptr)
                 m_pScreenManager->AddScreen(screen, &confirm, 0, kChildPriority);
@@ -992,8 +1017,8 @@ void CPlayerStatsScreen::HandleButtonNamed(const std::string &name)
         }
         if (static_cast<int>(session->GetState()) == 1)
         {
-            if (CZorbsBaseScreen *block =
-                    GetScreenForParadigm("QXLoginInputBlockingScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+            if (CZorbsBaseScreen *block = GetScreenForParadigm("QXLoginInputBlockingScreen",
+                                                               GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
             {
                 if (m_pScreenManager != nullptr)
                     m_pScreenManager->AddScreen(block, nullptr, 0, -20.0f);
@@ -1005,7 +1030,8 @@ void CPlayerStatsScreen::HandleButtonNamed(const std::string &name)
     }
     else if (name == "Achievements")
     {
-        if (CZorbsBaseScreen *screen = GetScreenForParadigm("AchievementScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+        if (CZorbsBaseScreen *screen =
+                GetScreenForParadigm("AchievementScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
             AddScreen(screen, nullptr, 0, kChildPriority);
     }
     else if (name == "VTV_Popular" || name == "VTV_Recent")
@@ -1050,7 +1076,8 @@ void CPlayerStatsScreen::ShowBadgeInfo(std::int32_t index, bool show)
         return;
     SBadgeEntry &entry = found->second;
     m_selectedBadge = entry.badge;
-    const auto hideInfo = [this] {
+    const auto hideInfo = [this]
+    {
         if (m_badgeInfoText != nullptr)
             m_badgeInfoText->SetShown(false);
         if (m_featureButton != nullptr)
@@ -1087,7 +1114,8 @@ void CPlayerStatsScreen::ShowBadgeInfo(std::int32_t index, bool show)
     const std::int32_t type = NBadges::GetBadgeType(m_selectedBadge);
     const std::int32_t board = NBadges::GetLeaderboardTypeForBadgeType(type);
     const CWeeklyAwardsDataList *bands =
-        m_pSystemPointers != nullptr && board >= 0 && static_cast<std::size_t>(board) < m_pSystemPointers->m_pWeeklyAwardLists.size()
+        m_pSystemPointers != nullptr && board >= 0 &&
+                static_cast<std::size_t>(board) < m_pSystemPointers->m_pWeeklyAwardLists.size()
             ? m_pSystemPointers->m_pWeeklyAwardLists[static_cast<std::size_t>(board)]
             : nullptr;
     const View::SBadgeText text = View::DescribeBadge(m_selectedBadge, bands);
@@ -1110,9 +1138,10 @@ void CPlayerStatsScreen::RefreshFeatureBadgeButton()
         return;
     const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     const bool featured = profile != nullptr && View::SameBadge(m_selectedBadge, profile->m_social.BadgeFeatured);
-    m_featureButton->SetNormalSprite(m_pTextureManager != nullptr
-                                         ? m_pTextureManager->GetSpriteInfoPtr(kSheet, featured ? "rect_button_selected" : "rect_button")
-                                         : nullptr);
+    m_featureButton->SetNormalSprite(
+        m_pTextureManager != nullptr
+            ? m_pTextureManager->GetSpriteInfoPtr(kSheet, featured ? "rect_button_selected" : "rect_button")
+            : nullptr);
     if (m_featureLabel != nullptr)
         m_featureLabel->SetText(featured ? Text(351, "Featured") : Text(350, "Feature Badge"));
 }
@@ -1141,7 +1170,8 @@ void CPlayerStatsScreen::ToggleFeaturedBadge()
 
 void CPlayerStatsScreen::OpenReplayBrowser(bool popular)
 {
-    if (m_pScreenManager == nullptr || dynamic_cast<CMainMenuScreen *>(m_pScreenManager->FindChildScreen("MainMenuScreen")) == nullptr)
+    if (m_pScreenManager == nullptr ||
+        dynamic_cast<CMainMenuScreen *>(m_pScreenManager->FindChildScreen("MainMenuScreen")) == nullptr)
         return;
     auto data = std::make_unique<Replays::CReplaySelectScreenData>();
     data->tab = Replays::Browse::eCategory_UserSearch;
@@ -1157,9 +1187,10 @@ bool CPlayerStatsScreen::GoToReplaysScreen(std::unique_ptr<Replays::CReplaySelec
 {
     CBaseScreen *parent = GetParent();
     const std::string parentName = parent != nullptr ? parent->GetName() : std::string();
-    const auto toMenu = [this, &data](bool leaveSubScreens) {
-        auto *menu = dynamic_cast<CMainMenuScreen *>(m_pScreenManager != nullptr ? m_pScreenManager->FindChildScreen("MainMenuScreen")
-                                                                                 : nullptr);
+    const auto toMenu = [this, &data](bool leaveSubScreens)
+    {
+        auto *menu = dynamic_cast<CMainMenuScreen *>(
+            m_pScreenManager != nullptr ? m_pScreenManager->FindChildScreen("MainMenuScreen") : nullptr);
         if (menu == nullptr)
             return;
         if (leaveSubScreens)

@@ -2,16 +2,17 @@
 
 #include "Events/Observer.h"
 #include "Game/Data/BankData.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/Managers/ReplayManager.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
-#include "Game/Events/GameEvents.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CColouredButton;
@@ -151,8 +152,8 @@ private:
     void RequestReplaySearch(const std::string &sortField, const std::string &tag);
     std::string Text(std::uint32_t id, const char *english) const;
     std::string Localised(const std::string &key, const std::vector<std::int32_t> &numbers) const;
-    CTextObject *AddLabel(CBasePositionableObject *parent, const char *font, const std::string &text, float x,
-                          float y, float scale);
+    CTextObject *AddLabel(CBasePositionableObject *parent, const char *font, const std::string &text, float x, float y,
+                          float scale);
 
     SPlayerStats m_stats;
     bool m_isLocalPlayer = false;
@@ -169,6 +170,7 @@ private:
     CSprite *m_avatarSprite = nullptr;
     CBasePositionableObject *m_avatarObject = nullptr;
     CTextObject *m_nameText = nullptr;
+    std::vector<std::pair<CSprite *, CTextObject *>> m_kindIcons;
     CTextObject *m_globalRankText = nullptr;
     CTextObject *m_prestigeRankText = nullptr;
     CSpriteChangeButton *m_followButton = nullptr;

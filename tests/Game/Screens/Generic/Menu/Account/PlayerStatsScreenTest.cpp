@@ -23,9 +23,16 @@ TEST(PlayerStatsView, WinPercentagesAreTruncatedInSixtyFourBits)
     {
         std::uint64_t wins, losses, percent;
     } cases[] = {
-        {57, 43, 57}, {2, 1, 66}, {0, 0, 0}, {1, 0, 100}, {0, 5, 0}, {1, 2, 33},
+        {57, 43, 57},
+        {2, 1, 66},
+        {0, 0, 0},
+        {1, 0, 100},
+        {0, 5, 0},
+        {1, 2, 33},
         // Counts from a downloaded record: no overflow past 100 or wrap to small numbers.
-        {kMax, 0, 100}, {kMax, kMax, 50}, {kMax / 2, kMax / 2 + 1, 49},
+        {kMax, 0, 100},
+        {kMax, kMax, 50},
+        {kMax / 2, kMax / 2 + 1, 49},
     };
     for (const auto &c : cases)
     {
@@ -39,7 +46,8 @@ TEST(PlayerStatsView, RanksShowRankPlusOneAndTheLadderNeedsTheQualifyingScore)
     NLadder::SSettings::Reset();
     NLadder::SSettings::iScoreMinimum = 10;
     NLadder::SSettings::iScoreMultiplier = 3;
-    const auto entry = [](std::int64_t rank, std::int64_t score, bool valid) {
+    const auto entry = [](std::int64_t rank, std::int64_t score, bool valid)
+    {
         NLeaderboard::SEntry e("p1");
         e.rank = rank;
         e.score = score;
@@ -88,14 +96,9 @@ TEST(PlayerStatsView, OnlyWellFormedIdsGoIntoASearch)
         std::string id;
         bool ok;
     } cases[] = {
-        {"abc_DEF-019", true},
-        {std::string(64, 'a'), true},
-        {std::string(65, 'a'), false},
-        {"", false},
-        {"a\" OR 1=1", false},
-        {"name with space", false},
-        {"x/../y", false},
-        {"\xc3\xa9t\xc3\xa9", false},
+        {"abc_DEF-019", true}, {std::string(64, 'a'), true}, {std::string(65, 'a'), false},
+        {"", false},           {"a\" OR 1=1", false},        {"name with space", false},
+        {"x/../y", false},     {"\xc3\xa9t\xc3\xa9", false},
     };
     for (const auto &c : cases)
     {
@@ -144,7 +147,8 @@ TEST(PlayerStatsView, BadgeDescriptionsFromTheirBandOrTheirOwnKey)
     ASSERT_TRUE(world.LoadFromAwardString(R"([{"badge":"gold","banding":0},{"badge":"silver","banding":9}])"));
     CWeeklyAwardsDataList ladder(3);
     ASSERT_TRUE(ladder.LoadFromAwardString(R"([{"badge":"ladder_gold","banding":0}])"));
-    const auto badge = [](const char *id, const char *type, long long rank) {
+    const auto badge = [](const char *id, const char *type, long long rank)
+    {
         SBadgeWinData b;
         b.id = id;
         b.type = type;
@@ -161,8 +165,11 @@ TEST(PlayerStatsView, BadgeDescriptionsFromTheirBandOrTheirOwnKey)
     } cases[] = {
         {"a world band of ranks 2 to 10", badge("silver", "WORLD", 5), &world, "LOC_BADGE_DESC_n", {2, 10}},
         {"a single-rank world band", badge("gold", "WORLD", 0), &world, "LOC_BADGE_DESC_gold", {}},
-        {"a prestige badge of a single band", badge("ladder_gold", "LADDER_RATING", 4), &ladder,
-         "LOC_BADGE_DESC_PRESTIGE_5", {}},
+        {"a prestige badge of a single band",
+         badge("ladder_gold", "LADDER_RATING", 4),
+         &ladder,
+         "LOC_BADGE_DESC_PRESTIGE_5",
+         {}},
         {"no bands", badge("gold", "WORLD", 0), nullptr, "LOC_BADGE_DESC_gold", {}},
         {"a type that is none of the five", badge("gold", "MOON", 0), &world, "", {}},
     };
