@@ -187,6 +187,14 @@ std::string CPlayerStatsScreen::Text(std::uint32_t id, const char *english) cons
     return text.empty() ? std::string(english) : text;
 }
 
+std::string CPlayerStatsScreen::ViewsText(const std::string &number) const
+{
+    // The number is the one placeholder of the text, filled by the checked formatter.
+    if (m_pLoc == nullptr)
+        return number + " views";
+    return m_pLoc->FormatChecked("LOC_ID_353", Text(353, "%s views"), {number});
+}
+
 std::string CPlayerStatsScreen::Localised(const std::string &key, const std::vector<std::int32_t> &numbers) const
 {
     const std::string pattern = m_pLoc != nullptr ? m_pLoc->GetText(key) : std::string();
@@ -673,8 +681,15 @@ void CPlayerStatsScreen::BuildReplayRow()
     column("VTV_Recent", "temple_thumb", "Recent", 0.0f, m_recentThumb, m_recentSpinner);
 
     const float boxHeight = m_recentThumb->GetScaledHeight();
-    CNineSlice *box = CreateNineSliceFrame(m_pTextureManager, kSheet, "recess_blue", m_totalsX, -boxHeight * 0.5f,
-                                           m_totalsWidth, boxHeight);
+    CBasePositionableObject *box = nullptr;
+    if (m_pTextureManager != nullptr)
+        box = CreateNineSliceFrame(m_pTextureManager, kSheet, "recess_blue", m_totalsX, -boxHeight * 0.5f,
+                                   m_totalsWidth, boxHeight);
+    else
+    {
+        box = new CBasePositionableObject();
+        box->SetPosition(m_totalsX, -boxHeight * 0.5f);
+    }
     m_replayRow->AddChild(box);
     auto *like = new CSprite(sprite(kSheet, "like_icon"));
     like->SetPosition(10.0f, boxHeight * 0.5f);
@@ -691,10 +706,7 @@ void CPlayerStatsScreen::BuildReplayRow()
         return object;
     };
     m_likesText = total("0", 16.0f, boxHeight * 0.5f, "likes");
-    m_viewsText =
-        total(m_pLoc != nullptr ? m_pLoc->FormatChecked("LOC_ID_353", Text(353, "%s views"), {std::string("0")})
-                                : std::string("0 views"),
-              iconLeft, boxHeight * 0.5f + 12.0f, "views");
+    m_viewsText = total(ViewsText("0"), iconLeft, boxHeight * 0.5f + 12.0f, "views");
     total("Total:", iconLeft, boxHeight * 0.5f - 12.0f, "total");
     m_replayRow->SetX((m_recentThumb->GetScaledWidth() - m_totalsWidth + heading->GetScaledWidth() + 10.0f) * 0.5f);
 
@@ -1277,10 +1289,10 @@ void CPlayerStatsScreen::HandleEvent(CBankDataAvailable *event, bool &)
         return;
     const std::int32_t views = bank->GetCurrency(m_stats.QXID, "replay_stats", "views");
     const std::int32_t likes = bank->GetCurrency(m_stats.QXID, "replay_stats", "likes");
-    if (m_viewsText != nullptr && m_pLoc != nullptr)
+    if (m_viewsText != nullptr)
     {
         m_viewsText->SetScale(0.7f, 0.7f);
-        m_viewsText->SetText(m_pLoc->FormatChecked("LOC_ID_353", Text(353, "%s views"), {View::Grouped(views)}));
+        m_viewsText->SetText(ViewsText(View::Grouped(views)));
         const float scale = View::FitScale(m_viewsText->GetScaledWidth(), m_totalsWidth, m_totalsX);
         m_viewsText->SetScale(0.7f * scale, 0.7f * scale);
     }

@@ -151,6 +151,7 @@ private:
     void OpenReplayBrowser(bool popular);
     void RequestReplaySearch(const std::string &sortField, const std::string &tag);
     std::string Text(std::uint32_t id, const char *english) const;
+    std::string ViewsText(const std::string &number) const;
     std::string Localised(const std::string &key, const std::vector<std::int32_t> &numbers) const;
     CTextObject *AddLabel(CBasePositionableObject *parent, const char *font, const std::string &text, float x, float y,
                           float scale);
