@@ -75,6 +75,7 @@
 #include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/Account/GiftScreen.h"
+#include "Game/Screens/Generic/Menu/Account/PlayerStatsScreen.h"
 #include "Game/Screens/Generic/Menu/Account/LinkAccountPopup.h"
 #include "Game/Screens/Generic/Menu/Account/LinkPromptPopup.h"
 #include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
@@ -487,6 +488,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CLeaderboardRewardScreen(bundle);
     if (className == "CAchievementScreen")
         return new CAchievementScreen(bundle);
+    if (className == "CPlayerStatsScreen")
+        return new CPlayerStatsScreen(bundle);
     if (className == "CBadgeInfoScreen")
         return new CBadgeInfoScreen(bundle);
     if (className == "CGuildTOCScreen")

@@ -31,6 +31,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/Account/PlayerStatsScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -655,14 +656,39 @@ TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedInOpensThePlay
     ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "CloudConnect"));
     EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "Earlier") << "an origin already recorded is kept";
     EXPECT_EQ(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
-    auto *stats = dynamic_cast<CStandInScreen *>(idle.menu->FindChildScreen("PlayerStatsScreen"));
+    auto *stats = dynamic_cast<CPlayerStatsScreen *>(idle.menu->FindChildScreen("PlayerStatsScreen"));
     ASSERT_NE(stats, nullptr);
     EXPECT_FLOAT_EQ(stats->GetPriority(), -10.0f);
-    const auto *data = dynamic_cast<const SPlayerStatsScreenData *>(stats->GetScreenData());
-    ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->isLocalPlayer && data->showBackUp && data->showManageProfile && data->showAchievements);
-    EXPECT_TRUE(data->showReplays);
-    EXPECT_EQ(data->stats.QXID, game.GetSystemPointers()->m_pProfile->GetPlayerStats(false).QXID);
+    const SPlayerStats own = game.GetSystemPointers()->m_pProfile->GetPlayerStats(false);
+    EXPECT_EQ(stats->GetStats().QXID, own.QXID);
+    EXPECT_EQ(stats->HasReplayRow(), Replays::Settings::frontend_enabled);
+
+    // The popup itself: the player's own statistics, no Follow, the avatar enabled, the profile actions.
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen("PlayerStatsScreen", 600));
+    EXPECT_TRUE(stats->IsLocalPlayer());
+    EXPECT_FALSE(stats->HasFollowButton());
+    EXPECT_TRUE(stats->IsAvatarEnabled());
+    EXPECT_EQ(stats->HasClanBlock(), !own.GuildID.empty());
+    EXPECT_EQ(idle.run.driver->ReadText("PlayerStatsScreen", "standard"),
+              std::to_string(own.WinsStandard) + "/" + std::to_string(own.LossesStandard));
+    EXPECT_EQ(idle.run.driver->ReadText("PlayerStatsScreen", "Back"), "BACK");
+    EXPECT_NE(idle.run.driver->FindButton("PlayerStatsScreen", "BackUpData"), nullptr);
+    EXPECT_NE(idle.run.driver->FindButton("PlayerStatsScreen", "Achievements"), nullptr);
+    EXPECT_NE(idle.run.driver->FindButton("PlayerStatsScreen", "MyProfile"), nullptr);
+    // The ranks and, with the replay service, the replay searches are answered by the local servers.
+    EXPECT_NE(stats->GetRanksRequest(), 0u);
+    if (stats->HasReplayRow())
+    {
+        EXPECT_TRUE(idle.run.RunUntil([&] { return stats->GetPendingReplaySearches() <= 0; }, 60));
+    }
+    idle.run.driver->RunFrames(2);
+    EXPECT_FALSE(idle.run.driver->SaveScreenshot("player_stats_local.png").empty());
+
+    // Back acts once its flash has ended: the popup slides away and the menu takes taps again.
+    ASSERT_TRUE(idle.run.driver->Tap("PlayerStatsScreen", "Back"));
+    EXPECT_EQ(stats->GetPopupState(), CPopupScreenBase::ePopup_Open) << "Back waits for its flash";
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("PlayerStatsScreen") == nullptr; }, 60));
+    EXPECT_TRUE(idle.run.RunUntil([&] { return idle.menu->GetMenuState() == CMainMenuScreen::eIdle; }, 60));
     CMainMenuScreen::SetSignInOrigin("");
 }
 

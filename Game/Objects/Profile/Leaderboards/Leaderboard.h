@@ -157,6 +157,8 @@ public:
     using CLeaderboardEvent::CLeaderboardEvent;
 
     std::map<std::string, SLeaderboardInfo> leaderboards;
+    // The number FetchRanks returned for the request this answers; screens that share a key tell theirs by it.
+    std::uint64_t request = 0;
 };
 
 // The key of a leaderboard from its period id, type, text and compiled flag; empty for an unknown type.
@@ -197,11 +199,12 @@ void OnGeoIPReceived(CGameSystemPointers *pointers, const QXError *error, const 
 // The preconditions of one ranks query.
 bool CanFetchRanks(CGameSystemPointers *pointers, bool needsSession, EError::Enum &error, std::string &text);
 // One "/leaderboard/ranks/multi" request for every query, answered by one CRanksReceivedEvent; a refused list
-// requests nothing. Queries with an empty id get their key as id.
-void FetchRanks(CGameSystemPointers *pointers, std::vector<SLeaderboardInfo> &queries);
+// requests nothing. Queries with an empty id get their key as id. Returns the request's number (never 0), which
+// its event carries, also when a refusal is sent at once.
+std::uint64_t FetchRanks(CGameSystemPointers *pointers, std::vector<SLeaderboardInfo> &queries);
 void FetchRank(CGameSystemPointers *pointers, const SLeaderboardInfo &query);
 void OnRanksReceived(CGameSystemPointers *pointers, const std::vector<SLeaderboardInfo> &queries,
-                     const QXError *error, const QXResponseLeaderboardRanksMulti &answer);
+                     const QXError *error, const QXResponseLeaderboardRanksMulti &answer, std::uint64_t request = 0);
 // The entry's award band: the position of the first band whose highest rank reaches the entry's rank, -1 when
 // none does or the entry has no score or rank or is not valid. Nothing changes without bands.
 void AssignBanding(SEntry &entry, const CWeeklyAwardsDataList *bands);

@@ -30,9 +30,17 @@ std::shared_ptr<bool> ArmRankRequest()
     return request;
 }
 
-CRanksReceivedEvent *NewRanksEvent(CGameSystemPointers *pointers, const std::vector<SLeaderboardInfo> &queries)
+std::uint64_t &LastRanksRequest()
+{
+    static std::uint64_t last = 0;
+    return last;
+}
+
+CRanksReceivedEvent *NewRanksEvent(CGameSystemPointers *pointers, const std::vector<SLeaderboardInfo> &queries,
+                                   std::uint64_t number)
 {
     auto *event = new CRanksReceivedEvent(false, EError::NONE, "UNKNOWN ERROR", std::string());
+    event->request = number;
     for (const SLeaderboardInfo &query : queries)
         event->leaderboards[GetLeaderboardKey(pointers, query)] = query;
     return event;
@@ -62,19 +70,26 @@ bool CanFetchRanks(CGameSystemPointers *pointers, bool needsSession, EError::Enu
     return true;
 }
 
-void FetchRanks(CGameSystemPointers *pointers, std::vector<SLeaderboardInfo> &queries)
+std::uint64_t FetchRanks(CGameSystemPointers *pointers, std::vector<SLeaderboardInfo> &queries)
 {
-    std::unique_ptr<CRanksReceivedEvent> event(NewRanksEvent(pointers, queries));
+    const std::uint64_t number = ++LastRanksRequest();
+    std::unique_ptr<CRanksReceivedEvent> event(NewRanksEvent(pointers, queries, number));
     QXMessageLeaderboardRanksMulti request;
     for (SLeaderboardInfo &query : queries)
     {
         if (query.type == EType::FRIENDS)
-            return SendLeaderboardError(EventsOfBundle(pointers), event.release(), EError::NOT_READY,
-                                        "!ILLEGAL! FRIEND LEADERBOARD TYPE NOT SUPPORTED", true);
+        {
+            SendLeaderboardError(EventsOfBundle(pointers), event.release(), EError::NOT_READY,
+                                 "!ILLEGAL! FRIEND LEADERBOARD TYPE NOT SUPPORTED", true);
+            return number;
+        }
         EError::Enum error = EError::NONE;
         std::string text;
         if (!CanFetchRanks(pointers, query.session == ESession::CURRENT, error, text))
-            return SendLeaderboardError(EventsOfBundle(pointers), event.release(), error, text, false);
+        {
+            SendLeaderboardError(EventsOfBundle(pointers), event.release(), error, text, false);
+            return number;
+        }
         const std::string key = GetLeaderboardKey(pointers, query);
         if (query.id.empty())
             query.id = key;
@@ -87,13 +102,18 @@ void FetchRanks(CGameSystemPointers *pointers, std::vector<SLeaderboardInfo> &qu
     SQXModules *modules = QXManager::Instance()->GetModules();
     auto *module = modules != nullptr ? dynamic_cast<QXModuleLeaderboard *>(modules->GetModuleLeaderboard()) : nullptr;
     if (module == nullptr)
-        return SendLeaderboardError(EventsOfBundle(pointers), event.release(), EError::OFFLINE,
-                                    "HOST REACHABLE = FALSE", false);
+    {
+        SendLeaderboardError(EventsOfBundle(pointers), event.release(), EError::OFFLINE, "HOST REACHABLE = FALSE",
+                             false);
+        return number;
+    }
     std::shared_ptr<bool> armed = ArmRankRequest();
-    module->RanksMulti(request, [pointers, queries, armed](const QXError *error, QXResponseLeaderboardRanksMulti answer) {
+    module->RanksMulti(request, [pointers, queries, armed, number](const QXError *error,
+                                                                  QXResponseLeaderboardRanksMulti answer) {
         if (*armed)
-            OnRanksReceived(pointers, queries, error, answer);
+            OnRanksReceived(pointers, queries, error, answer, number);
     });
+    return number;
 }
 
 void FetchRank(CGameSystemPointers *pointers, const SLeaderboardInfo &query)
@@ -103,9 +123,9 @@ void FetchRank(CGameSystemPointers *pointers, const SLeaderboardInfo &query)
 }
 
 void OnRanksReceived(CGameSystemPointers *pointers, const std::vector<SLeaderboardInfo> &queries,
-                     const QXError *error, const QXResponseLeaderboardRanksMulti &answer)
+                     const QXError *error, const QXResponseLeaderboardRanksMulti &answer, std::uint64_t request)
 {
-    CRanksReceivedEvent *event = NewRanksEvent(pointers, queries);
+    CRanksReceivedEvent *event = NewRanksEvent(pointers, queries, request);
     if (error != nullptr)
     {
         const std::string text = "Code: " + std::to_string(error->code) + "\nType: " + error->type +
