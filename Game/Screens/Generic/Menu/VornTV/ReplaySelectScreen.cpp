@@ -5,6 +5,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/AdHandler.h"
+#include "Game/Data/TournamentSeasonData.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Platform/Shared/AdManager.h"
@@ -227,6 +228,17 @@ void CReplaySelectScreen::RequestAssets()
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     for (const char *font : {kFontA, "verodizu_44", kFontB, "verodizu_20", "verodizu_24", "verodizu_24_black_stroke"})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
+    // The seasons' theme sheets, for the cards of open-tournament matches.
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTournamentSeasonData != nullptr)
+        for (const std::string &sheet : m_pSystemPointers->m_pTournamentSeasonData->GetThemeUINames())
+            RequestThemeSheet(sheet);
+}
+
+void CReplaySelectScreen::RequestThemeSheet(const std::string &sheet)
+{
+    // Only a sheet the program has: a season named by the server may have none, and its cards stay ordinary.
+    if (!sheet.empty() && m_pTextureManager != nullptr && m_pTextureManager->HasTexture(sheet))
+        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 }
 
 void CReplaySelectScreen::Init(IScreenData *data)
@@ -683,7 +695,10 @@ void CReplaySelectScreen::ProcessSubState(eSubState state)
     const std::uint64_t now = QXManager::Instance() != nullptr ? static_cast<std::uint64_t>(std::max<std::int64_t>(0, QXManager::Instance()->GetServerTime())) : 0;
     for (CUIListItem *item : m_cards->GetItems())
         if (auto *card = dynamic_cast<CReplayCardListItem *>(item))
+        {
             card->UpdateExpiry(now);
+            card->UpdateTheme();
+        }
     if (m_noticePending && !IsOpenUnderRoot(kAlertName))
     {
         if (!Settings::vtv_reset_description.empty())
@@ -956,6 +971,8 @@ void CReplaySelectScreen::BuildCardList(const std::vector<tSharedReplay> &replay
         listed.push_back(replay->matchID);
         auto *card = new CReplayCardListItem(CVec2(kCardWidth, kCardHeight), m_pSystemPointers, expiry, true);
         card->SetReplay(replay);
+        // A season known only since the browser opened: its sheet is asked for now.
+        RequestThemeSheet(card->GetThemeSheet());
         m_cards->AddItem(card);
         ++cards;
     }

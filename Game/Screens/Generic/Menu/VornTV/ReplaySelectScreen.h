@@ -211,6 +211,8 @@ private:
     void StartSearch(const std::string &hint);
     void ReplayListResult(std::vector<tSharedReplay> replays);
     void BuildCardList(const std::vector<tSharedReplay> &replays);
+    // Asks the asset bag for a season's theme sheet that the program has (once; loading goes on in the back).
+    void RequestThemeSheet(const std::string &sheet);
     void HandleButton(CBaseButton *button);
     void ShowMyReplaysSignIn();
     void OpenSearchInput();
