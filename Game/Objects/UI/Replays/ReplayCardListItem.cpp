@@ -371,6 +371,12 @@ void CReplayCardListItem::FillStageBand()
     m_stageText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_stageText->SetPosition(kPreviewWidth / 2.0f, -8.0f);
     m_stageText->SetScale(0.7f, 0.7f);
+    // A long stage name would run past the preview: it is narrowed to the band, never enlarged.
+    m_stageText->RefreshVertices();
+    const float width = m_stageText->GetScaledWidth();
+    const float limit = kPreviewWidth - 4.0f;
+    if (width > limit)
+        m_stageText->SetScale(0.7f * limit / width, 0.7f * limit / width);
     m_rulesAnchor->AddChild(m_stageText);
 }
 
