@@ -1,9 +1,11 @@
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 
 #include "Game/Data/TournamentSeasonData.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/TowerInfo.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/NineSliceFrames.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Graphics/Font/FontManager.h"
@@ -27,6 +29,7 @@ constexpr const char *kSmallFont = "verodizu_24";
 constexpr const char *kTitleFont = "verodizu_30_yellow_grey_stroke";
 constexpr const char *kBandFont = "verodizu_24_black_stroke";
 constexpr std::size_t kShownTowers = 3;
+constexpr std::size_t kShownCards = 4;
 
 const std::array<std::pair<const char *, const char *>, 6> kModeTitles = {{{"Assault", "Assault"},
                                                                            {"Defense", "Defense"},
@@ -420,7 +423,25 @@ void CReplayCardListItem::FillPlayer(int player, const SPlayerMetadata &metadata
         const std::string icon = finished ? info->icon : std::string("icon_generic_tower");
         recess->AddChild(new CSprite(textures->GetSpriteInfoPtr(kTowerSheet, icon)));
     }
-    holder->SetX(TowerHolderX(kept.size()));
+    if (!kept.empty())
+    {
+        holder->SetX(TowerHolderX(kept.size()));
+        return;
+    }
+    // A card-mode loadout: the hand's cards instead of towers.
+    CBattleCardDataList *cards = m_bundle != nullptr ? m_bundle->m_pBattleCardList : nullptr;
+    for (std::size_t i = 0; i < kShownCards && i < metadata.hand.size() && cards != nullptr; ++i)
+    {
+        const SBattleCardInfo *card = cards->GetInfo(std::to_string(metadata.hand[i]), false);
+        if (card == nullptr)
+            continue;
+        auto *display = new CBattleCardDisplayItem(m_bundle, card, CBattleCardDisplayItem::DisplayTypeOf(*card),
+                                                   eBattleCardDisplaySize_Mini);
+        display->SetPosition(20.0f * static_cast<float>(i), 0.0f);
+        display->SetScale(0.55f, 0.55f);
+        holder->AddChild(display);
+    }
+    holder->SetX(HandHolderX(metadata.hand.size()));
 }
 
 void CReplayCardListItem::SetReplayFromFields(

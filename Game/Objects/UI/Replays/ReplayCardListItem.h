@@ -21,11 +21,11 @@ class CTextObject;
 class CTowerFactory;
 
 // One match of the lists of matches: a card with the map's preview, the game mode, the tournament mark, the
-// rule-set and room icons, both players' names with their loadout's towers, the views or "[LIVE]", the length
-// and the likes, and on request the time left before the replay expires. A match of an open tournament whose
-// season is known takes the season's look (its theme sheet's frame, recess, icon and a stage band) once that
-// sheet is loaded, and the ordinary look until then. It has no buttons: its list and owner take the taps. Names
-// from documents are only ever shown as text. Main thread only.
+// rule-set and room icons, both players' names with their loadout's towers (the hand's cards for a card-mode
+// loadout), the views or "[LIVE]", the length and the likes, and on request the time left before the replay
+// expires. A match of an open tournament whose season is known takes the season's look (its theme sheet's
+// frame, recess, icon and a stage band) once that sheet is loaded, and the ordinary look until then. It has no
+// buttons: its list and owner take the taps. Names from documents are only ever shown as text. Main thread only.
 class CReplayCardListItem : public CUIListItem
 {
 public:
@@ -73,7 +73,8 @@ public:
     CSprite *GetTournamentIcon() const { return m_tournamentIcon; }
     CBasePositionableObject *GetInfoRow() const { return m_infoRow; }
     CNineSlice *GetFrame() const { return m_frame; }
-    // The player rows' tower holders (host, guest), their icons as children.
+    // The player rows' holders (host, guest): the towers' recesses, or for a card-mode loadout the hand's cards
+    // (CBattleCardDisplayItem), as children.
     CBasePositionableObject *GetTowerHolder(int player) const { return m_towerHolders[player == 0 ? 0 : 1]; }
     // The rule and room icons' sprite names; empty when none was added.
     const std::string &GetRulesIconName() const { return m_rulesIconName; }
@@ -92,6 +93,8 @@ public:
     static std::vector<std::string> KeptLoadout(const std::vector<std::string> &loadout);
     // The x of a row's icon holder for n kept names (at most three shown, 23 apart, centred on n).
     static float TowerHolderX(std::size_t keptNames) { return keptNames == 0 ? 0.0f : -11.5f * static_cast<float>(keptNames - 1); }
+    // The x of a row's card holder for a hand of n cards (at most four shown, 20 apart, centred on n).
+    static float HandHolderX(std::size_t cards) { return cards == 0 ? 0.0f : -10.0f * static_cast<float>(cards - 1); }
     // The open-tournament band text: stage S, index I, group size G, position (0-based); stageName is the
     // localised stage name for the smaller of S and 2.
     static std::string StageBandText(std::int32_t stage, std::int32_t index, std::int32_t groupSize,

@@ -3,6 +3,7 @@
 #include "../../../ProfileSyncGame.h"
 
 #include "Game/Data/TournamentSeasonData.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureManager.h"
@@ -74,6 +75,8 @@ TEST(ReplayCardListItem, LoadoutsKeepTheirTowersAndCentreOnTheKeptCount)
         EXPECT_EQ(kept, c.kept);
         EXPECT_FLOAT_EQ(CReplayCardListItem::TowerHolderX(kept.size()), c.holderX);
     }
+    EXPECT_FLOAT_EQ(CReplayCardListItem::HandHolderX(0), 0.0f);
+    EXPECT_FLOAT_EQ(CReplayCardListItem::HandHolderX(4), -30.0f);
 }
 
 TEST(ReplayCardListItem, OpenTournamentBandsAndExpiryAsATable)
@@ -278,5 +281,79 @@ TEST_F(ReplayCardThemes, AnOpenTournamentMatchTakesItsSeasonsLookOnceTheSheetIsL
     }
     // A card made while the sheet is loaded is themed at once.
     EXPECT_TRUE(Card("A1", 0)->IsThemed());
+}
+TEST_F(ReplayCardThemes, ACardModeLoadoutShowsTheHandsCardsAsATable)
+{
+    struct SShown
+    {
+        const char *card;
+        eBattleCardDisplayType type;
+        float x;
+    };
+    struct SCase
+    {
+        const char *name;
+        std::vector<std::string> loadout;
+        std::vector<std::uint32_t> hand;
+        std::vector<SShown> shown; // empty with towers: the towers are shown instead
+        std::size_t towers;
+        float holderX;
+    };
+    // Cards 0 tower, 2 Zorbs, 3 power, 6 tower and Zorbs; 7 and 4294967295 are no cards.
+    const SCase cases[] = {
+        {"one card of each kind",
+         {"TestTower", "RoadSpikes"},
+         {0, 2, 3, 6},
+         {{"0", eBattleCardDisplay_Tower, 0.0f},
+          {"2", eBattleCardDisplay_Zorb, 20.0f},
+          {"3", eBattleCardDisplay_Power, 40.0f},
+          {"6", eBattleCardDisplay_Split, 60.0f}},
+         0,
+         -30.0f},
+        {"five cards show four, centred on five",
+         {"TestTower"},
+         {2, 2, 0, 0, 3},
+         {{"2", eBattleCardDisplay_Zorb, 0.0f},
+          {"2", eBattleCardDisplay_Zorb, 20.0f},
+          {"0", eBattleCardDisplay_Tower, 40.0f},
+          {"0", eBattleCardDisplay_Tower, 60.0f}},
+         0,
+         -40.0f},
+        {"unknown cards leave their places empty", {}, {7, 0, 4294967295u}, {{"0", eBattleCardDisplay_Tower, 20.0f}}, 0, -20.0f},
+        {"no hand", {"RoadSpikes"}, {}, {}, 0, 0.0f},
+        {"a kept tower shows towers, never the hand", {"TestTower", "RodaReraru"}, {0, 2}, {}, 1, 0.0f},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CReplayCardListItem card(CVec2(236.0f, 110.0f), m_game->Pointers(), false, true);
+        card.SetReplayFromFields("MC", "finished", "", "", "CardBattle", "", "A", "B", c.loadout, c.loadout, c.hand,
+                                 {});
+        for (int player = 0; player < 2; ++player)
+        {
+            CBasePositionableObject *holder = card.GetTowerHolder(player);
+            ASSERT_NE(holder, nullptr);
+            const auto &children = holder->GetChildren();
+            // Only the host has a hand.
+            const std::size_t expected = c.towers > 0 ? c.towers : (player == 0 ? c.shown.size() : 0u);
+            ASSERT_EQ(children.size(), expected) << player;
+            EXPECT_FLOAT_EQ(holder->GetPosition().x, player == 0 || c.towers > 0 ? c.holderX : 0.0f) << player;
+            if (c.towers > 0 || player == 1)
+                continue;
+            std::size_t k = 0;
+            for (const CBasePositionableObject &child : children)
+            {
+                const auto *display = dynamic_cast<const CBattleCardDisplayItem *>(&child);
+                ASSERT_NE(display, nullptr) << k;
+                ASSERT_NE(display->GetCard(), nullptr) << k;
+                EXPECT_EQ(display->GetCard()->name, c.shown[k].card) << k;
+                EXPECT_EQ(display->GetDisplayType(), c.shown[k].type) << k;
+                EXPECT_TRUE(display->IsMini()) << k;
+                EXPECT_FLOAT_EQ(display->GetPosition().x, c.shown[k].x) << k;
+                EXPECT_FLOAT_EQ(display->GetScale().x, 0.55f) << k;
+                ++k;
+            }
+        }
+    }
 }
 } // namespace
