@@ -167,6 +167,25 @@ bool TakeBackFailedView(SWatchStatics &statics, bool adsAllowed, std::uint64_t p
     return adDue;
 }
 
+void COpening::Start(std::function<void()> open, bool waitForAd)
+{
+    m_pending = std::move(open);
+    m_waitingForAd = waitForAd;
+    if (!waitForAd)
+        AdDone();
+}
+
+bool COpening::AdDone()
+{
+    const bool waited = m_waitingForAd;
+    m_waitingForAd = false;
+    auto open = std::move(m_pending);
+    m_pending = nullptr;
+    if (open)
+        open();
+    return waited;
+}
+
 std::size_t ListItemCount(std::size_t replays) { return replays >= 3 ? replays + kListColumns : replays; }
 
 std::string RecordProblem(const CReplay &replay, const std::vector<std::string> &seen)
@@ -576,7 +595,7 @@ void CReplaySelectScreen::SetSubState(eSubState state)
         break;
     case eIdle:
         m_savedSubState = eIdle;
-        if (m_openingMatch)
+        if (m_opening.openingMatch)
         {
             ShowLoading(true, 174);
             m_emptyText->SetShown(false);
@@ -765,7 +784,7 @@ void CReplaySelectScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 void CReplaySelectScreen::HandleButton(CBaseButton *button)
 {
     const std::string &name = button->GetName();
-    const bool idle = m_subState == eIdle && !m_openingMatch;
+    const bool idle = m_subState == eIdle && !m_opening.openingMatch;
     if (name == "Back")
         TransitionOut();
     else if (name.find("filter") != std::string::npos)
@@ -1065,7 +1084,7 @@ void CReplaySelectScreen::Leave()
 
 void CReplaySelectScreen::OnItemClicked(CUIList *list, int index)
 {
-    if (m_deferredButton != nullptr || m_subState != eIdle || m_openingMatch || list != m_cards || index < 0)
+    if (!m_opening.TakesCard(m_deferredButton != nullptr, m_subState == eIdle) || list != m_cards || index < 0)
         return;
     if (auto *card = dynamic_cast<CReplayCardListItem *>(m_cards->GetItem(index)); card != nullptr && card->GetReplay())
         OpenReplayWithAd(card->GetReplay());
@@ -1081,7 +1100,7 @@ void CReplaySelectScreen::OpenReplayWithAd(const tSharedReplay &replay)
     const bool adDue = Browse::IsAdDue(allowed, statics.sessionMatches, Settings::num_watches_per_ad, statics.skipNextAd);
     statics.skipNextAd = false;
     m_lastOpenedMatchID = replay->matchID;
-    m_pendingOpen = [this, replay, live, adDue]() {
+    auto open = [this, replay, live, adDue]() {
         ++WatchStatics().sessionMatches;
         LogWatchEvent("VTVViewMatch", {{"matchID", replay->matchID}, {"type", live ? "live" : "replay"},
                                        {"ad", adDue ? "1" : "0"}});
@@ -1092,13 +1111,11 @@ void CReplaySelectScreen::OpenReplayWithAd(const tSharedReplay &replay)
         if (m_pInput != nullptr)
             m_pInput->ResetTouches();
         m_adWaitOverlay->SetShown(true);
-        m_waitingForAd = true;
+        m_opening.Start(std::move(open), true);
         CRewardedAdPopup::Show(m_pSystemPointers, "interstitial", "none", placement);
         return;
     }
-    auto open = std::move(m_pendingOpen);
-    m_pendingOpen = nullptr;
-    open();
+    m_opening.Start(std::move(open), false);
 }
 
 void CReplaySelectScreen::AdFinished(bool) { OnAdDone(); }
@@ -1107,18 +1124,13 @@ void CReplaySelectScreen::HandleEvent(CAdWillNotShow *, bool &) { OnAdDone(); }
 
 void CReplaySelectScreen::OnAdDone()
 {
-    if (!m_waitingForAd)
+    // The interstitial's end and its will-not-show event may both arrive: the match opens once.
+    if (!m_opening.IsWaitingForAd())
         return;
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
-    m_waitingForAd = false;
     m_adWaitOverlay->SetShown(false);
-    if (m_pendingOpen)
-    {
-        auto open = std::move(m_pendingOpen);
-        m_pendingOpen = nullptr;
-        open();
-    }
+    m_opening.AdDone();
 }
 
 void CReplaySelectScreen::OpenMatch(const tSharedReplay &replay)
@@ -1135,7 +1147,7 @@ void CReplaySelectScreen::OpenMatch(const tSharedReplay &replay)
         return;
     }
     CReplayManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pReplayManager : nullptr;
-    m_openingMatch = true;
+    m_opening.openingMatch = true;
     ShowLoading(true, 174);
     const std::uint32_t request =
         manager != nullptr
@@ -1151,7 +1163,7 @@ void CReplaySelectScreen::OpenMatch(const tSharedReplay &replay)
 
 void CReplaySelectScreen::ReplayDataResult(const std::string &data, const QXError *error, const tSharedReplay &replay)
 {
-    m_openingMatch = false;
+    m_opening.openingMatch = false;
     ShowLoading(false, 0);
     m_emptyText->SetShown(false);
     if (replay && !data.empty())

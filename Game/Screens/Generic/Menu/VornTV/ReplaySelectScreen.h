@@ -118,6 +118,28 @@ bool IsResetNoticeDue(const std::vector<std::string> &versions, const std::strin
 std::string RecordProblem(const CReplay &replay, const std::vector<std::string> &seen);
 // The profile key of a version's reset notice.
 std::string ResetNoticeKey(const std::string &version);
+
+// The opening of a chosen match: one deferred opening at a time, run once when the interstitial ends or will not
+// show, and no card taken while a tournament lookup or a replay download runs (openingMatch).
+class COpening
+{
+public:
+    // Whether a card press may start an opening: no flashing button waits, the browser is idle and no opening
+    // runs.
+    bool TakesCard(bool buttonWaits, bool idle) const { return !buttonWaits && idle && !openingMatch; }
+    // Holds the opening (replacing one held before); it runs at once unless it waits for an interstitial.
+    void Start(std::function<void()> open, bool waitForAd);
+    // The interstitial ended or will not show: runs the held opening once. False (and nothing runs) when no
+    // interstitial was waited for, so a second end event does nothing.
+    bool AdDone();
+    bool IsWaitingForAd() const { return m_waitingForAd; }
+
+    bool openingMatch = false;
+
+private:
+    bool m_waitingForAd = false;
+    std::function<void()> m_pending;
+};
 } // namespace Browse
 
 // The main menu's browser of watchable matches: running matches to join as a spectator and finished ones to
@@ -189,7 +211,7 @@ public:
     eSubState GetSubState() const { return m_subState; }
     std::int32_t GetCategory() const { return m_category; }
     std::int32_t GetFilter() const { return m_filter; }
-    bool IsOpeningMatch() const { return m_openingMatch; }
+    bool IsOpeningMatch() const { return m_opening.openingMatch; }
     const SReplaySearchFilter &GetSearchFilter() const { return m_searchFilter; }
     CUIList *GetCards() const { return m_cards; }
     const CReplaySelectScreenData &GetData() const { return m_data; }
@@ -240,7 +262,6 @@ private:
     std::int32_t m_filter = 0;
     std::string m_pendingSearchText;
     SReplaySearchFilter m_searchFilter;
-    bool m_openingMatch = false;
     bool m_noticePending = false;
     std::int32_t m_pendingSignInCategory = 0;
     CFlashingButton *m_deferredButton = nullptr;
@@ -281,8 +302,7 @@ private:
 
     // Opening a match.
     std::unique_ptr<CBasePositionableObject> m_adWaitOverlay;
-    bool m_waitingForAd = false;
-    std::function<void()> m_pendingOpen;
+    Browse::COpening m_opening;
     std::string m_lastOpenedMatchID;
 };
 } // namespace Replays

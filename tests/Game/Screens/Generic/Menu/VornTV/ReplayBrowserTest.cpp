@@ -231,4 +231,62 @@ TEST_F(ReplayBrowserTest, TheWatchingStaticsReset)
     EXPECT_FALSE(WatchStatics().skipNextAd);
     EXPECT_FALSE(WatchStatics().openedByMatchID);
 }
+TEST_F(ReplayBrowserTest, ASecondCardDuringADownloadDoesNothing)
+{
+    COpening opening;
+    int downloads = 0;
+    // A finished match's opening starts its download at once.
+    const auto download = [&] {
+        ++downloads;
+        opening.openingMatch = true;
+    };
+    ASSERT_TRUE(opening.TakesCard(false, true));
+    opening.Start(download, false);
+    EXPECT_EQ(downloads, 1);
+    EXPECT_FALSE(opening.TakesCard(false, true)) << "a second card while the replay downloads";
+    // The download's result clears the flag: the next card opens again.
+    opening.openingMatch = false;
+    EXPECT_TRUE(opening.TakesCard(false, true));
+
+    struct SCase
+    {
+        bool buttonWaits, idle, openingMatch, takes;
+    };
+    for (const SCase &c : {SCase {false, true, false, true}, SCase {true, true, false, false},
+                           SCase {false, false, false, false}, SCase {false, true, true, false}})
+    {
+        opening.openingMatch = c.openingMatch;
+        EXPECT_EQ(opening.TakesCard(c.buttonWaits, c.idle), c.takes)
+            << c.buttonWaits << " " << c.idle << " " << c.openingMatch;
+    }
+}
+
+TEST_F(ReplayBrowserTest, BothAdEventsOpenTheMatchOnce)
+{
+    COpening opening;
+    int opened = 0;
+    opening.Start([&] { ++opened; }, true);
+    EXPECT_TRUE(opening.IsWaitingForAd());
+    EXPECT_EQ(opened, 0) << "the opening waits for the interstitial";
+    // The interstitial's end, then its will-not-show event (either order).
+    EXPECT_TRUE(opening.AdDone());
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(opening.IsWaitingForAd());
+    EXPECT_FALSE(opening.AdDone());
+    EXPECT_EQ(opened, 1);
+
+    // A new opening while one waits replaces it: only the last chosen match opens.
+    int first = 0;
+    int second = 0;
+    opening.Start([&] { ++first; }, true);
+    opening.Start([&] { ++second; }, true);
+    EXPECT_TRUE(opening.AdDone());
+    EXPECT_FALSE(opening.AdDone());
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+
+    // An end event with no interstitial asked for does nothing.
+    COpening idle;
+    EXPECT_FALSE(idle.AdDone());
+}
 } // namespace
