@@ -10,6 +10,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Platform/Shared/AdManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/NineSliceFrames.h"
@@ -186,6 +187,31 @@ bool COpening::AdDone()
     return waited;
 }
 
+bool COpening::WaitForRecord(const tSharedReplay &replay)
+{
+    if (!replay || replay->metadata.tournament_id.empty())
+        return false;
+    m_pendingReplay = replay;
+    openingMatch = true;
+    return true;
+}
+
+COpening::eRecord COpening::RecordArrived(const Tournament::tSharedTourPublicData &found, tSharedReplay &open)
+{
+    openingMatch = false;
+    open = std::move(m_pendingReplay);
+    m_pendingReplay = nullptr;
+    if (!open)
+        return eRecord::eNoReplay;
+    if (!found || found->id.empty())
+    {
+        open = nullptr;
+        return eRecord::eNoRecord;
+    }
+    record = found;
+    return eRecord::eOpen;
+}
+
 std::size_t ListItemCount(std::size_t replays) { return replays >= 3 ? replays + kListColumns : replays; }
 
 std::string RecordProblem(const CReplay &replay, const std::vector<std::string> &seen)
@@ -263,6 +289,8 @@ void CReplaySelectScreen::RequestThemeSheet(const std::string &sheet)
 void CReplaySelectScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
+    if (!m_alive)
+        m_alive = std::make_shared<bool>(true);
     if (m_pScreenManager != nullptr)
         if (CBaseScreen *rewards = m_pScreenManager->FindChildScreen("LeaderboardRewardScreen"))
             MarkForClose(rewards);
@@ -511,6 +539,7 @@ void CReplaySelectScreen::PlaceCategoryRow()
 
 void CReplaySelectScreen::Uninit()
 {
+    m_alive.reset();
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pReplayManager != nullptr)
         m_pSystemPointers->m_pReplayManager->ClearPendingRequests(m_owner);
     for (CBaseButton *button : m_buttons)
@@ -1100,10 +1129,27 @@ void CReplaySelectScreen::OpenReplayWithAd(const tSharedReplay &replay)
     const bool adDue = Browse::IsAdDue(allowed, statics.sessionMatches, Settings::num_watches_per_ad, statics.skipNextAd);
     statics.skipNextAd = false;
     m_lastOpenedMatchID = replay->matchID;
+    m_opening.record = nullptr;
     auto open = [this, replay, live, adDue]() {
         ++WatchStatics().sessionMatches;
         LogWatchEvent("VTVViewMatch", {{"matchID", replay->matchID}, {"type", live ? "live" : "replay"},
                                        {"ad", adDue ? "1" : "0"}});
+        CTournamentSearch *search = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentSearch : nullptr;
+        if (search != nullptr && m_opening.WaitForRecord(replay))
+        {
+            ShowLoading(true, 0);
+            m_emptyText->SetShown(false);
+            // The id from the document reaches the search's own id check.
+            std::weak_ptr<bool> alive = m_alive;
+            search->SearchTournamentByID(
+                replay->metadata.tournament_id,
+                [this, alive](Tournament::tSharedTourPublicData found) {
+                    if (alive.lock())
+                        TournamentSearchResult(found);
+                },
+                "TournamentSearchSpecific");
+            return;
+        }
         OpenMatch(replay);
     };
     if (adDue)
@@ -1133,6 +1179,27 @@ void CReplaySelectScreen::OnAdDone()
     m_opening.AdDone();
 }
 
+void CReplaySelectScreen::TournamentSearchResult(const Tournament::tSharedTourPublicData &found)
+{
+    tSharedReplay replay;
+    const Browse::COpening::eRecord result = m_opening.RecordArrived(found, replay);
+    if (result == Browse::COpening::eRecord::eNoReplay)
+    {
+        QX_PRINT("Invalid pending replay data.");
+        ShowOpenFailure();
+        return;
+    }
+    ShowLoading(false, 0);
+    m_emptyText->SetShown(false);
+    if (result == Browse::COpening::eRecord::eNoRecord)
+    {
+        QX_PRINT("Invalid result returned.");
+        ShowOpenFailure();
+        return;
+    }
+    OpenMatch(replay);
+}
+
 void CReplaySelectScreen::OpenMatch(const tSharedReplay &replay)
 {
     if (replay->state == "running")
@@ -1142,6 +1209,7 @@ void CReplaySelectScreen::OpenMatch(const tSharedReplay &replay)
         CSpectateWaitScreenData wait;
         wait.matchID = replay->matchID;
         wait.metadata = replay->metadata;
+        wait.tournament = m_opening.record;
         if (CZorbsBaseScreen *screen = GetScreenForParadigm(CSpectateWaitScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
             AddScreen(screen, &wait, 0, -1.0f);
         return;
@@ -1177,22 +1245,27 @@ void CReplaySelectScreen::ReplayDataResult(const std::string &data, const QXErro
     ReplayOpenFailed(replay ? "No Data" : "Empty Replay Object", error);
 }
 
-void CReplaySelectScreen::ReplayOpenFailed(const std::string &reason, const QXError *error)
+bool CReplaySelectScreen::ShowOpenFailure()
 {
     // A failed open leaves the browser idle with an alert; the view is taken back unless an ad is due next.
     ShowAlert(Text(m_pLoc, 192), Text(m_pLoc, 193), std::string(), -11.0f, false);
-    SWatchStatics &statics = WatchStatics();
     const bool allowed = m_pSystemPointers != nullptr && m_pSystemPointers->m_pAdHandler != nullptr &&
                          m_pSystemPointers->m_pAdHandler->IsAdAllowed("VTV_Replay");
-    const bool adDue = Browse::TakeBackFailedView(statics, allowed, Settings::num_watches_per_ad);
+    const bool adDue = Browse::TakeBackFailedView(WatchStatics(), allowed, Settings::num_watches_per_ad);
+    if (m_subState != eIdle && m_subState != eLeave && m_subState != eHideList)
+        SetSubState(eIdle);
+    return adDue;
+}
+
+void CReplaySelectScreen::ReplayOpenFailed(const std::string &reason, const QXError *error)
+{
+    const bool adDue = ShowOpenFailure();
     const std::string errorText =
         error != nullptr ? "Code: " + std::to_string(error->code) + "\nType: " + error->type + "\nReason: " +
                                error->reason + "\nFix: " + error->fix
                          : std::string("NULL");
     LogWatchEvent("VTVReplayFailed", {{"matchID", m_lastOpenedMatchID}, {"ad", adDue ? "1" : "0"},
                                       {"reason", reason}, {"error", errorText}});
-    if (m_subState != eIdle && m_subState != eLeave && m_subState != eHideList)
-        SetSubState(eIdle);
 }
 
 bool CReplaySelectScreen::EnterReplay(const tSharedReplay &replay)
@@ -1209,7 +1282,8 @@ bool CReplaySelectScreen::EnterReplay(const tSharedReplay &replay)
         QX_PRINT("Replay browser: the replay of %s did not split into its two players", replay->matchID.c_str());
         return false;
     }
-    return CGameScreen::EnterSpectateGame(replay->matchID, clients, replay->metadata, nullptr, m_pSystemPointers);
+    return CGameScreen::EnterSpectateGame(replay->matchID, clients, replay->metadata, m_opening.record,
+                                          m_pSystemPointers);
 }
 
 void CReplaySelectScreen::HandleEvent(CWatchMatchEvent *event, bool &stop)

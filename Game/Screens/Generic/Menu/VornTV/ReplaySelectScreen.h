@@ -3,6 +3,7 @@
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Events/Observer.h"
 #include "Game/Managers/ReplayManager.h"
+#include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
@@ -134,11 +135,26 @@ public:
     bool AdDone();
     bool IsWaitingForAd() const { return m_waitingForAd; }
 
+    // A match of a tournament waits for the tournament's record (openingMatch is set); true when the replay
+    // waits, false for a match of no tournament (it opens at once).
+    bool WaitForRecord(const tSharedReplay &replay);
+    enum class eRecord
+    {
+        eOpen,     // the waiting replay opens with the record
+        eNoReplay, // no replay waited
+        eNoRecord, // no record, or one without an id: the match does not open
+    };
+    // The tournament lookup's answer; ends openingMatch. On eOpen the record is kept and the replay returned.
+    eRecord RecordArrived(const Tournament::tSharedTourPublicData &found, tSharedReplay &open);
+
     bool openingMatch = false;
+    // The record of the tournament match being opened; empty for other matches and at every new opening.
+    Tournament::tSharedTourPublicData record;
 
 private:
     bool m_waitingForAd = false;
     std::function<void()> m_pending;
+    tSharedReplay m_pendingReplay;
 };
 } // namespace Browse
 
@@ -248,6 +264,10 @@ private:
     void OpenReplayWithAd(const tSharedReplay &replay);
     void OnAdDone();
     void OpenMatch(const tSharedReplay &replay);
+    void TournamentSearchResult(const Tournament::tSharedTourPublicData &found);
+    // The alert of a failed open; the view is taken back unless an ad is due next (returned), and the browser is
+    // idle.
+    bool ShowOpenFailure();
     void ReplayDataResult(const std::string &data, const QXError *error, const tSharedReplay &replay);
     void ReplayOpenFailed(const std::string &reason, const QXError *error);
     bool EnterReplay(const tSharedReplay &replay);
@@ -303,6 +323,8 @@ private:
     // Opening a match.
     std::unique_ptr<CBasePositionableObject> m_adWaitOverlay;
     Browse::COpening m_opening;
+    // Tournament lookups hold a weak copy: an answer after the browser closed reaches nobody.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::string m_lastOpenedMatchID;
 };
 } // namespace Replays

@@ -289,4 +289,51 @@ TEST_F(ReplayBrowserTest, BothAdEventsOpenTheMatchOnce)
     COpening idle;
     EXPECT_FALSE(idle.AdDone());
 }
+TEST_F(ReplayBrowserTest, ATournamentMatchWaitsForItsRecordAsATable)
+{
+    const auto record = [](const char *id) {
+        auto found = std::make_shared<Tournament::STournamentPublicData>();
+        found->id = id;
+        return found;
+    };
+    struct SCase
+    {
+        const char *name;
+        const char *tournament; // the match's tournament_id
+        Tournament::tSharedTourPublicData found;
+        COpening::eRecord result;
+        bool opens;
+    };
+    const SCase cases[] = {
+        {"its record opens it", "T7", record("T7"), COpening::eRecord::eOpen, true},
+        {"no record", "T7", nullptr, COpening::eRecord::eNoRecord, false},
+        {"a record without an id", "T7", record(""), COpening::eRecord::eNoRecord, false},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        COpening opening;
+        auto replay = std::make_shared<CReplay>();
+        replay->matchID = "M1";
+        replay->metadata.tournament_id = c.tournament;
+        ASSERT_TRUE(opening.WaitForRecord(replay));
+        EXPECT_TRUE(opening.openingMatch);
+        EXPECT_FALSE(opening.TakesCard(false, true)) << "no card while the lookup runs";
+        EXPECT_EQ(opening.record, nullptr) << "nothing opens before the record";
+        tSharedReplay open;
+        EXPECT_EQ(opening.RecordArrived(c.found, open), c.result);
+        EXPECT_FALSE(opening.openingMatch);
+        EXPECT_EQ(open == replay, c.opens);
+        EXPECT_EQ(opening.record, c.opens ? c.found : nullptr);
+        // A second answer finds no waiting replay.
+        EXPECT_EQ(opening.RecordArrived(c.found, open), COpening::eRecord::eNoReplay);
+        EXPECT_EQ(open, nullptr);
+    }
+    // A match of no tournament does not wait.
+    COpening opening;
+    auto replay = std::make_shared<CReplay>();
+    EXPECT_FALSE(opening.WaitForRecord(replay));
+    EXPECT_FALSE(opening.WaitForRecord(nullptr));
+    EXPECT_FALSE(opening.openingMatch);
+}
 } // namespace
