@@ -91,10 +91,67 @@ json_spirit::mObject RecordedMetadata(const std::string &bytes)
                                                                                           : json_spirit::mObject();
 }
 
+constexpr uint64_t kDayMS = 24ull * 3600 * 1000;
+
+// One open of the served season: its window and three stages.
+json_spirit::mObject SeasonOpen(const char *id, uint64_t startMS, uint64_t endMS)
+{
+    json_spirit::mArray stages;
+    for (const uint64_t players : {64u, 8u, 2u})
+    {
+        json_spirit::mObject stage;
+        stage["maxPlayerCount"] = players;
+        stages.push_back(stage);
+    }
+    json_spirit::mObject entry;
+    entry["startTime"] = startMS;
+    entry["endTime"] = startMS + kDayMS / 2;
+    entry["percent"] = 100;
+    json_spirit::mObject open;
+    open["id"] = std::string(id);
+    open["startTime"] = startMS;
+    open["endTime"] = endMS;
+    open["stages"] = stages;
+    open["stagedEntry"] = json_spirit::mArray {entry};
+    open["prizeTiers"] = json_spirit::mArray();
+    return open;
+}
+
+// The season's special event: two weeks either side of nowMS, no open running at nowMS.
+json_spirit::mObject SeasonEvent(uint64_t nowMS)
+{
+    const uint64_t start = nowMS > 14 * kDayMS ? nowMS - 14 * kDayMS : 0;
+    json_spirit::mObject theme;
+    theme["theme_name"] = std::string("alpha");
+    theme["display_name"] = std::string("Alpha Season");
+    json_spirit::mObject metadata;
+    metadata["season_theme"] = theme;
+    metadata["opens"] = json_spirit::mArray {SeasonOpen(CLocalServers::kSeasonOpenIDs[0], start, nowMS - kDayMS),
+                                             SeasonOpen(CLocalServers::kSeasonOpenIDs[1], nowMS + kDayMS, nowMS + 14 * kDayMS)};
+    json_spirit::mObject event;
+    event["type"] = std::string("zwqy_qxseason");
+    event["id"] = std::string(CLocalServers::kSeasonID);
+    event["start"] = start;
+    event["end"] = nowMS + 14 * kDayMS;
+    event["rewards"] = json_spirit::mArray();
+    event["metadata"] = metadata;
+    return event;
+}
+
 // The match document of a recorded match: the recording's metadata with the document's counters.
 json_spirit::mObject MatchDocument(const SRecordedMatch &match, const std::string &bytes, uint64_t nowMS)
 {
     json_spirit::mObject metadata = RecordedMetadata(bytes);
+    if (std::string(match.id) == CLocalServers::kOpenRecordedMatchID)
+    {
+        // A qualifier of the season's first open: group 2, its third table, the bracket's first round.
+        metadata["season_id"] = std::string(CLocalServers::kSeasonID);
+        metadata["open_id"] = std::string(CLocalServers::kSeasonOpenIDs[0]);
+        metadata["open_stage"] = 0;
+        metadata["stage_tournament_index"] = 6;
+        metadata["stage_group_size"] = 4;
+        metadata["tournament_position"] = std::string(R"({"map":0,"match":0,"round":0,"side":0})");
+    }
     metadata["duration"] = match.durationMS;
     metadata["views"] = match.views;
     metadata["likes"] = match.likes;
@@ -156,7 +213,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_docs = std::make_unique<CLoopbackAppDocs>(*m_api, kDocsPrefix, m_secret);
     m_docs->SetBuildMap(kAppID, GameDocuments::kBuildMap);
     m_docs->SetSettings(Md5Hex(std::to_string(kAppID) + "_" + std::to_string(kSkuID) + GameDocuments::kBranch),
-                        GameDocuments::kSettings);
+                        ShippedSettings(WallClockMS()));
     m_docs->SetFile(GameDocuments::kProfanityListPath, GameDocuments::kProfanityList);
 
     // Public files (a player's public statistics) come from the priority storage host's static folder.
@@ -263,6 +320,19 @@ void CLocalServers::AddRecordedMatches(uint64_t nowMS)
         m_docs->SetFile(std::string(kReplaysPath) + "/" + std::to_string(kAppID) + "/" + match.id, bytes);
         m_searchStore->AddDocument("matches", MatchDocument(match, bytes, nowMS), kRecordingOwner);
     }
+}
+
+std::string CLocalServers::ShippedSettings(uint64_t nowMS)
+{
+    json_spirit::mValue document;
+    if (!json_spirit::read(GameDocuments::kSettings, document) || document.type() != json_spirit::obj_type)
+        return GameDocuments::kSettings;
+    json_spirit::mObject &root = document.get_obj();
+    const auto inner = root.find("settings");
+    if (inner == root.end() || inner->second.type() != json_spirit::obj_type)
+        return GameDocuments::kSettings;
+    inner->second.get_obj()["events"] = json_spirit::mArray {SeasonEvent(nowMS)};
+    return json_spirit::write(document);
 }
 
 void CLocalServers::RefreshControlState()

@@ -50,6 +50,14 @@ public:
     static constexpr const char *kRecordedMatchIDs[] = {"recorded-meadow-01", "recorded-harbour-01"};
     // The creator of the shipped match documents.
     static constexpr const char *kRecordingOwner = "local-recordings";
+    // The open-tournament season the settings serve (theme "alpha", a sheet the program ships): its first open
+    // ended the day before the servers started, its second starts the day after. The second recorded match was
+    // played in the first open.
+    static constexpr const char *kSeasonID = "local-season-alpha";
+    static constexpr const char *kSeasonOpenIDs[] = {"local-alpha-open-1", "local-alpha-open-2"};
+    static constexpr const char *kOpenRecordedMatchID = kRecordedMatchIDs[1];
+    // The settings document the servers serve at nowMS: the game's settings and the season's event around it.
+    static std::string ShippedSettings(uint64_t nowMS);
     static constexpr const char *kStaticFolder = "/storage/static";
     // Unsigned GET on 127.0.0.1: the match ids the matchmaker holds, the relay's tickets and the ids the match
     // index lists as running, for test scripts.

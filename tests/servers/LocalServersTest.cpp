@@ -323,6 +323,51 @@ TEST_F(LocalServersTest, RecordedMatchesCarryTheirRecordingsMetadataAndAreListed
     }
 }
 
+// The settings the servers serve hold one open-tournament season around the time given, whose first open has
+// ended and whose second is yet to start (so no open runs), beside the game's own settings; the second recorded
+// match was played in that first open and the first in none.
+TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
+{
+    constexpr uint64_t kNow = 1800000000000ull;
+    json_spirit::mValue document;
+    ASSERT_TRUE(json_spirit::read(CLocalServers::ShippedSettings(kNow), document));
+    const json_spirit::mObject &settings = document.get_obj().at("settings").get_obj();
+    EXPECT_TRUE(settings.at("settings").get_obj().count("replay_settings")) << "the game's settings are kept";
+    const json_spirit::mArray &events = settings.at("events").get_array();
+    ASSERT_EQ(events.size(), 1u);
+    const json_spirit::mObject &season = events[0].get_obj();
+    EXPECT_EQ(season.at("type").get_str(), "zwqy_qxseason");
+    EXPECT_EQ(season.at("id").get_str(), CLocalServers::kSeasonID);
+    EXPECT_LT(season.at("start").get_uint64(), kNow);
+    EXPECT_GT(season.at("end").get_uint64(), kNow);
+    const json_spirit::mObject &metadata = season.at("metadata").get_obj();
+    EXPECT_EQ(metadata.at("season_theme").get_obj().at("theme_name").get_str(), "alpha");
+    const json_spirit::mArray &opens = metadata.at("opens").get_array();
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(opens[0].get_obj().at("id").get_str(), CLocalServers::kSeasonOpenIDs[0]);
+    EXPECT_LT(opens[0].get_obj().at("endTime").get_uint64(), kNow) << "the first open has ended";
+    EXPECT_EQ(opens[1].get_obj().at("id").get_str(), CLocalServers::kSeasonOpenIDs[1]);
+    EXPECT_GT(opens[1].get_obj().at("startTime").get_uint64(), kNow) << "the second is yet to start";
+    for (const json_spirit::mValue &open : opens)
+        EXPECT_FALSE(open.get_obj().at("stages").get_array().empty());
+
+    for (const char *id : CLocalServers::kRecordedMatchIDs)
+    {
+        const std::optional<json_spirit::mObject> match = m_servers->GetSearchStore().GetDocument("matches", id);
+        ASSERT_TRUE(match.has_value()) << id;
+        const json_spirit::mObject &fields = match->at("metadata").get_obj();
+        if (std::string(id) != CLocalServers::kOpenRecordedMatchID)
+        {
+            EXPECT_EQ(fields.count("open_id"), 0u) << id;
+            continue;
+        }
+        EXPECT_EQ(fields.at("open_id").get_str(), CLocalServers::kSeasonOpenIDs[0]);
+        EXPECT_EQ(fields.at("season_id").get_str(), CLocalServers::kSeasonID);
+        EXPECT_EQ(fields.at("open_stage").get_int(), 0);
+        EXPECT_EQ(fields.at("stage_group_size").get_int(), 4);
+    }
+}
+
 TEST_F(LocalServersTest, ABankChangeIsAppliedOnceByItsChangeId)
 {
     const std::string user = SignIn("device-bank");

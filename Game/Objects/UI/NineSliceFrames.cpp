@@ -56,11 +56,12 @@ CNineSlice *CreateNineSliceFrame(CTextureManager *textures, const std::string &s
     return frame;
 }
 
-CNineSlice *CreateCornerFrame(CTextureManager *textures, const std::string &sheet, const std::string &prefix, float x,
-                              float y, float width, float height)
+namespace
 {
-    SSpriteInfo *cornerA = textures->GetSpriteInfoPtr(kCornerSheet, prefix + "corner_01");
-    SSpriteInfo *cornerB = textures->GetSpriteInfoPtr(kCornerSheet, prefix + "corner_02");
+// The corner frame's pieces and alignments around the two corner shapes; the caller sets the insets.
+CNineSlice *AssembleCornerFrame(CTextureManager *textures, const std::string &sheet, const std::string &prefix,
+                                SSpriteInfo *cornerA, SSpriteInfo *cornerB)
+{
     const auto sprite = [&](const char *suffix) { return textures->GetSpriteInfoPtr(sheet, prefix + suffix); };
     auto *frame = new CNineSlice(cornerA, sprite("top"), sprite("edge"), sprite("mid"), true);
     frame->SetPiece(CNineSlice::ePiece_BottomLeft, cornerB, kUnitScale, SPRITE_ALIGNMENT_LEFT,
@@ -73,6 +74,16 @@ CNineSlice *CreateCornerFrame(CTextureManager *textures, const std::string &shee
                     SPRITE_ALIGNMENT_TOP);
     frame->SetPiece(CNineSlice::ePiece_RightEdge, sprite("edge"), kVerticalScaleOnly, SPRITE_ALIGNMENT_LEFT,
                     SPRITE_ALIGNMENT_CENTRE);
+    return frame;
+}
+} // namespace
+
+CNineSlice *CreateCornerFrame(CTextureManager *textures, const std::string &sheet, const std::string &prefix, float x,
+                              float y, float width, float height)
+{
+    SSpriteInfo *cornerA = textures->GetSpriteInfoPtr(kCornerSheet, prefix + "corner_01");
+    SSpriteInfo *cornerB = textures->GetSpriteInfoPtr(kCornerSheet, prefix + "corner_02");
+    CNineSlice *frame = AssembleCornerFrame(textures, sheet, prefix, cornerA, cornerB);
 
     auto &margins = CornerFrameMargins();
     if (!margins)
@@ -82,6 +93,22 @@ CNineSlice *CreateCornerFrame(CTextureManager *textures, const std::string &shee
         margins = std::make_pair(CVec2(a.x, a.y - 1.0f), CVec2(b.x - 1.0f, b.y));
     }
     frame->SetFillInsets(margins->first, margins->second);
+    PlaceFrame(*frame, x, y, width, height);
+    return frame;
+}
+
+CNineSlice *CreateSheetCornerFrame(CTextureManager *textures, const std::string &sheet, const std::string &prefix,
+                                   float x, float y, float width, float height)
+{
+    if (textures == nullptr)
+        return nullptr;
+    for (const char *piece : {"corner_01", "corner_02", "top", "edge", "bottom", "mid"})
+        if (!textures->HasSprite(sheet, prefix + piece))
+            return nullptr;
+    SSpriteInfo *cornerA = textures->GetSpriteInfoPtr(sheet, prefix + "corner_01");
+    SSpriteInfo *cornerB = textures->GetSpriteInfoPtr(sheet, prefix + "corner_02");
+    CNineSlice *frame = AssembleCornerFrame(textures, sheet, prefix, cornerA, cornerB);
+    frame->SetFillInsets(FrameSize(cornerA), FrameSize(cornerB));
     PlaceFrame(*frame, x, y, width, height);
     return frame;
 }

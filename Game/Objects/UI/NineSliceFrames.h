@@ -18,6 +18,11 @@ CNineSlice *CreateNineSliceFrame(CTextureManager *textures, const std::string &s
 CNineSlice *CreateCornerFrame(CTextureManager *textures, const std::string &sheet, const std::string &prefix, float x,
                               float y, float width, float height);
 
+// The same frame with every piece, corners too, from the one sheet, and the fill insets the frame sizes of
+// prefix + "corner_01" and "corner_02". Null when the sheet lacks any of the six pieces.
+CNineSlice *CreateSheetCornerFrame(CTextureManager *textures, const std::string &sheet, const std::string &prefix,
+                                   float x, float y, float width, float height);
+
 // The corner margins kept by CreateCornerFrame; false before its first call.
 bool GetCornerFrameMargins(CVec2 &first, CVec2 &second);
 // Forgets the corner margins kept by CreateCornerFrame (tests).

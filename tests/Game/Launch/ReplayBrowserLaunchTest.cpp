@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace
 {
 using Replays::CReplaySelectScreen;
@@ -32,6 +34,14 @@ struct SReplaySwitchReset
     }
 };
 
+CReplayCardListItem *FindCard(const CReplaySelectScreen &browser, const std::string &matchID)
+{
+    for (CUIListItem *item : browser.GetCards()->GetItems())
+        if (auto *card = dynamic_cast<CReplayCardListItem *>(item); card != nullptr && card->GetReplay()->matchID == matchID)
+            return card;
+    return nullptr;
+}
+
 std::vector<std::string> CardMatches(const CReplaySelectScreen &browser)
 {
     std::vector<std::string> ids;
@@ -42,8 +52,10 @@ std::vector<std::string> CardMatches(const CReplaySelectScreen &browser)
 }
 } // namespace
 
-// One launch: the menu's VornTV button opens the browser on its Live category (no running match: the empty
-// text), Trending lists the servers' two recorded matches as cards, the search box searches with a typed name,
+// One launch over the settings the servers ship (with their open-tournament season): the menu's VornTV button
+// opens the browser on its Live category (no running match: the empty text), Trending lists the servers' two
+// recorded matches as cards, the one played in the season's first open in the season's look, the search box
+// searches with a typed name,
 // a tap on a card downloads its replay and
 // opens the match screen watching it, the back key returns to the browser where it was left, a card whose
 // replay file is damaged shows the error alert and takes its view back, and the browser's Back brings the menu
@@ -52,6 +64,9 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
 {
     SReplaySwitchReset reset;
     StartUpRunDetail::SIdleMenu idle;
+    const auto now = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), CLocalServers::ShippedSettings(now));
     ASSERT_NE(idle.Reach(), nullptr);
     CUIDriver &driver = *idle.run.driver;
     const CLoc *loc = driver.GetGame().GetSystemPointers()->m_pLoc;
@@ -81,8 +96,24 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(shown, expected);
     EXPECT_FALSE(browser->FindText(CReplaySelectScreen::kEmptyTextName)->IsShown());
+    // The open-tournament match's card takes the season's look once the browser has its sheet.
+    CReplayCardListItem *themed = FindCard(*browser, CLocalServers::kOpenRecordedMatchID);
+    ASSERT_NE(themed, nullptr);
+    EXPECT_EQ(themed->GetThemeSheet(), "qx_open_ui_alpha");
+    ASSERT_TRUE(idle.run.RunUntil([&] { return themed->IsThemed(); }, 120));
+    EXPECT_EQ(themed->GetModeText()->GetText(), "TAVROCK OPEN 1");
+    ASSERT_NE(themed->GetStageText(), nullptr);
+    EXPECT_EQ(themed->GetStageText()->GetText(),
+              "Group 2 - " + loc->GetText("LOC_QXOPEN_STAGE_0") + " 3 - Round 1");
+    EXPECT_LE(themed->GetStageText()->GetScaledWidth(), CReplayCardListItem::kPreviewWidth) << "inside its band";
+    for (const std::string &id : recorded)
+        if (id != CLocalServers::kOpenRecordedMatchID)
+        {
+            EXPECT_FALSE(FindCard(*browser, id)->IsThemed()) << "a match of no open keeps the ordinary look";
+        }
     driver.RunFrames(2);
     EXPECT_FALSE(driver.SaveScreenshot("replay_browser_cards.png").empty());
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_themed_card.png").empty());
 
     // The search box takes a typed name and searches with it.
     ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "search_edit"));

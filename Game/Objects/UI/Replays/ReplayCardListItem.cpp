@@ -1,8 +1,11 @@
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 
+#include "Game/Data/TournamentSeasonData.h"
+#include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/TowerInfo.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/NineSliceFrames.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Graphics/Font/FontManager.h"
@@ -26,6 +29,7 @@ constexpr const char *kSmallFont = "verodizu_24";
 constexpr const char *kTitleFont = "verodizu_30_yellow_grey_stroke";
 constexpr const char *kBandFont = "verodizu_24_black_stroke";
 constexpr std::size_t kShownTowers = 3;
+constexpr std::size_t kShownCards = 4;
 
 const std::array<std::pair<const char *, const char *>, 6> kModeTitles = {{{"Assault", "Assault"},
                                                                            {"Defense", "Defense"},
@@ -99,6 +103,7 @@ CReplayCardListItem::CReplayCardListItem(const CVec2 &size, CGameSystemPointers 
 
     m_recessWidth = w - kPreviewWidth - 2.0f * kMarginX - 4.0f;
     const CVec2 recessCentre(w / 2.0f - (kMarginX + m_recessWidth / 2.0f), kMarginY + 40.0f - h / 2.0f);
+    m_recessCentre = recessCentre;
     CBasePositionableObject *recessParent = nullptr;
     if (textures != nullptr)
         m_recess = CreateNineSliceFrame(textures, kSheet, "recess_blue", recessCentre.x, recessCentre.y, m_recessWidth,
@@ -163,6 +168,79 @@ void CReplayCardListItem::SetReplay(const Replays::tSharedReplay &replay)
     m_replay = replay;
     if (!m_replay)
         return;
+    const std::string before = m_themeSheet;
+    FindTheme();
+    m_themed = m_themed && m_themeSheet == before;
+    Fill();
+    UpdateTheme();
+}
+
+void CReplayCardListItem::FindTheme()
+{
+    m_themeSheet.clear();
+    m_openNumber = 0;
+    const TournamentSeason::CTournamentSeasonData *seasons =
+        m_bundle != nullptr ? m_bundle->m_pTournamentSeasonData : nullptr;
+    const std::string &openID = m_replay->metadata.open_id;
+    if (seasons == nullptr || openID.empty())
+        return;
+    const TournamentSeason::SSeasonStage open = seasons->GetSeasonStage(openID);
+    if (open.id.empty())
+        return;
+    const TournamentSeason::SSeason season = seasons->GetSeasonForStage(open);
+    if (!season.IsValid())
+        return;
+    // The season data only keeps theme names of letters, digits, '_' and '-': a safe sheet name.
+    m_themeSheet = season.GetThemeUIName();
+    m_openNumber = open.index + 1;
+}
+
+bool CReplayCardListItem::UpdateTheme()
+{
+    if (m_themed || !m_replay || m_themeSheet.empty())
+        return m_themed;
+    CTextureManager *textures = m_bundle != nullptr ? m_bundle->m_pTextureManager : nullptr;
+    // Until the season's sheet is loaded the card keeps the ordinary look, never a missing picture.
+    if (textures == nullptr || !textures->HasTexture(m_themeSheet) || !textures->IsTextureLoaded(m_themeSheet))
+        return false;
+    m_themed = true;
+    ReskinFrames();
+    Fill();
+    return true;
+}
+
+void CReplayCardListItem::ReskinFrames()
+{
+    CTextureManager *textures = m_bundle->m_pTextureManager;
+    if (m_frame != nullptr)
+        if (CNineSlice *frame = CreateSheetCornerFrame(textures, m_themeSheet, "panel_", 0.0f, 0.0f, m_size.x, m_size.y))
+        {
+            frame->SetShown(m_showFrame);
+            AddChildBefore(frame, m_frame);
+            RemoveChild(m_frame);
+            delete m_frame;
+            m_frame = frame;
+        }
+    const std::string recessPrefix = "small_recess";
+    bool recessPieces = m_recess != nullptr;
+    for (const char *piece : {"_top_left", "_top_mid", "_top_right", "_mid_left", "_mid_right", "_fill", "_bottom_left",
+                              "_bottom_mid", "_bottom_right"})
+        recessPieces = recessPieces && textures->HasSprite(m_themeSheet, recessPrefix + piece);
+    if (!recessPieces)
+        return;
+    CNineSlice *recess = CreateNineSliceFrame(textures, m_themeSheet, recessPrefix, m_recessCentre.x, m_recessCentre.y,
+                                              m_recessWidth, kPreviewHeight);
+    SSpriteInfo *first = textures->GetSpriteInfoPtr(m_themeSheet, recessPrefix + "_top_left");
+    SSpriteInfo *last = textures->GetSpriteInfoPtr(m_themeSheet, recessPrefix + "_bottom_right");
+    recess->SetFillInsets(CVec2(first->width, first->height), CVec2(last->width, last->height));
+    AddChildBefore(recess, m_recess);
+    RemoveChild(m_recess);
+    delete m_recess;
+    m_recess = recess;
+}
+
+void CReplayCardListItem::Fill()
+{
     CTextureManager *textures = m_bundle != nullptr ? m_bundle->m_pTextureManager : nullptr;
     const SMatchMetadata &metadata = m_replay->metadata;
     const bool finished = m_replay->state == "finished";
@@ -182,14 +260,35 @@ void CReplayCardListItem::SetReplay(const Replays::tSharedReplay &replay)
     }
     m_rulesAnchor->DeleteChildren();
     m_roomAnchor->DeleteChildren();
+    m_stageText = nullptr;
     m_rulesIconName.clear();
     m_roomIconName.clear();
+    if (m_titleIcon != nullptr)
+    {
+        m_bandQuad->RemoveChild(m_titleIcon);
+        m_titleIcon->DeleteChildren();
+        delete m_titleIcon;
+        m_titleIcon = nullptr;
+    }
+    m_titleIconSheet.clear();
+    m_towerRecessSheet = m_themed && textures != nullptr && textures->HasSprite(m_themeSheet, "selected_tower_recess")
+                             ? m_themeSheet
+                             : std::string(kSheet);
 
-    m_tournamentIcon->SetShown(!metadata.tournament_id.empty());
-    const std::string title = GameModeTitle(metadata.match_game_mode_string);
-    m_modeText->SetText(title.empty() ? "<GAME MODE>" : title);
+    if (m_themed)
+    {
+        FillThemedTitle();
+        FillStageBand();
+    }
+    else
+    {
+        m_tournamentIcon->SetShown(!metadata.tournament_id.empty());
+        const std::string title = GameModeTitle(metadata.match_game_mode_string);
+        m_modeText->SetText(title.empty() ? "<GAME MODE>" : title);
+    }
 
-    if (textures != nullptr && !metadata.rules_icon.empty() && textures->HasSprite(kRuleSheet, metadata.rules_icon))
+    if (!m_themed && textures != nullptr && !metadata.rules_icon.empty() &&
+        textures->HasSprite(kRuleSheet, metadata.rules_icon))
     {
         auto *icon = new CSprite(textures->GetSpriteInfoPtr(kRuleSheet, metadata.rules_icon));
         icon->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
@@ -200,7 +299,7 @@ void CReplayCardListItem::SetReplay(const Replays::tSharedReplay &replay)
         m_rulesAnchor->AddChild(icon);
         m_rulesIconName = name;
     }
-    if (textures != nullptr && !metadata.match_room_icon.empty())
+    if (!m_themed && textures != nullptr && !metadata.match_room_icon.empty())
     {
         const std::string room = RoomIconSprite(metadata.match_room_icon);
         if (textures->HasSprite(kRuleSheet, room))
@@ -231,6 +330,57 @@ void CReplayCardListItem::SetReplay(const Replays::tSharedReplay &replay)
     m_likesText->SetText(GroupCount(metadata.likes));
     m_likesText->RefreshVertices();
     m_likeIcon->SetX(m_likesText->GetPosition().x - m_likesText->GetScaledWidth() - 2.0f);
+}
+
+void CReplayCardListItem::FillThemedTitle()
+{
+    CTextureManager *textures = m_bundle->m_pTextureManager;
+    m_modeText->SetText("TAVROCK OPEN " + std::to_string(m_openNumber));
+    // The season's open icon with its theme overlay; a sheet without it falls back to the lobby's icon.
+    if (!textures->HasSprite(m_themeSheet, "qx_open_icon"))
+    {
+        m_tournamentIcon->SetShown(true);
+        m_titleIconSheet = kSheet;
+        return;
+    }
+    m_tournamentIcon->SetShown(false);
+    m_titleIcon = new CSprite(textures->GetSpriteInfoPtr(m_themeSheet, "qx_open_icon"));
+    m_titleIcon->SetPosition(m_tournamentIcon->GetPosition());
+    const float height = m_titleIcon->GetScaledHeight();
+    if (height > 0.0f)
+        m_titleIcon->SetScale(18.0f / height, 18.0f / height);
+    if (textures->HasSprite(m_themeSheet, "qx_open_icon_theme"))
+        m_titleIcon->AddChild(new CSprite(textures->GetSpriteInfoPtr(m_themeSheet, "qx_open_icon_theme")));
+    m_bandQuad->AddChild(m_titleIcon);
+    m_titleIconSheet = m_themeSheet;
+}
+
+void CReplayCardListItem::FillStageBand()
+{
+    const SMatchMetadata &metadata = m_replay->metadata;
+    const std::int32_t stage = std::clamp(metadata.open_stage, 0, 2);
+    const CLoc *loc = m_bundle->m_pLoc;
+    const std::string key = StringHelper::Format(kStageKeyFormat, static_cast<int>(stage));
+    const std::string stageName = loc != nullptr ? loc->GetText(key) : std::string();
+    auto *band = new CColouredQuad(0.0f, 0.0f, kPreviewWidth, 16.0f);
+    band->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+    band->SetColourRGBA(0, 0, 0, 128, CColouredQuad::kAllCorners);
+    m_rulesAnchor->AddChild(band);
+    m_stageText = new CTextObject();
+    if (m_band)
+        m_stageText->SetFont(m_band);
+    m_stageText->SetText(StageBandText(metadata.open_stage, metadata.stage_tournament_index, metadata.stage_group_size,
+                                       metadata.tournament_position, stageName));
+    m_stageText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_stageText->SetPosition(kPreviewWidth / 2.0f, -8.0f);
+    m_stageText->SetScale(0.7f, 0.7f);
+    // A long stage name would run past the preview: it is narrowed to the band, never enlarged.
+    m_stageText->RefreshVertices();
+    const float width = m_stageText->GetScaledWidth();
+    const float limit = kPreviewWidth - 4.0f;
+    if (width > limit)
+        m_stageText->SetScale(0.7f * limit / width, 0.7f * limit / width);
+    m_rulesAnchor->AddChild(m_stageText);
 }
 
 void CReplayCardListItem::FillPlayer(int player, const SPlayerMetadata &metadata, bool finished)
@@ -266,14 +416,32 @@ void CReplayCardListItem::FillPlayer(int player, const SPlayerMetadata &metadata
         STowerInfo *info = towers != nullptr ? towers->GetInfo(kept[i] + ".tower") : nullptr;
         if (info == nullptr || textures == nullptr)
             continue;
-        auto *recess = new CSprite(textures->GetSpriteInfoPtr(kSheet, "selected_tower_recess"));
+        auto *recess = new CSprite(textures->GetSpriteInfoPtr(m_towerRecessSheet, "selected_tower_recess"));
         recess->SetPosition(23.0f * static_cast<float>(i), 0.0f);
         recess->SetScale(0.4f, 0.4f);
         holder->AddChild(recess);
         const std::string icon = finished ? info->icon : std::string("icon_generic_tower");
         recess->AddChild(new CSprite(textures->GetSpriteInfoPtr(kTowerSheet, icon)));
     }
-    holder->SetX(TowerHolderX(kept.size()));
+    if (!kept.empty())
+    {
+        holder->SetX(TowerHolderX(kept.size()));
+        return;
+    }
+    // A card-mode loadout: the hand's cards instead of towers.
+    CBattleCardDataList *cards = m_bundle != nullptr ? m_bundle->m_pBattleCardList : nullptr;
+    for (std::size_t i = 0; i < kShownCards && i < metadata.hand.size() && cards != nullptr; ++i)
+    {
+        const SBattleCardInfo *card = cards->GetInfo(std::to_string(metadata.hand[i]), false);
+        if (card == nullptr)
+            continue;
+        auto *display = new CBattleCardDisplayItem(m_bundle, card, CBattleCardDisplayItem::DisplayTypeOf(*card),
+                                                   eBattleCardDisplaySize_Mini);
+        display->SetPosition(20.0f * static_cast<float>(i), 0.0f);
+        display->SetScale(0.55f, 0.55f);
+        holder->AddChild(display);
+    }
+    holder->SetX(HandHolderX(metadata.hand.size()));
 }
 
 void CReplayCardListItem::SetReplayFromFields(

@@ -5,10 +5,12 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/AdHandler.h"
+#include "Game/Data/TournamentSeasonData.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Platform/Shared/AdManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/NineSliceFrames.h"
@@ -166,6 +168,50 @@ bool TakeBackFailedView(SWatchStatics &statics, bool adsAllowed, std::uint64_t p
     return adDue;
 }
 
+void COpening::Start(std::function<void()> open, bool waitForAd)
+{
+    m_pending = std::move(open);
+    m_waitingForAd = waitForAd;
+    if (!waitForAd)
+        AdDone();
+}
+
+bool COpening::AdDone()
+{
+    const bool waited = m_waitingForAd;
+    m_waitingForAd = false;
+    auto open = std::move(m_pending);
+    m_pending = nullptr;
+    if (open)
+        open();
+    return waited;
+}
+
+bool COpening::WaitForRecord(const tSharedReplay &replay)
+{
+    if (!replay || replay->metadata.tournament_id.empty())
+        return false;
+    m_pendingReplay = replay;
+    openingMatch = true;
+    return true;
+}
+
+COpening::eRecord COpening::RecordArrived(const Tournament::tSharedTourPublicData &found, tSharedReplay &open)
+{
+    openingMatch = false;
+    open = std::move(m_pendingReplay);
+    m_pendingReplay = nullptr;
+    if (!open)
+        return eRecord::eNoReplay;
+    if (!found || found->id.empty())
+    {
+        open = nullptr;
+        return eRecord::eNoRecord;
+    }
+    record = found;
+    return eRecord::eOpen;
+}
+
 std::size_t ListItemCount(std::size_t replays) { return replays >= 3 ? replays + kListColumns : replays; }
 
 std::string RecordProblem(const CReplay &replay, const std::vector<std::string> &seen)
@@ -227,11 +273,24 @@ void CReplaySelectScreen::RequestAssets()
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     for (const char *font : {kFontA, "verodizu_44", kFontB, "verodizu_20", "verodizu_24", "verodizu_24_black_stroke"})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
+    // The seasons' theme sheets, for the cards of open-tournament matches.
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTournamentSeasonData != nullptr)
+        for (const std::string &sheet : m_pSystemPointers->m_pTournamentSeasonData->GetThemeUINames())
+            RequestThemeSheet(sheet);
+}
+
+void CReplaySelectScreen::RequestThemeSheet(const std::string &sheet)
+{
+    // Only a sheet the program has: a season named by the server may have none, and its cards stay ordinary.
+    if (!sheet.empty() && m_pTextureManager != nullptr && m_pTextureManager->HasTexture(sheet))
+        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 }
 
 void CReplaySelectScreen::Init(IScreenData *data)
 {
     CZorbsBaseScreen::Init(data);
+    if (!m_alive)
+        m_alive = std::make_shared<bool>(true);
     if (m_pScreenManager != nullptr)
         if (CBaseScreen *rewards = m_pScreenManager->FindChildScreen("LeaderboardRewardScreen"))
             MarkForClose(rewards);
@@ -480,6 +539,7 @@ void CReplaySelectScreen::PlaceCategoryRow()
 
 void CReplaySelectScreen::Uninit()
 {
+    m_alive.reset();
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pReplayManager != nullptr)
         m_pSystemPointers->m_pReplayManager->ClearPendingRequests(m_owner);
     for (CBaseButton *button : m_buttons)
@@ -564,7 +624,7 @@ void CReplaySelectScreen::SetSubState(eSubState state)
         break;
     case eIdle:
         m_savedSubState = eIdle;
-        if (m_openingMatch)
+        if (m_opening.openingMatch)
         {
             ShowLoading(true, 174);
             m_emptyText->SetShown(false);
@@ -683,7 +743,10 @@ void CReplaySelectScreen::ProcessSubState(eSubState state)
     const std::uint64_t now = QXManager::Instance() != nullptr ? static_cast<std::uint64_t>(std::max<std::int64_t>(0, QXManager::Instance()->GetServerTime())) : 0;
     for (CUIListItem *item : m_cards->GetItems())
         if (auto *card = dynamic_cast<CReplayCardListItem *>(item))
+        {
             card->UpdateExpiry(now);
+            card->UpdateTheme();
+        }
     if (m_noticePending && !IsOpenUnderRoot(kAlertName))
     {
         if (!Settings::vtv_reset_description.empty())
@@ -750,7 +813,7 @@ void CReplaySelectScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 void CReplaySelectScreen::HandleButton(CBaseButton *button)
 {
     const std::string &name = button->GetName();
-    const bool idle = m_subState == eIdle && !m_openingMatch;
+    const bool idle = m_subState == eIdle && !m_opening.openingMatch;
     if (name == "Back")
         TransitionOut();
     else if (name.find("filter") != std::string::npos)
@@ -956,6 +1019,8 @@ void CReplaySelectScreen::BuildCardList(const std::vector<tSharedReplay> &replay
         listed.push_back(replay->matchID);
         auto *card = new CReplayCardListItem(CVec2(kCardWidth, kCardHeight), m_pSystemPointers, expiry, true);
         card->SetReplay(replay);
+        // A season known only since the browser opened: its sheet is asked for now.
+        RequestThemeSheet(card->GetThemeSheet());
         m_cards->AddItem(card);
         ++cards;
     }
@@ -1048,7 +1113,7 @@ void CReplaySelectScreen::Leave()
 
 void CReplaySelectScreen::OnItemClicked(CUIList *list, int index)
 {
-    if (m_deferredButton != nullptr || m_subState != eIdle || m_openingMatch || list != m_cards || index < 0)
+    if (!m_opening.TakesCard(m_deferredButton != nullptr, m_subState == eIdle) || list != m_cards || index < 0)
         return;
     if (auto *card = dynamic_cast<CReplayCardListItem *>(m_cards->GetItem(index)); card != nullptr && card->GetReplay())
         OpenReplayWithAd(card->GetReplay());
@@ -1064,10 +1129,27 @@ void CReplaySelectScreen::OpenReplayWithAd(const tSharedReplay &replay)
     const bool adDue = Browse::IsAdDue(allowed, statics.sessionMatches, Settings::num_watches_per_ad, statics.skipNextAd);
     statics.skipNextAd = false;
     m_lastOpenedMatchID = replay->matchID;
-    m_pendingOpen = [this, replay, live, adDue]() {
+    m_opening.record = nullptr;
+    auto open = [this, replay, live, adDue]() {
         ++WatchStatics().sessionMatches;
         LogWatchEvent("VTVViewMatch", {{"matchID", replay->matchID}, {"type", live ? "live" : "replay"},
                                        {"ad", adDue ? "1" : "0"}});
+        CTournamentSearch *search = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentSearch : nullptr;
+        if (search != nullptr && m_opening.WaitForRecord(replay))
+        {
+            ShowLoading(true, 0);
+            m_emptyText->SetShown(false);
+            // The id from the document reaches the search's own id check.
+            std::weak_ptr<bool> alive = m_alive;
+            search->SearchTournamentByID(
+                replay->metadata.tournament_id,
+                [this, alive](Tournament::tSharedTourPublicData found) {
+                    if (alive.lock())
+                        TournamentSearchResult(found);
+                },
+                "TournamentSearchSpecific");
+            return;
+        }
         OpenMatch(replay);
     };
     if (adDue)
@@ -1075,13 +1157,11 @@ void CReplaySelectScreen::OpenReplayWithAd(const tSharedReplay &replay)
         if (m_pInput != nullptr)
             m_pInput->ResetTouches();
         m_adWaitOverlay->SetShown(true);
-        m_waitingForAd = true;
+        m_opening.Start(std::move(open), true);
         CRewardedAdPopup::Show(m_pSystemPointers, "interstitial", "none", placement);
         return;
     }
-    auto open = std::move(m_pendingOpen);
-    m_pendingOpen = nullptr;
-    open();
+    m_opening.Start(std::move(open), false);
 }
 
 void CReplaySelectScreen::AdFinished(bool) { OnAdDone(); }
@@ -1090,18 +1170,34 @@ void CReplaySelectScreen::HandleEvent(CAdWillNotShow *, bool &) { OnAdDone(); }
 
 void CReplaySelectScreen::OnAdDone()
 {
-    if (!m_waitingForAd)
+    // The interstitial's end and its will-not-show event may both arrive: the match opens once.
+    if (!m_opening.IsWaitingForAd())
         return;
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
-    m_waitingForAd = false;
     m_adWaitOverlay->SetShown(false);
-    if (m_pendingOpen)
+    m_opening.AdDone();
+}
+
+void CReplaySelectScreen::TournamentSearchResult(const Tournament::tSharedTourPublicData &found)
+{
+    tSharedReplay replay;
+    const Browse::COpening::eRecord result = m_opening.RecordArrived(found, replay);
+    if (result == Browse::COpening::eRecord::eNoReplay)
     {
-        auto open = std::move(m_pendingOpen);
-        m_pendingOpen = nullptr;
-        open();
+        QX_PRINT("Invalid pending replay data.");
+        ShowOpenFailure();
+        return;
     }
+    ShowLoading(false, 0);
+    m_emptyText->SetShown(false);
+    if (result == Browse::COpening::eRecord::eNoRecord)
+    {
+        QX_PRINT("Invalid result returned.");
+        ShowOpenFailure();
+        return;
+    }
+    OpenMatch(replay);
 }
 
 void CReplaySelectScreen::OpenMatch(const tSharedReplay &replay)
@@ -1113,12 +1209,13 @@ void CReplaySelectScreen::OpenMatch(const tSharedReplay &replay)
         CSpectateWaitScreenData wait;
         wait.matchID = replay->matchID;
         wait.metadata = replay->metadata;
+        wait.tournament = m_opening.record;
         if (CZorbsBaseScreen *screen = GetScreenForParadigm(CSpectateWaitScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
             AddScreen(screen, &wait, 0, -1.0f);
         return;
     }
     CReplayManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pReplayManager : nullptr;
-    m_openingMatch = true;
+    m_opening.openingMatch = true;
     ShowLoading(true, 174);
     const std::uint32_t request =
         manager != nullptr
@@ -1134,7 +1231,7 @@ void CReplaySelectScreen::OpenMatch(const tSharedReplay &replay)
 
 void CReplaySelectScreen::ReplayDataResult(const std::string &data, const QXError *error, const tSharedReplay &replay)
 {
-    m_openingMatch = false;
+    m_opening.openingMatch = false;
     ShowLoading(false, 0);
     m_emptyText->SetShown(false);
     if (replay && !data.empty())
@@ -1148,22 +1245,27 @@ void CReplaySelectScreen::ReplayDataResult(const std::string &data, const QXErro
     ReplayOpenFailed(replay ? "No Data" : "Empty Replay Object", error);
 }
 
-void CReplaySelectScreen::ReplayOpenFailed(const std::string &reason, const QXError *error)
+bool CReplaySelectScreen::ShowOpenFailure()
 {
     // A failed open leaves the browser idle with an alert; the view is taken back unless an ad is due next.
     ShowAlert(Text(m_pLoc, 192), Text(m_pLoc, 193), std::string(), -11.0f, false);
-    SWatchStatics &statics = WatchStatics();
     const bool allowed = m_pSystemPointers != nullptr && m_pSystemPointers->m_pAdHandler != nullptr &&
                          m_pSystemPointers->m_pAdHandler->IsAdAllowed("VTV_Replay");
-    const bool adDue = Browse::TakeBackFailedView(statics, allowed, Settings::num_watches_per_ad);
+    const bool adDue = Browse::TakeBackFailedView(WatchStatics(), allowed, Settings::num_watches_per_ad);
+    if (m_subState != eIdle && m_subState != eLeave && m_subState != eHideList)
+        SetSubState(eIdle);
+    return adDue;
+}
+
+void CReplaySelectScreen::ReplayOpenFailed(const std::string &reason, const QXError *error)
+{
+    const bool adDue = ShowOpenFailure();
     const std::string errorText =
         error != nullptr ? "Code: " + std::to_string(error->code) + "\nType: " + error->type + "\nReason: " +
                                error->reason + "\nFix: " + error->fix
                          : std::string("NULL");
     LogWatchEvent("VTVReplayFailed", {{"matchID", m_lastOpenedMatchID}, {"ad", adDue ? "1" : "0"},
                                       {"reason", reason}, {"error", errorText}});
-    if (m_subState != eIdle && m_subState != eLeave && m_subState != eHideList)
-        SetSubState(eIdle);
 }
 
 bool CReplaySelectScreen::EnterReplay(const tSharedReplay &replay)
@@ -1180,7 +1282,8 @@ bool CReplaySelectScreen::EnterReplay(const tSharedReplay &replay)
         QX_PRINT("Replay browser: the replay of %s did not split into its two players", replay->matchID.c_str());
         return false;
     }
-    return CGameScreen::EnterSpectateGame(replay->matchID, clients, replay->metadata, nullptr, m_pSystemPointers);
+    return CGameScreen::EnterSpectateGame(replay->matchID, clients, replay->metadata, m_opening.record,
+                                          m_pSystemPointers);
 }
 
 void CReplaySelectScreen::HandleEvent(CWatchMatchEvent *event, bool &stop)

@@ -3,6 +3,7 @@
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Events/Observer.h"
 #include "Game/Managers/ReplayManager.h"
+#include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
@@ -118,6 +119,43 @@ bool IsResetNoticeDue(const std::vector<std::string> &versions, const std::strin
 std::string RecordProblem(const CReplay &replay, const std::vector<std::string> &seen);
 // The profile key of a version's reset notice.
 std::string ResetNoticeKey(const std::string &version);
+
+// The opening of a chosen match: one deferred opening at a time, run once when the interstitial ends or will not
+// show, and no card taken while a tournament lookup or a replay download runs (openingMatch).
+class COpening
+{
+public:
+    // Whether a card press may start an opening: no flashing button waits, the browser is idle and no opening
+    // runs.
+    bool TakesCard(bool buttonWaits, bool idle) const { return !buttonWaits && idle && !openingMatch; }
+    // Holds the opening (replacing one held before); it runs at once unless it waits for an interstitial.
+    void Start(std::function<void()> open, bool waitForAd);
+    // The interstitial ended or will not show: runs the held opening once. False (and nothing runs) when no
+    // interstitial was waited for, so a second end event does nothing.
+    bool AdDone();
+    bool IsWaitingForAd() const { return m_waitingForAd; }
+
+    // A match of a tournament waits for the tournament's record (openingMatch is set); true when the replay
+    // waits, false for a match of no tournament (it opens at once).
+    bool WaitForRecord(const tSharedReplay &replay);
+    enum class eRecord
+    {
+        eOpen,     // the waiting replay opens with the record
+        eNoReplay, // no replay waited
+        eNoRecord, // no record, or one without an id: the match does not open
+    };
+    // The tournament lookup's answer; ends openingMatch. On eOpen the record is kept and the replay returned.
+    eRecord RecordArrived(const Tournament::tSharedTourPublicData &found, tSharedReplay &open);
+
+    bool openingMatch = false;
+    // The record of the tournament match being opened; empty for other matches and at every new opening.
+    Tournament::tSharedTourPublicData record;
+
+private:
+    bool m_waitingForAd = false;
+    std::function<void()> m_pending;
+    tSharedReplay m_pendingReplay;
+};
 } // namespace Browse
 
 // The main menu's browser of watchable matches: running matches to join as a spectator and finished ones to
@@ -189,7 +227,7 @@ public:
     eSubState GetSubState() const { return m_subState; }
     std::int32_t GetCategory() const { return m_category; }
     std::int32_t GetFilter() const { return m_filter; }
-    bool IsOpeningMatch() const { return m_openingMatch; }
+    bool IsOpeningMatch() const { return m_opening.openingMatch; }
     const SReplaySearchFilter &GetSearchFilter() const { return m_searchFilter; }
     CUIList *GetCards() const { return m_cards; }
     const CReplaySelectScreenData &GetData() const { return m_data; }
@@ -211,6 +249,8 @@ private:
     void StartSearch(const std::string &hint);
     void ReplayListResult(std::vector<tSharedReplay> replays);
     void BuildCardList(const std::vector<tSharedReplay> &replays);
+    // Asks the asset bag for a season's theme sheet that the program has (once; loading goes on in the back).
+    void RequestThemeSheet(const std::string &sheet);
     void HandleButton(CBaseButton *button);
     void ShowMyReplaysSignIn();
     void OpenSearchInput();
@@ -224,6 +264,10 @@ private:
     void OpenReplayWithAd(const tSharedReplay &replay);
     void OnAdDone();
     void OpenMatch(const tSharedReplay &replay);
+    void TournamentSearchResult(const Tournament::tSharedTourPublicData &found);
+    // The alert of a failed open; the view is taken back unless an ad is due next (returned), and the browser is
+    // idle.
+    bool ShowOpenFailure();
     void ReplayDataResult(const std::string &data, const QXError *error, const tSharedReplay &replay);
     void ReplayOpenFailed(const std::string &reason, const QXError *error);
     bool EnterReplay(const tSharedReplay &replay);
@@ -238,7 +282,6 @@ private:
     std::int32_t m_filter = 0;
     std::string m_pendingSearchText;
     SReplaySearchFilter m_searchFilter;
-    bool m_openingMatch = false;
     bool m_noticePending = false;
     std::int32_t m_pendingSignInCategory = 0;
     CFlashingButton *m_deferredButton = nullptr;
@@ -279,8 +322,9 @@ private:
 
     // Opening a match.
     std::unique_ptr<CBasePositionableObject> m_adWaitOverlay;
-    bool m_waitingForAd = false;
-    std::function<void()> m_pendingOpen;
+    Browse::COpening m_opening;
+    // Tournament lookups hold a weak copy: an answer after the browser closed reaches nobody.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::string m_lastOpenedMatchID;
 };
 } // namespace Replays

@@ -231,4 +231,109 @@ TEST_F(ReplayBrowserTest, TheWatchingStaticsReset)
     EXPECT_FALSE(WatchStatics().skipNextAd);
     EXPECT_FALSE(WatchStatics().openedByMatchID);
 }
+TEST_F(ReplayBrowserTest, ASecondCardDuringADownloadDoesNothing)
+{
+    COpening opening;
+    int downloads = 0;
+    // A finished match's opening starts its download at once.
+    const auto download = [&] {
+        ++downloads;
+        opening.openingMatch = true;
+    };
+    ASSERT_TRUE(opening.TakesCard(false, true));
+    opening.Start(download, false);
+    EXPECT_EQ(downloads, 1);
+    EXPECT_FALSE(opening.TakesCard(false, true)) << "a second card while the replay downloads";
+    // The download's result clears the flag: the next card opens again.
+    opening.openingMatch = false;
+    EXPECT_TRUE(opening.TakesCard(false, true));
+
+    struct SCase
+    {
+        bool buttonWaits, idle, openingMatch, takes;
+    };
+    for (const SCase &c : {SCase {false, true, false, true}, SCase {true, true, false, false},
+                           SCase {false, false, false, false}, SCase {false, true, true, false}})
+    {
+        opening.openingMatch = c.openingMatch;
+        EXPECT_EQ(opening.TakesCard(c.buttonWaits, c.idle), c.takes)
+            << c.buttonWaits << " " << c.idle << " " << c.openingMatch;
+    }
+}
+
+TEST_F(ReplayBrowserTest, BothAdEventsOpenTheMatchOnce)
+{
+    COpening opening;
+    int opened = 0;
+    opening.Start([&] { ++opened; }, true);
+    EXPECT_TRUE(opening.IsWaitingForAd());
+    EXPECT_EQ(opened, 0) << "the opening waits for the interstitial";
+    // The interstitial's end, then its will-not-show event (either order).
+    EXPECT_TRUE(opening.AdDone());
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(opening.IsWaitingForAd());
+    EXPECT_FALSE(opening.AdDone());
+    EXPECT_EQ(opened, 1);
+
+    // A new opening while one waits replaces it: only the last chosen match opens.
+    int first = 0;
+    int second = 0;
+    opening.Start([&] { ++first; }, true);
+    opening.Start([&] { ++second; }, true);
+    EXPECT_TRUE(opening.AdDone());
+    EXPECT_FALSE(opening.AdDone());
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+
+    // An end event with no interstitial asked for does nothing.
+    COpening idle;
+    EXPECT_FALSE(idle.AdDone());
+}
+TEST_F(ReplayBrowserTest, ATournamentMatchWaitsForItsRecordAsATable)
+{
+    const auto record = [](const char *id) {
+        auto found = std::make_shared<Tournament::STournamentPublicData>();
+        found->id = id;
+        return found;
+    };
+    struct SCase
+    {
+        const char *name;
+        const char *tournament; // the match's tournament_id
+        Tournament::tSharedTourPublicData found;
+        COpening::eRecord result;
+        bool opens;
+    };
+    const SCase cases[] = {
+        {"its record opens it", "T7", record("T7"), COpening::eRecord::eOpen, true},
+        {"no record", "T7", nullptr, COpening::eRecord::eNoRecord, false},
+        {"a record without an id", "T7", record(""), COpening::eRecord::eNoRecord, false},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        COpening opening;
+        auto replay = std::make_shared<CReplay>();
+        replay->matchID = "M1";
+        replay->metadata.tournament_id = c.tournament;
+        ASSERT_TRUE(opening.WaitForRecord(replay));
+        EXPECT_TRUE(opening.openingMatch);
+        EXPECT_FALSE(opening.TakesCard(false, true)) << "no card while the lookup runs";
+        EXPECT_EQ(opening.record, nullptr) << "nothing opens before the record";
+        tSharedReplay open;
+        EXPECT_EQ(opening.RecordArrived(c.found, open), c.result);
+        EXPECT_FALSE(opening.openingMatch);
+        EXPECT_EQ(open == replay, c.opens);
+        EXPECT_EQ(opening.record, c.opens ? c.found : nullptr);
+        // A second answer finds no waiting replay.
+        EXPECT_EQ(opening.RecordArrived(c.found, open), COpening::eRecord::eNoReplay);
+        EXPECT_EQ(open, nullptr);
+    }
+    // A match of no tournament does not wait.
+    COpening opening;
+    auto replay = std::make_shared<CReplay>();
+    EXPECT_FALSE(opening.WaitForRecord(replay));
+    EXPECT_FALSE(opening.WaitForRecord(nullptr));
+    EXPECT_FALSE(opening.openingMatch);
+}
 } // namespace
