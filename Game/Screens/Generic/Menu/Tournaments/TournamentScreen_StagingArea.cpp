@@ -22,6 +22,7 @@
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -224,21 +225,10 @@ Tournament::STournamentState MakePublicState(const Tournament::STournamentState 
     return made;
 }
 
-int StageCount(int maxPlayers)
-{
-    int stages = 0;
-    while (maxPlayers > 1)
-    {
-        maxPlayers /= 2;
-        ++stages;
-    }
-    return stages;
-}
-
 std::vector<std::string> StageNames(int maxPlayers)
 {
     std::vector<std::string> names(std::begin(kStageNames), std::end(kStageNames));
-    const auto stages = static_cast<std::size_t>(StageCount(maxPlayers));
+    const auto stages = static_cast<std::size_t>(TournamentSetupRules::RoundCount(maxPlayers));
     while (names.size() > stages)
         names.erase(names.begin());
     return names;
@@ -247,7 +237,7 @@ std::vector<std::string> StageNames(int maxPlayers)
 std::vector<std::string> BestOfTexts(int maxPlayers, int mapsPerGame)
 {
     std::vector<std::string> texts(std::size(kStageNames), StringHelper::Format("Best of %d", mapsPerGame));
-    const auto stages = static_cast<std::size_t>(StageCount(maxPlayers));
+    const auto stages = static_cast<std::size_t>(TournamentSetupRules::RoundCount(maxPlayers));
     while (texts.size() > stages)
         texts.erase(texts.begin());
     return texts;

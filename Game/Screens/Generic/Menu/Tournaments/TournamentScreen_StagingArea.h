@@ -110,9 +110,7 @@ bool AllMapsHaveWater(const CTrackList *tracks, const std::vector<std::string> &
 // The state a make-public sends: the record's own with the public flag set.
 Tournament::STournamentState MakePublicState(const Tournament::STournamentState &state);
 
-// How often the player count halves while above 1 (0 for 1 or less).
-int StageCount(int maxPlayers);
-// The names of the stages a map row shows, and the best-of texts beside them.
+// The names of the stages a map row shows (one a bracket round, at most four), and the best-of texts beside them.
 std::vector<std::string> StageNames(int maxPlayers);
 std::vector<std::string> BestOfTexts(int maxPlayers, int mapsPerGame);
 

@@ -225,8 +225,7 @@ TEST(TournamentStagingRules, StageNamesAndBestOfFollowThePlayerCount)
     EXPECT_EQ(StageNames(32).size(), 4u);
     EXPECT_TRUE(StageNames(1).empty());
     EXPECT_EQ(BestOfTexts(8, 3), (std::vector<std::string>(3, "Best of 3")));
-    EXPECT_EQ(StageCount(0), 0);
-    EXPECT_EQ(StageCount(32), 5);
+    EXPECT_EQ(BestOfTexts(4, 1), (std::vector<std::string>(2, "Best of 1")));
 }
 
 // Names shortened by code point: each code point 10 wide, so 100 holds ten, or seven and the "...".
