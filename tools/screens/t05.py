@@ -26,7 +26,7 @@ def staging_lobby_cells():
 def card_deck_cells():
     # A fanned stack of three cards: pale faces with a coloured band.
     def deck(f):
-        width, height = 180 * f, 120 * f
+        width, height = 120 * f, 52 * f
 
         def pixel(x, y):
             for k, shift in enumerate((0.0, 0.18, 0.36)):
