@@ -310,13 +310,19 @@ TEST(TournamentSetupStagesLaunch, AFreshFlowShowsTheDefaultsAndCreatesThroughEve
     modified.Unsubscribe(setup.walk.Events());
     setup.walk.Screenshot("tournament_staging_public.png");
 
-    // Back: the hub again.
+    // Back: out of the tournament screen to the screen it now returns to (the menu, once the tournament is
+    // made here).
     ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return setup.walk.BackButtonUsable(); }));
+    const std::string next = setup.screen->GetNextScreenName();
     ASSERT_TRUE(setup.walk.Tap(CTournamentScreen::kName, "Back"));
-    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] {
-        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
-        return setup.walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
-    }));
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return setup.walk.Screen() == nullptr; }));
+    if (next == "MainMenuScreen")
+        EXPECT_TRUE(setup.walk.idle.RunTo(CMainMenuScreen::eIdle));
+    else
+        EXPECT_TRUE(setup.walk.idle.run.RunUntil([&] {
+            auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+            return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+        })) << next;
 }
 
 // A card game: the map stage shows CREATE and creates from there, never showing the towers.
