@@ -15,6 +15,9 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Buttons/SpriteButton.h"
@@ -412,6 +415,24 @@ TEST(TournamentScreenLaunch, AJoinHereLeadsBackToTheMainMenu)
     walk.Driver().RunFrames(2);
     EXPECT_EQ(screen->GetTournament().id, "joined-here");
     EXPECT_EQ(screen->GetTournament().players.size(), 2u);
+
+    // A join whose record does not list the player yet: the player's own row follows the others with the wait
+    // wheel and counts in the players waiting.
+    walk.Events()->SendEvent(new Tournament::JoinTournamentResultEvent(
+        true, Tournament::ERR_TOURNAMENT_NO_ERROR, STournamentWalk::WatchedRecord("joined-here", false),
+        Tournament::LocalPlayer()));
+    walk.Driver().RunFrames(2);
+    auto *staging = dynamic_cast<CTournamentScreen_StagingArea *>(screen->GetCurrentPage());
+    ASSERT_NE(staging, nullptr);
+    EXPECT_EQ(walk.Driver().ReadText(Rules::kStagingPage, "players_waiting"), "2/4 PLAYERS WAITING...");
+    auto *other = dynamic_cast<CTourPlayerListItem *>(staging->GetPlayerList()->GetItem(0));
+    auto *own = dynamic_cast<CTourPlayerListItem *>(staging->GetPlayerList()->GetItem(1));
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(other->GetLoadingWheel()->IsShown());
+    EXPECT_TRUE(own->GetLoadingWheel()->IsShown());
+    EXPECT_EQ(own->GetStats().QXID, Tournament::LocalPlayer());
+    walk.Screenshot("tournament_staging_joining.png");
 
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
     ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
