@@ -7,6 +7,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Graphics/Font/TextObject.h"
@@ -14,6 +15,9 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Buttons/SpriteButton.h"
@@ -188,8 +192,9 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     EXPECT_FALSE(screen->IsWaitingForData());
     EXPECT_FALSE(screen->IsLoadingShown());
     EXPECT_EQ(screen->GetTournament().id, id);
-    EXPECT_EQ(driver.ReadText(Rules::kStagingPage, "info"), "Players: 1 / 4");
+    EXPECT_EQ(driver.ReadText(Rules::kStagingPage, "players_waiting"), "1/4 PLAYERS WAITING...");
     EXPECT_TRUE(screen->GetRequestedStats().empty());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return screen->GetCurrentPage()->CanNavigate(); }));
     walk.Screenshot("tournament_staging_page.png");
 
     const Tournament::STournamentData gathering = screen->GetTournament();
@@ -369,6 +374,31 @@ TEST(TournamentScreenLaunch, AJoinHereLeadsBackToTheMainMenu)
     ASSERT_NE(walk.WaitForPage(Rules::kStagingPage), nullptr);
     EXPECT_EQ(screen->GetNextScreenName(), "TournamentsMenuScreen");
 
+    // A club-only tournament and no club access: JOIN opens the club popup and sends nothing.
+    Tournament::STournamentData clubOnly = STournamentWalk::WatchedRecord("joined-here", false);
+    clubOnly.rules.isClubOnly = true;
+    walk.PostUpdate(clubOnly);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        CFlashingButton *forward = screen->GetForwardButton();
+        return forward != nullptr && forward->IsShown() && !forward->IsDisabled() && screen->GetCurrentPage() != nullptr &&
+               screen->GetCurrentPage()->CanNavigate();
+    }));
+    EXPECT_EQ(walk.Driver().ReadText(CTournamentScreen::kName, "forward"), "JOIN");
+    const auto sends = [&walk] {
+        std::size_t count = 0;
+        for (const SWebAPICall &call : walk.idle.run.api->GetCalls())
+            count += call.path == "/pubsub/global/send" ? 1 : 0;
+        return count;
+    };
+    const std::size_t sentBefore = sends();
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Forward"));
+    ASSERT_TRUE(walk.Driver().RunUntilPopupOpen(CClubJoinPopup::kName, 600));
+    walk.Driver().RunFrames(10);
+    EXPECT_EQ(sends(), sentBefore);
+    walk.Screenshot("tournament_staging_club_popup.png");
+    walk.Driver().PressBack();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.Driver().FindScreen(CClubJoinPopup::kName) == nullptr; }));
+
     Tournament::STournamentData joined = STournamentWalk::WatchedRecord("joined-here", false);
     joined.players.push_back(Tournament::LocalPlayer());
     walk.Events()->SendEvent(new Tournament::JoinTournamentResultEvent(true, Tournament::ERR_TOURNAMENT_NO_ERROR,
@@ -385,6 +415,24 @@ TEST(TournamentScreenLaunch, AJoinHereLeadsBackToTheMainMenu)
     walk.Driver().RunFrames(2);
     EXPECT_EQ(screen->GetTournament().id, "joined-here");
     EXPECT_EQ(screen->GetTournament().players.size(), 2u);
+
+    // A join whose record does not list the player yet: the player's own row follows the others with the wait
+    // wheel and counts in the players waiting.
+    walk.Events()->SendEvent(new Tournament::JoinTournamentResultEvent(
+        true, Tournament::ERR_TOURNAMENT_NO_ERROR, STournamentWalk::WatchedRecord("joined-here", false),
+        Tournament::LocalPlayer()));
+    walk.Driver().RunFrames(2);
+    auto *staging = dynamic_cast<CTournamentScreen_StagingArea *>(screen->GetCurrentPage());
+    ASSERT_NE(staging, nullptr);
+    EXPECT_EQ(walk.Driver().ReadText(Rules::kStagingPage, "players_waiting"), "2/4 PLAYERS WAITING...");
+    auto *other = dynamic_cast<CTourPlayerListItem *>(staging->GetPlayerList()->GetItem(0));
+    auto *own = dynamic_cast<CTourPlayerListItem *>(staging->GetPlayerList()->GetItem(1));
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(other->GetLoadingWheel()->IsShown());
+    EXPECT_TRUE(own->GetLoadingWheel()->IsShown());
+    EXPECT_EQ(own->GetStats().QXID, Tournament::LocalPlayer());
+    walk.Screenshot("tournament_staging_joining.png");
 
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
     ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));

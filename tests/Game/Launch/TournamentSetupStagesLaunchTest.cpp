@@ -13,8 +13,11 @@
 #include "Game/Objects/UI/SliderControl.h"
 #include "Game/Objects/UI/StatefulButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Graphics/Font/TextObject.h"
@@ -47,6 +50,21 @@ public:
         last = event->tournament;
     }
     int results = 0;
+    Tournament::STournamentData last;
+};
+
+// Hears the state changes the servers answered.
+class CModifyWatcher : public CObserver<Tournament::ModifyTournamentResultEvent>
+{
+public:
+    void HandleEvent(Tournament::ModifyTournamentResultEvent *event, bool &) override
+    {
+        ++results;
+        success = event->success;
+        last = event->tournament;
+    }
+    int results = 0;
+    bool success = false;
     Tournament::STournamentData last;
 };
 
@@ -244,6 +262,67 @@ TEST(TournamentSetupStagesLaunch, AFreshFlowShowsTheDefaultsAndCreatesThroughEve
     EXPECT_EQ(setup.screen->GetTournament().id, created.last.id);
     setup.walk.Screenshot("tournament_setup_created_staging.png");
     created.Unsubscribe(setup.walk.Events());
+
+    // The staging page: the host alone reads QUIT and sees MAKE PUBLIC, the three stages of eight are named, the
+    // towers show; the device's back key does nothing here.
+    CUIDriver &driver = setup.Driver();
+    auto *staging = dynamic_cast<CTournamentScreen_StagingArea *>(setup.screen->GetCurrentPage());
+    ASSERT_NE(staging, nullptr);
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return staging->CanNavigate(); }));
+    EXPECT_EQ(driver.ReadText(Rules::kStagingPage, "players_waiting"), "1/8 PLAYERS WAITING...");
+    EXPECT_EQ(driver.ReadText(Rules::kStagingPage, "stage_0"), "QUARTER FINAL");
+    EXPECT_EQ(driver.ReadText(Rules::kStagingPage, "stage_2"), "FINAL");
+    EXPECT_EQ(driver.ReadText(Rules::kStagingPage, "best_of_0"), "Best of 1");
+    EXPECT_EQ(driver.ReadText(Rules::kStagingPage, "code"), created.last.id);
+    EXPECT_EQ(driver.ReadText(CTournamentScreen::kName, "timer"), "Private Tournament");
+    EXPECT_EQ(setup.Forwardlabel(), "QUIT");
+    EXPECT_TRUE(staging->GetMakePublicButton()->IsShown());
+    EXPECT_FALSE(staging->GetReadyButton()->IsShown());
+    ASSERT_NE(staging->GetTowerGrid(), nullptr);
+    EXPECT_EQ(staging->GetTowerGrid()->GetItemCount(), 23);
+    EXPECT_EQ(staging->GetDeckImage(), nullptr);
+    setup.walk.Screenshot("tournament_staging_host.png");
+    driver.PressBackKey();
+    driver.RunFrames(30);
+    EXPECT_EQ(setup.walk.Screen(), setup.screen);
+    EXPECT_EQ(setup.screen->GetCurrentPage(), staging);
+    EXPECT_EQ(setup.screen->GetPhase(), CTournamentScreen::ePhase_Running);
+
+    // MAKE PUBLIC asks first; YES sends the record's state made public and keeps the rest of it, the forward
+    // button reads QUIT and MAKE PUBLIC is gone.
+    const Tournament::STournamentState before = setup.screen->GetTournament().state;
+    CModifyWatcher modified;
+    modified.Subscribe(setup.walk.Events());
+    ASSERT_TRUE(setup.walk.Tap(Rules::kStagingPage, "make_public"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    EXPECT_EQ(modified.results, 0);
+    setup.walk.Screenshot("tournament_staging_make_public.png");
+    ASSERT_TRUE(setup.walk.Tap(CConfirmationScreen::kName, "ConfirmYes_MakePublic"));
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return modified.results > 0; }));
+    EXPECT_EQ(modified.results, 1);
+    EXPECT_TRUE(modified.success);
+    EXPECT_TRUE(modified.last.state.isPublic);
+    EXPECT_EQ(modified.last.state.startAt, before.startAt);
+    EXPECT_EQ(modified.last.state.expiresIn, before.expiresIn);
+    EXPECT_EQ(modified.last.state.completed, before.completed);
+    EXPECT_EQ(setup.Forwardlabel(), "QUIT");
+    EXPECT_FALSE(staging->GetMakePublicButton()->IsShown());
+    modified.Unsubscribe(setup.walk.Events());
+    setup.walk.Screenshot("tournament_staging_public.png");
+
+    // Back: out of the tournament screen to the screen it now returns to (the menu, once the tournament is
+    // made here).
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return setup.walk.BackButtonUsable(); }));
+    const std::string next = setup.screen->GetNextScreenName();
+    ASSERT_TRUE(setup.walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return setup.walk.Screen() == nullptr; }));
+    if (next == "MainMenuScreen")
+        EXPECT_TRUE(setup.walk.idle.RunTo(CMainMenuScreen::eIdle));
+    else
+        EXPECT_TRUE(setup.walk.idle.run.RunUntil([&] {
+            auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+            return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+        })) << next;
 }
 
 // A card game: the map stage shows CREATE and creates from there, never showing the towers.
@@ -266,6 +345,13 @@ TEST(TournamentSetupStagesLaunch, ACardGameCreatesFromTheMapStage)
     EXPECT_EQ(created.results, 1);
     EXPECT_EQ(created.last.rules.gameMode, 3);
     created.Unsubscribe(setup.walk.Events());
+    // The staging page shows the card deck and no tower grid.
+    auto *staging = dynamic_cast<CTournamentScreen_StagingArea *>(setup.screen->GetCurrentPage());
+    ASSERT_NE(staging, nullptr);
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return staging->CanNavigate(); }));
+    EXPECT_NE(staging->GetDeckImage(), nullptr);
+    EXPECT_EQ(staging->GetTowerGrid(), nullptr);
+    setup.walk.Screenshot("tournament_staging_cards.png");
 }
 
 // The map stage: 4 players give the semi-final and the final, 16 four stages from "ROUND 1"; 8 -> 4 -> 8 keeps

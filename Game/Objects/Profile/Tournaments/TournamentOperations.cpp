@@ -303,7 +303,10 @@ bool ModifyTournamentState(CEventManager *events, std::int32_t reachability, STo
             }
             SendModifyTournamentStateMessage(
                 events, reachability, tournament, state,
-                [events](bool success, EError channelError, STournamentData sent) {
+                [events, state](bool success, EError channelError, STournamentData sent) {
+                    // The record as the channel folds the message: its state replaced by the one sent.
+                    if (success)
+                        sent.state = state;
                     Post(events, new ModifyTournamentResultEvent(success, channelError, std::move(sent)));
                 },
                 kOperationAttempts);

@@ -650,6 +650,16 @@ void CTournamentScreen::Draw()
     m_root.Render(true);
 }
 
+void CTournamentScreen::OnBackRequested()
+{
+    if (m_pCurrentPage != nullptr && m_pCurrentPage->HandleBackButton())
+    {
+        CBaseScreen::OnBackRequested();
+        return;
+    }
+    CZorbsBaseScreen::OnBackRequested();
+}
+
 bool CTournamentScreen::HandleBackButton()
 {
     if (m_phase != ePhase_Running)

@@ -150,6 +150,9 @@ public:
     void HandleInput(const GameTime &time) override;
     void Draw() override;
     bool HandleBackButton() override;
+    // The device's back key: while the current page swallows it, the screen stays (the back button still leads
+    // back).
+    void OnBackRequested() override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
 
     bool CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data) override;

@@ -1,6 +1,5 @@
-// The staging and live pages as they stand: a panel page each, with its own summary line.
+// The live page as it stands: a panel page with its own summary line.
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
 
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
@@ -57,12 +56,6 @@ void CTournamentPanelPage::BeginExit(bool animate)
 {
     (void)animate;
     m_bLeaving = true;
-}
-
-std::string CTournamentScreen_StagingArea::Summary(const Tournament::STournamentData &tournament) const
-{
-    return "Players: " + std::to_string(tournament.players.size()) + " / " +
-           std::to_string(tournament.rules.maxPlayers);
 }
 
 std::string CTournamentScreen_LiveArea::Summary(const Tournament::STournamentData &tournament) const

@@ -115,13 +115,13 @@ protected:
     CTextObject *m_pPageInfo = nullptr;
 };
 
-// A page as the three pages stand for now: the page panel with a heading and a summary of the record (read again
+// A page as the live page stands for now: the page panel with a heading and a summary of the record (read again
 // every frame, the parent overwrites it in place), the parent's back button shown when it becomes active, and
 // leaving at once when the parent replaces it.
 class CTournamentPanelPage : public CTournamentSubScreen
 {
 public:
-    // backEndsCountdown: becoming active shows the back button even while a back countdown runs (set-up, staging).
+    // backEndsCountdown: becoming active shows the back button even while a back countdown runs.
     CTournamentPanelPage(const std::string &name, const std::string &heading, bool backEndsCountdown,
                          CGameSystemPointers *bundle);
     ~CTournamentPanelPage() override;

@@ -3,6 +3,12 @@
 #include "Game/ProfileSyncGame.h"
 
 #include "Game/Data/TournamentSeasonData.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Graphics/Font/TextObject.h"
+#include "Math/Transitions/Transitions.h"
+#include "Platform/Shared/GameTime.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTime.h"
 #include "Game/Settings/TournamentSettings.h"
@@ -157,5 +163,101 @@ TEST_F(TournamentsHubStatusLine, AnInvalidSeasonKeepsTheText)
     EXPECT_EQ(TournamentsHub::RefreshOpenInfoText(manager, TournamentSeason::SSeason(), 2000000, 600,
                                                   Pointers()->m_pLoc, "before"),
               "before");
+}
+
+// The hub itself over the game's bundle, outside the main menu.
+class TournamentsHubScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_game = std::make_unique<ProfileSyncTests::CSyncGame>(); }
+    void TearDown() override
+    {
+        for (std::unique_ptr<CTournamentsMenuScreen> &hub : m_hubs)
+            hub->Uninit();
+        m_hubs.clear();
+        m_game.reset();
+    }
+    CGameSystemPointers *Pointers() { return m_game->Pointers(); }
+
+    // A hub initialised and stepped until its buttons have slid in (a deadline of frames).
+    CTournamentsMenuScreen &Open()
+    {
+        m_hubs.push_back(std::make_unique<CTournamentsMenuScreen>(Pointers()));
+        CTournamentsMenuScreen &hub = *m_hubs.back();
+        hub.Init(nullptr);
+        hub.Activate();
+        for (int frame = 0; frame < 10000 && hub.GetPageState() == CMenuSlidingPage::ePageTransitionIn; ++frame)
+            Step(hub);
+        return hub;
+    }
+    // One frame: the application's transitions, then the hub.
+    void Step(CTournamentsMenuScreen &hub)
+    {
+        GameTime time;
+        time.elapsed = 1.0f / 60.0f;
+        if (Pointers()->m_pTransitions != nullptr)
+            Pointers()->m_pTransitions->Update(time.elapsed);
+        hub.Process(time);
+    }
+    static bool Shows(const CTournamentsMenuScreen &hub, const std::string &title)
+    {
+        for (const char *name : {"QXOpen", "CurrentTournament", "JoinTournament", "CreateTournament", "ViewTournaments"})
+            if (const CTextObject *text = hub.FindText(name); text != nullptr && text->GetText() == title)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<ProfileSyncTests::CSyncGame> m_game;
+    std::vector<std::unique_ptr<CTournamentsMenuScreen>> m_hubs;
+};
+
+// Back is taken once the buttons stand, then refused while they slide out.
+TEST_F(TournamentsHubScreen, BackIsBlockedWhileTheHubSlides)
+{
+    CTournamentsMenuScreen &idle = Open();
+    ASSERT_EQ(idle.GetPageState(), CMenuSlidingPage::ePageIdle);
+    ASSERT_EQ(idle.GetSlides().Get().size(), 3u);
+    EXPECT_TRUE(idle.HandleBackButton());
+    EXPECT_EQ(idle.GetPageState(), CMenuSlidingPage::ePageTransitionOut);
+    EXPECT_EQ(idle.GetTarget(), "Back");
+    EXPECT_FALSE(idle.HandleBackButton());
+    EXPECT_EQ(idle.GetTarget(), "Back");
+}
+
+// The player's stored tournament arriving while the hub offers joining: the hub slides out towards a fresh hub,
+// which shows "MY TOURNAMENT" instead of joining and creating.
+TEST_F(TournamentsHubScreen, TheStoredTournamentArrivingReplacesTheHub)
+{
+    Tournament::CService *service = Pointers()->m_pTournamentService;
+    ASSERT_NE(service, nullptr);
+    CTournamentsMenuScreen &first = Open();
+    ASSERT_EQ(first.GetPageState(), CMenuSlidingPage::ePageIdle);
+    EXPECT_TRUE(Shows(first, "JOIN TOURNAMENT"));
+    EXPECT_FALSE(Shows(first, "MY TOURNAMENT"));
+
+    // Another tournament's record changes nothing.
+    Pointers()->m_pProfile->SetActiveTournamentID("T-mine");
+    auto other = std::make_shared<Tournament::STournamentPublicData>();
+    other->id = "T-other";
+    other->creator = "host";
+    service->GetRegularContext().publicData = other;
+    Step(first);
+    EXPECT_EQ(first.GetPageState(), CMenuSlidingPage::ePageIdle);
+
+    auto mine = std::make_shared<Tournament::STournamentPublicData>();
+    mine->id = "T-mine";
+    mine->creator = "host";
+    service->GetRegularContext().publicData = mine;
+    Step(first);
+    EXPECT_NE(first.GetPageState(), CMenuSlidingPage::ePageIdle);
+    EXPECT_EQ(first.GetTarget(), CTournamentsMenuScreen::kName);
+
+    CTournamentsMenuScreen &second = Open();
+    EXPECT_TRUE(Shows(second, "MY TOURNAMENT"));
+    EXPECT_FALSE(Shows(second, "JOIN TOURNAMENT"));
+    EXPECT_FALSE(Shows(second, "CREATE TOURNAMENT"));
+    // A hub that started with the tournament stays.
+    Step(second);
+    EXPECT_EQ(second.GetPageState(), CMenuSlidingPage::ePageIdle);
 }
 } // namespace TournamentsHubTest
