@@ -57,6 +57,7 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_FALSE(week.empty());
     // The player ranks on the seeded world board.
     idle.run.servers->GetLeaderboard().SetScore(week, "lb-walk-player", 3000);
+    idle.run.servers->GetLeaderboard().SetScore(NLeaderboard::SSettings::sLeaderboardTemplate, "lb-walk-player", 3000);
     profile->m_levels.MedallionWinsWeekly = 3000;
 
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Leaderboards"));
@@ -106,14 +107,20 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     NLadder::SSettings::iScoreMultiplier = 10;
     NLadder::SSettings::iScoreMinimum = 5;
     profile->m_social.CurrentSeason = season;
-    idle.run.docs->SetEnvelopedFile(
-        "/appdocs/2/leaderboards/ladder-3Awalk-3ARating.json",
-        R"({"scores":{"above":[{"userID":"p1","score":1234,"isNew":false,"metadata":"Prestige One"},)"
-        R"({"userID":"p2","score":49,"isNew":false,"metadata":"Too Low"}],"equal":[],"below":[]}})");
+    const std::string ladderLines = R"({"userID":"p1","score":1234,"isNew":false,"metadata":"Prestige One"},)"
+                                    R"({"userID":"p2","score":49,"isNew":false,"metadata":"Too Low"})";
+    CLoopbackAppDocs &files = idle.run.servers->GetLeaderboardFiles();
+    files.SetEnvelopedFile("/2/leaderboards/ladder-3Awalk-3ARating.json",
+                           R"({"scores":{"above":[)" + ladderLines + R"(],"equal":[],"below":[]}})");
+    files.SetEnvelopedFile("/2/leaderboards/ladder-3Awalk-3ARating_bandings.json",
+                           R"({"scores":{"above":[)" + ladderLines + R"(],"equal":[],"below":[]},"map":{"bandings":[0,1]}})");
     idle.run.servers->GetLeaderboard().SetScore("ladder:walk:Rating", "lb-walk-player", 700);
+    profile->m_features.NewFeatures["PRESTIGE_LB"] = false;
     ASSERT_TRUE(driver.Tap(kBoard, "Type_Prestige"));
+    EXPECT_TRUE(profile->IsNewFeatureSeen("PRESTIGE_LB")) << "the first choice marks the ladder seen";
     EXPECT_EQ(CloseAlert(driver), "PRESTIGE LEADERBOARD");
     ASSERT_TRUE(Ready(driver, NLeaderboard::EType::LADDER_RATING));
+    EXPECT_EQ(board->GetStatus(), 0);
     EXPECT_EQ(driver.ReadText(kBoard, "rewards"), "PRESTIGE\nREWARDS");
     EXPECT_EQ(driver.ReadText(kBoard, "title"), "WALK SEASON");
     ASSERT_GE(board->GetRows().size(), 1u);

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace LeaderboardScreenParts
 {
@@ -458,7 +459,9 @@ void CLeaderboardScreen::Process(const GameTime &time)
         const std::int64_t now = NLeaderboard::GetServerTime();
         if (season.found && now < static_cast<std::int64_t>(season.season.EndTime) && m_pLoc != nullptr)
         {
-            const auto seconds = static_cast<int>((static_cast<std::int64_t>(season.season.EndTime) - now) / 1000);
+            // Whole seconds, held to what the duration text takes.
+            const auto seconds = static_cast<int>(std::min<std::int64_t>(
+                (static_cast<std::int64_t>(season.season.EndTime) - now) / 1000, std::numeric_limits<int>::max()));
             timeText = NLeaderboard::FormatDisplayText(current.buttonFormat.empty() ? "Ends in %s" : current.buttonFormat,
                                                        m_pLoc->FormatDuration(seconds, true, 2));
             title = season.season.Name;
