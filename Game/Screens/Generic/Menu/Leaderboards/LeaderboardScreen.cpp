@@ -50,6 +50,10 @@ constexpr const char *kSheet = "lobby_screen";
 constexpr const char *kFolder = "Assets/JSON/UILayout/Leaderboards/";
 constexpr float kListWidth = 350.0f;
 constexpr float kRowHeight = 20.0f;
+// A row's text scale, and the name's cut: 120 text units at that scale, so that it ends before the score at
+// w/2 - 100 (the name starts at -w/2 + 152).
+constexpr float kRowTextScale = 0.75f;
+constexpr float kNameWidth = 120.0f * kRowTextScale;
 constexpr float kBandWidth = 90.0f;
 constexpr float kPopupPriority = -10.0f;
 constexpr int kSessionOpen = 1;
@@ -136,6 +140,7 @@ CLeaderboardScreen::~CLeaderboardScreen()
 {
     CObserver<NLeaderboard::CRanksReceivedEvent>::Subscribe(nullptr);
     CObserver<LoginCompleted>::Subscribe(nullptr);
+    CObserver<CFoundUser>::Subscribe(nullptr);
     ClearResult();
     LSParts::DeleteTree(m_root.release());
 }
@@ -323,7 +328,9 @@ void CLeaderboardScreen::Init(IScreenData *data)
     m_root->UpdateAllMatrices();
     Place(1.0f);
     SetSubState(eEntering);
-    CObserver<LoginCompleted>::Subscribe(m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr);
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    CObserver<LoginCompleted>::Subscribe(events);
+    CObserver<CFoundUser>::Subscribe(events);
 }
 
 void CLeaderboardScreen::Uninit()
@@ -335,6 +342,7 @@ void CLeaderboardScreen::Uninit()
     CObserver<NLeaderboard::CRanksReceivedEvent>::Subscribe(nullptr);
     m_ranksSubscribed = false;
     CObserver<LoginCompleted>::Subscribe(nullptr);
+    CObserver<CFoundUser>::Subscribe(nullptr);
     NLeaderboard::CancelRequests();
     m_topTask.reset();
     m_bandTask.reset();
@@ -721,6 +729,12 @@ void CLeaderboardScreen::HandleEvent(LoginCompleted *event, bool &)
     }
 }
 
+void CLeaderboardScreen::HandleEvent(CFoundUser *event, bool &)
+{
+    if (event != nullptr)
+        NLeaderboardView::ReportAccountMismatch(SelfID(), event->userID, event->force);
+}
+
 void CLeaderboardScreen::ClearResult()
 {
     m_ownRankKnown = m_topDone = m_bandDone = false;
@@ -838,7 +852,7 @@ CLeaderboardUIListItem *CLeaderboardScreen::CreateRow(const NLeaderboard::SEntry
     const auto leftText = [&](const std::string &text, float x) {
         CTextObject *object =
             PopupParts::MakeText(m_pFontManager, LSParts::kRowFont, text, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-        object->SetScale(0.75f, 0.75f);
+        object->SetScale(LSParts::kRowTextScale, LSParts::kRowTextScale);
         object->SetPosition(x, 0.0f);
         row->AddChild(object);
         return object;
@@ -851,7 +865,8 @@ CLeaderboardUIListItem *CLeaderboardScreen::CreateRow(const NLeaderboard::SEntry
             if (m_tab != NLeaderboard::EType::LADDER_RATING && band->medallions != 0)
                 row->prizeText = leftText(std::to_string(band->medallions), -w / 2.0f + 67.0f);
     row->nameText = leftText(entry.stats.Name, -w / 2.0f + 152.0f);
-    row->nameText->TruncateToFirstLine(120.0f / 0.75f);
+    // Cut at the width, inside a word too: a name without spaces must not run into the score.
+    row->nameText->TruncateWithSuffix(std::string(), LSParts::kNameWidth);
     row->scoreText = leftText(NLeaderboardView::ScoreText(entry.score, m_tab),
                               entry.score == -1 ? w / 2.0f - 85.0f : w / 2.0f - 100.0f);
     return row;

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CColouredButton;
@@ -36,6 +37,17 @@ struct SLeaderboardScreenData : public IScreenData
     std::string sTargetScreen;
     IScreenData *pTargetData = nullptr;
     std::int32_t iGameMode = 0;
+};
+
+// A found online account: its id, and whether the account-mismatch report goes out even for the signed-in
+// account's own id.
+class CFoundUser : public IEvent
+{
+public:
+    CFoundUser(std::string id, bool forced) : userID(std::move(id)), force(forced) {}
+
+    std::string userID;
+    bool force = false;
 };
 
 // The leaderboard screen's decisions, free of any display object: the status table, the texts and the rows.
@@ -100,6 +112,9 @@ std::string ScoreMessage(std::int64_t ownScore, EType tab);
 std::string PromptText(std::int64_t ownScore, std::int64_t banding);
 // The countdown of status 9: the screen format filled with the time text; empty when it does not fit.
 std::string CountdownText(const std::string &screenFormat, const std::string &timeText);
+// Sends "socialnetVeLOMismatch" (socialnet_id, local_qxapi_id, linked_qxapi_id in that order) unless the found
+// id is the signed-in one and force is clear; true when it was sent.
+bool ReportAccountMismatch(const std::string &selfID, const std::string &foundID, bool force);
 
 struct SColours
 {
@@ -154,7 +169,8 @@ public:
 class CLeaderboardScreen : public CZorbsBaseScreen,
                            public CMainMenuSubScreen,
                            public CObserver<NLeaderboard::CRanksReceivedEvent>,
-                           public CObserver<LoginCompleted>
+                           public CObserver<LoginCompleted>,
+                           public CObserver<CFoundUser>
 {
 public:
     static constexpr const char *kName = "LeaderboardScreen";
@@ -191,6 +207,7 @@ public:
 
     void HandleEvent(NLeaderboard::CRanksReceivedEvent *event, bool &stop) override;
     void HandleEvent(LoginCompleted *event, bool &stop) override;
+    void HandleEvent(CFoundUser *event, bool &stop) override;
 
     eSubState GetSubState() const { return m_subState; }
     NLeaderboard::EType GetTab() const { return m_tab; }

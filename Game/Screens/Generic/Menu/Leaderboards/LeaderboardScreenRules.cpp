@@ -1,3 +1,5 @@
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Loc/LocFormat.h"
@@ -8,6 +10,10 @@ namespace NLeaderboardView
 {
 namespace RulesDetail
 {
+// The group and back ends of the account-mismatch report.
+constexpr int kAnalyticsGroup = 0;
+constexpr unsigned kAnalyticsBackEnds = 2;
+
 constexpr std::array<STab, 4> kTabTable = {{
     {EType::WORLD, "Type_Global", "WORLD", "leaderboard_global_icon", "lobby_screen", "WORLD\nREWARDS"},
     {EType::REGION, "Type_Local", "REGION", "leaderboard_local_icon", "lobby_screen", "REGION\nREWARDS"},
@@ -137,6 +143,18 @@ std::string PromptText(std::int64_t ownScore, std::int64_t banding)
 std::string CountdownText(const std::string &screenFormat, const std::string &timeText)
 {
     return NLeaderboard::FormatDisplayText(screenFormat, timeText);
+}
+
+bool ReportAccountMismatch(const std::string &selfID, const std::string &foundID, bool force)
+{
+    if (!force && foundID == selfID)
+        return false;
+    AnalyticsEventBuilder event("socialnetVeLOMismatch");
+    event.AddAnalyticsString("socialnet_id", "")
+        .AddAnalyticsString("local_qxapi_id", selfID)
+        .AddAnalyticsString("linked_qxapi_id", foundID);
+    QFAnalytics::Instance()->LogEvent(event, true, RulesDetail::kAnalyticsGroup, RulesDetail::kAnalyticsBackEnds);
+    return true;
 }
 
 SColours ColoursOf(EType tab)

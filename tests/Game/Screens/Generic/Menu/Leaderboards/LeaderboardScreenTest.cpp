@@ -1,3 +1,5 @@
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
@@ -225,6 +227,45 @@ TEST_F(LeaderboardScreenRules, BandingColumnAndRowVisibility)
     {
         SCOPED_TRACE(c.y);
         EXPECT_NEAR(View::RowAlpha(c.y, 400.0f), c.alpha, 1e-4f);
+    }
+}
+
+TEST(LeaderboardScreenAccountMismatch, TheOwnIdSendsNothingUnlessForcedAndTheParametersKeepTheirOrder)
+{
+    struct Case
+    {
+        const char *name;
+        const char *found;
+        bool force;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"own id, flag clear", "me", false, false},
+        {"own id, flag set", "me", true, true},
+        {"another id", "other", false, true},
+        {"another id, flag set", "other", true, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each event as its name, its "key=value" texts in order and its send arguments.
+        std::vector<std::string> sent;
+        QFAnalytics::Instance()->SetEventSink(
+            [&sent](const AnalyticsEventBuilder &event, bool named, int group, unsigned backEnds) {
+                std::string text = event.GetName();
+                for (const auto &[key, value] : event.GetValues())
+                    text += " " + key + "=" + value;
+                sent.push_back(text + " / " + std::to_string(named) + "," + std::to_string(group) + "," +
+                               std::to_string(backEnds));
+            });
+        EXPECT_EQ(View::ReportAccountMismatch("me", c.found, c.force), c.sent);
+        QFAnalytics::Instance()->SetEventSink(nullptr);
+        const std::vector<std::string> expected =
+            c.sent ? std::vector<std::string> {std::string("socialnetVeLOMismatch socialnet_id= local_qxapi_id=me "
+                                                           "linked_qxapi_id=") +
+                                               c.found + " / 1,0,2"}
+                   : std::vector<std::string> {};
+        EXPECT_EQ(sent, expected);
     }
 }
 
