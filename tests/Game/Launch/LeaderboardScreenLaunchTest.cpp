@@ -1,5 +1,8 @@
 #include "Game/Launch/StartUpRun.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace LeaderboardScreenLaunchTestDetail
 {
@@ -74,6 +78,24 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_NE(board->GetOwnRow(), nullptr);
     EXPECT_EQ(board->GetOwnRow()->scoreText->GetText(), "3000");
     EXPECT_TRUE(board->GetOwnRow()->button->IsDisabled()) << "the own row under the list does nothing";
+    // Sixteen seeded scores above 3000: the 17th place, rank 16 counted from 0.
+    EXPECT_EQ(board->GetOwnEntry().rank, 16);
+    EXPECT_EQ(board->GetOwnRow()->rankText->GetText(), "17");
+    // The own row's long name is cut so that it ends before its score.
+    const CLeaderboardUIListItem &ownRow = *board->GetOwnRow();
+    EXPECT_NE(ownRow.nameText->GetText(), "Loopback lb-walk-player");
+    EXPECT_LT(ownRow.nameText->GetPosition().x + ownRow.nameText->GetScaledWidth(),
+              ownRow.scoreText->GetPosition().x + 0.5f);
+    // A found account: the signed-in one sends nothing, another one the mismatch report.
+    std::vector<std::string> reports;
+    QFAnalytics::Instance()->SetEventSink([&reports](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+        if (event.GetName() == "socialnetVeLOMismatch")
+            reports.push_back(event.GetValues().at(2).second);
+    });
+    pointers->m_pEventManager->SendEvent(new CFoundUser("lb-walk-player", false));
+    pointers->m_pEventManager->SendEvent(new CFoundUser("lb-other-account", false));
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    EXPECT_EQ(reports, std::vector<std::string> {"lb-other-account"});
     driver.RunFrames(20);
     EXPECT_FALSE(driver.SaveScreenshot("leaderboard_world.png").empty());
 
