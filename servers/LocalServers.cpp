@@ -192,6 +192,54 @@ void StoreRelayReplay(const std::string &matchID, CLoopbackSearchStore &store, c
     docs.SetFile(std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) + "/" + matchID,
                  RelayReplayFile(metadata->second.get_obj(), backlog));
 }
+// The weekly world leaderboard of the period and the next one, seeded with ranked players: the published
+// top-scores and bandings files the leaderboard screen downloads, and the same scores for the ranks call. The
+// file name is the board key "WeeklyMedallions:<period>" with ':' written "-3A", as the game names the files;
+// the ranks call names the current week by its template, which holds the same scores.
+void SeedWeeklyLeaderboards(uint64_t nowMS, CLoopbackLeaderboard &board, CLoopbackAppDocs &docs)
+{
+    constexpr int kPlayers = 40;
+    // The last rank of each seeded award band, 0-based.
+    constexpr int kBandLimits[] = {0, 2, 9, 24, 39};
+    const uint64_t period = nowMS / CLoopbackLeaderboard::kPeriodMS;
+    for (const uint64_t week : {period, period + 1})
+    {
+        const std::string key = "WeeklyMedallions:" + std::to_string(week);
+        const std::string file =
+            "/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/WeeklyMedallions-3A" + std::to_string(week);
+        std::vector<std::string> lines;
+        for (int i = 0; i < kPlayers; ++i)
+        {
+            char id[32];
+            std::snprintf(id, sizeof(id), "lb-seed-%02d", i + 1);
+            const uint64_t score = 4800 - static_cast<uint64_t>(i) * 115;
+            board.SetScore(key, id, score);
+            // The ranks call names the current week by the template.
+            board.SetScore("WeeklyMedallions:{{EPOCH_WEEK}}", id, score);
+            json_spirit::mObject line;
+            line["userID"] = std::string(id);
+            line["score"] = score;
+            line["isNew"] = false;
+            line["metadata"] = "Commander " + std::to_string(i + 1);
+            lines.push_back(json_spirit::write(json_spirit::mValue(line)));
+        }
+        const auto document = [](const std::vector<std::string> &rows, const std::string &map) {
+            std::string joined;
+            for (const std::string &row : rows)
+                joined += (joined.empty() ? "" : ",") + row;
+            return R"({"scores":{"above":[)" + joined + R"(],"equal":[],"below":[]})" + map + "}";
+        };
+        docs.SetEnvelopedFile(file + ".json", document(lines, ""));
+        std::vector<std::string> bandLines;
+        std::string limits;
+        for (const int limit : kBandLimits)
+        {
+            bandLines.push_back(lines[static_cast<size_t>(limit)]);
+            limits += (limits.empty() ? "" : ",") + std::to_string(limit);
+        }
+        docs.SetEnvelopedFile(file + "_bandings.json", document(bandLines, R"(,"map":{"bandings":[)" + limits + "]}"));
+    }
+}
 } // namespace
 
 CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(options.secret), m_salt(options.salt)
@@ -230,6 +278,10 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_serverTimeMS.store(WallClockMS());
     m_leaderboard = std::make_unique<CLoopbackLeaderboard>(*m_api);
     m_leaderboard->SetClock([this] { return m_serverTimeMS.load(); });
+    // Leaderboard files come from the priority storage host's application documents.
+    m_boardFiles = std::make_unique<CLoopbackAppDocs>(*m_api, std::string(kPriorityPrefix) + kStaticFolder + "/appdocs",
+                                                      m_secret);
+    SeedWeeklyLeaderboards(m_serverTimeMS.load(), *m_leaderboard, *m_boardFiles);
     m_geoIP = std::make_unique<CLoopbackGeoIP>(*m_api);
     // The open tournaments' join, leave and view, beside the tournaments' records and channels.
     m_tournament = std::make_unique<CLoopbackTournament>(*m_api);

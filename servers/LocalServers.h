@@ -94,6 +94,8 @@ public:
     CLoopbackSearchStore &GetSearchStore() { return *m_searchStore; }
     CLoopbackPubSub &GetPubSub() { return *m_pubSub; }
     CLoopbackLeaderboard &GetLeaderboard() { return *m_leaderboard; }
+    // The published leaderboard files, on the priority storage host: paths "/<app id>/leaderboards/<file>".
+    CLoopbackAppDocs &GetLeaderboardFiles() { return *m_boardFiles; }
     CLoopbackGeoIP &GetGeoIP() { return *m_geoIP; }
     CLoopbackTournament &GetTournament() { return *m_tournament; }
 
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<CLoopbackSearchStore> m_searchStore;
     std::unique_ptr<CLoopbackPubSub> m_pubSub;
     std::unique_ptr<CLoopbackLeaderboard> m_leaderboard;
+    std::unique_ptr<CLoopbackAppDocs> m_boardFiles;
     std::unique_ptr<CLoopbackGeoIP> m_geoIP;
     std::unique_ptr<CLoopbackTournament> m_tournament;
     std::unique_ptr<CLiveMatchIndex> m_liveMatches;

@@ -68,6 +68,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/StandInScreen.h"
@@ -492,6 +493,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CPlayerStatsScreen(bundle);
     if (className == "CBadgeInfoScreen")
         return new CBadgeInfoScreen(bundle);
+    if (className == "CLeaderboardScreen")
+        return new CLeaderboardScreen(bundle);
     if (className == "CGuildTOCScreen")
         return new CGuildTOCScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);

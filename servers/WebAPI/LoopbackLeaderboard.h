@@ -17,7 +17,7 @@
 // for the entry's user, or the session's user when the entry names none, and answers what each leaderboard now
 // holds. An INCREMENT or DECREMENT with a "submissionID" already applied for that user and leaderboard is not
 // applied again (a client's retry of a submission whose answer it lost); "/leaderboard/ranks/multi"
-// ranks the asked users by score, highest first; "/leaderboard/epoch" names a template's period counted back
+// ranks the asked users by score, highest first, from 0; "/leaderboard/epoch" names a template's period counted back
 // by the offset from the current one with its times: the period number replaces the template's
 // "{{EPOCH_WEEK}}", else it follows the template after a '-'. With a clock the current period and the time spent
 // in it follow the clock (periods counted from 1970); without one the period is set and has just begun. Faults
@@ -203,7 +203,8 @@ private:
                 const auto found = scores.find(user.get_str());
                 if (found == scores.end())
                     continue;
-                int64_t rank = 1;
+                // Ranks count from 0: the best score is rank 0, ties share a rank.
+                int64_t rank = 0;
                 for (const auto &[other, score] : scores)
                     rank += score > found->second ? 1 : 0;
                 json_spirit::mObject row;

@@ -715,6 +715,8 @@ public:
     // The local player's seat in the match being set up or played (0 host, 1 guest), written when the lobby
     // opens; 2 while there is none. Not saved.
     std::int32_t m_localPlayerIndex = 2;
+    // The leaderboard's sign-in prompt has been shown in this run; only the leaderboard sets it. Not saved.
+    bool m_bLeaderboardSignInPromptShown = false;
 
 protected:
     // The load path's mark of a successfully loaded (or rightly empty) profile.

@@ -416,17 +416,14 @@ TEST(RoomSelectExtrasLaunch, TheLeaderboardOpensWithTheWayBackAndTheMode)
         ASSERT_NE(rooms, nullptr);
         ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Leaderboard"));
         ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child("LeaderboardScreen") != nullptr; }));
-        auto *board = dynamic_cast<CStandInScreen *>(at.idle.Child("LeaderboardScreen"));
+        auto *board = dynamic_cast<CLeaderboardScreen *>(at.idle.Child("LeaderboardScreen"));
         ASSERT_NE(board, nullptr);
-        const auto *data = dynamic_cast<const SLeaderboardScreenData *>(board->GetScreenData());
-        ASSERT_NE(data, nullptr);
-        EXPECT_EQ(data->sTargetScreen, CRoomSelectScreen::kName);
-        EXPECT_EQ(data->pTargetData, nullptr);
-        EXPECT_EQ(data->iGameMode, std::string(mode) == "Assault" ? 0 : 1);
+        EXPECT_EQ(board->GetTargetScreen(), CRoomSelectScreen::kName);
+        EXPECT_EQ(board->GetTargetData(), nullptr);
+        EXPECT_EQ(board->GetGameMode(), std::string(mode) == "Assault" ? 0 : 1);
         ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) == nullptr; }));
-        // The data lives as long as the screen.
         at.driver().RunFrames(5);
-        EXPECT_EQ(dynamic_cast<const SLeaderboardScreenData *>(board->GetScreenData())->iGameMode, data->iGameMode);
+        EXPECT_EQ(board->GetGameMode(), std::string(mode) == "Assault" ? 0 : 1);
     }
 }
 

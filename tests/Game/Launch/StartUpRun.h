@@ -104,6 +104,7 @@ public:
         SQXWebAPISettings settings;
         settings.baseURL[kStartUpEnvironment] = api->GetBaseURL();
         settings.storageURL[kStartUpEnvironment] = api->GetBaseURL() + CLocalServers::kDocsPrefix;
+        settings.priorityStorageURL[kStartUpEnvironment] = api->GetBaseURL() + CLocalServers::kPriorityPrefix;
         settings.replayURL[kStartUpEnvironment] =
             api->GetBaseURL() + CLocalServers::kDocsPrefix + CLocalServers::kReplaysPath;
         settings.timeURL = api->GetBaseURL() + QXEndpoints::kPathUtilityTime;

@@ -450,6 +450,26 @@ TEST_F(LeaderboardSubmissionTest, AnInFlightSubmissionWhoseAnswerIsCancelledIsSe
     EXPECT_TRUE(GetWaitingSubmissions().empty());
 }
 
+// The leaderboard screen cancels the pending leaderboard requests as it opens and as it closes; a score
+// submission under way meanwhile still gets its answer and leaves the in-flight map.
+TEST_F(LeaderboardSubmissionTest, ASubmissionInFlightOutlivesTheCancelsOfTheScreensOpeningAndClosing)
+{
+    web.client.api.SetFault(kSetPath, eWebAPIFault::Held);
+    SubmitTypedScore(Pointers(), EType::WORLD, 7, ESetModifier::INCREMENT, "", "");
+    ASSERT_TRUE(web.Pump([this] { return Sets().size() == 1; }));
+    EXPECT_EQ(GetInFlightSubmissionCount(), 1u);
+    CancelRequests(); // the screen opens
+    CancelRequests(); // the screen closes
+    web.client.api.SetFault(kSetPath, eWebAPIFault::None);
+    web.client.api.ReleaseHeld();
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(submitted.seen.size(), 1u);
+    EXPECT_TRUE(submitted.seen[0].success);
+    EXPECT_EQ(Held(kWorld), 7u);
+    EXPECT_EQ(Sets().size(), 1u) << "answered, not sent again";
+    EXPECT_TRUE(GetWaitingSubmissions().empty());
+}
+
 TEST_F(LeaderboardSubmissionTest, RefusedSubmissionsSurviveARestartAndGoOnceInIdOrder)
 {
     StoreSignedInSession("");

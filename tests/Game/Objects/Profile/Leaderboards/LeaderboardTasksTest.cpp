@@ -311,7 +311,7 @@ TEST_F(LeaderboardTasksTest, AResultFindsThePlayersLineAndItsAward)
     ASSERT_TRUE(Run(task));
     EXPECT_EQ(status, EError::NONE);
     EXPECT_EQ(entry.score, 500);
-    EXPECT_EQ(entry.rank, 6) << "the loopback ranks from 1";
+    EXPECT_EQ(entry.rank, 5) << "five rivals above: rank 5, counted from 0";
     EXPECT_EQ(entry.banding, 1);
     ASSERT_NE(award, nullptr);
     EXPECT_EQ(award->badge, "silverx1");

@@ -412,7 +412,7 @@ TEST_F(LeaderboardLoopbackTest, RanksRequestAndAnswer)
     ASSERT_EQ(answer.leaderboards.size(), 2u);
     const SLeaderboardInfo &board = answer.leaderboards.at("WeeklyMedallions:{{EPOCH_WEEK}}");
     EXPECT_EQ(board.entries[0].score, 70);
-    EXPECT_EQ(board.entries[0].rank, 2);
+    EXPECT_EQ(board.entries[0].rank, 1) << "u3 is first (rank 0), u1 second";
     EXPECT_EQ(board.entries[1].score, -1) << "not in the answer";
     EXPECT_EQ(board.entries[1].rank, -1);
     EXPECT_EQ(answer.leaderboards.at("W:1:GB").entries.size(), 2u) << "the later query of a key wins";

@@ -23,8 +23,8 @@
 
 namespace MainMenuRewardsTestDetail
 {
-// Every leaderboard kind pays its one band, rank 1 (the loopback ranks from 1).
-constexpr const char *kAwards = R"([{"banding":1,"medallions":500,"tokens":0,"badge":"gold"}])";
+// Every leaderboard kind pays its one band, the first place (rank 0; the loopback ranks from 0).
+constexpr const char *kAwards = R"([{"banding":0,"medallions":500,"tokens":0,"badge":"gold"}])";
 // A text that is no award list: the kind's fetch fails.
 constexpr const char *kBrokenAwards = "{";
 constexpr const char *kAwaitedWeek = "2026:50";

@@ -18,10 +18,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace leaderboard_module_test
 {
@@ -298,6 +300,29 @@ TEST_F(QXModuleLeaderboardTest, TheServiceCombinesByModifierAndCountsASubmission
     }
 }
 
+// The game shows rank + 1, so the service's first place is rank 0; equal scores share a rank.
+TEST_F(QXModuleLeaderboardTest, RanksCountFromZeroWithTiesSharingARank)
+{
+    const std::pair<const char *, uint64_t> scores[] = {{"low", 5}, {"top", 90}, {"tieA", 40}, {"tieB", 40}};
+    for (const auto &[user, score] : scores)
+        service->SetScore("weekly", user, score);
+    QXMessageLeaderboardRanksMulti ranks;
+    ranks.ranks.push_back({"weekly", {"top", "tieA", "tieB", "low"}});
+    std::optional<QXResponseLeaderboardRanksMulti> answer;
+    module->RanksMulti(ranks, [&](const QXError *error, QXResponseLeaderboardRanksMulti response) {
+        EXPECT_EQ(error, nullptr);
+        answer = std::move(response);
+    });
+    ASSERT_TRUE(Pump([&] { return answer.has_value(); }));
+    std::map<std::string, int64_t> byUser;
+    for (const auto &line : answer->results["weekly"].ranks)
+    {
+        byUser[line.userID] = line.rank;
+        EXPECT_EQ(line.total, 4u);
+    }
+    EXPECT_EQ(byUser, (std::map<std::string, int64_t> {{"low", 3}, {"tieA", 1}, {"tieB", 1}, {"top", 0}}));
+}
+
 TEST_F(QXModuleLeaderboardTest, RequestsReachTheServiceAndReadItsAnswers)
 {
     int answers = 0;
@@ -326,7 +351,7 @@ TEST_F(QXModuleLeaderboardTest, RequestsReachTheServiceAndReadItsAnswers)
     });
     ASSERT_TRUE(Pump([&] { return answers == 2; }));
     ASSERT_EQ(ranksAnswer.results["weekly"].ranks.size(), 1u);
-    EXPECT_EQ(ranksAnswer.results["weekly"].ranks[0].rank, 1);
+    EXPECT_EQ(ranksAnswer.results["weekly"].ranks[0].rank, 0) << "the best score is rank 0";
     EXPECT_EQ(ranksAnswer.results["weekly"].ranks[0].score, 40);
 
     service->SetCurrentPeriod(12);

@@ -1,0 +1,1164 @@
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
+
+#include "BaseApplication/AppClass.h"
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/SFXManager.h"
+#include "Game/Objects/Profile/LadderSettings.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Game/HudTexts.h"
+#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Screens/Generic/Menu/AccountSignIn.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
+#include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/SignInPopupData.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Buttons/ColouredButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/ColouredQuad.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Objects/UIList/UIListController_Scroller.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Loc/Loc.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace LeaderboardScreenParts
+{
+using NLeaderboard::EType;
+namespace View = NLeaderboardView;
+
+constexpr const char *kRowFont = "verodizu_30_black_stroke";
+constexpr const char *kTabFont = "verodizu_30_yellow_grey_stroke";
+constexpr const char *kTitleFont = "verodizu_24";
+constexpr const char *kSheet = "lobby_screen";
+constexpr const char *kFolder = "Assets/JSON/UILayout/Leaderboards/";
+constexpr float kListWidth = 350.0f;
+constexpr float kRowHeight = 20.0f;
+// A row's text scale, and the name's cut: 120 text units at that scale, so that it ends before the score at
+// w/2 - 100 (the name starts at -w/2 + 152).
+constexpr float kRowTextScale = 0.75f;
+constexpr float kNameWidth = 120.0f * kRowTextScale;
+constexpr float kBandWidth = 90.0f;
+constexpr float kPopupPriority = -10.0f;
+constexpr int kSessionOpen = 1;
+
+float Width() { return static_cast<float>(GetScreenMetrics()->logicalWidth); }
+float Height() { return static_cast<float>(GetScreenMetrics()->logicalHeight); }
+
+void DeleteTree(CBasePositionableObject *object)
+{
+    if (object == nullptr)
+        return;
+    object->DeleteChildren();
+    delete object;
+}
+
+bool SessionOpen() { return static_cast<int>(QXSession::Instance()->GetState()) == kSessionOpen; }
+
+bool Animated(CLeaderboardScreen::eSubState state)
+{
+    return state == CLeaderboardScreen::eEntering || state == CLeaderboardScreen::eRevealing ||
+           state == CLeaderboardScreen::eHiding || state == CLeaderboardScreen::eLeaving ||
+           state == CLeaderboardScreen::eReturning || state == CLeaderboardScreen::eHidingForPopup;
+}
+
+// Sliding in runs the panels from out of view (1) to in place (0); sliding out the other way.
+bool SlidesIn(CLeaderboardScreen::eSubState state)
+{
+    return state == CLeaderboardScreen::eEntering || state == CLeaderboardScreen::eRevealing ||
+           state == CLeaderboardScreen::eReturning;
+}
+
+// The game-mode names of the room selection, by index 0 to 5.
+const char *ModeName(std::int32_t index)
+{
+    static constexpr const char *kModes[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
+    return kModes[std::clamp(index, 0, 5)];
+}
+} // namespace LeaderboardScreenParts
+
+namespace LSParts = LeaderboardScreenParts;
+
+// ---- Rows ----
+
+CLeaderboardUIListItem::CLeaderboardUIListItem(float width, float height)
+    : CUIListItem(width, height), entry(std::string())
+{
+}
+
+void CLeaderboardUIListItem::UpdateVisibility()
+{
+    if (m_list == nullptr || !m_list->ItemInListArea(m_index))
+    {
+        if (button != nullptr)
+            button->SetDisabled(true);
+        return;
+    }
+    // The row's top edge from the list's top edge.
+    const float top = m_list->GetAccumulatedPosition().y;
+    const float y = GetAccumulatedPosition().y - m_list->m_cellHeight / 2.0f - top;
+    alpha = NLeaderboardView::RowAlpha(y, m_list->GetScaledHeight());
+    for (CTextObject *text : {rankText, nameText, scoreText, prizeText})
+        if (text != nullptr)
+            text->SetAlpha(alpha);
+    if (frame != nullptr)
+        frame->SetAlphaF(alpha, CSprite::kAllCorners);
+    if (button != nullptr)
+    {
+        button->SetAlphaF(alpha, CSprite::kAllCorners);
+        button->SetDisabled(alpha < 0.9f);
+    }
+}
+
+void CLeaderboardUIListItem::Process(const float &dt)
+{
+    CUIListItem::Process(dt);
+    UpdateVisibility();
+}
+
+// ---- Screen ----
+
+CLeaderboardScreen::CLeaderboardScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
+
+CLeaderboardScreen::~CLeaderboardScreen()
+{
+    CObserver<NLeaderboard::CRanksReceivedEvent>::Subscribe(nullptr);
+    CObserver<LoginCompleted>::Subscribe(nullptr);
+    CObserver<CFoundUser>::Subscribe(nullptr);
+    ClearResult();
+    LSParts::DeleteTree(m_root.release());
+}
+
+std::string CLeaderboardScreen::SelfID() const { return QXSession::Instance()->GetUserID().qxapiID; }
+
+const CWeeklyAwardsDataList *CLeaderboardScreen::Awards() const
+{
+    const auto found = m_awards.find(m_tab);
+    return found != m_awards.end() ? found->second.get() : nullptr;
+}
+
+CTextObject *CLeaderboardScreen::MakeText(const std::string &font, const std::string &text, float scale)
+{
+    CTextObject *object =
+        PopupParts::MakeText(m_pFontManager, font, text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    object->SetScale(scale, scale);
+    return object;
+}
+
+void CLeaderboardScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    NLeaderboard::CancelRequests();
+    if (m_pScreenManager != nullptr)
+        if (CBaseScreen *reward = m_pScreenManager->FindChildScreen("LeaderboardRewardScreen"))
+            MarkForClose(reward);
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    for (const NLeaderboard::EType type : NLeaderboardView::kTabs)
+    {
+        const auto index = static_cast<std::int32_t>(type);
+        auto awards = std::make_unique<CWeeklyAwardsDataList>(index);
+        const std::string text = profile != nullptr && static_cast<std::size_t>(index) <
+                                                           profile->m_social.CurrentWeeklyRewards.size()
+                                     ? profile->m_social.CurrentWeeklyRewards[static_cast<std::size_t>(index)]
+                                     : std::string();
+        if (text.empty() || !awards->LoadFromAwardString(text))
+        {
+            const CWeeklyAwardsDataList *shared =
+                m_pSystemPointers != nullptr ? m_pSystemPointers->m_pWeeklyAwardLists[static_cast<std::size_t>(index)]
+                                             : nullptr;
+            if (shared != nullptr)
+                awards->LoadFromAwardString(shared->m_awardText);
+        }
+        m_awards[type] = std::move(awards);
+    }
+    if (const auto *record = dynamic_cast<const SLeaderboardScreenData *>(data))
+    {
+        m_sNextScreenName = record->sTargetScreen;
+        m_pGivenTargetData = record->pTargetData;
+        m_gameMode = record->iGameMode;
+    }
+    m_friends = std::make_unique<QXFriendList>();
+
+    for (const char *sheet : {"lobby_screen", "shared_sheet", "reward_badges", "championship_flags"})
+        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
+    for (const char *font : {LSParts::kRowFont, "verodizu_44", LSParts::kTabFont, "verodizu_20", LSParts::kTitleFont})
+        StartUsingAsset(CAssetBag::eAssetType_Font, font);
+
+    const float W = LSParts::Width();
+    const float H = LSParts::Height();
+    m_root = std::make_unique<CBasePositionableObject>();
+    m_root->SetPosition(W / 2.0f, H / 2.0f);
+
+    m_content = new CBasePositionableObject();
+    m_root->AddChild(m_content);
+    m_list = new CUIList(m_pSystemPointers, 0.0f, -H / 2.0f + 93.0f, LSParts::kListWidth, H - 213.0f);
+    m_list->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    m_list->m_cellWidth = LSParts::kListWidth;
+    m_list->m_cellHeight = LSParts::kRowHeight;
+    m_list->m_columns = 1;
+    m_list->SetClipRect(true, 0.0f, 0.0f, LSParts::kListWidth, H - 213.0f);
+    auto scroller = boost::shared_ptr<CUIListController_Scroller>(
+        new CUIListController_Scroller(m_pSystemPointers, false, true));
+    scroller->SetBounds(CUIListController_Scroller::eBounds_EdgeStop, 0.0f, 0.0f, 0.0f, 0.0f);
+    m_list->AddController(scroller);
+    m_content->AddChild(m_list);
+    m_bandList = new CUIList(m_pSystemPointers, -W / 2.0f + 60.0f, -H / 2.0f + 100.0f, LSParts::kBandWidth, H - 170.0f);
+    m_bandList->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    m_bandList->m_cellWidth = LSParts::kBandWidth;
+    m_bandList->m_cellHeight = (H - 170.0f) / 8.0f;
+    m_bandList->m_columns = 1;
+    m_content->AddChild(m_bandList);
+
+    // The header: frame, title and time, the Prestige information button and the four tabs.
+    m_header = new CBasePositionableObject();
+    m_root->AddChild(m_header);
+    SCompoundSprite *frame =
+        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(LSParts::kFolder, "leaderboard_header.json")
+                                     : nullptr;
+    auto *headerFrame = new CCompoundSprite(CVec2(), frame, nullptr);
+    m_header->AddChild(headerFrame);
+    m_header->SetPosition(0.0f, -H / 2.0f + 32.0f);
+    m_titleText = MakeText(LSParts::kTabFont, "WEEKLY COMPETITION", 0.8f);
+    m_titleText->SetPosition(0.0f, -12.0f);
+    m_header->AddChild(m_titleText);
+    RegisterText("title", m_titleText);
+    m_timeText = MakeText(LSParts::kRowFont, " ", 0.6f);
+    m_timeText->SetPosition(0.0f, 8.0f);
+    m_header->AddChild(m_timeText);
+    RegisterText("time", m_timeText);
+    SSpriteInfo *info = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(LSParts::kSheet, "white_info_icon")
+                                                     : nullptr;
+    m_prestigeInfoButton = new CSpriteButton(m_pInput, "PrestigeLBInfo", info, true, 150.0f, -2.0f);
+    m_prestigeInfoButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
+    m_header->AddChild(m_prestigeInfoButton);
+    AddButton(m_prestigeInfoButton);
+    m_prestigeInfoButton->SetInvisibleAndDisabled();
+    CPlayerProfileV1 *owner = profile;
+    for (std::size_t k = 0; k < NLeaderboardView::kTabs.size(); ++k)
+    {
+        const NLeaderboardView::STab &tab = NLeaderboardView::TabOf(NLeaderboardView::kTabs[k]);
+        SSpriteInfo *normal = m_pTextureManager != nullptr
+                                  ? m_pTextureManager->GetSpriteInfoPtr(LSParts::kSheet, "leaderboard_button")
+                                  : nullptr;
+        SSpriteInfo *pressed = m_pTextureManager != nullptr
+                                   ? m_pTextureManager->GetSpriteInfoPtr(LSParts::kSheet, "leaderboard_button_pressed")
+                                   : nullptr;
+        auto *button = new CSpriteChangeButton(m_pInput, tab.button, normal, pressed, nullptr, "TAP", true, 0.0f, 0.0f);
+        const float step = button->GetScaledWidth() + 10.0f;
+        button->SetPosition((static_cast<float>(k) - 1.5f) * step, 42.0f);
+        button->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        std::string icon = tab.icon;
+        std::string sheet = tab.iconSheet;
+        if (tab.type == NLeaderboard::EType::REGION && owner != nullptr &&
+            !owner->m_levels.LeaderboardCountryCode.empty() && m_pTextureManager != nullptr &&
+            m_pTextureManager->GetSpriteInfoPtr("championship_flags", owner->m_levels.LeaderboardCountryCode) != nullptr)
+        {
+            icon = owner->m_levels.LeaderboardCountryCode;
+            sheet = "championship_flags";
+        }
+        auto *iconSprite =
+            new CSprite(m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, icon) : nullptr);
+        iconSprite->SetPosition(-button->GetScaledWidth() / 2.0f + 14.0f, 0.0f);
+        iconSprite->SetScale(0.9f, 0.9f);
+        button->AddChild(iconSprite);
+        CTextObject *label = MakeText(LSParts::kTabFont, tab.label, 0.6f);
+        label->SetPosition(11.0f, 0.0f);
+        button->AddChild(label);
+        m_header->AddChild(button);
+        AddButton(button);
+        m_tabButtons[tab.type] = button;
+    }
+    ChooseTab(NLeaderboard::EType::WORLD);
+
+    // The loading group.
+    m_loading = new CBasePositionableObject();
+    m_root->AddChild(m_loading);
+    CTextObject *loadingText = MakeText(LSParts::kRowFont, "Loading leaderboard...", 0.8f);
+    loadingText->SetWrapWidth(true, 0.7f * W);
+    m_loading->AddChild(loadingText);
+    auto *spinner = new CSpinner(m_pTextureManager != nullptr
+                                     ? m_pTextureManager->GetSpriteInfoPtr(LSParts::kSheet, "loading_wheel")
+                                     : nullptr);
+    spinner->SetPosition(0.0f, 50.0f);
+    m_loading->AddChild(spinner);
+
+    m_footer = new CBasePositionableObject();
+    m_root->AddChild(m_footer);
+
+    // Back at the bottom left, the rewards button at the bottom right.
+    m_backHolder = new CBasePositionableObject();
+    m_root->AddChild(m_backHolder);
+    CTextObject *backLabel = nullptr;
+    m_backButton = MenuSubScreenParts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, m_backHolder,
+                                                  "Back", "BACK", MenuSubScreenParts::kBackButton, true, 0.0f, 0.0f,
+                                                  std::string(), backLabel);
+    AddButton(m_backButton);
+    m_rewardsHolder = new CBasePositionableObject();
+    m_root->AddChild(m_rewardsHolder);
+    m_rewardsButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, "Assets/JSON/UILayout/",
+                                                     "prize_info_icon.json", "Info", this);
+    m_rewardsHolder->AddChild(m_rewardsButton);
+    m_rewardsText = MakeText(LSParts::kTabFont, "VIEW\nREWARDS", 0.8f);
+    m_rewardsText->SetPosition(0.0f, -28.0f);
+    m_rewardsButton->AddChild(m_rewardsText);
+    RegisterText("rewards", m_rewardsText);
+    AddButton(m_rewardsButton);
+
+    m_messageText = MakeText(LSParts::kRowFont, "", 0.7f);
+    m_messageText->SetWrapWidth(true, W / 2.0f / 0.7f);
+    m_content->AddChild(m_messageText);
+    RegisterText("message", m_messageText);
+
+    m_root->UpdateAllMatrices();
+    Place(1.0f);
+    SetSubState(eEntering);
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    CObserver<LoginCompleted>::Subscribe(events);
+    CObserver<CFoundUser>::Subscribe(events);
+}
+
+void CLeaderboardScreen::Uninit()
+{
+    CZorbsBaseScreen::Uninit();
+    if (m_pScreenManager != nullptr)
+        if (CBaseScreen *blank = m_pScreenManager->FindChildScreen("BlankScreen"))
+            MarkForClose(blank);
+    CObserver<NLeaderboard::CRanksReceivedEvent>::Subscribe(nullptr);
+    m_ranksSubscribed = false;
+    CObserver<LoginCompleted>::Subscribe(nullptr);
+    CObserver<CFoundUser>::Subscribe(nullptr);
+    NLeaderboard::CancelRequests();
+    m_topTask.reset();
+    m_bandTask.reset();
+    for (const char *name : {"title", "time", "rewards", "message"})
+        UnregisterText(name);
+}
+
+std::vector<CLeaderboardUIListItem *> CLeaderboardScreen::GetRows() const
+{
+    std::vector<CLeaderboardUIListItem *> rows;
+    if (m_list != nullptr)
+        for (CUIListItem *item : m_list->GetItems())
+            if (auto *row = dynamic_cast<CLeaderboardUIListItem *>(item))
+                rows.push_back(row);
+    return rows;
+}
+
+void CLeaderboardScreen::ChooseTab(NLeaderboard::EType tab)
+{
+    for (const auto &[type, button] : m_tabButtons)
+    {
+        const bool selected = type == tab;
+        SSpriteInfo *sprite =
+            m_pTextureManager != nullptr
+                ? m_pTextureManager->GetSpriteInfoPtr(LSParts::kSheet,
+                                                      selected ? "leaderboard_button_selected" : "leaderboard_button")
+                : nullptr;
+        if (sprite != nullptr)
+            button->SetNormalSprite(sprite);
+    }
+}
+
+// ---- Sub-states ----
+
+void CLeaderboardScreen::SetSubState(eSubState state)
+{
+    switch (state)
+    {
+    case eEntering:
+    case eReturning:
+    case eRevealing:
+        m_transition = 0.0f;
+        if (state == eRevealing && m_loading != nullptr)
+            m_loading->SetShown(false);
+        break;
+    case eLoading:
+    {
+        m_returnState = eLoading;
+        ClearResult();
+        const NLeaderboard::CCurrentLeaderboardIDEvent current = NLeaderboard::GetCurrentLeaderboardInfo(m_pSystemPointers);
+        const bool reachable = m_pSystemPointers != nullptr && m_pSystemPointers->m_pApp != nullptr &&
+                               m_pSystemPointers->m_pApp->GetConnectivity() != 0;
+        m_status = static_cast<NLeaderboard::EError::Enum>(
+            NLeaderboardView::StatusAtLoad(m_status, current.delayed || current.outage, reachable));
+        if (NLeaderboardView::Requests(m_status))
+            RequestLeaderboards();
+        if (m_loading != nullptr)
+            m_loading->SetShown(true);
+        break;
+    }
+    case eReady:
+        m_returnState = eReady;
+        m_previousTab = m_tab;
+        break;
+    case eHiding:
+    case eLeaving:
+    case eHidingForPopup:
+        m_transition = 0.0f;
+        if (state == eHidingForPopup && m_loading != nullptr)
+            m_loading->SetShown(false);
+        break;
+    default:
+        break;
+    }
+    m_subState = state;
+}
+
+void CLeaderboardScreen::Place(float v)
+{
+    const float W = LSParts::Width();
+    const float H = LSParts::Height();
+    const bool panels = m_subState == eEntering || m_subState == eLeaving || m_subState == eReturning ||
+                        m_subState == eHidingForPopup;
+    const bool content = m_subState == eRevealing || m_subState == eHiding || m_subState == eReturning ||
+                         m_subState == eHidingForPopup;
+    if (panels)
+    {
+        if (m_backButton != nullptr)
+            m_backHolder->SetPosition(
+                -W * v + MenuSubScreenParts::BottomLeft(*m_backButton, 3.0f).Resolve().x - W / 2.0f,
+                MenuSubScreenParts::BottomLeft(*m_backButton, 3.0f).Resolve().y - H / 2.0f);
+        if (m_rewardsButton != nullptr)
+            m_rewardsHolder->SetPosition(W * v + W / 2.0f - 45.0f, H / 2.0f - 45.0f);
+        m_header->SetPosition(0.0f, -H * v - H / 2.0f + 32.0f);
+    }
+    if (content)
+    {
+        m_content->SetPosition(W * v, 0.0f);
+        m_footer->SetPosition(0.0f, H * v);
+    }
+}
+
+void CLeaderboardScreen::Process(const GameTime &time)
+{
+    const float dt = static_cast<float>(time.elapsed);
+    if (LSParts::Animated(m_subState))
+    {
+        m_transition = std::min(1.0f, m_transition + dt / kSlideSeconds);
+        Place(LSParts::SlidesIn(m_subState) ? 1.0f - m_transition : m_transition);
+        if (m_transition >= 1.0f)
+            OnTransitionDone(m_subState);
+    }
+    else if (m_subState == eLoading || m_subState == eReady)
+        ProcessSubState(time);
+
+    const NLeaderboard::CCurrentLeaderboardIDEvent current = NLeaderboard::GetCurrentLeaderboardInfo(m_pSystemPointers);
+    std::string timeText = " ";
+    std::string title = "WEEKLY COMPETITION";
+    if (m_tab == NLeaderboard::EType::LADDER_RATING)
+    {
+        const NLadder::ActiveSeasonResult season = NLadder::GetActiveSeason();
+        const std::int64_t now = NLeaderboard::GetServerTime();
+        if (season.found && now < static_cast<std::int64_t>(season.season.EndTime) && m_pLoc != nullptr)
+        {
+            // Whole seconds, held to what the duration text takes.
+            const auto seconds = static_cast<int>(std::min<std::int64_t>(
+                (static_cast<std::int64_t>(season.season.EndTime) - now) / 1000, std::numeric_limits<int>::max()));
+            timeText = NLeaderboard::FormatDisplayText(current.buttonFormat.empty() ? "Ends in %s" : current.buttonFormat,
+                                                       m_pLoc->FormatDuration(seconds, true, 2));
+            title = season.season.Name;
+            std::transform(title.begin(), title.end(), title.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        }
+        if (m_prestigeInfoButton != nullptr)
+            m_prestigeInfoButton->SetVisibleAndEnabled();
+    }
+    else
+    {
+        if (current.success && !current.expired && m_pLoc != nullptr)
+            timeText = NLeaderboard::FormatDisplayText(
+                current.buttonFormat, m_pLoc->FormatDuration(static_cast<int>(current.displayTime / 1000), true, 2));
+        if (m_prestigeInfoButton != nullptr)
+            m_prestigeInfoButton->SetInvisibleAndDisabled();
+    }
+    if (timeText.empty())
+        timeText = " ";
+    if (m_timeText != nullptr && m_timeText->GetText() != timeText)
+        m_timeText->SetText(timeText);
+    if (m_titleText != nullptr && m_titleText->GetText() != title)
+        m_titleText->SetText(title);
+    if (m_friends != nullptr && m_friends->IsInitialised())
+        m_friends->Update(time);
+    if (m_root)
+        m_root->ProcessAll(dt);
+}
+
+void CLeaderboardScreen::ProcessSubState(const GameTime &)
+{
+    if (m_subState == eReady && m_status == NLeaderboardView::kCountdown && m_messageText != nullptr)
+    {
+        const NLeaderboard::CCurrentLeaderboardIDEvent current =
+            NLeaderboard::GetCurrentLeaderboardInfo(m_pSystemPointers);
+        if (current.success && (current.delayed || current.outage))
+        {
+            const std::string text = NLeaderboardView::CountdownText(
+                current.screenFormat,
+                m_pLoc != nullptr ? m_pLoc->FormatDuration(static_cast<int>(current.displayTime / 1000), true, 2)
+                                  : std::string());
+            if (text != m_messageText->GetText())
+                m_messageText->SetText(text);
+        }
+        else if (current.success)
+        {
+            // The competition has opened: load again.
+            SetSubState(eLoading);
+            return;
+        }
+    }
+    if (m_subState != eLoading)
+        return;
+    const bool reachable = m_pSystemPointers != nullptr && m_pSystemPointers->m_pApp != nullptr &&
+                           m_pSystemPointers->m_pApp->GetConnectivity() != 0;
+    if (!reachable && m_status < 1)
+        m_status = NLeaderboard::EError::OFFLINE;
+    if (m_status >= NLeaderboardView::kCountdown)
+        m_ownRankKnown = m_topDone = m_bandDone = true;
+    else
+    {
+        if (!m_topDone && m_topTask)
+            m_topDone = m_topTask->Update();
+        if (!m_bandDone && m_bandTask)
+            m_bandDone = m_bandTask->Update();
+    }
+    if (m_ownRankKnown && m_topDone && m_bandDone)
+        ShowResult();
+}
+
+void CLeaderboardScreen::OnTransitionDone(eSubState state)
+{
+    switch (state)
+    {
+    case eEntering:
+        SetSubState(eLoading);
+        break;
+    case eRevealing:
+        m_previousTab = m_tab;
+        m_subState = m_returnState = eReady;
+        break;
+    case eHiding:
+        if (m_reload)
+        {
+            m_reload = false;
+            SetSubState(eLoading);
+        }
+        else
+            SetSubState(eLeaving);
+        break;
+    case eLeaving:
+        Leave();
+        break;
+    case eReturning:
+        SetSubState(m_returnState);
+        if (m_pInput != nullptr)
+            m_pInput->ResetTouches();
+        break;
+    case eHidingForPopup:
+    {
+        const std::string popup = m_pendingPopup;
+        if (popup == "StoreScreen")
+        {
+            CZorbsBaseScreen *store =
+                GetScreenForParadigm(popup, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+            if (store != nullptr && GetParent() != nullptr)
+                GetParent()->AddScreen(store, m_pNextScreenData.get(), 0, -1.0f);
+            else
+                delete store;
+        }
+        else if (popup == CBadgeInfoScreen::kName)
+        {
+            CZorbsBaseScreen *badges = GetScreenForParadigm(popup, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+            SBadgeInfoScreenData record;
+            record.type = static_cast<std::int32_t>(m_tab);
+            if (badges != nullptr)
+                AddScreen(badges, &record, 0, LSParts::kPopupPriority);
+        }
+        else
+            break;
+        m_subState = eIdle;
+        m_pendingPopup.clear();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CLeaderboardScreen::Leave()
+{
+    m_subState = eIdle;
+    CBaseScreen *top = m_pScreenManager;
+    auto *menu = top != nullptr ? dynamic_cast<CMainMenuScreen *>(top->FindChildScreen(CMainMenuScreen::kName))
+                                : nullptr;
+    const std::string target = m_sNextScreenName;
+    if (target.empty())
+    {
+        if (menu != nullptr && menu == GetParent())
+        {
+            if (menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace)
+                menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
+            else if (menu->GetMenuState() == CMainMenuScreen::eSubScreenOverMenu)
+                menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+        }
+    }
+    else if (target == "RoomSelectScreen" && menu != nullptr)
+    {
+        menu->m_sPendingButton = std::string(LSParts::ModeName(m_gameMode)) + "Mode";
+        menu->ChangeState(CMainMenuScreen::eSwitchToPending);
+    }
+    else if (target == "ReplaySelectScreen" && menu != nullptr)
+    {
+        menu->m_sPendingButton = "VornTV";
+        menu->m_pSubScreenData = std::move(m_pNextScreenData);
+        menu->ChangeState(CMainMenuScreen::eSwitchToPending);
+    }
+    else if (!target.empty())
+    {
+        CZorbsBaseScreen *screen = GetScreenForParadigm(target, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+        IScreenData *data = m_pNextScreenData ? m_pNextScreenData.get() : m_pGivenTargetData;
+        if (screen != nullptr && GetParent() != nullptr)
+            GetParent()->AddScreen(screen, data, 0, -1.0f);
+        else
+            delete screen;
+    }
+    MarkForClose(this);
+}
+
+// ---- Requests and results ----
+
+void CLeaderboardScreen::RequestLeaderboards()
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    NLeaderboard::SLeaderboardInfo query(NLeaderboard::EType::WORLD, NLeaderboard::ESession::CURRENT, "", "", false);
+    query.type = m_tab;
+    query.specificCode = profile != nullptr ? profile->m_levels.LeaderboardCountryCode : std::string();
+    if (m_tab == NLeaderboard::EType::LADDER_RATING)
+    {
+        const NLadder::ActiveSeasonResult season = NLadder::GetActiveSeason();
+        if (season.found)
+        {
+            query.id = season.season.Id;
+            query.session = NLeaderboard::ESession::SPECIFIED;
+        }
+    }
+    m_ownQuery = query;
+    m_ownQuery.AddUser(SelfID());
+    m_ownEntry = NLeaderboard::SEntry(std::string());
+    m_ownEntry.score = m_tab == NLeaderboard::EType::LADDER_RATING || profile == nullptr
+                           ? 0
+                           : static_cast<std::int64_t>(profile->m_levels.MedallionWinsWeekly);
+    if (profile != nullptr)
+        m_ownEntry.stats = profile->GetPlayerStats(true);
+    m_ownEntry.rank = -1;
+    m_ownEntry.valid = false;
+    if (m_tab != NLeaderboard::EType::FRIENDS)
+    {
+        CObserver<NLeaderboard::CRanksReceivedEvent>::Subscribe(
+            m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr);
+        m_ranksSubscribed = true;
+        ++m_rankRequests;
+        NLeaderboard::FetchRank(m_pSystemPointers, m_ownQuery);
+    }
+    else
+        m_ownRankKnown = true;
+    m_topQuery = query;
+    m_topTask = std::make_unique<NLeaderboard::CFetchTopScoresTask>(m_pSystemPointers, &m_topQuery, m_friends.get(),
+                                                                    &m_status);
+    m_topTask->Start();
+    m_bandQuery = query;
+    m_bandTask = std::make_unique<NLeaderboard::CFetchBandingTask>(m_pSystemPointers, &m_bandQuery, m_friends.get(),
+                                                                   &m_status);
+    m_bandTask->Start();
+}
+
+void CLeaderboardScreen::HandleEvent(NLeaderboard::CRanksReceivedEvent *event, bool &)
+{
+    if (event == nullptr || m_ownRankKnown)
+        return;
+    const auto found = event->leaderboards.find(NLeaderboard::GetLeaderboardKey(m_pSystemPointers, m_ownQuery));
+    if (found == event->leaderboards.end())
+        return;
+    const std::string self = SelfID();
+    const NLeaderboard::SEntry *mine = nullptr;
+    // Signed out, the query names the empty id.
+    for (const NLeaderboard::SEntry &entry : found->second.entries)
+        if (entry.stats.QXID == self)
+            mine = &entry;
+    if (mine == nullptr)
+        return;
+    if (event->success && mine->score != -1)
+    {
+        m_ownEntry.score = mine->score;
+        m_ownEntry.rank = mine->rank;
+        m_ownEntry.banding = mine->banding;
+        m_ownEntry.extraText = mine->extraText;
+        if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr)
+            m_ownEntry.stats = m_pSystemPointers->m_pProfile->GetPlayerStats(true);
+        m_ownEntry.valid = true;
+    }
+    else if (m_status <= 4)
+        m_status = NLeaderboard::EError::NO_ENTRY;
+    m_ownRankKnown = true;
+    CObserver<NLeaderboard::CRanksReceivedEvent>::Subscribe(nullptr);
+    m_ranksSubscribed = false;
+}
+
+void CLeaderboardScreen::HandleEvent(LoginCompleted *event, bool &)
+{
+    if (event == nullptr)
+        return;
+    if (event->m_State == 1 || event->m_State == 2)
+    {
+        m_reload = true;
+        TransitionOut();
+    }
+}
+
+void CLeaderboardScreen::HandleEvent(CFoundUser *event, bool &)
+{
+    if (event != nullptr)
+        NLeaderboardView::ReportAccountMismatch(SelfID(), event->userID, event->force);
+}
+
+void CLeaderboardScreen::ClearResult()
+{
+    m_ownRankKnown = m_topDone = m_bandDone = false;
+    m_status = NLeaderboard::EError::NONE;
+    m_topQuery.entries.clear();
+    m_bandQuery.entries.clear();
+    for (CBaseButton *button : m_resultButtons)
+        RemoveButton(button);
+    m_resultButtons.clear();
+    if (m_list != nullptr)
+        m_list->ClearItems(true);
+    if (m_bandList != nullptr)
+        m_bandList->ClearItems(true);
+    for (CBasePositionableObject *object : m_resultObjects)
+        LSParts::DeleteTree(object);
+    m_resultObjects.clear();
+    m_ownRow = nullptr;
+    m_bandingRows = 0;
+    if (m_messageText != nullptr)
+        m_messageText->SetText("");
+}
+
+void CLeaderboardScreen::ShowResult()
+{
+    const NLeaderboard::EType tab = m_tab;
+    m_status = static_cast<NLeaderboard::EError::Enum>(NLeaderboardView::StatusWhenLoaded(
+        m_status, m_ownEntry.score, NLeaderboardView::Threshold(tab), LSParts::SessionOpen()));
+    const float W = LSParts::Width();
+    const float H = LSParts::Height();
+    float listHeight = H - 210.0f;
+    const NLeaderboardView::SStatusLook &look = NLeaderboardView::StatusLook(m_status);
+    if (m_status != 0)
+    {
+        std::string text = look.text != nullptr ? look.text : "";
+        if (m_status == NLeaderboard::EError::NO_SESSION)
+            text = NLeaderboardView::SignInMessage(m_ownEntry.score);
+        else if (m_status == NLeaderboard::EError::NO_ENTRY)
+            text = NLeaderboardView::ScoreMessage(m_ownEntry.score, tab);
+        else if (m_status == NLeaderboardView::kCountdown)
+        {
+            const NLeaderboard::CCurrentLeaderboardIDEvent current =
+                NLeaderboard::GetCurrentLeaderboardInfo(m_pSystemPointers);
+            text = NLeaderboardView::CountdownText(
+                current.screenFormat,
+                m_pLoc != nullptr ? m_pLoc->FormatDuration(static_cast<int>(current.displayTime / 1000), true, 2)
+                                  : std::string());
+        }
+        m_messageText->SetText(text);
+        m_messageText->SetPosition(0.0f, look.lists ? -H / 2.0f + 100.0f : (m_status == 8 ? -40.0f : 0.0f));
+        if (!look.lists)
+        {
+            SetSubState(eRevealing);
+            return;
+        }
+        listHeight -= 40.0f;
+    }
+    const CWeeklyAwardsDataList *awards = Awards();
+    if (awards == nullptr)
+    {
+        QX_PRINT("Bad awards data");
+        return;
+    }
+    NLeaderboard::AssignBandings(m_topQuery, awards);
+    NLeaderboard::AssignBanding(m_ownEntry, awards);
+    m_list->SetHeight(listHeight);
+    m_list->SetClipRect(true, 0.0f, 0.0f, LSParts::kListWidth, listHeight);
+    if (look.shorter)
+        m_list->SetY(-H / 2.0f + 133.0f);
+    else
+        m_list->SetY(-H / 2.0f + 93.0f);
+    SetupLeaderboards(listHeight);
+    if (m_status == NLeaderboard::EError::NO_SESSION)
+    {
+        // The sign-in button in the footer.
+        SSpriteInfo *sprite =
+            m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "velo_button") : nullptr;
+        auto *signIn = new CSpriteButton(m_pInput, "CloudConnect", sprite, true, 0.0f, H / 2.0f - 30.0f);
+        signIn->AddDelegate({0xF, eButtonEvent_Clicked, this});
+        CTextObject *label = MakeText("verodizu_30_grey_stroke",
+                                      m_ownEntry.score < NLeaderboard::GetMinimumScore() ? "SIGN IN" : "SUBMIT SCORE",
+                                      0.8f);
+        signIn->AddChild(label);
+        m_footer->AddChild(signIn);
+        m_resultObjects.push_back(signIn);
+        AddButton(signIn);
+        m_resultButtons.push_back(signIn);
+        ShowSignInPopup();
+    }
+    (void)W;
+    SetSubState(eRevealing);
+}
+
+CLeaderboardUIListItem *CLeaderboardScreen::CreateRow(const NLeaderboard::SEntry &entry, const CRGBA &colour, bool own)
+{
+    auto *row = new CLeaderboardUIListItem(LSParts::kListWidth, LSParts::kRowHeight);
+    row->entry = entry;
+    const float w = LSParts::kListWidth;
+    const float h = LSParts::kRowHeight;
+    CRGBA fill = colour;
+    const std::string self = SelfID();
+    if (own || (!self.empty() && entry.stats.QXID == self))
+    {
+        row->frame = new CColouredQuad(0.0f, 0.0f, w + 2.0f, h + 2.0f);
+        row->frame->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        row->AddChild(row->frame);
+        fill = NLeaderboardView::ColoursOf(m_tab).own;
+    }
+    row->button = new CColouredButton(m_pInput, "Stats", true, 0.0f, 0.0f, w, h);
+    row->button->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    row->button->SetColour(fill, CSprite::kAllCorners);
+    row->button->AddDelegate({0xF, eButtonEvent_Clicked, this});
+    row->AddChild(row->button);
+    AddButton(row->button);
+    m_resultButtons.push_back(row->button);
+    const auto leftText = [&](const std::string &text, float x) {
+        CTextObject *object =
+            PopupParts::MakeText(m_pFontManager, LSParts::kRowFont, text, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        object->SetScale(LSParts::kRowTextScale, LSParts::kRowTextScale);
+        object->SetPosition(x, 0.0f);
+        row->AddChild(object);
+        return object;
+    };
+    if (entry.rank != -1)
+        row->rankText = leftText(NLeaderboardView::RankText(entry.rank), -w / 2.0f + 5.0f);
+    const CWeeklyAwardsDataList *awards = Awards();
+    if (awards != nullptr && entry.banding >= 0 && entry.score >= NLeaderboardView::Threshold(m_tab) && !own)
+        if (const SWeeklyAwardInfo *band = awards->RecordAt(static_cast<std::uint32_t>(entry.banding)))
+            if (m_tab != NLeaderboard::EType::LADDER_RATING && band->medallions != 0)
+                row->prizeText = leftText(std::to_string(band->medallions), -w / 2.0f + 67.0f);
+    row->nameText = leftText(entry.stats.Name, -w / 2.0f + 152.0f);
+    // Cut at the width, inside a word too: a name without spaces must not run into the score.
+    row->nameText->TruncateWithSuffix(std::string(), LSParts::kNameWidth);
+    row->scoreText = leftText(NLeaderboardView::ScoreText(entry.score, m_tab),
+                              entry.score == -1 ? w / 2.0f - 85.0f : w / 2.0f - 100.0f);
+    return row;
+}
+
+void CLeaderboardScreen::SetupLeaderboards(float listHeight)
+{
+    const float W = LSParts::Width();
+    const float H = LSParts::Height();
+    const float b = m_bandList->GetScaledWidth();
+    const float offset = m_tab == NLeaderboard::EType::FRIENDS ? 0.0f
+                         : W / 2.0f - (b + 30.0f) < 155.0f ? b / 2.0f + 15.0f
+                                                           : 0.0f;
+    m_list->SetX(offset);
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    const SPlayerStats selfStats = profile != nullptr ? profile->GetPlayerStats(true) : SPlayerStats();
+    const std::vector<NLeaderboardView::SRow> rows =
+        NLeaderboardView::BuildRows(m_topQuery.entries, m_ownEntry, SelfID(), m_tab, selfStats);
+    for (const NLeaderboardView::SRow &row : rows)
+        m_list->AddItem(CreateRow(row.entry, row.colour, false));
+    const int fit = static_cast<int>(std::floor(listHeight / LSParts::kRowHeight));
+    while (m_list->GetItemCount() < fit)
+        m_list->AddItem(new CUIListItem(LSParts::kListWidth, LSParts::kRowHeight));
+    m_list->Relayout();
+
+    const NLeaderboardView::SColours colours = NLeaderboardView::ColoursOf(m_tab);
+    m_ownRow = CreateRow(m_ownEntry, colours.odd, true);
+    m_ownRow->SetPosition(offset, H / 2.0f - 80.0f);
+    m_content->AddChild(m_ownRow);
+    m_resultObjects.push_back(m_ownRow);
+
+    if (m_tab == NLeaderboard::EType::FRIENDS)
+        return;
+    // The banding column: a value per band with its tick on the bar.
+    const CWeeklyAwardsDataList *awards = Awards();
+    const std::size_t taken = NLeaderboardView::BandingRowsTaken(m_bandQuery.entries.size(), m_tab);
+    const float cell = m_bandList->m_cellHeight;
+    for (std::size_t i = 0; i < taken; ++i)
+    {
+        NLeaderboard::SEntry entry = m_bandQuery.entries[i];
+        const SWeeklyAwardInfo *band =
+            awards != nullptr && entry.banding >= 0 ? awards->RecordAt(static_cast<std::uint32_t>(entry.banding))
+                                                    : nullptr;
+        if (band == nullptr)
+            continue;
+        if (band->maximum >= 0 && static_cast<std::size_t>(band->maximum) < m_topQuery.entries.size() &&
+            m_topQuery.entries[static_cast<std::size_t>(band->maximum)].valid)
+            entry.score = m_topQuery.entries[static_cast<std::size_t>(band->maximum)].score;
+        auto *item = new CUIListItem(LSParts::kBandWidth, cell);
+        auto *tick = new CColouredQuad(-LSParts::kBandWidth / 2.0f + 16.0f, 0.0f, 6.0f, 2.0f);
+        tick->SetColour(colours.bar, CSprite::kAllCorners);
+        item->AddChild(tick);
+        std::int64_t value = entry.score == -1 || !entry.valid ? 0 : NLeaderboardView::DisplayScore(entry.score, m_tab);
+        const std::int64_t minimum = NLeaderboardView::ShownMinimum(m_tab);
+        if (value < minimum)
+            value = m_tab == NLeaderboard::EType::LADDER_RATING ? minimum : 0;
+        CTextObject *text = PopupParts::MakeText(m_pFontManager, LSParts::kRowFont, value == 0 ? "-" : std::to_string(value),
+                                                 SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        text->SetScale(0.65f, 0.65f);
+        text->SetPosition(-LSParts::kBandWidth / 2.0f + 25.0f, 0.0f);
+        item->AddChild(text);
+        m_bandList->AddItem(item);
+        ++m_bandingRows;
+    }
+    m_bandList->Relayout();
+    auto *bar = new CColouredQuad(m_bandList->GetPosition().x - LSParts::kBandWidth / 2.0f + 16.0f,
+                                  m_bandList->GetPosition().y - 1.0f, 2.0f,
+                                  static_cast<float>(m_bandingRows) * cell + 20.0f);
+    bar->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    bar->SetColour(colours.bar, CSprite::kAllCorners);
+    m_content->AddChildAtFront(bar);
+    m_resultObjects.push_back(bar);
+}
+
+// ---- Input ----
+
+void CLeaderboardScreen::HandleInput(const GameTime &time)
+{
+    if (m_subState != eLoading && m_subState != eReady)
+        return;
+    if (m_pending.IsHolding())
+    {
+        if (CFlashingButton *finished = m_pending.TakeFinished(*this))
+        {
+            m_pending.Clear();
+            HandleButton(finished);
+        }
+        return;
+    }
+    if (m_list != nullptr)
+        m_list->Update(time, true);
+    ProcessButtons(this);
+}
+
+void CLeaderboardScreen::Draw()
+{
+    if (m_root)
+        m_root->Render(true);
+}
+
+void CLeaderboardScreen::ButtonPressed(CBaseButton *button, SButtonCB &)
+{
+    if (auto *flashing = dynamic_cast<CFlashingButton *>(button))
+    {
+        m_pending.Hold(flashing);
+        return;
+    }
+    HandleButton(button);
+}
+
+void CLeaderboardScreen::HandleButton(CBaseButton *button)
+{
+    if (button == nullptr)
+        return;
+    const std::string name = button->GetName();
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (name == "Back")
+        TransitionOut();
+    else if (name == "Info")
+    {
+        m_pendingPopup = CBadgeInfoScreen::kName;
+        SetSubState(eHidingForPopup);
+    }
+    else if (name == "Stats")
+    {
+        C_GameSFXManager::GetInstance()->Play(C_GameSFXManager::GetSoundIndex("TAP"));
+        auto *object = dynamic_cast<CBasePositionableObject *>(button);
+        for (CBasePositionableObject *at = object != nullptr ? object->GetParent() : nullptr; at != nullptr;
+             at = at->GetParent())
+            if (auto *row = dynamic_cast<CLeaderboardUIListItem *>(at))
+            {
+                OpenPlayerStats(row->entry.stats.QXID);
+                break;
+            }
+    }
+    else if (name == "PrestigeLBInfo")
+    {
+        if (profile != nullptr)
+            profile->MarkFeatureSeen("PRESTIGE_LB");
+        ShowAlert("PRESTIGE LEADERBOARD", m_pLoc != nullptr ? m_pLoc->GetText(111u) : std::string(), 0);
+    }
+    else if (name == "CloudConnect")
+        AccountSignIn::StartFromMenuScreen(m_pSystemPointers, dynamic_cast<CBasePositionableObject *>(button),
+                                           "Leaderboard");
+    else if (name.find("Type_") != std::string::npos)
+    {
+        if (m_subState != eReady)
+            return;
+        NLeaderboard::EType tab = m_tab;
+        if (name == "Type_Prestige")
+        {
+            if (profile != nullptr && !profile->m_social.CurrentSeason.Id.empty())
+            {
+                tab = NLeaderboard::EType::LADDER_RATING;
+                if (!profile->IsNewFeatureSeen("PRESTIGE_LB"))
+                {
+                    profile->MarkFeatureSeen("PRESTIGE_LB");
+                    ShowAlert("PRESTIGE LEADERBOARD", m_pLoc != nullptr ? m_pLoc->GetText(111u) : std::string(), 0);
+                }
+            }
+            else
+                ShowAlert("NO ACTIVE PRESTIGE LEADERBOARD!",
+                          "Unable to find an active Prestige Leaderboard. Please try again later.", 0);
+        }
+        else
+            NLeaderboardView::TabOfButton(name, tab);
+        if (tab == m_tab)
+            return;
+        ChooseTab(tab);
+        m_previousTab = m_tab;
+        m_tab = tab;
+        m_reload = true;
+        TransitionOut();
+        if (m_rewardsText != nullptr)
+            m_rewardsText->SetText(NLeaderboardView::TabOf(tab).rewards);
+    }
+}
+
+bool CLeaderboardScreen::HandleBackButton()
+{
+    CBaseScreen *top = m_pScreenManager;
+    for (const char *name :
+         {"BadgeInfoScreen", "SignInPopup", "PlayerStatsScreen", "StoreScreen", "QXLoginInputBlockingScreen"})
+        if (top != nullptr && top->FindChildScreen(name) != nullptr)
+            return false;
+    TransitionOut();
+    return true;
+}
+
+// ---- Popups ----
+
+void CLeaderboardScreen::ShowAlert(const std::string &title, const std::string &text, std::int32_t alignment)
+{
+    SAlertScreenData alert;
+    alert.sTitle = title;
+    alert.sText = text;
+    alert.eTextAlignment = alignment;
+    alert.fTextWidth = 0.9f;
+    CZorbsBaseScreen *screen = GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (screen != nullptr && GetParent() != nullptr)
+        GetParent()->AddScreen(screen, &alert, 0, LSParts::kPopupPriority);
+    else
+        delete screen;
+}
+
+void CLeaderboardScreen::ShowSignInPopup()
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile == nullptr || profile->m_bLeaderboardSignInPromptShown ||
+        (m_subState != eLoading && m_subState != eReady) || m_pending.IsHolding())
+        return;
+    SSignInPopupData record;
+    record.sTitle = "SIGN IN";
+    record.sButtonText = "SIGN IN";
+    record.pCloudButtonDelegate = this;
+    record.sOrigin = "LeaderboardPopup";
+    record.sText = NLeaderboardView::PromptText(m_ownEntry.score, m_ownEntry.banding);
+    if (AccountSignIn::OpenSignInPopup(m_pSystemPointers, m_signInData, record))
+        profile->m_bLeaderboardSignInPromptShown = true;
+}
+
+void CLeaderboardScreen::OpenPlayerStats(const std::string &userID)
+{
+    auto data = std::make_unique<SPlayerStatsScreenData>();
+    data->showReplays = true;
+    if (userID == m_ownEntry.stats.QXID || (!userID.empty() && userID == SelfID()))
+    {
+        data->stats = m_ownEntry.stats;
+        data->isLocalPlayer = true;
+    }
+    else
+    {
+        const NLeaderboard::SEntry *match = nullptr;
+        for (const NLeaderboard::SEntry &entry : m_topQuery.entries)
+            if (entry.stats.QXID == userID)
+                match = &entry;
+        if (match == nullptr)
+            return;
+        data->stats = match->stats;
+    }
+    CZorbsBaseScreen *screen = GetScreenForParadigm("PlayerStatsScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (screen == nullptr)
+        return;
+    m_statsData = std::move(data);
+    AddScreen(screen, m_statsData.get(), 0, LSParts::kPopupPriority);
+}
+
+// ---- Main-menu operations ----
+
+void CLeaderboardScreen::TransitionOut()
+{
+    SetSubState(m_subState == eReady ? eHiding : eLeaving);
+}
+
+void CLeaderboardScreen::GoBack()
+{
+    TransitionOut();
+    m_sNextScreenName.clear();
+}
+
+bool CLeaderboardScreen::CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data)
+{
+    if (screenName == "StoreScreen")
+    {
+        if (m_subState != eIdle)
+        {
+            m_pNextScreenData = std::move(data);
+            m_pendingPopup = "StoreScreen";
+            SetSubState(eHidingForPopup);
+            return true;
+        }
+        auto *badges =
+            m_pScreenManager != nullptr ? dynamic_cast<CMainMenuSubScreen *>(FindChildScreen(CBadgeInfoScreen::kName))
+                                        : nullptr;
+        return badges != nullptr && badges->CloseToScreen("StoreScreen", data);
+    }
+    if (screenName == "ReplaySelectScreen")
+    {
+        // The data is taken (true), as the sub-screen contract asks of a screen that leaves with it.
+        m_pendingPopup.clear();
+        m_sNextScreenName = screenName;
+        m_pNextScreenData = std::move(data);
+        m_reload = false;
+        SetSubState(m_subState == eReady ? eHiding : eLeaving);
+        return true;
+    }
+    QX_PRINT("Unhandled target screen: '%s'.", screenName.c_str());
+    return false;
+}
+
+bool CLeaderboardScreen::Resume(const std::string &)
+{
+    SetSubState(eReturning);
+    return true;
+}

@@ -1,0 +1,174 @@
+#include "Game/Launch/StartUpRun.h"
+
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Events/EventManager.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/LadderSettings.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "servers/WebAPI/LoopbackLeaderboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace LeaderboardScreenLaunchTestDetail
+{
+using StartUpRunDetail::SIdleMenu;
+constexpr const char *kBoard = CLeaderboardScreen::kName;
+constexpr int kBoardFrames = 1200;
+
+CLeaderboardScreen *Board(CUIDriver &driver) { return dynamic_cast<CLeaderboardScreen *>(driver.FindScreen(kBoard)); }
+
+bool Ready(CUIDriver &driver, NLeaderboard::EType tab)
+{
+    return driver.RunUntil(
+        [&] {
+            CLeaderboardScreen *board = Board(driver);
+            return board != nullptr && board->GetSubState() == CLeaderboardScreen::eReady && board->GetTab() == tab;
+        },
+        kBoardFrames);
+}
+
+// Closes the open alert by its button; its title, or "" when none opened.
+std::string CloseAlert(CUIDriver &driver)
+{
+    if (!driver.RunUntilPopupOpen(CAlertScreen::kName, kBoardFrames))
+        return "";
+    const std::string title = driver.ReadText(CAlertScreen::kName, "title");
+    if (!driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix) ||
+        !driver.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, kBoardFrames))
+        return "";
+    return title;
+}
+} // namespace LeaderboardScreenLaunchTestDetail
+
+using namespace LeaderboardScreenLaunchTestDetail;
+
+TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkByTaps)
+{
+    SIdleMenu idle("lb-walk-player");
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CGameSystemPointers *pointers = driver.GetGame().GetSystemPointers();
+    CPlayerProfileV1 *profile = pointers->m_pProfile;
+    const std::string week = NLeaderboard::GetCurrentLeaderboardInfo(pointers).leaderboardID;
+    ASSERT_FALSE(week.empty());
+    // The player ranks on the seeded world board.
+    idle.run.servers->GetLeaderboard().SetScore(week, "lb-walk-player", 3000);
+    idle.run.servers->GetLeaderboard().SetScore(NLeaderboard::SSettings::sLeaderboardTemplate, "lb-walk-player", 3000);
+    profile->m_levels.MedallionWinsWeekly = 3000;
+
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Leaderboards"));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::WORLD));
+    CLeaderboardScreen *board = Board(driver);
+    EXPECT_EQ(driver.ReadText(kBoard, "rewards"), "VIEW\nREWARDS");
+    EXPECT_EQ(board->GetStatus(), 0);
+    EXPECT_EQ(board->GetRankRequests(), 1);
+    // The seeded board's 40 players with the player inserted by the rank of the answer.
+    ASSERT_GE(board->GetRows().size(), 10u);
+    EXPECT_EQ(board->GetRows()[0]->entry.stats.Name, "Commander 1");
+    EXPECT_EQ(board->GetRows()[0]->rankText->GetText(), "1");
+    EXPECT_EQ(board->GetRows()[0]->scoreText->GetText(), "4800");
+    ASSERT_NE(board->GetOwnRow(), nullptr);
+    EXPECT_EQ(board->GetOwnRow()->scoreText->GetText(), "3000");
+    EXPECT_TRUE(board->GetOwnRow()->button->IsDisabled()) << "the own row under the list does nothing";
+    // Sixteen seeded scores above 3000: the 17th place, rank 16 counted from 0.
+    EXPECT_EQ(board->GetOwnEntry().rank, 16);
+    EXPECT_EQ(board->GetOwnRow()->rankText->GetText(), "17");
+    // The own row's long name is cut so that it ends before its score.
+    const CLeaderboardUIListItem &ownRow = *board->GetOwnRow();
+    EXPECT_NE(ownRow.nameText->GetText(), "Loopback lb-walk-player");
+    EXPECT_LT(ownRow.nameText->GetPosition().x + ownRow.nameText->GetScaledWidth(),
+              ownRow.scoreText->GetPosition().x + 0.5f);
+    // A found account: the signed-in one sends nothing, another one the mismatch report.
+    std::vector<std::string> reports;
+    QFAnalytics::Instance()->SetEventSink([&reports](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+        if (event.GetName() == "socialnetVeLOMismatch")
+            reports.push_back(event.GetValues().at(2).second);
+    });
+    pointers->m_pEventManager->SendEvent(new CFoundUser("lb-walk-player", false));
+    pointers->m_pEventManager->SendEvent(new CFoundUser("lb-other-account", false));
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    EXPECT_EQ(reports, std::vector<std::string> {"lb-other-account"});
+    driver.RunFrames(20);
+    EXPECT_FALSE(driver.SaveScreenshot("leaderboard_world.png").empty());
+
+    // The current tab does nothing; another tab reloads with its rewards text.
+    ASSERT_TRUE(driver.Tap(kBoard, "Type_Global"));
+    driver.RunFrames(3);
+    EXPECT_EQ(board->GetSubState(), CLeaderboardScreen::eReady);
+    EXPECT_EQ(board->GetRankRequests(), 1);
+    ASSERT_TRUE(driver.Tap(kBoard, "Type_Local"));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::REGION));
+    EXPECT_EQ(driver.ReadText(kBoard, "rewards"), "REGION\nREWARDS");
+    EXPECT_EQ(board->GetRankRequests(), 2);
+    // Friends asks for no rank.
+    ASSERT_TRUE(driver.Tap(kBoard, "Type_Friends"));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::FRIENDS));
+    EXPECT_EQ(board->GetRankRequests(), 2);
+    EXPECT_EQ(driver.ReadText(kBoard, "rewards"), "FRIEND\nREWARDS");
+
+    // Prestige without a season: the alert, and the tab stays.
+    ASSERT_TRUE(driver.Tap(kBoard, "Type_Prestige"));
+    EXPECT_EQ(CloseAlert(driver), "NO ACTIVE PRESTIGE LEADERBOARD!");
+    EXPECT_EQ(board->GetTab(), NLeaderboard::EType::FRIENDS);
+
+    // With a season on its board: the first choice shows the information alert, then the ladder's rows.
+    NLadder::SLadderSeason season;
+    season.Id = "walk";
+    season.Name = "Walk Season";
+    season.StartTime = 0;
+    season.EndTime = 4102444800000ull;
+    NLadder::SSettings::vSeasons = {season};
+    NLadder::SSettings::iScoreMultiplier = 10;
+    NLadder::SSettings::iScoreMinimum = 5;
+    profile->m_social.CurrentSeason = season;
+    const std::string ladderLines = R"({"userID":"p1","score":1234,"isNew":false,"metadata":"Prestige One"},)"
+                                    R"({"userID":"p2","score":49,"isNew":false,"metadata":"Too Low"})";
+    CLoopbackAppDocs &files = idle.run.servers->GetLeaderboardFiles();
+    files.SetEnvelopedFile("/2/leaderboards/ladder-3Awalk-3ARating.json",
+                           R"({"scores":{"above":[)" + ladderLines + R"(],"equal":[],"below":[]}})");
+    files.SetEnvelopedFile("/2/leaderboards/ladder-3Awalk-3ARating_bandings.json",
+                           R"({"scores":{"above":[)" + ladderLines + R"(],"equal":[],"below":[]},"map":{"bandings":[0,1]}})");
+    idle.run.servers->GetLeaderboard().SetScore("ladder:walk:Rating", "lb-walk-player", 700);
+    profile->m_features.NewFeatures["PRESTIGE_LB"] = false;
+    ASSERT_TRUE(driver.Tap(kBoard, "Type_Prestige"));
+    EXPECT_TRUE(profile->IsNewFeatureSeen("PRESTIGE_LB")) << "the first choice marks the ladder seen";
+    EXPECT_EQ(CloseAlert(driver), "PRESTIGE LEADERBOARD");
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::LADDER_RATING));
+    EXPECT_EQ(board->GetStatus(), 0);
+    EXPECT_EQ(driver.ReadText(kBoard, "rewards"), "PRESTIGE\nREWARDS");
+    EXPECT_EQ(driver.ReadText(kBoard, "title"), "WALK SEASON");
+    ASSERT_GE(board->GetRows().size(), 1u);
+    EXPECT_EQ(board->GetRows()[0]->scoreText->GetText(), "123");
+    driver.RunFrames(20);
+    EXPECT_FALSE(driver.SaveScreenshot("leaderboard_prestige.png").empty());
+
+    // The rewards button opens the badge information of the tab; its Back brings the board back.
+    ASSERT_TRUE(driver.Tap(kBoard, "Info"));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            auto *badges = dynamic_cast<CBadgeInfoScreen *>(driver.FindScreen(CBadgeInfoScreen::kName));
+            return badges != nullptr && badges->GetState() == CBadgeInfoScreen::eShown;
+        },
+        kBoardFrames));
+    EXPECT_EQ(dynamic_cast<CBadgeInfoScreen *>(driver.FindScreen(CBadgeInfoScreen::kName))->GetType(), 3);
+    EXPECT_EQ(board->GetSubState(), CLeaderboardScreen::eIdle);
+    driver.RunFrames(10);
+    EXPECT_FALSE(driver.SaveScreenshot("leaderboard_badge_info.png").empty());
+    ASSERT_TRUE(driver.Tap(CBadgeInfoScreen::kName, "Back"));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::LADDER_RATING));
+    EXPECT_EQ(driver.FindScreen(CBadgeInfoScreen::kName), nullptr);
+
+    // Back leaves to the menu.
+    ASSERT_TRUE(driver.Tap(kBoard, "Back"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(kBoard) == nullptr; }, kBoardFrames));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    NLadder::SSettings::Reset();
+}
