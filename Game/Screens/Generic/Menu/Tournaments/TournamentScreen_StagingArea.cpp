@@ -54,27 +54,27 @@ constexpr const char *kTitleFont = "verodizu_30_yellow_grey_stroke";
 constexpr const char *kPlainFont = "verodizu_24";
 constexpr const char *kCodeFont = "verodizu_30_black_stroke";
 constexpr const char *kSmallFont = "verodizu_24_black_stroke";
-constexpr const char *kSharedSheet = "shared_sheet";
-constexpr const char *kLobbySheet = "lobby_screen";
-constexpr const char *kThumbSheet = "map_preview_thumbs";
-constexpr const char *kTowerSheet = "shop_towers";
+constexpr const char *kStagingSharedSheet = "shared_sheet";
+constexpr const char *kStagingLobbySheet = "lobby_screen";
+constexpr const char *kStagingThumbSheet = "map_preview_thumbs";
+constexpr const char *kStagingTowerSheet = "shop_towers";
 constexpr const char *kRuleSheet = "rule_icons";
 constexpr const char *kCardSheet = "battle_cards";
 constexpr const char *kDeckSheet = "card_deck_image";
-constexpr const char *kGenericTowerIcon = "icon_generic_tower";
+constexpr const char *kStagingGenericTowerIcon = "icon_generic_tower";
 constexpr TRANSITION_TYPE kEasing = static_cast<TRANSITION_TYPE>(15);
 constexpr float kMoveSeconds = 0.2f;
 constexpr float kMoveDelay = 0.3f;
-constexpr int kCardGame = 3;
+constexpr int kStagingCardGame = 3;
 // Group ids of the page's own transition helper.
 constexpr int kEnterGroup = 1;
 constexpr int kLeaveGroup = 2;
 const char *const kStageNames[] = {"ROUND 1", "QUARTER FINAL", "SEMI FINAL", "FINAL"};
-const CRGBA kEvenColour {10, 65, 140, 255};
-const CRGBA kOddColour {26, 114, 185, 255};
-const CRGBA kPlaceholderColour {26, 114, 185, 255};
-const CRGBA kLocalNameColour {255, 190, 0, 255};
-const CRGBA kNameColour {255, 255, 255, 255};
+const CRGBA kEvenColour{10, 65, 140, 255};
+const CRGBA kOddColour{26, 114, 185, 255};
+const CRGBA kPlaceholderColour{26, 114, 185, 255};
+const CRGBA kLocalNameColour{255, 190, 0, 255};
+const CRGBA kNameColour{255, 255, 255, 255};
 
 // The text without its last UTF-8 code point: continuation bytes and the byte that leads them.
 std::string DropLastCodePoint(std::string text)
@@ -138,32 +138,26 @@ SForward ChooseForward(const SRole &role, bool watchingOnly, std::uint64_t now, 
         return forward;
     const std::string quitLabel = role.open ? "FORFEIT" : "QUIT";
     const auto leave = [&](const std::string &label, SForward::eShow show) {
-        return SForward {kLobbyFolder, kLeaveLayout, label, show};
+        return SForward{kLobbyFolder, kLeaveLayout, label, show};
     };
     if (role.host && (role.players == 0 || (role.players == 1 && role.joined)))
         return leave("QUIT", SForward::eShowWithTransition);
     if (role.host && role.startAt == 0 && !role.isPublic)
-        return SForward {kLayoutFolder, kStartLayout, "START", SForward::eShowWithTransition};
+        return SForward{TournamentStagingRules::kLayoutFolder, kStartLayout, "START", SForward::eShowWithTransition};
     if (role.host && role.startAt != 0 && !role.canJoin)
         return leave(quitLabel, SForward::eShowWithTransition);
     if (role.joined)
         return leave(quitLabel, SForward::eShowAtOnce);
     if (role.canJoin)
-        return SForward {kLobbyFolder, kJoinLayout, "JOIN",
-                         JoinStillOpen(now, role.startAt, cutoff) ? SForward::eShowAtOnce
-                                                                  : SForward::eHideWithTransition};
+        return SForward{kLobbyFolder, kJoinLayout, "JOIN",
+                        JoinStillOpen(now, role.startAt, cutoff) ? SForward::eShowAtOnce
+                                                                 : SForward::eHideWithTransition};
     return forward;
 }
 
-bool ShowsMakePublic(const SRole &role)
-{
-    return role.host && !role.isPublic && role.startAt == 0;
-}
+bool ShowsMakePublic(const SRole &role) { return role.host && !role.isPublic && role.startAt == 0; }
 
-bool ShowsReady(const SRole &role)
-{
-    return role.joined && role.isPublic && !role.ready;
-}
+bool ShowsReady(const SRole &role) { return role.joined && role.isPublic && !role.ready; }
 
 eNext ChooseNext(const SRole &role)
 {
@@ -267,8 +261,8 @@ using namespace TournamentStagingRules;
 CTourPlayerListItem::CTourPlayerListItem(CFontManager *fonts, const std::string &font, CGameSystemPointers *pointers,
                                          CAssetBag **assetBag, const CRGBA &even, const CRGBA &odd, float width,
                                          float height, const CRGBA &placeholder)
-    : CUIListItem(width, height), m_pointers(pointers), m_assetBag(assetBag), m_stats(std::string()), m_even(even),
-      m_odd(odd), m_placeholderColour(placeholder)
+      : CUIListItem(width, height), m_pointers(pointers), m_assetBag(assetBag), m_stats(std::string()), m_even(even),
+        m_odd(odd), m_placeholderColour(placeholder)
 {
     SetSize(width, height);
     m_background = new CColouredQuad(0.0f, 0.0f, width, height);
@@ -284,22 +278,21 @@ CTourPlayerListItem::CTourPlayerListItem(CFontManager *fonts, const std::string 
     m_avatarHolder->SetPosition(left, 0.0f);
     AddChild(m_avatarHolder);
     CTextureManager *textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
-    m_ready = new CSprite(textures != nullptr ? textures->GetSpriteInfoPtr(kSharedSheet, "on_icon_shared") : nullptr,
-                          false, left, 0.0f);
+    m_ready =
+        new CSprite(textures != nullptr ? textures->GetSpriteInfoPtr(kStagingSharedSheet, "on_icon_shared") : nullptr,
+                    false, left, 0.0f);
     m_ready->SetScale(0.7f, 0.7f);
     m_ready->SetShown(false);
     AddChild(m_ready);
-    m_loading = new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr(kLobbySheet, "loading_wheel") : nullptr);
+    m_loading =
+        new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr(kStagingLobbySheet, "loading_wheel") : nullptr);
     m_loading->SetPosition(left, 0.0f);
     m_loading->SetScale(0.5f, 0.5f);
     m_loading->SetShown(false);
     AddChild(m_loading);
 }
 
-CTourPlayerListItem::~CTourPlayerListItem()
-{
-    DeleteChildren();
-}
+CTourPlayerListItem::~CTourPlayerListItem() { DeleteChildren(); }
 
 void CTourPlayerListItem::Process(const float &dt)
 {
@@ -358,7 +351,8 @@ void CTourPlayerListItem::SetName(const std::string &name)
     if (m_name == nullptr)
         return;
     const float room = (m_background != nullptr ? m_background->GetWidth() : GetWidth()) - kNameInset;
-    const auto width = [this](const std::string &text) {
+    const auto width = [this](const std::string &text)
+    {
         m_name->SetText(text);
         m_name->RefreshVertices();
         return m_name->GetScaledWidth();
@@ -381,7 +375,7 @@ void CTourPlayerListItem::SetLoading(bool loading)
 // ---- The page ----
 
 CTournamentScreen_StagingArea::CTournamentScreen_StagingArea(CGameSystemPointers *bundle)
-    : CTournamentSubScreen(kName, bundle)
+      : CTournamentSubScreen(kName, bundle)
 {
     m_transitions = std::make_unique<CTransitions>();
     m_helper = std::make_unique<CTransitionHelper>(m_transitions.get(), kName, m_pEventManager);
@@ -401,7 +395,8 @@ void CTournamentScreen_StagingArea::RequestAssets()
     CTournamentSubScreen::RequestAssets();
     for (const char *font : {kTitleFont, kPlainFont, kCodeFont, kSmallFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {kSharedSheet, kLobbySheet, kThumbSheet, kTowerSheet, kRuleSheet})
+    for (const char *sheet :
+         {kStagingSharedSheet, kStagingLobbySheet, kStagingThumbSheet, kStagingTowerSheet, kRuleSheet})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 }
 
@@ -421,7 +416,7 @@ void CTournamentScreen_StagingArea::Init(IScreenData *data)
     CTournamentSubScreen::Init(data);
     if (!IsUsable())
         return;
-    if (m_pTournament->rules.gameMode == kCardGame)
+    if (m_pTournament->rules.gameMode == kStagingCardGame)
     {
         StartUsingAsset(CAssetBag::eAssetType_Texture, kCardSheet);
         StartUsingAsset(CAssetBag::eAssetType_Texture, kDeckSheet);
@@ -450,8 +445,9 @@ void CTournamentScreen_StagingArea::Init(IScreenData *data)
     BuildInformation(m_panel);
     BuildPlayers(m_panel);
     BuildButtons();
-    m_stopwatch = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kLobbySheet, "lobby_stopwatch")
-                                               : nullptr;
+    m_stopwatch = m_pTextureManager != nullptr
+                      ? m_pTextureManager->GetSpriteInfoPtr(kStagingLobbySheet, "lobby_stopwatch")
+                      : nullptr;
     m_built = true;
     RefreshControls();
     const bool inSeason = !m_pTournament->open.seasonId.empty();
@@ -474,7 +470,8 @@ void CTournamentScreen_StagingArea::BuildBackground(CBasePositionableObject *pan
     const bool themed = !GetThemeLayoutFolder().empty();
     const float inset = themed ? 5.0f : 6.0f;
     const float rise = themed ? 5.0f : 4.0f;
-    const std::string folder = themed ? GetThemeLayoutFolder() + "UI/" : std::string(kLayoutFolder);
+    const std::string folder =
+        themed ? GetThemeLayoutFolder() + "UI/" : std::string(TournamentStagingRules::kLayoutFolder);
     for (const bool right : {false, true})
     {
         const std::string file =
@@ -505,14 +502,14 @@ void CTournamentScreen_StagingArea::BuildInformation(CBasePositionableObject *pa
     const char *icon = "assault_icon";
     if (rules.gameMode == 1)
         icon = "defensive_icon";
-    else if (rules.gameMode == kCardGame)
+    else if (rules.gameMode == kStagingCardGame)
         icon = "icon_card_vorn";
     else if (rules.gameMode != 0)
         QX_PRINT("Unhandled game mode: %d", rules.gameMode);
     auto *mode = new CBasePositionableObject();
     column->AddChild(mode);
-    auto *modeIcon = new CSprite(m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kLobbySheet, icon)
-                                                              : nullptr);
+    auto *modeIcon = new CSprite(
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kStagingLobbySheet, icon) : nullptr);
     mode->AddChild(modeIcon);
     CTextObject *modeName =
         AddText(mode, kTitleFont,
@@ -525,8 +522,8 @@ void CTournamentScreen_StagingArea::BuildInformation(CBasePositionableObject *pa
     modeName->SetPosition(-whole / 2.0f + iconWidth + 4.0f, 0.0f);
     RegisterText("mode", modeName);
     if (!rules.fourthTower && m_pTextureManager != nullptr)
-        column->AddChild(new CSprite(m_pTextureManager->GetSpriteInfoPtr(kRuleSheet, "no_bonus_tower"), false, 90.0f,
-                                     0.0f));
+        column->AddChild(
+            new CSprite(m_pTextureManager->GetSpriteInfoPtr(kRuleSheet, "no_bonus_tower"), false, 90.0f, 0.0f));
 
     // The maps row, one thumbnail a stage with its name above and its best-of below.
     const std::vector<std::string> names = StageNames(rules.maxPlayers);
@@ -537,10 +534,11 @@ void CTournamentScreen_StagingArea::BuildInformation(CBasePositionableObject *pa
     for (std::size_t i = 0; i < rules.maps.size(); ++i)
     {
         const float x = 64.0f * static_cast<float>(i);
-        auto *thumb = new CSprite(m_pTextureManager != nullptr
-                                      ? m_pTextureManager->GetSpriteInfoPtr(kThumbSheet, rules.maps[i] + "_thumb")
-                                      : nullptr,
-                                  false, x, 0.0f);
+        auto *thumb =
+            new CSprite(m_pTextureManager != nullptr
+                            ? m_pTextureManager->GetSpriteInfoPtr(kStagingThumbSheet, rules.maps[i] + "_thumb")
+                            : nullptr,
+                        false, x, 0.0f);
         float halfHeight = 18.0f;
         if (thumb->GetWidth() > 0.0f)
         {
@@ -552,14 +550,16 @@ void CTournamentScreen_StagingArea::BuildInformation(CBasePositionableObject *pa
         // A map beyond the labels shows none.
         if (i < names.size())
         {
-            CTextObject *label = AddText(maps, kSmallFont, names[i], x, -halfHeight - 5.0f, SPRITE_ALIGNMENT_CENTRE, 0.6f);
+            CTextObject *label =
+                AddText(maps, kSmallFont, names[i], x, -halfHeight - 5.0f, SPRITE_ALIGNMENT_CENTRE, 0.6f);
             label->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
             m_stageLabels.push_back(label);
             RegisterText("stage_" + std::to_string(i), label);
         }
         if (i < bestOf.size())
         {
-            CTextObject *best = AddText(maps, kSmallFont, bestOf[i], x, halfHeight + 5.0f, SPRITE_ALIGNMENT_CENTRE, 0.6f);
+            CTextObject *best =
+                AddText(maps, kSmallFont, bestOf[i], x, halfHeight + 5.0f, SPRITE_ALIGNMENT_CENTRE, 0.6f);
             best->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
             RegisterText("best_of_" + std::to_string(i), best);
         }
@@ -567,12 +567,11 @@ void CTournamentScreen_StagingArea::BuildInformation(CBasePositionableObject *pa
     if (!rules.maps.empty())
         maps->SetX(-32.0f * static_cast<float>(rules.maps.size() - 1));
 
-    if (rules.gameMode == kCardGame)
+    if (rules.gameMode == kStagingCardGame)
     {
-        m_deckImage = new CSprite(m_pTextureManager != nullptr
-                                      ? m_pTextureManager->GetSpriteInfoPtr(kDeckSheet, "card_deck_image")
-                                      : nullptr,
-                                  false, 0.0f, 97.0f);
+        m_deckImage = new CSprite(
+            m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kDeckSheet, "card_deck_image") : nullptr,
+            false, 0.0f, 97.0f);
         m_deckImage->SetScale(0.55f, 0.55f);
         column->AddChild(m_deckImage);
     }
@@ -585,25 +584,28 @@ void CTournamentScreen_StagingArea::BuildInformation(CBasePositionableObject *pa
         m_towerGrid->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
         column->AddChild(m_towerGrid);
         CTowerFactory *towers = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTowerFactory : nullptr;
-        const std::string recessSheet = GetThemeSheet().empty() ? std::string(kLobbySheet) : GetThemeSheet();
+        const std::string recessSheet = GetThemeSheet().empty() ? std::string(kStagingLobbySheet) : GetThemeSheet();
         SSpriteInfo *recess = m_pTextureManager != nullptr
                                   ? m_pTextureManager->GetSpriteInfoPtr(recessSheet, "selected_tower_recess")
                                   : nullptr;
         SCompoundSprite *cross =
-            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, "cross.json") : nullptr;
+            m_pTextureManager != nullptr
+                ? m_pTextureManager->LoadCompound(TournamentStagingRules::kLayoutFolder, "cross.json")
+                : nullptr;
         for (int bit = 1; bit <= 22; ++bit)
         {
-            const std::uint64_t flag = std::uint64_t {1} << bit;
-            const std::string name = towers != nullptr ? towers->FlagToString(FlagNames::kTowerTable_TowerType, flag)
-                                                       : std::to_string(bit);
-            std::string image = kGenericTowerIcon;
+            const std::uint64_t flag = std::uint64_t{1} << bit;
+            const std::string name =
+                towers != nullptr ? towers->FlagToString(FlagNames::kTowerTable_TowerType, flag) : std::to_string(bit);
+            std::string image = kStagingGenericTowerIcon;
             if (towers != nullptr && m_pTextureManager != nullptr)
                 if (const STowerInfo *info = towers->GetInfoForType(flag);
-                    info != nullptr && !info->icon.empty() && m_pTextureManager->HasSprite(kTowerSheet, info->icon))
+                    info != nullptr && !info->icon.empty() &&
+                    m_pTextureManager->HasSprite(kStagingTowerSheet, info->icon))
                     image = info->icon;
             m_towerGrid->AddItem(new CRestrictTowerListItem(
                 flag, name, recess,
-                m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kTowerSheet, image) : nullptr,
+                m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kStagingTowerSheet, image) : nullptr,
                 cross, nullptr, nullptr, 31.0f, 31.0f));
             if (bit == 16)
                 m_towerGrid->AddItem(new CUIListItem(32.0f, 32.0f));
@@ -660,9 +662,9 @@ void CTournamentScreen_StagingArea::BuildPlayers(CBasePositionableObject *panel)
     RegisterText("code", m_codeText);
     if (m_pTextureManager != nullptr)
     {
-        m_copyButton = new CSpriteButton(m_pInput, "CopyCodeToClipboard",
-                                         m_pTextureManager->GetSpriteInfoPtr(kSharedSheet, "copy_icon"), true, 0.0f,
-                                         4.25f);
+        m_copyButton =
+            new CSpriteButton(m_pInput, "CopyCodeToClipboard",
+                              m_pTextureManager->GetSpriteInfoPtr(kStagingSharedSheet, "copy_icon"), true, 0.0f, 4.25f);
         m_copyButton->SetScale(0.75f, 0.75f);
         m_copyButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
         m_codeRow->AddChild(m_copyButton);
@@ -674,18 +676,22 @@ void CTournamentScreen_StagingArea::BuildPlayers(CBasePositionableObject *panel)
 
 void CTournamentScreen_StagingArea::BuildButtons()
 {
-    const auto make = [this](const char *name, const char *label) -> CSpriteChangeButton * {
+    const auto make = [this](const char *name, const char *label) -> CSpriteChangeButton *
+    {
         auto *holder = new CAnchoredObject(14, CVec2(0.0f, -27.0f));
         m_root.AddChild(holder);
-        SSpriteInfo *normal =
-            m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kLobbySheet, "unlock_button_lobby") : nullptr;
-        SSpriteInfo *pressed = m_pTextureManager != nullptr
-                                   ? m_pTextureManager->GetSpriteInfoPtr(kLobbySheet, "unlock_button_lobby_pressed")
-                                   : nullptr;
+        SSpriteInfo *normal = m_pTextureManager != nullptr
+                                  ? m_pTextureManager->GetSpriteInfoPtr(kStagingLobbySheet, "unlock_button_lobby")
+                                  : nullptr;
+        SSpriteInfo *pressed =
+            m_pTextureManager != nullptr
+                ? m_pTextureManager->GetSpriteInfoPtr(kStagingLobbySheet, "unlock_button_lobby_pressed")
+                : nullptr;
         auto *button = new CSpriteChangeButton(m_pInput, name, normal, pressed, nullptr, PopupParts::kClickSound, true,
                                                0.0f, 0.0f);
         button->AddDelegate({0xF, eButtonEvent_Clicked, this});
-        RegisterText(std::string(name) + "_label", AddText(button, kTitleFont, label, 0.0f, -4.0f, SPRITE_ALIGNMENT_CENTRE, 1.0f));
+        RegisterText(std::string(name) + "_label",
+                     AddText(button, kTitleFont, label, 0.0f, -4.0f, SPRITE_ALIGNMENT_CENTRE, 1.0f));
         holder->AddChild(button);
         return button;
     };
@@ -797,8 +803,8 @@ void CTournamentScreen_StagingArea::StepTimerLine()
     if (now < start)
     {
         const auto seconds = static_cast<int>(std::min<std::uint64_t>((start - now) / 1000, 0x7FFFFFFF));
-        m_pParent->SetTimerText("Starts: " + (m_pLoc != nullptr ? m_pLoc->FormatDuration(seconds, true, 100)
-                                                                 : std::to_string(seconds)));
+        m_pParent->SetTimerText(
+            "Starts: " + (m_pLoc != nullptr ? m_pLoc->FormatDuration(seconds, true, 100) : std::to_string(seconds)));
         m_pParent->SetTimerIcon(m_stopwatch);
     }
     else if (start == 0)
@@ -890,8 +896,8 @@ void CTournamentScreen_StagingArea::OpenMakePublicQuestion()
         delete screen;
         return;
     }
-    const int seconds = static_cast<int>(std::min<std::uint64_t>(Tournament::Settings::time_to_start_public / 1000,
-                                                                  0x7FFFFFFF));
+    const int seconds =
+        static_cast<int>(std::min<std::uint64_t>(Tournament::Settings::time_to_start_public / 1000, 0x7FFFFFFF));
     std::string message;
     if (m_pLoc != nullptr)
         message = m_pLoc->FormatChecked("LOC_ID_252", m_pLoc->GetText(252),
@@ -933,7 +939,7 @@ void CTournamentScreen_StagingArea::RunJoinChecks()
     std::vector<std::uint64_t> unlocked;
     for (int bit = 1; bit <= 22; ++bit)
     {
-        const std::uint64_t flag = std::uint64_t {1} << bit;
+        const std::uint64_t flag = std::uint64_t{1} << bit;
         if (profile != nullptr && !profile->IsTowerLocked(flag))
             unlocked.push_back(flag);
     }
@@ -969,7 +975,8 @@ void CTournamentScreen_StagingArea::RunJoinChecks()
 
 void CTournamentScreen_StagingArea::OpenAlert(std::uint32_t title, std::uint32_t message)
 {
-    CZorbsBaseScreen *screen = GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    CZorbsBaseScreen *screen =
+        GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
     CBaseScreen *parent = GetParent();
     if (screen == nullptr || parent == nullptr)
     {
@@ -1013,8 +1020,7 @@ void CTournamentScreen_StagingArea::RefreshControls()
         else
             m_ready->SetInvisibleAndDisabled();
     }
-    const SForward forward =
-        ChooseForward(role, m_pParent->IsWatchingOnly(), Now(), Tournament::Settings::join_cutoff);
+    const SForward forward = ChooseForward(role, m_pParent->IsWatchingOnly(), Now(), Tournament::Settings::join_cutoff);
     if (!forward.file.empty())
         m_pParent->SetForwardButton(forward.folder, forward.file, forward.label);
     switch (forward.show)
@@ -1091,35 +1097,28 @@ void CTournamentScreen_StagingArea::UpdatePlayerList()
     }
 }
 
-void CTournamentScreen_StagingArea::HandleEvent(Tournament::JoinTournamentResultEvent *, bool &)
-{
-    RefreshControls();
-}
+void CTournamentScreen_StagingArea::HandleEvent(Tournament::JoinTournamentResultEvent *, bool &) { RefreshControls(); }
 
-void CTournamentScreen_StagingArea::HandleEvent(Tournament::StartTournamentResultEvent *, bool &)
-{
-    RefreshControls();
-}
+void CTournamentScreen_StagingArea::HandleEvent(Tournament::StartTournamentResultEvent *, bool &) { RefreshControls(); }
 
 void CTournamentScreen_StagingArea::HandleEvent(Tournament::ModifyTournamentResultEvent *, bool &)
 {
     RefreshControls();
 }
 
-void CTournamentScreen_StagingArea::HandleEvent(CPlayerStatsReceivedEvent *, bool &)
-{
-    RefreshControls();
-}
+void CTournamentScreen_StagingArea::HandleEvent(CPlayerStatsReceivedEvent *, bool &) { RefreshControls(); }
 
 void CTournamentScreen_StagingArea::HandleEvent(Tournament::UpdateTournamentResultEvent *event, bool &)
 {
-    if (event != nullptr && event->success && m_pParent != nullptr && event->tournament.id == m_pParent->GetPublicData().id)
+    if (event != nullptr && event->success && m_pParent != nullptr &&
+        event->tournament.id == m_pParent->GetPublicData().id)
         RefreshControls();
 }
 
 void CTournamentScreen_StagingArea::HandleEvent(Tournament::LeaveTournamentResultEvent *event, bool &)
 {
-    if (event == nullptr || !event->success || m_pParent == nullptr || event->tournament.id != m_pParent->GetPublicData().id)
+    if (event == nullptr || !event->success || m_pParent == nullptr ||
+        event->tournament.id != m_pParent->GetPublicData().id)
         return;
     RefreshControls();
     if (m_pTournament != nullptr && m_pTournament->creator == Tournament::LocalPlayer())
