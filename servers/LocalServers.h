@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 class CLoopbackAppDocs;
 class CLoopbackBank;
@@ -92,6 +94,8 @@ public:
 private:
     void RefreshControlState();
     void AddRecordedMatches(uint64_t nowMS);
+    // The clan board's top file of the period of nowMS, once per period.
+    void PublishTopClans(uint64_t nowMS);
 
     std::string m_secret;
     std::string m_salt;
@@ -112,6 +116,11 @@ private:
     std::unique_ptr<CLoopbackTournament> m_tournament;
     std::unique_ptr<CLiveMatchIndex> m_liveMatches;
     std::unique_ptr<CLoopbackRelay> m_relay;
+    // The published leaderboard files (the top clans).
+    std::unique_ptr<CLoopbackAppDocs> m_boardFiles;
+    // The sample clans on the clan board: id, name, keys.
+    std::vector<std::tuple<std::string, std::string, uint64_t>> m_boardClans;
+    uint64_t m_boardPeriod = UINT64_MAX;
     // Read by the control path's handler under the API's lock.
     std::string m_controlState = "{}";
     std::atomic<bool> m_clockHeld {false};
