@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/SpriteInfo.h"
@@ -21,6 +22,8 @@
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace GuildScreensLaunchTestDetail
 {
@@ -453,6 +456,15 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     EXPECT_EQ(data->sGuildInfo.sGuildID, "kept-2");
     EXPECT_EQ(data->sGuildInfo.sGuildName, "Kept Two");
     EXPECT_TRUE(data->bFromGuildList);
+    CScreenManager *screens = driver.GetGame().m_pScreenManager;
+    // The list gives way to the information: no list is left under it.
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    EXPECT_EQ(screens->CountScreensNamed(CGuildListScreen::kName), 0u);
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone("GuildInfoScreen"));
+    EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
+    EXPECT_EQ(screens->CountScreensNamed(CGuildListScreen::kName), 0u);
+
     NGuild::SSettings::GuildCreationEnabled = creation;
     NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
     NGuild::SetSearchRandom(nullptr);
