@@ -23,6 +23,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -242,6 +243,52 @@ void SeedWeeklyLeaderboards(uint64_t nowMS, CLoopbackLeaderboard &board, CLoopba
 }
 } // namespace
 
+namespace
+{
+// A few clans for the clan list to show: open, by request, closed, one full and one disbanded (never listed).
+// The ones added, with their keys on the clan board (the disbanded one has none).
+std::vector<std::tuple<std::string, std::string, uint64_t>> AddSampleClans(CLoopbackGuild &guild)
+{
+    struct SSample
+    {
+        const char *name;
+        const char *status;
+        uint64_t members;
+        uint64_t maximum;
+        const char *tagline;
+        uint64_t keys;
+    };
+    const SSample samples[] = {
+        {"Frost Giants", "OPEN", 12, 50, "Towers first, questions later.", 4200},
+        {"Zorb Hunters", "OPEN", 5, 50, "Everyone welcome.", 900},
+        {"Iron Wall", "FILTERED", 23, 50, "Ask to join: we play every day.", 7600},
+        {"Full House", "OPEN", 10, 10, "No room left.", 3100},
+        {"Night Watch", "CLOSED", 8, 50, "Invitation only.", 1500},
+        {"Old Guard", "DISBANDED", 1, 50, "Gone.", 0},
+    };
+    std::vector<std::tuple<std::string, std::string, uint64_t>> added;
+    for (const SSample &sample : samples)
+    {
+        std::string owner = std::string("sample-") + sample.name;
+        std::replace(owner.begin(), owner.end(), ' ', '-');
+        const std::string id =
+            guild.AddSampleClan(sample.name, owner, sample.status, sample.members, sample.maximum, sample.tagline);
+        if (!id.empty() && sample.keys > 0)
+            added.emplace_back(id, sample.name, sample.keys);
+    }
+    std::sort(added.begin(), added.end(), [](const auto &a, const auto &b) { return std::get<2>(a) > std::get<2>(b); });
+    return added;
+}
+
+// The top file's name of the clan board's period, as the game names it: the board key
+// "guild:compiled:WeeklyMedallions:<period>" with each ':' written "-3A".
+std::string TopClansFile(uint64_t period)
+{
+    return "/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/guild-3Acompiled-3AWeeklyMedallions-3A" +
+           std::to_string(period) + ".json";
+}
+} // namespace
+
 CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(options.secret), m_salt(options.salt)
 {
     if (!options.databasePath.empty())
@@ -314,6 +361,8 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
         m_error = "the database " + options.databasePath + " could not be read";
         return;
     }
+    m_boardClans = AddSampleClans(*m_guild);
+    PublishTopClans(m_serverTimeMS.load());
 
     m_relay = std::make_unique<CLoopbackRelay>(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom,
                                                SRelayFaults(), CLoopbackRelay::Families::IPv4Only);
@@ -387,6 +436,31 @@ std::string CLocalServers::ShippedSettings(uint64_t nowMS)
     return json_spirit::write(document);
 }
 
+void CLocalServers::PublishTopClans(uint64_t nowMS)
+{
+    const uint64_t period = nowMS / static_cast<uint64_t>(CLoopbackLeaderboard::kPeriodMS);
+    if (!m_boardFiles || period == m_boardPeriod)
+        return;
+    m_boardPeriod = period;
+    json_spirit::mArray above;
+    for (const auto &[id, name, keys] : m_boardClans)
+    {
+        json_spirit::mObject entry;
+        entry["userID"] = id;
+        entry["score"] = keys;
+        entry["isNew"] = false;
+        entry["metadata"] = name;
+        above.push_back(entry);
+    }
+    json_spirit::mObject scores;
+    scores["above"] = above;
+    scores["equal"] = json_spirit::mArray();
+    scores["below"] = json_spirit::mArray();
+    json_spirit::mObject file;
+    file["scores"] = scores;
+    m_boardFiles->SetEnvelopedFile(TopClansFile(period), json_spirit::write(json_spirit::mValue(file)));
+}
+
 void CLocalServers::RefreshControlState()
 {
     json_spirit::mObject state;
@@ -413,6 +487,7 @@ void CLocalServers::Tick(uint64_t nowMS)
         m_matchmaker->SetServerTime(nowMS);
         m_pubSub->SetTime(nowMS);
         m_serverTimeMS.store(nowMS);
+        PublishTopClans(nowMS);
     }
     m_liveMatches->Refresh(m_matchmaker->GetMatchRecords(), *m_searchStore, nowMS);
     RefreshControlState();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 class CLoopbackAppDocs;
 class CLoopbackBank;
@@ -102,6 +104,8 @@ public:
 private:
     void RefreshControlState();
     void AddRecordedMatches(uint64_t nowMS);
+    // The clan board's top file of the period of nowMS, once per period.
+    void PublishTopClans(uint64_t nowMS);
 
     std::string m_secret;
     std::string m_salt;
@@ -118,11 +122,15 @@ private:
     std::unique_ptr<CLoopbackSearchStore> m_searchStore;
     std::unique_ptr<CLoopbackPubSub> m_pubSub;
     std::unique_ptr<CLoopbackLeaderboard> m_leaderboard;
+    // The published leaderboard files (the weekly world board's, the top clans').
     std::unique_ptr<CLoopbackAppDocs> m_boardFiles;
     std::unique_ptr<CLoopbackGeoIP> m_geoIP;
     std::unique_ptr<CLoopbackTournament> m_tournament;
     std::unique_ptr<CLiveMatchIndex> m_liveMatches;
     std::unique_ptr<CLoopbackRelay> m_relay;
+    // The sample clans on the clan board: id, name, keys.
+    std::vector<std::tuple<std::string, std::string, uint64_t>> m_boardClans;
+    uint64_t m_boardPeriod = UINT64_MAX;
     // Read by the control path's handler under the API's lock.
     std::string m_controlState = "{}";
     std::atomic<bool> m_clockHeld {false};

@@ -70,6 +70,7 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
@@ -497,5 +498,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CLeaderboardScreen(bundle);
     if (className == "CGuildTOCScreen")
         return new CGuildTOCScreen(bundle);
+    if (className == "CGuildListScreen")
+        return new CGuildListScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

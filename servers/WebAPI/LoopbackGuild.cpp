@@ -157,6 +157,28 @@ std::string CLoopbackGuild::AddClan(const std::string &name, const std::string &
     return m_api.WithState([&] { return NewClan(std::move(clan)); });
 }
 
+std::string CLoopbackGuild::AddSampleClan(const std::string &name, const std::string &owner, const std::string &status,
+                                          uint64_t memberCount, uint64_t maximumMembers, const std::string &tagline)
+{
+    return m_api.WithState(
+        [&]
+        {
+            if (IsNameTaken(name))
+                return std::string();
+            SClan clan;
+            clan.name = name;
+            clan.owner = owner;
+            clan.status = status;
+            clan.tagline = tagline;
+            clan.maximumMembers = maximumMembers;
+            const std::string id = NewClan(std::move(clan));
+            SClan &added = m_clans.at(id);
+            for (uint64_t n = 1; n < memberCount && added.members.size() < maximumMembers; ++n)
+                added.members[owner + "-" + std::to_string(n)] = kMemberPermissions;
+            return id;
+        });
+}
+
 void CLoopbackGuild::SetErrorType(const std::string &path, const std::string &type)
 {
     m_api.WithState([&] { m_errorTypes[path] = type; });

@@ -59,6 +59,10 @@ public:
     // two below are the tests' own: their changes are not written to a database.
     std::string AddClan(const std::string &name, const std::string &owner, const std::string &status = "OPEN",
                         const std::string &tagline = "");
+    // A sample clan of the shipped servers, not written to a database: the owner and memberCount - 1 members
+    // ("<owner>-<n>") of at most maximumMembers. "" (nothing added) when a clan already has the name.
+    std::string AddSampleClan(const std::string &name, const std::string &owner, const std::string &status,
+                              uint64_t memberCount, uint64_t maximumMembers, const std::string &tagline = "");
     // A member with these permissions, or an applicant, of an existing clan.
     void AddMember(const std::string &clanID, const std::string &user, uint64_t permissions = kMemberPermissions);
     void AddApplicant(const std::string &clanID, const std::string &user);

@@ -1,5 +1,7 @@
 """Clan terms popup: its panel, the title banner's end and middle pieces, the wide bottom button (normal,
-pressed, greyed), the tick box (off, on) and the "how_to" picture of the clans how-to alert."""
+pressed, greyed), the tick box (off, on) and the "how_to" picture of the clans how-to alert. Clan list: the
+box that holds the list, the gold, silver and bronze row backgrounds, the side buttons (sort, search,
+create), the red and yellow row buttons."""
 
 from make_screens import clamp, rounded, still
 
@@ -86,6 +88,27 @@ def how_to(f):
     return w, h, pixel
 
 
+def list_box(f):
+    def colour(u, v):
+        edge = min(u, 1 - u, v, 1 - v)
+        return (20, 60, 120) if edge < 0.012 else (40 + 10 * v, 95 + 15 * v, 170 + 10 * v)
+    return rounded(300 * f, 150 * f, 6 * f, colour)
+
+
+def rank_bar(top, bottom):
+    return lambda f: rounded(120 * f, 21 * f, 2 * f,
+                             lambda u, v: tuple(t + (b - t) * v for t, b in zip(top, bottom)))
+
+
+def side_button(top, bottom):
+    return lambda f: rounded(100 * f, 44 * f, 10 * f,
+                             lambda u, v: tuple(t + (b - t) * v for t, b in zip(top, bottom)))
+
+
+def row_button(top, bottom):
+    return lambda f: rounded(80 * f, 30 * f, 8 * f, lambda u, v: tuple(t + (b - t) * v for t, b in zip(top, bottom)))
+
+
 def cells():
     return [
         ("clans_popup_panel", panel),
@@ -97,9 +120,26 @@ def cells():
         ("clans_tick_box_off", tick_box(False)),
         ("clans_tick_box_on", tick_box(True)),
         ("how_to", how_to),
+        ("clans_list_player_box", list_box),
+        ("clans_list_gold_bar", rank_bar((250, 215, 80), (205, 160, 30))),
+        ("clans_list_silver_bar", rank_bar((225, 230, 240), (165, 175, 190))),
+        ("clans_list_bronze_bar", rank_bar((225, 150, 90), (170, 100, 50))),
+        ("clans_side_button", side_button((90, 150, 230), (40, 90, 180))),
+        ("clans_side_button_pressed", side_button((60, 110, 180), (30, 65, 130))),
+        ("clans_side_button_greyed", side_button((150, 150, 150), (100, 100, 100))),
+        ("clans_rect_button_red", row_button((235, 80, 70), (180, 40, 35))),
+        ("clans_rect_button_red_pressed", row_button((170, 55, 50), (130, 30, 25))),
+        ("clans_rect_button_yellow", row_button((250, 210, 60), (215, 160, 20))),
+        ("clans_rect_button_yellow_pressed", row_button((185, 150, 40), (150, 110, 15))),
     ]
 
 
 SHEETS = [("clans_sheet", cells)]
 
-LAYOUTS = [(CLANS_FOLDER + "clans_popup.json", lambda: still("clans_popup_panel", "clans_sheet"))]
+LAYOUTS = [
+    (CLANS_FOLDER + "clans_popup.json", lambda: still("clans_popup_panel", "clans_sheet")),
+    (CLANS_FOLDER + "player_box.json", lambda: still("clans_list_player_box", "clans_sheet")),
+    (CLANS_FOLDER + "gold_bar.json", lambda: still("clans_list_gold_bar", "clans_sheet")),
+    (CLANS_FOLDER + "silver_bar.json", lambda: still("clans_list_silver_bar", "clans_sheet")),
+    (CLANS_FOLDER + "bronze_bar.json", lambda: still("clans_list_bronze_bar", "clans_sheet")),
+]

@@ -1,18 +1,29 @@
 #include "Game/Launch/StartUpRun.h"
 
 #include "Game/Objects/Profile/GuildSettings.h"
+#include "Game/Objects/Profile/Guilds/ClanListCache.h"
+#include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
+#include "Game/Objects/Profile/Guilds/Tasks/FetchGuildListTask.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
+#include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/SpriteInfo.h"
+#include "Networking/QXAPI/QXManager.h"
 #include "servers/WebAPI/LoopbackGeoIP.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace GuildScreensLaunchTestDetail
 {
@@ -218,5 +229,244 @@ TEST(GuildScreensLaunch, TheFailedCountryAnswerGivesTheStricterAgeAndEnterWaitsF
     walk.driver().PressBack();
     ASSERT_TRUE(walk.Gone("SignInPopup"));
     EXPECT_FALSE(walk.profile()->HasAcceptedGuildTOC());
+}
+
+// The clan list's rows as shown: clan ids, rank backgrounds, button labels; status and padding rows apart.
+struct SShownRows
+{
+    explicit SShownRows(const CGuildListScreen &list)
+    {
+        for (const CGuildListScreen::SRow &row : list.GetRows())
+        {
+            if (row.padding)
+                ++padding;
+            else if (row.clanID.empty())
+                status.push_back(row.status);
+            else
+            {
+                ids.push_back(row.clanID);
+                backgrounds.push_back(row.background);
+                labels.push_back(row.buttonLabel != nullptr ? row.buttonLabel->GetText() : "");
+                disabled.push_back(row.button != nullptr && row.button->IsDisabled());
+            }
+        }
+    }
+    std::vector<std::string> ids, backgrounds, labels, status;
+    std::vector<bool> disabled;
+    int padding = 0;
+};
+
+std::string IDOfClan(const std::vector<NGuild::SGuildInfo> &clans, const std::string &name)
+{
+    for (const NGuild::SGuildInfo &clan : clans)
+        if (clan.sGuildName == name)
+            return clan.sGuildID;
+    return "";
+}
+
+// A player who passed the terms: the clans button opens the list at once, showing the top clans kept a moment
+// ago (ranked, no fetch); the sort button goes round Open, Apply and back to Top Clans against the local
+// servers' sample clans (the disbanded one never listed); a typed search in Top Clans lists open and by-request
+// clans unranked and keeps the stored top clans; back is left to an alert, the text entry and the clan creation
+// while they are open; the back button returns to the menu; a clan's button opens its information with the clan.
+TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
+{
+    SClanWalk walk("clan-lister");
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    walk.profile()->SetAcceptedGuildTOC(true);
+    const bool creation = NGuild::SSettings::GuildCreationEnabled;
+    const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
+    NGuild::SSettings::GuildCreationEnabled = false;
+    // The searches without a text sample clans by a digit of their id: one every id holds.
+    NGuild::SetSearchRandom([](std::uint32_t) { return 0u; });
+
+    std::vector<NGuild::SGuildInfo> top;
+    for (const char *name : {"Kept One", "Kept Two", "Kept Three", "Kept Four"})
+    {
+        NGuild::SGuildInfo clan;
+        clan.sGuildID = "kept-" + std::to_string(top.size() + 1);
+        clan.sGuildName = name;
+        clan.eStatus = NGuild::EStatus::OPEN;
+        clan.iNumMembers = 3;
+        clan.iMaxMembers = 50;
+        top.push_back(clan);
+    }
+    const std::int64_t now = QXManager::Instance()->GetServerTime();
+    ASSERT_GT(now, 0);
+    StoreClanListCache(top, static_cast<std::uint64_t>(now));
+
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
+    EXPECT_EQ(driver.FindScreen(CGuildTOCScreen::kName), nullptr);
+    auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_NE(list, nullptr);
+    driver.RunFrames(2);
+    {
+        SCOPED_TRACE("the kept top clans");
+        EXPECT_EQ(list->GetTasksStarted(), 0u);
+        EXPECT_TRUE(list->IsShowingRanks());
+        EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "mode"), "Top Clans");
+        EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "search"), "Search Clans...");
+        const SShownRows rows(*list);
+        EXPECT_EQ(rows.ids, (std::vector<std::string> {"kept-1", "kept-2", "kept-3", "kept-4"}));
+        EXPECT_EQ(rows.backgrounds,
+                  (std::vector<std::string> {"gold_bar.json", "silver_bar.json", "bronze_bar.json", ""}));
+        EXPECT_EQ(rows.labels, (std::vector<std::string> {"JOIN", "JOIN", "JOIN", "JOIN"}));
+        EXPECT_GT(rows.padding, 0);
+        EXPECT_FALSE(list->IsScrollingOn());
+    }
+    walk.Picture("guild_list_top_clans.png");
+
+    // Creation is switched off: its alert opens over the list, and back leaves the list to it.
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Create"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), "Creating clans is switched off at the moment.");
+    {
+        CLogCapture log;
+        driver.PressBack();
+        driver.RunFrames(2);
+        EXPECT_NE(driver.FindScreen(CGuildListScreen::kName), nullptr);
+        EXPECT_EQ(log.Count("(GuildListScreen)"), 0u);
+    }
+    // The alert itself closes on back.
+    EXPECT_TRUE(walk.Gone(CAlertScreen::kName));
+    EXPECT_NE(driver.FindScreen(CGuildListScreen::kName), nullptr);
+
+    struct SMode
+    {
+        const char *name;
+        std::vector<std::string> clans;
+        std::vector<std::string> labels;
+        std::vector<bool> disabled;
+    };
+    const SMode modes[] = {
+        // A search leaves full clans out ("Full House" shows among the top clans).
+        {"Open", {"Frost Giants", "Zorb Hunters"}, {"JOIN", "JOIN"}, {false, false}},
+        {"Apply", {"Iron Wall"}, {"APPLY"}, {false}},
+    };
+    std::uint32_t tasks = 0;
+    for (const SMode &mode : modes)
+    {
+        SCOPED_TRACE(mode.name);
+        ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Sort"));
+        EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "mode"), mode.name);
+        EXPECT_EQ(list->GetTasksStarted(), ++tasks);
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
+        EXPECT_FALSE(list->IsShowingRanks());
+        const SShownRows rows(*list);
+        std::vector<std::string> names;
+        for (const NGuild::SGuildInfo &clan : list->GetFetchedClans())
+            names.push_back(clan.sGuildName);
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = mode.clans;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(rows.ids.size(), mode.clans.size());
+        EXPECT_TRUE(rows.status.empty());
+        for (std::size_t i = 0; i < mode.clans.size(); ++i)
+        {
+            const std::string id = IDOfClan(list->GetFetchedClans(), mode.clans[i]);
+            const auto at = std::find(rows.ids.begin(), rows.ids.end(), id) - rows.ids.begin();
+            ASSERT_LT(static_cast<std::size_t>(at), rows.ids.size()) << mode.clans[i];
+            EXPECT_EQ(rows.labels[static_cast<std::size_t>(at)], mode.labels[i]) << mode.clans[i];
+            EXPECT_EQ(rows.disabled[static_cast<std::size_t>(at)], mode.disabled[i]) << mode.clans[i];
+            EXPECT_EQ(rows.backgrounds[static_cast<std::size_t>(at)], "") << mode.clans[i];
+        }
+        if (std::string(mode.name) == "Open")
+            walk.Picture("guild_list_open.png");
+    }
+    // The third press is Top Clans again: the kept clans, no fetch.
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Sort"));
+    EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "mode"), "Top Clans");
+    EXPECT_EQ(list->GetTasksStarted(), tasks);
+    EXPECT_EQ(SShownRows(*list).ids.size(), 4u);
+
+    // Back while the text entry is open closes the entry only; then a typed search in Top Clans.
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Search_Edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
+    driver.RunFrames(2);
+    driver.PressBack();
+    driver.RunFrames(2);
+    EXPECT_NE(driver.FindScreen(CGuildListScreen::kName), nullptr);
+    if (driver.FindScreen(CTextInputScreen::kName) != nullptr)
+    {
+        ASSERT_TRUE(driver.Tap(CTextInputScreen::kName, "Cancel"));
+    }
+    ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
+    EXPECT_NE(driver.FindScreen(CGuildListScreen::kName), nullptr);
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Search_Edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
+    driver.RunFrames(2);
+    ASSERT_TRUE(driver.TypeText("w"));
+    driver.RunFrames(1);
+    EXPECT_EQ(list->GetSearch(), "w");
+    EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "search"), "w");
+    // The keyboard's return key accepts the search.
+    ASSERT_TRUE(driver.TypeText("\n"));
+    driver.RunFrames(1);
+    ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
+    EXPECT_EQ(list->GetTasksStarted(), ++tasks);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
+    {
+        SCOPED_TRACE("a search in Top Clans");
+        EXPECT_FALSE(list->IsShowingRanks());
+        std::vector<std::string> names;
+        for (const NGuild::SGuildInfo &clan : list->GetFetchedClans())
+            names.push_back(clan.sGuildName);
+        std::sort(names.begin(), names.end());
+        // Open and by-request clans whose name holds a "w"; the closed "Night Watch" is not.
+        EXPECT_EQ(names, (std::vector<std::string> {"Iron Wall"}));
+        for (const std::string &background : SShownRows(*list).backgrounds)
+            EXPECT_EQ(background, "");
+        EXPECT_EQ(g_ClanListCache.size(), 4u);
+        EXPECT_EQ(g_ClanListCache.front().sGuildName, "Kept One");
+    }
+    walk.Picture("guild_list_search.png");
+
+    // Back while the clan creation is open leaves the list open.
+    NGuild::SSettings::GuildCreationEnabled = true;
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = false;
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Create"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GuildCreateScreen", 600));
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone("GuildCreateScreen"));
+    EXPECT_NE(driver.FindScreen(CGuildListScreen::kName), nullptr);
+
+    // The list's back button returns to the menu.
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Back"));
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
+
+    // Again from the menu within the five minutes: the kept clans at once; a clan's button opens its
+    // information with the clan, from the list.
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
+    list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetTasksStarted(), 0u);
+    EXPECT_EQ(SShownRows(*list).ids.size(), 4u);
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "View_kept-2"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GuildInfoScreen", 600));
+    auto *info = dynamic_cast<CStandInScreen *>(driver.FindScreen("GuildInfoScreen"));
+    ASSERT_NE(info, nullptr);
+    auto *data = dynamic_cast<SGuildInfoScreenData *>(info->GetScreenData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sGuildInfo.sGuildID, "kept-2");
+    EXPECT_EQ(data->sGuildInfo.sGuildName, "Kept Two");
+    EXPECT_TRUE(data->bFromGuildList);
+    CScreenManager *screens = driver.GetGame().m_pScreenManager;
+    // The list gives way to the information: no list is left under it.
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    EXPECT_EQ(screens->CountScreensNamed(CGuildListScreen::kName), 0u);
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone("GuildInfoScreen"));
+    EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
+    EXPECT_EQ(screens->CountScreensNamed(CGuildListScreen::kName), 0u);
+
+    NGuild::SSettings::GuildCreationEnabled = creation;
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
+    NGuild::SetSearchRandom(nullptr);
 }
 } // namespace GuildScreensLaunchTestDetail

@@ -28,6 +28,7 @@
 #include "Game/Objects/Profile/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -240,11 +241,15 @@ TEST(MainMenuButtonsLaunch, WithTheServerSwitchesOnClansOpenTheirScreenAndVornTV
         ASSERT_NE(opened, nullptr);
         EXPECT_FLOAT_EQ(opened->GetPriority(), -4.0f);
         EXPECT_EQ(idle.menu->GetOpenQueuedPopup(), c.screen);
-        // The terms popup is built; the other two are still stand-ins holding their screen data.
+        // The terms popup and the list are built; the information screen is still a stand-in holding its data.
         auto *standIn = dynamic_cast<CStandInScreen *>(opened);
         if (std::string(c.screen) == CGuildTOCScreen::kName)
         {
             EXPECT_NE(dynamic_cast<CGuildTOCScreen *>(opened), nullptr);
+        }
+        else if (std::string(c.screen) == CGuildListScreen::kName)
+        {
+            EXPECT_NE(dynamic_cast<CGuildListScreen *>(opened), nullptr);
         }
         else
         {
