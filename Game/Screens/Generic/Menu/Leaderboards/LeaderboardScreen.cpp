@@ -269,7 +269,7 @@ void CLeaderboardScreen::Init(IScreenData *data)
         std::string sheet = tab.iconSheet;
         if (tab.type == NLeaderboard::EType::REGION && owner != nullptr &&
             !owner->m_levels.LeaderboardCountryCode.empty() && m_pTextureManager != nullptr &&
-            m_pTextureManager->GetSpriteInfoPtr("championship_flags", owner->m_levels.LeaderboardCountryCode) != nullptr)
+            m_pTextureManager->HasSprite("championship_flags", owner->m_levels.LeaderboardCountryCode))
         {
             icon = owner->m_levels.LeaderboardCountryCode;
             sheet = "championship_flags";
