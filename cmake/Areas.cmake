@@ -11,10 +11,10 @@ function(qf_area)
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
   qf_own_dirs(${A_NAME} ${A_DIRS})
   qf_layer(NAME ${A_NAME} ALLOWS ${A_DEPS})
-  # The standard library is parsed once per build for every library (GCC). A precompiled header is used only
+  # The standard library is parsed once per build for every library. A precompiled header is used only
   # where the macros it reads are as they were when it was made: every library compiles with -pthread (which
   # defines _REENTRANT, as the thread, SDL and GTK libraries' own flags do).
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     qf_shared_pch(NAME qf_lib_pch HEADERS
       <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <fstream>
       <functional> <iomanip> <iostream> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string>
@@ -44,7 +44,10 @@ function(qf_shared_pch)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${P_NAME}.cpp CONTENT "// The precompiled header's own unit.\n")
   add_library(${P_NAME} OBJECT ${CMAKE_BINARY_DIR}/${P_NAME}.cpp)
   target_link_libraries(${P_NAME} PRIVATE ${P_LINK})
-  target_compile_options(${P_NAME} PRIVATE -Wno-subobject-linkage -pthread ${P_OPTIONS})
+  target_compile_options(${P_NAME} PRIVATE -pthread ${P_OPTIONS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${P_NAME} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_precompile_headers(${P_NAME} PRIVATE ${P_HEADERS})
 endfunction()
 
@@ -246,9 +249,9 @@ function(qf_tests)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE QF_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  # GoogleTest, GoogleMock and the standard library are parsed once per build for every test binary (GCC),
-  # each compiled with -pthread as the header was (see qf_area).
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GoogleTest, GoogleMock and the standard library are parsed once per build for every test binary, each
+  # compiled with -pthread as the header was (see qf_area).
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     qf_shared_pch(NAME qf_test_pch LINK GTest::gtest GTest::gmock OPTIONS ${test_checks} HEADERS
       <gtest/gtest.h> <gmock/gmock.h>
       <algorithm> <array> <atomic> <chrono> <condition_variable> <cstdint> <cstring> <deque> <filesystem>

@@ -192,10 +192,14 @@ void CDesktopRenderLayer::BeginFrame()
         return;
     m_verticesDrawn = 0;
     BindDrawable();
-    // The whole drawable is cleared, also where last frame's scissor box was.
+    // The whole drawable is cleared, also where last frame's scissor box was; a frame that draws nothing to it
+    // (only pictures are rasterised) leaves it alone, as clearing it is most of such a frame's cost.
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (IsScreenDrawing())
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
 
     // Logical units, y down, the usable area starting at 0.
     const SScreenMetrics *metrics = GetScreenMetrics();
