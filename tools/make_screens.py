@@ -26,6 +26,7 @@ import hashlib
 import importlib.util
 import json
 import math
+import multiprocessing
 import os
 import re
 import struct
@@ -203,7 +204,8 @@ def write(path, data):
     write_file(path, data)
 
 
-def write_sheet(base, size_class, factor, name, cells):
+def sheet_files(base, size_class, factor, name, cells):
+    """The sheet's picture and its cell list, as (path, contents) pairs."""
     # A name twice on one sheet would have the registry replace the first frame with the second.
     names = [cell[0] for cell in cells]
     doubled = sorted({n for n in names if names.count(n) > 1})
@@ -211,8 +213,41 @@ def write_sheet(base, size_class, factor, name, cells):
         raise ValueError("sheet %s names %s more than once" % (name, ", ".join(doubled)))
     width, height, pixel, rects = pack(cells, factor)
     lines = "".join('    <Cell name="%s" x="%d" y="%d" w="%d" h="%d"/>\n' % r for r in rects)
-    write(os.path.join(base, size_class, name + ".png"), png(width, height, pixel.rows(), 6))
-    write(os.path.join(base, size_class, name + ".xml"), SHEET_XML.format(name=name, w=width, h=height, cells=lines))
+    return [(os.path.join(base, size_class, name + ".png"), png(width, height, pixel.rows(), 6)),
+            (os.path.join(base, size_class, name + ".xml"), SHEET_XML.format(name=name, w=width, h=height, cells=lines))]
+
+
+def write_sheet(base, size_class, factor, name, cells):
+    for path, data in sheet_files(base, size_class, factor, name, cells):
+        write(path, data)
+
+
+# The drawing jobs of one run (functions returning (path, contents) pairs): worker processes forked from this
+# one run them by index, so the jobs' closures need no pickling.
+_JOBS = []
+
+
+def _run_job(index):
+    return _JOBS[index]()
+
+
+def run_jobs(jobs):
+    """Runs the jobs side by side, one worker process per core, and writes their files in the jobs' order:
+    the files are the same as from running the jobs one after another."""
+    _JOBS[:] = jobs
+    workers = min(len(jobs), len(os.sched_getaffinity(0)))
+    if workers <= 1:
+        results = [job() for job in jobs]
+    else:
+        with multiprocessing.get_context("fork").Pool(workers) as pool:
+            # The largest pictures first, so no long job starts last.
+            order = sorted(range(len(jobs)), key=lambda i: -getattr(jobs[i], "weight", 0))
+            done = dict(zip(order, pool.map(_run_job, order, chunksize=1)))
+        results = [done[i] for i in range(len(jobs))]
+    _JOBS[:] = []
+    for files in results:
+        for path, data in files:
+            write(path, data)
 
 
 def shared_cells():
@@ -650,8 +685,8 @@ def flag_cell(name):
     return ("flag_" + name, make)
 
 
-def write_grid_sheet(base, size_class, factor, name, cells, columns):
-    """Like write_sheet, with the cells (all of one size) in rows of the given number of columns."""
+def grid_sheet_files(base, size_class, factor, name, cells, columns):
+    """Like sheet_files, with the cells (all of one size) in rows of the given number of columns."""
     made = [(cell_name, make(factor)) for cell_name, make in cells]
     w, h = made[0][1][0], made[0][1][1]
     gap = 2 * factor
@@ -668,8 +703,8 @@ def write_grid_sheet(base, size_class, factor, name, cells, columns):
         return made[index][1][2](x % (w + gap), y % (h + gap))
 
     lines = "".join('    <Cell name="%s" x="%d" y="%d" w="%d" h="%d"/>\n' % r for r in rects)
-    write(os.path.join(base, size_class, name + ".png"), rgba_png(width, height, pixel))
-    write(os.path.join(base, size_class, name + ".xml"), SHEET_XML.format(name=name, w=width, h=height, cells=lines))
+    return [(os.path.join(base, size_class, name + ".png"), rgba_png(width, height, pixel)),
+            (os.path.join(base, size_class, name + ".xml"), SHEET_XML.format(name=name, w=width, h=height, cells=lines))]
 
 
 def wheel(radius, inner, colour):
@@ -794,53 +829,78 @@ def screens_xml(new_sheets):
 def make_textures(modules=()):
     base = os.path.join(ROOT, "Assets", "Textures")
     extra = area_sheets(modules)
-
-    def write_sheet(base, size_class, factor, name, cells):
-        for make in extra.get(name, []):
-            cells = cells + make()
-        globals()["write_sheet"](base, size_class, factor, name, cells)
-
     new_sheets = [name for name in extra if name not in BUILT_IN_SHEETS]
     write(os.path.join(base, "Screens.xml"), screens_xml(new_sheets))
-    drawn = {}  # factor -> the size class drawn at it
-    for size_class, factor in SIZE_CLASSES:
-        if factor in drawn:
-            # The pictures depend only on the factor: another class at the same one gets the same files.
-            source = os.path.join(base, drawn[factor])
-            for path in [p for p in WRITTEN if p.startswith(source + os.sep)]:
-                with open(path, "rb") as drawn_file:
-                    write(os.path.join(base, size_class, os.path.relpath(path, source)), drawn_file.read())
-            continue
-        drawn[factor] = size_class
-        for name in new_sheets:
-            write_sheet(base, size_class, factor, name, [])
-        write_sheet(base, size_class, factor, "shared_sheet", shared_cells() + social_shared_cells())
-        write_sheet(base, size_class, factor, "lobby_screen", lobby_cells() + social_lobby_cells())
-        write_sheet(base, size_class, factor, "loading_screen", loading_cells())
-        write_grid_sheet(base, size_class, factor, "championship_flags", [flag_cell(n) for n in FLAG_NAMES],
-                         FLAG_COLUMNS)
-        write_sheet(base, size_class, factor, "in_game_hud", in_game_hud_cells())
-        write_sheet(base, size_class, factor, "shared_screen", shared_screen_cells())
-        write_sheet(base, size_class, factor, "clans_sheet", clans_cells())
-        write_sheet(base, size_class, factor, "rules_popup", rules_popup_cells())
-        write_sheet(base, size_class, factor, "rule_icons", rule_icons_cells())
-        write_sheet(base, size_class, factor, "in_game_pop_ups", in_game_pop_ups_cells())
-        write_sheet(base, size_class, factor, "shop_decals", shop_decal_cells())
-        write_sheet(base, size_class, factor, "shop_towers", shop_tower_cells())
-        write_sheet(base, size_class, factor, "championship", room_card_cells())
-        write_sheet(base, size_class, factor, "battle_cards", battle_card_cells())
-        write_sheet(base, size_class, factor, "daily_spin", daily_spin_cells())
-        write_sheet(base, size_class, factor, "map_preview_thumbs", map_thumb_cells() + medallion_cup_cells())
+
+    def sheet(size_class, factor, name, cells_of):
+        # A job: the sheet's cells (the built-in ones and the area modules' own) made and drawn in a worker.
+        def job():
+            cells = cells_of()
+            for make in extra.get(name, []):
+                cells = cells + make()
+            return sheet_files(base, size_class, factor, name, cells)
+        job.weight = factor * factor
+        return job
+
+    def splash(size_class, factor):
+        def job():
+            side = 64 * factor
+            picture = rgba_png(side, side,
+                               lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
+            return [(os.path.join(base, size_class, "zuvo_splash.png"), picture)]
+        return job
+
+    def flags(size_class, factor):
+        def job():
+            return grid_sheet_files(base, size_class, factor, "championship_flags",
+                                    [flag_cell(n) for n in FLAG_NAMES], FLAG_COLUMNS)
+        job.weight = factor * factor
+        return job
+
+    def class_jobs(size_class, factor):
+        jobs = [sheet(size_class, factor, name, list) for name in new_sheets]
+        jobs += [sheet(size_class, factor, "shared_sheet", lambda: shared_cells() + social_shared_cells()),
+                 sheet(size_class, factor, "lobby_screen", lambda: lobby_cells() + social_lobby_cells()),
+                 sheet(size_class, factor, "loading_screen", loading_cells),
+                 flags(size_class, factor),
+                 sheet(size_class, factor, "in_game_hud", in_game_hud_cells),
+                 sheet(size_class, factor, "shared_screen", shared_screen_cells),
+                 sheet(size_class, factor, "clans_sheet", clans_cells),
+                 sheet(size_class, factor, "rules_popup", rules_popup_cells),
+                 sheet(size_class, factor, "rule_icons", rule_icons_cells),
+                 sheet(size_class, factor, "in_game_pop_ups", in_game_pop_ups_cells),
+                 sheet(size_class, factor, "shop_decals", shop_decal_cells),
+                 sheet(size_class, factor, "shop_towers", shop_tower_cells),
+                 sheet(size_class, factor, "championship", room_card_cells),
+                 sheet(size_class, factor, "battle_cards", battle_card_cells),
+                 sheet(size_class, factor, "daily_spin", daily_spin_cells),
+                 sheet(size_class, factor, "map_preview_thumbs", lambda: map_thumb_cells() + medallion_cup_cells())]
         for decal, coloured, make in DECAL_SHEETS:
-            write_sheet(base, size_class, factor, "Decals/" + decal,
-                        [(decal + "_varo" + ("_colour" if coloured else ""), make)])
-        write_sheet(base, size_class, factor, "chat_sheet", chat_cells())
-        write_sheet(base, size_class, factor, "main_menu", main_menu_cells())
-        write_sheet(base, size_class, factor, "qx_open_badges", qx_open_badge_cells())
-        write_sheet(base, size_class, factor, "reward_badges", reward_badge_cells())
-        side = 64 * factor
-        splash = rgba_png(side, side, lambda x, y, s=side: (clamp(40 + 180 * x / s), clamp(20 + 90 * y / s), 120, 255))
-        write(os.path.join(base, size_class, "zuvo_splash.png"), splash)
+            cell = (decal + "_varo" + ("_colour" if coloured else ""), make)
+            jobs.append(sheet(size_class, factor, "Decals/" + decal, lambda cell=cell: [cell]))
+        jobs += [sheet(size_class, factor, "chat_sheet", chat_cells),
+                 sheet(size_class, factor, "main_menu", main_menu_cells),
+                 sheet(size_class, factor, "qx_open_badges", qx_open_badge_cells),
+                 sheet(size_class, factor, "reward_badges", reward_badge_cells),
+                 splash(size_class, factor)]
+        return jobs
+
+    # Each factor is drawn once, all its sheets side by side; another class at the same factor gets the same
+    # files, since the pictures depend only on the factor.
+    drawn = {}  # factor -> the size class drawn at it
+    jobs = []
+    for size_class, factor in SIZE_CLASSES:
+        if factor not in drawn:
+            drawn[factor] = size_class
+            jobs += class_jobs(size_class, factor)
+    run_jobs(jobs)
+    for size_class, factor in SIZE_CLASSES:
+        if drawn[factor] == size_class:
+            continue
+        source = os.path.join(base, drawn[factor])
+        for path in [p for p in WRITTEN if p.startswith(source + os.sep)]:
+            with open(path, "rb") as drawn_file:
+                write(os.path.join(base, size_class, os.path.relpath(path, source)), drawn_file.read())
 
 
 # --- Social widgets: power tree nodes and power icons ----------------------------------------------
