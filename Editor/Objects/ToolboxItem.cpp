@@ -67,6 +67,18 @@ void CToolboxItem::UpdateTooltip()
 {
     float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const bool hasRect = GetScreenRect(rect);
+    // Touches taken away without an end (the input reset) leave nothing held.
+    if (m_touches.empty())
+    {
+        if (m_tooltipShown)
+        {
+            if (CToolbar *toolbar = GetToolbar())
+                toolbar->HideItemInfo();
+            m_tooltipShown = false;
+        }
+        m_holdTime = 0.0f;
+        return;
+    }
     for (const auto &[number, touch] : m_touches)
     {
         (void)number;

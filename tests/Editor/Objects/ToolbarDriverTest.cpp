@@ -1,10 +1,13 @@
 #include "Editor/Objects/Toolbar.h"
 
+#include "Utilities/Misc/AssetBag.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Editor/Objects/Toolbox.h"
 #include "EditorTestItems.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Font/FontManager.h"
+#include "Graphics/Font/TextObject.h"
 #include "Platform/Shared/GameTime.h"
 #include "platform/desktop/UIDriver.h"
 
@@ -30,11 +33,15 @@ public:
     void Init(IScreenData *data) override
     {
         CZorbsBaseScreen::Init(data);
+        StartUsingAsset(CAssetBag::eAssetType_Font, "debugfont");
+        font = m_pFontManager->GetFont("debugfont");
         m_frame = Frame(60.0f, 60.0f);
-        m_toolbar = std::make_unique<CToolbar>(m_pInput, boost::shared_ptr<CFont>());
+        m_toolbar = std::make_unique<CToolbar>(m_pInput, font);
         m_toolbar->SetPosition(0.0f, 50.0f);
         auto *toolbox = new CToolbox();
         tool = new CRecordingItem(m_pInput, m_frame.get(), &log);
+        tool->SetTitle("Brush Size");
+        tool->SetDescription("Set the size of the mask brush");
         toolbox->AddItem(tool);
         m_toolbar->AddToolbox(toolbox);
         tool->Select();
@@ -50,6 +57,7 @@ public:
 
     std::vector<std::string> log;
     CRecordingItem *tool = nullptr;
+    boost::shared_ptr<CFont> font;
 
 private:
     std::unique_ptr<SSpriteInfo> m_frame;
@@ -72,7 +80,8 @@ TEST(ToolbarDriver, ATouchLeavingTheBarReachesTheToolWholeAndTheHandleMovesTheBa
 {
     CUIDriver driver(CUIDriver::Headless());
     ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLoadFrames));
+    // Settled, so that no popup of the menu's start resets the touches under way.
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLoadFrames) && driver.RunUntilMenuSettled(kLoadFrames));
     auto *screen = new CToolbarTestScreen();
     driver.GetGame().m_pScreenManager->AddScreen(screen, nullptr, 0, -10.0f);
     ASSERT_TRUE(driver.RunUntilScreenRunning("ToolbarTestScreen", kLoadFrames));
@@ -112,4 +121,23 @@ TEST(ToolbarDriver, ATouchLeavingTheBarReachesTheToolWholeAndTheHandleMovesTheBa
     EXPECT_TRUE(screen->log.empty());
     driver.TapAt(CVec2(300.0f, 160.0f));
     EXPECT_EQ(screen->log, (std::vector<std::string> {"began 300,160", "ended 300,160"}));
+
+    // A finger resting on the tool for more than half a second shows its title and description in the
+    // fixed-width face; lifting it hides them.
+    ASSERT_TRUE(screen->font) << "the font \"debugfont\" is registered";
+    CTextObject *title = screen->Toolbar().GetTitleText();
+    ASSERT_NE(title, nullptr);
+    const CVec3 centre = screen->tool->GetAccumulatedPosition();
+    driver.PressAt(CVec2(centre.x, centre.y));
+    driver.RunFrames(20);
+    EXPECT_FALSE(screen->tool->IsTooltipShown());
+    driver.RunFrames(20);
+    EXPECT_TRUE(screen->tool->IsTooltipShown());
+    EXPECT_EQ(title->GetText(), "Brush Size");
+    EXPECT_TRUE(title->IsShown());
+    EXPECT_EQ(screen->Toolbar().GetDescriptionText()->GetText(), "Set the size of the mask brush");
+    driver.ReleaseAt(CVec2(centre.x, centre.y));
+    driver.RunFrames(1);
+    EXPECT_FALSE(screen->tool->IsTooltipShown());
+    EXPECT_FALSE(title->IsShown());
 }

@@ -153,3 +153,16 @@ TEST(ToolboxItem, ASubToolboxOpensItsToolboxesWhileSelectedAndClosesNestedOnesWi
     top->ButtonPressed(outer, info);
     EXPECT_EQ(toolbar.GetToolboxes().size(), 3u);
 }
+
+TEST_F(ToolboxItemTooltip, GoesWhenTheInputTakesTheTouchAway)
+{
+    const CVec2 centre = ItemCentre();
+    input.TouchBegan(0, &finger, CInput::eTouchKind_Finger, centre.x, centre.y, 1.0f);
+    for (int i = 0; i < 5; ++i)
+        Step();
+    ASSERT_TRUE(item->IsTooltipShown());
+    input.ResetTouches();
+    Step();
+    EXPECT_FALSE(item->IsTooltipShown());
+    EXPECT_FLOAT_EQ(item->GetHoldTime(), 0.0f);
+}
