@@ -55,8 +55,29 @@ CMapMaskEditor::~CMapMaskEditor()
 
 void CMapMaskEditor::Upload(unsigned kind)
 {
+    if (m_batches > 0)
+    {
+        m_pendingUpload[kind] = true;
+        return;
+    }
     UpdateTexturePixels(m_textures[kind]);
     ++m_uploads[kind];
+}
+
+CMapMaskEditor::CUploadBatch::CUploadBatch(CMapMaskEditor &editor) : m_editor(editor) { ++m_editor.m_batches; }
+
+CMapMaskEditor::CUploadBatch::~CUploadBatch()
+{
+    if (--m_editor.m_batches > 0)
+        return;
+    for (unsigned kind = 0; kind < eMapMaskKind_Count; ++kind)
+    {
+        if (m_editor.m_pendingUpload[kind])
+        {
+            m_editor.m_pendingUpload[kind] = false;
+            m_editor.Upload(kind);
+        }
+    }
 }
 
 void CMapMaskEditor::RebuildFrame(unsigned kind)

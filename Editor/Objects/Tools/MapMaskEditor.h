@@ -68,6 +68,20 @@ public:
 
     static float Scale();
 
+    // While one is alive, brush marks re-upload their overlay once, when it ends (a path brush stamps
+    // hundreds of marks in one frame).
+    class CUploadBatch
+    {
+    public:
+        explicit CUploadBatch(CMapMaskEditor &editor);
+        ~CUploadBatch();
+        CUploadBatch(const CUploadBatch &) = delete;
+        CUploadBatch &operator=(const CUploadBatch &) = delete;
+
+    private:
+        CMapMaskEditor &m_editor;
+    };
+
     float m_brushRadius = kDefaultBrushRadius;
     bool m_visible[eMapMaskKind_Count] = {true, true, true};
 
@@ -88,6 +102,8 @@ private:
     std::unique_ptr<CSprite> m_sprites[eMapMaskKind_Count];
     SSpriteInfo m_frames[eMapMaskKind_Count];
     int m_uploads[eMapMaskKind_Count] = {0, 0, 0};
+    int m_batches = 0;
+    bool m_pendingUpload[eMapMaskKind_Count] = {false, false, false};
     unsigned m_width = 0;
     unsigned m_height = 0;
     // The last mask that fitted, as RGBA rows of its own width.

@@ -4,6 +4,8 @@
 #include "Editor/Objects/Tools/MapMaskEditor.h"
 #include "Platform/Shared/DebugStream.h"
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace
@@ -54,12 +56,17 @@ void CMaskPainterToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &
     if (nodeIndex < 0)
         return;
     const std::vector<CVec2> points = m_graphEditor->GetNodeWorldPoints(nodeIndex);
+    std::optional<CMapMaskEditor::CUploadBatch> batch;
+    if (m_maskEditor != nullptr)
+        batch.emplace(*m_maskEditor);
     for (size_t i = 0; i + 1 < points.size(); ++i)
     {
         const CVec2 from = points[i];
         const CVec2 step = points[i + 1] - from;
         const float length = step.Length();
         const float increment = length == 0.0f ? 1.0f : kPathStep / length;
+        if (!std::isfinite(increment) || increment <= 0.0f)
+            continue;
         for (float t = 0.0f; t <= 1.0f; t += increment)
             Mark(CVec2(from.x + step.x * t, from.y + step.y * t));
     }

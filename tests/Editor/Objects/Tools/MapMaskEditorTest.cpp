@@ -201,7 +201,9 @@ TEST_F(MapMaskEditorTest, TheFingerBrushPaintsWhileHeldAndThePathBrushAlongTheNe
                                  CMaskPainterToolboxItem::eBrush_Path, 0);
     path.ToolTouchMoved(Cell(40, 100), false);
     EXPECT_FALSE(IsSet(0, 40, 100)) << "the path brush waits for the end";
+    const int uploads = editor.GetUploadCount(0);
     path.ToolTouchEnded(Cell(40, 110), false);
+    EXPECT_EQ(editor.GetUploadCount(0), uploads + 1) << "the whole path's marks re-upload once";
     for (int x = 20; x <= 58; x += 2)
         EXPECT_TRUE(IsSet(0, x, 100)) << x;
     EXPECT_TRUE(IsSet(0, 40, 101));
