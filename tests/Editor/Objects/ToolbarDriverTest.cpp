@@ -3,6 +3,10 @@
 #include "Utilities/Misc/AssetBag.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Editor/Objects/Toolbox.h"
+#include "Editor/Objects/Tools/GraphEditor.h"
+#include "Editor/Objects/Tools/MapMaskEditor.h"
+#include "Game/Objects/Maps/Masks/MapMask.h"
+#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 #include "EditorTestItems.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/ZorbsXR9Game.h"
@@ -24,8 +28,8 @@ namespace
 {
 constexpr int kLoadFrames = 100000;
 
-// A screen above the menu holding one toolbar at (0, 50) with a selected tool; it keeps the screens below it
-// from input.
+// A screen above the menu holding one toolbar at (0, 50) with a selected tool, over a path graph and a mask
+// being edited (drawn every frame); it keeps the screens below it from input.
 class CToolbarTestScreen : public CZorbsBaseScreen
 {
 public:
@@ -45,6 +49,13 @@ public:
         toolbox->AddItem(tool);
         m_toolbar->AddToolbox(toolbox);
         tool->Select();
+        m_graphEditor.AddPoint(0, CVec2(100.0f, 150.0f));
+        m_graphEditor.AddPoint(0, CVec2(200.0f, 150.0f));
+        m_graphEditor.AddPoint(1, CVec2(250.0f, 200.0f));
+        m_graphEditor.AddLink(0, 1);
+        m_graphEditor.AddLink(1, 1);
+        m_graphEditor.SelectLink(0);
+        m_maskEditor.PaintWater(CVec2(120.0f, 160.0f), 10.0f);
     }
     void Uninit() override
     {
@@ -52,7 +63,12 @@ public:
         CZorbsBaseScreen::Uninit();
     }
     void HandleInput(const GameTime &time) override { m_toolbar->HandleInput(time.elapsed); }
-    void Draw() override { m_toolbar->Draw(); }
+    void Draw() override
+    {
+        m_maskEditor.Draw();
+        m_graphEditor.Draw();
+        m_toolbar->Draw();
+    }
     CToolbar &Toolbar() { return *m_toolbar; }
 
     std::vector<std::string> log;
@@ -62,6 +78,10 @@ public:
 private:
     std::unique_ptr<SSpriteInfo> m_frame;
     std::unique_ptr<CToolbar> m_toolbar;
+    CSparseGraph m_graph;
+    CGraphEditor m_graphEditor {m_graph};
+    CMapMask m_mask;
+    CMapMaskEditor m_maskEditor {m_mask};
 };
 
 // Began first, ended last, moves between, and at least one move.
