@@ -145,7 +145,7 @@ endfunction()
 # Fails the configure step on any .cpp under the source roots that no target builds: code in a folder
 # nobody lists would otherwise be silently left out.
 function(qf_check_ownership)
-  set(roots Framework Game platform servers)
+  set(roots Framework Game Editor platform servers)
   if(QF_BUILD_TESTS)
     list(APPEND roots tests)
   endif()

@@ -28,7 +28,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
 SOURCE_SUFFIXES = ('.cpp', '.h', '.hpp')
 
 # Rules owning only these folders or folders under them allow exactly what they list.
-DIRECT_ROOTS = ('Framework', 'Game', 'servers')
+DIRECT_ROOTS = ('Framework', 'Game', 'Editor', 'servers')
 
 # System header families: (name, include pattern, the libraries that may include them).
 SYSTEM_HEADERS = [
@@ -171,7 +171,8 @@ SELF_TEST_RULES = {
     'Framework/WebView': ('qf_qxapi_webview', ['qf_qxapi']),
     'Framework/Zorbs': ('zg_zorbs', ['qf_render']),
     'Framework/Data': ('zg_data', ['qf_qxapi']),
-    'Shell': ('qf_platform_desktop', ['qf_gl']),
+    'Editor': ('zorbs_editor', ['zg_zorbs']),
+    'Shell': ('qf_platform_desktop', ['qf_gl', 'zorbs_editor']),
 }
 # Planted files: path -> (includes, the problem expected, or None when the file is clean).
 SELF_TEST_FILES = {
@@ -191,7 +192,12 @@ SELF_TEST_FILES = {
     'Framework/Zorbs/Zorb.h': (['Render/Sprite.h'], None),
     'Framework/Zorbs/Zorb.cpp': (['WebApi/Manager.h'], 'includes WebApi/Manager.h of qf_qxapi'),
     'Framework/Data/Values.cpp': (['WebApi/Manager.h'], None),
-    'Shell/Main.cpp': (['Core/Log.h', 'Render/Sprite.h', '<EGL/egl.h>', '<SDL.h>'], None),
+    'Editor/Tools/Brush.h': (['Zorbs/Zorb.h'], None),
+    'Editor/Tools/Brush.cpp': (['Editor/Tools/Brush.h', 'Zorbs/Zorb.h'], None),
+    # Only what the editor lists, not what those list in turn.
+    'Editor/Tools/Page.cpp': (['Render/Sprite.h'], 'includes Render/Sprite.h of qf_render'),
+    'Framework/Zorbs/Editing.cpp': (['Editor/Tools/Brush.h'], 'includes Editor/Tools/Brush.h of zorbs_editor'),
+    'Shell/Main.cpp': (['Core/Log.h', 'Render/Sprite.h', '<EGL/egl.h>', '<SDL.h>', 'Editor/Tools/Brush.h'], None),
     'Framework/Render/Stray.cpp': (['Nowhere/Stray.h'], 'includes Nowhere/Stray.h, which no library owns'),
     'Nowhere/Stray.h': ([], None),
 }

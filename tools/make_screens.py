@@ -1794,9 +1794,17 @@ def make_archive(modules=()):
     write(os.path.join(ROOT, "Assets", "data.qxz"), qxz)
 
 
+def area_files(modules):
+    """The files areas make themselves (FILES: the path from the checkout and a function returning the contents)."""
+    for module in modules:
+        for path, make in getattr(module, "FILES", []):
+            write(os.path.join(ROOT, path), make())
+
+
 def main():
     modules = area_modules()
     make_textures(modules)
+    area_files(modules)
     make_archive(modules)
 
 
