@@ -5,6 +5,8 @@
 #include "Game/Data/VornSpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
+#include <gmock/gmock.h>
+
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -453,7 +455,10 @@ TEST_F(GuildWebCallsTest, APublicFileFetchSendsExactlyOneEvent)
     EXPECT_EQ(fetched->guilds[0].sGuildName, "Third");
     EXPECT_EQ(fetched->guilds[1].sGuildName, "First");
     EXPECT_EQ(fetched->guilds[2].sGuildName, "Second");
-    EXPECT_EQ(guild->GetPublicRequests()[0], "GET /priority/storage/static/appdocs/2/guilds/" + third);
+    // Asked side by side, so the server may see them in any order.
+    const std::string folder = "GET /priority/storage/static/appdocs/2/guilds/";
+    EXPECT_THAT(guild->GetPublicRequests(),
+                testing::UnorderedElementsAre(folder + third, folder + first, folder + second));
 
     log.seen.clear();
     assertions = 0;

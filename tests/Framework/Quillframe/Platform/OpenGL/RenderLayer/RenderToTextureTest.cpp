@@ -235,15 +235,26 @@ TEST_F(RenderToTextureTest, RelativeScissorRectanglesAreInTargetPixels)
 }
 
 // With screen drawing off (a frame nobody looks at) draws and clears into a target still run, those into the
-// screen do not; switched back on, the screen is drawn again.
+// screen do not, nor does the frame's own clear of the drawable; switched back on, the screen is drawn again.
 TEST_F(RenderToTextureTest, WithoutScreenDrawingOnlyTargetsAreDrawn)
 {
     ASSERT_NE(Create("A", 64, 32), 0u);
-    const Colour black {0, 0, 0, 255};
     const Colour red {255, 0, 0, 255};
+    const Colour green {0, 255, 0, 255};
+    auto drawn = MakeQuad(0, 0, 32, 32, red);
     auto intoTarget = MakeQuad(0, 0, 32, 32, red);
-    auto ontoScreen = MakeQuad(0, 0, 32, 32, red);
+    auto ontoScreen = MakeQuad(0, 0, 32, 32, green);
     auto again = MakeQuad(0, 0, 32, 32, red);
+    layer->BeginFrame();
+    {
+        tRenderQueue first;
+        QueueShader(first, "coloured");
+        Queue(first, eRenderCommand_DrawBatch, drawn.get());
+        layer->Draw(&first);
+    }
+    layer->EndFrame();
+    ASSERT_EQ(PixelAt(5, 5), red);
+
     layer->SetScreenDrawing(false);
     layer->BeginFrame();
     tRenderQueue commands;
@@ -261,7 +272,7 @@ TEST_F(RenderToTextureTest, WithoutScreenDrawingOnlyTargetsAreDrawn)
     QueueState(commands, eRenderState_Clear, eClear_Colour);
     Queue(commands, eRenderCommand_DrawBatch, ontoScreen.get());
     layer->Draw(&commands);
-    EXPECT_EQ(PixelAt(5, 5), black) << "neither the clear nor the quad reached the screen";
+    EXPECT_EQ(PixelAt(5, 5), red) << "neither the frame's clear, the queued clear nor the quad reached the screen";
     layer->EndFrame();
 
     layer->SetScreenDrawing(true);
