@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -980,7 +981,20 @@ void CGameScreen::RequestMapSheet()
 void CGameScreen::OpenHud()
 {
     if (IsSpectating())
+    {
+        SSpectatorHudData spectator;
+        spectator.gameScreen = this;
+        spectator.packet = &m_packet;
+        for (std::size_t side = 0; side < 2; ++side)
+        {
+            spectator.bundles[side] = m_bundles[side];
+            spectator.games[side] = m_games[side].get();
+        }
+        if (CZorbsBaseScreen *hud =
+                GetScreenForParadigm(CSpectatorHudScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+            AddScreen(hud, &spectator, eAdd_CloseOthers, kHudPriority);
         return;
+    }
     SGameHudData data;
     data.gameScreen = this;
     data.packet = &m_packet;
