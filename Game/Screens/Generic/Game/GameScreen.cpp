@@ -692,6 +692,12 @@ void CGameScreen::Init(IScreenData *data)
 CGameScreen::~CGameScreen()
 {
     SelectSandboxAnalytics();
+    // The HUD, its panels and strips read the side bundles and games: they go while those still live.
+    for (CBaseScreen *child : GetChildren())
+    {
+        RemoveChild(child);
+        delete child;
+    }
     for (std::unique_ptr<CGameController> &controller : m_controllers)
         controller.reset();
     for (std::unique_ptr<CGame> &game : m_games)

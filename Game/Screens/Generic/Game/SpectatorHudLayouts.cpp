@@ -136,9 +136,9 @@ static void SpectatorLayoutBuildHeader(CSpectatorHudScreen &hud, const SSpectato
     SSpriteInfo *lozenge = NHud::GetOpenLozenge(textures, hud.GetChampionshipIndex(), true);
     if (lozenge == nullptr)
         return;
-    auto *piece = new CSprite(lozenge);
-    piece->SetPosition(0.0f, 11.0f);
-    header->AddChild(piece);
+    auto *part = new CSprite(lozenge);
+    part->SetPosition(0.0f, 11.0f);
+    header->AddChild(part);
     std::string openName = packet->tournament.open.openDisplayName;
     std::transform(openName.begin(), openName.end(), openName.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
@@ -209,7 +209,7 @@ CSpectatorHudScreen_Tablet::CSpectatorHudScreen_Tablet(CGameSystemPointers *bund
 
 CSpectatorHudScreen_Tablet::~CSpectatorHudScreen_Tablet()
 {
-    // The pieces that draw the mirrored copy go before it.
+    // The parts that draw the mirrored copy go before it.
     GetRoot()->DeleteChildren();
 }
 
@@ -237,35 +237,35 @@ void CSpectatorHudScreen_Tablet::SetupBackground(float y)
     auto *strip = new CSprite(centre);
     strip->SetPosition(SpectatorLayoutRoundHalfUp(mid), SpectatorLayoutRoundHalfUp(y));
     GetBackgroundLayer()->AddChild(strip);
-    SSpriteInfo *sidePiece = 2.0f * centre->width < static_cast<float>(free) ? lower : centre;
-    auto *left = new CSprite(sidePiece);
+    SSpriteInfo *sideSprite = 2.0f * centre->width < static_cast<float>(free) ? lower : centre;
+    auto *left = new CSprite(sideSprite);
     left->SetPosition(board[0] - left->GetWidth() * left->GetScale().x + 1.0f, y);
-    auto *right = new CSprite(sidePiece);
+    auto *right = new CSprite(sideSprite);
     right->SetPosition(board[1] + right->GetWidth() * right->GetScale().x - 1.0f, y);
     GetRoot()->AddChild(left);
     GetRoot()->AddChild(right);
-    sidePieces = {left, right};
+    sideParts = {left, right};
     m_mirroredLower = SpectatorLayoutMirroredCopy(*lower, c < 0);
     auto *b1 = new CSprite(lower);
     auto *b2 = new CSprite(m_mirroredLower.get());
-    for (CSprite *piece : {b1, b2})
+    for (CSprite *part : {b1, b2})
     {
-        piece->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
-        GetBackgroundLayer()->AddChild(piece);
+        part->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+        GetBackgroundLayer()->AddChild(part);
     }
     b1->SetPosition(0.0f, h);
     b2->SetPosition(SpectatorLayoutRoundHalfUp(b1->GetWidth() * b1->GetScale().x), h);
     if (c >= 0)
     {
-        for (CSprite *piece : {b1, b2})
+        for (CSprite *part : {b1, b2})
         {
-            piece->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_BOTTOM);
-            piece->SetAngle(90.0f);
+            part->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_BOTTOM);
+            part->SetAngle(90.0f);
         }
         b2->SetX(SpectatorLayoutRoundHalfUp(b1->GetHeight() * b1->GetScale().y));
     }
-    bottomPieces = {b1, b2};
-    if (sidePiece != lower)
+    bottomParts = {b1, b2};
+    if (sideSprite != lower)
         return;
     if (c < 0)
     {

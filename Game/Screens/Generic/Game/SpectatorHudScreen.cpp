@@ -28,6 +28,7 @@
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Font/TextObject.h"
@@ -318,7 +319,7 @@ CCompoundSpriteButton *CSpectatorHudScreen::AddColumnButton(const char *name, co
     }
     auto *button = new CCompoundSpriteButton(m_pInput, name, definition, true, 0.0f, y);
     button->SetScale(scale, scale);
-    button->FreezeAtTime(0.0f);
+    ShowAlternate(button, false);
     button->AddDelegate({kSpectatorAnyTouch, eButtonEvent_Clicked, this});
     m_column->AddChild(button);
     AddButton(button);
@@ -336,8 +337,12 @@ CCompoundSpriteButton *CSpectatorHudScreen::FindColumnButton(const std::string &
 
 void CSpectatorHudScreen::ShowAlternate(CCompoundSpriteButton *button, bool alternate, float time)
 {
-    if (button != nullptr)
-        button->FreezeAtTime(alternate ? time : 0.0f);
+    CAnimationSystem *animation = button != nullptr ? button->GetAnimation() : nullptr;
+    if (animation == nullptr)
+        return;
+    // The look holds still at its time.
+    animation->SetTime(alternate ? time : 0.0f, true);
+    animation->Stop();
 }
 
 void CSpectatorHudScreen::BuildButtonColumn(float centreX)
@@ -566,9 +571,6 @@ void CSpectatorHudScreen::LeaveSpectating()
     if (m_leaving)
         return;
     m_leaving = true;
-    // Without a target the watched match goes back to the browser where the player left it.
-    if (m_exitTarget.empty())
-        m_exitTarget = Replays::CReplaySelectScreen::kName;
     for (const char *name : {CCannedChatScreen::kName, "SpectatorTowerLoadoutScreen", "SpectatorCardLoadoutScreen"})
         for (CBaseScreen *parent : {static_cast<CBaseScreen *>(this), m_loadoutParent})
             if (CBaseScreen *child = parent != nullptr ? parent->FindChildScreen(name) : nullptr)
@@ -598,7 +600,12 @@ void CSpectatorHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
         ShowQuitConfirmation();
     }
     else if (name == yes + kQuitSuffix)
+    {
+        // Quitting without a target goes back to the browser where the player left it.
+        if (m_exitTarget.empty())
+            m_exitTarget = Replays::CReplaySelectScreen::kName;
         LeaveSpectating();
+    }
     else if (name == no + kQuitSuffix)
     {
         if (m_pausedForQuit)
@@ -657,6 +664,9 @@ void CSpectatorHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
         CObserver<CWatchMatchEvent>::Subscribe(nullptr);
         if (m_deferredWatch != nullptr && m_pEventManager != nullptr)
             m_pEventManager->QueueEvent(m_deferredWatch.release());
+        // The menu takes the waiting request over.
+        if (m_exitTarget.empty())
+            m_exitTarget = "MainMenuScreen";
         LeaveSpectating();
     }
     else if (name == no + kWatchSuffix)

@@ -280,11 +280,11 @@ public:
     ~CSpectatorHudScreen_Tablet() override;
     void SetupHeader() override;
     void SetupBackground(float y) override;
-    // Null until the background is built (or without a lower piece).
+    // Null until the background is built (or without a lower part).
     const SSpriteInfo *GetMirroredLower() const { return m_mirroredLower.get(); }
-    // The pieces the layout placed, for tests.
-    std::array<CBasePositionableObject *, 2> sidePieces {};
-    std::array<CBasePositionableObject *, 2> bottomPieces {};
+    // The parts the layout placed, for tests.
+    std::array<CBasePositionableObject *, 2> sideParts {};
+    std::array<CBasePositionableObject *, 2> bottomParts {};
 
 private:
     std::unique_ptr<SSpriteInfo> m_mirroredLower;

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
 
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -140,14 +141,14 @@ void CSpectatorLoadoutBase::BuildPowers(std::int32_t side, float scale)
     CPowerFactory *powers = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pPowerFactory : nullptr;
     const std::vector<std::string> shown =
         NSpectatorHud::ShownPowers(m_data.packet->players[static_cast<std::size_t>(side)].powerLoadout);
-    std::vector<std::pair<std::string, SPowerInfo *>> cached;
-    if (powers != nullptr)
-        cached = powers->GetCachedPowers();
+    CGameSystemPointers *own = Side(side);
+    CPowerFactory *sidePowers = own != nullptr && own->m_pPowerFactory != nullptr ? own->m_pPowerFactory : powers;
     for (std::size_t i = 0; i < shown.size(); ++i)
     {
         std::string icon;
-        for (const auto &[name, info] : cached)
-            if (name == shown[i] && info != nullptr)
+        if (sidePowers != nullptr)
+            if (const SPowerInfo *info =
+                    sidePowers->GetInfoForType(sidePowers->StringToFlag(FlagNames::kPowerTable_PowerName, shown[i])))
                 icon = info->hudIcon;
         if (icon.empty())
             QX_PRINT("Power '%s' has no icon: the generic icon shows", shown[i].c_str());

@@ -151,6 +151,44 @@ TEST_F(SpectatorHudScreenFixture, WithEveryChannelOffThereIsNoShareButton)
     EXPECT_FALSE(m_hud->IsLive());
 }
 
+// A phone with no width beside the boards shows the centre strip alone.
+TEST_F(SpectatorHudScreenFixture, APhoneWithNoFreeWidthShowsTheCentreStripOnly)
+{
+    EXPECT_TRUE(m_hud->GetBackgroundLayer()->GetChildren().empty());
+}
+
+// The tablet's default art: the bottom parts lie flat, the second a left-right mirror of the first.
+TEST_F(SpectatorHudScreenFixture, TheTabletsDefaultArtLiesFlatAndMirrored)
+{
+    AddFrame("in_game_hud", "centre_strip_bg", 60.0f, 320.0f);
+    auto lower = std::make_unique<SSpriteInfo>();
+    lower->name = "lower_hud_bg";
+    lower->texture = m_textures.GetTexture("in_game_hud");
+    lower->width = lower->trimmedWidth = 200.0f;
+    lower->height = lower->trimmedHeight = 40.0f;
+    lower->trimOffsetX = 3.0f;
+    lower->corners[0] = {0.1f, 0.2f};
+    lower->corners[1] = {0.1f, 0.4f};
+    lower->corners[2] = {0.5f, 0.2f};
+    lower->corners[3] = {0.5f, 0.4f};
+    m_textures.AddSpriteInfoStruct("in_game_hud", "lower_hud_bg", std::move(lower));
+    SSpectatorHudData data;
+    data.packet = &m_packet;
+    data.bundles = {Side(), m_other.get()};
+    auto *tablet = new CSpectatorHudScreen_Tablet(Side());
+    m_manager->AddScreen(tablet, &data, 0, -2.0f);
+    ASSERT_NE(tablet->GetMirroredLower(), nullptr);
+    EXPECT_FLOAT_EQ(tablet->GetMirroredLower()->corners[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(tablet->GetMirroredLower()->corners[2].x, 0.1f);
+    EXPECT_FLOAT_EQ(tablet->GetMirroredLower()->corners[0].y, 0.2f) << "only x is mirrored";
+    EXPECT_FLOAT_EQ(tablet->GetMirroredLower()->trimOffsetX, -3.0f);
+    for (CBasePositionableObject *part : tablet->bottomParts)
+    {
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->GetAngle(), 0.0f);
+    }
+}
+
 // A hand event of four names is reported and changes nothing.
 TEST(SpectatorCardLoadoutScreen, AFourNameHandEventIsReported)
 {
