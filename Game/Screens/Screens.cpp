@@ -31,6 +31,7 @@
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
+#include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
@@ -424,6 +425,14 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CPrivateGameInviteScreen(bundle);
     if (className == "CSandboxHud")
         return new CSandboxHud(bundle);
+    if (className == "CSpectatorHudScreen_Phone")
+        return new CSpectatorHudScreen_Phone(bundle);
+    if (className == "CSpectatorHudScreen_Tablet")
+        return new CSpectatorHudScreen_Tablet(bundle);
+    if (className == "CSpectatorTowerLoadoutScreen")
+        return new CSpectatorTowerLoadoutScreen(bundle);
+    if (className == "CSpectatorCardLoadoutScreen")
+        return new CSpectatorCardLoadoutScreen(bundle);
     if (className == "CAbilitiesSelectionScreen_Phone")
         return new CAbilitiesSelectionScreen_Phone(bundle);
     if (className == "CAbilitiesSelectionScreen_Phone5")

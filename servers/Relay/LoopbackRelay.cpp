@@ -289,6 +289,14 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
         JoinAsSpectator(sender, payload, end);
         return true;
     }
+    // A spectator's like or unlike of the match it watches; a count never goes below 0.
+    if ((tag == "SLM" || tag == "SUM") && !sender.watching.empty())
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        size_t &likes = m_rooms[sender.watching].likes;
+        likes = tag == "SLM" ? likes + 1 : (likes > 0 ? likes - 1 : 0);
+        return true;
+    }
     if (sender.room.empty())
         return true;
     if (tag == "SCT" || tag == "ERPLY")
@@ -412,7 +420,7 @@ void CLoopbackRelay::SendStats(SClient &client, const SRoom &room)
 {
     RelayCodec::Bytes stats = TagItem("SSM");
     AppendU32(stats, static_cast<uint32_t>(room.spectators));
-    AppendU32(stats, 0);
+    AppendU32(stats, static_cast<uint32_t>(room.likes));
     Queue(client, stats);
 }
 
@@ -696,4 +704,11 @@ size_t CLoopbackRelay::GetSpectators(const std::string &matchID) const
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto room = m_rooms.find(matchID);
     return room == m_rooms.end() ? 0 : room->second.spectators;
+}
+
+size_t CLoopbackRelay::GetLikes(const std::string &matchID) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto room = m_rooms.find(matchID);
+    return room == m_rooms.end() ? 0 : room->second.likes;
 }

@@ -46,7 +46,8 @@ struct SRelayFaults
 // 0, joined, finished, full}: joined when exactly one room has that ticket and has room for another spectator;
 // finished when all its players have left. A joined spectator gets the room's backlog, then every later message
 // of its players, as "RPLYD" {float32 seconds since the room opened, int32 player index (0 host, 1 guest), uint32
-// size, bytes}, and "SSM" {int32 spectators, int32 likes 0} at once and every stats interval.
+// size, bytes}, and "SSM" {int32 spectators, int32 likes} at once and every stats interval. A spectator's "SLM"
+// counts a like of the match it watches, "SUM" takes one back.
 class CLoopbackRelay
 {
 public:
@@ -102,6 +103,8 @@ public:
     void SetStatsInterval(std::chrono::milliseconds interval) { m_statsIntervalMs = interval.count(); }
     // The spectators watching the match now.
     size_t GetSpectators(const std::string &matchID) const;
+    // The likes its spectators sent ("SLM" less "SUM").
+    size_t GetLikes(const std::string &matchID) const;
 
     // One message a player of a room sent, as spectators are given it.
     struct SReplayed
@@ -148,6 +151,7 @@ private:
         std::vector<SReplayed> backlog;
         bool finished = false;
         size_t spectators = 0;
+        size_t likes = 0;
         std::chrono::steady_clock::time_point emptiedAt;
         bool closeReported = false;
     };

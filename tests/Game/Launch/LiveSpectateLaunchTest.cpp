@@ -12,6 +12,9 @@
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
+#include "servers/Relay/LoopbackRelay.h"
+#include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/SpectateWaitScreen.h"
 #include "Game/Settings/ReplaySettings.h"
@@ -436,6 +439,21 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
     EXPECT_EQ(Replays::WatchStatics().sessionMatches, 1u);
     driver.RunFrames(30);
     EXPECT_FALSE(driver.SaveScreenshot("live_spectate_watching.png").empty());
+    // The spectator's HUD of a live match: no restart, speed or pause, and the length reads "[LIVE]".
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CSpectatorHudScreen::kName, 600));
+    auto *hud = dynamic_cast<CSpectatorHudScreen *>(driver.FindScreen(CSpectatorHudScreen::kName));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->IsLive());
+    for (const char *control : {CSpectatorHudScreen::kRestartButton, CSpectatorHudScreen::kSpeedButton,
+                                CSpectatorHudScreen::kPlayPauseButton})
+    {
+        ASSERT_NE(hud->FindColumnButton(control), nullptr) << control;
+        EXPECT_TRUE(hud->FindColumnButton(control)->IsDisabled()) << control;
+    }
+    EXPECT_EQ(driver.ReadText(CSpectatorHudScreen::kName, CSpectatorHudScreen::kLengthText), "[LIVE]");
+    // A like of the live match reaches its relay once.
+    ASSERT_TRUE(driver.Tap(CSpectatorHudScreen::kName, CSpectatorHudScreen::kLikeButton));
+    EXPECT_TRUE(waitFor([&] { return servers.GetRelay().GetLikes(matchID) == 1; }, 120));
 
     // Both players' scripts sent, the watcher's copies come to hold the towers each player built.
     const std::regex streamed(R"(^streamed (\d+))");
@@ -486,9 +504,11 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
     EXPECT_EQ(RunMatchRunner(runnerSource.string(), recordingPath), 0)
         << "zg_match_runner --source " << runnerSource.string() << " --replay " << recordingPath;
 
-    // Back in the browser, the finished match is a replay card of the other categories; it opens the match
-    // screen playing the relay's recording of both players.
+    // Back in the browser (the back key asks first), the finished match is a replay card of the other
+    // categories; it opens the match screen playing the relay's recording of both players.
     driver.PressBackKey();
+    ASSERT_TRUE(driver.RunUntilPopupOpen("ConfirmationScreen", 600));
+    ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmYes_Quit"));
     ASSERT_TRUE(waitFor([&] {
         auto *again = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
         return driver.FindScreen("GameScreen") == nullptr && again != nullptr &&

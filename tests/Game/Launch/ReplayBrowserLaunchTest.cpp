@@ -3,6 +3,8 @@
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Settings/ReplaySettings.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -57,7 +60,8 @@ std::vector<std::string> CardMatches(const CReplaySelectScreen &browser)
 // recorded matches as cards, the one played in the season's first open in the season's look, the search box
 // searches with a typed name,
 // a tap on a card downloads its replay and
-// opens the match screen watching it, the back key returns to the browser where it was left, a card whose
+// opens the match screen watching it under the spectator's HUD (speed, pause, the quit question, a like, the
+// loadout strip), the back key asks and then returns to the browser where it was left, a card whose
 // replay file is damaged shows the error alert and takes its view back, and the browser's Back brings the menu
 // back.
 TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchScreenAndBackReturns)
@@ -147,8 +151,90 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     driver.RunFrames(60);
     EXPECT_FALSE(driver.SaveScreenshot("replay_browser_watching.png").empty());
 
-    // The back key leaves the watched match for the browser, opened again where the player left it.
+    // The spectator's HUD over the replay: its length, the speed toggle's steps (with the special key held
+    // through 50), a held drag back to 1, the toggle while paused sending nothing, the quit question declined
+    // (a pause of the player's own stays, the question's own is undone) and a like committed in the next frame.
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CSpectatorHudScreen::kName, 600));
+    auto *hud = dynamic_cast<CSpectatorHudScreen *>(driver.FindScreen(CSpectatorHudScreen::kName));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->IsLive());
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.ReadText(CSpectatorHudScreen::kName, CSpectatorHudScreen::kLengthText),
+              NSpectatorHud::LengthText(match->GetPacket().metadata.duration));
+    EXPECT_EQ(driver.ReadText(CSpectatorHudScreen::kName, "Name0"), match->GetPacket().players[0].stats.Name);
+    const auto speedAfterTaps = [&](const std::vector<std::string> &factors) {
+        for (const std::string &factor : factors)
+        {
+            EXPECT_TRUE(driver.Tap(CSpectatorHudScreen::kName, CSpectatorHudScreen::kSpeedButton));
+            driver.RunFrames(1);
+            EXPECT_EQ(driver.ReadText(CSpectatorHudScreen::kName, CSpectatorHudScreen::kSpeedText), factor);
+            EXPECT_EQ(match->GetSimulationSpeed(), std::stof(factor));
+        }
+    };
+    speedAfterTaps({"2", "5", "10", "1"});
+    driver.HoldSpecialKey(256);
+    speedAfterTaps({"2", "5", "10", "50", "1"});
+    driver.ReleaseSpecialKey(256);
+    speedAfterTaps({"2"});
+    CVec2 speedAt;
+    ASSERT_TRUE(driver.FindPlace(CSpectatorHudScreen::kName, CSpectatorHudScreen::kSpeedButton, speedAt));
+    driver.PressAt(speedAt);
+    for (int frame = 0; frame < 75; ++frame)
+    {
+        driver.MoveTo(CVec2(speedAt.x + static_cast<float>(frame % 2), speedAt.y));
+        driver.RunFrames(1);
+    }
+    driver.ReleaseAt(speedAt);
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.ReadText(CSpectatorHudScreen::kName, CSpectatorHudScreen::kSpeedText), "1")
+        << "a second's drag resets the factor, and its release changes nothing";
+    EXPECT_EQ(match->GetSimulationSpeed(), 1.0f);
+
+    ASSERT_TRUE(driver.Tap(CSpectatorHudScreen::kName, CSpectatorHudScreen::kPlayPauseButton));
+    driver.RunFrames(1);
+    EXPECT_TRUE(hud->IsPaused());
+    EXPECT_EQ(match->GetSimulationSpeed(), 0.0f);
+    ASSERT_TRUE(driver.Tap(CSpectatorHudScreen::kName, CSpectatorHudScreen::kSpeedButton));
+    driver.RunFrames(1);
+    EXPECT_EQ(driver.ReadText(CSpectatorHudScreen::kName, CSpectatorHudScreen::kSpeedText), "2");
+    EXPECT_EQ(match->GetSimulationSpeed(), 0.0f) << "paused: the toggle sends nothing";
+    const auto declineQuit = [&] {
+        EXPECT_TRUE(driver.Tap(CSpectatorHudScreen::kName, CSpectatorHudScreen::kQuitButton));
+        EXPECT_TRUE(driver.RunUntilPopupOpen("ConfirmationScreen", 600));
+        EXPECT_EQ(match->GetSimulationSpeed(), 0.0f);
+        EXPECT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmNo_Quit"));
+        EXPECT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen("ConfirmationScreen") == nullptr; }, 120));
+    };
+    declineQuit();
+    EXPECT_TRUE(hud->IsPaused()) << "a pause of the player's own stays";
+    ASSERT_TRUE(driver.Tap(CSpectatorHudScreen::kName, CSpectatorHudScreen::kPlayPauseButton));
+    driver.RunFrames(1);
+    EXPECT_EQ(match->GetSimulationSpeed(), 2.0f) << "resumed at the factor shown";
+    declineQuit();
+    EXPECT_FALSE(hud->IsPaused());
+    EXPECT_EQ(match->GetSimulationSpeed(), 2.0f) << "the question's own pause is undone";
+
+    const std::vector<std::string> &liked =
+        driver.GetGame().GetSystemPointers()->m_pProfile->m_social.LikedReplayMatchIDs;
+    EXPECT_EQ(std::count(liked.begin(), liked.end(), opened), 0);
+    ASSERT_TRUE(driver.Tap(CSpectatorHudScreen::kName, CSpectatorHudScreen::kLikeButton));
+    driver.RunFrames(1);
+    EXPECT_EQ(std::count(liked.begin(), liked.end(), opened), 1) << "committed in the next frame";
+    EXPECT_GT(hud->GetLike().cooldown, 9.0f);
+    // The replay's loadouts show at once, one box per tower.
+    auto *loadout = dynamic_cast<CSpectatorTowerLoadoutScreen *>(driver.FindScreen(CSpectatorTowerLoadoutScreen::kName));
+    ASSERT_NE(loadout, nullptr);
+    EXPECT_FALSE(loadout->IsHidden());
+    EXPECT_FALSE(loadout->GetTowerIcons(0).empty());
+    driver.RunFrames(2);
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_spectator_hud.png").empty());
+
+    // The back key asks before leaving; yes leaves the watched match for the browser, opened again where the
+    // player left it.
     driver.PressBackKey();
+    ASSERT_TRUE(driver.RunUntilPopupOpen("ConfirmationScreen", 600));
+    EXPECT_TRUE(hud->IsPaused()) << "paused while the question is open";
+    ASSERT_TRUE(driver.Tap("ConfirmationScreen", "ConfirmYes_Quit"));
     ASSERT_TRUE(idle.run.RunUntil([&] {
         auto *again = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
         return driver.FindScreen("GameScreen") == nullptr && again != nullptr &&

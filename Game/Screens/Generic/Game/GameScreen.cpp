@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -691,6 +692,12 @@ void CGameScreen::Init(IScreenData *data)
 CGameScreen::~CGameScreen()
 {
     SelectSandboxAnalytics();
+    // The HUD, its panels and strips read the side bundles and games: they go while those still live.
+    for (CBaseScreen *child : GetChildren())
+    {
+        RemoveChild(child);
+        delete child;
+    }
     for (std::unique_ptr<CGameController> &controller : m_controllers)
         controller.reset();
     for (std::unique_ptr<CGame> &game : m_games)
@@ -980,7 +987,20 @@ void CGameScreen::RequestMapSheet()
 void CGameScreen::OpenHud()
 {
     if (IsSpectating())
+    {
+        SSpectatorHudData spectator;
+        spectator.gameScreen = this;
+        spectator.packet = &m_packet;
+        for (std::size_t side = 0; side < 2; ++side)
+        {
+            spectator.bundles[side] = m_bundles[side];
+            spectator.games[side] = m_games[side].get();
+        }
+        if (CZorbsBaseScreen *hud =
+                GetScreenForParadigm(CSpectatorHudScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+            AddScreen(hud, &spectator, eAdd_CloseOthers, kHudPriority);
         return;
+    }
     SGameHudData data;
     data.gameScreen = this;
     data.packet = &m_packet;

@@ -405,6 +405,8 @@ public:
     }
     // Frame time scaling: the watched match's speed and the tick's sync factor.
     void SetSimulationSpeed(float speed) { m_simulationSpeed = speed; }
+    // The spectator's playback factor (0 while paused).
+    float GetSimulationSpeed() const { return m_simulationSpeed; }
     void SetSyncFactor(float factor) { m_syncFactor = factor; }
     float GetSyncFactor() const { return m_syncFactor; }
     // Pausing marks both sides' models paused (no steps of theirs, no round schedule); a countdown above 0

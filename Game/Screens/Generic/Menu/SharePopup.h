@@ -6,6 +6,7 @@
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFlashingButton;
@@ -18,9 +19,15 @@ class CTextObject;
 class CSharePopupData : public IScreenData
 {
 public:
+    CSharePopupData() = default;
+    CSharePopupData(std::string title, SShareInfo info, bool inGame)
+        : sTitle(std::move(title)), vBackButtonOffset(20.0f, 0.0f), bInGame(inGame), shareInfo(std::move(info))
+    {
+    }
     std::string sTitle;
     // From the frame's lower left corner.
     CVec2 vBackButtonOffset;
+    std::string sButtonText = "OK";
     // Every press starts the closing slide first.
     bool bCloseOnShare = false;
     bool bInGame = false;

@@ -1,0 +1,206 @@
+#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
+
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
+#include "Graphics/Buttons/CompoundSpriteButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "Game/Objects/UI/Game/HudWidgetFixture.h"
+#include "Support/LogCapture.h"
+#include "Support/MatchSide.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace SpectatorHudScreenTests
+{
+// The HUD over a watched match of two bundles, under a screen manager; no boards, the HUD's sprites at fixed
+// sizes.
+class SpectatorHudScreenFixture : public CHudWidgetFixture
+{
+protected:
+    SpectatorHudScreenFixture()
+    {
+        for (const char *sheet : {"lobby_screen", "in_game_pop_ups"})
+            m_textures.CreateTexture(sheet, std::string(sheet) + ".png", eTextureType_None, eTextureSize_Low, false);
+        for (const char *sprite : {"rect_button", "rect_button_pressed", "rect_button_grey", "rect_button_selected"})
+            AddFrame("lobby_screen", sprite, 96.0f, 30.0f);
+        m_base = *Side();
+        m_manager = std::make_unique<CScreenManager>(&m_base);
+        Side()->m_pScreenManager = m_manager.get();
+        m_packet.matchData.matchId = "watched-1";
+        m_packet.players[0].playerId = "p-zero";
+        m_packet.players[1].playerId = "p-one";
+        SSpectatorHudData data;
+        data.packet = &m_packet;
+        data.bundles = {Side(), m_other.get()};
+        m_hud = new CSpectatorHudScreen_Phone(Side());
+        m_manager->AddScreen(m_hud, &data, 0, -2.0f);
+    }
+    ~SpectatorHudScreenFixture() override
+    {
+        m_manager.reset();
+        Side()->m_pScreenManager = nullptr;
+    }
+
+    void Send(IEvent *event) { Side()->m_pEventManager->SendEvent(event); }
+
+    void End(std::int32_t winner, std::uint32_t reason)
+    {
+        auto *stop = new CStopSpectatingEvent(reason, std::string());
+        stop->m_winner = winner;
+        Send(stop);
+    }
+
+    CTestMatchSide m_other;
+    SGameScreenPacket m_packet;
+    // The screens take the manager's pointers: those of the watching side.
+    IBasePointers m_base;
+    std::unique_ptr<CScreenManager> m_manager;
+    CSpectatorHudScreen *m_hud = nullptr;
+};
+
+TEST_F(SpectatorHudScreenFixture, TwoDisconnectionsDimBothHalvesAndOneReconnectionUndimsItsOwn)
+{
+    Send(new CPlayerDisconnectedEvent(0));
+    Send(new CPlayerDisconnectedEvent(1));
+    for (std::int32_t side : {0, 1})
+    {
+        EXPECT_EQ(m_hud->GetDimCount(side), 1) << side;
+        EXPECT_NEAR(m_hud->GetDimAlpha(side), 0.5f, 0.01f) << side;
+        EXPECT_EQ(m_hud->GetBrokenSignCount(side), 1u) << side;
+    }
+    Send(new CPlayerReconnectedEvent(0));
+    EXPECT_EQ(m_hud->GetDimCount(0), 0);
+    EXPECT_EQ(m_hud->GetDimAlpha(0), 0.0f);
+    EXPECT_EQ(m_hud->GetBrokenSignCount(0), 0u);
+    EXPECT_EQ(m_hud->GetDimCount(1), 1) << "the other half stays dark";
+}
+
+// A repeated disconnection of one side leaves one sign and one reason to dim, so one reconnection clears it.
+TEST_F(SpectatorHudScreenFixture, ASecondDisconnectionOfASideLeavesOneSign)
+{
+    Send(new CPlayerDisconnectedEvent(1));
+    Send(new CPlayerDisconnectedEvent(1));
+    EXPECT_EQ(m_hud->GetBrokenSignCount(1), 1u);
+    EXPECT_EQ(m_hud->GetDimCount(1), 1);
+    Send(new CPlayerReconnectedEvent(1));
+    EXPECT_EQ(m_hud->GetDimCount(1), 0);
+    EXPECT_EQ(m_hud->GetBrokenSignCount(1), 0u);
+}
+
+TEST_F(SpectatorHudScreenFixture, ARepeatedWinnerShowsItsBannersOnceAndTheOtherWinnerFlipsThem)
+{
+    End(0, 1);
+    ASSERT_TRUE(m_hud->HasBanner(0));
+    ASSERT_TRUE(m_hud->HasBanner(1));
+    EXPECT_TRUE(m_hud->IsVictoryBanner(0));
+    EXPECT_FALSE(m_hud->IsVictoryBanner(1));
+    CSpriteChangeButton *follow = m_hud->GetFollowButton(0);
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->GetName(), "Follow_p-zero");
+    End(0, 1);
+    EXPECT_EQ(m_hud->GetFollowButton(0), follow) << "the same winner again rebuilds nothing";
+    EXPECT_EQ(m_hud->GetWinnerShown(), 0);
+    End(1, 2);
+    EXPECT_FALSE(m_hud->IsVictoryBanner(0)) << "the first winner's banner turns into a defeat";
+    EXPECT_FALSE(m_hud->IsVictoryBanner(1));
+    EXPECT_EQ(m_hud->GetWinnerShown(), -1);
+    // A side that shows its banner gets no connection sign.
+    Send(new CPlayerDisconnectedEvent(0));
+    EXPECT_EQ(m_hud->GetBrokenSignCount(0), 0u);
+}
+
+// A player without an id gets a disabled follow button; following changes the profile's list.
+TEST_F(SpectatorHudScreenFixture, FollowingAPlayerFromItsBannerAndAnUnknownPlayerDisabled)
+{
+    m_packet.players[1].playerId.clear();
+    End(0, 1);
+    ASSERT_NE(m_hud->GetFollowButton(1), nullptr);
+    EXPECT_TRUE(m_hud->GetFollowButton(1)->IsDisabled());
+    CSpriteChangeButton *follow = m_hud->GetFollowButton(0);
+    ASSERT_NE(follow, nullptr);
+    EXPECT_FALSE(follow->IsDisabled());
+    SButtonCB info;
+    m_hud->ButtonPressed(follow, info);
+    EXPECT_TRUE(Side()->m_pProfile->IsFollowing("p-zero"));
+    m_hud->ButtonPressed(follow, info);
+    EXPECT_FALSE(Side()->m_pProfile->IsFollowing("p-zero"));
+}
+
+TEST_F(SpectatorHudScreenFixture, TheSuddenDeathTextSwitchesTheCentralFont)
+{
+    Send(new CSuddenDeathEvent("TIE!\nSUDDEN DEATH"));
+    EXPECT_EQ(m_hud->GetCentralFont(), CSpectatorHudScreen::kSmallFont);
+    EXPECT_EQ(m_hud->GetCentralText()->GetText(), "TIE!\nSUDDEN DEATH");
+    Send(new CSuddenDeathEvent("3"));
+    EXPECT_EQ(m_hud->GetCentralFont(), CSpectatorHudScreen::kLargeFont);
+    Send(new CSuddenDeathEvent("2"));
+    EXPECT_EQ(m_hud->GetCentralFont(), CSpectatorHudScreen::kLargeFont);
+}
+
+// Without a share channel there is no share button; a missing layout or sheet builds no button and throws
+// nothing.
+TEST_F(SpectatorHudScreenFixture, WithEveryChannelOffThereIsNoShareButton)
+{
+    EXPECT_EQ(m_hud->FindColumnButton(CSpectatorHudScreen::kShareButton), nullptr);
+    EXPECT_FALSE(m_hud->IsLive());
+}
+
+// A phone with no width beside the boards shows the centre strip alone.
+TEST_F(SpectatorHudScreenFixture, APhoneWithNoFreeWidthShowsTheCentreStripOnly)
+{
+    EXPECT_TRUE(m_hud->GetBackgroundLayer()->GetChildren().empty());
+}
+
+// The tablet's default art: the bottom parts lie flat, the second a left-right mirror of the first.
+TEST_F(SpectatorHudScreenFixture, TheTabletsDefaultArtLiesFlatAndMirrored)
+{
+    AddFrame("in_game_hud", "centre_strip_bg", 60.0f, 320.0f);
+    auto lower = std::make_unique<SSpriteInfo>();
+    lower->name = "lower_hud_bg";
+    lower->texture = m_textures.GetTexture("in_game_hud");
+    lower->width = lower->trimmedWidth = 200.0f;
+    lower->height = lower->trimmedHeight = 40.0f;
+    lower->trimOffsetX = 3.0f;
+    lower->corners[0] = {0.1f, 0.2f};
+    lower->corners[1] = {0.1f, 0.4f};
+    lower->corners[2] = {0.5f, 0.2f};
+    lower->corners[3] = {0.5f, 0.4f};
+    m_textures.AddSpriteInfoStruct("in_game_hud", "lower_hud_bg", std::move(lower));
+    SSpectatorHudData data;
+    data.packet = &m_packet;
+    data.bundles = {Side(), m_other.get()};
+    auto *tablet = new CSpectatorHudScreen_Tablet(Side());
+    m_manager->AddScreen(tablet, &data, 0, -2.0f);
+    ASSERT_NE(tablet->GetMirroredLower(), nullptr);
+    EXPECT_FLOAT_EQ(tablet->GetMirroredLower()->corners[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(tablet->GetMirroredLower()->corners[2].x, 0.1f);
+    EXPECT_FLOAT_EQ(tablet->GetMirroredLower()->corners[0].y, 0.2f) << "only x is mirrored";
+    EXPECT_FLOAT_EQ(tablet->GetMirroredLower()->trimOffsetX, -3.0f);
+    for (CBasePositionableObject *part : tablet->bottomParts)
+    {
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->GetAngle(), 0.0f);
+    }
+}
+
+// A hand event of four names is reported and changes nothing.
+TEST(SpectatorCardLoadoutScreen, AFourNameHandEventIsReported)
+{
+    CTestMatchSide side;
+    SSpectatorLoadoutData data;
+    data.bundles = {side.get(), nullptr};
+    IBasePointers base(*side.get());
+    CScreenManager manager(&base);
+    auto *strip = new CSpectatorCardLoadoutScreen(side.get());
+    manager.AddScreen(strip, &data, 0, -1.0f);
+    CLogCapture log;
+    side->m_pEventManager->SendEvent(new CCardHandChangedEvent0({"a", "b", "c", "d"}, {false, false, false, false}));
+    EXPECT_NE(log.Text().find("Incorrect card count, got 4, expected 5"), std::string::npos) << log.Text();
+}
+} // namespace SpectatorHudScreenTests
