@@ -115,37 +115,6 @@ protected:
     CTextObject *m_pPageInfo = nullptr;
 };
 
-// A page as the live page stands for now: the page panel with a heading and a summary of the record (read again
-// every frame, the parent overwrites it in place), the parent's back button shown when it becomes active, and
-// leaving at once when the parent replaces it.
-class CTournamentPanelPage : public CTournamentSubScreen
-{
-public:
-    // backEndsCountdown: becoming active shows the back button even while a back countdown runs.
-    CTournamentPanelPage(const std::string &name, const std::string &heading, bool backEndsCountdown,
-                         CGameSystemPointers *bundle);
-    ~CTournamentPanelPage() override;
-
-    void Init(IScreenData *data) override;
-    void Uninit() override;
-    void Activate() override;
-    void Process(const GameTime &time) override;
-    void Draw() override;
-
-    void HandleNext() override {}
-    void BeginExit(bool animate) override;
-    bool HasExited() override { return m_bLeaving; }
-
-protected:
-    // The page's line about the record.
-    virtual std::string Summary(const Tournament::STournamentData &tournament) const = 0;
-
-private:
-    std::string m_heading;
-    bool m_bBackEndsCountdown = true;
-    bool m_bLeaving = false;
-};
-
 // One tower of a restricted-tower list: its image as a button "Tower_<name>" over a background, greyed through
 // the saturation shader while restricted or locked, and an overlay shown while restricted.
 class CRestrictTowerListItem : public CUIListItem
