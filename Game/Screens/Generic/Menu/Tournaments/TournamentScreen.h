@@ -217,6 +217,7 @@ public:
     int GetPagesCreated() const { return m_pagesCreated; }
     CFlashingButton *GetBackButton() const { return m_pBackButton; }
     CFlashingButton *GetForwardButton() const { return m_pForwardButton; }
+    CSprite *GetTimerIcon() const { return m_pTimerIcon; }
     float GetBackCountdown() const { return m_backCountdown; }
 
 private:

@@ -399,6 +399,7 @@ SChanges CompareRecords(const Tournament::STournamentData &old, const Tournament
         if (notice.title == 0)
             return false;
         changes.notices.push_back(notice);
+        changes.noticePlaces.emplace_back(p.round, p.match);
         return true;
     };
     const std::pair<Tournament::EResult::Enum, Tournament::EResult::Enum> none {Tournament::EResult::TR_TBD,
@@ -478,6 +479,11 @@ SChanges CompareRecords(const Tournament::STournamentData &old, const Tournament
 std::string WholeWinKey(const std::string &tournamentId) { return "TournamentWholeWin:" + tournamentId; }
 
 std::string WholeLossKey(const std::string &tournamentId) { return "TournamentWholeLoss:" + tournamentId; }
+
+std::string NoticeKey(const std::string &tournamentId, int round, int matchup)
+{
+    return "TournamentNotice:" + tournamentId + ":" + std::to_string(round) + ":" + std::to_string(matchup);
+}
 
 std::vector<SRuleLine> RuleLines(const Tournament::STournamentRules &rules)
 {
@@ -567,8 +573,6 @@ Tournament::STournamentData CTournamentScreen_LiveArea::LastSeenRecord()
 {
     if (IsSpectating())
     {
-        Tournament::SReturnPoint &point = Tournament::GetReturnPoint();
-        (void)point;
         return *m_pTournament;
     }
     if (const Tournament::STournamentData *known = ServiceRecord(); known != nullptr && known->IsValid())
@@ -815,11 +819,6 @@ void CTournamentScreen_LiveArea::CreateBracketObjects(const Tournament::STournam
             m_roundLabels.push_back(label);
         }
     }
-    // The page's buttons of the bracket (each matchup's watch button).
-    for (auto &round : m_bracket)
-        for (CPlayerMatchup *matchup : round)
-            if (CBaseButton *watch = matchup->entries[0]->GetWatchButton())
-                (void)watch;
 }
 
 void CTournamentScreen_LiveArea::UpdateBracketObjects(const Tournament::STournamentData &tournament,
@@ -1023,11 +1022,13 @@ void CTournamentScreen_LiveArea::Process(const GameTime &time)
 
 void CTournamentScreen_LiveArea::StepLive(float dt)
 {
-    if (m_refreshPending || m_bracketBehind)
+    if (m_refreshPending)
     {
         m_refreshPending = false;
         UpdateFromTournament(*m_pTournament, false);
     }
+    else if (m_bracketBehind)
+        UpdateBracketObjects(*m_pTournament, false);
     if (m_shake)
     {
         m_shake->Update(dt);
@@ -1249,10 +1250,15 @@ void CTournamentScreen_LiveArea::ShowRules()
     m_rulesDeck = nullptr;
     m_rulesGrid = nullptr;
     const std::string sheet = GetThemeSheet().empty() ? std::string(kLiveLobbySheet) : GetThemeSheet();
-    auto panel = std::make_unique<CBasePositionableObject>();
-    panel->SetSize(430.0f, 215.0f);
+    auto content = std::make_unique<CBasePositionableObject>();
+    content->SetSize(430.0f, 215.0f);
     const float hw = 215.0f;
     const float hh = 107.5f;
+    // The popup holds its content by the top edge: the panel's centre sits half its height below.
+    auto *panel = new CBasePositionableObject();
+    panel->SetSize(430.0f, 215.0f);
+    panel->SetPosition(0.0f, hh);
+    content->AddChild(panel);
     auto *header = new CBasePositionableObject();
     header->SetPosition(140.0f - hw, 30.0f - hh);
     panel->AddChild(header);
@@ -1381,7 +1387,7 @@ void CTournamentScreen_LiveArea::ShowRules()
         return;
     }
     TournamentRuleInfoPopupData data;
-    data.content = std::move(panel);
+    data.content = std::move(content);
     data.width = 430.0f;
     data.height = 215.0f;
     parent->AddScreen(popup, &data, 0, kRulesPriority);
@@ -1489,8 +1495,8 @@ void CTournamentScreen_LiveArea::CheckForChanges()
         TournamentLiveRules::CompareRecords(old, *m_pTournament, Tournament::LocalPlayer(), IsSpectating(), stages, index);
     for (const std::string &fault : changes.faults)
         QXAssert(false, fault.c_str());
-    for (const TournamentLiveRules::SNotice &notice : changes.notices)
-        ShowNotice(notice);
+    for (std::size_t i = 0; i < changes.notices.size() && i < changes.noticePlaces.size(); ++i)
+        ShowNotice(changes.notices[i], changes.noticePlaces[i]);
     if (changes.newLoss)
         RecordWholeResult(false);
     if (changes.newWin)
@@ -1526,12 +1532,21 @@ void CTournamentScreen_LiveArea::RecordWholeResult(bool win)
     }
 }
 
-void CTournamentScreen_LiveArea::ShowNotice(const TournamentLiveRules::SNotice &notice)
+void CTournamentScreen_LiveArea::ShowNotice(const TournamentLiveRules::SNotice &notice,
+                                            const std::pair<int, int> &place)
 {
+    // Once per matchup: a page shown again over an older copy of the record, or a restart, tells nothing twice.
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    const std::string key = TournamentLiveRules::NoticeKey(m_pTournament->id, place.first, place.second);
+    if (profile != nullptr && profile->HasFeatureEntry(key))
+        return;
     OpenAlert(notice.title, notice.message, std::string());
     ++m_noticesShown;
-    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr)
-        m_pSystemPointers->m_pProfile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+    if (profile != nullptr)
+    {
+        profile->SetFeatureSeen(key, 1);
+        profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+    }
 }
 
 void CTournamentScreen_LiveArea::OpenAlert(std::uint32_t title, std::uint32_t message, const std::string &suffix)

@@ -19,7 +19,6 @@ class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
 class CTransitions;
-class CParticleEmitterObject;
 class CUIList;
 struct SLobbyScreenData;
 struct SSpriteInfo;
@@ -140,6 +139,8 @@ SNotice NoticeFor(Tournament::EResult::Enum oldMine, Tournament::EResult::Enum n
 struct SChanges
 {
     std::vector<SNotice> notices;
+    // The (round, matchup) each notice tells of.
+    std::vector<std::pair<int, int>> noticePlaces;
     bool newLoss = false;
     bool newWin = false;
     int bandTournament = -1;
@@ -154,6 +155,8 @@ SChanges CompareRecords(const Tournament::STournamentData &old, const Tournament
 // The once-only keys under which the profile records a whole-tournament win or loss.
 std::string WholeWinKey(const std::string &tournamentId);
 std::string WholeLossKey(const std::string &tournamentId);
+// The once-only key of a notice about one matchup.
+std::string NoticeKey(const std::string &tournamentId, int round, int matchup);
 
 // The rules panel's lines under the rule set's icon, each with its offset.
 struct SRuleLine
@@ -263,7 +266,7 @@ private:
     void ApplyButtons(const TournamentLiveRules::SFrameButtons &buttons);
     void WatchMatch(const std::string &matchId);
     void ShowGameChoice(const Tournament::SMatchupData &matchup);
-    void ShowNotice(const TournamentLiveRules::SNotice &notice);
+    void ShowNotice(const TournamentLiveRules::SNotice &notice, const std::pair<int, int> &place);
     void OpenAlert(std::uint32_t title, std::uint32_t message, const std::string &suffix);
     void RecordWholeResult(bool win);
     Tournament::STournamentData LastSeenRecord();
@@ -281,8 +284,6 @@ private:
     std::unique_ptr<CShake> m_shake;
     std::vector<std::vector<CPlayerMatchup *>> m_bracket;
     std::vector<CTextObject *> m_roundLabels;
-    std::vector<CParticleEmitterObject *> m_confetti;
-    CParticleEmitterObject *m_sparkleEmitter = nullptr;
     CSprite *m_plaque = nullptr;
     CTextObject *m_winnerWord = nullptr;
     CTextObject *m_winnerName = nullptr;

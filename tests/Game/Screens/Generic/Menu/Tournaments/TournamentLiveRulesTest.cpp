@@ -213,6 +213,7 @@ TEST(TournamentLiveRules, ComparingRecordsFindsNoticesCountersAndBands)
     SChanges changes = CompareRecords(before, after, "a0", false, 0, -1);
     ASSERT_EQ(changes.notices.size(), 1u);
     EXPECT_EQ(changes.notices[0], (SNotice {257, 258}));
+    EXPECT_EQ(changes.noticePlaces, (std::vector<std::pair<int, int>> {{0, 0}}));
     EXPECT_FALSE(changes.newLoss);
     EXPECT_TRUE(CompareRecords(after, after, "a0", false, 0, -1).notices.empty());
     EXPECT_TRUE(CompareRecords(before, after, "a0", true, 0, -1).notices.empty());
@@ -446,5 +447,6 @@ TEST(TournamentLiveRules, TheRulesPanelListsItsRules)
     EXPECT_EQ(RuleSetName(rules), "Speed");
     EXPECT_EQ(WholeWinKey("t1"), "TournamentWholeWin:t1");
     EXPECT_NE(WholeWinKey("t1"), WholeLossKey("t1"));
+    EXPECT_NE(NoticeKey("t1", 0, 1), NoticeKey("t1", 1, 0));
 }
 } // namespace TournamentLiveRulesTestDetail
