@@ -967,9 +967,9 @@ void CTournamentScreen_LiveArea::Activate()
     const std::string me = Tournament::LocalPlayer();
     const bool open = t.open.IsValid();
     const bool neither = t.creator != me && !t.HasJoined(me);
-    if (IsSpectating() ||
-        (m_pParent->GetBackCountdown() <= 0.0f &&
-         (!t.state.completed || (open ? t.open.nextTournament.empty() : neither))))
+    // A back countdown the screen runs shows the button when it ends, watching or not.
+    if (m_pParent->GetBackCountdown() <= 0.0f &&
+        (IsSpectating() || !t.state.completed || (open ? t.open.nextTournament.empty() : neither)))
         m_pParent->ShowBackButton(false, false);
     m_pParent->SetTimerText(std::string());
     m_pParent->SetTimerIcon(nullptr);
