@@ -645,32 +645,7 @@ void CTournamentScreen_LiveArea::Init(IScreenData *data)
     BuildTransitions();
 }
 
-void CTournamentScreen_LiveArea::BuildBackground()
-{
-    if (m_pTextureManager == nullptr)
-        return;
-    const bool themed = !GetThemeLayoutFolder().empty();
-    const float inset = themed ? 5.0f : 6.0f;
-    const float rise = themed ? 5.0f : 4.0f;
-    const std::string folder = themed ? GetThemeLayoutFolder() + "UI/" : std::string(TournamentStagingRules::kLayoutFolder);
-    for (const bool right : {false, true})
-    {
-        const std::string file =
-            themed ? (right ? "qx_open_panel_bg_02.json" : "qx_open_panel_bg_01.json") : "zorbs_silhouette_bg.json";
-        SCompoundSprite *layout = m_pTextureManager->LoadCompound(folder, file);
-        if (layout == nullptr)
-            continue;
-        auto *half = new CCompoundSprite(CVec2(), layout, nullptr);
-        float xScale = right && !themed ? -1.0f : 1.0f;
-        if (themed && half->GetScaledWidth() > 0.0f)
-            xScale = (kFrameWidth - 2.0f * inset + 2.0f) * 0.5f / half->GetScaledWidth() * (right ? -1.0f : 1.0f);
-        half->SetScale(xScale, themed ? std::fabs(xScale) : 1.0f);
-        const float halfWidth = std::fabs(half->GetScaledWidth()) / 2.0f;
-        const float x = right ? kFrameWidth / 2.0f - inset - halfWidth : -kFrameWidth / 2.0f + inset + halfWidth;
-        half->SetPosition(x, kFrameHeight / 2.0f - rise - std::fabs(half->GetScaledHeight()) / 2.0f);
-        m_panel->AddChild(half);
-    }
-}
+void CTournamentScreen_LiveArea::BuildBackground() { AddPanelBackground(m_panel, kFrameWidth, kFrameHeight); }
 
 void CTournamentScreen_LiveArea::BuildTitle()
 {
@@ -1249,7 +1224,6 @@ void CTournamentScreen_LiveArea::ShowRules()
     const Tournament::STournamentRules &rules = m_pTournament->rules;
     m_rulesDeck = nullptr;
     m_rulesGrid = nullptr;
-    const std::string sheet = GetThemeSheet().empty() ? std::string(kLiveLobbySheet) : GetThemeSheet();
     auto content = std::make_unique<CBasePositionableObject>();
     content->SetSize(430.0f, 215.0f);
     const float hw = 215.0f;
@@ -1323,31 +1297,9 @@ void CTournamentScreen_LiveArea::ShowRules()
     }
     else
     {
-        auto *grid = new CUIList(m_pSystemPointers, 0.0f, 75.0f, 256.0f, 96.0f);
-        grid->m_columns = 8;
-        grid->m_cellWidth = 32.0f;
-        grid->m_cellHeight = 32.0f;
-        grid->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+        CUIList *grid = MakeRestrictedTowerGrid(75.0f, rules.restrictedTowerMask);
         m_rulesGrid = grid;
         header->AddChild(grid);
-        SSpriteInfo *recess = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, "selected_tower_recess")
-                                                           : nullptr;
-        SCompoundSprite *cross = m_pTextureManager != nullptr
-                                     ? m_pTextureManager->LoadCompound(TournamentStagingRules::kLayoutFolder, "cross.json")
-                                     : nullptr;
-        for (int bit = 1; bit <= 22; ++bit)
-        {
-            const std::uint64_t flag = std::uint64_t {1} << bit;
-            grid->AddItem(new CRestrictTowerListItem(
-                flag, std::to_string(bit), recess,
-                m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shop_towers", "icon_generic_tower")
-                                             : nullptr,
-                cross, nullptr, nullptr, 31.0f, 31.0f));
-            if (bit == 16)
-                grid->AddItem(new CUIListItem(32.0f, 32.0f));
-        }
-        grid->Relayout();
-        ApplyRestrictedTowers(grid, rules.restrictedTowerMask, false);
     }
     auto *column = new CBasePositionableObject();
     column->SetPosition(hw - 84.0f, 15.0f - hh);

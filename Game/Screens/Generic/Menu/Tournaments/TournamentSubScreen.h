@@ -73,6 +73,11 @@ public:
     // The page's background panel: "lobby_screen" "notes_" pieces, or the season's "panel_" pieces on its theme
     // sheet for a tournament of the current open. The caller owns it; null without the sprites.
     CNineSlice *CreatePanel(CTextureManager *textures) const;
+    // The two background halves of a page panel of that size: the silhouette (mirrored on the right) or the
+    // season's two panel pieces, scaled to the panel's width.
+    void AddPanelBackground(CBasePositionableObject *panel, float width, float height) const;
+    // The restricted-tower grid at (0, y): 8 towers a row, a gap before the last six, the mask's towers marked.
+    CUIList *MakeRestrictedTowerGrid(float y, std::uint64_t restrictedMask) const;
     // The sheet and piece prefix CreatePanel uses.
     std::string GetPanelSheet() const;
     std::string GetPanelPrefix() const;
