@@ -1203,19 +1203,26 @@ void CTournamentScreen_LiveArea::ShowGameChoice(const Tournament::SMatchupData &
         list->AddItem(row);
     }
     list->Relayout();
+    OpenInfoPopup(std::move(content), 300.0f, 130.0f, m_pParent);
+}
+
+void CTournamentScreen_LiveArea::OpenInfoPopup(std::unique_ptr<CBasePositionableObject> content, float width,
+                                               float height, CBaseScreen *parent)
+{
     CZorbsBaseScreen *screen =
         GetScreenForParadigm(TournamentRuleInfoPopup::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
     auto *popup = dynamic_cast<TournamentRuleInfoPopup *>(screen);
-    if (popup == nullptr)
+    if (popup == nullptr || parent == nullptr)
     {
         delete screen;
         return;
     }
     TournamentRuleInfoPopupData data;
     data.content = std::move(content);
-    data.width = 300.0f;
-    data.height = 130.0f;
-    m_pParent->AddScreen(popup, &data, 0, kRulesPriority);
+    data.width = width;
+    data.height = height;
+    parent->AddScreen(popup, &data, 0, kRulesPriority);
+    // The popup's buttons (watching, copying the code) report to this page.
     popup->SetForwardDelegate(this);
 }
 
@@ -1328,22 +1335,7 @@ void CTournamentScreen_LiveArea::ShowRules()
         5.0f + id->GetScaledWidth() + 12.0f, 4.25f);
     copy->SetScale(0.75f, 0.75f);
     code->AddChild(copy);
-
-    CZorbsBaseScreen *screen =
-        GetScreenForParadigm(TournamentRuleInfoPopup::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-    auto *popup = dynamic_cast<TournamentRuleInfoPopup *>(screen);
-    CBaseScreen *parent = GetParent();
-    if (popup == nullptr || parent == nullptr)
-    {
-        delete screen;
-        return;
-    }
-    TournamentRuleInfoPopupData data;
-    data.content = std::move(content);
-    data.width = 430.0f;
-    data.height = 215.0f;
-    parent->AddScreen(popup, &data, 0, kRulesPriority);
-    popup->SetForwardDelegate(this);
+    OpenInfoPopup(std::move(content), 430.0f, 215.0f, GetParent());
 }
 
 bool CTournamentScreen_LiveArea::HandleBack()

@@ -266,6 +266,8 @@ private:
     void ApplyButtons(const TournamentLiveRules::SFrameButtons &buttons);
     void WatchMatch(const std::string &matchId);
     void ShowGameChoice(const Tournament::SMatchupData &matchup);
+    void OpenInfoPopup(std::unique_ptr<CBasePositionableObject> content, float width, float height,
+                       CBaseScreen *parent);
     void ShowNotice(const TournamentLiveRules::SNotice &notice, const std::pair<int, int> &place);
     void OpenAlert(std::uint32_t title, std::uint32_t message, const std::string &suffix);
     void RecordWholeResult(bool win);
