@@ -204,6 +204,10 @@ public:
     bool IsPageSwitchPending() const { return m_bPageSwitchPending; }
     bool IsWatchingOnly() const { return m_bWatchingOnly; }
     bool IsJoinedHere() const { return m_bJoinedHere; }
+    // Opened from the open-tournament screen.
+    bool IsFromOpenScreen() const { return m_bFromOpenScreen; }
+    // The screen back and the pages' leaving return to.
+    void SetReturnScreen(const std::string &screen) { m_sNextScreenName = screen; }
     bool IsLoadingShown() const;
     bool IsGoingToMatch() const { return m_bGoingToMatch; }
     void SetGoingToMatch(bool going) { m_bGoingToMatch = going; }
@@ -213,6 +217,7 @@ public:
     int GetPagesCreated() const { return m_pagesCreated; }
     CFlashingButton *GetBackButton() const { return m_pBackButton; }
     CFlashingButton *GetForwardButton() const { return m_pForwardButton; }
+    CSprite *GetTimerIcon() const { return m_pTimerIcon; }
     float GetBackCountdown() const { return m_backCountdown; }
 
 private:

@@ -465,30 +465,7 @@ void CTournamentScreen_StagingArea::Init(IScreenData *data)
 
 void CTournamentScreen_StagingArea::BuildBackground(CBasePositionableObject *panel)
 {
-    if (m_pTextureManager == nullptr)
-        return;
-    const bool themed = !GetThemeLayoutFolder().empty();
-    const float inset = themed ? 5.0f : 6.0f;
-    const float rise = themed ? 5.0f : 4.0f;
-    const std::string folder =
-        themed ? GetThemeLayoutFolder() + "UI/" : std::string(TournamentStagingRules::kLayoutFolder);
-    for (const bool right : {false, true})
-    {
-        const std::string file =
-            themed ? (right ? "qx_open_panel_bg_02.json" : "qx_open_panel_bg_01.json") : "zorbs_silhouette_bg.json";
-        SCompoundSprite *layout = m_pTextureManager->LoadCompound(folder, file);
-        if (layout == nullptr)
-            continue;
-        auto *half = new CCompoundSprite(CVec2(), layout, nullptr);
-        float xScale = right && !themed ? -1.0f : 1.0f;
-        if (themed && half->GetScaledWidth() > 0.0f)
-            xScale = (kPanelWidth - 2.0f * inset + 2.0f) * 0.5f / half->GetScaledWidth();
-        half->SetScale(xScale, 1.0f);
-        const float halfWidth = std::fabs(half->GetScaledWidth()) / 2.0f;
-        const float x = right ? kPanelWidth / 2.0f - inset - halfWidth : -kPanelWidth / 2.0f + inset + halfWidth;
-        half->SetPosition(x, kPanelHeight / 2.0f - rise - std::fabs(half->GetScaledHeight()) / 2.0f);
-        panel->AddChild(half);
-    }
+    AddPanelBackground(panel, kPanelWidth, kPanelHeight);
 }
 
 void CTournamentScreen_StagingArea::BuildInformation(CBasePositionableObject *panel)
@@ -577,41 +554,8 @@ void CTournamentScreen_StagingArea::BuildInformation(CBasePositionableObject *pa
     }
     else
     {
-        m_towerGrid = new CUIList(m_pSystemPointers, 0.0f, 87.0f, 256.0f, 96.0f);
-        m_towerGrid->m_columns = 8;
-        m_towerGrid->m_cellWidth = 32.0f;
-        m_towerGrid->m_cellHeight = 32.0f;
-        m_towerGrid->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+        m_towerGrid = MakeRestrictedTowerGrid(87.0f, rules.restrictedTowerMask);
         column->AddChild(m_towerGrid);
-        CTowerFactory *towers = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTowerFactory : nullptr;
-        const std::string recessSheet = GetThemeSheet().empty() ? std::string(kStagingLobbySheet) : GetThemeSheet();
-        SSpriteInfo *recess = m_pTextureManager != nullptr
-                                  ? m_pTextureManager->GetSpriteInfoPtr(recessSheet, "selected_tower_recess")
-                                  : nullptr;
-        SCompoundSprite *cross =
-            m_pTextureManager != nullptr
-                ? m_pTextureManager->LoadCompound(TournamentStagingRules::kLayoutFolder, "cross.json")
-                : nullptr;
-        for (int bit = 1; bit <= 22; ++bit)
-        {
-            const std::uint64_t flag = std::uint64_t{1} << bit;
-            const std::string name =
-                towers != nullptr ? towers->FlagToString(FlagNames::kTowerTable_TowerType, flag) : std::to_string(bit);
-            std::string image = kStagingGenericTowerIcon;
-            if (towers != nullptr && m_pTextureManager != nullptr)
-                if (const STowerInfo *info = towers->GetInfoForType(flag);
-                    info != nullptr && !info->icon.empty() &&
-                    m_pTextureManager->HasSprite(kStagingTowerSheet, info->icon))
-                    image = info->icon;
-            m_towerGrid->AddItem(new CRestrictTowerListItem(
-                flag, name, recess,
-                m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kStagingTowerSheet, image) : nullptr,
-                cross, nullptr, nullptr, 31.0f, 31.0f));
-            if (bit == 16)
-                m_towerGrid->AddItem(new CUIListItem(32.0f, 32.0f));
-        }
-        m_towerGrid->Relayout();
-        ApplyRestrictedTowers(m_towerGrid, rules.restrictedTowerMask, false);
     }
 
     std::string line;

@@ -1,6 +1,10 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Factories/TowerInfo.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/FlagTables.h"
 #include "Game/Objects/UI/SaturationShader.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
@@ -19,6 +23,7 @@
 #include "Platform/Shared/Assert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 
 namespace TournamentPageParts
@@ -257,4 +262,67 @@ void CRestrictTowerListItem::Render(bool withChildren)
 {
     QueueSaturation(GetSaturation());
     CUIListItem::Render(withChildren);
+}
+
+void CTournamentSubScreen::AddPanelBackground(CBasePositionableObject *panel, float width, float height) const
+{
+    if (m_pTextureManager == nullptr)
+        return;
+    const bool themed = !GetThemeLayoutFolder().empty();
+    const float inset = themed ? 5.0f : 6.0f;
+    const float rise = themed ? 5.0f : 4.0f;
+    const std::string folder = themed ? GetThemeLayoutFolder() + "UI/" : std::string("Assets/JSON/UILayout/");
+    for (const bool right : {false, true})
+    {
+        const std::string file =
+            themed ? (right ? "qx_open_panel_bg_02.json" : "qx_open_panel_bg_01.json") : "zorbs_silhouette_bg.json";
+        SCompoundSprite *layout = m_pTextureManager->LoadCompound(folder, file);
+        if (layout == nullptr)
+            continue;
+        auto *half = new CCompoundSprite(CVec2(), layout, nullptr);
+        float xScale = right && !themed ? -1.0f : 1.0f;
+        if (themed && half->GetScaledWidth() > 0.0f)
+            xScale = (width - 2.0f * inset + 2.0f) * 0.5f / half->GetScaledWidth();
+        half->SetScale(xScale, 1.0f);
+        const float halfWidth = std::fabs(half->GetScaledWidth()) / 2.0f;
+        const float x = right ? width / 2.0f - inset - halfWidth : -width / 2.0f + inset + halfWidth;
+        half->SetPosition(x, height / 2.0f - rise - std::fabs(half->GetScaledHeight()) / 2.0f);
+        panel->AddChild(half);
+    }
+}
+
+CUIList *CTournamentSubScreen::MakeRestrictedTowerGrid(float y, std::uint64_t restrictedMask) const
+{
+    auto *grid = new CUIList(m_pSystemPointers, 0.0f, y, 256.0f, 96.0f);
+    grid->m_columns = 8;
+    grid->m_cellWidth = 32.0f;
+    grid->m_cellHeight = 32.0f;
+    grid->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    CTowerFactory *towers = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTowerFactory : nullptr;
+    const std::string recessSheet = GetThemeSheet().empty() ? std::string("lobby_screen") : GetThemeSheet();
+    SSpriteInfo *recess = m_pTextureManager != nullptr
+                              ? m_pTextureManager->GetSpriteInfoPtr(recessSheet, "selected_tower_recess")
+                              : nullptr;
+    SCompoundSprite *cross =
+        m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "cross.json") : nullptr;
+    for (int bit = 1; bit <= 22; ++bit)
+    {
+        const std::uint64_t flag = std::uint64_t{1} << bit;
+        const std::string name =
+            towers != nullptr ? towers->FlagToString(FlagNames::kTowerTable_TowerType, flag) : std::to_string(bit);
+        std::string image = "icon_generic_tower";
+        if (towers != nullptr && m_pTextureManager != nullptr)
+            if (const STowerInfo *info = towers->GetInfoForType(flag);
+                info != nullptr && !info->icon.empty() && m_pTextureManager->HasSprite("shop_towers", info->icon))
+                image = info->icon;
+        grid->AddItem(new CRestrictTowerListItem(
+            flag, name, recess,
+            m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shop_towers", image) : nullptr,
+            cross, nullptr, nullptr, 31.0f, 31.0f));
+        if (bit == 16)
+            grid->AddItem(new CUIListItem(32.0f, 32.0f));
+    }
+    grid->Relayout();
+    ApplyRestrictedTowers(grid, restrictedMask, false);
+    return grid;
 }

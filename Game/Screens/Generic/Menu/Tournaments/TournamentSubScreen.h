@@ -73,6 +73,11 @@ public:
     // The page's background panel: "lobby_screen" "notes_" pieces, or the season's "panel_" pieces on its theme
     // sheet for a tournament of the current open. The caller owns it; null without the sprites.
     CNineSlice *CreatePanel(CTextureManager *textures) const;
+    // The two background halves of a page panel of that size: the silhouette (mirrored on the right) or the
+    // season's two panel pieces, scaled to the panel's width.
+    void AddPanelBackground(CBasePositionableObject *panel, float width, float height) const;
+    // The restricted-tower grid at (0, y): 8 towers a row, a gap before the last six, the mask's towers marked.
+    CUIList *MakeRestrictedTowerGrid(float y, std::uint64_t restrictedMask) const;
     // The sheet and piece prefix CreatePanel uses.
     std::string GetPanelSheet() const;
     std::string GetPanelPrefix() const;
@@ -113,37 +118,6 @@ protected:
     // Owns the panel, heading and information line.
     std::unique_ptr<CBasePositionableObject> m_pageRoot;
     CTextObject *m_pPageInfo = nullptr;
-};
-
-// A page as the live page stands for now: the page panel with a heading and a summary of the record (read again
-// every frame, the parent overwrites it in place), the parent's back button shown when it becomes active, and
-// leaving at once when the parent replaces it.
-class CTournamentPanelPage : public CTournamentSubScreen
-{
-public:
-    // backEndsCountdown: becoming active shows the back button even while a back countdown runs.
-    CTournamentPanelPage(const std::string &name, const std::string &heading, bool backEndsCountdown,
-                         CGameSystemPointers *bundle);
-    ~CTournamentPanelPage() override;
-
-    void Init(IScreenData *data) override;
-    void Uninit() override;
-    void Activate() override;
-    void Process(const GameTime &time) override;
-    void Draw() override;
-
-    void HandleNext() override {}
-    void BeginExit(bool animate) override;
-    bool HasExited() override { return m_bLeaving; }
-
-protected:
-    // The page's line about the record.
-    virtual std::string Summary(const Tournament::STournamentData &tournament) const = 0;
-
-private:
-    std::string m_heading;
-    bool m_bBackEndsCountdown = true;
-    bool m_bLeaving = false;
 };
 
 // One tower of a restricted-tower list: its image as a button "Tower_<name>" over a background, greyed through
