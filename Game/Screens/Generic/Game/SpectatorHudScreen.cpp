@@ -19,6 +19,7 @@
 #include "Game/Objects/UI/Game/LiveStatsDisplay.h"
 #include "Game/Objects/UI/Game/RoundStartDisplay.h"
 #include "Game/Objects/UI/HudEffects.h"
+#include "Game/Objects/UI/HudLayoutPieces.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Objects/UI/ZorbSpawnQueue.h"
 #include "Game/Objects/Waves/RoundManager.h"
