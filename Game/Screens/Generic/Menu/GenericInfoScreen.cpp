@@ -326,7 +326,7 @@ void CGenericInfoScreen::OpenTextInput()
     data.iMaxCharacters = -1;
     data.iReturnKeyType = 9;
     data.sButtonText = "Done";
-    data.sHintText = "...";
+    data.sHintText = m_sTextInputHint;
     data.sText = m_sTextLine;
     AddScreen(new CTextInputScreen(m_pSystemPointers), &data, 0, -10.0f);
 }

@@ -131,6 +131,8 @@ protected:
     CGenericInfoSubScreen *m_pPendingTab = nullptr;
     CBaseScreen *m_pPendingTabScreen = nullptr;
     std::string m_sTextLine;
+    // The hint of the text input OpenTextInput opens.
+    std::string m_sTextInputHint = "...";
     tInfoLayoutMap m_mLayout;
     float m_fLayoutMargin = 10.0f;
     float m_fLayoutGap = 5.0f;

@@ -181,7 +181,10 @@ bool HasAppliedTo(const SGuildMembership *newest, const std::string &guildID)
 }
 } // namespace NGuildInfo
 
-CGuildInfoScreen::CGuildInfoScreen(CGameSystemPointers *bundle) : CGenericInfoScreen(kName, bundle) {}
+CGuildInfoScreen::CGuildInfoScreen(CGameSystemPointers *bundle) : CGenericInfoScreen(kName, bundle)
+{
+    m_sTextInputHint = "Edit Motto...";
+}
 
 CGuildInfoScreen::~CGuildInfoScreen()
 {
@@ -810,20 +813,6 @@ void CGuildInfoScreen::SetDisplayText(CTextObject *text, const std::string &line
     CGenericInfoScreen::SetDisplayText(text, line);
     if (text != nullptr && NGuildInfo::IsBlank(line))
         text->SetText(kInfoMottoHint);
-}
-
-void CGuildInfoScreen::OpenTextInput()
-{
-    STextInputScreenData data;
-    data.pDelegate = this;
-    data.fMaxLines = 1.0f;
-    data.fMaxWidth = 172.0f;
-    data.iMaxCharacters = -1;
-    data.iReturnKeyType = 9;
-    data.sButtonText = "Done";
-    data.sHintText = "Edit Motto...";
-    data.sText = m_sTextLine;
-    AddScreen(new CTextInputScreen(m_pSystemPointers), &data, 0, kChildPriority);
 }
 
 void CGuildInfoScreen::TextChanged(const std::string &text)

@@ -123,7 +123,6 @@ public:
     void HandleInput(const GameTime &time) override;
     void Draw() override;
     bool HandleBackButton() override;
-    void OpenTextInput() override;
     void HandleButton(CBaseButton *button) override;
     void ShowTabElements(int mask, bool exclusive) override;
     void Refresh() override;
