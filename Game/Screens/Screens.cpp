@@ -71,7 +71,9 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
@@ -509,5 +511,9 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGuildTOCScreen(bundle);
     if (className == "CGuildListScreen")
         return new CGuildListScreen(bundle);
+    if (className == "CGuildInfoScreen")
+        return new CGuildInfoScreen(bundle);
+    if (className == "CGuildWarChestScreen")
+        return new CGuildWarChestScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

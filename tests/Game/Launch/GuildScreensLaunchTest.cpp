@@ -9,6 +9,12 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UI/ProgressBar/ProgressBar.h"
+#include "Graphics/Buttons/ColouredButton.h"
+#include "Graphics/Font/TextObject.h"
+#include "servers/WebAPI/LoopbackGuild.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/StandInScreen.h"
@@ -448,25 +454,211 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     EXPECT_EQ(list->GetTasksStarted(), 0u);
     EXPECT_EQ(SShownRows(*list).ids.size(), 4u);
     ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "View_kept-2"));
-    ASSERT_TRUE(driver.RunUntilScreenRunning("GuildInfoScreen", 600));
-    auto *info = dynamic_cast<CStandInScreen *>(driver.FindScreen("GuildInfoScreen"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
     ASSERT_NE(info, nullptr);
-    auto *data = dynamic_cast<SGuildInfoScreenData *>(info->GetScreenData());
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->sGuildInfo.sGuildID, "kept-2");
-    EXPECT_EQ(data->sGuildInfo.sGuildName, "Kept Two");
-    EXPECT_TRUE(data->bFromGuildList);
+    EXPECT_EQ(info->GetGuildInfo().sGuildID, "kept-2");
+    EXPECT_TRUE(info->IsFromGuildList());
     CScreenManager *screens = driver.GetGame().m_pScreenManager;
     // The list gives way to the information: no list is left under it.
     ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
     EXPECT_EQ(screens->CountScreensNamed(CGuildListScreen::kName), 0u);
-    driver.PressBack();
-    ASSERT_TRUE(walk.Gone("GuildInfoScreen"));
+    // The kept clan is not on the servers: the fetch's error alert closes the information on OK.
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message").rfind("Unable to get clan info.", 0), 0u);
+    ASSERT_TRUE(driver.Tap(CAlertScreen::kName, "AlertOk_Close"));
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
     EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
     EXPECT_EQ(screens->CountScreensNamed(CGuildListScreen::kName), 0u);
 
     NGuild::SSettings::GuildCreationEnabled = creation;
     NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
     NGuild::SetSearchRandom(nullptr);
+}
+// The clan popup, reached by taps: a member opened from the menu gets the tabs of each rank (MEMBER,
+// OFFICER with the count of pending members, CO-LEADER, LEADER) against the local servers, the war chest as the
+// default tab, a motto edit sent and one the servers refuse put back, back left to an open text entry, and a rank
+// drop to PENDING that swaps the side tabs and closes the war chest; back from the menu's popup goes home. An
+// applicant to a closed clan then sees its status, the pending request and the clan list tab.
+TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
+{
+    const std::string player = "clan-keeper";
+    SClanWalk walk(player);
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    const std::vector<NGuild::SWarChestTier> tiers = NGuild::SSettings::WarChestTiers;
+    const std::uint64_t poll = NGuild::SSettings::InfoPollMS;
+    NGuild::SSettings::WarChestTiers.clear();
+    for (const char *graphic : {"wood.json", "bronze.json", "silver.json", "gold.json"})
+    {
+        NGuild::SWarChestTier tier;
+        tier.iLevel = static_cast<std::int32_t>(NGuild::SSettings::WarChestTiers.size());
+        tier.iKeys = 100 * (tier.iLevel + 1) * (tier.iLevel + 1);
+        tier.sGraphic = graphic;
+        NGuild::SSettings::WarChestTiers.push_back(tier);
+    }
+    CGuildInfoScreen *info = nullptr;
+    const auto settled = [&] {
+        return walk.idle.run.RunUntil([&] {
+            return info != nullptr && !info->IsFetching() && !info->IsMottoSending() && info->GetPendingTabScreen() == nullptr &&
+                   info->FindText("loading") != nullptr && !info->FindText("loading")->IsShown();
+        }, 120);
+    };
+    const auto refetch = [&] {
+        walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+        driver.RunFrames(1);
+        return settled();
+    };
+
+    NGuild::SSettings::InfoPollMS = 3600000;
+    // The player's own clan, from the menu; the player owns it (the servers let only the owner update it).
+    NGuild::SGuildCustomData motto;
+    motto.sTagline = "Hold the line";
+    const std::string clan = guild.AddClan("Keepers", player, "OPEN", motto.ToJSON(-1));
+    guild.AddMember(clan, "keeper-two");
+    guild.AddMember(clan, player, 8);
+    walk.profile()->AddGuildMembership(clan, "Keepers", false);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(info->IsFromGuildList());
+    const std::vector<std::string> memberTabs = {"GuildShopScreen", "GuildWarChestScreen", "GuildLeaderboardsScreen",
+                                                 "GuildMembersScreen"};
+    struct SRole
+    {
+        std::uint64_t permissions;
+        bool manage;
+        bool edits;
+    };
+    for (const SRole &role : {SRole {8, false, false}, SRole {440, true, false}, SRole {952, true, true},
+                              SRole {1016, true, true}})
+    {
+        SCOPED_TRACE(role.permissions);
+        guild.AddMember(clan, player, role.permissions);
+        ASSERT_TRUE(refetch());
+        std::vector<std::string> tabs = memberTabs;
+        if (role.manage)
+            tabs.push_back("GuildManagementScreen");
+        EXPECT_EQ(info->GetTabNames(), tabs);
+        ASSERT_FALSE(info->GetTabYs().empty());
+        EXPECT_FLOAT_EQ(info->GetTabYs().front(), 17.0f);
+        EXPECT_FALSE(info->GetOptionsButton()->IsDisabled());
+        EXPECT_EQ(info->GetSymbolButton()->IsDisabled(), !role.edits);
+        EXPECT_EQ(info->GetMottoButton()->IsDisabled(), !role.edits);
+        EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "motto"), "Hold the line");
+        EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "name"), "Keepers");
+        EXPECT_EQ(info->GetRequestsBadge() != nullptr, role.manage);
+        // The war chest opens as the default tab (no chat consent) and stays through the rank changes.
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+            return dynamic_cast<CGuildWarChestScreen *>(info->GetOpenTabScreen()) != nullptr;
+        }, 120));
+        if (role.permissions == 8)
+        {
+            driver.RunFrames(30);
+            walk.Picture("guild_info_member_war_chest.png");
+            auto *chest = dynamic_cast<CGuildWarChestScreen *>(info->GetOpenTabScreen());
+            // No keys yet: nothing reached, every chest locked, the first shown, no left arrow.
+            EXPECT_EQ(chest->GetSelectedChest(), 0);
+            EXPECT_EQ(chest->GetLockedChests(), (std::vector<bool> {true, true, true, true}));
+            EXPECT_EQ(chest->GetGlowingChests(), (std::vector<bool> {false, false, false, false}));
+            EXPECT_EQ(chest->GetLeftArrow()->GetState(), ePoppingState_Hidden);
+            EXPECT_NE(chest->GetRightArrow()->GetState(), ePoppingState_Hidden);
+            ASSERT_TRUE(driver.Tap(CGuildWarChestScreen::kName, "RightArrow"));
+            EXPECT_EQ(chest->GetSelectedChest(), 1);
+            EXPECT_NE(chest->GetLeftArrow()->GetState(), ePoppingState_Hidden);
+            EXPECT_EQ(driver.ReadText(CGuildWarChestScreen::kName, "heroes"), "No heroes this week");
+        }
+    }
+    // Three members waiting: the count on the MANAGE CLAN tab.
+    for (const char *applicant : {"asker-1", "asker-2", "asker-3"})
+        guild.AddMember(clan, applicant, 4);
+    const std::uint32_t rebuilds = info->GetTabRebuilds();
+    CBaseScreen *openTab = info->GetOpenTabScreen();
+    ASSERT_TRUE(refetch());
+    driver.RunFrames(1);
+    EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "requests"), "3");
+    EXPECT_TRUE(info->GetRequestsBadge()->IsShown());
+    walk.Picture("guild_info_leader.png");
+
+    // A motto edit: the clan is fetched again and only its motto sent; a later refresh keeps the tabs and the tab.
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Motto_Edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
+    driver.RunFrames(2);
+    // Back while the entry is open is the entry's.
+    driver.PressBack();
+    driver.RunFrames(2);
+    EXPECT_NE(driver.FindScreen(CGuildInfoScreen::kName), nullptr);
+    if (driver.FindScreen(CTextInputScreen::kName) == nullptr)
+    {
+        ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Motto_Edit"));
+        ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
+        driver.RunFrames(2);
+    }
+    ASSERT_TRUE(driver.TypeText(", we hold"));
+    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "motto"), "Hold the line, we hold");
+    EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
+    ASSERT_TRUE(refetch());
+    EXPECT_EQ(info->GetGuildInfo().sCustomData.sTagline, "Hold the line, we hold");
+    EXPECT_EQ(info->GetTabRebuilds(), rebuilds);
+    EXPECT_EQ(info->GetOpenTabScreen(), openTab);
+
+    // The servers refuse the next one: the old motto comes back with an error alert.
+    guild.SetErrorType("/guild/update", "ERR_GUILD_PERMISSION_DENIED");
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Motto_Edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
+    driver.RunFrames(2);
+    ASSERT_TRUE(driver.TypeText(" again"));
+    ASSERT_TRUE(driver.TypeText("\n"));
+    EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "motto"), "Hold the line, we hold");
+    EXPECT_EQ(info->GetGuildInfo().sCustomData.sTagline, "Hold the line, we hold");
+    guild.SetErrorType("/guild/update", "");
+
+    // A drop to PENDING: the tabs of an application, and the war chest (members only) closes.
+    guild.AddMember(clan, player, 4);
+    ASSERT_TRUE(refetch());
+    EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Pending", "GuildList"}));
+    EXPECT_FLOAT_EQ(info->GetTabYs().front(), 63.0f);
+    ASSERT_TRUE(walk.Gone(CGuildWarChestScreen::kName));
+    EXPECT_EQ(info->GetOpenTabScreen(), nullptr);
+
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+    EXPECT_EQ(driver.FindScreen(CGuildListScreen::kName), nullptr);
+    EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
+
+    // An applicant to a closed clan, from the menu: its status, the pending request and the clan list tab.
+    NGuild::SGuildInfo closed;
+    closed.sGuildName = "Night Owls";
+    closed.sGuildID = guild.AddClan(closed.sGuildName, "owl-owner", "CLOSED");
+    walk.profile()->AddGuildMembership(closed.sGuildID, closed.sGuildName, true);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(settled());
+    {
+        SCOPED_TRACE("visitor");
+        EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "status"), "Closed");
+        EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "name"), "Night Owls");
+        EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Pending", "GuildList"}));
+        EXPECT_TRUE(info->GetOptionsButton()->IsDisabled());
+        EXPECT_TRUE(info->GetMottoButton()->IsDisabled());
+    }
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return info->GetGroup(8)->GetState() == ePoppingState_Shown; }, 120));
+    walk.Picture("guild_info_visitor.png");
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+    EXPECT_EQ(driver.FindScreen(CGuildListScreen::kName), nullptr);
+    NGuild::SSettings::WarChestTiers = tiers;
+    NGuild::SSettings::InfoPollMS = poll;
 }
 } // namespace GuildScreensLaunchTestDetail

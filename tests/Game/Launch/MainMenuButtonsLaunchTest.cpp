@@ -241,8 +241,7 @@ TEST(MainMenuButtonsLaunch, WithTheServerSwitchesOnClansOpenTheirScreenAndVornTV
         ASSERT_NE(opened, nullptr);
         EXPECT_FLOAT_EQ(opened->GetPriority(), -4.0f);
         EXPECT_EQ(idle.menu->GetOpenQueuedPopup(), c.screen);
-        // The terms popup and the list are built; the information screen is still a stand-in holding its data.
-        auto *standIn = dynamic_cast<CStandInScreen *>(opened);
+        // The terms popup, the list and the information screen (with its copy of the clan) are built.
         if (std::string(c.screen) == CGuildTOCScreen::kName)
         {
             EXPECT_NE(dynamic_cast<CGuildTOCScreen *>(opened), nullptr);
@@ -253,13 +252,10 @@ TEST(MainMenuButtonsLaunch, WithTheServerSwitchesOnClansOpenTheirScreenAndVornTV
         }
         else
         {
-            ASSERT_NE(standIn, nullptr);
-            auto *info = dynamic_cast<SGuildInfoScreenData *>(standIn->GetScreenData());
-            EXPECT_EQ(info != nullptr, *c.joined != '\0');
-            if (info != nullptr)
-            {
-                EXPECT_EQ(info->sGuildInfo.sGuildID, c.joined);
-            }
+            auto *info = dynamic_cast<CGuildInfoScreen *>(opened);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->GetGuildInfo().sGuildID, c.joined);
+            EXPECT_FALSE(info->IsFromGuildList());
         }
         EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
         CBaseScreen::MarkForClose(opened);

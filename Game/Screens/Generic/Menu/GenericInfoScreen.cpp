@@ -213,9 +213,9 @@ void CGenericInfoScreen::OpenPendingTab()
 {
     if (m_pPendingTab == nullptr || m_pPendingTabScreen == nullptr)
         return;
-    SGenericInfoSubScreenData data;
-    data.mLayout = m_mLayout;
-    AddScreen(m_pPendingTabScreen, &data, 0, GetPriority() - 1.0f);
+    std::unique_ptr<SGenericInfoSubScreenData> data = MakeTabData();
+    data->mLayout = m_mLayout;
+    AddScreen(m_pPendingTabScreen, data.get(), 0, GetTabPriority());
     m_pOpenTab = m_pPendingTab;
     m_pOpenTabScreen = m_pPendingTabScreen;
     m_sOpenTabName = m_sPendingTabName;
@@ -326,7 +326,7 @@ void CGenericInfoScreen::OpenTextInput()
     data.iMaxCharacters = -1;
     data.iReturnKeyType = 9;
     data.sButtonText = "Done";
-    data.sHintText = "...";
+    data.sHintText = m_sTextInputHint;
     data.sText = m_sTextLine;
     AddScreen(new CTextInputScreen(m_pSystemPointers), &data, 0, -10.0f);
 }

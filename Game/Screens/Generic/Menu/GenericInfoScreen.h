@@ -7,6 +7,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,10 +108,14 @@ public:
     CSpriteChangeButton *GetTabButton(const std::string &tabScreen) const;
     CBasePositionableObject *GetTabHighlight(const std::string &tabScreen) const;
     const tInfoLayoutMap &GetLayout() const { return m_mLayout; }
+    const std::string &GetOpenTabName() const { return m_sOpenTabName; }
 
 protected:
     // Makes the tab screen of that name; the screen factory unless a page makes its own.
     virtual CBaseScreen *CreateTabScreen(const std::string &tabScreen);
+    // The data a tab is added with (the layout regions are filled in after) and its draw priority.
+    virtual std::unique_ptr<SGenericInfoSubScreenData> MakeTabData() { return std::make_unique<SGenericInfoSubScreenData>(); }
+    virtual float GetTabPriority() const { return GetPriority() - 1.0f; }
 
     CBasePositionableObject *m_pPageRoot = nullptr;
     CBasePositionableObject *m_pBarRoot = nullptr;
@@ -126,6 +131,8 @@ protected:
     CGenericInfoSubScreen *m_pPendingTab = nullptr;
     CBaseScreen *m_pPendingTabScreen = nullptr;
     std::string m_sTextLine;
+    // The hint of the text input OpenTextInput opens.
+    std::string m_sTextInputHint = "...";
     tInfoLayoutMap m_mLayout;
     float m_fLayoutMargin = 10.0f;
     float m_fLayoutGap = 5.0f;

@@ -867,18 +867,16 @@ void CGuildListScreen::OpenCreation()
 
 void CGuildListScreen::OpenClan(const std::string &id)
 {
-    // The information screen may keep its data after this screen has closed: the data outlives both, until the
-    // next clan is opened from a list (only after that screen has gone, as the list closes when it opens).
-    static std::unique_ptr<SGuildInfoScreenData> s_info;
-    s_info = std::make_unique<SGuildInfoScreenData>();
-    s_info->sGuildInfo.sGuildID = id;
+    // The information screen copies its data when it is added.
+    SGuildInfoScreenData info;
+    info.sGuildInfo.sGuildID = id;
     for (const NGuild::SGuildInfo &clan : m_fetched)
         if (clan.sGuildID == id)
-            s_info->sGuildInfo = clan;
-    s_info->bFromGuildList = true;
+            info.sGuildInfo = clan;
+    info.bFromGuildList = true;
     if (CBaseScreen *parent = GetParent())
         if (CZorbsBaseScreen *screen = GetScreenForParadigm(kListInfoScreen, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-            parent->AddScreen(screen, s_info.get(), 0, kListChildPriority);
+            parent->AddScreen(screen, &info, 0, kListChildPriority);
     CBaseScreen::MarkForClose(this);
 }
 

@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
 
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
