@@ -7,6 +7,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
@@ -279,8 +280,6 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     const bool creation = NGuild::SSettings::GuildCreationEnabled;
     const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
     NGuild::SSettings::GuildCreationEnabled = false;
-    // The searches without a text sample clans by a digit of their id: one every id holds.
-    NGuild::SetSearchRandom([](std::uint32_t) { return 0u; });
 
     std::vector<NGuild::SGuildInfo> top;
     for (const char *name : {"Kept One", "Kept Two", "Kept Three", "Kept Four"})
@@ -395,6 +394,7 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
         ASSERT_TRUE(driver.Tap(CTextInputScreen::kName, "Cancel"));
     }
     ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
     EXPECT_NE(driver.FindScreen(CGuildListScreen::kName), nullptr);
     ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Search_Edit"));
     ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
@@ -403,9 +403,8 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     driver.RunFrames(1);
     EXPECT_EQ(list->GetSearch(), "w");
     EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "search"), "w");
-    // The keyboard's return key accepts the search.
-    ASSERT_TRUE(driver.TypeText("\n"));
-    driver.RunFrames(1);
+    // The entry's Accept button starts the search (tapped while its buttons still pop in).
+    ASSERT_TRUE(driver.Tap(CTextInputScreen::kName, "Accept"));
     ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
     EXPECT_EQ(list->GetTasksStarted(), ++tasks);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
@@ -460,13 +459,65 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     // The list gives way to the information: no list is left under it.
     ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
     EXPECT_EQ(screens->CountScreensNamed(CGuildListScreen::kName), 0u);
+    // One back press closes the information and nothing else: no quit question over the menu.
     driver.PressBack();
     ASSERT_TRUE(walk.Gone("GuildInfoScreen"));
     EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
     EXPECT_EQ(screens->CountScreensNamed(CGuildListScreen::kName), 0u);
+
+    // The kept clans expired: Top Clans fetches the servers' clan board and shows its clans ranked by their keys
+    // (the disbanded one has none), and keeps them; expired again, a second fetch shows them alike.
+    struct SRanked
+    {
+        const char *name, *background, *label;
+        bool disabled;
+    };
+    const SRanked ranked[] = {
+        {"Iron Wall", "gold_bar.json", "APPLY", false},   {"Frost Giants", "silver_bar.json", "JOIN", false},
+        {"Full House", "bronze_bar.json", "JOIN", true}, {"Night Watch", "", "VIEW", false},
+        {"Zorb Hunters", "", "JOIN", false},
+    };
+    StoreClanListCache(top, 1);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
+    list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_NE(list, nullptr);
+    for (const std::uint32_t fetch : {1u, 2u})
+    {
+        SCOPED_TRACE(fetch);
+        if (fetch == 2)
+        {
+            StoreClanListCache(top, 1);
+            ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Search_Go"));
+        }
+        EXPECT_EQ(list->GetTasksStarted(), fetch);
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
+        EXPECT_TRUE(list->IsShowingRanks());
+        const SShownRows rows(*list);
+        EXPECT_TRUE(rows.status.empty()) << (rows.status.empty() ? "" : rows.status.front());
+        ASSERT_EQ(rows.ids.size(), std::size(ranked));
+        for (std::size_t i = 0; i < std::size(ranked); ++i)
+        {
+            SCOPED_TRACE(ranked[i].name);
+            EXPECT_EQ(rows.ids[i], IDOfClan(list->GetFetchedClans(), ranked[i].name));
+            EXPECT_EQ(rows.backgrounds[i], ranked[i].background);
+            EXPECT_EQ(rows.labels[i], ranked[i].label);
+            EXPECT_EQ(rows.disabled[i], ranked[i].disabled);
+        }
+        EXPECT_EQ(g_ClanListCache.size(), std::size(ranked));
+        EXPECT_FALSE(IsClanListCacheExpired(static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime())));
+    }
+    walk.Picture("guild_list_fetched_top_clans.png");
+
+    // Back from the list is the list's alone: the menu asks nothing.
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
 
     NGuild::SSettings::GuildCreationEnabled = creation;
     NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
-    NGuild::SetSearchRandom(nullptr);
 }
 } // namespace GuildScreensLaunchTestDetail
