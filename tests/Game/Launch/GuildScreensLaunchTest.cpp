@@ -417,6 +417,9 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
         std::sort(names.begin(), names.end());
         // Open and by-request clans whose name holds a "w"; the closed "Night Watch" is not.
         EXPECT_EQ(names, (std::vector<std::string> {"Iron Wall"}));
+        // With its keys from the clan board's ranks.
+        ASSERT_FALSE(list->GetFetchedClans().empty());
+        EXPECT_EQ(list->GetFetchedClans().front().iScore, 7600);
         for (const std::string &background : SShownRows(*list).backgrounds)
             EXPECT_EQ(background, "");
         EXPECT_EQ(g_ClanListCache.size(), 4u);
