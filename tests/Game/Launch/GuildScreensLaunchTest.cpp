@@ -19,6 +19,7 @@
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackGeoIP.h"
 #include "Support/LogCapture.h"
 
@@ -30,21 +31,34 @@ namespace GuildScreensLaunchTestDetail
 {
 using StartUpRunDetail::SIdleMenu;
 
+// Switches clans on for the walk (on: else the server settings decide); off again at its end.
 struct SClansOn
 {
-    SClansOn() { NGuild::SSettings::SetEnabled(true); }
+    explicit SClansOn(bool on)
+    {
+        if (on)
+            NGuild::SSettings::SetEnabled(true);
+    }
     ~SClansOn() { NGuild::SSettings::SetEnabled(false); }
 };
 
-// The idle menu with clans switched on, and the terms popup opened from the clans button.
+// The idle menu with clans switched on, either by the test or by the settings the local servers publish, and
+// the terms popup opened from the clans button.
 struct SClanWalk
 {
-    explicit SClanWalk(const std::string &user) : idle(user) {}
+    explicit SClanWalk(const std::string &user, bool shippedSettings = false)
+        : clans(!shippedSettings), idle(user), shipped(shippedSettings)
+    {
+    }
 
     bool OpenTerms()
     {
         if (menu == nullptr)
+        {
+            if (shipped)
+                idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
             menu = idle.Reach();
+        }
         if (menu == nullptr || !driver().Tap(CMainMenuScreen::kName, "Guilds"))
             return false;
         if (!driver().RunUntilPopupOpen(CGuildTOCScreen::kName, 600))
@@ -85,19 +99,56 @@ struct SClanWalk
 
     SClansOn clans;
     SIdleMenu idle;
+    bool shipped = false;
     CMainMenuScreen *menu = nullptr;
     CGuildTOCScreen *terms = nullptr;
 };
 
-// Signed in, from a European Union country: the boxes read 16 and 15; ticking follows the one-age rule; Enter
-// asks for the consent first, then for an age; a younger player confirms the under-age alert and enters with
-// the terms recorded as passed and the chat off, the clan list and the how-to alert opening over the menu.
+// The clan list's rows as shown: clan ids, rank backgrounds, button labels; status and padding rows apart.
+struct SShownRows
+{
+    explicit SShownRows(const CGuildListScreen &list)
+    {
+        for (const CGuildListScreen::SRow &row : list.GetRows())
+        {
+            if (row.padding)
+                ++padding;
+            else if (row.clanID.empty())
+                status.push_back(row.status);
+            else
+            {
+                ids.push_back(row.clanID);
+                backgrounds.push_back(row.background);
+                labels.push_back(row.buttonLabel != nullptr ? row.buttonLabel->GetText() : "");
+                disabled.push_back(row.button != nullptr && row.button->IsDisabled());
+            }
+        }
+    }
+    std::vector<std::string> ids, backgrounds, labels, status;
+    std::vector<bool> disabled;
+    int padding = 0;
+};
+
+std::string IDOfClan(const std::vector<NGuild::SGuildInfo> &clans, const std::string &name)
+{
+    for (const NGuild::SGuildInfo &clan : clans)
+        if (clan.sGuildName == name)
+            return clan.sGuildID;
+    return "";
+}
+
+// With the settings the local servers publish (clans on), signed in, from a European Union country: the boxes
+// read 16 and 15; ticking follows the one-age rule; Enter asks for the consent first, then for an age; a younger
+// player confirms the under-age alert and enters with the terms recorded as passed and the chat off, the clan
+// list and the how-to alert opening over the menu; an older player enters with the chat on, finds the servers'
+// sample clans ranked in the list and goes back to the menu.
 TEST(GuildScreensLaunch, AYoungerPlayerInTheEUPassesTheTermsOnceWithTheChatOff)
 {
-    SClanWalk walk("clan-player");
+    SClanWalk walk("clan-player", true);
     walk.idle.run.servers->GetGeoIP().SetCountry("DE");
     CLogCapture assets;
     ASSERT_TRUE(walk.OpenTerms());
+    EXPECT_TRUE(NGuild::SSettings::IsEnabled());
     CGuildTOCScreen *terms = walk.terms;
     EXPECT_EQ(terms->GetCountryRequests(), 1u);
     EXPECT_EQ(terms->GetAgeThreshold(), 16);
@@ -173,6 +224,27 @@ TEST(GuildScreensLaunch, AYoungerPlayerInTheEUPassesTheTermsOnceWithTheChatOff)
     EXPECT_TRUE(walk.profile()->HasAcceptedGuildTOC());
     EXPECT_TRUE(walk.profile()->IsChatEnabled());
     EXPECT_NE(walk.menu->FindChildScreen("GuildListScreen"), nullptr);
+    EXPECT_EQ(walk.AnswerAlert(), "Clans");
+
+    // The list holds the servers' sample clans ranked by their keys (the disbanded one has none); back returns
+    // to the menu.
+    CUIDriver &driver = walk.driver();
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
+    auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
+    std::vector<std::string> names;
+    for (const std::string &id : SShownRows(*list).ids)
+        for (const NGuild::SGuildInfo &clan : g_ClanListCache)
+            if (clan.sGuildID == id)
+                names.push_back(clan.sGuildName);
+    EXPECT_EQ(names, (std::vector<std::string> {"Iron Wall", "Frost Giants", "Full House", "Night Watch",
+                                                "Zorb Hunters"}));
+    walk.Picture("guild_terms_entered_list.png");
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Back"));
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
     for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
                                 "could not be loaded"})
         EXPECT_EQ(assets.Count(missing), 0u) << missing;
@@ -230,39 +302,6 @@ TEST(GuildScreensLaunch, TheFailedCountryAnswerGivesTheStricterAgeAndEnterWaitsF
     walk.driver().PressBack();
     ASSERT_TRUE(walk.Gone("SignInPopup"));
     EXPECT_FALSE(walk.profile()->HasAcceptedGuildTOC());
-}
-
-// The clan list's rows as shown: clan ids, rank backgrounds, button labels; status and padding rows apart.
-struct SShownRows
-{
-    explicit SShownRows(const CGuildListScreen &list)
-    {
-        for (const CGuildListScreen::SRow &row : list.GetRows())
-        {
-            if (row.padding)
-                ++padding;
-            else if (row.clanID.empty())
-                status.push_back(row.status);
-            else
-            {
-                ids.push_back(row.clanID);
-                backgrounds.push_back(row.background);
-                labels.push_back(row.buttonLabel != nullptr ? row.buttonLabel->GetText() : "");
-                disabled.push_back(row.button != nullptr && row.button->IsDisabled());
-            }
-        }
-    }
-    std::vector<std::string> ids, backgrounds, labels, status;
-    std::vector<bool> disabled;
-    int padding = 0;
-};
-
-std::string IDOfClan(const std::vector<NGuild::SGuildInfo> &clans, const std::string &name)
-{
-    for (const NGuild::SGuildInfo &clan : clans)
-        if (clan.sGuildName == name)
-            return clan.sGuildID;
-    return "";
 }
 
 // A player who passed the terms: the clans button opens the list at once, showing the top clans kept a moment
