@@ -908,6 +908,13 @@ void CZorbsXR9Game::StopWebAPI()
     QXSKUSettings::Instance().Reset();
 }
 
+void CZorbsXR9Game::OnBackRequested()
+{
+    // The first screen that takes the request is the only one: a top-level screen after it leaves it too.
+    const CZorbsBaseScreen::CBackRequestScope request;
+    CApp::OnBackRequested();
+}
+
 void CZorbsXR9Game::Update()
 {
     const float frameTime = g_GameTime.elapsed;

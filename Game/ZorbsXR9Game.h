@@ -97,6 +97,8 @@ public:
     // grants, a second delivery of queued events, energy, the presence timer, matchmaking, banners, the
     // once-a-second leaderboard retry and the match messages).
     void Update() override;
+    // One back request for the whole screen tree.
+    void OnBackRequested() override;
     // Once a second of frame time: saves the local profile when it is dirty, valid and saving is enabled, so a
     // save the once-a-second limit held back is retried.
     void PumpProfileSave(double elapsedSeconds);

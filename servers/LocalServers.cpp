@@ -363,6 +363,9 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     }
     m_boardClans = AddSampleClans(*m_guild);
     PublishTopClans(m_serverTimeMS.load());
+    // A clan search asks the clan board's ranks for the scores of the clans it found.
+    for (const auto &[id, name, keys] : m_boardClans)
+        m_leaderboard->SetScore("guild:compiled:WeeklyMedallions:{{EPOCH_WEEK}}", id, keys);
 
     m_relay = std::make_unique<CLoopbackRelay>(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom,
                                                SRelayFaults(), CLoopbackRelay::Families::IPv4Only);

@@ -14,6 +14,30 @@ bool ZorbsBaseScreenBlockedBy(CBaseScreen &self, CBaseScreen *root, const char *
 {
     return self.GetName() != name && root != nullptr && root->FindChildScreen(name) != nullptr;
 }
+
+int g_backRequestDepth = 0;
+bool g_backRequestTaken = false;
+}
+
+CZorbsBaseScreen::CBackRequestScope::CBackRequestScope()
+{
+    if (g_backRequestDepth++ == 0)
+        g_backRequestTaken = false;
+}
+
+CZorbsBaseScreen::CBackRequestScope::~CBackRequestScope()
+{
+    --g_backRequestDepth;
+}
+
+void CZorbsBaseScreen::TakeBackRequest()
+{
+    g_backRequestTaken = true;
+}
+
+bool CZorbsBaseScreen::IsBackRequestTaken()
+{
+    return g_backRequestTaken;
 }
 
 CZorbsBaseScreen::CZorbsBaseScreen(const std::string &name, CGameSystemPointers *bundle)
@@ -37,13 +61,19 @@ void CZorbsBaseScreen::Close()
 
 void CZorbsBaseScreen::OnBackRequested()
 {
+    const CBackRequestScope request;
     CBaseScreen::OnBackRequested();
+    // A screen in front (a child) took it.
+    if (g_backRequestTaken)
+        return;
     CBaseScreen *root = m_pScreenManager;
     if (ZorbsBaseScreenBlockedBy(*this, root, kAlertScreen) ||
         ZorbsBaseScreenBlockedBy(*this, root, kConfirmationScreen))
         return;
-    if (HandleBackButton())
-        C_GameSFXManager::GetInstance()->Play(C_GameSFXManager::GetSoundIndex("TAP"));
+    if (!HandleBackButton())
+        return;
+    g_backRequestTaken = true;
+    C_GameSFXManager::GetInstance()->Play(C_GameSFXManager::GetSoundIndex("TAP"));
 }
 
 CTextObject *CZorbsBaseScreen::FindText(const std::string &name) const

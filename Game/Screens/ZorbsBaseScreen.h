@@ -13,9 +13,24 @@ class CGameSystemPointers;
 // Base of every game screen: a screen of the engine's tree that owns buttons and reaches the game's systems
 // through the bundle (not owned). Logs its registered name when it starts running and when it closes; a back
 // request is ignored while an alert or a confirmation is anywhere in the tree (except by that screen itself).
+// One back request is taken by one screen: the first that handles it (children before their parent, the
+// front-most first); the screens it reaches after that leave it.
 class CZorbsBaseScreen : public CBaseScreen, public IButtonDelegate
 {
 public:
+    // One back request: the outermost scope starts it untaken. Main thread only.
+    class CBackRequestScope
+    {
+    public:
+        CBackRequestScope();
+        ~CBackRequestScope();
+        CBackRequestScope(const CBackRequestScope &) = delete;
+        CBackRequestScope &operator=(const CBackRequestScope &) = delete;
+    };
+    // A screen that handled the current request outside HandleBackButton marks it taken.
+    static void TakeBackRequest();
+    static bool IsBackRequestTaken();
+
     CZorbsBaseScreen(const std::string &name, CGameSystemPointers *bundle);
     ~CZorbsBaseScreen() override;
 

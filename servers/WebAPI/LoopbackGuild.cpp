@@ -171,7 +171,7 @@ std::string CLoopbackGuild::AddSampleClan(const std::string &name, const std::st
             clan.status = status;
             clan.tagline = tagline;
             clan.maximumMembers = maximumMembers;
-            const std::string id = NewClan(std::move(clan));
+            const std::string id = NewClan(std::move(clan), true);
             SClan &added = m_clans.at(id);
             for (uint64_t n = 1; n < memberCount && added.members.size() < maximumMembers; ++n)
                 added.members[owner + "-" + std::to_string(n)] = kMemberPermissions;
@@ -266,7 +266,7 @@ SWebAPIReply CLoopbackGuild::RunClanCall(const std::string &user, const SWebAPIC
     return (this->*operation)(user, clanID, found->second, data);
 }
 
-std::string CLoopbackGuild::NewClan(SClan clan)
+std::string CLoopbackGuild::NewClan(SClan clan, bool sample)
 {
     const uint64_t seconds =
         m_clockSeconds != 0 ? m_clockSeconds
@@ -274,8 +274,12 @@ std::string CLoopbackGuild::NewClan(SClan clan)
                                                         std::chrono::system_clock::now().time_since_epoch())
                                                         .count());
     char id[32];
-    std::snprintf(id, sizeof(id), "%08llx%016llx", static_cast<unsigned long long>(seconds & 0xFFFFFFFFull),
-                  static_cast<unsigned long long>(++m_clanCount));
+    if (sample)
+        std::snprintf(id, sizeof(id), "%08llx0123456789%06llx", static_cast<unsigned long long>(seconds & 0xFFFFFFFFull),
+                      static_cast<unsigned long long>(++m_clanCount & 0xFFFFFFull));
+    else
+        std::snprintf(id, sizeof(id), "%08llx%016llx", static_cast<unsigned long long>(seconds & 0xFFFFFFFFull),
+                      static_cast<unsigned long long>(++m_clanCount));
     clan.members[clan.owner] = kOwnerPermissions;
     m_clans[id] = std::move(clan);
     return id;

@@ -60,7 +60,8 @@ public:
     std::string AddClan(const std::string &name, const std::string &owner, const std::string &status = "OPEN",
                         const std::string &tagline = "");
     // A sample clan of the shipped servers, not written to a database: the owner and memberCount - 1 members
-    // ("<owner>-<n>") of at most maximumMembers. "" (nothing added) when a clan already has the name.
+    // ("<owner>-<n>") of at most maximumMembers. "" (nothing added) when a clan already has the name. Its id
+    // holds every decimal digit, so a search that samples clans by one random digit of their id lists it.
     std::string AddSampleClan(const std::string &name, const std::string &owner, const std::string &status,
                               uint64_t memberCount, uint64_t maximumMembers, const std::string &tagline = "");
     // A member with these permissions, or an applicant, of an existing clan.
@@ -128,7 +129,8 @@ private:
     static bool Settle(SClan &clan, const std::string &applicant, bool accept);
     static SWebAPIReply ChangePermissions(SClan &clan, const json_spirit::mObject &data, bool grant);
 
-    std::string NewClan(SClan clan);
+    // The id: the creation time and a count in hex, the count after the ten digits for a sample clan.
+    std::string NewClan(SClan clan, bool sample = false);
     SLoopbackResponse ServePublic(const SLoopbackRequest &request);
     // Writes what changed since before; false (nothing written) when the database refused it.
     bool Persist(const std::map<std::string, SClan> &before);

@@ -216,6 +216,27 @@ TEST_F(LocalServersTest, ClansAndTheirMembersLastAcrossARestart)
     EXPECT_EQ(m_servers->GetGuild().GetMembers(clan).count("applicant"), 1u);
 }
 
+// The game's search without a text keeps the clans whose id holds one random digit: every sample clan is found
+// whatever the digit.
+TEST_F(LocalServersTest, EverySampleClanAnswersTheRandomDigitOfAnEmptySearch)
+{
+    m_servers->GetGuild().AddSession("", "searcher");
+    const auto names = [this](const std::string &query) {
+        std::set<std::string> found;
+        SAnswer answer = Call("/guild/search", R"({"searchQuery":")" + query + R"(","limit":30,"offset":0})");
+        EXPECT_TRUE(answer.errorType.empty()) << query << ": " << answer.errorType;
+        if (answer.data.count("guilds") != 0)
+            for (const json_spirit::mValue &clan : answer.data["guilds"].get_array())
+                found.insert(clan.get_obj().at("name").get_str());
+        return found;
+    };
+    const std::set<std::string> all = names("*");
+    ASSERT_GE(all.size(), 5u);
+    EXPECT_EQ(all.count("Frost Giants"), 1u);
+    for (char digit = '0'; digit <= '9'; ++digit)
+        EXPECT_EQ(names(std::string("guildID:(*") + digit + "*)"), all) << digit;
+}
+
 // The shipped composition answers the search store's calls: a stored tournament record is found, anyone may
 // like it, and a call without a player may not move its start.
 TEST_F(LocalServersTest, TheSearchStoreKeepsAndFindsTournamentRecords)

@@ -42,6 +42,7 @@ class CFreshProcessStateListener : public testing::EmptyTestEventListener
         CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
         ResetLatencyData();
         NGuild::SSettings::SetEnabled(false);
+        NGuild::SSettings::GuildCreationEnabled = false;
         Replays::Settings::frontend_enabled = false;
         Vorn2CrossPromo::Settings::loaded = false;
         Vorn2CrossPromo::Settings::show_button = false;

@@ -7,6 +7,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
@@ -24,6 +25,7 @@
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackGeoIP.h"
 #include "Support/LogCapture.h"
 
@@ -35,21 +37,34 @@ namespace GuildScreensLaunchTestDetail
 {
 using StartUpRunDetail::SIdleMenu;
 
+// Switches clans on for the walk (on: else the server settings decide); off again at its end.
 struct SClansOn
 {
-    SClansOn() { NGuild::SSettings::SetEnabled(true); }
+    explicit SClansOn(bool on)
+    {
+        if (on)
+            NGuild::SSettings::SetEnabled(true);
+    }
     ~SClansOn() { NGuild::SSettings::SetEnabled(false); }
 };
 
-// The idle menu with clans switched on, and the terms popup opened from the clans button.
+// The idle menu with clans switched on, either by the test or by the settings the local servers publish, and
+// the terms popup opened from the clans button.
 struct SClanWalk
 {
-    explicit SClanWalk(const std::string &user) : idle(user) {}
+    explicit SClanWalk(const std::string &user, bool shippedSettings = false)
+        : clans(!shippedSettings), idle(user), shipped(shippedSettings)
+    {
+    }
 
     bool OpenTerms()
     {
         if (menu == nullptr)
+        {
+            if (shipped)
+                idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
             menu = idle.Reach();
+        }
         if (menu == nullptr || !driver().Tap(CMainMenuScreen::kName, "Guilds"))
             return false;
         if (!driver().RunUntilPopupOpen(CGuildTOCScreen::kName, 600))
@@ -90,19 +105,56 @@ struct SClanWalk
 
     SClansOn clans;
     SIdleMenu idle;
+    bool shipped = false;
     CMainMenuScreen *menu = nullptr;
     CGuildTOCScreen *terms = nullptr;
 };
 
-// Signed in, from a European Union country: the boxes read 16 and 15; ticking follows the one-age rule; Enter
-// asks for the consent first, then for an age; a younger player confirms the under-age alert and enters with
-// the terms recorded as passed and the chat off, the clan list and the how-to alert opening over the menu.
+// The clan list's rows as shown: clan ids, rank backgrounds, button labels; status and padding rows apart.
+struct SShownRows
+{
+    explicit SShownRows(const CGuildListScreen &list)
+    {
+        for (const CGuildListScreen::SRow &row : list.GetRows())
+        {
+            if (row.padding)
+                ++padding;
+            else if (row.clanID.empty())
+                status.push_back(row.status);
+            else
+            {
+                ids.push_back(row.clanID);
+                backgrounds.push_back(row.background);
+                labels.push_back(row.buttonLabel != nullptr ? row.buttonLabel->GetText() : "");
+                disabled.push_back(row.button != nullptr && row.button->IsDisabled());
+            }
+        }
+    }
+    std::vector<std::string> ids, backgrounds, labels, status;
+    std::vector<bool> disabled;
+    int padding = 0;
+};
+
+std::string IDOfClan(const std::vector<NGuild::SGuildInfo> &clans, const std::string &name)
+{
+    for (const NGuild::SGuildInfo &clan : clans)
+        if (clan.sGuildName == name)
+            return clan.sGuildID;
+    return "";
+}
+
+// With the settings the local servers publish (clans on), signed in, from a European Union country: the boxes
+// read 16 and 15; ticking follows the one-age rule; Enter asks for the consent first, then for an age; a younger
+// player confirms the under-age alert and enters with the terms recorded as passed and the chat off, the clan
+// list and the how-to alert opening over the menu; an older player enters with the chat on, finds the servers'
+// sample clans ranked in the list and goes back to the menu.
 TEST(GuildScreensLaunch, AYoungerPlayerInTheEUPassesTheTermsOnceWithTheChatOff)
 {
-    SClanWalk walk("clan-player");
+    SClanWalk walk("clan-player", true);
     walk.idle.run.servers->GetGeoIP().SetCountry("DE");
     CLogCapture assets;
     ASSERT_TRUE(walk.OpenTerms());
+    EXPECT_TRUE(NGuild::SSettings::IsEnabled());
     CGuildTOCScreen *terms = walk.terms;
     EXPECT_EQ(terms->GetCountryRequests(), 1u);
     EXPECT_EQ(terms->GetAgeThreshold(), 16);
@@ -178,6 +230,27 @@ TEST(GuildScreensLaunch, AYoungerPlayerInTheEUPassesTheTermsOnceWithTheChatOff)
     EXPECT_TRUE(walk.profile()->HasAcceptedGuildTOC());
     EXPECT_TRUE(walk.profile()->IsChatEnabled());
     EXPECT_NE(walk.menu->FindChildScreen("GuildListScreen"), nullptr);
+    EXPECT_EQ(walk.AnswerAlert(), "Clans");
+
+    // The list holds the servers' sample clans ranked by their keys (the disbanded one has none); back returns
+    // to the menu.
+    CUIDriver &driver = walk.driver();
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
+    auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
+    std::vector<std::string> names;
+    for (const std::string &id : SShownRows(*list).ids)
+        for (const NGuild::SGuildInfo &clan : g_ClanListCache)
+            if (clan.sGuildID == id)
+                names.push_back(clan.sGuildName);
+    EXPECT_EQ(names, (std::vector<std::string> {"Iron Wall", "Frost Giants", "Full House", "Night Watch",
+                                                "Zorb Hunters"}));
+    walk.Picture("guild_terms_entered_list.png");
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Back"));
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
     for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
                                 "could not be loaded"})
         EXPECT_EQ(assets.Count(missing), 0u) << missing;
@@ -237,39 +310,6 @@ TEST(GuildScreensLaunch, TheFailedCountryAnswerGivesTheStricterAgeAndEnterWaitsF
     EXPECT_FALSE(walk.profile()->HasAcceptedGuildTOC());
 }
 
-// The clan list's rows as shown: clan ids, rank backgrounds, button labels; status and padding rows apart.
-struct SShownRows
-{
-    explicit SShownRows(const CGuildListScreen &list)
-    {
-        for (const CGuildListScreen::SRow &row : list.GetRows())
-        {
-            if (row.padding)
-                ++padding;
-            else if (row.clanID.empty())
-                status.push_back(row.status);
-            else
-            {
-                ids.push_back(row.clanID);
-                backgrounds.push_back(row.background);
-                labels.push_back(row.buttonLabel != nullptr ? row.buttonLabel->GetText() : "");
-                disabled.push_back(row.button != nullptr && row.button->IsDisabled());
-            }
-        }
-    }
-    std::vector<std::string> ids, backgrounds, labels, status;
-    std::vector<bool> disabled;
-    int padding = 0;
-};
-
-std::string IDOfClan(const std::vector<NGuild::SGuildInfo> &clans, const std::string &name)
-{
-    for (const NGuild::SGuildInfo &clan : clans)
-        if (clan.sGuildName == name)
-            return clan.sGuildID;
-    return "";
-}
-
 // A player who passed the terms: the clans button opens the list at once, showing the top clans kept a moment
 // ago (ranked, no fetch); the sort button goes round Open, Apply and back to Top Clans against the local
 // servers' sample clans (the disbanded one never listed); a typed search in Top Clans lists open and by-request
@@ -285,8 +325,6 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     const bool creation = NGuild::SSettings::GuildCreationEnabled;
     const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
     NGuild::SSettings::GuildCreationEnabled = false;
-    // The searches without a text sample clans by a digit of their id: one every id holds.
-    NGuild::SetSearchRandom([](std::uint32_t) { return 0u; });
 
     std::vector<NGuild::SGuildInfo> top;
     for (const char *name : {"Kept One", "Kept Two", "Kept Three", "Kept Four"})
@@ -401,6 +439,7 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
         ASSERT_TRUE(driver.Tap(CTextInputScreen::kName, "Cancel"));
     }
     ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
     EXPECT_NE(driver.FindScreen(CGuildListScreen::kName), nullptr);
     ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Search_Edit"));
     ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
@@ -409,9 +448,8 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     driver.RunFrames(1);
     EXPECT_EQ(list->GetSearch(), "w");
     EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "search"), "w");
-    // The keyboard's return key accepts the search.
-    ASSERT_TRUE(driver.TypeText("\n"));
-    driver.RunFrames(1);
+    // The entry's Accept button starts the search (tapped while its buttons still pop in).
+    ASSERT_TRUE(driver.Tap(CTextInputScreen::kName, "Accept"));
     ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
     EXPECT_EQ(list->GetTasksStarted(), ++tasks);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
@@ -424,6 +462,9 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
         std::sort(names.begin(), names.end());
         // Open and by-request clans whose name holds a "w"; the closed "Night Watch" is not.
         EXPECT_EQ(names, (std::vector<std::string> {"Iron Wall"}));
+        // With its keys from the clan board's ranks.
+        ASSERT_FALSE(list->GetFetchedClans().empty());
+        EXPECT_EQ(list->GetFetchedClans().front().iScore, 7600);
         for (const std::string &background : SShownRows(*list).backgrounds)
             EXPECT_EQ(background, "");
         EXPECT_EQ(g_ClanListCache.size(), 4u);
@@ -469,11 +510,62 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     ASSERT_TRUE(driver.Tap(CAlertScreen::kName, "AlertOk_Close"));
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
     EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
     EXPECT_EQ(screens->CountScreensNamed(CGuildListScreen::kName), 0u);
+
+    // The kept clans expired: Top Clans fetches the servers' clan board and shows its clans ranked by their keys
+    // (the disbanded one has none), and keeps them; expired again, a second fetch shows them alike.
+    struct SRanked
+    {
+        const char *name, *background, *label;
+        bool disabled;
+    };
+    const SRanked ranked[] = {
+        {"Iron Wall", "gold_bar.json", "APPLY", false},   {"Frost Giants", "silver_bar.json", "JOIN", false},
+        {"Full House", "bronze_bar.json", "JOIN", true}, {"Night Watch", "", "VIEW", false},
+        {"Zorb Hunters", "", "JOIN", false},
+    };
+    StoreClanListCache(top, 1);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
+    list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_NE(list, nullptr);
+    for (const std::uint32_t fetch : {1u, 2u})
+    {
+        SCOPED_TRACE(fetch);
+        if (fetch == 2)
+        {
+            StoreClanListCache(top, 1);
+            ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Search_Go"));
+        }
+        EXPECT_EQ(list->GetTasksStarted(), fetch);
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
+        EXPECT_TRUE(list->IsShowingRanks());
+        const SShownRows rows(*list);
+        EXPECT_TRUE(rows.status.empty()) << (rows.status.empty() ? "" : rows.status.front());
+        ASSERT_EQ(rows.ids.size(), std::size(ranked));
+        for (std::size_t i = 0; i < std::size(ranked); ++i)
+        {
+            SCOPED_TRACE(ranked[i].name);
+            EXPECT_EQ(rows.ids[i], IDOfClan(list->GetFetchedClans(), ranked[i].name));
+            EXPECT_EQ(rows.backgrounds[i], ranked[i].background);
+            EXPECT_EQ(rows.labels[i], ranked[i].label);
+            EXPECT_EQ(rows.disabled[i], ranked[i].disabled);
+        }
+        EXPECT_EQ(g_ClanListCache.size(), std::size(ranked));
+        EXPECT_FALSE(IsClanListCacheExpired(static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime())));
+    }
+    walk.Picture("guild_list_fetched_top_clans.png");
+
+    // Back from the list is the list's alone: the menu asks nothing.
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
 
     NGuild::SSettings::GuildCreationEnabled = creation;
     NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
-    NGuild::SetSearchRandom(nullptr);
 }
 // The clan popup, reached by taps: a member opened from the menu gets the tabs of each rank (MEMBER,
 // OFFICER with the count of pending members, CO-LEADER, LEADER) against the local servers, the war chest as the

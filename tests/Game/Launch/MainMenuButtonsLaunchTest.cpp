@@ -161,7 +161,8 @@ TEST(MainMenuButtonsLaunch, PopupButtonsOpenWhereTheyBelong)
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     idle.run.driver->RunFrames(2);
 
-    // Clans and the replay front end are off: an alert says so.
+    // The test's server settings leave clans and the replay front end off: an alert says so.
+    ASSERT_FALSE(NGuild::SSettings::IsEnabled());
     ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "Guilds"));
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), loc->GetText(156));

@@ -131,6 +131,46 @@ TEST_F(CZorbsBaseScreenTest, WithoutBlockersTheScreenHandlesBack)
     EXPECT_EQ(sounds.taps, 1);
 }
 
+// One request of the whole tree is taken by one screen: the front-most that handles it, a child before its
+// parent; the screens it reaches after that leave it (one "TAP").
+TEST_F(CZorbsBaseScreenTest, ABackRequestIsTakenByTheFirstScreenThatHandlesIt)
+{
+    struct Case
+    {
+        const char *label;
+        bool frontHandles, childHandles, menuHandles;
+        int front, child, menu, taps;
+    };
+    const Case cases[] = {
+        {"the screen in front takes it", true, true, true, 1, 0, 0, 1},
+        {"the menu's child takes it", false, true, true, 1, 1, 0, 1},
+        {"the menu takes it", false, false, true, 1, 1, 1, 1},
+        {"nobody takes it", false, false, false, 1, 1, 1, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CTapSoundCounter sounds;
+        CBackCountingScreen *menu = Add("MainMenuScreen", c.menuHandles);
+        auto *child = new CBackCountingScreen("GuildInfoScreen", c.childHandles);
+        menu->AddScreen(child, nullptr, 0, 0.0f);
+        CBackCountingScreen *front = Add("Front", c.frontHandles);
+        {
+            const CZorbsBaseScreen::CBackRequestScope request;
+            m_manager.OnBackRequested();
+        }
+        EXPECT_EQ(front->handled, c.front);
+        EXPECT_EQ(child->handled, c.child);
+        EXPECT_EQ(menu->handled, c.menu);
+        EXPECT_EQ(sounds.taps, c.taps);
+        // The next request starts untaken.
+        child->OnBackRequested();
+        EXPECT_EQ(child->handled, c.child + 1);
+        for (CBaseScreen *screen : m_manager.GetChildren())
+            m_manager.RemoveChild(screen), delete screen;
+    }
+}
+
 TEST_F(CZorbsBaseScreenTest, ActivateAndCloseLogTheRegisteredNameOnce)
 {
     CBackCountingScreen *menu = Add("MainMenuScreen");

@@ -360,6 +360,7 @@ void CChallengePopup::HandleInput(const GameTime &time)
 void CChallengePopup::OnBackRequested()
 {
     HandleBackButton();
+    TakeBackRequest();
 }
 
 bool CChallengePopup::HandleBackButton()

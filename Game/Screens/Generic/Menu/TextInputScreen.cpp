@@ -6,6 +6,7 @@
 #include "Game/Objects/UI/NineSliceFrames.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/FontManager.h"
@@ -348,10 +349,11 @@ void CTextInputScreen::SetPanelLift(float lift)
         m_panel->SetY(top);
     if (m_cancelArea != nullptr)
         m_cancelArea->SetHeight(top);
-    for (CBasePositionableObject *button :
-         std::initializer_list<CBasePositionableObject *>{m_acceptButton, m_cancelButton, m_pasteButton})
-        if (button != nullptr)
-            button->SetY(-lift);
+    // The buttons' pop containers ride with the panel, so each button pops in and out about its own centre.
+    for (CBasePositionableObject *container :
+         std::initializer_list<CBasePositionableObject *>{m_acceptContainer, m_cancelContainer, m_pasteContainer})
+        if (container != nullptr)
+            container->SetY(-lift);
 }
 
 void CTextInputScreen::Process(const GameTime &time)
@@ -427,6 +429,8 @@ void CTextInputScreen::OnBackRequested()
 {
     CBaseScreen::OnBackRequested();
     Cancel();
+    // The screen under the entry keeps its place.
+    CZorbsBaseScreen::TakeBackRequest();
 }
 
 void CTextInputScreen::ButtonPressed(CBaseButton *button, SButtonCB &)

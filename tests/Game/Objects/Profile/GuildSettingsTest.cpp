@@ -3,9 +3,11 @@
 #include "Game/Factories/PrizeDataList.h"
 
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "servers/GameDocuments.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace
@@ -73,6 +75,39 @@ TEST_F(GuildSettings, AMistypedValueChangesNothing)
     EXPECT_EQ(SSettings::MaxMembers, 45u);
     EXPECT_EQ(SSettings::KickControl_MaxPerTimer, 0);
     SSettings::KickControl_MaxPerTimer = -1;
+}
+
+// The clan section the local servers publish: every key one the reader takes, read whole; clans and their
+// creation on, no clan chat, the limits and prices the game's own.
+TEST_F(GuildSettings, TheLocalServersSectionTurnsClansOn)
+{
+    json_spirit::mValue document;
+    ASSERT_TRUE(json_spirit::read(GameDocuments::kSettings, document));
+    const json_spirit::mObject &section =
+        document.get_obj().at("settings").get_obj().at("settings").get_obj().at("guildSettings").get_obj();
+    const std::set<std::string> known = {"Enabled", "GuildCreationEnabled", "ChatEnabled",
+                                         "ClubAccessRequiredToCreateGuild", "CostToCreateGuild", "USCentToMultiplier",
+                                         "MaxMembers", "MaxApplicants", "InfoPollMS", "CreateGuildTimeoutMS",
+                                         "JoinGuildTimeoutMS", "KickGuildTimeoutMS", "KickControl_TimerMS",
+                                         "KickControl_MaxPerTimer", "KickControl_MaxPerTimer_Leader",
+                                         "MedallionsPerKey", "RandGuildDigits", "WarChestTiers", "Prizes"};
+    for (const auto &[key, value] : section)
+        EXPECT_EQ(known.count(key), 1u) << key;
+
+    ASSERT_TRUE(SSettings::ReadFromSKU(section, nullptr));
+    EXPECT_TRUE(SSettings::IsEnabled());
+    EXPECT_TRUE(SSettings::GuildCreationEnabled);
+    EXPECT_FALSE(SSettings::ChatEnabled);
+    EXPECT_TRUE(SSettings::ClubAccessRequiredToCreateGuild);
+    EXPECT_EQ(SSettings::CostToCreateGuild, 100000u);
+    EXPECT_EQ(SSettings::MaxMembers, 40u);
+    EXPECT_EQ(SSettings::MaxApplicants, 50u);
+    EXPECT_EQ(SSettings::KickControl_MaxPerTimer, -1);
+    EXPECT_EQ(SSettings::GetMedallionsPerKey(), 100u);
+    EXPECT_EQ(SSettings::RandGuildDigits, 1);
+    EXPECT_TRUE(SSettings::WarChestTiers.empty());
+    // Read again: nothing changes.
+    EXPECT_FALSE(SSettings::ReadFromSKU(section, nullptr));
 }
 
 TEST_F(GuildSettings, TiersAreComparedByIndexInEveryField)

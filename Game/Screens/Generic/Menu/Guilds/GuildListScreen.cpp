@@ -17,6 +17,7 @@
 #include "Game/Objects/UI/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Account/AccountPopupParts.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/ClanTitleBanner.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
@@ -26,9 +27,11 @@
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Objects/NineSlice.h"
+#include "Graphics/Objects/ScissorObject.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Objects/UIList/UIListController_Scroller.h"
 #include "Graphics/Objects/UIList/UIListItem.h"
@@ -71,7 +74,8 @@ constexpr float kListRowHeight = 21.0f;
 constexpr std::uint32_t kListCreationTitle = 142;
 constexpr std::uint32_t kListCreationOff = 144;
 // The top bar's height.
-constexpr float kListTopBarHeight = 34.0f;
+constexpr float kListTopBarHeight = 40.0f;
+constexpr const char *kListMenuFolder = "Assets/JSON/UILayout/Main Menu/";
 
 std::uint64_t ClanListServerNow()
 {
@@ -235,13 +239,19 @@ void CGuildListScreen::ReleaseWidgets()
     for (CBaseButton *button : m_buttons)
         RemoveButton(button);
     m_buttons.clear();
-    for (std::unique_ptr<CBasePositionableObject> *part : {&m_root, &m_topBar, &m_titleHolder})
+    for (std::unique_ptr<CBasePositionableObject> *part : {&m_root, &m_topBar})
         if (*part)
         {
             (*part)->DeleteChildren();
             part->reset();
         }
+    if (m_titleHolder)
+    {
+        m_titleHolder->DeleteChildren();
+        m_titleHolder.reset();
+    }
     m_list = nullptr;
+    m_infoBar = nullptr;
     m_scroller.reset();
 }
 
@@ -261,30 +271,20 @@ void CGuildListScreen::Init(IScreenData *data)
     }
     m_contentWidth = m_screenWidth - 26.0f;
     m_contentHeight = m_screenHeight - 120.0f;
-    const auto sprite = [this](const char *sheet, const std::string &name) {
-        return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr;
-    };
 
     m_root = std::make_unique<CBasePositionableObject>();
     auto *backdrop = new CColouredQuad(m_screenWidth * 0.5f, m_screenHeight * 0.5f, m_screenWidth, m_screenHeight);
     backdrop->SetColourRGBA(72, 185, 255, 255, CColouredQuad::kAllCorners);
     m_root->AddChild(backdrop);
 
-    m_topBar = std::make_unique<CBasePositionableObject>();
-    auto *barFill = new CColouredQuad(m_screenWidth * 0.5f, kListTopBarHeight * 0.5f, m_screenWidth, kListTopBarHeight);
-    barFill->SetColourRGBA(40, 50, 90, 255, CColouredQuad::kAllCorners);
-    m_topBar->AddChild(barFill);
+    // The menu's info bar across the top, clipped to the bar's strip.
+    m_topBar = std::make_unique<CScissorObject>(CVec2(0.0f, 0.0f), CVec2(m_screenWidth, kListTopBarHeight));
+    m_infoBar = AccountPopupParts::AddCompound(m_pTextureManager, *m_topBar, kListMenuFolder, "info_bar_bg.json");
+    PlaceTopBar();
 
-    m_titleHolder = std::make_unique<CBasePositionableObject>();
+    m_titleHolder = std::make_unique<CClanTitleBanner>(m_pTextureManager, m_pFontManager, kListTitleFont, "CLANS");
     m_titleHolder->SetPosition(m_screenWidth * 0.5f, 25.0f);
-    m_bannerMid = new CSprite(sprite(kListSheet, "clans_top_banner_mid"));
-    m_bannerLeft = new CSprite(sprite(kListSheet, "clans_top_banner_end"));
-    m_bannerRight = new CSprite(sprite(kListSheet, "clans_top_banner_end"));
-    for (CSprite *piece : {m_bannerMid, m_bannerLeft, m_bannerRight})
-        m_titleHolder->AddChild(piece);
-    m_title = AccountPopupParts::AddText(m_pFontManager, *m_titleHolder, kListTitleFont, "CLANS", SPRITE_ALIGNMENT_CENTRE,
-                                         SPRITE_ALIGNMENT_CENTRE, 0.0f, -5.0f);
-    RegisterText("title", m_title);
+    RegisterText("title", m_titleHolder->GetTitle());
 
     // The box that holds the list, 35 below the screen's centre.
     auto *boxHolder = new CBasePositionableObject();
@@ -380,6 +380,20 @@ CSpriteChangeButton *CGuildListScreen::AddSideButton(CBasePositionableObject &pa
         RegisterText(name, AccountPopupParts::AddText(m_pFontManager, *button, kListButtonFont, label,
                                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f, -5.0f));
     return button;
+}
+
+void CGuildListScreen::PlaceTopBar()
+{
+    if (m_infoBar == nullptr)
+        return;
+    // Its two curves meet at its centre: each is stretched to half the screen's width.
+    SSpriteInfo *curve =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "info_bar_bg_curve") : nullptr;
+    if (curve != nullptr && curve->width > 0.0f)
+        m_infoBar->SetScaleX(m_screenWidth / (2.0f * curve->width));
+    m_infoBar->SetPosition(m_screenWidth * 0.5f, m_screenHeight * 0.5f + 5.0f);
+    if (auto *clip = dynamic_cast<CScissorObject *>(m_topBar.get()))
+        clip->m_size = CVec2(m_screenWidth, kListTopBarHeight);
 }
 
 void CGuildListScreen::OwnButton(CBaseButton *button)
@@ -690,20 +704,13 @@ void CGuildListScreen::Process(const GameTime &time)
     const float dt = static_cast<float>(time.elapsed);
     if (m_root)
         m_root->ProcessAll(dt);
+    PlaceTopBar();
+    if (m_topBar)
+        m_topBar->ProcessAll(dt);
     if (m_titleHolder)
-        m_titleHolder->ProcessAll(dt);
-    if (m_title != nullptr && m_bannerMid != nullptr && m_bannerMid->GetWidth() > 0.0f)
     {
-        const float middle = m_title->GetScaledWidth() + 20.0f;
-        if (middle != m_bannerWidth)
-        {
-            m_bannerWidth = middle;
-            m_bannerMid->SetScale(middle / m_bannerMid->GetWidth(), 1.0f);
-            const float endHalf = m_bannerLeft->GetWidth() * 0.5f;
-            m_bannerLeft->SetX(-middle * 0.5f - endHalf);
-            m_bannerRight->SetX(middle * 0.5f + endHalf);
-            m_bannerRight->SetScale(-1.0f, 1.0f);
-        }
+        m_titleHolder->SetX(m_screenWidth * 0.5f);
+        m_titleHolder->ProcessAll(dt);
     }
     if (m_rowHeight != kListRowHeight && m_list != nullptr)
     {

@@ -14,6 +14,8 @@
 #include <vector>
 
 class CBasePositionableObject;
+class CClanTitleBanner;
+class CCompoundSprite;
 class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
@@ -168,6 +170,8 @@ private:
     void OpenCreation();
     void OpenClan(const std::string &id);
     void LayoutList();
+    // The info bar centred and stretched to the screen's width.
+    void PlaceTopBar();
     void UpdateScrolling();
     void SendOverlayEvents(bool show);
     bool PlayerHasClan() const;
@@ -180,19 +184,15 @@ private:
 
     std::unique_ptr<CBasePositionableObject> m_root;
     std::unique_ptr<CBasePositionableObject> m_topBar;
-    std::unique_ptr<CBasePositionableObject> m_titleHolder;
+    std::unique_ptr<CClanTitleBanner> m_titleHolder;
     CBasePositionableObject *m_playerBox = nullptr;
+    CCompoundSprite *m_infoBar = nullptr;
     CPendingFlashClick m_pending;
     CTextObject *m_modeLabel = nullptr;
     CSpriteChangeButton *m_createButton = nullptr;
     CBasePositionableObject *m_searchFrame = nullptr;
     CBaseButton *m_searchEdit = nullptr;
     CTextObject *m_search = nullptr;
-    CTextObject *m_title = nullptr;
-    CSprite *m_bannerLeft = nullptr;
-    CSprite *m_bannerMid = nullptr;
-    CSprite *m_bannerRight = nullptr;
-    float m_bannerWidth = 0.0f;
     CUIList *m_list = nullptr;
     boost::shared_ptr<CUIListController_Scroller> m_scroller;
     std::int32_t m_listMode = NGuildList::eMode_TopClans;

@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/Account/QXLoginInputBlockingScreen.h"
 #include "Game/Screens/Generic/Menu/AccountSignIn.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/ClanTitleBanner.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
 #include "Game/UrlParts.h"
@@ -173,22 +174,14 @@ void CGuildTOCScreen::Init(IScreenData *data)
     m_panel->AddChild(CreateNineSliceFrame(m_pTextureManager, kLobbySheet, "recess_blue", 0.0f, -17.0f,
                                            m_halfWidth * 2.0f - 20.0f, m_halfHeight * 2.0f - 105.0f));
 
-    auto *banner = new CBasePositionableObject();
+    auto *banner = new CClanTitleBanner(m_pTextureManager, m_pFontManager, kTitleFont, "Clans Terms & Conditions");
     banner->SetY(10.0f - m_halfHeight);
     m_panel->AddChild(banner);
+    RegisterText("title", banner->GetTitle());
+
     const auto sprite = [this](const char *name) {
         return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, name) : nullptr;
     };
-    m_bannerMid = new CSprite(sprite("clans_top_banner_mid"));
-    m_bannerLeft = new CSprite(sprite("clans_top_banner_end"));
-    m_bannerRight = new CSprite(sprite("clans_top_banner_end"));
-    for (CSprite *piece : {m_bannerMid, m_bannerLeft, m_bannerRight})
-        banner->AddChild(piece);
-    m_title = AccountPopupParts::AddText(m_pFontManager, *banner, kTitleFont, "Clans Terms & Conditions",
-                                         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f, -5.0f);
-    RegisterText("title", m_title);
-    LayOutBanner();
-
     m_spinner = AccountPopupParts::AddSpinner(m_pTextureManager, *m_panel);
     m_spinner->SetY(-20.0f);
     m_statusText = AccountPopupParts::AddText(m_pFontManager, *m_panel, kBodyFont, "", SPRITE_ALIGNMENT_CENTRE,
@@ -227,22 +220,6 @@ void CGuildTOCScreen::Init(IScreenData *data)
                                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 25.0f, 5.0f));
 }
 
-void CGuildTOCScreen::LayOutBanner()
-{
-    // The title's width is known once its font has loaded: the middle follows it, the ends sit against it.
-    if (m_title == nullptr || m_bannerMid == nullptr)
-        return;
-    const float middleWidth = m_title->GetScaledWidth() + 20.0f;
-    if (middleWidth == m_bannerWidth || m_bannerMid->GetWidth() <= 0.0f)
-        return;
-    m_bannerWidth = middleWidth;
-    m_bannerMid->SetScale(middleWidth / m_bannerMid->GetWidth(), 1.0f);
-    const float endHalf = m_bannerLeft->GetWidth() * 0.5f;
-    m_bannerLeft->SetX(-middleWidth * 0.5f - endHalf);
-    m_bannerRight->SetX(middleWidth * 0.5f + endHalf);
-    m_bannerRight->SetScale(-1.0f, 1.0f);
-}
-
 void CGuildTOCScreen::AddOwnButton(CBaseButton *button)
 {
     button->AddDelegate({0xF, eButtonEvent_Clicked, this});
@@ -261,8 +238,6 @@ void CGuildTOCScreen::Uninit()
     m_statusText = nullptr;
     m_enterButton = nullptr;
     m_olderBox = m_youngerBox = m_chatBox = nullptr;
-    m_title = nullptr;
-    m_bannerMid = m_bannerLeft = m_bannerRight = nullptr;
     CPopupScreenBase::Uninit();
 }
 
@@ -339,7 +314,6 @@ void CGuildTOCScreen::ShowBox(CSpriteButton *box, bool on)
 void CGuildTOCScreen::Process(const GameTime &time)
 {
     CPopupScreenBase::Process(time);
-    LayOutBanner();
     if (m_contentRoot)
         m_contentRoot->ProcessAll(static_cast<float>(time.elapsed));
     if (m_webPopup && !m_webPopup->IsBlocking())

@@ -113,17 +113,11 @@ private:
     void AddOwnButton(CBaseButton *button);
     // Unsubscribes, releases the buttons and deletes the built content.
     void Detach();
-    void LayOutBanner();
 
     std::unique_ptr<QXModuleUtility> m_utilityModule;
     std::uint64_t m_countryRequests = 0;
     CBasePositionableObject *m_panelRoot = nullptr;
     CCompoundSprite *m_panel = nullptr;
-    CTextObject *m_title = nullptr;
-    CSprite *m_bannerMid = nullptr;
-    CSprite *m_bannerLeft = nullptr;
-    CSprite *m_bannerRight = nullptr;
-    float m_bannerWidth = 0.0f;
     CSpinner *m_spinner = nullptr;
     CTextObject *m_statusText = nullptr;
     CPendingFlashClick m_pending;

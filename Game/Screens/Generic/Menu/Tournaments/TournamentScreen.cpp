@@ -655,6 +655,7 @@ void CTournamentScreen::OnBackRequested()
     if (m_pCurrentPage != nullptr && m_pCurrentPage->HandleBackButton())
     {
         CBaseScreen::OnBackRequested();
+        TakeBackRequest();
         return;
     }
     CZorbsBaseScreen::OnBackRequested();
