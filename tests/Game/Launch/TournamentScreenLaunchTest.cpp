@@ -20,6 +20,8 @@
 #include "Networking/QXAPI/QXManager.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
+#include "Serialization/jsoncpp_archive.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
@@ -457,21 +459,25 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     CLoopbackSearchStore &store = walk.idle.run.servers->GetSearchStore();
     const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
     const auto add = [&](const std::string &id, std::int32_t players, std::uint64_t startAt, const char *ruleSet) {
-        json_spirit::mObject document;
-        document["id"] = id;
-        document["creator"] = "creator-" + id;
-        document["creatorName"] = "Host " + id;
-        document["createdAt"] = now;
-        document["startAt"] = startAt;
-        document["playerCount"] = players;
-        document["maxPlayerCount"] = 4;
-        document["mapsPerGame"] = 3;
-        document["roundLimit"] = 20;
-        document["ruleSet"] = ruleSet;
-        document["isPublic"] = true;
-        document["tournamentVersion"] = "1.4";
-        document["matchmakingVersion"] = GetGameVersionString();
-        ASSERT_TRUE(store.AddDocument("tournaments", document, "creator-" + id));
+        // As the game stores its tournaments' public records.
+        Tournament::STournamentPublicData record(id);
+        record.tournamentVersion = "1.4";
+        record.matchmakingVersion = GetGameVersionString();
+        record.creator = "creator-" + id;
+        record.creatorName = "Host " + id;
+        record.createdAt = now;
+        record.startAt = startAt;
+        record.playerCount = players;
+        record.maxPlayerCount = 4;
+        record.mapsPerGame = 3;
+        record.roundLimit = 20;
+        record.ruleSet = ruleSet;
+        record.isPublic = true;
+        std::string text;
+        ASSERT_TRUE(jsoncpp_archive().Serialize(record, text, false));
+        json_spirit::mValue document;
+        ASSERT_TRUE(json_spirit::read(text, document));
+        ASSERT_TRUE(store.AddDocument("tournaments", document.get_obj(), record.creator));
     };
     for (int k = 0; k < 31; ++k)
         add("browse-" + std::string(k < 10 ? "0" : "") + std::to_string(k), 1 + k % 3, now + 3600000, k % 4 == 0 ? "DoubleCash" : "");
@@ -524,6 +530,43 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     EXPECT_EQ(store.GetSearches("tournaments").size(), 2u);
     walk.Screenshot("tournament_browser_joining_end.png");
 
+    // The filter cycles on and searches again; a card opens its tournament, whose back reopens the browser with
+    // the selection it had.
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "filter"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return browser->GetState() == CTournamentSelectScreen::eIdle && store.GetSearches("tournaments").size() == 3u;
+    }));
+    EXPECT_EQ(browser->GetSelection().filter, 2);
+    EXPECT_NE(store.GetSearches("tournaments")[2].query.find("gameMode:Assault"), std::string::npos);
+    walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+    CUIListItem *first = browser->GetList()->GetItems().front();
+    first->UpdateWorldMatrix(true);
+    const CVec3 place = first->GetWorldPosition();
+    driver.TapAt(CVec2(place.x, place.y));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CTournamentSelectScreen::kName) == nullptr; }));
+    ASSERT_NE(walk.Screen(), nullptr);
+    EXPECT_EQ(walk.Screen()->GetPublicData().id, "browse-00");
+    EXPECT_EQ(RememberedTournamentSelection().filter, 2);
+    // The service's answer to the screen's first read, as it posts it.
+    ASSERT_TRUE(walk.WaitForHeldRead());
+    walk.PostUpdate(STournamentWalk::WatchedRecord("browse-00", false));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        CTournamentScreen *screen = walk.Screen();
+        return walk.BackButtonUsable() && screen != nullptr && screen->GetCurrentPage() != nullptr &&
+               screen->GetCurrentPage()->CanNavigate();
+    }));
+    walk.Screenshot("tournament_opened_from_browser.png");
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_FALSE(browser->IsSpectating());
+    EXPECT_EQ(browser->GetSelection(), (STournamentSelectFilter {2, 1, ""}));
+    walk.ReleaseReads();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    const std::size_t asked = store.GetSearches("tournaments").size();
+
     // A code that is no tournament id: nothing asked, nothing found.
     ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
     ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
@@ -534,7 +577,7 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
         return driver.FindScreen("TextInputScreen") == nullptr && browser->GetNoResultsText()->IsShown();
     }));
     driver.RunFrames(5);
-    EXPECT_EQ(store.GetSearches("tournaments").size(), 2u);
+    EXPECT_EQ(store.GetSearches("tournaments").size(), asked);
     EXPECT_EQ(driver.FindScreen(CTournamentScreen::kName), nullptr);
 
     ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));

@@ -312,10 +312,12 @@ TEST(TournamentScreenOpenLaunch, BackReturnsToTheBrowserWithTheSelectionOrToTheB
         EXPECT_EQ(browser->IsSpectating(), entry.spectating);
         EXPECT_EQ(browser->GetReturnScreen(), entry.browserReturn);
         EXPECT_EQ(RememberedTournamentSelection(), selection);
-        walk.Screenshot(std::string("tournament_back_to_browser_") + (entry.spectating ? "watching" : "joining") +
-                        ".png");
         // The browser's back: the joining one to the hub, the one of the replays to the menu.
         ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+        // Nothing stored: the list says so.
+        EXPECT_TRUE(browser->GetNoResultsText()->IsShown());
+        walk.Screenshot(std::string("tournament_back_to_browser_") + (entry.spectating ? "watching" : "joining") +
+                        ".png");
         ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
         if (entry.spectating)
             ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));

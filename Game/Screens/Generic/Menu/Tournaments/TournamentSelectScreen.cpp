@@ -369,12 +369,13 @@ void CTournamentSelectScreen::BuildHeader(float w, float h)
         }
     const float anchorY = m_spectating ? 36.0f : 0.0f;
     header->SetPosition(w / 2.0f, anchorY + headerHeight / 2.0f);
-    m_listTop = anchorY + 55.0f + (m_spectating ? 30.0f : 10.0f);
+    // Below the category row when watching, below the search row when joining.
+    m_listTop = anchorY + headerHeight / 2.0f + (m_spectating ? 62.0f : 25.0f);
 
     CTextObject *title = PopupParts::MakeText(m_pFontManager, TournamentSelectDetail::kFontA,
                                               Text(m_pLoc, m_spectating ? 171 : 202), SPRITE_ALIGNMENT_CENTRE,
                                               SPRITE_ALIGNMENT_CENTRE);
-    title->SetY(m_spectating ? -28.0f : -14.0f);
+    title->SetY(m_spectating ? -21.0f : -14.0f);
     header->AddChild(title);
 
     CTextureManager *textures = m_pTextureManager;
@@ -443,19 +444,36 @@ void CTournamentSelectScreen::BuildHeader(float w, float h)
 
     // The tabs: GAMES leads to the replay browser, TOURNAMENTS is this one.
     auto *tabs = new CBasePositionableObject();
-    tabs->SetY(-4.0f - 48.0f);
+    tabs->SetY(-4.0f - 42.0f);
     header->AddChild(tabs);
     CTextObject *games = PopupParts::MakeText(m_pFontManager, TournamentSelectDetail::kFontA, "GAMES", SPRITE_ALIGNMENT_RIGHT,
                                               SPRITE_ALIGNMENT_CENTRE);
     games->SetScale(0.8f, 0.8f);
-    games->SetX(-10.0f);
+    games->SetX(-20.0f);
     tabs->AddChild(games);
     CTextObject *tours = PopupParts::MakeText(m_pFontManager, TournamentSelectDetail::kFontA, "TOURNAMENTS",
                                               SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     tours->SetScale(0.8f, 0.8f);
-    tours->SetX(10.0f);
+    tours->SetX(30.0f);
     tabs->AddChild(tours);
-    auto *replays = new CColouredButton(m_pInput, "replays", false, 0.0f, -1.0f, 260.0f, 30.0f);
+    games->RefreshVertices();
+    tours->RefreshVertices();
+    const float gamesWidth = games->GetScaledWidth();
+    const float toursWidth = tours->GetScaledWidth();
+    for (const auto &[label, shown] : {std::pair {games, false}, std::pair {tours, true}})
+    {
+        auto *ring = new CSprite(sprite(TournamentSelectDetail::kSheet, "radio_button"));
+        ring->SetScale(0.8f, 0.8f);
+        const float left = label == games ? -20.0f - gamesWidth : 30.0f;
+        ring->SetPosition(left - 7.0f - ring->GetScaledWidth() / 2.0f, 0.0f);
+        if (shown)
+            ring->AddChild(new CSprite(sprite(TournamentSelectDetail::kSheet, "radio_button_fill")));
+        tabs->AddChild(ring);
+    }
+    // The pair centred together.
+    tabs->SetX((gamesWidth - toursWidth - 10.0f) / 2.0f);
+    auto *replays = new CColouredButton(m_pInput, "replays", false, (toursWidth - gamesWidth + 10.0f) / 2.0f, -1.0f,
+                                        gamesWidth + toursWidth + 66.0f, 30.0f);
     replays->SetAlpha(0, CColouredQuad::kAllCorners);
     replays->AddDelegate({0xF, eButtonEvent_Clicked, this});
     tabs->AddChild(replays);
@@ -529,6 +547,10 @@ void CTournamentSelectScreen::Activate()
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CHideTitleEvent());
     PlaceCategoryRow();
+    // The fonts have loaded by now: the filter's label is fitted again.
+    const std::int32_t filter = m_filter;
+    m_filter = 0;
+    SetFilter(filter, false);
     m_state = eSlidingIn;
     m_nextState = eWaiting;
     StartGroup(eGroup_ScreenIn);
@@ -827,7 +849,16 @@ void CTournamentSelectScreen::SetFilter(std::int32_t filter, bool search)
         return;
     m_filter = filter;
     if (m_filterLabel != nullptr)
+    {
         m_filterLabel->SetText(filter >= 1 && filter <= 5 ? m_filterNames[static_cast<std::size_t>(filter)] : std::string());
+        // A long filter name is narrowed to the button, never enlarged.
+        m_filterLabel->SetScale(0.8f, 0.8f);
+        m_filterLabel->RefreshVertices();
+        const float room = m_filterButton != nullptr ? m_filterButton->GetScaledWidth() - 8.0f : 0.0f;
+        const float width = m_filterLabel->GetScaledWidth();
+        if (room > 0.0f && width > room)
+            m_filterLabel->SetScale(0.8f * room / width, 0.8f * room / width);
+    }
     if (search)
         StartSearch(BuildSearchFilter(), kSearchTag);
 }
