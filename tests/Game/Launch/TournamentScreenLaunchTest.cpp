@@ -587,5 +587,28 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
                driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
     }));
     EXPECT_EQ(RememberedTournamentSelection(), STournamentSelectFilter());
+
+    // JOIN again, and a code that is one: the search by id finds that tournament, made with this game's
+    // versions, and opens it.
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "JoinTournament"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    const std::size_t byCode = store.GetSearches("tournaments").size();
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
+    ASSERT_TRUE(driver.TypeText("browse-07"));
+    driver.RunFrames(1);
+    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
+    searches = store.GetSearches("tournaments");
+    ASSERT_EQ(searches.size(), byCode + 1);
+    EXPECT_EQ(searches.back().query, "id:browse-07");
+    EXPECT_EQ(searches.back().hint, "TournamentSearchSpecific");
+    ASSERT_NE(walk.Screen(), nullptr);
+    EXPECT_EQ(walk.Screen()->GetPublicData().id, "browse-07");
+    EXPECT_EQ(RememberedTournamentSelection(), (STournamentSelectFilter {1, 1, "browse-07"}));
+    ResetRememberedTournamentSelection();
 }
 } // namespace TournamentScreenLaunchTestDetail
