@@ -106,6 +106,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
@@ -465,6 +466,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTournamentsMenuScreen(bundle);
     if (className == "CTournamentScreen")
         return new CTournamentScreen(bundle);
+    if (className == "CTournamentSelectScreen")
+        return new CTournamentSelectScreen(bundle);
     if (className == "CTournamentScreen_BaseSetup")
         return new CTournamentScreen_BaseSetup(bundle);
     if (className == "CTournamentScreen_StagingArea")

@@ -171,6 +171,11 @@ std::vector<std::string> CLoopbackSearchStore::GetQueries(const std::string &ind
     return m_api.WithState([&] { return m_queries[index]; });
 }
 
+std::vector<CLoopbackSearchStore::SSearch> CLoopbackSearchStore::GetSearches(const std::string &index)
+{
+    return m_api.WithState([&] { return m_searches[index]; });
+}
+
 void CLoopbackSearchStore::RegisterAnswer(const std::string &index, const std::string &query,
                                           std::vector<std::string> ids)
 {
@@ -262,6 +267,10 @@ bool CLoopbackSearchStore::MatchesQuery(const json_spirit::mObject &fields, cons
     constexpr std::string_view kByID = "matchID:";
     if (query.rfind(kByID, 0) == 0 && query.find(' ') == std::string::npos)
         return text("matchID") == query.substr(kByID.size());
+    // So does a search by document id.
+    constexpr std::string_view kByDocument = "id:";
+    if (query.rfind(kByDocument, 0) == 0 && query.find(' ') == std::string::npos)
+        return text("id") == query.substr(kByDocument.size());
     // A state term of its own ("... AND state:running AND ...", not inside a bracketed alternative).
     for (const char *state : {"running", "finished"})
     {
@@ -293,6 +302,7 @@ SWebAPIReply CLoopbackSearchStore::Search(const SWebAPICall &call)
                    ? static_cast<std::uint64_t>(found->second.get_int64())
                    : 0;
     };
+    m_searches[index].push_back({query, number("limit"), number("offset"), StoreText(request, "hint")});
     std::vector<const json_spirit::mObject *> hits;
     const auto answer = m_answers.find({index, query});
     if (answer != m_answers.end())

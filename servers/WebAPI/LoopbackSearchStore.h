@@ -14,7 +14,8 @@
 // The search store of the loopback web API over the indexes "matches" and "tournaments":
 // - "/utility/ss/search" ({"index", "query", "limit", "offset", ...}): records the query text and answers
 //   {"total", "next", "found", "results"} with the documents registered for that query (RegisterAnswer), else
-//   the index's documents the query keeps (a query "matchID:<id>" the document of that match id, a query with
+//   the index's documents the query keeps (a query "matchID:<id>" the document of that match id, a query
+//   "id:<id>" the document of that id, a query with
 //   a term " AND state:running" or " AND state:finished" the documents of that state, any other all), in id
 //   order or in the order of the "sort" option ("createdAt:desc");
 // - "/utility/ss/create" ({"index", "payload"}): keeps the payload object under its "id" (a new one when it has
@@ -48,6 +49,16 @@ public:
     std::optional<json_spirit::mObject> GetDocument(const std::string &index, const std::string &id);
     // The query texts searched in the index, oldest first.
     std::vector<std::string> GetQueries(const std::string &index);
+    // One search request as it came: its query, page and the client's tag.
+    struct SSearch
+    {
+        std::string query;
+        std::uint64_t limit = 0;
+        std::uint64_t offset = 0;
+        std::string hint;
+    };
+    // The searches of the index, oldest first.
+    std::vector<SSearch> GetSearches(const std::string &index);
     // A search of the index with exactly this query answers these documents (by id, in this order).
     void RegisterAnswer(const std::string &index, const std::string &query, std::vector<std::string> ids);
     // The next count requests of the path are answered 503 with an error of the type given, without being
@@ -79,6 +90,7 @@ private:
     SLoopbackSessionUsers m_users;
     std::map<std::string, tIndex> m_indexes;
     std::map<std::string, std::vector<std::string>> m_queries;
+    std::map<std::string, std::vector<SSearch>> m_searches;
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> m_answers;
     std::map<std::string, int> m_failures;
     std::map<std::string, std::string> m_failureTypes;

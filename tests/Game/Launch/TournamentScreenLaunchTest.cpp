@@ -16,6 +16,12 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
+#include "Networking/QXAPI/QXManager.h"
+#include "Platform/Shared/SharedConstants.h"
+#include "servers/WebAPI/LoopbackSearchStore.h"
+#include "Serialization/jsoncpp_archive.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
@@ -441,5 +447,168 @@ TEST(TournamentScreenLaunch, AJoinHereLeadsBackToTheMainMenu)
     EXPECT_EQ(walk.Driver().FindScreen(CTournamentsMenuScreen::kName), nullptr);
     walk.Screenshot("tournament_joined_back_home.png");
     walk.ReleaseReads();
+}
+// The hub's JOIN TOURNAMENT opens the browser: its first page of 30 comes with 30 placeholders; dragging them into
+// view asks for the next page at offset 30, whose short answer (the full and the started ones not listed) ends the
+// list. A typed code that is no tournament id asks for nothing; BACK returns to the hub with the selection reset.
+TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBackToTheHub)
+{
+    STournamentWalk walk;
+    ASSERT_TRUE(walk.Reach());
+    CUIDriver &driver = walk.Driver();
+    CLoopbackSearchStore &store = walk.idle.run.servers->GetSearchStore();
+    const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+    const auto add = [&](const std::string &id, std::int32_t players, std::uint64_t startAt, const char *ruleSet) {
+        // As the game stores its tournaments' public records.
+        Tournament::STournamentPublicData record(id);
+        record.tournamentVersion = "1.4";
+        record.matchmakingVersion = GetGameVersionString();
+        record.creator = "creator-" + id;
+        record.creatorName = "Host " + id;
+        record.createdAt = now;
+        record.startAt = startAt;
+        record.playerCount = players;
+        record.maxPlayerCount = 4;
+        record.mapsPerGame = 3;
+        record.roundLimit = 20;
+        record.ruleSet = ruleSet;
+        record.isPublic = true;
+        std::string text;
+        ASSERT_TRUE(jsoncpp_archive().Serialize(record, text, false));
+        json_spirit::mValue document;
+        ASSERT_TRUE(json_spirit::read(text, document));
+        ASSERT_TRUE(store.AddDocument("tournaments", document.get_obj(), record.creator));
+    };
+    for (int k = 0; k < 31; ++k)
+        add("browse-" + std::string(k < 10 ? "0" : "") + std::to_string(k), 1 + k % 3, now + 3600000, k % 4 == 0 ? "DoubleCash" : "");
+    add("full-1", 4, now + 3600000, "");
+    add("started-1", 1, now - 60000, "");
+
+    ASSERT_NE(walk.OpenHub(), nullptr);
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "JoinTournament"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    auto *browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_FALSE(browser->IsSpectating());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    std::vector<CLoopbackSearchStore::SSearch> searches = store.GetSearches("tournaments");
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].limit, 30u);
+    EXPECT_EQ(searches[0].offset, 0u);
+    EXPECT_EQ(searches[0].hint, "TournamentSearch");
+    EXPECT_NE(searches[0].query.find("isPublic:true"), std::string::npos);
+    EXPECT_NE(searches[0].query.find("(startAt:>"), std::string::npos);
+    EXPECT_EQ(browser->CountCards(true), 30u);
+    EXPECT_EQ(browser->CountCards(false), 30u);
+    EXPECT_FALSE(browser->GetNoResultsText()->IsShown());
+    EXPECT_TRUE(browser->GetFilterButton() != nullptr && !browser->GetFilterButton()->IsDisabled());
+    walk.Screenshot("tournament_browser_joining.png");
+
+    // Dragging the grid up brings the placeholders into view.
+    const float w = static_cast<float>(GetScreenMetrics()->logicalWidth);
+    const float h = static_cast<float>(GetScreenMetrics()->logicalHeight);
+    for (int drag = 0; drag < 6 && store.GetSearches("tournaments").size() < 2; ++drag)
+    {
+        driver.PressAt(CVec2(w / 2.0f, h - 40.0f));
+        driver.RunFrames(1);
+        for (int step = 1; step <= 8; ++step)
+        {
+            driver.MoveTo(CVec2(w / 2.0f, h - 40.0f - 30.0f * static_cast<float>(step)));
+            driver.RunFrames(1);
+        }
+        driver.ReleaseAt(CVec2(w / 2.0f, h - 280.0f));
+        driver.RunFrames(10);
+    }
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return store.GetSearches("tournaments").size() >= 2; }));
+    searches = store.GetSearches("tournaments");
+    EXPECT_EQ(searches[1].limit, 30u);
+    EXPECT_EQ(searches[1].offset, 30u);
+    EXPECT_EQ(searches[1].hint, "TournamentSearch");
+    EXPECT_EQ(searches[1].query, searches[0].query);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !browser->IsWaitingForMore() && browser->CountCards(false) == 0; }));
+    EXPECT_EQ(browser->CountCards(true), 31u);
+    EXPECT_EQ(store.GetSearches("tournaments").size(), 2u);
+    walk.Screenshot("tournament_browser_joining_end.png");
+
+    // The filter cycles on and searches again; a card opens its tournament, whose back reopens the browser with
+    // the selection it had.
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "filter"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return browser->GetState() == CTournamentSelectScreen::eIdle && store.GetSearches("tournaments").size() == 3u;
+    }));
+    EXPECT_EQ(browser->GetSelection().filter, 2);
+    EXPECT_NE(store.GetSearches("tournaments")[2].query.find("gameMode:Assault"), std::string::npos);
+    walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+    CUIListItem *first = browser->GetList()->GetItems().front();
+    first->UpdateWorldMatrix(true);
+    const CVec3 place = first->GetWorldPosition();
+    driver.TapAt(CVec2(place.x, place.y));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CTournamentSelectScreen::kName) == nullptr; }));
+    ASSERT_NE(walk.Screen(), nullptr);
+    EXPECT_EQ(walk.Screen()->GetPublicData().id, "browse-00");
+    EXPECT_EQ(RememberedTournamentSelection().filter, 2);
+    // The service's answer to the screen's first read, as it posts it.
+    ASSERT_TRUE(walk.WaitForHeldRead());
+    walk.PostUpdate(STournamentWalk::WatchedRecord("browse-00", false));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        CTournamentScreen *screen = walk.Screen();
+        return walk.BackButtonUsable() && screen != nullptr && screen->GetCurrentPage() != nullptr &&
+               screen->GetCurrentPage()->CanNavigate();
+    }));
+    walk.Screenshot("tournament_opened_from_browser.png");
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_FALSE(browser->IsSpectating());
+    EXPECT_EQ(browser->GetSelection(), (STournamentSelectFilter {2, 1, ""}));
+    walk.ReleaseReads();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    const std::size_t asked = store.GetSearches("tournaments").size();
+
+    // A code that is no tournament id: nothing asked, nothing found.
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
+    ASSERT_TRUE(driver.TypeText("a\" OR isPublic:true"));
+    driver.RunFrames(1);
+    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return driver.FindScreen("TextInputScreen") == nullptr && browser->GetNoResultsText()->IsShown();
+    }));
+    driver.RunFrames(5);
+    EXPECT_EQ(store.GetSearches("tournaments").size(), asked);
+    EXPECT_EQ(driver.FindScreen(CTournamentScreen::kName), nullptr);
+
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle &&
+               driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
+    }));
+    EXPECT_EQ(RememberedTournamentSelection(), STournamentSelectFilter());
+
+    // JOIN again, and a code that is one: the search by id finds that tournament, made with this game's
+    // versions, and opens it.
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "JoinTournament"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    const std::size_t byCode = store.GetSearches("tournaments").size();
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
+    ASSERT_TRUE(driver.TypeText("browse-07"));
+    driver.RunFrames(1);
+    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
+    searches = store.GetSearches("tournaments");
+    ASSERT_EQ(searches.size(), byCode + 1);
+    EXPECT_EQ(searches.back().query, "id:browse-07");
+    EXPECT_EQ(searches.back().hint, "TournamentSearchSpecific");
+    ASSERT_NE(walk.Screen(), nullptr);
+    EXPECT_EQ(walk.Screen()->GetPublicData().id, "browse-07");
+    EXPECT_EQ(RememberedTournamentSelection(), (STournamentSelectFilter {1, 1, "browse-07"}));
+    ResetRememberedTournamentSelection();
 }
 } // namespace TournamentScreenLaunchTestDetail

@@ -11,7 +11,6 @@
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
-#include "Game/Screens/StandInScreen.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -307,19 +306,27 @@ TEST(TournamentScreenOpenLaunch, BackReturnsToTheBrowserWithTheSelectionOrToTheB
         ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
         ASSERT_TRUE(driver.RunUntilScreenRunning("TournamentSelectScreen", 600));
         EXPECT_EQ(walk.Screen(), nullptr);
-        auto *browser = dynamic_cast<CStandInScreen *>(driver.FindScreen("TournamentSelectScreen"));
+        auto *browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen("TournamentSelectScreen"));
         ASSERT_NE(browser, nullptr);
-        const auto *opened = dynamic_cast<const STournamentSelectScreenData *>(browser->GetScreenData());
-        ASSERT_NE(opened, nullptr);
-        EXPECT_EQ(opened->selection, selection);
-        EXPECT_EQ(opened->spectating, entry.spectating);
-        EXPECT_EQ(opened->returnScreen, entry.browserReturn);
+        EXPECT_EQ(browser->GetSelection(), selection);
+        EXPECT_EQ(browser->IsSpectating(), entry.spectating);
+        EXPECT_EQ(browser->GetReturnScreen(), entry.browserReturn);
         EXPECT_EQ(RememberedTournamentSelection(), selection);
+        // The browser's back: the joining one to the hub, the one of the replays to the menu.
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+        // Nothing stored: the list says so.
+        EXPECT_TRUE(browser->GetNoResultsText()->IsShown());
         walk.Screenshot(std::string("tournament_back_to_browser_") + (entry.spectating ? "watching" : "joining") +
                         ".png");
-        // The browser's stand-in leads back to the menu.
-        driver.PressBack();
-        ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+        ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
+        if (entry.spectating)
+            ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+        else
+            ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+                auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+                return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+            }));
+        EXPECT_EQ(RememberedTournamentSelection(), STournamentSelectFilter());
         ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen("TournamentSelectScreen") == nullptr; }));
     }
     ResetRememberedTournamentSelection();
