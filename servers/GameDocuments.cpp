@@ -22,9 +22,10 @@ const char *const kBranch = "main";
 // - shop_settings: the tower shop's order of towers.
 // - leaderboard_settings: present and empty: the weekly leaderboard with its default template and no start
 //   delay.
-// - guildSettings: clans on, their creation too (the servers create clans); no clan chat (the servers run no chat
-//   service); the game's own limits, prices and timeouts; one random digit in a clan search's id term (the
-//   sample clans' ids hold every digit); no war-chest tiers.
+// - guildSettings: clans on; their creation off until the game's founding screens are built (the menu then says
+//   so instead of opening a placeholder); no clan chat (the servers run no chat service); the game's own limits,
+//   prices and timeouts; one random digit in a clan search's id term (the sample clans' ids hold every digit); no
+//   war-chest tiers.
 // - tournament_settings: tournaments and their creation on, for every player (not only club members); the one
 //   identity whose channel messages may carry relay results and administrator actions is the local servers' own.
 // - replay_settings: the replay browser on (the servers list recorded matches).
@@ -93,7 +94,7 @@ const char *const kSettings = R"({"settings":{"settings":{
   "leaderboard_settings":{},
   "tournament_settings":{"enabled":true,"creation_enabled":true,"creation_club_only":false,
     "service_senders":["local-tournament-service"]},
-  "guildSettings":{"Enabled":true,"GuildCreationEnabled":true,"ChatEnabled":false,
+  "guildSettings":{"Enabled":true,"GuildCreationEnabled":false,"ChatEnabled":false,
     "ClubAccessRequiredToCreateGuild":true,"CostToCreateGuild":100000,"USCentToMultiplier":300,
     "MaxMembers":40,"MaxApplicants":50,"InfoPollMS":60000,"CreateGuildTimeoutMS":60000,
     "JoinGuildTimeoutMS":60000,"KickGuildTimeoutMS":172800000,"KickControl_TimerMS":30000,

@@ -244,7 +244,9 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
     open.walk.Driver().RunFrames(2);
     EXPECT_EQ(open.GoldBadges(), 1);
 
-    // The next run's profile, read from the saved file: the award is remembered there.
+    // The next run's profile, read from the saved file: the award is remembered there. The profile saves at
+    // most once a second, so the award's save may wait for a later frame; the next run starts after it.
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return !profile->IsDirty(); }));
     CPlayerProfileV1::ForgetLastSaveSecond();
     ASSERT_TRUE(profile->LoadFromCurrentDirectory(open.Bundle()->m_pFileIO, true));
     EXPECT_EQ(open.GoldBadges(), 1);

@@ -77,8 +77,8 @@ TEST_F(GuildSettings, AMistypedValueChangesNothing)
     SSettings::KickControl_MaxPerTimer = -1;
 }
 
-// The clan section the local servers publish: every key one the reader takes, read whole; clans and their
-// creation on, no clan chat, the limits and prices the game's own.
+// The clan section the local servers publish: every key one the reader takes, read whole; clans on, their
+// creation off until the founding screens are built, no clan chat, the limits and prices the game's own.
 TEST_F(GuildSettings, TheLocalServersSectionTurnsClansOn)
 {
     json_spirit::mValue document;
@@ -96,7 +96,7 @@ TEST_F(GuildSettings, TheLocalServersSectionTurnsClansOn)
 
     ASSERT_TRUE(SSettings::ReadFromSKU(section, nullptr));
     EXPECT_TRUE(SSettings::IsEnabled());
-    EXPECT_TRUE(SSettings::GuildCreationEnabled);
+    EXPECT_FALSE(SSettings::GuildCreationEnabled);
     EXPECT_FALSE(SSettings::ChatEnabled);
     EXPECT_TRUE(SSettings::ClubAccessRequiredToCreateGuild);
     EXPECT_EQ(SSettings::CostToCreateGuild, 100000u);
