@@ -299,6 +299,28 @@ bool TakeDownload(CGameSystemPointers *pointers, const ProfileDownloadCompleted 
     return false;
 }
 
+bool IsWaitingForCloudCopy(CGameSystemPointers *pointers)
+{
+    CPlayerProfileV1 *profile = ProfileOf(pointers);
+    CBaseFileIO *fileIO = FilesOf(pointers);
+    const std::string user = QXSession::Instance()->GetUserID().qxapiID;
+    return profile != nullptr && fileIO != nullptr && IsSafeUserFolder(user) && profile->GetDirectory() == user &&
+           !profile->CloudHasNoCopy(user) && !profile->ProfileFileExists(fileIO);
+}
+
+bool AskForCloudCopyAgain(CGameSystemPointers *pointers)
+{
+    if (!IsWaitingForCloudCopy(pointers))
+        return false;
+    CPlayerProfileV1 *profile = ProfileOf(pointers);
+    CBaseFileIO *fileIO = FilesOf(pointers);
+    const std::string user = QXSession::Instance()->GetUserID().qxapiID;
+    const std::string &name = profile->GetFileName();
+    const bool guestWaiting = fileIO->FileExists(name, fileIO->m_documentPolicy);
+    return QXFileClient::Instance().Download(name, QXFileClientFilePermissionsPrivate,
+                                             DownloadCallback(pointers, user, guestWaiting));
+}
+
 void LoginCallback::operator()(QXSession *session, eQXSessionState state, const QXError *error) const
 {
     QFAnalytics::Instance()->SetCustomValue("Last LoginCallback state", GetSessionStateName(state));

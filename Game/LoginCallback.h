@@ -29,6 +29,12 @@ QXConflictResolver_t ResolveOnce(QXConflictResolver_t resolve, const std::string
 // signed-in folder load as a fresh profile; a copy is adopted through the profile's one verified routine.
 // True when the profile was loaded from the answer.
 bool TakeDownload(CGameSystemPointers *pointers, const ProfileDownloadCompleted &event);
+// Whether the profile waits for the signed-in user's cloud copy: signed in, the profile in that user's folder,
+// and no profile file there for it to load instead.
+bool IsWaitingForCloudCopy(CGameSystemPointers *pointers);
+// While it waits, asks the cloud again for that copy, as the sign-in did (a guest save at the root waits for the
+// same answer). False when nothing was asked.
+bool AskForCloudCopyAgain(CGameSystemPointers *pointers);
 
 // The web-API session's state callback: the profile's folder follows the signed-in user, a guest save moves
 // into a new user's folder, the cloud copy is fetched for an existing user whose folder has none, and

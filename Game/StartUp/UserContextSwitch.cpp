@@ -9,6 +9,8 @@
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/DebugStream.h"
 
+#include <algorithm>
+
 UserContextSwitch::UserContextSwitch(CGameSystemPointers *pointers)
 {
     m_tasks.push_back(std::make_shared<WaitForSignIn>(pointers != nullptr ? pointers->m_pEventManager : nullptr));
@@ -63,7 +65,8 @@ WaitForDownload::WaitForDownload(CGameSystemPointers *pointers) : m_pointers(poi
 
 void WaitForDownload::Start()
 {
-    if (m_done)
+    // A failed answer that came before the start has asked for another.
+    if (m_done || m_retryIn > 0.0f)
         return;
     const CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
     m_done = profile == nullptr || !QXFileClient::Instance().IsDownloading(profile->GetFileName());
@@ -73,8 +76,19 @@ bool WaitForDownload::Update(const GameTime &time)
 {
     if (m_done)
         return true;
+    if (m_retryIn > 0.0f)
+    {
+        m_retryIn -= time.elapsed;
+        if (m_retryIn <= 0.0f)
+        {
+            m_retryIn = 0.0f;
+            m_waited = 0.0f;
+            m_done = !ProfileCloudSync::AskForCloudCopyAgain(m_pointers);
+        }
+        return m_done;
+    }
     m_waited += time.elapsed;
-    if (m_waited >= kTimeOutSeconds)
+    if (m_waited >= kTimeOutSeconds && !ProfileCloudSync::IsWaitingForCloudCopy(m_pointers))
     {
         QX_PRINT("The profile download did not end within %.0f s: going on with the local profile", kTimeOutSeconds);
         m_done = true;
@@ -93,6 +107,14 @@ void WaitForDownload::HandleEvent(ProfileDownloadCompleted *event, bool &)
     {
         QX_PRINT("Failed to download file '%s': %s\n%s\n%s", path.c_str(), error.type.c_str(), error.reason.c_str(),
                  error.fix.c_str());
+        // Going on without a local file would leave the profile waiting for a copy nobody asks for.
+        if (ProfileCloudSync::IsWaitingForCloudCopy(m_pointers))
+        {
+            QX_PRINT("No local profile to go on with: the cloud copy is asked for again in %.0f s", m_nextRetryDelay);
+            m_done = false;
+            m_retryIn = m_nextRetryDelay;
+            m_nextRetryDelay = std::min(m_nextRetryDelay * 2.0f, kLongestRetrySeconds);
+        }
         return;
     }
     ProfileCloudSync::TakeDownload(m_pointers, *event);

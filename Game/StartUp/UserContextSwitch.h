@@ -54,11 +54,15 @@ private:
 
 // Waits for the profile download the sign-in started, when one runs; the answer is taken through the cloud
 // sync's verified path (ProfileCloudSync::TakeDownload), so a damaged copy never replaces the local profile.
-// Gives up after kTimeOutSeconds of frames and goes on with the local profile.
+// Gives up after kTimeOutSeconds of frames and goes on with the local profile. Without a local profile file
+// there is nothing to go on with: a download that fails is asked for again, after kFirstRetrySeconds doubling
+// up to kLongestRetrySeconds, and the wait has no time-out.
 class WaitForDownload : public IContextSwitch_Task, public CObserver<ProfileDownloadCompleted>
 {
 public:
     static constexpr float kTimeOutSeconds = 30.0f;
+    static constexpr float kFirstRetrySeconds = 2.0f;
+    static constexpr float kLongestRetrySeconds = 30.0f;
 
     explicit WaitForDownload(CGameSystemPointers *pointers);
     void Start() override;
@@ -69,6 +73,9 @@ private:
     CGameSystemPointers *m_pointers;
     bool m_done = false;
     float m_waited = 0.0f;
+    // Seconds until the download is asked for again; 0 while none is due.
+    float m_retryIn = 0.0f;
+    float m_nextRetryDelay = kFirstRetrySeconds;
 };
 
 // Loads the profile of the current folder, applies it when valid, ends the load and sends

@@ -199,6 +199,7 @@ public:
     // The cloud copy. A signed-in folder that holds no profile file makes the profile valid only after the
     // cloud answered that it holds none for that folder's user: a fresh profile must never replace a cloud one.
     void SetCloudHasNoCopy(const std::string &directory) { m_cloudEmptyDirectory = directory; }
+    bool CloudHasNoCopy(const std::string &directory) const { return m_cloudEmptyDirectory == directory; }
     enum class eCloudAdopt
     {
         Adopted,     // the copy is the profile now; the local file was kept aside first unless equal to it

@@ -190,4 +190,34 @@ TEST(StartUpLaunch, AnOutOfDateVersionStopsAtOneAlertThatOpensTheStorePage)
     EXPECT_EQ(run.presence->GetCheckCount(), 0);
     SetStorePageAddress("");
 }
+
+// The signed-in player's cloud copy does not answer at first (a server error, as a timed-out request on a loaded
+// machine): the profile keeps waiting for it rather than starting afresh over it, asks again, and the menu
+// reaches idle with the copy's answer taken once the servers answer.
+TEST(StartUpLaunch, ACloudCopyThatFailsFirstIsAskedForAgainAndTheMenuGetsReady)
+{
+    CStartUpRun run(R"({"revision":12132})", "u-cloud-late");
+    const auto loads = [&] {
+        std::size_t count = 0;
+        for (const SWebAPICall &call : run.api->GetCalls())
+            count += call.path == QXEndpoints::kPathStorageLoad ? 1 : 0;
+        return count;
+    };
+    run.api->SetFault(QXEndpoints::kPathStorageLoad, eWebAPIFault::ServerError);
+    ASSERT_TRUE(run.LaunchToMainMenu());
+    CMainMenuScreen *menu = run.Menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(run.RunUntil([&] { return loads() >= 1; }));
+    const CPlayerProfileV1 &profile = *run.driver->GetGame().GetSystemPointers()->m_pProfile;
+    run.driver->RunFrames(30);
+    EXPECT_FALSE(profile.IsValid());
+    EXPECT_NE(menu->GetMenuState(), CMainMenuScreen::eIdle);
+    run.api->SetFault(QXEndpoints::kPathStorageLoad, eWebAPIFault::None);
+    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; },
+                             StartUpRunDetail::kMenuWalkSeconds))
+        << ::testing::PrintToString(menu->GetStatusHistory());
+    EXPECT_GE(loads(), 2u);
+    EXPECT_TRUE(profile.IsValid());
+    EXPECT_TRUE(profile.IsLoaded());
+}
 }

@@ -29,6 +29,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/StartUp/MainMenuLinearTasks.h"
 #include "Game/Tasks/CompoundTask.h"
+#include "Game/Tasks/ParallelTask.h"
 #include "Loc/Loc.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "VeLOHelpers/QXEventsPanelManager.h"
@@ -40,6 +41,7 @@
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Utilities/Checksum/Digest.h"
+#include "Support/LogCapture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,9 +50,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace StartUpRunDetail
@@ -199,9 +203,54 @@ private:
 // The walk to the idle menu takes a few seconds of frames; a loaded machine runs them slowly.
 constexpr int kMenuWalkSeconds = 90;
 
+// The unfinished task and, inside a compound or parallel one, the child it waits on: "A > B > C".
+inline std::string TaskPath(const TaskBase *task)
+{
+    std::string path;
+    while (task != nullptr)
+    {
+        path += (path.empty() ? "" : " > ") + std::string(typeid(*task).name());
+        if (const auto *compound = dynamic_cast<const CompoundTask *>(task))
+            task = compound->GetCurrentTask();
+        else if (const auto *parallel = dynamic_cast<const ParallelTask *>(task))
+            task = parallel->GetCurrentTask();
+        else
+            task = nullptr;
+    }
+    return path.empty() ? "none" : path;
+}
+
+// The newest distinct lines of a log, in the order they first appeared, each with its count when repeated: for a
+// failure's output, where a line logged every frame would hide the rest.
+inline void PrintNewestLogLines(const std::vector<std::string> &log, std::size_t count)
+{
+    std::vector<std::pair<std::string, std::size_t>> distinct;
+    std::map<std::string, std::size_t> seen;
+    for (const std::string &line : log)
+    {
+        const auto [at, fresh] = seen.emplace(line, distinct.size());
+        if (fresh)
+            distinct.emplace_back(line, 1);
+        else
+            ++distinct[at->second].second;
+    }
+    const std::size_t first = distinct.size() > count ? distinct.size() - count : 0;
+    std::fprintf(stderr, "The newest log lines:\n");
+    for (std::size_t i = first; i < distinct.size(); ++i)
+    {
+        if (distinct[i].second > 1)
+            std::fprintf(stderr, "  (%zu times) %s\n", distinct[i].second, distinct[i].first.c_str());
+        else
+            std::fprintf(stderr, "  %s\n", distinct[i].first.c_str());
+    }
+}
+
 // The launched game run until its menu is idle.
 struct SIdleMenu
 {
+    // Kept from before the launch, for a failed walk's output.
+    CLogCapture log;
+
     SIdleMenu() : run(R"({"revision":12132})", "") {}
     // Signed in as that player.
     explicit SIdleMenu(const std::string &signedInUser) : run(R"({"revision":12132})", signedInUser) {}
@@ -217,12 +266,11 @@ struct SIdleMenu
         if (!run.RunUntil([this] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds))
         {
             // Where the walk stopped, for the failure's log.
-            const CompoundTask *tasks = menu->GetStartupTasks();
-            const TaskBase *current = tasks != nullptr ? tasks->GetCurrentTask() : nullptr;
             const std::vector<std::string> &status = menu->GetStatusHistory();
             std::fprintf(stderr, "The menu stopped in state %d, start-up task %s, status \"%s\"\n",
-                         static_cast<int>(menu->GetMenuState()), current != nullptr ? typeid(*current).name() : "none",
+                         static_cast<int>(menu->GetMenuState()), TaskPath(menu->GetStartupTasks()).c_str(),
                          status.empty() ? "" : status.back().c_str());
+            PrintNewestLogLines(log.Lines(), 80);
             return nullptr;
         }
         return menu;
