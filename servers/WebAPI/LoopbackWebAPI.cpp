@@ -169,6 +169,12 @@ std::vector<SWebAPICall> CLoopbackWebAPI::GetCalls() const
     return m_calls;
 }
 
+size_t CLoopbackWebAPI::GetCallCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_calls.size();
+}
+
 std::vector<std::string> CLoopbackWebAPI::GetRejections() const
 {
     std::lock_guard lock(m_mutex);

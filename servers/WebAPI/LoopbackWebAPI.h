@@ -102,6 +102,8 @@ public:
     }
 
     std::vector<SWebAPICall> GetCalls() const;
+    // The number of calls so far, without copying them.
+    size_t GetCallCount() const;
     std::vector<std::string> GetRejections() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
     void ReleaseHeld();

@@ -57,7 +57,7 @@ public:
             if (frame)
                 frame();
             if (!done())
-                api.WaitForRequests(api.GetCalls().size() + 1, kServerWait);
+                api.WaitForRequests(api.GetCallCount() + 1, kServerWait);
         }
         return done();
     }

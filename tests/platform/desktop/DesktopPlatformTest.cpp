@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,9 +60,15 @@ TEST(DesktopPlatform, OnlyTheShellAndThePlatformFoldersNameDesktopClasses)
             ++filesRead;
             std::ifstream file(entry.path());
             std::string line;
+            // Every name the pattern finds holds one of these: the pattern runs only on lines that hold one.
+            static const char *const kHints[] = {"CDesktop", "GLTextureLoader", "CGLResourceHandler", "CSdl", "SDL",
+                                                 "Platform/Desktop/", "Platform/OpenGL/", "platform/desktop/"};
             for (int number = 1; std::getline(file, line); ++number)
             {
-                if (std::regex_search(line, desktopName))
+                const bool hinted = std::any_of(std::begin(kHints), std::end(kHints), [&](const char *hint) {
+                    return line.find(hint) != std::string::npos;
+                });
+                if (hinted && std::regex_search(line, desktopName))
                     found.push_back(relative + ":" + std::to_string(number) + ": " + line);
             }
         }

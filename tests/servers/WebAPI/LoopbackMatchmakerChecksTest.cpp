@@ -93,7 +93,7 @@ protected:
         {
             http->ProcessCompletedRequests();
             if (!answer.request)
-                api.WaitForRequests(api.GetCalls().size() + 1, 5ms);
+                api.WaitForRequests(api.GetCallCount() + 1, 5ms);
         }
         SResult result;
         if (!answer.request)

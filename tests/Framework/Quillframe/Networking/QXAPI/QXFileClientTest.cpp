@@ -436,7 +436,7 @@ TEST_F(QXFileClientTest, ConflictIsResolvedByTheGamesAnswer)
         if (test.answer == QXConflictResolutionKeepLocal)
         {
             // The upload request leaves without another delivery pass.
-            EXPECT_TRUE(m_api->WaitForRequests(m_api->GetCalls().size() + 1, kFileDeliveryLimit));
+            EXPECT_TRUE(m_api->WaitForRequests(m_api->GetCallCount() + 1, kFileDeliveryLimit));
         }
         ASSERT_TRUE(Pump([&] { return second.calls > 0; }));
 

@@ -189,7 +189,7 @@ TEST_F(TournamentSearch, ByIdFindsOneOrCallsOnceWithNothing)
             found = std::move(data);
         }, "by id");
         ASSERT_TRUE(RunModulesUntil([&] { return calls > 0; }));
-        RunModulesUntil([&] { return Delivered() >= static_cast<int>(Api().GetCalls().size()); });
+        RunModulesUntil([&] { return Delivered() >= static_cast<int>(Api().GetCallCount()); });
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(found ? found->id : std::string(), c.found);
         EXPECT_EQ(store->GetQueries("tournaments").size() - before, c.asked ? 1u : 0u);
@@ -215,7 +215,7 @@ TEST_F(TournamentSearch, ClearedOrFailedRequestsAnswerAsTheySay)
     // Gone before the answer: nobody is called.
     search->SearchTournaments(STournamentSearchFilter(), [&](auto) { ++calls; }, 10, 0, "gone");
     search.reset();
-    ASSERT_TRUE(RunModulesUntil([&] { return Delivered() >= static_cast<int>(Api().GetCalls().size()); }));
+    ASSERT_TRUE(RunModulesUntil([&] { return Delivered() >= static_cast<int>(Api().GetCallCount()); }));
     EXPECT_EQ(calls, 0);
 }
 } // namespace

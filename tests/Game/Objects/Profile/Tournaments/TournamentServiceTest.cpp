@@ -126,7 +126,11 @@ TEST_F(TournamentService, TheInboxNamesATournamentTheServiceThenFollows)
     pubSub->PostToUser("host", Tournament_PubSub::kInboxChannel, "tournament-service", Tournament_PubSub::EKind::kInbox,
                        R"({"tournamentID":"t-9"})", 40);
     Settings::service_senders = {"tournament-service"};
-    ASSERT_TRUE(Frames([&] { return service->GetRegularContext().data.IsValid(); })) << [&] {
+    // The channel and the store's record come in two answers, in either order.
+    const auto followed = [&] {
+        return service->GetRegularContext().data.IsValid() && service->GetRegularContext().IsSet();
+    };
+    ASSERT_TRUE(Frames(followed)) << [&] {
         std::string all = profile.regular + " " + service->GetRegularContext().data.id + " " + service->GetRegularContext().data.creator + "\n";
         for (const auto &l : log.Lines()) all += l + "\n";
         std::map<std::string, int> paths;
@@ -408,7 +412,7 @@ TEST_F(TournamentMatchFlow, OneAcceptedPresencePerMapInsideTheGrace)
     ASSERT_TRUE(client->RunUntil([&] { return pubSub->CountMessages("tournament_t-m") >= 1; }));
     for (int frame = 0; frame < 5; ++frame)
         Step(kStart + kWindow + kGrace - 1);
-    client->RunUntil([&] { return client->counting.delivered >= static_cast<int>(client->api.GetCalls().size()); });
+    client->RunUntil([&] { return client->counting.delivered >= static_cast<int>(client->api.GetCallCount()); });
     EXPECT_EQ(pubSub->CountMessages("tournament_t-m"), 1u);
     // After the grace nothing more goes out.
     Step(kStart + kWindow + kGrace);

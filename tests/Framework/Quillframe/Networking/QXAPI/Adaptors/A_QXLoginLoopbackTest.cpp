@@ -77,7 +77,7 @@ protected:
         {
             m_http->ProcessCompletedRequests();
             if (!delivery.request)
-                m_api->WaitForRequests(m_api->GetCalls().size() + 1, 5ms);
+                m_api->WaitForRequests(m_api->GetCallCount() + 1, 5ms);
         }
         QXMessageResponse response;
         EXPECT_TRUE(delivery.request.has_value());
