@@ -13,7 +13,8 @@
 // --tournament-join joins it; then the tournament service follows it as the tournament screen would, starts
 // (first player) or joins (second player) the final's room when its window opens, and hands the match to the
 // orders below. Tournament orders: "start" (the creator starts the tournament), "result win|loss" (this side's
-// map result), "report" (after two fresh reads of the channel: the bracket as JSON and the winner).
+// map result; "result-sent" once the servers took it), "report" (after two fresh reads of the channel: the
+// bracket as JSON and the winner).
 //
 // --hold-at: from that state on the matchmaking clock stands still and moves only by "advance" orders (until
 // "release"), so a time-out under test runs when the test says, not when a loaded machine gets there.
@@ -309,7 +310,8 @@ private:
 class CTournamentClient : public CObserver<Tournament::CreateTournamentResultEvent>,
                           public CObserver<Tournament::JoinTournamentResultEvent>,
                           public CObserver<Tournament::StartTournamentResultEvent>,
-                          public CObserver<Tournament::UpdateTournamentResultEvent>
+                          public CObserver<Tournament::UpdateTournamentResultEvent>,
+                          public CObserver<Tournament::MapResultResultEvent>
 {
 public:
     // The service refreshes this often (seconds) and the final's room stays open this long (ms).
@@ -330,6 +332,7 @@ public:
         CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(&events);
         CObserver<Tournament::StartTournamentResultEvent>::Subscribe(&events);
         CObserver<Tournament::UpdateTournamentResultEvent>::Subscribe(&events);
+        CObserver<Tournament::MapResultResultEvent>::Subscribe(&events);
         m_service.SetSearch(&m_search);
         Tournament::CService::SMatchPort port;
         port.getMatchmakingState = [&manager] { return static_cast<std::int32_t>(manager.GetState()); };
@@ -435,7 +438,9 @@ public:
                               Tournament::NotifyMapResult(&m_events, 1, context.data, match->matchId,
                                                           order == "result win" ? Tournament::EResult::TR_WIN
                                                                                 : Tournament::EResult::TR_LOSS);
-            Line(sent ? "result-sent" : "result-refused");
+            // "result-sent" once the servers have it: a report read after it sees this side's result.
+            if (!sent)
+                Line("result-refused");
             return true;
         }
         if (order == "report")
@@ -461,6 +466,10 @@ public:
         Line(event->success ? "tournament-joined " + event->tournament.id
                             : "tournament-join-failed " + std::string(event->errorName));
         m_following = event->success;
+    }
+    void HandleEvent(Tournament::MapResultResultEvent *event, bool &) override
+    {
+        Line(event->success ? "result-sent" : "result-send-failed");
     }
     void HandleEvent(Tournament::StartTournamentResultEvent *event, bool &) override
     {

@@ -215,8 +215,8 @@ TEST(SelectPlayLaunch, EveryMenuButtonAndStandInGoesBackToTheIdleMenu)
         {"Settings", "SettingsScreen", eBack::Button},
         {"Store", "StoreScreen", eBack::Key},
         {"Store", "StoreScreen", eBack::Button},
-        // The leaderboard's two rows are out while its fault is open: under parallel load the back key (or its
-        // Back button) moves the menu on towards idle, but the board, ready, stays open and the menu waits.
+        {"Leaderboards", "LeaderboardScreen", eBack::Key},
+        {"Leaderboards", "LeaderboardScreen", eBack::Button},
         {"SocialPlay", "SocialPlayScreen", eBack::Key},
         {"SocialPlay", "SocialPlayScreen", eBack::Button},
     };
@@ -225,6 +225,8 @@ TEST(SelectPlayLaunch, EveryMenuButtonAndStandInGoesBackToTheIdleMenu)
         SCOPED_TRACE(std::string(entry.button) + (entry.back == eBack::Key ? " by the key" : " by Back"));
         // The social play page keeps the tree name of the play-with-friends screen.
         const std::string screen = GetRegisteredScreenName(entry.screen);
+        const CPlayerProfileV1 &profile = *play.idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
+        const bool askedToSignIn = profile.m_bLeaderboardSignInPromptShown;
         ASSERT_TRUE(play.idle.run.driver->Tap(CMainMenuScreen::kName, entry.button));
         ASSERT_TRUE(play.idle.run.RunUntil([&] {
             const CBaseScreen *opened = play.idle.run.driver->FindScreen(screen);
@@ -238,6 +240,18 @@ TEST(SelectPlayLaunch, EveryMenuButtonAndStandInGoesBackToTheIdleMenu)
             const auto *board = dynamic_cast<const CLeaderboardScreen *>(play.idle.run.driver->FindScreen(screen));
             ASSERT_NE(board, nullptr);
             ASSERT_TRUE(play.idle.run.RunUntil([board] { return board->GetSubState() == CLeaderboardScreen::eReady; }));
+            // Without a session yet (a fresh device's account may come later on a loaded machine) the board asks
+            // the player once to sign in: the back key closes that question first, and the board stays.
+            if (!askedToSignIn && profile.m_bLeaderboardSignInPromptShown)
+            {
+                const auto prompt = [&] { return play.idle.run.driver->FindScreen("SignInPopup"); };
+                ASSERT_TRUE(play.idle.run.RunUntil([&] {
+                    return prompt() != nullptr && prompt()->GetState() == CBaseScreen::eState_Running;
+                }));
+                play.idle.run.driver->PressBackKey();
+                ASSERT_TRUE(play.idle.run.RunUntil([&] { return prompt() == nullptr; }));
+                EXPECT_EQ(board->GetSubState(), CLeaderboardScreen::eReady);
+            }
         }
         if (entry.back == eBack::Key)
             play.idle.run.driver->PressBackKey();
@@ -256,6 +270,7 @@ TEST(SelectPlayLaunch, EveryMenuButtonAndStandInGoesBackToTheIdleMenu)
                                       "QXLoginInputBlockingScreen", "ConfirmationScreen"})
                 if (play.idle.run.driver->FindScreen(popup) != nullptr)
                     states += std::string("; ") + popup + " is open";
+            StartUpRunDetail::PrintNewestLogLines(play.idle.log.Lines(), 60);
             FAIL() << "the menu never idled; its states: " << states << "; the page "
                    << (left == nullptr ? "is gone" : "is still there in state " + std::to_string(left->GetState()))
                    << "; an alert " << (play.idle.run.driver->FindScreen(CAlertScreen::kName) ? "is" : "is not")
