@@ -70,6 +70,14 @@ void WaitForDownload::Start()
         return;
     const CPlayerProfileV1 *profile = m_pointers != nullptr ? m_pointers->m_pProfile : nullptr;
     m_done = profile == nullptr || !QXFileClient::Instance().IsDownloading(profile->GetFileName());
+    // No download under way, yet the profile waits for the cloud copy (the answer ended before this start and
+    // is still queued, or none was asked for): it is asked for again, and the first answer that comes is taken.
+    if (m_done && ProfileCloudSync::IsWaitingForCloudCopy(m_pointers) &&
+        ProfileCloudSync::AskForCloudCopyAgain(m_pointers))
+    {
+        QX_PRINT("The profile waits for its cloud copy and no download is under way: it is asked for again");
+        m_done = false;
+    }
 }
 
 bool WaitForDownload::Update(const GameTime &time)

@@ -56,7 +56,8 @@ private:
 // sync's verified path (ProfileCloudSync::TakeDownload), so a damaged copy never replaces the local profile.
 // Gives up after kTimeOutSeconds of frames and goes on with the local profile. Without a local profile file
 // there is nothing to go on with: a download that fails is asked for again, after kFirstRetrySeconds doubling
-// up to kLongestRetrySeconds, and the wait has no time-out.
+// up to kLongestRetrySeconds, one that is not under way at the start is asked for at once, and the wait has no
+// time-out.
 class WaitForDownload : public IContextSwitch_Task, public CObserver<ProfileDownloadCompleted>
 {
 public:
