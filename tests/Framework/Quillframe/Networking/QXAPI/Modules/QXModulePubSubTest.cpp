@@ -9,6 +9,7 @@
 #include "servers/WebAPI/LoopbackPubSub.h"
 #include "Support/WebAPI/RecordingHttpManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -280,10 +281,12 @@ TEST_F(QXModulePubSubTest, UserAndGlobalReadsSendTheSameDataToTheirPaths)
     module->GlobalRead(read, record);
     ASSERT_TRUE(RunModulesUntil([&] { return answers.size() == 2; }));
 
+    // Sent side by side, the two reads may reach the server in either order.
     const std::vector<SWebAPICall> calls = Api().GetCalls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].path, "/pubsub/user/read");
-    EXPECT_EQ(calls[1].path, "/pubsub/global/read");
+    std::vector<std::string> paths = {calls[0].path, calls[1].path};
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/pubsub/global/read", "/pubsub/user/read"}));
     EXPECT_EQ(calls[0].data, R"({"channel":"inbox-u1","lastUpdated":0})");
     EXPECT_EQ(calls[1].data, calls[0].data);
     for (const QXResponsePubsubUserRead &answer : answers)
