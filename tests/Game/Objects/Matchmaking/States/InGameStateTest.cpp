@@ -10,6 +10,8 @@
 
 #include "Game/Objects/Matchmaking/MatchmakingLoopback.h"
 
+#include <algorithm>
+
 namespace in_game_state_test
 {
 json_spirit::mObject InGameObjectFrom(const std::string &text)
@@ -83,11 +85,22 @@ TEST_F(InGameStateTest, APrivateJoinerRemovesItsInvitationPerProviderIDThenStart
     StartInGame(wish, false, invite);
     ASSERT_TRUE(WaitForCalls(3));
     ASSERT_TRUE(DeliverAll());
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"/matchmaking/invite/remove", "/matchmaking/invite/remove",
-                                                 "/matchmaking/start"}));
-    const std::vector<SWebAPICall> calls = Api().GetCalls();
-    EXPECT_NE(calls[0].data.find(R"("providerId":"me-a")"), std::string::npos) << calls[0].data;
-    EXPECT_NE(calls[1].data.find(R"("providerId":"me-b")"), std::string::npos) << calls[1].data;
+    // The three go out side by side, so the server may see them in any order.
+    std::vector<std::string> paths = Paths();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/matchmaking/invite/remove", "/matchmaking/invite/remove",
+                                               "/matchmaking/start"}));
+    std::vector<std::string> removedIDs;
+    for (const SWebAPICall &call : Api().GetCalls())
+    {
+        if (call.path != "/matchmaking/invite/remove")
+            continue;
+        for (const char *providerID : {"me-a", "me-b"})
+            if (call.data.find(std::string(R"("providerId":")") + providerID + "\"") != std::string::npos)
+                removedIDs.push_back(providerID);
+    }
+    std::sort(removedIDs.begin(), removedIDs.end());
+    EXPECT_EQ(removedIDs, (std::vector<std::string>{"me-a", "me-b"}));
 
     // The creator removes nothing.
     wish.isPrivateMatchCreator = true;

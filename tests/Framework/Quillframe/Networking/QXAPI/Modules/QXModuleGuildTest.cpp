@@ -8,6 +8,7 @@
 #include "Framework/Quillframe/Networking/QXAPI/Modules/ModuleLoopback.h"
 #include "servers/WebAPI/LoopbackGuild.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace guild_module_test
@@ -106,8 +107,10 @@ TEST_F(QXModuleGuildTest, MigrationsSendTheEmptyObject)
         SCOPED_TRACE(call.path);
         EXPECT_EQ(call.data, "{}");
     }
-    EXPECT_EQ(calls[0].path, "/guild/migrate/status");
-    EXPECT_EQ(calls[1].path, "/guild/migrate/create");
+    // Sent side by side: the server may see them in either order.
+    std::vector<std::string> paths = {calls[0].path, calls[1].path};
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/guild/migrate/create", "/guild/migrate/status"}));
 }
 
 TEST_F(QXModuleGuildTest, PermissionsRemoveSendsThePermissionsTextToItsOwnPath)
