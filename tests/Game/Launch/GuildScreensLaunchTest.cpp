@@ -238,7 +238,7 @@ TEST(GuildScreensLaunch, AYoungerPlayerInTheEUPassesTheTermsOnceWithTheChatOff)
     ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
     auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
     std::vector<std::string> names;
     for (const std::string &id : SShownRows(*list).ids)
         for (const NGuild::SGuildInfo &clan : g_ClanListCache)
@@ -346,7 +346,24 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     EXPECT_EQ(driver.FindScreen(CGuildTOCScreen::kName), nullptr);
     auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
     ASSERT_NE(list, nullptr);
-    driver.RunFrames(2);
+    // Each clan row's content pops in inside the row, in row order, from one sequence; the walk goes on once
+    // all are in (scrolling is decided then).
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
+    std::vector<const CPoppingObject *> rowPoppers;
+    for (const CGuildListScreen::SRow &row : list->GetRows())
+        if (!row.clanID.empty())
+        {
+            ASSERT_NE(row.popper, nullptr) << row.clanID;
+            EXPECT_EQ(row.popper->GetParent(), row.item) << row.clanID;
+            EXPECT_EQ(row.popper->GetState(), ePoppingState_Shown) << row.clanID;
+            EXPECT_FLOAT_EQ(row.popper->GetScale().x, 1.0f) << row.clanID;
+            rowPoppers.push_back(row.popper);
+        }
+    ASSERT_NE(list->GetPopIn(), nullptr);
+    EXPECT_EQ(std::vector<const CPoppingObject *>(list->GetPopIn()->GetPoppers().begin(),
+                                                  list->GetPopIn()->GetPoppers().end()),
+              rowPoppers);
+    EXPECT_EQ(list->GetPopIn()->GetMode(), eExplodeMode_InOrder);
     {
         SCOPED_TRACE("the kept top clans");
         EXPECT_EQ(list->GetTasksStarted(), 0u);
@@ -397,7 +414,7 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
         ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Sort"));
         EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "mode"), mode.name);
         EXPECT_EQ(list->GetTasksStarted(), ++tasks);
-        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
         EXPECT_FALSE(list->IsShowingRanks());
         const SShownRows rows(*list);
         std::vector<std::string> names;
@@ -452,7 +469,7 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     ASSERT_TRUE(driver.Tap(CTextInputScreen::kName, "Accept"));
     ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
     EXPECT_EQ(list->GetTasksStarted(), ++tasks);
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
     {
         SCOPED_TRACE("a search in Top Clans");
         EXPECT_FALSE(list->IsShowingRanks());
@@ -494,6 +511,7 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetTasksStarted(), 0u);
     EXPECT_EQ(SShownRows(*list).ids.size(), 4u);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
     ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "View_kept-2"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
     auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
@@ -540,7 +558,7 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
             ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Search_Go"));
         }
         EXPECT_EQ(list->GetTasksStarted(), fetch);
-        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !list->IsFetching(); }, 120));
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
         EXPECT_TRUE(list->IsShowingRanks());
         const SShownRows rows(*list);
         EXPECT_TRUE(rows.status.empty()) << (rows.status.empty() ? "" : rows.status.front());

@@ -10,6 +10,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/AnchoredObject.h"
 #include "Game/Objects/UI/BadgeDisplay.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/GuildSymbolDisplay.h"
 #include "Game/Objects/UI/NineSliceFrames.h"
@@ -233,9 +234,16 @@ void CGuildListScreen::ReleaseWidgets()
     for (const auto &named : std::map<std::string, CTextObject *>(GetNamedTexts()))
         UnregisterText(named.first);
     for (SRow &row : m_rows)
+    {
         if (row.button != nullptr)
             RemoveButton(row.button);
+        if (m_popIn != nullptr && row.popper != nullptr)
+            m_popIn->ForgetPopper(row.popper);
+    }
     m_rows.clear();
+    // The root deletes the sequence with its other children.
+    m_popIn = nullptr;
+    m_popInPending = false;
     for (CBaseButton *button : m_buttons)
         RemoveButton(button);
     m_buttons.clear();
@@ -276,6 +284,9 @@ void CGuildListScreen::Init(IScreenData *data)
     auto *backdrop = new CColouredQuad(m_screenWidth * 0.5f, m_screenHeight * 0.5f, m_screenWidth, m_screenHeight);
     backdrop->SetColourRGBA(72, 185, 255, 255, CColouredQuad::kAllCorners);
     m_root->AddChild(backdrop);
+    m_popIn = new CExplodedPoppingObject(m_pSystemPointers, eExplodeMode_InOrder, ePoppingState_Hidden,
+                                         eTransition_BackOut, eTransition_Linear, 0.2f, 0.2f);
+    m_root->AddChild(m_popIn);
 
     // The menu's info bar across the top, clipped to the bar's strip.
     m_topBar = std::make_unique<CScissorObject>(CVec2(0.0f, 0.0f), CVec2(m_screenWidth, kListTopBarHeight));
@@ -461,6 +472,9 @@ void CGuildListScreen::ShowCachedTopClans()
 
 void CGuildListScreen::RefreshList()
 {
+    // The rows are deleted right after; the sequence is left popping out, with nothing in it.
+    if (m_popIn != nullptr)
+        m_popIn->PopOut();
     ClearList();
     AddTextRow(kLoadingRow, false);
     CancelClanRequests();
@@ -482,8 +496,12 @@ void CGuildListScreen::ClearList()
         m_scroller->SetOffset(0.0f, 0.0f);
     }
     for (SRow &row : m_rows)
+    {
         if (row.button != nullptr)
             RemoveButton(row.button);
+        if (m_popIn != nullptr && row.popper != nullptr)
+            m_popIn->ForgetPopper(row.popper);
+    }
     m_rows.clear();
     if (m_list != nullptr)
         m_list->ClearItems(true);
@@ -493,6 +511,9 @@ void CGuildListScreen::DeleteRow(SRow &row)
 {
     if (row.button != nullptr)
         RemoveButton(row.button);
+    if (m_popIn != nullptr && row.popper != nullptr)
+        m_popIn->ForgetPopper(row.popper);
+    row.popper = nullptr;
     if (m_list == nullptr || row.item == nullptr)
         return;
     const auto &items = m_list->GetItems();
@@ -536,7 +557,11 @@ void CGuildListScreen::ShowRows(const std::vector<std::string> &statusRows)
     }
     if (m_list != nullptr)
         m_list->Relayout();
-    UpdateScrolling();
+    if (m_popIn != nullptr)
+    {
+        m_popIn->PopIn();
+        m_popInPending = true;
+    }
 }
 
 void CGuildListScreen::AddTextRow(const std::string &text, bool padding)
@@ -656,6 +681,11 @@ void CGuildListScreen::AddClanRow(const NGuild::SGuildInfo &clan, std::uint32_t 
         line->SetColourRGBA(0, 4, 36, 255, CColouredQuad::kAllCorners);
         cells->AddChild(line);
     }
+    if (m_popIn != nullptr)
+    {
+        m_popIn->AddPoppingChild(cells);
+        row.popper = dynamic_cast<CPoppingObject *>(cells->GetParent());
+    }
     m_list->AddItem(row.item);
     m_rows.push_back(row);
 }
@@ -721,6 +751,11 @@ void CGuildListScreen::Process(const GameTime &time)
             row.item->SetSize(m_list->m_cellWidth, m_rowHeight);
         m_list->Relayout();
     }
+    if (m_popInPending && !m_rows.empty() && m_popIn != nullptr)
+    {
+        m_popIn->PopIn();
+        m_popInPending = false;
+    }
     ProcessTask();
 
     // Near the end of the list, the next page.
@@ -734,6 +769,19 @@ void CGuildListScreen::Process(const GameTime &time)
             m_task->FetchPage();
         }
     }
+    // Scrolling follows the rows once they are all in.
+    if (m_popIn != nullptr && m_popIn->GetState() == ePoppingState_Shown)
+        UpdateScrolling();
+}
+
+std::int32_t CGuildListScreen::GetPopInState() const
+{
+    return m_popIn != nullptr ? m_popIn->GetState() : ePoppingState_Shown;
+}
+
+bool CGuildListScreen::IsSettled() const
+{
+    return !IsFetching() && !m_popInPending && GetPopInState() != ePoppingState_PoppingIn;
 }
 
 void CGuildListScreen::ProcessTask()

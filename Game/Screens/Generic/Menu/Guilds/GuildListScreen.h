@@ -16,6 +16,8 @@
 class CBasePositionableObject;
 class CClanTitleBanner;
 class CCompoundSprite;
+class CExplodedPoppingObject;
+class CPoppingObject;
 class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
@@ -119,6 +121,8 @@ public:
         CUIListItem *item = nullptr;
         CSpriteChangeButton *button = nullptr;
         CTextObject *buttonLabel = nullptr;
+        // A clan row's content pops in inside it; the row owns it.
+        CPoppingObject *popper = nullptr;
     };
 
     explicit CGuildListScreen(CGameSystemPointers *bundle);
@@ -146,6 +150,10 @@ public:
     const std::vector<SRow> &GetRows() const { return m_rows; }
     bool IsShowingRanks() const { return m_showRanks; }
     bool IsFetching() const { return m_task != nullptr; }
+    // No fetch under way and no row still popping in: the rows stand where a tap finds them.
+    bool IsSettled() const;
+    std::int32_t GetPopInState() const;
+    const CExplodedPoppingObject *GetPopIn() const { return m_popIn; }
     NGuild::CFetchGuildListTask *GetTask() const { return m_task.get(); }
     // Tasks started since the screen opened.
     std::uint32_t GetTasksStarted() const { return m_tasksStarted; }
@@ -203,6 +211,9 @@ private:
     std::size_t m_shownClans = 0;
     std::vector<SRow> m_rows;
     std::vector<CBaseButton *> m_buttons;
+    // Under the root; pops the clan rows in one after another (the rows own their poppers).
+    CExplodedPoppingObject *m_popIn = nullptr;
+    bool m_popInPending = false;
     bool m_showRanks = false;
     bool m_taskPageDone = false;
     std::uint32_t m_tasksStarted = 0;
