@@ -2,6 +2,7 @@
 
 #include "Game/Events/GameEvents.h"
 #include "Game/StartUp/UserContextSwitch.h"
+#include "Networking/QXAPI/QXFileClient.h"
 #include "Platform/Shared/GameTime.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,25 @@ TEST(UserContextSwitch, AnAnswerThatNeverComesIsGivenUpAfterThirtySeconds)
     EXPECT_FALSE(wait.Update(frame));
     frame.elapsed = 1.0f;
     EXPECT_TRUE(wait.Update(frame));
+}
+
+TEST(UserContextSwitch, AProfileWaitingForItsCloudCopyWithNoDownloadUnderWayAsksForItAgain)
+{
+    CSyncGame game;
+    CSyncGame::SignIn("u1");
+    game.Profile().SetDirectory("u1", 0);
+    // No local file, and the cloud was never found without a copy: the start asks for the copy itself.
+    ASSERT_FALSE(QXFileClient::Instance().IsDownloading(game.Profile().GetFileName()));
+    WaitForDownload wait(game.Pointers());
+    wait.Start();
+    EXPECT_TRUE(QXFileClient::Instance().IsDownloading(game.Profile().GetFileName()));
+    GameTime frame;
+    frame.elapsed = WaitForDownload::kTimeOutSeconds + 1.0f;
+    // With nothing local to go on with, the wait has no time-out.
+    EXPECT_FALSE(wait.Update(frame));
+    game.Game().m_pEventManager->SendEvent(
+        new ProfileDownloadCompleted(ProfileSyncTests::kCacheFolder, ProfileSyncTests::kSave, false, QXError(), "u1"));
+    EXPECT_TRUE(wait.Update(GameTime()));
 }
 
 TEST(UserContextSwitch, AnEmptyChainIsDone)
