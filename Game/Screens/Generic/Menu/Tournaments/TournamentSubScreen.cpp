@@ -39,10 +39,7 @@ CTournamentSubScreen::CTournamentSubScreen(const std::string &name, CGameSystemP
 {
 }
 
-CTournamentSubScreen::~CTournamentSubScreen()
-{
-    ClearPagePanel();
-}
+CTournamentSubScreen::~CTournamentSubScreen() = default;
 
 void CTournamentSubScreen::RequestAssets()
 {
@@ -109,58 +106,6 @@ CNineSlice *CTournamentSubScreen::CreatePanel(CTextureManager *textures) const
     panel->SetPiece(CNineSlice::ePiece_BottomRight, cornerB, CVec2(-1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
                     SPRITE_ALIGNMENT_BOTTOM);
     return panel;
-}
-
-void CTournamentSubScreen::BuildPagePanel(const std::string &heading)
-{
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    m_pageRoot = std::make_unique<CBasePositionableObject>();
-    m_pageRoot->SetPosition(static_cast<float>(metrics->logicalWidth / 2), static_cast<float>(metrics->logicalHeight / 2));
-    if (CNineSlice *panel = CreatePanel(m_pTextureManager))
-    {
-        panel->SetSize(kPanelWidth, kPanelHeight);
-        panel->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-        m_pageRoot->AddChild(panel);
-    }
-    CTextObject *title =
-        PopupParts::MakeText(m_pFontManager, kHeadingFont, heading, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    title->SetPosition(0.0f, -kPanelHeight / 2.0f + 28.0f);
-    m_pageRoot->AddChild(title);
-    RegisterText("heading", title);
-    m_pPageInfo =
-        PopupParts::MakeText(m_pFontManager, kInfoFont, std::string(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pPageInfo->SetWrapWidth(true, kPanelWidth - 30.0f);
-    m_pPageInfo->SetPosition(0.0f, 10.0f);
-    m_pageRoot->AddChild(m_pPageInfo);
-    RegisterText("info", m_pPageInfo);
-}
-
-void CTournamentSubScreen::SetPageInfo(const std::string &text)
-{
-    if (m_pPageInfo != nullptr && m_pPageInfo->GetText() != text)
-        m_pPageInfo->SetText(text);
-}
-
-void CTournamentSubScreen::ProcessPagePanel(float dt)
-{
-    if (m_pageRoot)
-        m_pageRoot->ProcessAll(dt);
-}
-
-void CTournamentSubScreen::DrawPagePanel()
-{
-    if (m_pageRoot)
-        m_pageRoot->Render(true);
-}
-
-void CTournamentSubScreen::ClearPagePanel()
-{
-    UnregisterText("heading");
-    UnregisterText("info");
-    m_pPageInfo = nullptr;
-    if (m_pageRoot)
-        m_pageRoot->DeleteChildren();
-    m_pageRoot.reset();
 }
 
 std::set<std::uint64_t> CTournamentSubScreen::MaskToTowerSet(std::uint64_t mask)

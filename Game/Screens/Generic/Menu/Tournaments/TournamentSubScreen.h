@@ -98,26 +98,14 @@ public:
 
     static constexpr const char *kHeadingFont = "verodizu_30_yellow_grey_stroke";
     static constexpr const char *kInfoFont = "verodizu_22_black_stroke";
-    static constexpr float kPanelWidth = 320.0f;
-    static constexpr float kPanelHeight = 180.0f;
 
 protected:
-    // A page's panel in the middle of the screen with a heading and an information line (text "info").
-    void BuildPagePanel(const std::string &heading);
-    void SetPageInfo(const std::string &text);
-    void ProcessPagePanel(float dt);
-    void DrawPagePanel();
-    void ClearPagePanel();
-
     CTournamentScreen *m_pParent = nullptr;
     Tournament::STournamentData *m_pTournament = nullptr;
     std::shared_ptr<CTournamentOpenManager> m_openManager;
     std::string m_returnScreen;
     std::string m_themeSheet;
     std::string m_themeLayoutFolder;
-    // Owns the panel, heading and information line.
-    std::unique_ptr<CBasePositionableObject> m_pageRoot;
-    CTextObject *m_pPageInfo = nullptr;
 };
 
 // One tower of a restricted-tower list: its image as a button "Tower_<name>" over a background, greyed through
