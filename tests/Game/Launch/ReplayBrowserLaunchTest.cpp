@@ -6,10 +6,13 @@
 #include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Loc/Loc.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +87,7 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     EXPECT_EQ(browser->GetSearchFilter().state, "running");
     EXPECT_TRUE(CardMatches(*browser).empty()) << "no match is running";
     EXPECT_TRUE(browser->FindText(CReplaySelectScreen::kEmptyTextName)->IsShown());
-    EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, CReplaySelectScreen::kEmptyTextName), loc->GetText(189));
+    EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, CReplaySelectScreen::kEmptyTextName), "No replays found.");
     EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, CReplaySelectScreen::kFilterTextName), "Filter: Any");
     EXPECT_FALSE(driver.SaveScreenshot("replay_browser_live_empty.png").empty());
 
@@ -274,4 +277,42 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     EXPECT_EQ(driver.FindScreen(CReplaySelectScreen::kName), nullptr);
     EXPECT_FALSE(driver.SaveScreenshot("replay_browser_back_at_menu.png").empty());
     (void)opened;
+
+    // The TOURNAMENTS tab: with tournaments off, the settings' alert and nothing else; signed out, the sign-in
+    // prompt (signed in, the tournament launch walks switch between the browsers).
+    const auto reopenBrowser = [&] {
+        browser = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
+        return browser != nullptr && browser->GetSubState() == CReplaySelectScreen::eIdle &&
+               driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
+    };
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "VornTV"));
+    ASSERT_TRUE(idle.run.RunUntil(reopenBrowser, 600));
+    EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, "title"), loc->GetText(171));
+    {
+        const bool enabled = Tournament::Settings::enabled;
+        Tournament::Settings::enabled = false;
+        ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, CReplaySelectScreen::kTournamentsTabName));
+        Tournament::Settings::enabled = enabled;
+    }
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), Tournament::Settings::tournaments_disabled_title);
+    EXPECT_EQ(driver.FindScreen(CTournamentSelectScreen::kName), nullptr);
+    ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, 60));
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_tabs.png").empty());
+
+    // On, but this device's player is not signed in: the tournament sign-in prompt, and the browser stays.
+    ASSERT_TRUE(Tournament::Settings::enabled) << "the shipped settings turn tournaments on";
+    ASSERT_NE(QXSession::Instance()->GetState(), QXSessionStateOpen);
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, CReplaySelectScreen::kTournamentsTabName));
+    ASSERT_TRUE(driver.RunUntilPopupOpen("SignInPopup", 600));
+    EXPECT_EQ(driver.ReadText("SignInPopup", "title"), loc->GetText(253));
+    EXPECT_EQ(driver.ReadText("SignInPopup", "text"), loc->GetText(254));
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_tournaments_sign_in.png").empty());
+    ASSERT_TRUE(driver.Tap("SignInPopup", "SignIn_Back"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen("SignInPopup") == nullptr; }, 60));
+    EXPECT_EQ(driver.FindScreen(CTournamentSelectScreen::kName), nullptr);
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "Back"));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_EQ(driver.FindScreen(CReplaySelectScreen::kName), nullptr);
 }

@@ -25,6 +25,7 @@
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/TextureManager.h"
@@ -610,5 +611,53 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     EXPECT_EQ(walk.Screen()->GetPublicData().id, "browse-07");
     EXPECT_EQ(RememberedTournamentSelection(), (STournamentSelectFilter {1, 1, "browse-07"}));
     ResetRememberedTournamentSelection();
+}
+// The two browsers' tabs, signed in: VIEW TOURNAMENTS opens the tournament browser watching; its GAMES tab
+// switches to the replay browser, whose TOURNAMENTS tab switches back (watching, to return to the replay
+// browser); Back there returns the menu to its home.
+TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBrowsersCopyGoesHome)
+{
+    STournamentWalk walk;
+    ASSERT_TRUE(walk.Reach());
+    CUIDriver &driver = walk.Driver();
+    ASSERT_NE(walk.OpenHub(), nullptr);
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "ViewTournaments"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    auto *browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsSpectating());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "replays"));
+    Replays::CReplaySelectScreen *replays = nullptr;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        replays = dynamic_cast<Replays::CReplaySelectScreen *>(driver.FindScreen(Replays::CReplaySelectScreen::kName));
+        return replays != nullptr && replays->GetSubState() == Replays::CReplaySelectScreen::eIdle &&
+               driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
+    }));
+    walk.Screenshot("replay_browser_tabs_signed_in.png");
+
+    ASSERT_TRUE(walk.Tap(Replays::CReplaySelectScreen::kName, Replays::CReplaySelectScreen::kTournamentsTabName));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsSpectating());
+    EXPECT_EQ(browser->GetReturnScreen(), Replays::CReplaySelectScreen::kName);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return browser->GetState() == CTournamentSelectScreen::eIdle &&
+               driver.FindScreen(Replays::CReplaySelectScreen::kName) == nullptr;
+    }));
+    walk.Screenshot("tournament_browser_from_replays.png");
+
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
+    bool home = false;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        home = home || walk.idle.menu->GetMenuState() == CMainMenuScreen::eReturnToMenu;
+        return driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
+    }));
+    home = home || walk.idle.menu->GetMenuState() == CMainMenuScreen::eReturnToMenu;
+    EXPECT_TRUE(home) << "the menu returns to its home";
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_EQ(driver.FindScreen(CTournamentsMenuScreen::kName), nullptr);
 }
 } // namespace TournamentScreenLaunchTestDetail

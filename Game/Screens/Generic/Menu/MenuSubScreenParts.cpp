@@ -6,6 +6,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -195,6 +196,47 @@ void ReturnToOpener(CBaseScreen &screen, CBaseScreen *root, const std::string &r
         menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
     else
         menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+}
+
+CColouredButton *BuildBrowserTabs(CBasePositionableObject &parent, CInput *input, CFontManager *fonts,
+                                  CTextureManager *textures, IButtonDelegate *delegate, const SBrowserTabs &look)
+{
+    CTextObject *games =
+        PopupParts::MakeText(fonts, look.font, "GAMES", SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
+    games->SetScale(0.8f, 0.8f);
+    games->SetX(look.gamesX);
+    parent.AddChild(games);
+    CTextObject *tours =
+        PopupParts::MakeText(fonts, look.font, "TOURNAMENTS", SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    tours->SetScale(0.8f, 0.8f);
+    tours->SetX(look.toursX);
+    parent.AddChild(tours);
+    games->RefreshVertices();
+    tours->RefreshVertices();
+    const float gamesWidth = games->GetScaledWidth();
+    const float toursWidth = tours->GetScaledWidth();
+    const auto sprite = [&](const char *name) {
+        return textures != nullptr ? textures->GetSpriteInfoPtr(look.sheet, name) : nullptr;
+    };
+    for (const bool toursTab : {false, true})
+    {
+        auto *ring = new CSprite(sprite("radio_button"));
+        ring->SetScale(look.ringScale, look.ringScale);
+        const float left = toursTab ? look.toursX : look.gamesX - gamesWidth;
+        ring->SetPosition(left - 7.0f - ring->GetScaledWidth() / 2.0f, 0.0f);
+        if (toursTab == look.tournamentsShown)
+            ring->AddChild(new CSprite(sprite("radio_button_fill")));
+        parent.AddChild(ring);
+    }
+    // The pair centred together on the parent's place.
+    const float middle = (look.gamesX - gamesWidth + look.toursX + toursWidth) / 2.0f;
+    parent.SetX(parent.GetPosition().x - middle);
+    auto *button = new CColouredButton(input, look.buttonName, false, middle, look.buttonY,
+                                       gamesWidth + toursWidth + look.extraWidth, 30.0f);
+    button->SetAlpha(0, CColouredQuad::kAllCorners);
+    button->AddDelegate({0xF, eButtonEvent_Clicked, delegate});
+    parent.AddChild(button);
+    return button;
 }
 
 void CollectButtons(CBasePositionableObject *root, std::vector<CBaseButton *> &out)

@@ -9,6 +9,7 @@
 class CBaseButton;
 class CBasePositionableObject;
 class CBaseScreen;
+class CColouredButton;
 class CFlashingButton;
 class CFontManager;
 class CInput;
@@ -58,6 +59,24 @@ void ReturnToOpener(CBaseScreen &screen, CBaseScreen *root, const std::string &r
                     const std::string &callerMenu);
 // The buttons of a built subtree, each after the objects it lies on.
 void CollectButtons(CBasePositionableObject *root, std::vector<CBaseButton *> &out);
+// The two browsers' GAMES and TOURNAMENTS tabs under the parent: GAMES right-aligned at gamesX, TOURNAMENTS
+// left-aligned at toursX, a "radio_button" ring 7 before each (filled on the shown tab), the pair centred on the
+// parent's x, and one clear button over both (both labels' widths + extraWidth by 30, at buttonY), returned.
+struct SBrowserTabs
+{
+    std::string font;
+    std::string sheet;
+    // The rings at 0.8 keep clear of the labels at these places.
+    float gamesX = -20.0f;
+    float toursX = 30.0f;
+    float ringScale = 0.8f;
+    bool tournamentsShown = false;
+    std::string buttonName;
+    float buttonY = -1.0f;
+    float extraWidth = 66.0f;
+};
+CColouredButton *BuildBrowserTabs(CBasePositionableObject &parent, CInput *input, CFontManager *fonts,
+                                  CTextureManager *textures, IButtonDelegate *delegate, const SBrowserTabs &look);
 // The bottom-left place of a back button: offset (its scaled width + extra, 2 - its scaled height).
 SAnchoredPosition BottomLeft(const CBasePositionableObject &button, float extraX);
 // The bottom-right place of a corner button: offset (-2 - its scaled width, -2 - its scaled height).

@@ -10,6 +10,7 @@
 #include "Game/Objects/UI/NineSliceFrames.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Screens/Generic/Menu/AccountSignIn.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
@@ -446,37 +447,13 @@ void CTournamentSelectScreen::BuildHeader(float w, float h)
     auto *tabs = new CBasePositionableObject();
     tabs->SetY(-4.0f - 42.0f);
     header->AddChild(tabs);
-    CTextObject *games = PopupParts::MakeText(m_pFontManager, TournamentSelectDetail::kFontA, "GAMES", SPRITE_ALIGNMENT_RIGHT,
-                                              SPRITE_ALIGNMENT_CENTRE);
-    games->SetScale(0.8f, 0.8f);
-    games->SetX(-20.0f);
-    tabs->AddChild(games);
-    CTextObject *tours = PopupParts::MakeText(m_pFontManager, TournamentSelectDetail::kFontA, "TOURNAMENTS",
-                                              SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    tours->SetScale(0.8f, 0.8f);
-    tours->SetX(30.0f);
-    tabs->AddChild(tours);
-    games->RefreshVertices();
-    tours->RefreshVertices();
-    const float gamesWidth = games->GetScaledWidth();
-    const float toursWidth = tours->GetScaledWidth();
-    for (const auto &[label, shown] : {std::pair {games, false}, std::pair {tours, true}})
-    {
-        auto *ring = new CSprite(sprite(TournamentSelectDetail::kSheet, "radio_button"));
-        ring->SetScale(0.8f, 0.8f);
-        const float left = label == games ? -20.0f - gamesWidth : 30.0f;
-        ring->SetPosition(left - 7.0f - ring->GetScaledWidth() / 2.0f, 0.0f);
-        if (shown)
-            ring->AddChild(new CSprite(sprite(TournamentSelectDetail::kSheet, "radio_button_fill")));
-        tabs->AddChild(ring);
-    }
-    // The pair centred together.
-    tabs->SetX((gamesWidth - toursWidth - 10.0f) / 2.0f);
-    auto *replays = new CColouredButton(m_pInput, "replays", false, (toursWidth - gamesWidth + 10.0f) / 2.0f, -1.0f,
-                                        gamesWidth + toursWidth + 66.0f, 30.0f);
-    replays->SetAlpha(0, CColouredQuad::kAllCorners);
-    replays->AddDelegate({0xF, eButtonEvent_Clicked, this});
-    tabs->AddChild(replays);
+    MenuSubScreenParts::SBrowserTabs look;
+    look.font = TournamentSelectDetail::kFontA;
+    look.sheet = TournamentSelectDetail::kSheet;
+    look.tournamentsShown = true;
+    look.buttonName = "replays";
+    CColouredButton *replays =
+        MenuSubScreenParts::BuildBrowserTabs(*tabs, m_pInput, m_pFontManager, m_pTextureManager, this, look);
     AddButton(replays);
     m_buttons.push_back(replays);
 
@@ -758,6 +735,9 @@ void CTournamentSelectScreen::HandleButton(CBaseButton *button)
         if (idle)
             SetFilter(TournamentBrowse::NextFilter(m_filter), true);
     }
+    else if (name == "CloudConnect")
+        AccountSignIn::StartFromMenuScreen(m_pSystemPointers, dynamic_cast<CBasePositionableObject *>(button),
+                                           "CTournamentSelectScreen");
     else if (name == "replays")
     {
         std::unique_ptr<IScreenData> replay = std::make_unique<Replays::CReplaySelectScreenData>();

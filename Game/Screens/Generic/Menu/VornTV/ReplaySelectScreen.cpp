@@ -18,6 +18,7 @@
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/AccountSignIn.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
@@ -25,10 +26,12 @@
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
 #include "Game/Screens/Generic/Menu/SignInPopupData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplayNames.h"
 #include "Game/Screens/Generic/Menu/VornTV/SpectateWaitScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/TextObject.h"
@@ -332,7 +335,7 @@ void CReplaySelectScreen::Init(IScreenData *data)
     m_scroller->SetBounds(CUIListController_Scroller::eBounds_EdgeStop, 0.0f, 0.0f, 0.0f, 50.0f);
     m_cards->AddController(m_scroller);
 
-    m_emptyText = PopupParts::MakeText(m_pFontManager, kFontA, Text(m_pLoc, 189), SPRITE_ALIGNMENT_CENTRE,
+    m_emptyText = PopupParts::MakeText(m_pFontManager, kFontA, kEmptyText, SPRITE_ALIGNMENT_CENTRE,
                                        SPRITE_ALIGNMENT_CENTRE);
     m_emptyText->SetShown(false);
     m_content->AddChild(m_emptyText);
@@ -442,6 +445,19 @@ void CReplaySelectScreen::BuildHeader(float w, float h)
     title->SetY(-28.0f);
     header->AddChild(title);
     RegisterText("title", title);
+
+    // The tabs: GAMES is this browser, TOURNAMENTS switches to the tournament browser.
+    auto *tabs = new CBasePositionableObject();
+    tabs->SetY(-4.0f);
+    header->AddChild(tabs);
+    MenuSubScreenParts::SBrowserTabs look;
+    look.font = kFontB;
+    look.sheet = kSheet;
+    look.buttonName = kTournamentsTabName;
+    CColouredButton *tournaments =
+        MenuSubScreenParts::BuildBrowserTabs(*tabs, m_pInput, m_pFontManager, m_pTextureManager, this, look);
+    AddButton(tournaments);
+    m_buttons.push_back(tournaments);
 
     CTextureManager *textures = m_pTextureManager;
     const auto sprite = [textures](const char *sheet, const char *name) {
@@ -839,6 +855,11 @@ void CReplaySelectScreen::HandleButton(CBaseButton *button)
         if (idle)
             OpenSearchInput();
     }
+    else if (name == kTournamentsTabName)
+        SwitchToTournaments();
+    else if (name == "CloudConnect")
+        AccountSignIn::StartFromMenuScreen(m_pSystemPointers, dynamic_cast<CBasePositionableObject *>(button),
+                                           "CReplaySelectScreen");
     else if (name == "store_button")
     {
         std::unique_ptr<IScreenData> none;
@@ -904,6 +925,42 @@ void CReplaySelectScreen::TextAccepted()
     m_searchFilter.searchText = m_pendingSearchText;
     m_refreshRequested = true;
     TransitionOut();
+}
+
+void CReplaySelectScreen::SwitchToTournaments()
+{
+    const auto addOnTop = [this](const char *name, IScreenData *data) {
+        CZorbsBaseScreen *screen = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+        if (screen != nullptr && m_pScreenManager != nullptr)
+            m_pScreenManager->AddScreen(screen, data, 0, -10.0f);
+        else
+            delete screen;
+    };
+    if (!Tournament::Settings::enabled)
+    {
+        SAlertScreenData alert(this, Tournament::Settings::tournaments_disabled_title,
+                               Tournament::Settings::tournaments_disabled_message);
+        addOnTop(CAlertScreen::kName, &alert);
+        return;
+    }
+    const std::int32_t session = QXSession::Instance()->GetState();
+    if (session != 1 && session != 2)
+    {
+        SSignInPopupData popup;
+        popup.pCloudButtonDelegate = this;
+        popup.sTitle = Text(m_pLoc, 253);
+        popup.sText = Text(m_pLoc, 254);
+        popup.sButtonText = "SIGN IN";
+        popup.sOrigin = "Tournaments";
+        addOnTop("SignInPopup", &popup);
+        return;
+    }
+    auto select = std::make_unique<STournamentSelectScreenData>();
+    select->returnScreen = kName;
+    select->spectating = true;
+    select->selection = RememberedTournamentSelection();
+    std::unique_ptr<IScreenData> data = std::move(select);
+    CloseToScreen("TournamentSelectScreen", data);
 }
 
 void CReplaySelectScreen::ShowMyReplaysSignIn()
@@ -1094,6 +1151,8 @@ void CReplaySelectScreen::Leave()
             menu->m_sPendingButton = "Store";
             menu->ChangeState(CMainMenuScreen::eSwitchToPending);
         }
+        else if (target == "TournamentSelectScreen")
+            menu->OpenSubScreen(target, std::move(m_pNextScreenData));
         else if (target == "SelectPlayScreen")
         {
             menu->m_sPendingButton = "SelectPlayScreen";

@@ -181,8 +181,10 @@ public:
     // The name the test driver touches the n-th card by.
     static constexpr const char *kCardPlacePrefix = "Card_";
     static constexpr const char *kEmptyTextName = "empty";
+    static constexpr const char *kEmptyText = "No replays found.";
     static constexpr const char *kLoadingTextName = "loading";
     static constexpr const char *kFilterTextName = "filter";
+    static constexpr const char *kTournamentsTabName = "tournaments";
 
     enum eSubState : std::int32_t
     {
@@ -252,6 +254,9 @@ private:
     // Asks the asset bag for a season's theme sheet that the program has (once; loading goes on in the back).
     void RequestThemeSheet(const std::string &sheet);
     void HandleButton(CBaseButton *button);
+    // The TOURNAMENTS tab: the tournament browser in spectating mode, unless tournaments are off or the player
+    // is signed out.
+    void SwitchToTournaments();
     void ShowMyReplaysSignIn();
     void OpenSearchInput();
     void SetSearchText(const std::string &text);
