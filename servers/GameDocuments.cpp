@@ -24,8 +24,9 @@ const char *const kBranch = "main";
 //   delay.
 // - guildSettings: clans on; their creation off until the game's founding screens are built (the menu then says
 //   so instead of opening a placeholder); no clan chat (the servers run no chat service); the game's own limits,
-//   prices and timeouts; one random digit in a clan search's id term (the sample clans' ids hold every digit); no
-//   war-chest tiers.
+//   prices and timeouts; one random digit in a clan search's id term (the sample clans' ids hold every digit);
+//   four war-chest tiers from 1,000 keys (stone, wood, bronze, silver chests) paying medallions and energy from
+//   the clan prize list.
 // - tournament_settings: tournaments and their creation on, for every player (not only club members); the one
 //   identity whose channel messages may carry relay results and administrator actions is the local servers' own.
 // - replay_settings: the replay browser on (the servers list recorded matches).
@@ -99,7 +100,20 @@ const char *const kSettings = R"({"settings":{"settings":{
     "MaxMembers":40,"MaxApplicants":50,"InfoPollMS":60000,"CreateGuildTimeoutMS":60000,
     "JoinGuildTimeoutMS":60000,"KickGuildTimeoutMS":172800000,"KickControl_TimerMS":30000,
     "KickControl_MaxPerTimer":-1,"KickControl_MaxPerTimer_Leader":-1,"MedallionsPerKey":100,
-    "RandGuildDigits":1},
+    "RandGuildDigits":1,
+    "WarChestTiers":[
+      {"Keys":1000,"Name":"Stone Chest","Graphic":"stone.json","Prizes":["clan_medallions_1"]},
+      {"Keys":2500,"Name":"Wood Chest","Graphic":"wood.json","Prizes":["clan_medallions_2","clan_energy_1"]},
+      {"Keys":5000,"Name":"Bronze Chest","Graphic":"bronze.json","Prizes":["clan_medallions_3","clan_energy_2"]},
+      {"Keys":10000,"Name":"Silver Chest","Graphic":"silver.json","Prizes":["clan_medallions_4","clan_energy_3"]}],
+    "Prizes":[
+      {"Name":"clan_medallions_1","Type":"Medallions","Quantity":250},
+      {"Name":"clan_medallions_2","Type":"Medallions","Quantity":500},
+      {"Name":"clan_medallions_3","Type":"Medallions","Quantity":1000},
+      {"Name":"clan_medallions_4","Type":"Medallions","Quantity":2000},
+      {"Name":"clan_energy_1","Type":"Energy","Quantity":5},
+      {"Name":"clan_energy_2","Type":"Energy","Quantity":10},
+      {"Name":"clan_energy_3","Type":"Energy","Quantity":20}]},
   "replay_settings":{"frontend_enabled":true}
 },"versions":{}}})";
 

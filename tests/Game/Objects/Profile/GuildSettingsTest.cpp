@@ -13,6 +13,7 @@
 namespace
 {
 using NGuild::SSettings;
+using NGuild::SWarChestTier;
 
 json_spirit::mObject Section(const std::string &text)
 {
@@ -105,7 +106,22 @@ TEST_F(GuildSettings, TheLocalServersSectionTurnsClansOn)
     EXPECT_EQ(SSettings::KickControl_MaxPerTimer, -1);
     EXPECT_EQ(SSettings::GetMedallionsPerKey(), 100u);
     EXPECT_EQ(SSettings::RandGuildDigits, 1);
-    EXPECT_TRUE(SSettings::WarChestTiers.empty());
+    // The tiers rise with their keys, each chest one the game draws and each prize one the clan prize list holds.
+    ASSERT_EQ(SSettings::WarChestTiers.size(), 4u);
+    std::uint64_t previousKeys = 0;
+    for (const SWarChestTier &tier : SSettings::WarChestTiers)
+    {
+        SCOPED_TRACE(tier.sName);
+        EXPECT_GT(tier.iKeys, previousKeys);
+        previousKeys = tier.iKeys;
+        EXPECT_NE(tier.sGraphic, SWarChestTier().sGraphic);
+        EXPECT_FALSE(tier.sPrizes.empty());
+        for (const std::string &prize : tier.sPrizes)
+            EXPECT_NE(SSettings::GetPrizeList()->GetInfo(prize, false), nullptr) << prize;
+    }
+    EXPECT_EQ(SSettings::GetWarChestTier(900).iLevel, -1);
+    EXPECT_EQ(SSettings::GetWarChestTier(4200).sName, "Wood Chest");
+    EXPECT_EQ(SSettings::GetWarChestTier(7600).sGraphic, "bronze.json");
     // Read again: nothing changes.
     EXPECT_FALSE(SSettings::ReadFromSKU(section, nullptr));
 }
