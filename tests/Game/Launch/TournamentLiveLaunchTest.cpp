@@ -15,6 +15,9 @@
 #include "Loc/Loc.h"
 #include "Networking/QXAPI/QXManager.h"
 
+#include "Graphics/Particles/Particle.h"
+#include "Graphics/Particles/ParticleEmitter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -202,7 +205,33 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobby)
     EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
     walk.PostUpdate(decided);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return page->GetPlaque() != nullptr && page->GetPlaque()->IsShown(); }, 120));
+    // The reveal fires the eight cannons' confetti, then the rain starts and lasts; the plaque sparkles.
+    const auto alive = [](const CTournamentScreen_LiveArea::SCelebrationEmitter &each) {
+        std::size_t count = 0;
+        for (const auto &particle : each.emitter->GetParticles())
+            count += particle->m_dead ? 0 : 1;
+        return count;
+    };
+    ASSERT_EQ(page->GetCannons().size(), 8u);
+    ASSERT_EQ(page->GetRain().size(), 2u);
+    const float revealedAt = page->GetPlaque()->GetPosition().y;
+    ASSERT_TRUE(walk.idle.run.RunUntil(
+        [&] {
+            std::size_t cannons = 0;
+            for (const auto &cannon : page->GetCannons())
+                cannons += alive(cannon);
+            return cannons > 0;
+        },
+        120));
+    walk.Screenshot("tournament_live_confetti.png");
+    ASSERT_TRUE(walk.idle.run.RunUntil(
+        [&] { return alive(page->GetRain()[0]) + alive(page->GetRain()[1]) > 0 && alive(page->GetPlaqueSparkles()) > 0; },
+        600));
+    EXPECT_TRUE(page->GetRain()[0].emitter->m_emitting) << "the rain lasts";
     driver.RunFrames(120);
+    // Each step followed the end of the one before: the plaque settled 100 lower at its own size.
+    EXPECT_FLOAT_EQ(page->GetPlaque()->GetPosition().y, revealedAt + 100.0f);
+    EXPECT_FLOAT_EQ(page->GetPlaque()->GetScale().x, 1.0f);
     walk.Screenshot("tournament_live_winner.png");
 
     // The player's next map matched: the lobby opens once, even with updates arriving meanwhile.

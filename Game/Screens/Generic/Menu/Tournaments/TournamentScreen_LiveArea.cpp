@@ -31,6 +31,11 @@
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Objects/NineSlice.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Particles/FadeWithGrav.h"
+#include "Graphics/Particles/Particle.h"
+#include "Graphics/Particles/ParticleEmitter.h"
+#include "Graphics/Particles/ParticleSampler_Line.h"
+#include "Graphics/Particles/ParticleSampler_RectangleOutline.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
 #include "Loc/Loc.h"
@@ -55,6 +60,7 @@ constexpr const char *kLiveCodeFont = "verodizu_30_black_stroke";
 constexpr const char *kLiveSmallFont = "verodizu_24_black_stroke";
 constexpr const char *kLiveLobbySheet = "lobby_screen";
 constexpr const char *kLiveSharedSheet = "shared_sheet";
+constexpr float kLivePi = 3.14159265f;
 constexpr TRANSITION_TYPE kLiveLinear = static_cast<TRANSITION_TYPE>(0);
 constexpr TRANSITION_TYPE kLiveQuadIn = static_cast<TRANSITION_TYPE>(2);
 constexpr TRANSITION_TYPE kLiveBackIn = static_cast<TRANSITION_TYPE>(5);
@@ -519,6 +525,12 @@ CTournamentScreen_LiveArea::CTournamentScreen_LiveArea(CGameSystemPointers *bund
 
 CTournamentScreen_LiveArea::~CTournamentScreen_LiveArea()
 {
+    // The emitters point at the shared modifier.
+    m_cannons.clear();
+    m_rain.clear();
+    m_plaqueSparkles = SCelebrationEmitter();
+    m_entrySparkles = SCelebrationEmitter();
+    m_fall.reset();
     m_helper.reset();
     m_transitions.reset();
     m_root.DeleteChildren();
@@ -590,6 +602,9 @@ void CTournamentScreen_LiveArea::Init(IScreenData *data)
         StartUsingAsset(CAssetBag::eAssetType_Texture, "battle_cards");
         StartUsingAsset(CAssetBag::eAssetType_Texture, "card_deck_image");
     }
+    // The screen's pointers arrive after its construction: the helper made then has no event manager, and
+    // the winner's steps, which follow one another's end events, would stop after the first.
+    m_helper = std::make_unique<CTransitionHelper>(m_transitions.get(), kName, m_pEventManager);
     const std::uint32_t seed = static_cast<std::uint32_t>(CCore::GetCurrentMediaTime());
     m_shake = std::make_unique<CShake>(CVec3(30.0f, 30.0f, 30.0f), seed, 10.0f, 0.5f);
     m_frame = new CBasePositionableObject();
@@ -610,6 +625,7 @@ void CTournamentScreen_LiveArea::Init(IScreenData *data)
     m_panel->AddChild(m_bracketRoot);
     BuildTitle();
     BuildWinnerDisplay();
+    BuildCelebration();
     m_stopwatch = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kLiveLobbySheet, "lobby_stopwatch")
                                                : nullptr;
 
@@ -925,6 +941,10 @@ void CTournamentScreen_LiveArea::Uninit()
     m_root.DeleteChildren();
     m_frame = m_panel = m_bracketRoot = nullptr;
     m_plaque = nullptr;
+    m_cannons.clear();
+    m_rain.clear();
+    m_plaqueSparkles = SCelebrationEmitter();
+    m_entrySparkles = SCelebrationEmitter();
     m_winnerName = m_winnerWord = m_titleText = nullptr;
     m_rulesButton = nullptr;
     m_pendingButton = nullptr;
@@ -960,6 +980,7 @@ void CTournamentScreen_LiveArea::Process(const GameTime &time)
     m_root.ProcessAll(dt);
     m_transitions->Update(dt);
     m_helper->Process(time);
+    StepCelebration(dt);
     if (m_liveState == eSlidingIn)
     {
         if (!m_helper->IsGroupRunning(m_slideInGroup))
@@ -1093,6 +1114,12 @@ void CTournamentScreen_LiveArea::Draw()
     if (!m_built)
         return;
     m_root.Render(true);
+    for (SCelebrationEmitter *each : {&m_plaqueSparkles, &m_entrySparkles})
+        if (each->emitter)
+            each->emitter->RenderParticles();
+    for (std::vector<SCelebrationEmitter> *list : {&m_rain, &m_cannons})
+        for (SCelebrationEmitter &each : *list)
+            each.emitter->RenderParticles();
 }
 
 void CTournamentScreen_LiveArea::ButtonPressed(CBaseButton *button, SButtonCB &info)
@@ -1572,10 +1599,122 @@ void CTournamentScreen_LiveArea::ShowWinner(bool atOnce)
     m_helper->Start(m_revealGroup, 1.0f);
 }
 
+// ---- The celebration ----
+
+CTournamentScreen_LiveArea::SCelebrationEmitter
+CTournamentScreen_LiveArea::MakeEmitter(const char *layout, std::uint32_t perBurst, float interval, float direction,
+                                        float spread, float speed, float lifetime)
+{
+    SCelebrationEmitter made;
+    SSpriteInfo *sparkle =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kLiveSharedSheet, "sparkle_shared") : nullptr;
+    SCompoundSprite *pieces = layout != nullptr && m_pTextureManager != nullptr
+                                  ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", layout)
+                                  : nullptr;
+    made.emitter = std::make_unique<PARTICLES::CParticleEmitter>(CVec2(), sparkle, pieces);
+    PARTICLES::CParticleEmitter &emitter = *made.emitter;
+    emitter.m_emitting = false;
+    emitter.m_particlesPerSpawn = perBurst;
+    emitter.SetSpawnInterval(interval, false);
+    emitter.m_direction = direction * kLivePi / 180.0f;
+    emitter.m_directionSpread = spread * kLivePi / 180.0f;
+    emitter.m_fixedDirection = true;
+    emitter.m_speed = speed;
+    emitter.m_speedSpread = speed * 0.3f;
+    emitter.m_lifetime = lifetime;
+    emitter.m_lifetimeSpread = lifetime * 0.2f;
+    emitter.m_spin = 180.0f;
+    emitter.m_spinSpread = 180.0f;
+    emitter.AddModifier(m_fall.get());
+    return made;
+}
+
+void CTournamentScreen_LiveArea::BuildCelebration()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float w = metrics != nullptr ? static_cast<float>(metrics->logicalWidth) : 480.0f;
+    const float h = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : 320.0f;
+    m_fall = std::make_unique<PARTICLES::CFadeWithGrav>(CVec2(0.0f, h * 0.6f));
+    // Sparkles on the plaque's outline.
+    m_plaqueSparkles = MakeEmitter(nullptr, 6, 0.016f, 0.0f, 10.0f, 40.0f, 0.6f);
+    m_plaqueSparkles.anchor = m_plaque;
+    if (m_plaque != nullptr)
+        m_plaqueSparkles.sampler = std::make_unique<PARTICLES::CParticleSampler_RectangleOutline>(
+            CVec2(m_plaque->GetScaledWidth(), m_plaque->GetScaledHeight()));
+    m_plaqueSparkles.emitter->SetSampler(m_plaqueSparkles.sampler.get());
+    // The entries' sparkles: one emitter the entries borrow, placed on the entry that asks.
+    m_entrySparkles = MakeEmitter(nullptr, 12, 0.016f, 0.0f, 10.0f, 40.0f, 0.5f);
+    // Rain from the top of the screen, silver then gold.
+    for (const char *layout : {"confetti_silver.json", "confetti_gold.json"})
+    {
+        SCelebrationEmitter rain = MakeEmitter(layout, 1, 0.032f, 90.0f, 45.0f, 30.0f, 4.0f);
+        rain.offset = CVec2(w / 2.0f, -10.0f);
+        rain.sampler = std::make_unique<PARTICLES::CParticleSampler_Line>(CVec2(-w / 2.0f, 0.0f), CVec2(w / 2.0f, 0.0f));
+        rain.emitter->SetSampler(rain.sampler.get());
+        m_rain.push_back(std::move(rain));
+    }
+    // Eight cannons, four at each side's edge, silver and gold in turn.
+    for (int k = 0; k < 8; ++k)
+    {
+        const bool left = k % 4 == 0 || k % 4 == 1;
+        SCelebrationEmitter cannon = MakeEmitter(k % 2 == 0 ? "confetti_silver.json" : "confetti_gold.json", 10,
+                                                 0.016f, left ? -30.0f : -150.0f, 10.0f, h * 0.9f, 1.6f);
+        cannon.offset = CVec2(left ? -20.0f : w + 20.0f, h / 2.0f + 150.0f - 25.0f * static_cast<float>(k / 2));
+        m_cannons.push_back(std::move(cannon));
+    }
+}
+
+void CTournamentScreen_LiveArea::StepCelebration(float dt)
+{
+    const auto step = [dt](SCelebrationEmitter &each) {
+        if (!each.emitter)
+            return;
+        CVec2 at = each.offset;
+        if (each.anchor != nullptr)
+        {
+            const CVec3 place = each.anchor->GetAccumulatedPosition();
+            at += CVec2(place.x, place.y);
+        }
+        each.emitter->m_position = at;
+        each.emitter->Update(dt);
+    };
+    step(m_plaqueSparkles);
+    step(m_entrySparkles);
+    for (SCelebrationEmitter &each : m_rain)
+        step(each);
+    for (SCelebrationEmitter &each : m_cannons)
+        step(each);
+}
+
+std::size_t CTournamentScreen_LiveArea::GetLiveParticleCount() const
+{
+    std::size_t count = 0;
+    const auto add = [&count](const SCelebrationEmitter &each) {
+        if (each.emitter)
+            for (const std::unique_ptr<PARTICLES::CParticle> &particle : each.emitter->GetParticles())
+                count += particle->m_dead ? 0 : 1;
+    };
+    add(m_plaqueSparkles);
+    add(m_entrySparkles);
+    for (const SCelebrationEmitter &each : m_rain)
+        add(each);
+    for (const SCelebrationEmitter &each : m_cannons)
+        add(each);
+    return count;
+}
+
 void CTournamentScreen_LiveArea::EmitSparkles(CBasePositionableObject *around, const CRGBA &colour)
 {
-    (void)around;
-    (void)colour;
+    if (!m_entrySparkles.emitter || around == nullptr)
+        return;
+    m_entrySparkles.anchor = around;
+    m_entrySparkles.sampler = std::make_unique<PARTICLES::CParticleSampler_RectangleOutline>(
+        CVec2(around->GetScaledWidth(), around->GetScaledHeight()));
+    m_entrySparkles.emitter->SetSampler(m_entrySparkles.sampler.get());
+    m_entrySparkles.emitter->m_colour = colour;
+    m_entrySparkles.emitter->m_delay = 0.0f;
+    m_entrySparkles.emitter->m_duration = 0.125f;
+    m_entrySparkles.emitter->m_emitting = true;
 }
 
 void CTournamentScreen_LiveArea::HandleEvent(CTransitionHelperEvent_TransitionEnded *event, bool &)
@@ -1584,11 +1723,31 @@ void CTournamentScreen_LiveArea::HandleEvent(CTransitionHelperEvent_TransitionEn
         return;
     if (event->m_group == m_revealGroup)
     {
+        // The cannons fire in pairs an eighth of a second apart; the rain starts two seconds later and lasts.
+        for (std::size_t k = 0; k < m_cannons.size(); ++k)
+        {
+            PARTICLES::CParticleEmitter &cannon = *m_cannons[k].emitter;
+            cannon.m_delay = static_cast<float>(k / 2) * 0.125f;
+            cannon.m_duration = 0.12f;
+            cannon.m_emitting = true;
+        }
+        for (SCelebrationEmitter &rain : m_rain)
+        {
+            rain.emitter->m_delay = 2.0f;
+            rain.emitter->m_duration = 0.0f;
+            rain.emitter->m_emitting = true;
+        }
         AddShake(0.5f);
         m_helper->Start(m_settleGroup, 1.0f);
     }
     else if (event->m_group == m_settleGroup)
     {
+        if (m_plaqueSparkles.emitter)
+        {
+            m_plaqueSparkles.emitter->m_colour = CRGBA(255, 190, 0, 255);
+            m_plaqueSparkles.emitter->m_duration = 0.125f;
+            m_plaqueSparkles.emitter->m_emitting = true;
+        }
         AddShake(0.5f);
         m_helper->Start(m_wordGroup, 1.0f);
     }

@@ -6,6 +6,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
+#include "Math/MathematicTypes/Vec2.h"
 #include "Utilities/TransitionHelper/TransitionHelper.h"
 
 #include <array>
@@ -22,6 +23,13 @@ class CTransitions;
 class CUIList;
 struct SLobbyScreenData;
 struct SSpriteInfo;
+
+namespace PARTICLES
+{
+class CBaseParticleSampler;
+class CParticleEmitter;
+class CParticleModifier;
+}
 
 // The live page's decisions that need no screen: the bracket's layout, labels and title, the timer line, the
 // frame's buttons, the change notices and the counters they move, and what the page's buttons do.
@@ -253,8 +261,27 @@ public:
     CSprite *GetRulesDeck() const { return m_rulesDeck; }
     CUIList *GetRulesGrid() const { return m_rulesGrid; }
     bool IsRevealRunning() const;
+    // The celebration's emitters: the plaque's sparkles, the rain's two, the eight cannons, the entries' sparkles.
+    struct SCelebrationEmitter
+    {
+        std::unique_ptr<PARTICLES::CParticleEmitter> emitter;
+        std::unique_ptr<PARTICLES::CBaseParticleSampler> sampler;
+        // Where it emits: the object's place on the screen plus the offset; none for the screen's origin.
+        CBasePositionableObject *anchor = nullptr;
+        CVec2 offset;
+    };
+    const std::vector<SCelebrationEmitter> &GetCannons() const { return m_cannons; }
+    const std::vector<SCelebrationEmitter> &GetRain() const { return m_rain; }
+    const SCelebrationEmitter &GetPlaqueSparkles() const { return m_plaqueSparkles; }
+    const SCelebrationEmitter &GetEntrySparkles() const { return m_entrySparkles; }
+    // Particles alive in all the celebration's emitters.
+    std::size_t GetLiveParticleCount() const;
 
 private:
+    void BuildCelebration();
+    SCelebrationEmitter MakeEmitter(const char *layout, std::uint32_t perBurst, float interval, float direction,
+                                    float spread, float speed, float lifetime);
+    void StepCelebration(float dt);
     void CreateBracketObjects(const Tournament::STournamentData &tournament);
     void BuildBackground();
     void BuildTitle();
@@ -287,6 +314,11 @@ private:
     std::vector<std::vector<CPlayerMatchup *>> m_bracket;
     std::vector<CTextObject *> m_roundLabels;
     CSprite *m_plaque = nullptr;
+    std::unique_ptr<PARTICLES::CParticleModifier> m_fall;
+    SCelebrationEmitter m_plaqueSparkles;
+    SCelebrationEmitter m_entrySparkles;
+    std::vector<SCelebrationEmitter> m_rain;
+    std::vector<SCelebrationEmitter> m_cannons;
     CTextObject *m_winnerWord = nullptr;
     CTextObject *m_winnerName = nullptr;
     CTextObject *m_titleText = nullptr;
