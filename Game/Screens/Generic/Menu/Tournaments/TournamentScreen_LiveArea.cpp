@@ -1634,6 +1634,11 @@ void CTournamentScreen_LiveArea::BuildCelebration()
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float w = metrics != nullptr ? static_cast<float>(metrics->logicalWidth) : 480.0f;
     const float h = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : 320.0f;
+    // Emitters first: they point at the modifier.
+    m_cannons.clear();
+    m_rain.clear();
+    m_plaqueSparkles = SCelebrationEmitter();
+    m_entrySparkles = SCelebrationEmitter();
     m_fall = std::make_unique<PARTICLES::CFadeWithGrav>(CVec2(0.0f, h * 0.6f));
     // Sparkles on the plaque's outline.
     m_plaqueSparkles = MakeEmitter(nullptr, 6, 0.016f, 0.0f, 10.0f, 40.0f, 0.6f);
@@ -1707,7 +1712,9 @@ void CTournamentScreen_LiveArea::EmitSparkles(CBasePositionableObject *around, c
 {
     if (!m_entrySparkles.emitter || around == nullptr)
         return;
-    m_entrySparkles.anchor = around;
+    // Where the entry is now: the entry itself is not kept.
+    const CVec3 at = around->GetAccumulatedPosition();
+    m_entrySparkles.offset = CVec2(at.x, at.y);
     m_entrySparkles.sampler = std::make_unique<PARTICLES::CParticleSampler_RectangleOutline>(
         CVec2(around->GetScaledWidth(), around->GetScaledHeight()));
     m_entrySparkles.emitter->SetSampler(m_entrySparkles.sampler.get());
