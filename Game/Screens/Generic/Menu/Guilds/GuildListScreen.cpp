@@ -234,14 +234,10 @@ void CGuildListScreen::ReleaseWidgets()
     for (const auto &named : std::map<std::string, CTextObject *>(GetNamedTexts()))
         UnregisterText(named.first);
     for (SRow &row : m_rows)
-    {
         if (row.button != nullptr)
             RemoveButton(row.button);
-        if (m_popIn != nullptr && row.popper != nullptr)
-            m_popIn->ForgetPopper(row.popper);
-    }
     m_rows.clear();
-    // The root deletes the sequence with its other children.
+    // The root deletes the sequence with its other children (it does not touch the rows' poppers).
     m_popIn = nullptr;
     m_popInPending = false;
     for (CBaseButton *button : m_buttons)

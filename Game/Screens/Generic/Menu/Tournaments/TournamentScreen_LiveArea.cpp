@@ -526,10 +526,7 @@ CTournamentScreen_LiveArea::CTournamentScreen_LiveArea(CGameSystemPointers *bund
 CTournamentScreen_LiveArea::~CTournamentScreen_LiveArea()
 {
     // The emitters point at the shared modifier.
-    m_cannons.clear();
-    m_rain.clear();
-    m_plaqueSparkles = SCelebrationEmitter();
-    m_entrySparkles = SCelebrationEmitter();
+    ClearCelebration();
     m_fall.reset();
     m_helper.reset();
     m_transitions.reset();
@@ -941,10 +938,7 @@ void CTournamentScreen_LiveArea::Uninit()
     m_root.DeleteChildren();
     m_frame = m_panel = m_bracketRoot = nullptr;
     m_plaque = nullptr;
-    m_cannons.clear();
-    m_rain.clear();
-    m_plaqueSparkles = SCelebrationEmitter();
-    m_entrySparkles = SCelebrationEmitter();
+    ClearCelebration();
     m_winnerName = m_winnerWord = m_titleText = nullptr;
     m_rulesButton = nullptr;
     m_pendingButton = nullptr;
@@ -1635,10 +1629,7 @@ void CTournamentScreen_LiveArea::BuildCelebration()
     const float w = metrics != nullptr ? static_cast<float>(metrics->logicalWidth) : 480.0f;
     const float h = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : 320.0f;
     // Emitters first: they point at the modifier.
-    m_cannons.clear();
-    m_rain.clear();
-    m_plaqueSparkles = SCelebrationEmitter();
-    m_entrySparkles = SCelebrationEmitter();
+    ClearCelebration();
     m_fall = std::make_unique<PARTICLES::CFadeWithGrav>(CVec2(0.0f, h * 0.6f));
     // Sparkles on the plaque's outline.
     m_plaqueSparkles = MakeEmitter(nullptr, 6, 0.016f, 0.0f, 10.0f, 40.0f, 0.6f);
@@ -1691,21 +1682,12 @@ void CTournamentScreen_LiveArea::StepCelebration(float dt)
         step(each);
 }
 
-std::size_t CTournamentScreen_LiveArea::GetLiveParticleCount() const
+void CTournamentScreen_LiveArea::ClearCelebration()
 {
-    std::size_t count = 0;
-    const auto add = [&count](const SCelebrationEmitter &each) {
-        if (each.emitter)
-            for (const std::unique_ptr<PARTICLES::CParticle> &particle : each.emitter->GetParticles())
-                count += particle->m_dead ? 0 : 1;
-    };
-    add(m_plaqueSparkles);
-    add(m_entrySparkles);
-    for (const SCelebrationEmitter &each : m_rain)
-        add(each);
-    for (const SCelebrationEmitter &each : m_cannons)
-        add(each);
-    return count;
+    m_cannons.clear();
+    m_rain.clear();
+    m_plaqueSparkles = SCelebrationEmitter();
+    m_entrySparkles = SCelebrationEmitter();
 }
 
 void CTournamentScreen_LiveArea::EmitSparkles(CBasePositionableObject *around, const CRGBA &colour)

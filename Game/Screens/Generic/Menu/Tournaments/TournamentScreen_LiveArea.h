@@ -273,15 +273,14 @@ public:
     const std::vector<SCelebrationEmitter> &GetCannons() const { return m_cannons; }
     const std::vector<SCelebrationEmitter> &GetRain() const { return m_rain; }
     const SCelebrationEmitter &GetPlaqueSparkles() const { return m_plaqueSparkles; }
-    const SCelebrationEmitter &GetEntrySparkles() const { return m_entrySparkles; }
-    // Particles alive in all the celebration's emitters.
-    std::size_t GetLiveParticleCount() const;
 
 private:
     void BuildCelebration();
     SCelebrationEmitter MakeEmitter(const char *layout, std::uint32_t perBurst, float interval, float direction,
                                     float spread, float speed, float lifetime);
     void StepCelebration(float dt);
+    // Drops every emitter (before the modifier they point at goes).
+    void ClearCelebration();
     void CreateBracketObjects(const Tournament::STournamentData &tournament);
     void BuildBackground();
     void BuildTitle();
