@@ -688,6 +688,7 @@ CCurlHttpRequestManager::~CCurlHttpRequestManager()
             std::lock_guard<std::mutex> lock(m_stopLock);
             m_stop = true;
         }
+        m_wake.notify_one();
         m_consumer.join();
     }
     // Requests that never reached their callbacks still own their output files.
@@ -764,6 +765,11 @@ int32_t CCurlHttpRequestManager::SendRequest(const SHttpRequest &request, IHttpC
         else
             m_pending.push_back(copy);
     }
+    {
+        std::lock_guard<std::mutex> lock(m_stopLock);
+        ++m_sentCount;
+    }
+    m_wake.notify_one();
 
     if (!m_consumerStarted)
     {
@@ -838,6 +844,18 @@ bool CCurlHttpRequestManager::IsStopRequested()
     return m_stop;
 }
 
+void CCurlHttpRequestManager::WaitForWork()
+{
+    {
+        std::lock_guard<std::recursive_mutex> pendingLock(m_requestLock);
+        if (!m_pending.empty())
+            return;
+    }
+    std::unique_lock<std::mutex> lock(m_stopLock);
+    m_wake.wait_for(lock, kIdlePoll, [this] { return m_stop || m_sentCount != m_seenCount; });
+    m_seenCount = m_sentCount;
+}
+
 void CCurlHttpRequestManager::FailWithoutTransfer(SHttpRequest &request, int resultCode)
 {
     auto data = std::make_shared<CurlRequestData>();
@@ -883,7 +901,7 @@ void CCurlHttpRequestManager::RunConsumer()
                 consumer.Start(request, settings);
             if (consumer.IsIdle())
             {
-                std::this_thread::sleep_for(kIdlePoll);
+                WaitForWork();
             }
             else
             {
