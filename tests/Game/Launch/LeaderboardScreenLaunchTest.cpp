@@ -6,10 +6,14 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Account/PlayerStatsScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackLeaderboard.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +50,49 @@ std::string CloseAlert(CUIDriver &driver)
         return "";
     return title;
 }
+
+// The first row of the list that takes taps (rows at the faded edges do not; a row not drawn yet has no place)
+// and is or is not the player's.
+const CLeaderboardUIListItem *UsableRow(const CLeaderboardScreen &board, const std::string &player, bool own)
+{
+    CVec2 centre;
+    for (const CLeaderboardUIListItem *row : board.GetRows())
+        if (row->button != nullptr && !row->button->IsDisabled() && row->button->GetWorldCentre(centre) &&
+            (row->entry.stats.QXID == player) == own)
+            return row;
+    return nullptr;
+}
+
+// A tap on the row's Stats once it stands still; the statistics popup once it has opened over the board, else null.
+CPlayerStatsScreen *OpenRowStats(CUIDriver &driver, const CLeaderboardUIListItem &row)
+{
+    CVec2 centre;
+    CVec2 before(-1.0f, -1.0f);
+    const auto placedAndStill = [&] {
+        const bool placed = row.button->GetWorldCentre(centre);
+        const bool same = placed && centre.x == before.x && centre.y == before.y;
+        before = centre;
+        return same;
+    };
+    if (row.button == nullptr || !driver.RunUntil(placedAndStill, kBoardFrames))
+        return nullptr;
+    driver.TapAt(centre);
+    if (!driver.RunUntilPopupOpen(CPlayerStatsScreen::kName, kBoardFrames))
+        return nullptr;
+    return dynamic_cast<CPlayerStatsScreen *>(driver.FindScreen(CPlayerStatsScreen::kName));
+}
+
+// Once the popup's replay searches are answered and the newest replay's thumbnail can be tapped.
+bool RecentReplayShown(CUIDriver &driver, const CPlayerStatsScreen &stats)
+{
+    CVec2 centre;
+    return driver.RunUntil(
+        [&] {
+            return stats.GetPendingReplaySearches() <= 0 && stats.GetRecentReplay() != nullptr &&
+                   driver.FindPlace(CPlayerStatsScreen::kName, "VTV_Recent", centre);
+        },
+        kBoardFrames);
+}
 } // namespace LeaderboardScreenLaunchTestDetail
 
 using namespace LeaderboardScreenLaunchTestDetail;
@@ -53,7 +100,10 @@ using namespace LeaderboardScreenLaunchTestDetail;
 TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkByTaps)
 {
     SIdleMenu idle("lb-walk-player");
+    // The servers' shipped settings: the replay service on.
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
     ASSERT_NE(idle.Reach(), nullptr);
+    ASSERT_TRUE(Replays::Settings::frontend_enabled);
     CUIDriver &driver = *idle.run.driver;
     CGameSystemPointers *pointers = driver.GetGame().GetSystemPointers();
     CPlayerProfileV1 *profile = pointers->m_pProfile;
@@ -98,6 +148,42 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     EXPECT_EQ(reports, std::vector<std::string> {"lb-other-account"});
     driver.RunFrames(20);
     EXPECT_FALSE(driver.SaveScreenshot("leaderboard_world.png").empty());
+
+    // Another player's row opens that player's statistics over the board: Follow and the replay row, a disabled
+    // avatar, none of the profile actions; the rank comes from the popup's own ranks answer.
+    const CLeaderboardUIListItem *otherRow = UsableRow(*board, "lb-walk-player", false);
+    ASSERT_NE(otherRow, nullptr);
+    const SPlayerStats other = otherRow->entry.stats;
+    const std::string otherRank = otherRow->rankText->GetText();
+    CPlayerStatsScreen *stats = OpenRowStats(driver, *otherRow);
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->GetStats().QXID, other.QXID);
+    EXPECT_EQ(other.QXID.rfind("lb-seed-", 0), 0u);
+    EXPECT_FALSE(stats->IsLocalPlayer());
+    EXPECT_FALSE(stats->IsAvatarEnabled());
+    EXPECT_TRUE(stats->HasReplayRow());
+    ASSERT_TRUE(stats->HasFollowButton());
+    for (const char *action : {"BackUpData", "Achievements", "MyProfile"})
+        EXPECT_EQ(driver.FindButton(CPlayerStatsScreen::kName, action), nullptr) << action;
+    EXPECT_EQ(driver.ReadText(CPlayerStatsScreen::kName, "name"), other.Name);
+    EXPECT_TRUE(driver.RunUntil([&] { return driver.ReadText(CPlayerStatsScreen::kName, "global_rank") == otherRank; },
+                                kBoardFrames))
+        << "the board's rank " << otherRank << ", shown " << driver.ReadText(CPlayerStatsScreen::kName, "global_rank");
+    EXPECT_TRUE(RecentReplayShown(driver, *stats));
+    // Follow by a tap, and a second tap takes it back.
+    ASSERT_TRUE(driver.Tap(CPlayerStatsScreen::kName, "Follow"));
+    EXPECT_TRUE(profile->IsFollowing(other.QXID));
+    EXPECT_EQ(driver.ReadText(CPlayerStatsScreen::kName, "follow"), "Followed");
+    driver.RunFrames(20);
+    EXPECT_FALSE(driver.SaveScreenshot("player_stats_other.png").empty());
+    ASSERT_TRUE(driver.Tap(CPlayerStatsScreen::kName, "Follow"));
+    EXPECT_FALSE(profile->IsFollowing(other.QXID));
+    EXPECT_EQ(driver.ReadText(CPlayerStatsScreen::kName, "follow"), "Follow");
+    // Back closes the popup after its flash and leaves the board as it was.
+    ASSERT_TRUE(driver.Tap(CPlayerStatsScreen::kName, "Back"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CPlayerStatsScreen::kName) == nullptr; }, kBoardFrames));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::WORLD));
+    EXPECT_EQ(board->GetRankRequests(), 1);
 
     // The current tab does nothing; another tab reloads with its rewards text.
     ASSERT_TRUE(driver.Tap(kBoard, "Type_Global"));
@@ -150,6 +236,22 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     driver.RunFrames(20);
     EXPECT_FALSE(driver.SaveScreenshot("leaderboard_prestige.png").empty());
 
+    // The player's own row in the list opens the own statistics as any row does: no Follow, none of the profile
+    // actions, a disabled avatar.
+    const CLeaderboardUIListItem *ownListed = UsableRow(*board, "lb-walk-player", true);
+    ASSERT_NE(ownListed, nullptr);
+    stats = OpenRowStats(driver, *ownListed);
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->GetStats().QXID, "lb-walk-player");
+    EXPECT_FALSE(stats->IsLocalPlayer());
+    EXPECT_FALSE(stats->HasFollowButton());
+    EXPECT_FALSE(stats->IsAvatarEnabled());
+    for (const char *action : {"BackUpData", "Achievements", "MyProfile"})
+        EXPECT_EQ(driver.FindButton(CPlayerStatsScreen::kName, action), nullptr) << action;
+    ASSERT_TRUE(driver.Tap(CPlayerStatsScreen::kName, "Back"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CPlayerStatsScreen::kName) == nullptr; }, kBoardFrames));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::LADDER_RATING));
+
     // The rewards button opens the badge information of the tab; its Back brings the board back.
     ASSERT_TRUE(driver.Tap(kBoard, "Info"));
     ASSERT_TRUE(driver.RunUntil(
@@ -170,5 +272,41 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_TRUE(driver.Tap(kBoard, "Back"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(kBoard) == nullptr; }, kBoardFrames));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+
+    // Opened again, a row's statistics hand the newest replay over to the replay browser searching that player's
+    // replays, in place of the board; the browser's Back brings the menu back.
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Leaderboards"));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            board = Board(driver);
+            return board != nullptr && board->GetSubState() == CLeaderboardScreen::eReady && !board->GetRows().empty();
+        },
+        kBoardFrames));
+    const CLeaderboardUIListItem *replaysRow = nullptr;
+    ASSERT_TRUE(driver.RunUntil([&] { return (replaysRow = UsableRow(*board, "lb-walk-player", false)) != nullptr; },
+                                kBoardFrames));
+    const SPlayerStats shown = replaysRow->entry.stats;
+    stats = OpenRowStats(driver, *replaysRow);
+    ASSERT_NE(stats, nullptr);
+    ASSERT_TRUE(RecentReplayShown(driver, *stats));
+    ASSERT_TRUE(driver.Tap(CPlayerStatsScreen::kName, "VTV_Recent"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(Replays::CReplaySelectScreen::kName, kBoardFrames));
+    auto *browser =
+        dynamic_cast<Replays::CReplaySelectScreen *>(driver.FindScreen(Replays::CReplaySelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            return browser->GetSubState() == Replays::CReplaySelectScreen::eIdle &&
+                   driver.FindScreen(kBoard) == nullptr && driver.FindScreen(CPlayerStatsScreen::kName) == nullptr;
+        },
+        kBoardFrames));
+    EXPECT_EQ(browser->GetCategory(), Replays::Browse::eCategory_UserSearch);
+    EXPECT_EQ(browser->GetData().userID, shown.QXID);
+    EXPECT_FALSE(browser->GetData().sortByLikes);
+    driver.RunFrames(2);
+    EXPECT_FALSE(driver.SaveScreenshot("leaderboard_player_replays.png").empty());
+    ASSERT_TRUE(driver.Tap(Replays::CReplaySelectScreen::kName, "Back"));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_EQ(driver.FindScreen(Replays::CReplaySelectScreen::kName), nullptr);
     NLadder::SSettings::Reset();
 }

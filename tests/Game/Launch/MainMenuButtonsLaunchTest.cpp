@@ -655,6 +655,18 @@ TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedInOpensThePlay
     // Online and signed in: the player's own statistics, with every profile action, over the menu.
     game.SetConnectivity(eREACH_WiFi);
     CMainMenuScreen::SetSignInOrigin("Earlier");
+    // Two badges, the first of an id no display takes.
+    CPlayerProfileV1 *profile = game.GetSystemPointers()->m_pProfile;
+    SBadgeWinData unshown;
+    unshown.id = "no such badge!";
+    unshown.type = "WORLD";
+    SBadgeWinData gold;
+    gold.id = "gold";
+    gold.type = "WORLD";
+    gold.rank = 0;
+    gold.count = 1;
+    profile->m_social.BadgesList = {unshown, gold};
+    profile->m_social.BadgeFeatured = SBadgeWinData();
     ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "CloudConnect"));
     EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "Earlier") << "an origin already recorded is kept";
     EXPECT_EQ(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
@@ -685,6 +697,27 @@ TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedInOpensThePlay
     }
     idle.run.driver->RunFrames(2);
     EXPECT_FALSE(idle.run.driver->SaveScreenshot("player_stats_local.png").empty());
+
+    // The strip leaves no gap for the badge it cannot show; a tap selects the shown one, whose featuring
+    // toggles its highlight and the profile's featured badge.
+    ASSERT_EQ(stats->GetBadges().size(), 1u);
+    ASSERT_EQ(stats->GetBadges().count(0), 1u);
+    const CPlayerStatsScreen::SBadgeEntry &strip = stats->GetBadges().at(0);
+    EXPECT_EQ(strip.badge.id, "gold");
+    ASSERT_NE(strip.highlight, nullptr);
+    EXPECT_FALSE(strip.highlight->IsShown());
+    ASSERT_TRUE(idle.run.driver->Tap("PlayerStatsScreen", "badge_0"));
+    EXPECT_EQ(stats->GetSelectedBadgeIndex(), 0);
+    EXPECT_EQ(idle.run.driver->ReadText("PlayerStatsScreen", "feature_badge"), "Feature Badge");
+    ASSERT_TRUE(idle.run.driver->Tap("PlayerStatsScreen", "feature_badge"));
+    EXPECT_TRUE(strip.highlight->IsShown());
+    EXPECT_EQ(profile->m_social.BadgeFeatured, gold);
+    EXPECT_EQ(idle.run.driver->ReadText("PlayerStatsScreen", "feature_badge"), "Featured");
+    idle.run.driver->RunFrames(2);
+    EXPECT_FALSE(idle.run.driver->SaveScreenshot("player_stats_featured_badge.png").empty());
+    ASSERT_TRUE(idle.run.driver->Tap("PlayerStatsScreen", "feature_badge"));
+    EXPECT_FALSE(strip.highlight->IsShown());
+    EXPECT_EQ(profile->m_social.BadgeFeatured, SBadgeWinData());
 
     // Back acts once its flash has ended: the popup slides away and the menu takes taps again.
     ASSERT_TRUE(idle.run.driver->Tap("PlayerStatsScreen", "Back"));

@@ -522,6 +522,8 @@ TEST(LocFiles, ProjectLanguagesMatchTheIdList)
     EXPECT_EQ(StringHelper::Format(loc.GetText(176u).c_str(), "Any"), "Filter: Any");
     EXPECT_NE(StringHelper::Format(loc.GetText(198u).c_str(), 40).find("40"), std::string::npos);
 
+    const std::string englishBand = loc.GetText("LOC_BADGE_DESC_n");
+    const std::string englishFifth = loc.GetText("LOC_BADGE_DESC_PRESTIGE_5");
     for (const auto &language : loc.GetLanguages())
     {
         SCOPED_TRACE(language->code);
@@ -540,5 +542,20 @@ TEST(LocFiles, ProjectLanguagesMatchTheIdList)
         EXPECT_FALSE(loc.FormatDuration(90061, true, 4).empty());
         EXPECT_FALSE(loc.FormatTime(3725).empty());
         EXPECT_EQ(loc.FormatDate(1709164800).find("29"), 0u);
+        // The badge descriptions: the bands' texts take their two ranks, the ranked ones are written out.
+        const std::vector<LocFormat::SArgument> ranks = {2, 10};
+        for (const char *key : {"LOC_BADGE_DESC_n", "LOC_BADGE_DESC_PRESTIGE_n"})
+        {
+            const std::string band = loc.FormatChecked(key, loc.GetText(key), ranks);
+            EXPECT_NE(band.find(" 2 "), std::string::npos) << key << ": " << band;
+            EXPECT_NE(band.find(" 10"), std::string::npos) << key << ": " << band;
+        }
+        for (const char *key : {"LOC_BADGE_DESC_PRESTIGE_1", "LOC_BADGE_DESC_PRESTIGE_5"})
+            EXPECT_EQ(loc.GetText(key).find('%'), std::string::npos) << key;
+        if (language->code != "en")
+        {
+            EXPECT_NE(loc.GetText("LOC_BADGE_DESC_n"), englishBand);
+            EXPECT_NE(loc.GetText("LOC_BADGE_DESC_PRESTIGE_5"), englishFifth);
+        }
     }
 }

@@ -655,7 +655,8 @@ void CPlayerStatsScreen::BuildReplayRow()
         thumb->SetScale(0.43f, 0.43f);
         const float w = thumb->GetScaledWidth();
         const float h = thumb->GetScaledHeight();
-        auto *back = new CColouredQuad(-w * 0.5f, -h * 0.5f, w, h);
+        // Quads are placed by their centres.
+        auto *back = new CColouredQuad(0.0f, 0.0f, w, h);
         back->SetColourRGBA(0, 0, 0, 128, CColouredQuad::kAllCorners);
         holder->AddChild(back);
         auto *icon = new CSprite(sprite(kSheet, "vorn_tv_icon"));
@@ -665,7 +666,7 @@ void CPlayerStatsScreen::BuildReplayRow()
         thumb->SetShown(false);
         holder->AddChild(thumb);
         AddButton(thumb);
-        auto *band = new CColouredQuad(-w * 0.5f, h * 0.5f - 5.0f - 5.0f, w, 10.0f);
+        auto *band = new CColouredQuad(0.0f, h * 0.5f - 5.0f, w, 10.0f);
         band->SetColourRGBA(0, 0, 0, 128, CColouredQuad::kAllCorners);
         holder->AddChild(band);
         CTextObject *text =
@@ -682,8 +683,9 @@ void CPlayerStatsScreen::BuildReplayRow()
 
     const float boxHeight = m_recentThumb->GetScaledHeight();
     CBasePositionableObject *box = nullptr;
+    // The box spans the thumbnails' height from x m_totalsX; the frame is placed by its centre.
     if (m_pTextureManager != nullptr)
-        box = CreateNineSliceFrame(m_pTextureManager, kSheet, "recess_blue", m_totalsX, -boxHeight * 0.5f,
+        box = CreateNineSliceFrame(m_pTextureManager, kSheet, "recess_blue", m_totalsX + m_totalsWidth * 0.5f, 0.0f,
                                    m_totalsWidth, boxHeight);
     else
     {
@@ -691,9 +693,13 @@ void CPlayerStatsScreen::BuildReplayRow()
         box->SetPosition(m_totalsX, -boxHeight * 0.5f);
     }
     m_replayRow->AddChild(box);
+    // The totals are placed from the box's top-left corner.
+    auto *totals = new CBasePositionableObject();
+    totals->SetPosition(m_totalsX, -boxHeight * 0.5f);
+    m_replayRow->AddChild(totals);
     auto *like = new CSprite(sprite(kSheet, "like_icon"));
     like->SetPosition(10.0f, boxHeight * 0.5f);
-    box->AddChild(like);
+    totals->AddChild(like);
     const float iconLeft = 10.0f - like->GetScaledWidth() * 0.5f;
     const auto total = [&](const std::string &text, float x, float y, const std::string &textName)
     {
@@ -701,11 +707,12 @@ void CPlayerStatsScreen::BuildReplayRow()
             PopupParts::MakeText(m_pFontManager, kFontA, text, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         object->SetScale(0.7f, 0.7f);
         object->SetPosition(x, y);
-        box->AddChild(object);
+        totals->AddChild(object);
         RegisterText(textName, object);
         return object;
     };
-    m_likesText = total("0", 16.0f, boxHeight * 0.5f, "likes");
+    // The likes count starts right of its icon.
+    m_likesText = total("0", std::max(16.0f, 10.0f + like->GetScaledWidth() * 0.5f + 3.0f), boxHeight * 0.5f, "likes");
     m_viewsText = total(ViewsText("0"), iconLeft, boxHeight * 0.5f + 12.0f, "views");
     total("Total:", iconLeft, boxHeight * 0.5f - 12.0f, "total");
     m_replayRow->SetX((m_recentThumb->GetScaledWidth() - m_totalsWidth + heading->GetScaledWidth() + 10.0f) * 0.5f);
@@ -905,7 +912,10 @@ void CPlayerStatsScreen::ProcessThumbnails()
     {
         if (!replay || replay->metadata.map.empty() || thumb == nullptr || m_pTextureManager == nullptr)
             return;
-        thumb->SetSpriteInfo(m_pTextureManager->GetSpriteInfoPtr(kThumbSheet, replay->metadata.map + "_thumb"), true);
+        // A map without a thumbnail keeps the placeholder; the name from the document only reaches a lookup.
+        const std::string name = replay->metadata.map + "_thumb";
+        if (m_pTextureManager->HasSprite(kThumbSheet, name))
+            thumb->SetSpriteInfo(m_pTextureManager->GetSpriteInfoPtr(kThumbSheet, name), true);
         thumb->SetShown(true);
     };
     show(m_popularReplay, m_popularThumb);

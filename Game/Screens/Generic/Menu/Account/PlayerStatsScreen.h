@@ -131,8 +131,10 @@ public:
     std::uint64_t GetRanksRequest() const { return m_ranksRequest; }
     CTextObject *GetViewsText() const { return m_viewsText; }
 
-private:
+    // The ranks asked for: the world board's, and the active ladder season's when there is one.
     std::vector<NLeaderboard::SLeaderboardInfo> RankQueries() const;
+
+private:
     CBaseButton *FindOwnButton(const std::string &name) const;
     bool PendingStillFlashing() const;
     void BuildAvatar();

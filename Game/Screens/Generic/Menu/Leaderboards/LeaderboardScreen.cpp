@@ -1093,12 +1093,10 @@ void CLeaderboardScreen::ShowSignInPopup()
 void CLeaderboardScreen::OpenPlayerStats(const std::string &userID)
 {
     auto data = std::make_unique<SPlayerStatsScreenData>();
+    // Only the replay row: the player's own statistics here come without the profile actions and the avatar choice.
     data->showReplays = true;
     if (userID == m_ownEntry.stats.QXID || (!userID.empty() && userID == SelfID()))
-    {
         data->stats = m_ownEntry.stats;
-        data->isLocalPlayer = true;
-    }
     else
     {
         const NLeaderboard::SEntry *match = nullptr;

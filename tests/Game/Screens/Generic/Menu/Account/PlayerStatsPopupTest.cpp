@@ -2,6 +2,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Support/GameBundle.h"
@@ -54,6 +55,49 @@ TEST(PlayerStatsPopup, ARanksAnswerToAnotherRequestChangesNothing)
     event.request = popup.screen->GetRanksRequest();
     popup.screen->HandleEvent(&event, stop);
     EXPECT_EQ(text(), "7");
+}
+
+TEST(PlayerStatsPopup, TheLadderRankIsAskedForOnlyWithAnActiveSeason)
+{
+    NLeaderboard::SetServerClock({[] { return std::int64_t{150}; }, [] { return true; }});
+    NLadder::SLadderSeason season;
+    season.Id = "walk";
+    season.StartTime = 100;
+    season.EndTime = 200;
+    struct SCase
+    {
+        const char *what;
+        std::vector<NLadder::SLadderSeason> seasons;
+        std::vector<NLeaderboard::EType> asked;
+    };
+    NLadder::SLadderSeason over = season;
+    over.EndTime = 120;
+    const SCase cases[] = {
+        {"no season", {}, {NLeaderboard::EType::WORLD}},
+        {"a season that has ended", {over}, {NLeaderboard::EType::WORLD}},
+        {"an active season", {season}, {NLeaderboard::EType::WORLD, NLeaderboard::EType::LADDER_RATING}},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NLadder::SSettings::vSeasons = c.seasons;
+        SPopup popup("other_player", false);
+        const std::vector<NLeaderboard::SLeaderboardInfo> queries = popup.screen->RankQueries();
+        std::vector<NLeaderboard::EType> asked;
+        for (const NLeaderboard::SLeaderboardInfo &query : queries)
+        {
+            asked.push_back(query.type);
+            ASSERT_EQ(query.entries.size(), 1u);
+            EXPECT_EQ(query.entries.front().stats.QXID, "other_player");
+        }
+        EXPECT_EQ(asked, c.asked);
+        if (queries.size() == 2)
+        {
+            EXPECT_EQ(queries[1].id, "walk");
+        }
+    }
+    NLadder::SSettings::Reset();
+    NLeaderboard::SetServerClock({});
 }
 
 TEST(PlayerStatsPopup, AnotherPlayerWithTheReplayServiceOffHasNeitherFollowNorReplays)
