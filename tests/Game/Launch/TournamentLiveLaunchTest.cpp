@@ -178,6 +178,35 @@ void FromTheHubToTheLobby(STournamentWalk &walk, SLeftBehind &left)
     ASSERT_TRUE(walk.Tap(CConfirmationScreen::kName, "ConfirmNo_BackDuringMatchWindow"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) == nullptr; }));
     EXPECT_EQ(walk.Screen(), screen);
+
+    // Completed with fewer players than its minimum: the cancellation alert once, however many updates come;
+    // its OK leads back to the hub, and the tournament opens again.
+    Tournament::STournamentData cancelled = record;
+    cancelled.state.completed = true;
+    cancelled.players.resize(1);
+    walk.PostUpdate(cancelled);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), driver.GetGame().m_pLoc->GetText(239));
+    walk.PostUpdate(cancelled);
+    walk.PostUpdate(cancelled);
+    int alerts = 0;
+    for (CBaseScreen *child : screen->GetChildren())
+        alerts += child->GetName() == CAlertScreen::kName ? 1 : 0;
+    EXPECT_EQ(alerts, 1);
+    ASSERT_TRUE(walk.Tap(CAlertScreen::kName, "AlertOk_Cancelled"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    screen = walk.OpenFromHub(record.id, -1.0f);
+    ASSERT_NE(screen, nullptr);
+    walk.PostUpdate(record);
+    ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
+    page = dynamic_cast<CTournamentScreen_LiveArea *>(screen->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
+
     // YES leads back to the hub.
     ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
