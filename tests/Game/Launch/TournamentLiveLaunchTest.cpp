@@ -412,6 +412,27 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobbyAndAgainAfte
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
     walk.PostUpdate(left.record);
 
+    // In the open match window of the player's own (active) tournament, back goes straight to the hub.
+    const std::string timer = driver.ReadText(CTournamentScreen::kName, "timer");
+    EXPECT_TRUE(timer == driver.GetGame().m_pLoc->GetText(301) || timer == driver.GetGame().m_pLoc->GetText(302) ||
+                timer == driver.GetGame().m_pLoc->GetText(303))
+        << timer;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    screen = walk.OpenFromHub(id, -1.0f);
+    ASSERT_NE(screen, nullptr);
+    walk.PostUpdate(left.record);
+    ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
+    page = dynamic_cast<CTournamentScreen_LiveArea *>(screen->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
+    walk.PostUpdate(left.record);
+
     // The forfeit and the loss arrive again, with two watchable matchups: nothing told, nothing counted.
     Tournament::STournamentData watchable = left.lost;
     auto &choice = watchable.bracket.rounds[0].matchups[2];
@@ -437,6 +458,19 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobbyAndAgainAfte
     EXPECT_EQ(page->GetNoticesShown(), 0);
     EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
     EXPECT_EQ(profile->GetPlayerStats(true).WholeTournamentLosses, left.losses);
+
+    // A card game's rules show the card deck in place of the tower grid (the page loaded the towers' sheet for
+    // the game type it opened with, so the picture is not looked at).
+    Tournament::STournamentData cards = watchable;
+    cards.rules.gameMode = 3;
+    walk.PostUpdate(cards);
+    ASSERT_TRUE(walk.Tap(Rules::kLivePage, "show_rules"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
+    EXPECT_NE(page->GetRulesDeck(), nullptr);
+    EXPECT_EQ(page->GetRulesGrid(), nullptr);
+    driver.PressBack();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(TournamentRuleInfoPopup::kName) == nullptr; }));
+    walk.PostUpdate(watchable);
 
     // Three decided games: the game choice, a row each, every one watchable.
     const auto watchReady = [](CTournamentBracketPlayer *entry) {
