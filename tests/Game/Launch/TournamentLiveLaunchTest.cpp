@@ -1,3 +1,4 @@
+#include "Game/Launch/LiveMatchDocument.h"
 #include "Game/Launch/TournamentWalk.h"
 
 #include "Game/Factories/RuleSetDataList.h"
@@ -14,13 +15,10 @@
 #include "Game/Screens/Generic/Menu/VornTV/SpectateWaitScreen.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Graphics/Objects/UIList/UIList.h"
-#include "servers/Relay/LoopbackRelay.h"
-#include "servers/WebAPI/LoopbackSearchStore.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
 #include "Networking/QXAPI/QXManager.h"
-#include "Platform/Shared/SharedConstants.h"
 
 #include "Graphics/Particles/Particle.h"
 #include "Graphics/Particles/ParticleEmitter.h"
@@ -28,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -113,24 +110,6 @@ template <typename T> T *FindUnder(CBasePositionableObject *object, const std::s
 }
 
 constexpr const char *kLiveGame = "LIVE-TOUR-GAME2";
-
-// A running match of the tournament in the servers' match index, on their relay: a shipped recording's
-// document made live.
-void AddLiveGame(CLocalServers &servers)
-{
-    std::optional<json_spirit::mObject> document =
-        servers.GetSearchStore().GetDocument("matches", CLocalServers::kRecordedMatchIDs[0]);
-    ASSERT_TRUE(document.has_value());
-    (*document)["id"] = std::string(kLiveGame);
-    (*document)["matchID"] = std::string(kLiveGame);
-    (*document)["state"] = std::string("running");
-    json_spirit::mObject &metadata = (*document)["metadata"].get_obj();
-    // Played by this build.
-    metadata["matchmaking_version"] = GetGameVersionString();
-    metadata["relay_server_ip"] = std::string("127.0.0.1");
-    metadata["relay_server_port"] = static_cast<std::int64_t>(servers.GetRelay().GetPort());
-    ASSERT_TRUE(servers.GetSearchStore().AddDocument("matches", *document, CLocalServers::kRecordingOwner));
-}
 
 // Menu -> hub -> a running 16-player tournament: the bracket with its labels, the timer line with the stopwatch,
 // back in the open window asks first; the rules panel; the rival's forfeit told once; the loss counted once
@@ -390,7 +369,7 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobbyAndAgainAfte
 
     STournamentWalk walk(true);
     ASSERT_TRUE(walk.Reach());
-    AddLiveGame(*walk.idle.run.servers);
+    LiveMatchDocument::AddLiveMatch(*walk.idle.run.servers, kLiveGame);
     if (HasFatalFailure())
         return;
     CUIDriver &driver = walk.Driver();
