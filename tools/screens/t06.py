@@ -1,7 +1,8 @@
-"""The tournament live page: the bracket entries' best-of cells and watch button, the winner plaque, and the
-confetti pieces the celebration throws (their one-sprite layouts)."""
+"""The tournament live page: the bracket entries' best-of cells and watch button, the winner plaque, the
+confetti pieces the celebration throws (their one-sprite layouts), and the icons of the shipped rule sets that
+the rules panel shows."""
 
-from make_screens import rounded
+from make_screens import disc, rounded, star
 from make_screens import actor, key, stage
 
 
@@ -23,6 +24,16 @@ def bracket_shared_cells():
     return [
         ("confetti_silver", lambda f: rounded(5 * f, 8 * f, 1 * f, lambda u, v: (220 - 40 * v, 225 - 40 * v, 235))),
         ("confetti_gold", lambda f: rounded(5 * f, 8 * f, 1 * f, lambda u, v: (255, 200 - 50 * v, 40))),
+        # The game choice's WATCH of a game that cannot be watched (the shared sheet's leaderboard button, greyed).
+        ("leaderboard_button_greyed", lambda f: rounded(100 * f, 40 * f, 10 * f, lambda u, v: (120, 125 - 20 * v, 135))),
+    ]
+
+
+def bracket_rule_icons_cells():
+    # The rule sets' own icons ("DisplayIcon"): the standard rules and double cash.
+    return [
+        ("rule_icon_default", lambda f: disc(15 * f, 0, lambda x, y: (60, 120 + 50 * (1 - y), 220))),
+        ("rule_icon_double_cash", lambda f: star(15 * f, lambda x, y: (255, 210 - 40 * y, 40))),
     ]
 
 
@@ -34,6 +45,7 @@ def one_piece(sprite, sheet):
 SHEETS = [
     ("lobby_screen", bracket_lobby_cells),
     ("shared_sheet", bracket_shared_cells),
+    ("rule_icons", bracket_rule_icons_cells),
 ]
 
 LAYOUTS = [

@@ -1,5 +1,7 @@
 #include "Game/Launch/StartUpRun.h"
 
+#include "Game/Launch/LiveMatchDocument.h"
+
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Game/AdHandler.h"
@@ -41,21 +43,6 @@ struct SSpectateWaitReset
         QFAnalytics::Instance()->SetEventSink(nullptr);
     }
 };
-
-// A running match in the servers' match index: a shipped recording's document made live on the servers' relay.
-void AddLiveMatch(CLocalServers &servers)
-{
-    std::optional<json_spirit::mObject> document =
-        servers.GetSearchStore().GetDocument("matches", CLocalServers::kRecordedMatchIDs[0]);
-    ASSERT_TRUE(document.has_value());
-    (*document)["id"] = std::string(kLiveMatchID);
-    (*document)["matchID"] = std::string(kLiveMatchID);
-    (*document)["state"] = std::string("running");
-    json_spirit::mObject &metadata = (*document)["metadata"].get_obj();
-    metadata["relay_server_ip"] = std::string("127.0.0.1");
-    metadata["relay_server_port"] = static_cast<std::int64_t>(servers.GetRelay().GetPort());
-    ASSERT_TRUE(servers.GetSearchStore().AddDocument("matches", *document, CLocalServers::kRecordingOwner));
-}
 
 bool ShowsCard(const CReplaySelectScreen &browser, const std::string &matchID)
 {
@@ -101,7 +88,7 @@ TEST(SpectateWaitLaunch, ALiveCardWaitsForTheRelayAndEachWayOutTakesTheViewBack)
         Md5Hex("2_5main"),
         R"({"settings":{"settings":{"network":{"use_legacy_networking":true,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},)"
         R"("matchmaking":{"relay_server_allow_list":["127.0.0.1"]}},"versions":{"revision":12132}}})");
-    AddLiveMatch(*idle.run.servers);
+    LiveMatchDocument::AddLiveMatch(*idle.run.servers, kLiveMatchID);
     ASSERT_NE(idle.Reach(), nullptr);
     CUIDriver &driver = *idle.run.driver;
     CGameSystemPointers *pointers = driver.GetGame().GetSystemPointers();

@@ -252,8 +252,12 @@ struct SIdleMenu
     CLogCapture log;
 
     SIdleMenu() : run(R"({"revision":12132})", "") {}
-    // Signed in as that player.
-    explicit SIdleMenu(const std::string &signedInUser) : run(R"({"revision":12132})", signedInUser) {}
+    // Signed in as that player; keepSavedData: on the saved data an earlier run left, leaving this one's (a
+    // restart).
+    explicit SIdleMenu(const std::string &signedInUser, bool keepSavedData = false)
+        : run(R"({"revision":12132})", signedInUser, keepSavedData)
+    {
+    }
 
     CMainMenuScreen *Reach()
     {

@@ -1,5 +1,7 @@
+#include "Game/Launch/LiveMatchDocument.h"
 #include "Game/Launch/TournamentWalk.h"
 
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
@@ -10,6 +12,9 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/SpectateWaitScreen.h"
+#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
@@ -20,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <type_traits>
 
 namespace TournamentLiveLaunchTestDetail
 {
@@ -66,13 +73,50 @@ Tournament::STournamentData SixteenPlayers(const std::string &me, std::uint64_t 
     return t;
 }
 
+// What the first run leaves for the next: the records it showed and the losses it counted.
+struct SLeftBehind
+{
+    Tournament::STournamentData record;
+    Tournament::STournamentData lost;
+    std::uint64_t losses = 0;
+};
+
+// The saved data of these runs goes at the end, whatever the outcome.
+struct SForgetSavedData
+{
+    SForgetSavedData() { StartUpRunDetail::CStartUpRun::ForgetSavedData(); }
+    ~SForgetSavedData() { StartUpRunDetail::CStartUpRun::ForgetSavedData(); }
+};
+
+// The first object under the tree of that type, or null.
+template <typename T> T *FindUnder(CBasePositionableObject *object, const std::string &name = std::string())
+{
+    if (object == nullptr)
+        return nullptr;
+    if (auto *found = dynamic_cast<T *>(object))
+    {
+        if constexpr (std::is_base_of_v<CBaseButton, T>)
+        {
+            if (name.empty() || found->GetName() == name)
+                return found;
+        }
+        else
+            return found;
+    }
+    for (auto &child : object->GetChildren())
+        if (T *found = FindUnder<T>(&child, name))
+            return found;
+    return nullptr;
+}
+
+constexpr const char *kLiveGame = "LIVE-TOUR-GAME2";
+
 // Menu -> hub -> a running 16-player tournament: the bracket with its labels, the timer line with the stopwatch,
 // back in the open window asks first; the rules panel; the rival's forfeit told once; the loss counted once
 // across updates and a page shown again, saved with its key; the winner's plaque; the matched map hands over
-// to the lobby once.
-TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobby)
+// to the lobby once, leaving the player's seat for the match.
+void FromTheHubToTheLobby(STournamentWalk &walk, SLeftBehind &left)
 {
-    STournamentWalk walk;
     ASSERT_TRUE(walk.Reach());
     CUIDriver &driver = walk.Driver();
     CGameSystemPointers *systems = driver.GetGame().GetSystemPointers();
@@ -113,6 +157,35 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobby)
     ASSERT_TRUE(walk.Tap(CConfirmationScreen::kName, "ConfirmNo_BackDuringMatchWindow"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) == nullptr; }));
     EXPECT_EQ(walk.Screen(), screen);
+
+    // Completed with fewer players than its minimum: the cancellation alert once, however many updates come;
+    // its OK leads back to the hub, and the tournament opens again.
+    Tournament::STournamentData cancelled = record;
+    cancelled.state.completed = true;
+    cancelled.players.resize(1);
+    walk.PostUpdate(cancelled);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), driver.GetGame().m_pLoc->GetText(239));
+    walk.PostUpdate(cancelled);
+    walk.PostUpdate(cancelled);
+    int alerts = 0;
+    for (CBaseScreen *child : screen->GetChildren())
+        alerts += child->GetName() == CAlertScreen::kName ? 1 : 0;
+    EXPECT_EQ(alerts, 1);
+    ASSERT_TRUE(walk.Tap(CAlertScreen::kName, "AlertOk_Cancelled"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    screen = walk.OpenFromHub(record.id, -1.0f);
+    ASSERT_NE(screen, nullptr);
+    walk.PostUpdate(record);
+    ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
+    page = dynamic_cast<CTournamentScreen_LiveArea *>(screen->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
+
     // YES leads back to the hub.
     ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
@@ -138,7 +211,12 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobby)
     ASSERT_TRUE(driver.RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
     EXPECT_EQ(driver.ReadText(Rules::kLivePage, "rules_stage_0"), "ROUND 1");
     EXPECT_EQ(driver.ReadText(Rules::kLivePage, "rules_stage_3"), "FINAL");
-    EXPECT_EQ(driver.ReadText(Rules::kLivePage, "rules_set"), "Default");
+    // No rule set named: the "Default" rule set, by its display name under its icon.
+    const SRuleSetInfo *standard = systems->m_pRuleSetList->GetInfo("Default");
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(driver.ReadText(Rules::kLivePage, "rules_set"), standard->displayName);
+    ASSERT_NE(page->GetRulesIcon(), nullptr);
+    EXPECT_NE(page->GetRulesIcon()->GetSpriteInfo(), nullptr) << TournamentLiveRules::RuleSetIcon(*standard);
     EXPECT_EQ(driver.ReadText(Rules::kLivePage, "rules_line_0"), "Best of 1 Games");
     EXPECT_NE(page->GetRulesGrid(), nullptr);
     walk.Screenshot("tournament_live_rules.png");
@@ -212,6 +290,14 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobby)
             count += particle->m_dead ? 0 : 1;
         return count;
     };
+    // The winners' lines grew into the next round with sparkles at their tips.
+    std::size_t tips = 0;
+    for (const auto &round : page->GetBracket())
+        for (const CPlayerMatchup *matchup : round)
+            for (const CTournamentBracketPlayer *entry : matchup->entries)
+                if (const auto *tip = page->FindTip(entry))
+                    tips += tip->emitter->GetParticles().empty() ? 0 : 1;
+    EXPECT_GT(tips, 0u);
     ASSERT_EQ(page->GetCannons().size(), 8u);
     ASSERT_EQ(page->GetRain().size(), 2u);
     const float revealedAt = page->GetPlaque()->GetPosition().y;
@@ -237,6 +323,7 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobby)
     // The player's next map matched: the lobby opens once, even with updates arriving meanwhile.
     Tournament::CService *service = systems->m_pTournamentService;
     ASSERT_NE(service, nullptr);
+    profile->m_localPlayerIndex = 2;
     service->GetRegularContext().data = record;
     service->GetRegularContext().matchState = 4;
     walk.PostUpdate(record);
@@ -255,5 +342,169 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobby)
         EXPECT_LE(lobbies, 1) << frame;
     }
     EXPECT_EQ(lobbies, 1);
+    // The lobby's data names the opponent as player 0: the player sits at 1.
+    EXPECT_EQ(profile->m_localPlayerIndex, 1);
+
+    // The profile saves at most once a second: the next run starts after the last save.
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !profile->IsDirty(); }));
+    left.record = record;
+    left.lost = lost;
+    left.losses = profile->GetPlayerStats(true).WholeTournamentLosses;
+}
+
+// The 16-player walk to the lobby, then a restart on the saved data it left: the page opened again shows the
+// same forfeit and loss without telling or counting them again; a matchup of three decided games offers the
+// game choice with three rows, and one whose second game runs starts watching it at once through the wait
+// screen, which joins the game's relay as a spectator.
+TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobbyAndAgainAfterARestart)
+{
+    SForgetSavedData forget;
+    SLeftBehind left;
+    {
+        STournamentWalk first(true);
+        FromTheHubToTheLobby(first, left);
+        if (HasFatalFailure())
+            return;
+    }
+
+    STournamentWalk walk(true);
+    ASSERT_TRUE(walk.Reach());
+    LiveMatchDocument::AddLiveMatch(*walk.idle.run.servers, kLiveGame);
+    if (HasFatalFailure())
+        return;
+    CUIDriver &driver = walk.Driver();
+    CGameSystemPointers *systems = driver.GetGame().GetSystemPointers();
+    CPlayerProfileV1 *profile = systems->m_pProfile;
+    // The profile as the first run saved it.
+    const std::string &id = left.record.id;
+    EXPECT_EQ(profile->GetPlayerStats(true).WholeTournamentLosses, left.losses);
+    EXPECT_TRUE(profile->HasFeatureEntry(TournamentLiveRules::WholeLossKey(id)));
+    EXPECT_TRUE(profile->HasFeatureEntry(TournamentLiveRules::NoticeKey(id, 0, 0)));
+    EXPECT_EQ(profile->GetActiveTournamentID(), id);
+
+    CTournamentScreen *screen = walk.OpenFromHub(id, -1.0f);
+    ASSERT_NE(screen, nullptr);
+    walk.PostUpdate(left.record);
+    ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
+    auto *page = dynamic_cast<CTournamentScreen_LiveArea *>(screen->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
+    walk.PostUpdate(left.record);
+
+    // In the open match window of the player's own (active) tournament, back goes straight to the hub.
+    const std::string timer = driver.ReadText(CTournamentScreen::kName, "timer");
+    EXPECT_TRUE(timer == driver.GetGame().m_pLoc->GetText(301) || timer == driver.GetGame().m_pLoc->GetText(302) ||
+                timer == driver.GetGame().m_pLoc->GetText(303))
+        << timer;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    screen = walk.OpenFromHub(id, -1.0f);
+    ASSERT_NE(screen, nullptr);
+    walk.PostUpdate(left.record);
+    ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
+    page = dynamic_cast<CTournamentScreen_LiveArea *>(screen->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
+    walk.PostUpdate(left.record);
+
+    // The forfeit and the loss arrive again, with two watchable matchups: nothing told, nothing counted.
+    Tournament::STournamentData watchable = left.lost;
+    auto &choice = watchable.bracket.rounds[0].matchups[2];
+    choice.maps.clear();
+    for (const char *game : {"G1", "G2", "G3"})
+    {
+        Tournament::SMatchupMapData map;
+        map.matchId = game;
+        map.result = {choice.maps.size() == 1 ? EResult::TR_LOSS : EResult::TR_WIN,
+                      choice.maps.size() == 1 ? EResult::TR_WIN : EResult::TR_LOSS};
+        map.state = EMatchupState::TMS_Complete;
+        choice.maps.push_back(map);
+    }
+    auto &running = watchable.bracket.rounds[0].matchups[3];
+    running.maps.resize(2);
+    running.maps[0].matchId = "G4";
+    running.maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+    running.maps[0].state = EMatchupState::TMS_Complete;
+    running.maps[1].matchId = kLiveGame;
+    running.maps[1].state = EMatchupState::TMS_InGame;
+    walk.PostUpdate(watchable);
+    driver.RunFrames(10);
+    EXPECT_EQ(page->GetNoticesShown(), 0);
+    EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
+    EXPECT_EQ(profile->GetPlayerStats(true).WholeTournamentLosses, left.losses);
+
+    // A card game's rules show the card deck in place of the tower grid (the page loaded the towers' sheet for
+    // the game type it opened with, so the picture is not looked at).
+    Tournament::STournamentData cards = watchable;
+    cards.rules.gameMode = 3;
+    walk.PostUpdate(cards);
+    ASSERT_TRUE(walk.Tap(Rules::kLivePage, "show_rules"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
+    EXPECT_NE(page->GetRulesDeck(), nullptr);
+    EXPECT_EQ(page->GetRulesGrid(), nullptr);
+    driver.PressBack();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(TournamentRuleInfoPopup::kName) == nullptr; }));
+    walk.PostUpdate(watchable);
+
+    // Three decided games: the game choice, a row each, every one watchable.
+    const auto watchReady = [](CTournamentBracketPlayer *entry) {
+        const CSpriteChangeButton *button = entry->GetWatchButton();
+        return button != nullptr && button->IsShown() && !button->IsDisabled();
+    };
+    CTournamentBracketPlayer *chooser = page->GetBracket()[0][2]->entries[0];
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return watchReady(chooser); }, 60));
+    ASSERT_TRUE(walk.TapButton(chooser->GetWatchButton()));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
+    EXPECT_EQ(page->GetLastButtonName(), "replay_0_2");
+    auto *popup = dynamic_cast<TournamentRuleInfoPopup *>(driver.FindScreen(TournamentRuleInfoPopup::kName));
+    ASSERT_NE(popup, nullptr);
+    const CUIList *rows = FindUnder<CUIList>(popup->GetContentHolder());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetItems().size(), 3u);
+    for (const char *game : {"G1", "G2", "G3"})
+    {
+        const CBaseButton *button = FindUnder<CBaseButton>(popup->GetContentHolder(), std::string("watch_") + game);
+        ASSERT_NE(button, nullptr) << game;
+        EXPECT_FALSE(button->IsDisabled()) << game;
+    }
+    walk.Screenshot("tournament_live_game_choice.png");
+    driver.PressBack();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(TournamentRuleInfoPopup::kName) == nullptr; }));
+
+    // The second game under way: watching starts at once, the wait screen joining its relay as a spectator.
+    walk.idle.run.servers->GetRelay().SetWithholdSpectatorReply(true);
+    CTournamentBracketPlayer *watcher = page->GetBracket()[0][3]->entries[0];
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return watchReady(watcher); }, 60));
+    ASSERT_TRUE(walk.TapButton(watcher->GetWatchButton()));
+    const bool waited = driver.RunUntilScreenRunning(CSpectateWaitScreen::kName, 1200);
+    if (!waited)
+    {
+        std::function<void(CBaseScreen *, int)> dump = [&](CBaseScreen *at, int depth) {
+            for (CBaseScreen *child : at->GetChildren())
+            {
+                std::fprintf(stderr, "%*s%s state %d\n", depth * 2, "", child->GetName().c_str(), static_cast<int>(child->GetState()));
+                dump(child, depth + 1);
+            }
+        };
+        dump(driver.GetGame().m_pScreenManager, 0);
+        std::fprintf(stderr, "menu state %d last %s\n", static_cast<int>(walk.idle.menu->GetMenuState()), page->GetLastButtonName().c_str());
+        StartUpRunDetail::PrintNewestLogLines(walk.idle.log.Lines(), 40);
+    }
+    ASSERT_TRUE(waited);
+    auto *wait = dynamic_cast<CSpectateWaitScreen *>(driver.FindScreen(CSpectateWaitScreen::kName));
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->GetMatchID(), kLiveGame);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return driver.ReadText(CSpectateWaitScreen::kName, CSpectateWaitScreen::kStatusTextName) ==
+               "Waiting for response...";
+    }, 60)) << driver.ReadText(CSpectateWaitScreen::kName, CSpectateWaitScreen::kStatusTextName);
+    walk.Screenshot("tournament_live_watching.png");
+    ASSERT_TRUE(walk.Tap(CSpectateWaitScreen::kName, CSpectateWaitScreen::kBackName));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CSpectateWaitScreen::kName) == nullptr; }, 60));
 }
 } // namespace TournamentLiveLaunchTestDetail

@@ -36,6 +36,10 @@ inline Tournament::STournamentRules FourPlayerRules()
 
 struct STournamentWalk
 {
+    STournamentWalk() = default;
+    // keepSavedData: on the saved data an earlier walk left, leaving this one's for the next (a restart).
+    explicit STournamentWalk(bool keepSavedData) : idle("tournament-host", keepSavedData) {}
+
     SIdleMenu idle {"tournament-host"};
     // The servers' settings document (a test may change it before Reach).
     std::string settings {GameDocuments::kSettings};

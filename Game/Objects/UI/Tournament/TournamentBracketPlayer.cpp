@@ -661,6 +661,45 @@ void CTournamentBracketPlayer::Process(const float &dt)
         if (m_appliedState == m_incomingLineState)
             m_applyOwnState = false;
     }
+    UpdateTip();
+}
+
+bool CTournamentBracketPlayer::GrowingEnd(CVec2 &at) const
+{
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+    {
+        const CLineInfo &line = m_lines[i];
+        if (!(i == 0 ? m_incoming : m_outgoing) || line.highlight == nullptr || !line.highlight->IsShown() ||
+            line.group < 0 || !m_helper->IsGroupRunning(line.group))
+            continue;
+        // A highlight grows away from the edge it is aligned to.
+        const CColouredQuad &quad = *line.highlight;
+        at = CVec2(quad.GetPosition().x, quad.GetPosition().y);
+        if (i == 2)
+        {
+            const float grown = quad.GetHeight() * quad.GetScale().y;
+            at.y += quad.GetVerticalAlignment() == SPRITE_ALIGNMENT_BOTTOM ? -grown : grown;
+        }
+        else
+        {
+            const float grown = quad.GetWidth() * quad.GetScale().x;
+            at.x += quad.GetHorizontalAlignment() == SPRITE_ALIGNMENT_RIGHT ? -grown : grown;
+        }
+        return true;
+    }
+    return false;
+}
+
+void CTournamentBracketPlayer::UpdateTip()
+{
+    CVec2 at;
+    const bool emitting = GrowingEnd(at);
+    // Idle entries ask nothing; one that stops asks once.
+    if (m_owner == nullptr || (!emitting && !m_tipEmitting))
+        return;
+    m_tipEmitting = emitting;
+    const CVec3 place = GetAccumulatedPosition();
+    m_owner->SetTip(this, emitting, CVec2(place.x + at.x, place.y + at.y), WinnerColour());
 }
 
 void CTournamentBracketPlayer::HandleEvent(CTransitionHelperEvent_TransitionEnded *event, bool &)

@@ -5,6 +5,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Math/MathematicTypes/RGBA.h"
+#include "Math/MathematicTypes/Vec2.h"
 #include "Utilities/TransitionHelper/TransitionHelper.h"
 
 #include <array>
@@ -38,6 +39,8 @@ struct SBracketStyle
     std::string entrySprite = "small_recess_blue";
 };
 
+class CTournamentBracketPlayer;
+
 // What the entries ask of the page that holds them: the panel's shake, the winner display and sparkles.
 class IBracketOwner
 {
@@ -47,6 +50,9 @@ public:
     virtual void ShowWinner(bool atOnce) = 0;
     // Sparkles around the object in the colour for a short burst.
     virtual void EmitSparkles(CBasePositionableObject *around, const CRGBA &colour) = 0;
+    // The entry's tip sparkles: emitting without a time limit at that place on the screen in the colour, or
+    // stopped. Asked while a line of the entry grows and once when it stops.
+    virtual void SetTip(const CTournamentBracketPlayer *entry, bool emitting, const CVec2 &at, const CRGBA &colour) = 0;
 };
 
 // The decisions of a bracket entry that need no widget: the state a matchup gives a side and how a state looks.
@@ -116,8 +122,6 @@ inline float LineSeconds(float length) { return length > 0.0f ? length / 60.0f :
 inline constexpr int kMaxInstantSteps = 64;
 } // namespace TournamentBracketRules
 
-class CTournamentBracketPlayer;
-
 // One matchup of the bracket: its two entries as children.
 class CPlayerMatchup : public CBasePositionableObject
 {
@@ -183,6 +187,10 @@ public:
     float GetSaturation() const { return m_saturation; }
     float GetBusyTime() const { return m_busyTime; }
     int GetSparkleCount() const { return m_sparkles; }
+    bool IsTipEmitting() const { return m_tipEmitting; }
+    // The growing end of the first growing line (line 1 while it leads in, lines 2 and 3 while they lead out),
+    // in the entry's own coordinates; false when no line grows.
+    bool GrowingEnd(CVec2 &at) const;
     std::int32_t GetRound() const { return m_round; }
     std::int32_t GetSide() const { return m_side; }
     CTextObject *GetNameText() const { return m_name; }
@@ -204,6 +212,7 @@ private:
     void BuildLineGroup(std::size_t line, float delay);
     void RunToEnd();
     void StepHelper(float dt);
+    void UpdateTip();
 
     IBasePointers *m_pointers;
     IBracketOwner *m_owner;
@@ -248,4 +257,5 @@ private:
     float m_saturation = 1.0f;
     float m_wordAlpha = 0.0f;
     int m_sparkles = 0;
+    bool m_tipEmitting = false;
 };

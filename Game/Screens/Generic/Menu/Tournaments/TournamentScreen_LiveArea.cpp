@@ -10,6 +10,7 @@
 #include "Game/Objects/Profile/Tournaments/Tournament.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/Matchmaking/TournamentMatchEvents.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/Objects/UI/AnchoredObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
@@ -508,6 +509,13 @@ std::string RuleSetName(const Tournament::STournamentRules &rules)
 {
     return rules.ruleSet.empty() ? std::string("Default") : rules.ruleSet;
 }
+
+std::string RuleSetIcon(const SRuleSetInfo &ruleSet)
+{
+    if (!ruleSet.displayIcon.empty() || ruleSet.rules.empty())
+        return ruleSet.displayIcon;
+    return "rulesIcon_" + ruleSet.rules.front();
+}
 } // namespace TournamentLiveRules
 
 
@@ -734,6 +742,7 @@ void CTournamentScreen_LiveArea::BuildTransitions()
 
 void CTournamentScreen_LiveArea::CreateBracketObjects(const Tournament::STournamentData &tournament)
 {
+    m_tips.clear();
     m_bracketRoot->DeleteChildren();
     m_bracket.clear();
     m_roundLabels.clear();
@@ -1076,6 +1085,9 @@ void CTournamentScreen_LiveArea::LoadLobbyScreen(std::unique_ptr<SLobbyScreenDat
         return;
     m_lobbyOpened = true;
     m_pParent->SetGoingToMatch(true);
+    // The player's seat, the inverse of the opponent's index, as the matchmaking screen leaves it for the match.
+    if (CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr)
+        profile->m_localPlayerIndex = data->opponentIndex == 0 ? 1 : 0;
     Tournament::GetReturnPoint().fromOpenScreen = m_pParent->IsFromOpenScreen();
     CBaseScreen *menu = m_pParent->GetParent();
     if (menu == nullptr || menu->GetName() != "MainMenuScreen")
@@ -1114,6 +1126,8 @@ void CTournamentScreen_LiveArea::Draw()
     for (std::vector<SCelebrationEmitter> *list : {&m_rain, &m_cannons})
         for (SCelebrationEmitter &each : *list)
             each.emitter->RenderParticles();
+    for (auto &tip : m_tips)
+        tip.second.emitter->RenderParticles();
 }
 
 void CTournamentScreen_LiveArea::ButtonPressed(CBaseButton *button, SButtonCB &info)
@@ -1185,17 +1199,23 @@ void CTournamentScreen_LiveArea::WatchMatch(const std::string &matchId)
 
 void CTournamentScreen_LiveArea::ShowGameChoice(const Tournament::SMatchupData &matchup)
 {
+    constexpr float kChoiceWidth = 300.0f;
+    constexpr float kChoiceHeight = 130.0f;
     auto content = std::make_unique<CBasePositionableObject>();
     const float rows = static_cast<float>(matchup.maps.size());
     content->SetSize(90.0f + 40.0f, 20.0f * rows + 50.0f);
-    AddText(content.get(), kLiveTitleFont, "CHOOSE A GAME", 0.0f, 18.0f - content->GetHeight() / 2.0f,
+    // The popup holds its content by the top edge: the title and rows sit around the popup's centre.
+    auto *middle = new CBasePositionableObject();
+    middle->SetPosition(0.0f, kChoiceHeight / 2.0f);
+    content->AddChild(middle);
+    AddText(middle, kLiveTitleFont, "CHOOSE A GAME", 0.0f, 18.0f - content->GetHeight() / 2.0f,
             SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.6f);
     auto *list = new CUIList(m_pSystemPointers, 0.0f, 10.0f, 90.0f, 20.0f * rows);
     list->m_columns = 1;
     list->m_cellWidth = 90.0f;
     list->m_cellHeight = 20.0f;
     list->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    content->AddChild(list);
+    middle->AddChild(list);
     for (std::size_t n = 0; n < matchup.maps.size(); ++n)
     {
         const Tournament::SMatchupMapData &map = matchup.maps[n];
@@ -1224,11 +1244,12 @@ void CTournamentScreen_LiveArea::ShowGameChoice(const Tournament::SMatchupData &
         list->AddItem(row);
     }
     list->Relayout();
-    OpenInfoPopup(std::move(content), 300.0f, 130.0f, m_pParent);
+    OpenInfoPopup(std::move(content), kChoiceWidth, kChoiceHeight, m_pParent);
 }
 
 void CTournamentScreen_LiveArea::OpenInfoPopup(std::unique_ptr<CBasePositionableObject> content, float width,
-                                               float height, CBaseScreen *parent)
+                                               float height, CBaseScreen *parent,
+                                               std::unique_ptr<CBasePositionableObject> frame, SSpriteInfo *close)
 {
     CZorbsBaseScreen *screen =
         GetScreenForParadigm(TournamentRuleInfoPopup::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
@@ -1242,6 +1263,8 @@ void CTournamentScreen_LiveArea::OpenInfoPopup(std::unique_ptr<CBasePositionable
     data.content = std::move(content);
     data.width = width;
     data.height = height;
+    data.background = std::move(frame);
+    data.closeSprite = close;
     parent->AddScreen(popup, &data, 0, kRulesPriority);
     // The popup's buttons (watching, copying the code) report to this page.
     popup->SetForwardDelegate(this);
@@ -1252,6 +1275,7 @@ void CTournamentScreen_LiveArea::ShowRules()
     const Tournament::STournamentRules &rules = m_pTournament->rules;
     m_rulesDeck = nullptr;
     m_rulesGrid = nullptr;
+    m_rulesIcon = nullptr;
     auto content = std::make_unique<CBasePositionableObject>();
     content->SetSize(430.0f, 215.0f);
     const float hw = 215.0f;
@@ -1332,8 +1356,26 @@ void CTournamentScreen_LiveArea::ShowRules()
     auto *column = new CBasePositionableObject();
     column->SetPosition(hw - 84.0f, 15.0f - hh);
     panel->AddChild(column);
-    RegisterText("rules_set", AddText(column, kLiveSmallFont, TournamentLiveRules::RuleSetName(rules), 0.0f, 40.0f,
-                                      SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, 1.0f));
+    // The rule set's icon over its display name; a rule set the list lacks shows its name and no icon.
+    const std::string ruleSet = TournamentLiveRules::RuleSetName(rules);
+    const SRuleSetInfo *ruleInfo =
+        m_pSystemPointers != nullptr && m_pSystemPointers->m_pRuleSetList != nullptr
+            ? m_pSystemPointers->m_pRuleSetList->GetInfo(ruleSet)
+            : nullptr;
+    const std::string ruleIcon = ruleInfo != nullptr ? TournamentLiveRules::RuleSetIcon(*ruleInfo) : std::string();
+    m_rulesIcon = new CSprite(m_pTextureManager != nullptr && !ruleIcon.empty() &&
+                                      m_pTextureManager->HasSprite("rule_icons", ruleIcon)
+                                  ? m_pTextureManager->GetSpriteInfoPtr("rule_icons", ruleIcon)
+                                  : nullptr,
+                              false, 0.0f, 40.0f);
+    m_rulesIcon->SetVerticalAlignment(SPRITE_ALIGNMENT_BOTTOM);
+    column->AddChild(m_rulesIcon);
+    CTextObject *ruleName =
+        AddText(column, kLiveSmallFont,
+                ruleInfo != nullptr && !ruleInfo->displayName.empty() ? ruleInfo->displayName : ruleSet, 0.0f, 40.0f,
+                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, 1.0f);
+    ruleName->SetWrapWidth(true, 150.0f);
+    RegisterText("rules_set", ruleName);
     float livesY = 40.0f;
     int k = 0;
     for (const TournamentLiveRules::SRuleLine &line : TournamentLiveRules::RuleLines(rules))
@@ -1356,7 +1398,16 @@ void CTournamentScreen_LiveArea::ShowRules()
         5.0f + id->GetScaledWidth() + 12.0f, 4.25f);
     copy->SetScale(0.75f, 0.75f);
     code->AddChild(copy);
-    OpenInfoPopup(std::move(content), 430.0f, 215.0f, GetParent());
+    // The open look: the page's panel as the popup's frame, the season's close button and panel halves.
+    std::unique_ptr<CBasePositionableObject> frame;
+    SSpriteInfo *close = nullptr;
+    if (!GetThemeSheet().empty() && m_pTextureManager != nullptr)
+    {
+        frame.reset(CreatePanel(m_pTextureManager));
+        close = m_pTextureManager->GetSpriteInfoPtr(GetThemeSheet(), "small_round_button");
+        AddPanelBackground(panel, 430.0f, 215.0f);
+    }
+    OpenInfoPopup(std::move(content), 430.0f, 215.0f, GetParent(), std::move(frame), close);
 }
 
 bool CTournamentScreen_LiveArea::HandleBack()
@@ -1680,10 +1731,13 @@ void CTournamentScreen_LiveArea::StepCelebration(float dt)
         step(each);
     for (SCelebrationEmitter &each : m_cannons)
         step(each);
+    for (auto &tip : m_tips)
+        step(tip.second);
 }
 
 void CTournamentScreen_LiveArea::ClearCelebration()
 {
+    m_tips.clear();
     m_cannons.clear();
     m_rain.clear();
     m_plaqueSparkles = SCelebrationEmitter();
@@ -1704,6 +1758,35 @@ void CTournamentScreen_LiveArea::EmitSparkles(CBasePositionableObject *around, c
     m_entrySparkles.emitter->m_delay = 0.0f;
     m_entrySparkles.emitter->m_duration = 0.125f;
     m_entrySparkles.emitter->m_emitting = true;
+}
+
+const CTournamentScreen_LiveArea::SCelebrationEmitter *
+CTournamentScreen_LiveArea::FindTip(const CTournamentBracketPlayer *entry) const
+{
+    for (const auto &tip : m_tips)
+        if (tip.first == entry)
+            return &tip.second;
+    return nullptr;
+}
+
+void CTournamentScreen_LiveArea::SetTip(const CTournamentBracketPlayer *entry, bool emitting, const CVec2 &at,
+                                        const CRGBA &colour)
+{
+    auto found = std::find_if(m_tips.begin(), m_tips.end(), [entry](const auto &tip) { return tip.first == entry; });
+    if (found == m_tips.end())
+    {
+        // Made on the first growing line; none before the celebration's modifier exists.
+        if (!emitting || entry == nullptr || !m_fall)
+            return;
+        m_tips.emplace_back(entry, MakeEmitter(nullptr, 1, 0.016f, 0.0f, 360.0f, 20.0f, 0.4f));
+        found = std::prev(m_tips.end());
+    }
+    PARTICLES::CParticleEmitter &emitter = *found->second.emitter;
+    found->second.offset = at;
+    emitter.m_colour = colour;
+    emitter.m_delay = 0.0f;
+    emitter.m_duration = 0.0f;
+    emitter.m_emitting = emitting;
 }
 
 void CTournamentScreen_LiveArea::HandleEvent(CTransitionHelperEvent_TransitionEnded *event, bool &)

@@ -22,6 +22,7 @@ class CTextObject;
 class CTransitions;
 class CUIList;
 struct SLobbyScreenData;
+struct SRuleSetInfo;
 struct SSpriteInfo;
 
 namespace PARTICLES
@@ -175,6 +176,8 @@ struct SRuleLine
 std::vector<SRuleLine> RuleLines(const Tournament::STournamentRules &rules);
 // The rule set the panel looks up: the rules' own, or "Default".
 std::string RuleSetName(const Tournament::STournamentRules &rules);
+// The rule set's icon on "rule_icons": its display icon, else "rulesIcon_" and its first rule; empty for neither.
+std::string RuleSetIcon(const SRuleSetInfo &ruleSet);
 } // namespace TournamentLiveRules
 
 // The tournament screen's page "TournamentScreen_LiveArea": the whole bracket of a started tournament, the
@@ -243,6 +246,7 @@ public:
     void AddShake(float amount) override;
     void ShowWinner(bool atOnce) override;
     void EmitSparkles(CBasePositionableObject *around, const CRGBA &colour) override;
+    void SetTip(const CTournamentBracketPlayer *entry, bool emitting, const CVec2 &at, const CRGBA &colour) override;
 
     // What tests read.
     eLiveState GetLiveState() const { return m_liveState; }
@@ -260,6 +264,7 @@ public:
     // The last rules panel's deck picture or tower grid (owned by its popup while it is open).
     CSprite *GetRulesDeck() const { return m_rulesDeck; }
     CUIList *GetRulesGrid() const { return m_rulesGrid; }
+    CSprite *GetRulesIcon() const { return m_rulesIcon; }
     bool IsRevealRunning() const;
     // The celebration's emitters: the plaque's sparkles, the rain's two, the eight cannons, the entries' sparkles.
     struct SCelebrationEmitter
@@ -273,6 +278,8 @@ public:
     const std::vector<SCelebrationEmitter> &GetCannons() const { return m_cannons; }
     const std::vector<SCelebrationEmitter> &GetRain() const { return m_rain; }
     const SCelebrationEmitter &GetPlaqueSparkles() const { return m_plaqueSparkles; }
+    // The entries' tip emitters, made when an entry's line first grows; null for an entry without one.
+    const SCelebrationEmitter *FindTip(const CTournamentBracketPlayer *entry) const;
 
 private:
     void BuildCelebration();
@@ -292,8 +299,10 @@ private:
     void ApplyButtons(const TournamentLiveRules::SFrameButtons &buttons);
     void WatchMatch(const std::string &matchId);
     void ShowGameChoice(const Tournament::SMatchupData &matchup);
+    // frame and close: the popup's own frame and close image when null.
     void OpenInfoPopup(std::unique_ptr<CBasePositionableObject> content, float width, float height,
-                       CBaseScreen *parent);
+                       CBaseScreen *parent, std::unique_ptr<CBasePositionableObject> frame = nullptr,
+                       SSpriteInfo *close = nullptr);
     void ShowNotice(const TournamentLiveRules::SNotice &notice, const std::pair<int, int> &place);
     void OpenAlert(std::uint32_t title, std::uint32_t message, const std::string &suffix);
     void RecordWholeResult(bool win);
@@ -318,6 +327,8 @@ private:
     SCelebrationEmitter m_entrySparkles;
     std::vector<SCelebrationEmitter> m_rain;
     std::vector<SCelebrationEmitter> m_cannons;
+    // One a bracket entry, dropped with the bracket.
+    std::vector<std::pair<const CTournamentBracketPlayer *, SCelebrationEmitter>> m_tips;
     CTextObject *m_winnerWord = nullptr;
     CTextObject *m_winnerName = nullptr;
     CTextObject *m_titleText = nullptr;
@@ -349,4 +360,5 @@ private:
     bool m_haveLastSeen = false;
     CSprite *m_rulesDeck = nullptr;
     CUIList *m_rulesGrid = nullptr;
+    CSprite *m_rulesIcon = nullptr;
 };

@@ -162,6 +162,18 @@ public:
     void AddShake(float amount) override { shakes.push_back(amount); }
     void ShowWinner(bool atOnce) override { winners.push_back(atOnce); }
     void EmitSparkles(CBasePositionableObject *, const CRGBA &) override { ++sparkles; }
+    void SetTip(const CTournamentBracketPlayer *entry, bool emitting, const CVec2 &at, const CRGBA &colour) override
+    {
+        tips.push_back({entry, emitting, at, colour});
+    }
+    struct STip
+    {
+        const CTournamentBracketPlayer *entry = nullptr;
+        bool emitting = false;
+        CVec2 at;
+        CRGBA colour;
+    };
+    std::vector<STip> tips;
     std::vector<float> shakes;
     std::vector<bool> winners;
     int sparkles = 0;
@@ -245,6 +257,9 @@ TEST_F(TournamentBracketPlayer, AnInstantWinEndsEveryAnimationInTheSameCall)
     EXPECT_EQ(m_owner.sparkles, 0);
     EXPECT_TRUE(m_owner.shakes.empty());
     EXPECT_TRUE(m_owner.winners.empty());
+    // Nothing grew, so no tip sparkled, even a frame later.
+    Step(1.0f / 60.0f);
+    EXPECT_TRUE(m_owner.tips.empty());
 
     // The final won at once: the plaque at once, still no sparkle.
     const SMatchupData final = Matchup("p100", "p101", {Map("f1", kWin, kLoss, kComplete)});
@@ -289,6 +304,55 @@ TEST_F(TournamentBracketPlayer, AResultWaitsForItsFeedersAndATenthOfASecond)
     ASSERT_FALSE(m_owner.shakes.empty());
     EXPECT_FLOAT_EQ(m_owner.shakes.front(), 0.25f);
     EXPECT_TRUE(m_owner.winners.empty());
+}
+
+// A winner's tip sparkles at the growing end of its outgoing lines, in the winner colour: along line 2 from the
+// entry's edge to the half gap, then down line 3 to the final's height; it stops once, when the lines end.
+TEST_F(TournamentBracketPlayer, ATipFollowsTheGrowingLinesAndStopsWithThem)
+{
+    const SMatchupData played = Matchup("p000", "p001", {Map("m1", kWin, kLoss, kComplete)});
+    m_first[0][0]->SetMatchup(played, false);
+    for (int frame = 0; frame < 60 * 30 && (m_first[0][0]->IsAnimating() || m_first[0][0]->IsTipEmitting()); ++frame)
+        Step(1.0f / 60.0f);
+    ASSERT_FALSE(m_first[0][0]->IsAnimating());
+    std::vector<CFakeOwner::STip> tips;
+    for (const CFakeOwner::STip &tip : m_owner.tips)
+        if (tip.entry == m_first[0][0])
+            tips.push_back(tip);
+    ASSERT_GE(tips.size(), 10u);
+    EXPECT_FALSE(tips.back().emitting);
+    // The entry sits at (-120, -40), the final's entry at (0, -30): line 2 runs right from x -95, line 3 down at
+    // the half gap.
+    const float edge = -120.0f + CTournamentBracketPlayer::kWidth / 2.0f;
+    const float turn = edge + (120.0f - CTournamentBracketPlayer::kWidth) / 2.0f;
+    const CRGBA white = SBracketStyle().winnerLineColour;
+    float lastX = edge - 1.0f;
+    float lastY = -41.0f;
+    for (std::size_t i = 0; i + 1 < tips.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const CFakeOwner::STip &tip = tips[i];
+        EXPECT_TRUE(tip.emitting);
+        EXPECT_EQ(tip.colour.r, white.r);
+        EXPECT_EQ(tip.colour.b, white.b);
+        EXPECT_GE(tip.at.x, lastX - 0.01f);
+        EXPECT_GE(tip.at.y, lastY - 0.01f);
+        EXPECT_GE(tip.at.x, edge - 0.01f);
+        EXPECT_LE(tip.at.x, turn + 0.01f);
+        EXPECT_GE(tip.at.y, -40.01f);
+        EXPECT_LE(tip.at.y, -29.99f);
+        lastX = tip.at.x;
+        lastY = tip.at.y;
+    }
+    EXPECT_NEAR(tips.front().at.y, -40.0f, 0.01f);
+    EXPECT_NEAR(tips[tips.size() - 2].at.x, turn, 0.01f);
+    EXPECT_GT(tips[tips.size() - 2].at.y, -35.0f) << "the tip went down line 3";
+    // The loser's lines do not grow out: no tip of its own.
+    m_first[0][1]->SetMatchup(played, false);
+    for (int frame = 0; frame < 60 * 5; ++frame)
+        Step(1.0f / 60.0f);
+    for (const CFakeOwner::STip &tip : m_owner.tips)
+        EXPECT_NE(tip.entry, m_first[0][1]);
 }
 
 // Best of 1 keeps the name in the middle without a column; best of 3 shows the column, facing its lines.

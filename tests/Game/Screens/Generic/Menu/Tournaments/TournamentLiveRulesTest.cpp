@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 
+#include "Game/Factories/RuleSetDataList.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -445,6 +447,22 @@ TEST(TournamentLiveRules, TheRulesPanelListsItsRules)
     EXPECT_EQ(RuleSetName(rules), "Default");
     rules.ruleSet = "Speed";
     EXPECT_EQ(RuleSetName(rules), "Speed");
+    // The rule set's icon: its own, else its first rule's, else none.
+    struct SIconCase
+    {
+        std::string displayIcon;
+        std::vector<std::string> rules;
+        std::string icon;
+    };
+    for (const SIconCase &c : std::vector<SIconCase> {{"rule_icon_default", {"DoubleCash"}, "rule_icon_default"},
+                                                      {"", {"DoubleCash", "Speed"}, "rulesIcon_DoubleCash"},
+                                                      {"", {}, ""}})
+    {
+        SRuleSetInfo info;
+        info.displayIcon = c.displayIcon;
+        info.rules = c.rules;
+        EXPECT_EQ(RuleSetIcon(info), c.icon) << c.displayIcon;
+    }
     EXPECT_EQ(WholeWinKey("t1"), "TournamentWholeWin:t1");
     EXPECT_NE(WholeWinKey("t1"), WholeLossKey("t1"));
     EXPECT_NE(NoticeKey("t1", 0, 1), NoticeKey("t1", 1, 0));
