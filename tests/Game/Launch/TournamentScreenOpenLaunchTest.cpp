@@ -189,12 +189,16 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
         hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
         return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
     }));
-    ASSERT_TRUE(open.walk.HubBack());
-    ASSERT_TRUE(open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"));
-    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
-        hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
-        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
-    }));
+    // Back to the social play page and in again: a fresh hub, slid in.
+    const auto reopenHub = [&] {
+        if (!open.walk.HubBack() || !open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"))
+            return false;
+        return open.walk.idle.run.RunUntil([&] {
+            hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
+            return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+        });
+    };
+    ASSERT_TRUE(reopenHub());
     ASSERT_EQ(hub->GetSlides().Get().size(), 4u);
     auto *first = dynamic_cast<CBaseButton *>(hub->GetSlides().Get()[0].button);
     ASSERT_NE(first, nullptr);
@@ -218,12 +222,7 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
     held->startAt = startAt;
     service->GetOpenContext().publicData = held;
     ASSERT_EQ(service->GetActiveTournamentState(), (std::uint64_t {3} << 32) | 2u);
-    ASSERT_TRUE(open.walk.HubBack());
-    ASSERT_TRUE(open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"));
-    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
-        hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
-        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
-    }));
+    ASSERT_TRUE(reopenHub());
     ASSERT_EQ(hub->GetSlides().Get().size(), 4u);
     const CLoc *loc = open.walk.Driver().GetGame().m_pLoc;
     struct SAlertCase
