@@ -9,6 +9,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
@@ -62,6 +63,26 @@ public:
     }
     int leaves = 0;
     int forfeits = 0;
+};
+
+// Counts the hiding of the currency overlay's earn buttons.
+class CEarnHideWatcher : public CObserver<CHideEarnEnergyEvent>, public CObserver<CHideEarnMedallionsEvent>
+{
+public:
+    void HandleEvent(CHideEarnEnergyEvent *, bool &) override { ++energy; }
+    void HandleEvent(CHideEarnMedallionsEvent *, bool &) override { ++medallions; }
+    void Subscribe(CEventManager *events)
+    {
+        CObserver<CHideEarnEnergyEvent>::Subscribe(events);
+        CObserver<CHideEarnMedallionsEvent>::Subscribe(events);
+    }
+    void Unsubscribe(CEventManager *events)
+    {
+        CObserver<CHideEarnEnergyEvent>::Unsubscribe(events);
+        CObserver<CHideEarnMedallionsEvent>::Unsubscribe(events);
+    }
+    int energy = 0;
+    int medallions = 0;
 };
 
 // The walk with the servers' alpha season in the game's season data, its badges in the tournament prize list,
@@ -189,9 +210,22 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
         hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
         return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
     }));
-    // Back to the social play page and in again: a fresh hub, slid in.
+    // Back to the social play page and in again: a fresh hub, slid in. The hub's BACK hides the earn-medallions
+    // button, and the earn-energy one only at an energy of 5 or more: the first time at 5, the second at 4.
+    CPlayerProfileV1 *profile = open.Bundle()->m_pProfile;
+    CEarnHideWatcher hides;
+    hides.Subscribe(open.walk.Events());
     const auto reopenHub = [&] {
-        if (!open.walk.HubBack() || !open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"))
+        const std::uint64_t energy = hides.medallions == 0 ? 5u : 4u;
+        if (profile->GetEnergy() > energy)
+            profile->SpendEnergy(profile->GetEnergy() - energy, "test");
+        const int energyHides = hides.energy;
+        const int medallionHides = hides.medallions;
+        if (profile->GetEnergy() != energy || !open.walk.HubBack())
+            return false;
+        EXPECT_EQ(hides.medallions, medallionHides + 1);
+        EXPECT_EQ(hides.energy, energyHides + (energy >= 5 ? 1 : 0)) << energy;
+        if (!open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"))
             return false;
         return open.walk.idle.run.RunUntil([&] {
             hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
@@ -254,6 +288,8 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
         EXPECT_EQ(open.walk.Screen(), nullptr);
     }
     service->GetOpenContext().publicData = std::make_shared<Tournament::STournamentPublicData>();
+    EXPECT_EQ(hides.medallions, 2);
+    hides.Unsubscribe(open.walk.Events());
 
     screen = open.walk.OpenFromHub("regular-one", -1.0f);
     ASSERT_NE(screen, nullptr);
