@@ -1,8 +1,11 @@
 """The tournament staging page: the game modes' icons of its information column, the card deck's picture that
 card battles show in place of the tower grid (its own sheet "card_deck_image"), and the forward button's
-JOIN, QUIT and START looks."""
+JOIN, QUIT and START looks; the first season's two halves of the staging panel's background art, and the
+tournaments hub's JOIN TOURNAMENT icon."""
 
-from make_screens import disc, flashing_button, rounded
+from make_screens import disc, flashing_button, rounded, still
+
+SEASON_ALPHA_UI = "Assets/JSON/UILayout/QX Open/Season_alpha/UI/"
 
 
 def mode_icon(colour):
@@ -53,8 +56,48 @@ def staging_shared_cells():
     ]
 
 
+def join_battle_icon(f):
+    # Two crossed blades on a green disc.
+    size, _, base = disc(18 * f, 0, lambda x, y: (60, 170, 90))
+
+    def pixel(x, y):
+        r, g, b, a = base(x, y)
+        u, v = (x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5
+        if a > 0 and abs(u) < 0.3 and abs(v) < 0.3 and (abs(u - v) < 0.07 or abs(u + v) < 0.07):
+            return (245, 245, 235, a)
+        return (r, g, b, a)
+
+    return size, size, pixel
+
+
+def hub_lobby_cells():
+    return [("join_battle_icon", join_battle_icon)]
+
+
+def staging_season_alpha_cells():
+    # A row of pale season stars along the panel's lower edge, one strip a half.
+    def half(mirror):
+        def make(f):
+            width, height = 110 * f, 36 * f
+
+            def pixel(x, y):
+                u = (width - 1 - x if mirror else x) / width
+                v = y / height
+                for k, (cx, cy, r) in enumerate(((0.15, 0.62, 0.22), (0.45, 0.5, 0.3), (0.78, 0.66, 0.2))):
+                    dx, dy = u - cx, (v - cy) * height / width
+                    if (dx * dx + dy * dy) ** 0.5 < r * height / width:
+                        return (40, 62, 140, 90 + 20 * k)
+                return (0, 0, 0, 0)
+
+            return width, height, pixel
+        return make
+    return [("staging_open_bg_left", half(False)), ("staging_open_bg_right", half(True))]
+
+
 SHEETS = [
     ("lobby_screen", staging_lobby_cells),
+    ("lobby_screen", hub_lobby_cells),
+    ("qx_open_ui_alpha", staging_season_alpha_cells),
     ("card_deck_image", card_deck_cells),
     ("shared_sheet", staging_shared_cells),
 ]
@@ -63,4 +106,6 @@ LAYOUTS = [
     ("Assets/JSON/UILayout/Lobby Screen/join_button.json", lambda: flashing_button("staging_join_button", "shared_sheet")),
     ("Assets/JSON/UILayout/Lobby Screen/leave_button.json", lambda: flashing_button("staging_leave_button", "shared_sheet")),
     ("Assets/JSON/UILayout/start_tournament_button.json", lambda: flashing_button("staging_start_button", "shared_sheet")),
+    (SEASON_ALPHA_UI + "qx_open_panel_bg_01.json", lambda: still("staging_open_bg_left", "qx_open_ui_alpha")),
+    (SEASON_ALPHA_UI + "qx_open_panel_bg_02.json", lambda: still("staging_open_bg_right", "qx_open_ui_alpha")),
 ]

@@ -6,11 +6,17 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
+#include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentTime.h"
+#include "Loc/Loc.h"
+#include "Networking/QXAPI/QXManager.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -57,6 +63,26 @@ public:
     }
     int leaves = 0;
     int forfeits = 0;
+};
+
+// Counts the hiding of the currency overlay's earn buttons.
+class CEarnHideWatcher : public CObserver<CHideEarnEnergyEvent>, public CObserver<CHideEarnMedallionsEvent>
+{
+public:
+    void HandleEvent(CHideEarnEnergyEvent *, bool &) override { ++energy; }
+    void HandleEvent(CHideEarnMedallionsEvent *, bool &) override { ++medallions; }
+    void Subscribe(CEventManager *events)
+    {
+        CObserver<CHideEarnEnergyEvent>::Subscribe(events);
+        CObserver<CHideEarnMedallionsEvent>::Subscribe(events);
+    }
+    void Unsubscribe(CEventManager *events)
+    {
+        CObserver<CHideEarnEnergyEvent>::Unsubscribe(events);
+        CObserver<CHideEarnMedallionsEvent>::Unsubscribe(events);
+    }
+    int energy = 0;
+    int medallions = 0;
 };
 
 // The walk with the servers' alpha season in the game's season data, its badges in the tournament prize list,
@@ -184,12 +210,29 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
         hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
         return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
     }));
-    ASSERT_TRUE(open.walk.HubBack());
-    ASSERT_TRUE(open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"));
-    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
-        hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
-        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
-    }));
+    // Back to the social play page and in again: a fresh hub, slid in. The hub's BACK hides the earn-medallions
+    // button, and the earn-energy one only at an energy of 5 or more: the first time at 5, the second at 4.
+    CPlayerProfileV1 *profile = open.Bundle()->m_pProfile;
+    CEarnHideWatcher hides;
+    hides.Subscribe(open.walk.Events());
+    const auto reopenHub = [&] {
+        const std::uint64_t energy = hides.medallions == 0 ? 5u : 4u;
+        if (profile->GetEnergy() > energy)
+            profile->SpendEnergy(profile->GetEnergy() - energy, "test");
+        const int energyHides = hides.energy;
+        const int medallionHides = hides.medallions;
+        if (profile->GetEnergy() != energy || !open.walk.HubBack())
+            return false;
+        EXPECT_EQ(hides.medallions, medallionHides + 1);
+        EXPECT_EQ(hides.energy, energyHides + (energy >= 5 ? 1 : 0)) << energy;
+        if (!open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"))
+            return false;
+        return open.walk.idle.run.RunUntil([&] {
+            hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
+            return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+        });
+    };
+    ASSERT_TRUE(reopenHub());
     ASSERT_EQ(hub->GetSlides().Get().size(), 4u);
     auto *first = dynamic_cast<CBaseButton *>(hub->GetSlides().Get()[0].button);
     ASSERT_NE(first, nullptr);
@@ -197,6 +240,56 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
     EXPECT_EQ(open.walk.Driver().ReadText(CTournamentsMenuScreen::kName, "QXOpen"), "TAVROCK OPEN");
     EXPECT_NE(hub->GetOpenInfoText(), nullptr);
     open.walk.Screenshot("tournaments_hub_open.png");
+
+    // The player's open tournament starts in half an hour, within the time no new tournament may start in
+    // (open status 3): the hub opened now offers joining and creating, and each press alerts with the start
+    // time instead.
+    Tournament::CService *service = open.Bundle()->m_pTournamentService;
+    ASSERT_NE(service, nullptr);
+    const auto serverNow = [] {
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(QXManager::Instance()->GetServerTime(), 0));
+    };
+    const std::uint64_t startAt = serverNow() + 30ull * 60ull * 1000ull + 20000ull;
+    auto held = std::make_shared<Tournament::STournamentPublicData>();
+    held->id = kOpenTournament;
+    held->creator = "open-service";
+    held->startAt = startAt;
+    service->GetOpenContext().publicData = held;
+    ASSERT_EQ(service->GetActiveTournamentState(), (std::uint64_t {3} << 32) | 2u);
+    ASSERT_TRUE(reopenHub());
+    ASSERT_EQ(hub->GetSlides().Get().size(), 4u);
+    const CLoc *loc = open.walk.Driver().GetGame().m_pLoc;
+    struct SAlertCase
+    {
+        const char *button;
+        std::uint32_t title;
+        std::uint32_t message;
+    };
+    for (const SAlertCase &entry : {SAlertCase {"JoinTournament", 308, 309}, SAlertCase {"CreateTournament", 310, 311}})
+    {
+        SCOPED_TRACE(entry.button);
+        ASSERT_TRUE(open.walk.Tap(CTournamentsMenuScreen::kName, entry.button));
+        ASSERT_TRUE(open.walk.Driver().RunUntilPopupOpen(CAlertScreen::kName, 600));
+        const std::string when = TournamentTime::GetTimeText(
+            loc, startAt, serverNow(), Tournament::Settings::qxopen_show_countdown_time_seconds, "%a %b %d %H:%M %Z",
+            false);
+        EXPECT_FALSE(when.empty());
+        EXPECT_EQ(open.walk.Driver().ReadText(CAlertScreen::kName, "title"), loc->GetText(entry.title));
+        EXPECT_EQ(open.walk.Driver().ReadText(CAlertScreen::kName, "message"),
+                  LocFormat::FormatArguments(loc->GetText(entry.message), {LocFormat::SArgument(when)}));
+        if (entry.message == 309)
+            open.walk.Screenshot("tournaments_hub_open_starting_alert.png");
+        // The hub stays while the alert is up.
+        EXPECT_EQ(hub->GetPageState(), CMenuSlidingPage::ePageIdle);
+        open.walk.Driver().PressBack();
+        ASSERT_TRUE(open.walk.idle.run.RunUntil(
+            [&] { return open.walk.Driver().FindScreen(CAlertScreen::kName) == nullptr; }));
+        EXPECT_EQ(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName), hub);
+        EXPECT_EQ(open.walk.Screen(), nullptr);
+    }
+    service->GetOpenContext().publicData = std::make_shared<Tournament::STournamentPublicData>();
+    EXPECT_EQ(hides.medallions, 2);
+    hides.Unsubscribe(open.walk.Events());
 
     screen = open.walk.OpenFromHub("regular-one", -1.0f);
     ASSERT_NE(screen, nullptr);

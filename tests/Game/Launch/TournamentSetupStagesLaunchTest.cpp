@@ -188,6 +188,14 @@ struct SSetupWalk
         return nullptr;
     }
     bool AlertShown() { return Driver().RunUntilPopupOpen(CAlertScreen::kName, 600); }
+    // Messages sent on the tournaments' channel so far.
+    std::size_t Sends()
+    {
+        std::size_t count = 0;
+        for (const SWebAPICall &call : walk.idle.run.api->GetCalls())
+            count += call.path == "/pubsub/global/send" ? 1 : 0;
+        return count;
+    }
     bool CloseAlert()
     {
         Driver().PressBack();
@@ -310,6 +318,23 @@ TEST(TournamentSetupStagesLaunch, AFreshFlowShowsTheDefaultsAndCreatesThroughEve
     modified.Unsubscribe(setup.walk.Events());
     setup.walk.Screenshot("tournament_staging_public.png");
 
+    // Public and not yet ready (the servers' own refreshes held meanwhile): READY! shows for the joined host; a
+    // tap sends the mark and hides the button.
+    setup.walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+    ASSERT_TRUE(setup.walk.WaitForHeldRead());
+    Tournament::STournamentData unready = setup.screen->GetTournament();
+    ASSERT_TRUE(unready.state.isPublic);
+    unready.readyStates[Tournament::LocalPlayer()] = false;
+    setup.walk.PostUpdate(unready);
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return staging->GetReadyButton()->IsShown(); }));
+    EXPECT_EQ(driver.ReadText(Rules::kStagingPage, "set_ready_label"), "READY!");
+    setup.walk.Screenshot("tournament_staging_ready.png");
+    const std::size_t sentBeforeReady = setup.Sends();
+    ASSERT_TRUE(setup.walk.Tap(Rules::kStagingPage, "set_ready"));
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return setup.Sends() > sentBeforeReady; }));
+    EXPECT_FALSE(staging->GetReadyButton()->IsShown());
+    setup.walk.ReleaseReads();
+
     // Back: out of the tournament screen to the screen it now returns to (the menu, once the tournament is
     // made here).
     ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return setup.walk.BackButtonUsable(); }));
@@ -352,6 +377,29 @@ TEST(TournamentSetupStagesLaunch, ACardGameCreatesFromTheMapStage)
     EXPECT_NE(staging->GetDeckImage(), nullptr);
     EXPECT_EQ(staging->GetTowerGrid(), nullptr);
     setup.walk.Screenshot("tournament_staging_cards.png");
+
+    // A second player in the private tournament (the servers' own refreshes held meanwhile): the host's forward
+    // button reads START, and a tap starts the tournament and hides the button.
+    setup.walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+    ASSERT_TRUE(setup.walk.WaitForHeldRead());
+    Tournament::STournamentData pair = setup.screen->GetTournament();
+    pair.players.push_back("DUMMY");
+    setup.walk.PostUpdate(pair);
+    EXPECT_EQ(setup.Driver().ReadText(Rules::kStagingPage, "players_waiting"), "2/8 PLAYERS WAITING...");
+    EXPECT_EQ(setup.Forwardlabel(), "START");
+    setup.walk.Screenshot("tournament_staging_start.png");
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] {
+        CFlashingButton *forward = setup.screen->GetForwardButton();
+        return forward != nullptr && forward->IsShown() && !forward->IsDisabled() && staging->CanNavigate();
+    }));
+    const std::size_t sentBefore = setup.Sends();
+    ASSERT_TRUE(setup.walk.Tap(CTournamentScreen::kName, "Forward"));
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] { return setup.Sends() > sentBefore; }));
+    ASSERT_TRUE(setup.walk.idle.run.RunUntil([&] {
+        CFlashingButton *forward = setup.screen->GetForwardButton();
+        return forward == nullptr || !forward->IsShown() || forward->IsDisabled();
+    }));
+    setup.walk.ReleaseReads();
 }
 
 // The map stage: 4 players give the semi-final and the final, 16 four stages from "ROUND 1"; 8 -> 4 -> 8 keeps
