@@ -679,7 +679,8 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
 // the list out, shows the loading layer and slides the new list in; pressed during that search it asks for
 // nothing. A further page repeating ten cards drops them yet tops the placeholders up (it had 30 results); a
 // full page once the cards reach the most shown ends the list. A category slides the list out and in on its own
-// search. The GAMES tab switches to the replay browser, whose TOURNAMENTS tab switches back (watching, to return
+// search; the filter cycles. BACK returns to the hub through the menu's state 14. The GAMES tab switches to the
+// replay browser, whose TOURNAMENTS tab switches back (watching, to return
 // to the replay browser); Back there returns the menu to its home.
 TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBrowsersCopyGoesHome)
 {
@@ -801,6 +802,25 @@ TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBro
                       step.inQuery != nullptr && std::string(step.inQuery).rfind(mark, 0) == 0)
                 << query;
     }
+
+    // BACK from the hub's copy: the hub again through the menu's state 14, the selection reset; VIEW again.
+    const std::size_t mark = walk.idle.menu->GetStateHistory().size();
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle &&
+               driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
+    }));
+    const std::vector<CMainMenuScreen::eState> states = walk.idle.HistorySince(mark);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), CMainMenuScreen::eReturnToPending);
+    EXPECT_EQ(RememberedTournamentSelection(), STournamentSelectFilter());
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "ViewTournaments"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->GetSelection(), STournamentSelectFilter());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
 
     ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "replays"));
     Replays::CReplaySelectScreen *replays = nullptr;
