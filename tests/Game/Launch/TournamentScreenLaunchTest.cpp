@@ -680,8 +680,8 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
 // nothing. A further page repeating ten cards drops them yet tops the placeholders up (it had 30 results); a
 // full page once the cards reach the most shown ends the list. A category slides the list out and in on its own
 // search; the filter cycles. BACK returns to the hub through the menu's state 14. The GAMES tab switches to the
-// replay browser, whose TOURNAMENTS tab switches back (watching, to return
-// to the replay browser); Back there returns the menu to its home.
+// replay browser, whose TOURNAMENTS tab switches back (watching, to return to the replay browser); Back there
+// returns the menu to its home.
 TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBrowsersCopyGoesHome)
 {
     STournamentWalk walk;
