@@ -4,6 +4,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/Managers/SFXManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/IconButton.h"
@@ -24,6 +25,9 @@
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Objects/UIList/UIListController_Scroller.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Platform/Shared/RecordingInterface.h"
@@ -447,6 +451,45 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
     // Back slides the menu's buttons in again.
     idle.run.driver->RunFrames(2);
     idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+
+    // A watching tournament browser whose player is not signed in (a session lost on the way there): MY
+    // TOURNAMENTS asks for the sign-in, one prompt over everything, and keeps the category; once the leaderboards
+    // have asked, nothing. Its BACK returns the menu home.
+    auto watching = std::make_unique<STournamentSelectScreenData>();
+    watching->spectating = true;
+    idle.menu->OpenSubScreen(CTournamentSelectScreen::kName, std::move(watching));
+    CTournamentSelectScreen *browser = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        browser = dynamic_cast<CTournamentSelectScreen *>(screens->FindChildScreen(CTournamentSelectScreen::kName));
+        return browser != nullptr && browser->GetState() == CTournamentSelectScreen::eIdle;
+    }));
+    // Nothing found: the text shows and the grid does not scroll.
+    EXPECT_TRUE(browser->GetNoResultsText()->IsShown());
+    EXPECT_TRUE(browser->GetScroller()->m_locked);
+    EXPECT_EQ(browser->GetList()->GetItemCount(), 0);
+    ASSERT_TRUE(idle.run.driver->Tap(CTournamentSelectScreen::kName, "category_myreplays"));
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen("SignInPopup", 600));
+    EXPECT_FLOAT_EQ(screens->FindChildScreen("SignInPopup")->GetPriority(), -10.0f);
+    EXPECT_EQ(browser->GetSelection().category, 1);
+    if (idle.run.driver->HasGraphics())
+    {
+        idle.run.driver->RunFrames(1);
+        EXPECT_FALSE(idle.run.driver->SaveScreenshot("tournament_browser_sign_in.png").empty());
+    }
+    ASSERT_TRUE(idle.run.driver->Tap("SignInPopup", "SignIn_Back"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen("SignInPopup") == nullptr; }));
+    idle.run.driver->RunFrames(10);
+    EXPECT_EQ(screens->FindChildScreen("SignInPopup"), nullptr) << "one prompt for one press";
+    CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
+    profile->m_bLeaderboardSignInPromptShown = true;
+    ASSERT_TRUE(idle.run.driver->Tap(CTournamentSelectScreen::kName, "category_myreplays"));
+    idle.run.driver->RunFrames(10);
+    EXPECT_EQ(screens->FindChildScreen("SignInPopup"), nullptr);
+    EXPECT_EQ(browser->GetSelection().category, 1);
+    profile->m_bLeaderboardSignInPromptShown = false;
+    ASSERT_TRUE(idle.run.driver->Tap(CTournamentSelectScreen::kName, "Back"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CTournamentSelectScreen::kName) == nullptr; }));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
 }
 

@@ -5,6 +5,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
@@ -27,6 +28,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +79,50 @@ public:
     void HandleEvent(CMoveToMainMenuEvent *event, bool &) override { destinations.push_back(event->m_destination); }
     std::vector<std::string> destinations;
 };
+
+// Drags the browser's grid up, a touch pressed, moved and released through the input, until done or the drags
+// run out.
+void DragGridUntil(CUIDriver &driver, int drags, const std::function<bool()> &done)
+{
+    const float w = static_cast<float>(GetScreenMetrics()->logicalWidth);
+    const float h = static_cast<float>(GetScreenMetrics()->logicalHeight);
+    for (int drag = 0; drag < drags && !done(); ++drag)
+    {
+        driver.PressAt(CVec2(w / 2.0f, h - 40.0f));
+        driver.RunFrames(1);
+        for (int step = 1; step <= 8; ++step)
+        {
+            driver.MoveTo(CVec2(w / 2.0f, h - 40.0f - 30.0f * static_cast<float>(step)));
+            driver.RunFrames(1);
+        }
+        driver.ReleaseAt(CVec2(w / 2.0f, h - 280.0f));
+        driver.RunFrames(10);
+    }
+}
+
+// As the game stores a tournament's public record in the search index: this game's versions, four places.
+void AddTournamentDocument(CLoopbackSearchStore &store, const std::string &id, std::int32_t players, std::uint64_t createdAt,
+                           std::uint64_t startAt, const std::string &ruleSet, const std::string &version)
+{
+    Tournament::STournamentPublicData record(id);
+    record.tournamentVersion = version;
+    record.matchmakingVersion = GetGameVersionString();
+    record.creator = "creator-" + id;
+    record.creatorName = "Host " + id;
+    record.createdAt = createdAt;
+    record.startAt = startAt;
+    record.playerCount = players;
+    record.maxPlayerCount = 4;
+    record.mapsPerGame = 3;
+    record.roundLimit = 20;
+    record.ruleSet = ruleSet;
+    record.isPublic = true;
+    std::string text;
+    ASSERT_TRUE(jsoncpp_archive().Serialize(record, text, false));
+    json_spirit::mValue document;
+    ASSERT_TRUE(json_spirit::read(text, document));
+    ASSERT_TRUE(store.AddDocument("tournaments", document.get_obj(), record.creator));
+}
 
 // Menu -> tournaments hub -> CREATE TOURNAMENT: the set-up page at once with no loading; the rule popup takes
 // back; back returns to the hub. A tournament made on the servers: MY TOURNAMENT opens it loading, then on the
@@ -460,25 +507,7 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     CLoopbackSearchStore &store = walk.idle.run.servers->GetSearchStore();
     const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
     const auto add = [&](const std::string &id, std::int32_t players, std::uint64_t startAt, const char *ruleSet) {
-        // As the game stores its tournaments' public records.
-        Tournament::STournamentPublicData record(id);
-        record.tournamentVersion = "1.4";
-        record.matchmakingVersion = GetGameVersionString();
-        record.creator = "creator-" + id;
-        record.creatorName = "Host " + id;
-        record.createdAt = now;
-        record.startAt = startAt;
-        record.playerCount = players;
-        record.maxPlayerCount = 4;
-        record.mapsPerGame = 3;
-        record.roundLimit = 20;
-        record.ruleSet = ruleSet;
-        record.isPublic = true;
-        std::string text;
-        ASSERT_TRUE(jsoncpp_archive().Serialize(record, text, false));
-        json_spirit::mValue document;
-        ASSERT_TRUE(json_spirit::read(text, document));
-        ASSERT_TRUE(store.AddDocument("tournaments", document.get_obj(), record.creator));
+        AddTournamentDocument(store, id, players, now, startAt, ruleSet, "1.4");
     };
     for (int k = 0; k < 31; ++k)
         add("browse-" + std::string(k < 10 ? "0" : "") + std::to_string(k), 1 + k % 3, now + 3600000, k % 4 == 0 ? "DoubleCash" : "");
@@ -506,20 +535,7 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     walk.Screenshot("tournament_browser_joining.png");
 
     // Dragging the grid up brings the placeholders into view.
-    const float w = static_cast<float>(GetScreenMetrics()->logicalWidth);
-    const float h = static_cast<float>(GetScreenMetrics()->logicalHeight);
-    for (int drag = 0; drag < 6 && store.GetSearches("tournaments").size() < 2; ++drag)
-    {
-        driver.PressAt(CVec2(w / 2.0f, h - 40.0f));
-        driver.RunFrames(1);
-        for (int step = 1; step <= 8; ++step)
-        {
-            driver.MoveTo(CVec2(w / 2.0f, h - 40.0f - 30.0f * static_cast<float>(step)));
-            driver.RunFrames(1);
-        }
-        driver.ReleaseAt(CVec2(w / 2.0f, h - 280.0f));
-        driver.RunFrames(10);
-    }
+    DragGridUntil(driver, 6, [&] { return store.GetSearches("tournaments").size() >= 2; });
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return store.GetSearches("tournaments").size() >= 2; }));
     searches = store.GetSearches("tournaments");
     EXPECT_EQ(searches[1].limit, 30u);
@@ -528,6 +544,8 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     EXPECT_EQ(searches[1].query, searches[0].query);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !browser->IsWaitingForMore() && browser->CountCards(false) == 0; }));
     EXPECT_EQ(browser->CountCards(true), 31u);
+    // The placeholders gave way to one blank row.
+    EXPECT_EQ(browser->GetList()->GetItemCount(), 34);
     EXPECT_EQ(store.GetSearches("tournaments").size(), 2u);
     walk.Screenshot("tournament_browser_joining_end.png");
 
@@ -581,13 +599,20 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     EXPECT_EQ(store.GetSearches("tournaments").size(), asked);
     EXPECT_EQ(driver.FindScreen(CTournamentScreen::kName), nullptr);
 
+    // BACK: the menu uncovers itself for the hub (its state 14), which opens once the browser has slid out.
+    const std::size_t mark = walk.idle.menu->GetStateHistory().size();
     ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
         return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle &&
                driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
     }));
+    const std::vector<CMainMenuScreen::eState> states = walk.idle.HistorySince(mark);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), CMainMenuScreen::eReturnToPending);
+    EXPECT_EQ(walk.idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);
     EXPECT_EQ(RememberedTournamentSelection(), STournamentSelectFilter());
+    walk.Screenshot("tournament_browser_back_at_hub.png");
 
     // JOIN again, and a code that is one: the search by id finds that tournament, made with this game's
     // versions, and opens it.
@@ -596,12 +621,50 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    const auto typeCode = [&](const std::string &code) {
+        ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
+        ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
+        // The box holds the code typed before: erased first.
+        for (std::size_t k = browser->GetSelection().searchText.size(); k > 0; --k)
+        {
+            ASSERT_TRUE(driver.PressBackspace());
+            driver.RunFrames(1);
+        }
+        ASSERT_TRUE(driver.TypeText(code));
+        driver.RunFrames(1);
+        ASSERT_TRUE(driver.TypeText("\n"));
+    };
+    // Codes of tournaments made by other versions: the alert for each, and nothing opened.
+    struct SVersionCase
+    {
+        const char *id;
+        const char *version;
+        std::uint32_t title;
+        std::uint32_t message;
+    };
+    const SVersionCase versions[] = {{"format-longer", "1.40", 221, 222},
+                                     {"format-older", "1.3", 223, 224},
+                                     {"format-newer", "1.5", 225, 226}};
+    const CLoc *loc = driver.GetGame().m_pLoc;
+    for (const SVersionCase &version : versions)
+    {
+        SCOPED_TRACE(version.id);
+        AddTournamentDocument(store, version.id, 1, now, now + 3600000, "", version.version);
+        typeCode(version.id);
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+        EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(version.title));
+        EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), loc->GetText(version.message));
+        if (version.title == 221)
+            walk.Screenshot("tournament_browser_version_alert.png");
+        ASSERT_TRUE(walk.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }));
+        EXPECT_EQ(driver.FindScreen(CTournamentScreen::kName), nullptr);
+        EXPECT_EQ(store.GetSearches("tournaments").back().query, std::string("id:") + version.id);
+    }
+
+    // This game's versions open it.
     const std::size_t byCode = store.GetSearches("tournaments").size();
-    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
-    ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
-    ASSERT_TRUE(driver.TypeText("browse-07"));
-    driver.RunFrames(1);
-    ASSERT_TRUE(driver.TypeText("\n"));
+    typeCode("browse-07");
     ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
     searches = store.GetSearches("tournaments");
     ASSERT_EQ(searches.size(), byCode + 1);
@@ -612,20 +675,151 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     EXPECT_EQ(RememberedTournamentSelection(), (STournamentSelectFilter {1, 1, "browse-07"}));
     ResetRememberedTournamentSelection();
 }
-// The two browsers' tabs, signed in: VIEW TOURNAMENTS opens the tournament browser watching; its GAMES tab
-// switches to the replay browser, whose TOURNAMENTS tab switches back (watching, to return to the replay
-// browser); Back there returns the menu to its home.
+// Watching, signed in: VIEW TOURNAMENTS opens the tournament browser on 80 started tournaments. REFRESH slides
+// the list out, shows the loading layer and slides the new list in; pressed during that search it asks for
+// nothing. A further page repeating ten cards drops them yet tops the placeholders up (it had 30 results); a
+// full page once the cards reach the most shown ends the list. A category slides the list out and in on its own
+// search; the filter cycles. BACK returns to the hub through the menu's state 14. The GAMES tab switches to the
+// replay browser, whose TOURNAMENTS tab switches back (watching, to return to the replay browser); Back there
+// returns the menu to its home.
 TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBrowsersCopyGoesHome)
 {
     STournamentWalk walk;
     ASSERT_TRUE(walk.Reach());
     CUIDriver &driver = walk.Driver();
+    CLoopbackSearchStore &store = walk.idle.run.servers->GetSearchStore();
+    const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+    const auto watchId = [](int k) { return "watch-" + std::string(k < 10 ? "0" : "") + std::to_string(k); };
+    for (int k = 0; k < 80; ++k)
+        AddTournamentDocument(store, watchId(k), 2, now - 1000 * static_cast<std::uint64_t>(k), now - 60000, "", "1.4");
     ASSERT_NE(walk.OpenHub(), nullptr);
     ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "ViewTournaments"));
     ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
     auto *browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->IsSpectating());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    std::vector<CLoopbackSearchStore::SSearch> searches = store.GetSearches("tournaments");
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].limit, 30u);
+    EXPECT_EQ(searches[0].offset, 0u);
+    EXPECT_EQ(browser->CountCards(true), 30u);
+    EXPECT_EQ(browser->CountCards(false), 30u);
+
+    // The search answers the first page, ten of its cards again and twenty new, then thirty new.
+    std::vector<std::string> answer;
+    for (int k = 0; k < 30; ++k)
+        answer.push_back(watchId(k));
+    for (int k = 20; k < 80; ++k)
+        answer.push_back(watchId(k));
+    store.RegisterAnswer("tournaments", searches[0].query, answer);
+    const std::int32_t mostShown = Tournament::Settings::item_search_max_visible_results;
+    Tournament::Settings::item_search_max_visible_results = 60;
+    const auto searchCalls = [&] {
+        std::size_t count = 0;
+        for (const SWebAPICall &call : walk.idle.run.api->GetCalls())
+            count += call.path == CLoopbackSearchStore::kSearchPath ? 1 : 0;
+        return count;
+    };
+
+    // REFRESH with the search held: out, loading; REFRESH again asks for nothing; the answer slides in.
+    walk.idle.run.api->SetFault(CLoopbackSearchStore::kSearchPath, eWebAPIFault::Held);
+    const std::size_t callsBefore = searchCalls();
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "refresh"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return browser->GetState() == CTournamentSelectScreen::eWaiting && browser->GetLoadingLayer()->IsShown() &&
+               !browser->GetList()->IsShown() && searchCalls() == callsBefore + 1;
+    }));
+    EXPECT_TRUE(browser->GetFilterButton()->IsDisabled());
+    walk.Screenshot("tournament_browser_loading.png");
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "refresh"));
+    driver.RunFrames(30);
+    EXPECT_EQ(searchCalls(), callsBefore + 1);
+    EXPECT_EQ(browser->GetState(), CTournamentSelectScreen::eWaiting);
+    walk.idle.run.api->SetFault(CLoopbackSearchStore::kSearchPath, eWebAPIFault::None);
+    walk.idle.run.api->ReleaseHeld();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    EXPECT_FALSE(browser->GetLoadingLayer()->IsShown());
+    EXPECT_TRUE(browser->GetList()->IsShown());
+    ASSERT_EQ(store.GetSearches("tournaments").size(), 2u);
+    EXPECT_EQ(browser->CountCards(true), 30u);
+
+    // Scrolled on: the page with ten repeats shows twenty more, and thirty placeholders wait again.
+    DragGridUntil(driver, 8, [&] { return store.GetSearches("tournaments").size() >= 3; });
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !browser->IsWaitingForMore() && store.GetSearches("tournaments").size() >= 3; }));
+    searches = store.GetSearches("tournaments");
+    EXPECT_EQ(searches[2].offset, 30u);
+    EXPECT_EQ(searches[2].limit, 30u);
+    EXPECT_EQ(browser->CountCards(true), 50u);
+    EXPECT_EQ(browser->CountCards(false), 30u);
+    // A full page with the cards past the most shown: no placeholder is left, and nothing more is asked for.
+    DragGridUntil(driver, 8, [&] { return store.GetSearches("tournaments").size() >= 4; });
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !browser->IsWaitingForMore() && store.GetSearches("tournaments").size() >= 4; }));
+    EXPECT_EQ(store.GetSearches("tournaments")[3].offset, 60u);
+    EXPECT_EQ(browser->CountCards(true), 80u);
+    EXPECT_EQ(browser->CountCards(false), 0u);
+    DragGridUntil(driver, 2, [] { return false; });
+    driver.RunFrames(10);
+    EXPECT_EQ(store.GetSearches("tournaments").size(), 4u);
+    Tournament::Settings::item_search_max_visible_results = mostShown;
+    walk.Screenshot("tournament_browser_watching_end.png");
+
+    // TRENDING: the list slides out and its own first page slides in (the loading layer shows only while the
+    // answer is awaited, which REFRESH showed above).
+    bool slidOut = false;
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "category_trending"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        slidOut = slidOut || !browser->GetList()->IsShown();
+        return slidOut && browser->GetState() == CTournamentSelectScreen::eIdle;
+    }));
+    EXPECT_EQ(browser->GetSelection().category, 2);
+    searches = store.GetSearches("tournaments");
+    ASSERT_EQ(searches.size(), 5u);
+    EXPECT_EQ(searches[4].offset, 0u);
+    EXPECT_EQ(RememberedTournamentSelection().category, 2);
+    walk.Screenshot("tournament_browser_trending.png");
+
+    // The filter cycles through the game modes and the club tournaments back to all, a search each time.
+    struct SFilterCase
+    {
+        std::int32_t filter;
+        const char *inQuery;
+    };
+    const SFilterCase filters[] = {{2, "gameMode:Assault"}, {3, "gameMode:Defense"}, {4, "gameMode:CardBattle"},
+                                   {5, "isClubOnly:true"}, {1, nullptr}};
+    for (const SFilterCase &step : filters)
+    {
+        SCOPED_TRACE(step.filter);
+        const std::size_t asked = store.GetSearches("tournaments").size();
+        ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "filter"));
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+            return browser->GetState() == CTournamentSelectScreen::eIdle && store.GetSearches("tournaments").size() == asked + 1;
+        }));
+        EXPECT_EQ(browser->GetSelection().filter, step.filter);
+        const std::string query = store.GetSearches("tournaments").back().query;
+        for (const char *mark : {"gameMode:", "isClubOnly:true"})
+            EXPECT_EQ(query.find(mark) != std::string::npos,
+                      step.inQuery != nullptr && std::string(step.inQuery).rfind(mark, 0) == 0)
+                << query;
+    }
+
+    // BACK from the hub's copy: the hub again through the menu's state 14, the selection reset; VIEW again.
+    const std::size_t mark = walk.idle.menu->GetStateHistory().size();
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle &&
+               driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
+    }));
+    const std::vector<CMainMenuScreen::eState> states = walk.idle.HistorySince(mark);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), CMainMenuScreen::eReturnToPending);
+    EXPECT_EQ(RememberedTournamentSelection(), STournamentSelectFilter());
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "ViewTournaments"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->GetSelection(), STournamentSelectFilter());
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
 
     ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "replays"));

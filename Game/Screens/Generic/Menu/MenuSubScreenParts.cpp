@@ -239,6 +239,67 @@ CColouredButton *BuildBrowserTabs(CBasePositionableObject &parent, CInput *input
     return button;
 }
 
+std::vector<CBaseButton *> CCategoryRow::Build(CBasePositionableObject &parent, float y, CInput *input,
+                                               CFontManager *fonts, CTextureManager *textures,
+                                               IButtonDelegate *delegate, const std::string &font,
+                                               const std::string &sheet, const std::vector<SEntry> &entries)
+{
+    m_row = new CBasePositionableObject();
+    m_row->SetY(y);
+    parent.AddChild(m_row);
+    const auto sprite = [&](const char *name) {
+        return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr;
+    };
+    std::vector<CBaseButton *> buttons;
+    for (const SEntry &entry : entries)
+    {
+        SParts parts;
+        parts.label = PopupParts::MakeText(fonts, font, entry.label, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        parts.label->SetScale(0.9f, 0.9f);
+        m_row->AddChild(parts.label);
+        parts.ring = new CSprite(sprite("radio_button"));
+        m_row->AddChild(parts.ring);
+        parts.fill = new CSprite(sprite("radio_button_fill"));
+        parts.fill->SetShown(false);
+        parts.ring->AddChild(parts.fill);
+        parts.button = new CColouredButton(input, entry.name, false, 0.0f, 0.0f, 10.0f, 26.0f);
+        parts.button->SetAlpha(0, CColouredQuad::kAllCorners);
+        parts.button->AddDelegate({0xF, eButtonEvent_Clicked, delegate});
+        m_row->AddChild(parts.button);
+        buttons.push_back(parts.button);
+        m_parts.push_back(parts);
+    }
+    Place();
+    return buttons;
+}
+
+void CCategoryRow::Place()
+{
+    if (m_row == nullptr)
+        return;
+    float x = 0.0f;
+    for (SParts &parts : m_parts)
+    {
+        parts.label->SetX(x);
+        parts.label->RefreshVertices();
+        const float width = parts.label->GetScaledWidth();
+        parts.ring->SetPosition(x - 7.0f - parts.ring->GetScaledWidth() / 2.0f, 0.0f);
+        parts.button->SetPosition(x - 10.0f + (width + 10.0f) / 2.0f, 0.0f);
+        parts.button->SetSize(width + 10.0f, 26.0f);
+        x += width + 30.0f;
+    }
+    m_row->SetX(-(x - 30.0f) / 2.0f);
+}
+
+void CCategoryRow::Show(int index)
+{
+    if (m_shown >= 0 && m_shown < static_cast<int>(m_parts.size()))
+        m_parts[static_cast<std::size_t>(m_shown)].fill->SetShown(false);
+    m_shown = index >= 0 && index < static_cast<int>(m_parts.size()) ? index : -1;
+    if (m_shown >= 0)
+        m_parts[static_cast<std::size_t>(m_shown)].fill->SetShown(true);
+}
+
 void CollectButtons(CBasePositionableObject *root, std::vector<CBaseButton *> &out)
 {
     if (root == nullptr)

@@ -13,6 +13,7 @@ class CColouredButton;
 class CFlashingButton;
 class CFontManager;
 class CInput;
+class CSprite;
 class CTextObject;
 class CTextureManager;
 class CTransitions;
@@ -77,6 +78,38 @@ struct SBrowserTabs
 };
 CColouredButton *BuildBrowserTabs(CBasePositionableObject &parent, CInput *input, CFontManager *fonts,
                                   CTextureManager *textures, IButtonDelegate *delegate, const SBrowserTabs &look);
+// The two browsers' category row: per category its label (left-aligned, scale 0.9), a "radio_button" ring 7
+// before it with a hidden "radio_button_fill", and a clear button named after the category over both (10 wider
+// than the label, 26 high). Place lays it out once the fonts have loaded: each label 30 after the previous
+// one's end, the row centred on x 0. Show fills one category's ring (0-based; -1 for none).
+class CCategoryRow
+{
+public:
+    struct SEntry
+    {
+        std::string name;
+        std::string label;
+    };
+    struct SParts
+    {
+        CTextObject *label = nullptr;
+        CSprite *ring = nullptr;
+        CSprite *fill = nullptr;
+        CColouredButton *button = nullptr;
+    };
+    // The row under the parent at y; the buttons report to the delegate and are returned for the screen.
+    std::vector<CBaseButton *> Build(CBasePositionableObject &parent, float y, CInput *input, CFontManager *fonts,
+                                     CTextureManager *textures, IButtonDelegate *delegate, const std::string &font,
+                                     const std::string &sheet, const std::vector<SEntry> &entries);
+    void Place();
+    void Show(int index);
+    const std::vector<SParts> &Parts() const { return m_parts; }
+
+private:
+    CBasePositionableObject *m_row = nullptr;
+    std::vector<SParts> m_parts;
+    int m_shown = -1;
+};
 // The bottom-left place of a back button: offset (its scaled width + extra, 2 - its scaled height).
 SAnchoredPosition BottomLeft(const CBasePositionableObject &button, float extraX);
 // The bottom-right place of a corner button: offset (-2 - its scaled width, -2 - its scaled height).

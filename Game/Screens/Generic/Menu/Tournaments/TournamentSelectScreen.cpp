@@ -10,6 +10,7 @@
 #include "Game/Objects/UI/NineSliceFrames.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/AccountSignIn.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -266,6 +267,11 @@ void CTournamentSelectScreen::Init(IScreenData *data)
     BuildHeader(w, h);
     m_root->RemoveChild(m_header);
     m_root->AddChild(m_header);
+    // Under the header, in the background's colour: cards scrolled up beneath the rows stay hidden.
+    auto *backdrop = new CColouredQuad(0.0f, 0.0f, w, m_listTop);
+    backdrop->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    backdrop->SetColourRGBA(12, 16, 34, 255, CColouredQuad::kAllCorners);
+    m_header->AddChildAtFront(backdrop);
     const STournamentCardLayout &layout = TournamentBrowse::CardLayout();
     m_list = new CUIList(this, w / 2.0f, m_listTop, w, h - m_listTop);
     m_list->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
@@ -435,9 +441,11 @@ void CTournamentSelectScreen::BuildHeader(float w, float h)
 
     if (!m_spectating)
         return;
-    auto *store = new CSpriteChangeButton(m_pInput, "store_button", sprite("shared_sheet", "tutorial_store_button"), "TAP",
-                                          false, go->GetPosition().x - go->GetScaledWidth() / 2.0f, -17.0f);
+    // The store shortcut with its label and icon, or a promotion's badge.
+    auto *store = new CStoreButton(m_pSystemPointers, m_pInput, "store_button", sprite("shared_sheet", "tutorial_store_button"),
+                                   "TAP", false, go->GetPosition().x - go->GetScaledWidth() / 2.0f, -17.0f);
     store->SetScale(0.8f, 0.8f);
+    store->UpdatePromoBadge(true);
     store->AddDelegate({0xF, eButtonEvent_Clicked, this});
     header->AddChild(store);
     AddButton(store);
@@ -457,50 +465,16 @@ void CTournamentSelectScreen::BuildHeader(float w, float h)
     AddButton(replays);
     m_buttons.push_back(replays);
 
-    m_categoryRow = new CBasePositionableObject();
-    m_categoryRow->SetY(45.0f);
-    header->AddChild(m_categoryRow);
+    std::vector<MenuSubScreenParts::CCategoryRow::SEntry> categories;
     for (std::int32_t c = TournamentBrowse::eCategory_Live; c <= TournamentBrowse::eCategory_Mine; ++c)
+        categories.push_back({TournamentBrowse::CategoryName(c), Text(m_pLoc, TournamentSelectDetail::kCategoryTexts[c])});
+    for (CBaseButton *button : m_categoryRow.Build(*header, 45.0f, m_pInput, m_pFontManager, m_pTextureManager, this,
+                                                   TournamentSelectDetail::kFontA, TournamentSelectDetail::kSheet,
+                                                   categories))
     {
-        SCategoryParts &parts = m_categoryParts[static_cast<std::size_t>(c - 1)];
-        parts.label = PopupParts::MakeText(m_pFontManager, TournamentSelectDetail::kFontA,
-                                           Text(m_pLoc, TournamentSelectDetail::kCategoryTexts[c]), SPRITE_ALIGNMENT_LEFT,
-                                           SPRITE_ALIGNMENT_CENTRE);
-        parts.label->SetScale(0.9f, 0.9f);
-        m_categoryRow->AddChild(parts.label);
-        parts.ring = new CSprite(sprite(TournamentSelectDetail::kSheet, "radio_button"));
-        m_categoryRow->AddChild(parts.ring);
-        parts.fill = new CSprite(sprite(TournamentSelectDetail::kSheet, "radio_button_fill"));
-        parts.fill->SetShown(false);
-        parts.ring->AddChild(parts.fill);
-        auto *button = new CColouredButton(m_pInput, TournamentBrowse::CategoryName(c), false, 0.0f, 0.0f, 10.0f, 26.0f);
-        button->SetAlpha(0, CColouredQuad::kAllCorners);
-        button->AddDelegate({0xF, eButtonEvent_Clicked, this});
-        m_categoryRow->AddChild(button);
         AddButton(button);
         m_buttons.push_back(button);
-        parts.button = button;
     }
-    PlaceCategoryRow();
-}
-
-void CTournamentSelectScreen::PlaceCategoryRow()
-{
-    if (m_categoryRow == nullptr)
-        return;
-    float x = 0.0f;
-    for (SCategoryParts &parts : m_categoryParts)
-    {
-        parts.label->SetX(x);
-        parts.label->RefreshVertices();
-        const float width = parts.label->GetScaledWidth();
-        parts.ring->SetPosition(x - 7.0f - parts.ring->GetScaledWidth() / 2.0f, 0.0f);
-        auto *button = static_cast<CColouredButton *>(parts.button);
-        button->SetPosition(x - 10.0f + (width + 10.0f) / 2.0f, 6.0f - 6.0f);
-        button->SetSize(width + 10.0f, 26.0f);
-        x += width + 20.0f + 10.0f;
-    }
-    m_categoryRow->SetX(5.0f - (x - 20.0f) / 2.0f);
 }
 
 void CTournamentSelectScreen::Uninit()
@@ -523,7 +497,7 @@ void CTournamentSelectScreen::Activate()
     CZorbsBaseScreen::Activate();
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CHideTitleEvent());
-    PlaceCategoryRow();
+    m_categoryRow.Place();
     // The fonts have loaded by now: the filter's label is fitted again.
     const std::int32_t filter = m_filter;
     m_filter = 0;
@@ -766,7 +740,12 @@ bool CTournamentSelectScreen::HandleBackButton()
     if (m_spectating && m_returnScreen == "ReplaySelectScreen")
         GoBack();
     else if (!m_spectating || m_returnScreen == "TournamentsMenuScreen")
+    {
+        // The menu uncovers itself for the hub, which opens in its place once this one has slid out.
+        if (CMainMenuScreen *menu = Menu())
+            menu->ChangeState(CMainMenuScreen::eReturnToPending);
         CloseToScreen("TournamentsMenuScreen", none);
+    }
     else
         TransitionOut();
     return true;
@@ -814,10 +793,7 @@ void CTournamentSelectScreen::SetCategory(std::int32_t category, bool search)
 {
     if (category == m_category)
         return;
-    if (m_category >= 1 && m_category <= 5 && m_categoryParts[static_cast<std::size_t>(m_category - 1)].fill != nullptr)
-        m_categoryParts[static_cast<std::size_t>(m_category - 1)].fill->SetShown(false);
-    if (category >= 1 && category <= 5 && m_categoryParts[static_cast<std::size_t>(category - 1)].fill != nullptr)
-        m_categoryParts[static_cast<std::size_t>(category - 1)].fill->SetShown(true);
+    m_categoryRow.Show(category >= 1 && category <= 5 ? category - 1 : -1);
     m_category = category;
     if (search)
         StartSearch(BuildSearchFilter(), kSearchTag);
@@ -882,15 +858,21 @@ void CTournamentSelectScreen::TransitionOut()
         StartGroup(eGroup_ListOut);
 }
 
+CMainMenuScreen *CTournamentSelectScreen::Menu() const
+{
+    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
+    if (menu == nullptr && m_pScreenManager != nullptr)
+        menu = dynamic_cast<CMainMenuScreen *>(m_pScreenManager->FindChildScreen(CMainMenuScreen::kName));
+    return menu;
+}
+
 void CTournamentSelectScreen::FinishClose()
 {
     if (m_closed)
         return;
     m_closed = true;
     m_state = eNone;
-    auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
-    if (menu == nullptr && m_pScreenManager != nullptr)
-        menu = dynamic_cast<CMainMenuScreen *>(m_pScreenManager->FindChildScreen(CMainMenuScreen::kName));
+    CMainMenuScreen *menu = Menu();
     const std::string next = m_sNextScreenName;
     if (next.empty() || next == "MainMenuScreen")
     {
@@ -908,6 +890,12 @@ void CTournamentSelectScreen::FinishClose()
             menu->m_sPendingButton = "Store";
             menu->ChangeState(CMainMenuScreen::eSwitchToPending);
         }
+    }
+    else if (auto *open = dynamic_cast<CMainMenuSubScreen *>(
+                 m_pScreenManager != nullptr ? m_pScreenManager->FindChildScreen(GetRegisteredScreenName(next)) : nullptr);
+             open != nullptr && open->Resume(next))
+    {
+        // That sub-screen is open already and takes over.
     }
     else if (menu != nullptr)
         menu->OpenSubScreen(next, std::move(m_pNextScreenData));

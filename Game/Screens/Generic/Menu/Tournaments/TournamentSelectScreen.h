@@ -5,6 +5,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/Tournament/TournamentCard.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/UIList/UIListListener_Click.h"
@@ -56,6 +57,7 @@ inline void ResetRememberedTournamentSelection()
 class CBasePositionableObject;
 class CColouredQuad;
 class CFlashingButton;
+class CMainMenuScreen;
 class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
@@ -188,7 +190,6 @@ private:
         eGroup_ListOut = 3,
     };
     void BuildHeader(float w, float h);
-    void PlaceCategoryRow();
     void SetCategory(std::int32_t category, bool search);
     void SetFilter(std::int32_t filter, bool search);
     void SetSearchText(const std::string &text);
@@ -199,6 +200,8 @@ private:
     void OpenTextInput();
     void ShowSignInPrompt();
     void FinishClose();
+    // The main menu: the parent, else the one open.
+    CMainMenuScreen *Menu() const;
     void StartGroup(eGroup group);
     bool GroupEnded(eGroup group) const { return !m_groupRunning[group]; }
     void UpdateGroups(float dt);
@@ -235,15 +238,7 @@ private:
     CSpriteChangeButton *m_filterButton = nullptr;
     CTextObject *m_filterLabel = nullptr;
     CTextObject *m_searchBoxText = nullptr;
-    CBasePositionableObject *m_categoryRow = nullptr;
-    struct SCategoryParts
-    {
-        CTextObject *label = nullptr;
-        CSprite *ring = nullptr;
-        CSprite *fill = nullptr;
-        CBaseButton *button = nullptr;
-    };
-    std::array<SCategoryParts, 5> m_categoryParts {};
+    MenuSubScreenParts::CCategoryRow m_categoryRow;
     CBasePositionableObject *m_listHolder = nullptr;
     CUIList *m_list = nullptr;
     boost::shared_ptr<CUIListController_Scroller> m_scroller;

@@ -507,51 +507,19 @@ void CReplaySelectScreen::BuildHeader(float w, float h)
     AddButton(store);
     m_buttons.push_back(store);
 
-    // The category row: label, radio ring with its hidden fill, and a clear button over both; placed once the
-    // fonts have loaded (PlaceCategoryRow), as their widths decide it.
-    m_categoryRow = new CBasePositionableObject();
-    m_categoryRow->SetY(45.0f);
-    header->AddChild(m_categoryRow);
+    // The category row, placed again once the fonts have loaded, as their widths decide it.
+    std::vector<MenuSubScreenParts::CCategoryRow::SEntry> categories;
     for (std::int32_t c = Browse::eCategory_Live; c <= Browse::eCategory_MyReplays; ++c)
+        categories.push_back({Browse::CategoryButton(c), Text(m_pLoc, kCategoryTextIDs[c])});
+    for (CBaseButton *button : m_categoryRow.Build(*header, 45.0f, m_pInput, m_pFontManager, textures, this, kFontB,
+                                                   kSheet, categories))
     {
-        SCategoryParts &parts = m_categoryParts[static_cast<std::size_t>(c - 1)];
-        parts.label = PopupParts::MakeText(m_pFontManager, kFontB, Text(m_pLoc, kCategoryTextIDs[c]),
-                                           SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-        parts.label->SetScale(0.9f, 0.9f);
-        m_categoryRow->AddChild(parts.label);
-        parts.ring = new CSprite(sprite(kSheet, "radio_button"));
-        m_categoryRow->AddChild(parts.ring);
-        auto *fill = new CSprite(sprite(kSheet, "radio_button_fill"));
-        fill->SetShown(false);
-        parts.ring->AddChild(fill);
-        m_categoryFills[static_cast<std::size_t>(c)] = fill;
-        parts.button = new CColouredButton(m_pInput, Browse::CategoryButton(c), false, 0.0f, 0.0f, 10.0f, 26.0f);
-        parts.button->SetAlpha(0, CColouredQuad::kAllCorners);
-        parts.button->AddDelegate({0xF, eButtonEvent_Clicked, this});
-        m_categoryRow->AddChild(parts.button);
-        AddButton(parts.button);
-        m_buttons.push_back(parts.button);
+        AddButton(button);
+        m_buttons.push_back(button);
     }
-    PlaceCategoryRow();
 }
 
-void CReplaySelectScreen::PlaceCategoryRow()
-{
-    if (m_categoryRow == nullptr)
-        return;
-    float x = 0.0f;
-    for (SCategoryParts &parts : m_categoryParts)
-    {
-        parts.label->SetX(x);
-        parts.label->RefreshVertices();
-        const float labelWidth = parts.label->GetScaledWidth();
-        parts.ring->SetPosition(x - 7.0f - parts.ring->GetScaledWidth() / 2.0f, 0.0f);
-        parts.button->SetPosition(x - 10.0f + (labelWidth + 10.0f) / 2.0f, 0.0f);
-        parts.button->SetSize(labelWidth + 10.0f, 26.0f);
-        x += labelWidth + 30.0f;
-    }
-    m_categoryRow->SetX(-(x - 30.0f) / 2.0f);
-}
+void CReplaySelectScreen::PlaceCategoryRow() { m_categoryRow.Place(); }
 
 void CReplaySelectScreen::Uninit()
 {
@@ -994,10 +962,7 @@ void CReplaySelectScreen::SetCategory(std::int32_t category, bool refresh)
 {
     if (category == m_category)
         return;
-    if (m_category > 0 && m_category < Browse::eCategory_Count && m_categoryFills[static_cast<std::size_t>(m_category)])
-        m_categoryFills[static_cast<std::size_t>(m_category)]->SetShown(false);
-    if (category > 0 && category < Browse::eCategory_Count && m_categoryFills[static_cast<std::size_t>(category)])
-        m_categoryFills[static_cast<std::size_t>(category)]->SetShown(true);
+    m_categoryRow.Show(category > 0 && category < Browse::eCategory_Count ? category - 1 : -1);
     m_category = category;
     if (category != Browse::eCategory_UserSearch)
         m_searchFilter.searchText = m_pendingSearchText;

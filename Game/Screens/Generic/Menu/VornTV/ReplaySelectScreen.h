@@ -6,6 +6,7 @@
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/MenuSubScreenParts.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/UIList/UIListListener_Click.h"
@@ -307,15 +308,7 @@ private:
     CSpriteChangeButton *m_filterButton = nullptr;
     CTextObject *m_filterLabel = nullptr;
     CTextObject *m_searchText = nullptr;
-    std::array<CSprite *, Browse::eCategory_Count> m_categoryFills {};
-    struct SCategoryParts
-    {
-        CTextObject *label = nullptr;
-        CSprite *ring = nullptr;
-        CColouredButton *button = nullptr;
-    };
-    CBasePositionableObject *m_categoryRow = nullptr;
-    std::array<SCategoryParts, 5> m_categoryParts {};
+    MenuSubScreenParts::CCategoryRow m_categoryRow;
     std::array<std::string, 5> m_filterLabels;
     CUIList *m_cards = nullptr;
     boost::shared_ptr<CUIListController_Scroller> m_scroller;
