@@ -1035,7 +1035,7 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Leave"));
     EXPECT_EQ(confirm("ConfirmYes_Leave"), "Are you sure you want to leave the clan?\n\nThe clan will be disbanded.");
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
-    EXPECT_TRUE(driver.RunUntilPopupOpen(CGuildListScreen::kName, 600));
+    EXPECT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
     EXPECT_EQ(walk.AnswerAlert(), "LEFT CLAN");
     EXPECT_TRUE(guild.GetOwner(alone).empty());
     driver.PressBack();
