@@ -138,6 +138,17 @@ void CLoopbackGuild::AddMember(const std::string &clanID, const std::string &use
     m_api.WithState([&] { m_clans.at(clanID).members[user] = permissions; });
 }
 
+void CLoopbackGuild::RemoveMember(const std::string &clanID, const std::string &user)
+{
+    m_api.WithState(
+        [&]
+        {
+            SClan &clan = m_clans.at(clanID);
+            clan.members.erase(user);
+            clan.pending.erase(user);
+        });
+}
+
 void CLoopbackGuild::AddApplicant(const std::string &clanID, const std::string &user)
 {
     m_api.WithState([&] { m_clans.at(clanID).pending.insert(user); });

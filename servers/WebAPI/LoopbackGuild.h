@@ -67,6 +67,8 @@ public:
     // A member with these permissions, or an applicant, of an existing clan.
     void AddMember(const std::string &clanID, const std::string &user, uint64_t permissions = kMemberPermissions);
     void AddApplicant(const std::string &clanID, const std::string &user);
+    // The user no longer listed by the clan (removed, or an application declined), as the clan's leaders would.
+    void RemoveMember(const std::string &clanID, const std::string &user);
     std::set<std::string> GetApplicants(const std::string &clanID);
     // The path answers an error of this type and empty data until cleared with "".
     void SetErrorType(const std::string &path, const std::string &type);

@@ -752,6 +752,8 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     NGuild::SGuildInfo closed;
     closed.sGuildName = "Night Owls";
     closed.sGuildID = guild.AddClan(closed.sGuildName, "owl-owner", "CLOSED");
+    // The service lists the application too (else the popup verifies the player's clan and moves to it).
+    guild.AddMember(closed.sGuildID, player, 4);
     walk.profile()->AddGuildMembership(closed.sGuildID, closed.sGuildName, true);
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
@@ -1040,6 +1042,98 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     EXPECT_TRUE(guild.GetOwner(alone).empty());
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+
+    // An application: cancelled, made again, then the service's decisions as the polls find them.
+    const std::string deciders = guild.AddClan("Deciders", "decider", "FILTERED");
+    guild.AddMember(deciders, "decider-2");
+    guild.AddMember(deciders, player, 4);
+    walk.profile()->AddGuildMembership(deciders, "Deciders", true);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Pending", "GuildList"}));
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Pending"));
+    EXPECT_EQ(confirm("ConfirmYes_CancelPending"),
+              "You have a pending request to join \"Deciders\".\n\nWould you like to delete your request?");
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), "You have canceled your request to join Deciders");
+    EXPECT_EQ(walk.AnswerAlert(), "CANCELED REQUEST");
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(guild.GetApplicants(deciders).empty());
+    EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Apply", "GuildList"}));
+    CGuildInfoScreen::SetLastJoinMS(0);
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Apply"));
+    EXPECT_EQ(confirm("ConfirmYes_Apply"), "Are you sure you want to apply to \"Deciders\"?");
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"),
+              "You have applied to join \"Deciders\".\nPlease check back later to see if you have been accepted.");
+    EXPECT_EQ(walk.AnswerAlert(), "PENDING APPLICATION");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Pending", "GuildList"}));
+    EXPECT_EQ(guild.GetApplicants(deciders), (std::set<std::string> {player}));
+
+    struct SDecision
+    {
+        const char *label;
+        bool applied;        // the history's entry is an application (else a membership)
+        std::uint64_t after; // what the service lists next: 0 nothing, else the permissions
+        std::string title;   // the alert, "" for none
+        std::string text;
+        bool pendingAfter; // an ended application keeps its flag
+        bool endedAfter;
+    };
+    const std::vector<SDecision> decisions = {
+        {"declined", true, 0, "APPLICATION DECLINED", "Your application to join Deciders was declined.", true, true},
+        {"accepted", true, 8, "", "", false, false},
+        {"removed", false, 0, "KICKED", "You have been removed from Deciders.", false, true},
+    };
+    for (const SDecision &d : decisions)
+    {
+        SCOPED_TRACE(d.label);
+        const SGuildMembership &front = walk.profile()->GetGuildHistory().front();
+        if (front.id != deciders || front.leaveMS != 0 || front.pending != d.applied)
+        {
+            walk.profile()->AddGuildMembership(deciders, "Deciders", d.applied);
+            guild.AddMember(deciders, player, d.applied ? 4 : 8);
+            ASSERT_TRUE(refetch());
+        }
+        if (d.after == 0)
+            guild.RemoveMember(deciders, player);
+        else
+            guild.AddMember(deciders, player, d.after);
+        ASSERT_TRUE(refetch());
+        if (d.title.empty())
+        {
+            driver.RunFrames(2);
+            EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
+        }
+        else
+        {
+            ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+            EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), d.text);
+            EXPECT_EQ(walk.AnswerAlert(), d.title);
+        }
+        const SGuildMembership &now = walk.profile()->GetGuildHistory().front();
+        EXPECT_EQ(now.id, deciders);
+        EXPECT_EQ(now.pending, d.pendingAfter);
+        EXPECT_EQ(now.leaveMS != 0, d.endedAfter);
+        EXPECT_FALSE(now.left);
+    }
+
+    // A membership the history lacks: one repair, no join sent, over ten polls.
+    guild.AddMember(deciders, player, 8);
+    const auto joinsBefore = joins();
+    ASSERT_TRUE(refetch());
+    const std::size_t entries = walk.profile()->GetGuildHistory().size();
+    EXPECT_EQ(walk.profile()->GetGuildID(), deciders);
+    for (int n = 0; n < 10; ++n)
+        ASSERT_TRUE(refetch());
+    EXPECT_EQ(joins(), joinsBefore);
+    EXPECT_EQ(walk.profile()->GetGuildHistory().size(), entries);
+    EXPECT_EQ(info->GetTabNames().front(), "GuildShopScreen");
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
     QFAnalytics::Instance()->SetEventSink(nullptr);
     NGuild::SSettings::InfoPollMS = poll;
 }
