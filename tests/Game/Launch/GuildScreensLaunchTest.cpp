@@ -992,6 +992,19 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     ASSERT_TRUE(openOptions());
     EXPECT_EQ(names(options->GetMenuButtons()), (std::vector<std::string> {"Leave"}));
     EXPECT_FLOAT_EQ(options->GetMenuButtons().front()->GetPosition().x, 0.0f);
+    // Offline the leave is refused within the call: the options close, not busy, and the error shows.
+    driver.GetGame().SetConnectivity(eREACH_NotReachable);
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Leave"));
+    confirm("ConfirmYes_Leave");
+    ASSERT_TRUE(walk.Gone(CGuildOptionsScreen::kName));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"),
+              "Unable to leave clan.\n\nCould not reach server - please check your internet connection.");
+    EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
+    driver.GetGame().SetConnectivity(eREACH_WiFi);
+    EXPECT_EQ(walk.profile()->GetGuildID(), clan);
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(openOptions());
     ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Leave"));
     EXPECT_EQ(confirm("ConfirmYes_Leave"), "Are you sure you want to leave the clan?");
     ASSERT_TRUE(walk.Gone(CGuildOptionsScreen::kName));
