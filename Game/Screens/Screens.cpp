@@ -72,6 +72,7 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
@@ -516,6 +517,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGuildListScreen(bundle);
     if (className == "CGuildInfoScreen")
         return new CGuildInfoScreen(bundle);
+    if (className == "CGuildOptionsScreen")
+        return new CGuildOptionsScreen(bundle);
     if (className == "CGuildWarChestScreen")
         return new CGuildWarChestScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);

@@ -80,6 +80,13 @@ json_spirit::mObject MemberRecord(const std::string &member, uint64_t permission
     return record;
 }
 
+// Members proper: applicants listed with the PENDING permissions are not counted.
+uint64_t CountMembers(const std::map<std::string, uint64_t> &members, uint64_t pending)
+{
+    return static_cast<uint64_t>(std::count_if(members.begin(), members.end(),
+                                               [pending](const auto &member) { return member.second != pending; }));
+}
+
 bool IsKnownStatus(const std::string &status)
 {
     return status == "OPEN" || status == "FILTERED" || status == "CLOSED";
@@ -131,6 +138,17 @@ void CLoopbackGuild::AddMember(const std::string &clanID, const std::string &use
     m_api.WithState([&] { m_clans.at(clanID).members[user] = permissions; });
 }
 
+void CLoopbackGuild::RemoveMember(const std::string &clanID, const std::string &user)
+{
+    m_api.WithState(
+        [&]
+        {
+            SClan &clan = m_clans.at(clanID);
+            clan.members.erase(user);
+            clan.pending.erase(user);
+        });
+}
+
 void CLoopbackGuild::AddApplicant(const std::string &clanID, const std::string &user)
 {
     m_api.WithState([&] { m_clans.at(clanID).pending.insert(user); });
@@ -142,7 +160,14 @@ std::set<std::string> CLoopbackGuild::GetApplicants(const std::string &clanID)
         [&]
         {
             const auto found = m_clans.find(clanID);
-            return found != m_clans.end() ? found->second.pending : std::set<std::string>();
+            std::set<std::string> applicants;
+            if (found == m_clans.end())
+                return applicants;
+            applicants = found->second.pending;
+            for (const auto &[member, permissions] : found->second.members)
+                if (permissions == kPendingPermissions)
+                    applicants.insert(member);
+            return applicants;
         });
 }
 
@@ -301,11 +326,12 @@ std::string CLoopbackGuild::ClanText(const std::string &clanID) const
                           record["owner"] = clan.owner;
                           record["status"] = clan.status;
                           record["statusInfo"] = statusInfo;
-                          record["numMembers"] = static_cast<uint64_t>(clan.members.size());
-                          record["numMembersPending"] = static_cast<uint64_t>(clan.pending.size());
+                          record["numMembers"] = MemberCount(clan);
+                          record["numMembersPending"] =
+                              static_cast<uint64_t>(clan.pending.size() + clan.members.size()) - MemberCount(clan);
                           record["maximumMembers"] = clan.maximumMembers;
                           record["tagline"] = clan.tagline;
-                          record["full"] = clan.members.size() >= clan.maximumMembers;
+                          record["full"] = MemberCount(clan) >= clan.maximumMembers;
                           return record;
                       }());
 }
@@ -390,7 +416,7 @@ SWebAPIReply CLoopbackGuild::Search(const std::string &, const SWebAPICall &call
             if (name == "status")
                 return clan.status;
             if (name == "full")
-                return clan.members.size() >= clan.maximumMembers ? "true" : "false";
+                return MemberCount(clan) >= clan.maximumMembers ? "true" : "false";
             if (name == "guildID")
                 return id;
             if (name == "owner")
@@ -476,13 +502,11 @@ SWebAPIReply CLoopbackGuild::Join(const std::string &user, const std::string &, 
         answer["joinStatus"] = member->second;
         return GuildData(answer);
     }
-    if (clan.members.size() >= clan.maximumMembers)
+    if (MemberCount(clan) >= clan.maximumMembers)
         return GuildError("ERR_GUILD_FULL");
     const bool open = clan.status == "OPEN";
-    if (open)
-        clan.members[user] = kMemberPermissions;
-    else
-        clan.pending.insert(user);
+    // An applicant is listed with the PENDING permissions until settled.
+    clan.members[user] = open ? kMemberPermissions : kPendingPermissions;
     json_spirit::mObject answer;
     answer["joinStatus"] = open ? kMemberPermissions : kPendingPermissions;
     return GuildData(answer);
@@ -535,13 +559,14 @@ SWebAPIReply CLoopbackGuild::Remove(const std::string &user, const std::string &
         return GuildError("ERR_GUILD_PERMISSION_DENIED");
     if (member == clan.owner)
     {
-        if (clan.members.size() > 1)
+        if (MemberCount(clan) > 1)
             return GuildError("ERR_GUILD_CANNOT_AUTOLEAVE_OWNER");
         if (!GuildFlag(data, "allowDisband"))
             return GuildError("ERR_GUILD_CANNOT_DISBAND");
     }
     const bool removed = clan.members.erase(member) != 0;
-    if (clan.members.empty())
+    // The last member leaving disbands the clan; its applicants go with it.
+    if (MemberCount(clan) == 0)
         m_clans.erase(clanID);
     json_spirit::mObject answer;
     answer["success"] = removed;
@@ -573,12 +598,21 @@ SWebAPIReply CLoopbackGuild::AcceptMulti(const std::string &, const std::string 
     return GuildData(answer);
 }
 
+uint64_t CLoopbackGuild::MemberCount(const SClan &clan)
+{
+    return CountMembers(clan.members, kPendingPermissions);
+}
+
 bool CLoopbackGuild::Settle(SClan &clan, const std::string &applicant, bool accept)
 {
-    if (clan.pending.erase(applicant) == 0)
+    const auto listed = clan.members.find(applicant);
+    const bool listedPending = listed != clan.members.end() && listed->second == kPendingPermissions;
+    if (clan.pending.erase(applicant) == 0 && !listedPending)
         return false;
     if (accept)
         clan.members[applicant] = kMemberPermissions;
+    else if (listedPending)
+        clan.members.erase(listed);
     return true;
 }
 

@@ -20,8 +20,8 @@ class CServerDatabase;
 // "ERR_GUILD_BAD_PARAMETERS"), update (owner only: "ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER"), search with the
 // clan query syntax (CLoopbackGuildQuery; one that does not parse answers "ERR_GUILD_BAD_PARAMETERS") with
 // offset and limit, look-ups by id and by member, the name check, the owner change (answered with the clan
-// record unwrapped), join (open clans at once as MEMBER, others as applicants: joinStatus is the permissions
-// now held, PENDING for an application; a member asking again keeps its rank), member find and list, removal, acceptance, permissions and the two
+// record unwrapped), join (open clans at once as MEMBER, others as applicants listed with PENDING permissions, not counted as
+// members: joinStatus is the permissions now held, PENDING for an application; a member asking again keeps its rank), member find and list, removal, acceptance, permissions and the two
 // migration calls. Clan ids are 24 hex digits, the first 8 the creation time in seconds; the owner holds LEADER.
 // An unknown clan answers "ERR_GUILD_DOES_NOT_EXIST", an unknown session "ERR_NOT_LOGGED_IN". Each clan's public
 // file (its record) is served by unsigned GET at <public prefix>/appdocs/<app>/guilds/<id> once
@@ -67,6 +67,8 @@ public:
     // A member with these permissions, or an applicant, of an existing clan.
     void AddMember(const std::string &clanID, const std::string &user, uint64_t permissions = kMemberPermissions);
     void AddApplicant(const std::string &clanID, const std::string &user);
+    // The user no longer listed by the clan (removed, or an application declined), as the clan's leaders would.
+    void RemoveMember(const std::string &clanID, const std::string &user);
     std::set<std::string> GetApplicants(const std::string &clanID);
     // The path answers an error of this type and empty data until cleared with "".
     void SetErrorType(const std::string &path, const std::string &type);
@@ -127,6 +129,7 @@ private:
                                    const json_spirit::mObject &data);
     // Settles a pending applicant; false when there was none.
     static bool Settle(SClan &clan, const std::string &applicant, bool accept);
+    static uint64_t MemberCount(const SClan &clan);
     static SWebAPIReply ChangePermissions(SClan &clan, const json_spirit::mObject &data, bool grant);
 
     // The id: the creation time and a count in hex, the count after the ten digits for a sample clan.

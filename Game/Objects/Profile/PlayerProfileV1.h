@@ -351,6 +351,7 @@ public:
     void SetEnergyRechargeInterval(std::uint64_t seconds) { m_items.EnergyRechargeRate = seconds; }
     std::uint64_t GetEnergy() const { return m_levels.Energy; }
     std::uint64_t GetMedallions() const { return m_levels.Medallions; }
+    const std::string &GetLeaderboardCountryCode() const { return m_levels.LeaderboardCountryCode; }
     std::uint64_t GetBattleScore() const { return m_levels.VornCore; }
     std::uint64_t GetMaxEnergy() const { return m_levels.maxEnergy; }
     void SetMaxEnergy(std::uint64_t maximum) { m_levels.maxEnergy = maximum; }

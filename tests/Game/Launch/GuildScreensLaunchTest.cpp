@@ -10,6 +10,9 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/ProgressBar/ProgressBar.h"
@@ -749,6 +752,8 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     NGuild::SGuildInfo closed;
     closed.sGuildName = "Night Owls";
     closed.sGuildID = guild.AddClan(closed.sGuildName, "owl-owner", "CLOSED");
+    // The service lists the application too (else the popup verifies the player's clan and moves to it).
+    guild.AddMember(closed.sGuildID, player, 4);
     walk.profile()->AddGuildMembership(closed.sGuildID, closed.sGuildName, true);
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
@@ -769,6 +774,380 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
     EXPECT_EQ(driver.FindScreen(CGuildListScreen::kName), nullptr);
     NGuild::SSettings::WarChestTiers = tiers;
+    NGuild::SSettings::InfoPollMS = poll;
+}
+// The options of the leader of a clan by request with two applicants: the menu and its faces; a refused close
+// keeps the status; closing asks first and declines both; opening asks first and accepts the next applicant;
+// the badge already required sends nothing. Leaving hands the lead to the officer (never the applicant), logs
+// the change and leaves; the clan then shows to the player as a visitor. Joining: a refused join shows the
+// service's error, a join welcomes, a second one within the cool-down and one after a removal are refused
+// without a call, and leaving as the last member reopens the clan list.
+TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreChecked)
+{
+    const std::string player = "clan-walker";
+    SClanWalk walk(player);
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    CLoopbackWebAPI &api = walk.idle.run.servers->GetAPI();
+    const std::uint64_t poll = NGuild::SSettings::InfoPollMS;
+    NGuild::SSettings::InfoPollMS = 3600000;
+    CGuildInfoScreen::SetLastJoinMS(0);
+    std::vector<std::vector<std::pair<std::string, std::string>>> changes;
+    QFAnalytics::Instance()->SetEventSink([&changes](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+        if (event.GetName() == "clanMemberChange")
+            changes.push_back(event.GetValues());
+    });
+    const auto joins = [&api] {
+        const std::vector<SWebAPICall> calls = api.GetCalls();
+        return std::count_if(calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/members/join"; });
+    };
+
+    const std::string clan = guild.AddClan("Walkers", player, "FILTERED");
+    guild.AddMember(clan, "walker-officer", 440);
+    for (const char *applicant : {"asker-1", "asker-2"})
+        guild.AddMember(clan, applicant, 4);
+    walk.profile()->AddGuildMembership(clan, "Walkers", false);
+    CGuildInfoScreen *info = nullptr;
+    const auto settled = [&] {
+        return walk.idle.run.RunUntil([&] {
+            return info != nullptr && !info->IsFetching() && !info->IsVerifying() && info->GetPendingTabScreen() == nullptr &&
+                   info->FindText("loading") != nullptr && !info->FindText("loading")->IsShown() &&
+                   info->GetGroup(8) != nullptr && info->GetGroup(8)->GetState() == ePoppingState_Shown;
+        }, 120);
+    };
+    const auto refetch = [&] {
+        walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+        driver.RunFrames(1);
+        return settled();
+    };
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(settled());
+
+    CGuildOptionsScreen *options = nullptr;
+    const auto openOptions = [&] {
+        if (!driver.Tap(CGuildInfoScreen::kName, "Options") || !driver.RunUntilPopupOpen(CGuildOptionsScreen::kName, 600))
+            return false;
+        options = dynamic_cast<CGuildOptionsScreen *>(driver.FindScreen(CGuildOptionsScreen::kName));
+        return options != nullptr && walk.idle.run.RunUntil([&] { return options->IsSettled(); }, 120);
+    };
+    const auto idle = [&] {
+        return walk.idle.run.RunUntil([&] { return !options->IsBusy() && options->IsSettled(); }, 120);
+    };
+    // The question over the options: its text, then yes.
+    const auto confirm = [&](const std::string &yes) {
+        if (!driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600))
+            return std::string("no question");
+        const std::string text = driver.ReadText(CConfirmationScreen::kName, "message");
+        EXPECT_TRUE(driver.Tap(CConfirmationScreen::kName, yes));
+        EXPECT_TRUE(walk.Gone(CConfirmationScreen::kName));
+        return text;
+    };
+    const auto names = [](const auto &buttons) {
+        std::vector<std::string> all;
+        for (const auto *button : buttons)
+            all.push_back(button->GetName());
+        return all;
+    };
+    ASSERT_TRUE(openOptions());
+    EXPECT_EQ(names(options->GetMenuButtons()), (std::vector<std::string> {"Status", "MinimumBadge", "Leave"}));
+    EXPECT_EQ(driver.ReadText(CGuildOptionsScreen::kName, "title"), "OPTIONS");
+    walk.Picture("guild_options_menu.png");
+
+    // The status face: the current status disabled and lit.
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Status"));
+    ASSERT_TRUE(idle());
+    const auto faces = [&](std::int32_t lit) {
+        for (const auto &[value, button] : options->GetStatusButtons())
+        {
+            SCOPED_TRACE(value);
+            EXPECT_EQ(button->IsDisabled(), value == lit);
+            EXPECT_EQ(options->GetStatusHighlights().at(value)->IsShown(), value == lit);
+        }
+    };
+    faces(NGuild::EStatus::FILTERED);
+    walk.Picture("guild_options_status.png");
+
+    // Refused: the question, then the error; the status stays.
+    guild.SetErrorType("/guild/update", "ERR_GUILD_PERMISSION_DENIED");
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Status_CLOSED"));
+    EXPECT_EQ(confirm("ConfirmYes_ChangeStatusTo_CLOSED"),
+              "Are you sure you want to Close the clan? This will decline any pending requests.");
+    if (options->IsBusy())
+    {
+        // Back waits for the answer.
+        driver.PressBack();
+        driver.RunFrames(1);
+        EXPECT_EQ(options->GetStatusGroup()->GetState(), ePoppingState_Shown);
+    }
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), "Unable to update status.\n\nYou do not have permission to do that.");
+    EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
+    EXPECT_EQ(info->GetGuildInfo().eStatus, NGuild::EStatus::FILTERED);
+    ASSERT_TRUE(idle());
+    faces(NGuild::EStatus::FILTERED);
+    guild.SetErrorType("/guild/update", "");
+
+    // Closed: both applicants declined, gone from the record at once.
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Status_CLOSED"));
+    confirm("ConfirmYes_ChangeStatusTo_CLOSED");
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return guild.GetApplicants(clan).empty(); }, 120));
+    EXPECT_EQ(guild.GetMembers(clan).count("asker-1"), 0u);
+    EXPECT_EQ(info->GetGuildInfo().mMembers.count("asker-2"), 0u);
+    EXPECT_EQ(info->GetGuildInfo().eStatus, NGuild::EStatus::CLOSED);
+    faces(NGuild::EStatus::CLOSED);
+    // By request again at once, then open with a new applicant waiting: asked, then accepted.
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Status_FILTERED"));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    guild.AddMember(clan, "asker-3", 4);
+    ASSERT_TRUE(refetch());
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Status_OPEN"));
+    EXPECT_EQ(confirm("ConfirmYes_ChangeStatusTo_OPEN"),
+              "Are you sure you want to Open the clan? This will accept any pending requests.");
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return guild.GetMembers(clan)["asker-3"] == 8u; }, 120));
+    faces(NGuild::EStatus::OPEN);
+
+    // The badge face; the badge already required (none) sends nothing.
+    driver.PressBack();
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "MinimumBadge"));
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(options->GetBadgeItems().empty());
+    EXPECT_EQ(options->GetBadgeItems().front().badge.id, "no_badge");
+    driver.RunFrames(20);
+    walk.Picture("guild_options_badges.png");
+    const std::size_t sent = api.GetCalls().size();
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "select_badge_no_badge"));
+    EXPECT_FALSE(options->IsBusy());
+    driver.RunFrames(2);
+    EXPECT_EQ(api.GetCalls().size(), sent);
+    if (options->GetBadgeItems().size() > 1)
+    {
+        const SBadgeWinData wanted = options->GetBadgeItems()[1].badge;
+        ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "select_badge_" + wanted.id));
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(info->GetGuildInfo().sCustomData.sMinBadge.id, wanted.id);
+        EXPECT_EQ(info->GetGuildInfo().sCustomData.sMinBadge.maxRank, wanted.maxRank);
+    }
+    driver.PressBack();
+    ASSERT_TRUE(idle());
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildOptionsScreen::kName));
+
+    // The hand-over: an applicant and an officer wait; the officer leads, then the player leaves.
+    guild.AddMember(clan, "asker-4", 4);
+    ASSERT_TRUE(refetch());
+    ASSERT_TRUE(openOptions());
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Leave"));
+    changes.clear();
+    EXPECT_EQ(confirm("ConfirmYes_Leave"),
+              "Are you sure you want to leave the clan?\n\nLeadership of the clan will be transfered to another member.");
+    ASSERT_TRUE(walk.Gone(CGuildOptionsScreen::kName));
+    EXPECT_EQ(walk.AnswerAlert(), "LEFT CLAN");
+    EXPECT_EQ(guild.GetOwner(clan), "walker-officer");
+    EXPECT_EQ(guild.GetMembers(clan).count(player), 0u);
+    ASSERT_EQ(changes.size(), 2u);
+    const std::vector<std::pair<std::string, std::string>> handOver = {
+        {"clan_id", clan},          {"clan_status", "Open"},          {"members_count", "3"},
+        {"member_id", "walker-officer"}, {"old_permissions", "OFFICER:440"}, {"new_permissions", "LEADER:1016"},
+        {"medallion_count", "0"},   {"kicked", "0"},                  {"multi", "0"},
+    };
+    EXPECT_EQ(changes[0], handOver);
+    EXPECT_EQ(changes[1][4], (std::pair<std::string, std::string> {"old_permissions", "MEMBER:8"}));
+    EXPECT_EQ(changes[1][5], (std::pair<std::string, std::string> {"new_permissions", "UNKNOWN:0"}));
+    ASSERT_TRUE(settled());
+    ASSERT_FALSE(walk.profile()->GetGuildHistory().empty());
+    EXPECT_TRUE(walk.profile()->GetGuildHistory().front().left);
+    EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Join", "GuildList"}));
+
+    // Joining: refused by the service, then welcomed.
+    guild.SetErrorType("/guild/members/join", "ERR_GUILD_FULL");
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Join"));
+    EXPECT_EQ(confirm("ConfirmYes_Join"), "Are you sure you want to join \"Walkers\"?");
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), "Unable to join clan \"Walkers\".\n\nThis clan is full.");
+    EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
+    guild.SetErrorType("/guild/members/join", "");
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Join"));
+    changes.clear();
+    confirm("ConfirmYes_Join");
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), "Congratulations! You have been accepted into \"Walkers\"");
+    EXPECT_EQ(walk.AnswerAlert(), "WELCOME");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0][5], (std::pair<std::string, std::string> {"new_permissions", "MEMBER:8"}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(walk.profile()->GetGuildID(), clan);
+    EXPECT_EQ(guild.GetMembers(clan)[player], 8u);
+
+    // A plain member sees only LEAVE CLAN, centred; leaving a clan with others refetches it.
+    ASSERT_TRUE(openOptions());
+    EXPECT_EQ(names(options->GetMenuButtons()), (std::vector<std::string> {"Leave"}));
+    EXPECT_FLOAT_EQ(options->GetMenuButtons().front()->GetPosition().x, 0.0f);
+    // Offline the leave is refused within the call: the options close, not busy, and the error shows.
+    driver.GetGame().SetConnectivity(eREACH_NotReachable);
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Leave"));
+    confirm("ConfirmYes_Leave");
+    ASSERT_TRUE(walk.Gone(CGuildOptionsScreen::kName));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"),
+              "Unable to leave clan.\n\nCould not reach server - please check your internet connection.");
+    EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
+    driver.GetGame().SetConnectivity(eREACH_WiFi);
+    EXPECT_EQ(walk.profile()->GetGuildID(), clan);
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(openOptions());
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Leave"));
+    EXPECT_EQ(confirm("ConfirmYes_Leave"), "Are you sure you want to leave the clan?");
+    ASSERT_TRUE(walk.Gone(CGuildOptionsScreen::kName));
+    EXPECT_EQ(walk.AnswerAlert(), "LEFT CLAN");
+    ASSERT_TRUE(settled());
+
+    // Within the cool-down, then after a removal: refused without a call.
+    struct SRefusal
+    {
+        const char *label;
+        bool removed;
+        std::string text;
+    };
+    for (const SRefusal &c : {SRefusal {"cool-down", false, "Please wait before attempting to join another clan."},
+                              SRefusal {"removed", true, "You cannot join a clan you have recently been kicked from."}})
+    {
+        SCOPED_TRACE(c.label);
+        if (c.removed)
+        {
+            CGuildInfoScreen::SetLastJoinMS(0);
+            walk.profile()->AddGuildMembership(clan, "Walkers", false);
+            walk.profile()->EndGuildMembership(clan, true);
+        }
+        const auto before = joins();
+        ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Join"));
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+        EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), c.text + "\n\nPlease try again later");
+        EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
+        EXPECT_EQ(joins(), before);
+        EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    }
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+
+    // The last member leaving: the clan goes and the list opens.
+    const std::string alone = guild.AddClan("Lone Wolves", player, "OPEN");
+    walk.profile()->AddGuildMembership(alone, "Lone Wolves", false);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(openOptions());
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Leave"));
+    EXPECT_EQ(confirm("ConfirmYes_Leave"), "Are you sure you want to leave the clan?\n\nThe clan will be disbanded.");
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+    EXPECT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
+    EXPECT_EQ(walk.AnswerAlert(), "LEFT CLAN");
+    EXPECT_TRUE(guild.GetOwner(alone).empty());
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+
+    // An application: cancelled, made again, then the service's decisions as the polls find them.
+    const std::string deciders = guild.AddClan("Deciders", "decider", "FILTERED");
+    guild.AddMember(deciders, "decider-2");
+    guild.AddMember(deciders, player, 4);
+    walk.profile()->AddGuildMembership(deciders, "Deciders", true);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Pending", "GuildList"}));
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Pending"));
+    EXPECT_EQ(confirm("ConfirmYes_CancelPending"),
+              "You have a pending request to join \"Deciders\".\n\nWould you like to delete your request?");
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), "You have canceled your request to join Deciders");
+    EXPECT_EQ(walk.AnswerAlert(), "CANCELED REQUEST");
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(guild.GetApplicants(deciders).empty());
+    EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Apply", "GuildList"}));
+    CGuildInfoScreen::SetLastJoinMS(0);
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Apply"));
+    EXPECT_EQ(confirm("ConfirmYes_Apply"), "Are you sure you want to apply to \"Deciders\"?");
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"),
+              "You have applied to join \"Deciders\".\nPlease check back later to see if you have been accepted.");
+    EXPECT_EQ(walk.AnswerAlert(), "PENDING APPLICATION");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Pending", "GuildList"}));
+    EXPECT_EQ(guild.GetApplicants(deciders), (std::set<std::string> {player}));
+
+    struct SDecision
+    {
+        const char *label;
+        bool applied;        // the history's entry is an application (else a membership)
+        std::uint64_t after; // what the service lists next: 0 nothing, else the permissions
+        std::string title;   // the alert, "" for none
+        std::string text;
+        bool pendingAfter; // an ended application keeps its flag
+        bool endedAfter;
+    };
+    const std::vector<SDecision> decisions = {
+        {"declined", true, 0, "APPLICATION DECLINED", "Your application to join Deciders was declined.", true, true},
+        {"accepted", true, 8, "", "", false, false},
+        {"removed", false, 0, "KICKED", "You have been removed from Deciders.", false, true},
+    };
+    for (const SDecision &d : decisions)
+    {
+        SCOPED_TRACE(d.label);
+        const SGuildMembership &front = walk.profile()->GetGuildHistory().front();
+        if (front.id != deciders || front.leaveMS != 0 || front.pending != d.applied)
+        {
+            walk.profile()->AddGuildMembership(deciders, "Deciders", d.applied);
+            guild.AddMember(deciders, player, d.applied ? 4 : 8);
+            ASSERT_TRUE(refetch());
+        }
+        if (d.after == 0)
+            guild.RemoveMember(deciders, player);
+        else
+            guild.AddMember(deciders, player, d.after);
+        ASSERT_TRUE(refetch());
+        if (d.title.empty())
+        {
+            driver.RunFrames(2);
+            EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
+        }
+        else
+        {
+            ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+            EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), d.text);
+            EXPECT_EQ(walk.AnswerAlert(), d.title);
+        }
+        const SGuildMembership &now = walk.profile()->GetGuildHistory().front();
+        EXPECT_EQ(now.id, deciders);
+        EXPECT_EQ(now.pending, d.pendingAfter);
+        EXPECT_EQ(now.leaveMS != 0, d.endedAfter);
+        EXPECT_FALSE(now.left);
+    }
+
+    // A membership the history lacks: one repair, no join sent, over ten polls.
+    guild.AddMember(deciders, player, 8);
+    const auto joinsBefore = joins();
+    ASSERT_TRUE(refetch());
+    const std::size_t entries = walk.profile()->GetGuildHistory().size();
+    EXPECT_EQ(walk.profile()->GetGuildID(), deciders);
+    for (int n = 0; n < 10; ++n)
+        ASSERT_TRUE(refetch());
+    EXPECT_EQ(joins(), joinsBefore);
+    EXPECT_EQ(walk.profile()->GetGuildHistory().size(), entries);
+    EXPECT_EQ(info->GetTabNames().front(), "GuildShopScreen");
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+    QFAnalytics::Instance()->SetEventSink(nullptr);
     NGuild::SSettings::InfoPollMS = poll;
 }
 } // namespace GuildScreensLaunchTestDetail

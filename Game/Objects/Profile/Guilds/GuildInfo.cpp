@@ -154,6 +154,23 @@ EStatus::Enum StringToStatus(const std::string &text)
     return EStatus::CLOSED;
 }
 
+std::string StatusToDisplayText(std::int32_t status)
+{
+    switch (status)
+    {
+    case EStatus::OPEN:
+        return "Open";
+    case EStatus::FILTERED:
+        return "By Request";
+    case EStatus::CLOSED:
+        return "Closed";
+    case EStatus::DISBANDED:
+        return "Disbanded";
+    default:
+        return "";
+    }
+}
+
 std::string PermissionsToString(std::int32_t permissions)
 {
     for (const auto &[value, text] : kRankTexts)

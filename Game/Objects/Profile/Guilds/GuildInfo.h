@@ -146,6 +146,8 @@ EError::Enum ErrorCodeFromQXError(const QXError *error);
 std::string StatusToString(std::int32_t status);
 // CLOSED for a text without a value (exact match).
 EStatus::Enum StringToStatus(const std::string &text);
+// "Open", "By Request", "Closed", "Disbanded"; "" for any other value.
+std::string StatusToDisplayText(std::int32_t status);
 // The rank text; "UNKNOWN" for an unnamed value.
 std::string PermissionsToString(std::int32_t permissions);
 // The member with that id, or null; never inserts.

@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
@@ -7,6 +9,7 @@
 #include "Game/Objects/Profile/GuildSettings.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/Guilds/Tasks/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Profile/Guilds/Tasks/SyncLocalGuildState.h"
 #include "Game/Objects/Profile/PlayerProfileRecords.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/AnchoredObject.h"
@@ -20,6 +23,8 @@
 #include "Game/Objects/UI/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Account/AccountPopupParts.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildMembership.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -76,6 +81,28 @@ constexpr float kInfoTabColumnY = 75.0f;
 constexpr std::int32_t kSymbolEditBit = 512;
 constexpr std::int32_t kManageBit = 16;
 
+constexpr const char *kInfoOptionsScreen = "GuildOptionsScreen";
+constexpr std::int32_t kInfoUploadLevel = 3;
+constexpr const char *kInfoWelcomeText = "Congratulations! You have been accepted into \"%s\"";
+std::int64_t s_lastJoinMS = 0;
+
+// Sends the join once the player says yes; the confirmation owns it.
+class CJoinGuildAction : public IConfirmationResultAction
+{
+public:
+    CJoinGuildAction(std::string guildID, CEventManager *events, bool online)
+        : m_guildID(std::move(guildID)), m_events(events), m_online(online)
+    {
+    }
+    void OnYes() override { NGuild::JoinGuild(m_events, m_online, m_guildID); }
+    void OnNo() override {}
+
+private:
+    std::string m_guildID;
+    CEventManager *m_events;
+    bool m_online;
+};
+
 bool SameLayers(const NGuild::SGuildInfo &a, const NGuild::SGuildInfo &b)
 {
     return a.sCustomData.sSymbol == b.sCustomData.sSymbol;
@@ -124,21 +151,7 @@ float FirstTabY(bool memberView, const std::string &minBadgeID)
 
 std::string StatusBoxText(bool full, std::int32_t status)
 {
-    if (full)
-        return "Full";
-    switch (status)
-    {
-    case NGuild::EStatus::OPEN:
-        return "Open";
-    case NGuild::EStatus::FILTERED:
-        return "By Request";
-    case NGuild::EStatus::CLOSED:
-        return "Closed";
-    case NGuild::EStatus::DISBANDED:
-        return "Disbanded";
-    default:
-        return "";
-    }
+    return full ? "Full" : NGuild::StatusToDisplayText(status);
 }
 
 bool ShowsGroup(int key, int mask, bool hideDefaults)
@@ -488,7 +501,10 @@ void CGuildInfoScreen::Uninit()
     CObserver<NGuild::CRemoteGuildClosedEvent>::Subscribe(nullptr);
     CObserver<NGuild::CFetchGuildsResultEvent>::Subscribe(nullptr);
     CObserver<NGuild::CUpdateGuildResultEvent>::Subscribe(nullptr);
+    CObserver<NGuild::CJoinGuildResultEvent>::Subscribe(nullptr);
+    CObserver<NGuild::CLeaveGuildResultEvent>::Subscribe(nullptr);
     m_fetchTask.reset();
+    m_syncTask.reset();
     for (CBaseButton *button : {static_cast<CBaseButton *>(m_pSymbolButton), static_cast<CBaseButton *>(m_pMottoButton),
                                 static_cast<CBaseButton *>(m_pOptionsButton), static_cast<CBaseButton *>(m_pBackButton)})
         if (button != nullptr)
@@ -519,14 +535,13 @@ std::int32_t CGuildInfoScreen::LocalPermissions() const
 
 void CGuildInfoScreen::FetchGuildInfo(bool resetDisplayed, bool force)
 {
-    (void)force;
     if (m_guildInfo.sGuildID.empty())
     {
         if (FindChildScreen(CAlertScreen::kName) == nullptr)
             ShowGuildError("Failed to get Clan data.", NGuild::EError::ERR_GUILD_BAD_PARAMETERS, "_Close");
         return;
     }
-    if (m_fetchTask)
+    if (m_fetchTask || (m_syncTask && !force))
         return;
     m_refreshPending = false;
     m_pollCountdown = static_cast<double>(NGuild::SSettings::InfoPollMS) / 1000.0;
@@ -546,8 +561,49 @@ void CGuildInfoScreen::ProcessGuildInfo()
             ShowGuildError("Unable to get clan info.", m_fetchError, "_Close");
         QX_PRINT("Error getting guild info for %s: %s", m_guildInfo.sGuildID.c_str(),
                  NGuild::ErrorCodeToString(m_fetchError).c_str());
+        m_fetchAfterSync = false;
         return;
     }
+    const bool afterSync = m_fetchAfterSync;
+    m_fetchAfterSync = false;
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    const NGuild::SGuildMemberInfo *me = NGuild::FindMember(LocalUserID(), m_guildInfo);
+    const SGuildMembership *newest =
+        profile != nullptr && !profile->GetGuildHistory().empty() ? &profile->GetGuildHistory().front() : nullptr;
+    switch (NGuildMembership::ClassifyFetch(newest, m_guildInfo.sGuildID, me != nullptr ? me->ePermissions : 0, me != nullptr))
+    {
+    case NGuildMembership::EFetchCase::Accepted:
+        // Accepted since the last look: the entry becomes a membership.
+        profile->SetGuildMembershipPending(0, false);
+        SaveProfile(false);
+        break;
+    case NGuildMembership::EFetchCase::Gone:
+        VerifyGuildStatus();
+        return;
+    case NGuildMembership::EFetchCase::ServerPending:
+        // An application made elsewhere: the history records it, so a cancel and a new application read it.
+        if (profile != nullptr)
+        {
+            if (newest != nullptr && newest->id == m_guildInfo.sGuildID && newest->leaveMS == 0)
+                profile->SetGuildMembershipPending(0, true);
+            else
+                profile->AddGuildMembership(m_guildInfo.sGuildID, m_guildInfo.sGuildName, true);
+            SaveProfile(false);
+        }
+        break;
+    case NGuildMembership::EFetchCase::Unrecorded:
+        // A membership the history lacks: one sync repairs it (never a join sent again).
+        if (!afterSync)
+        {
+            StartSync(false);
+            return;
+        }
+        break;
+    case NGuildMembership::EFetchCase::Plain:
+        break;
+    }
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoUpdatedEvent(&m_displayedGuildInfo, &m_guildInfo));
     Refresh();
 }
 
@@ -907,11 +963,15 @@ void CGuildInfoScreen::ClosePopup()
     }
 }
 
-void CGuildInfoScreen::OpenGuildList()
+CBaseScreen *CGuildInfoScreen::OpenGuildList()
 {
-    if (CBaseScreen *parent = GetParent())
-        if (CZorbsBaseScreen *screen = GetScreenForParadigm(kInfoListScreen, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-            parent->AddScreen(screen, nullptr, 0, kChildPriority);
+    CBaseScreen *parent = GetParent();
+    if (parent == nullptr)
+        return nullptr;
+    CZorbsBaseScreen *screen = GetScreenForParadigm(kInfoListScreen, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (screen != nullptr)
+        parent->AddScreen(screen, nullptr, 0, kChildPriority);
+    return screen;
 }
 
 bool CGuildInfoScreen::HasChildNamed(const std::vector<std::string> &names)
@@ -933,13 +993,28 @@ void CGuildInfoScreen::HandleButton(CBaseButton *button)
         TextAccepted();
     else if (name == "Back")
         HandleBackButton();
-    else if (name == "Options" || name == "Symbol" || name == "Join" || name == "Apply" || name == "Pending")
+    else if (name == "Options")
     {
-        if (name == "Options" && m_canMigrate && m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr)
+        if (m_canMigrate && m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr)
             m_pSystemPointers->m_pProfile->MarkFeatureSeen(kInfoMigrationFeature);
-        // The options, symbol and membership popups are not built yet.
-        QX_PRINT("GuildInfoScreen: '%s' is not available yet", name.c_str());
+        OpenOptions();
     }
+    else if (name == "Join" || name == "Apply")
+        StartJoin(name == "Apply");
+    else if (name == "Pending")
+        AskCancelPending();
+    else if (name == "ConfirmYes_Join" || name == "ConfirmYes_Apply")
+        ShowLoading(true, true, name == "ConfirmYes_Join" ? "Joining clan..." : "Applying to clan...");
+    else if (name == "ConfirmYes_CancelPending")
+    {
+        ShowLoading(true, true, "Canceling request to join the clan...");
+        CObserver<NGuild::CLeaveGuildResultEvent>::Subscribe(m_pEventManager);
+        NGuild::LeaveGuild(m_pEventManager, m_pApp != nullptr && m_pApp->GetConnectivity() != 0, m_guildInfo.sGuildID,
+                           false);
+    }
+    else if (name == "Symbol")
+        // The symbol creator is not built yet.
+        QX_PRINT("GuildInfoScreen: '%s' is not available yet", name.c_str());
     else if (name == "GuildShopScreen")
     {
         if (auto *menu = dynamic_cast<CMainMenuScreen *>(m_pScreenManager != nullptr
@@ -966,6 +1041,308 @@ void CGuildInfoScreen::HandleButton(CBaseButton *button)
         ShowGuildError("Sorry! The chat service is currently unavailable.", NGuild::EError::ERR_GUILD_NO_ERROR, "");
     else
         OpenTab(name);
+}
+
+void CGuildInfoScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
+{
+    // A confirmation's answer is acted on before its action runs: the loading panel shows before the call.
+    if (button != nullptr && button->GetName().rfind("Confirm", 0) == 0)
+    {
+        HandleButton(button);
+        return;
+    }
+    CGenericInfoScreen::ButtonPressed(button, info);
+}
+
+std::int64_t CGuildInfoScreen::GetLastJoinMS()
+{
+    return s_lastJoinMS;
+}
+
+void CGuildInfoScreen::SetLastJoinMS(std::int64_t ms)
+{
+    s_lastJoinMS = ms;
+}
+
+std::int64_t CGuildInfoScreen::NowMS() const
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    return profile != nullptr ? profile->ServerNowMS() : 0;
+}
+
+std::string CGuildInfoScreen::CensoredName(const std::string &name) const
+{
+    CProfanityFilterConfig *filter = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfanityFilterConfig.get() : nullptr;
+    return CProfanityFilter::GetCensored(filter, name);
+}
+
+std::string CGuildInfoScreen::Fill(const std::string &pattern, const std::vector<std::string> &texts) const
+{
+    std::vector<LocFormat::SArgument> args(texts.begin(), texts.end());
+    return m_pLoc != nullptr ? m_pLoc->FormatChecked("", pattern, args) : LocFormat::FormatArguments(pattern, args);
+}
+
+void CGuildInfoScreen::SaveProfile(bool upload)
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile == nullptr)
+        return;
+    if (upload)
+        profile->RequestUpload(kInfoUploadLevel);
+    if (m_pFileIO != nullptr)
+        profile->Save(m_pFileIO, nullptr);
+}
+
+void CGuildInfoScreen::OpenOptions()
+{
+    if (FindChildScreen(kInfoOptionsScreen) != nullptr)
+        return;
+    SGuildInfoSubScreenData data;
+    data.pGuildInfo = &m_guildInfo;
+    data.pMigrated = &m_migrated;
+    data.pMigrationCode = &m_migrationCode;
+    data.bCanMigrate = m_canMigrate;
+    // The loading panel stays above the options.
+    data.vOverlayObjects = {m_pDarkLayer, m_pHeaderText};
+    // The leave the options send answers here too, possibly within the call.
+    CObserver<NGuild::CLeaveGuildResultEvent>::Subscribe(m_pEventManager);
+    if (CZorbsBaseScreen *screen = GetScreenForParadigm(kInfoOptionsScreen, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+        AddScreen(screen, &data, 0, kOptionsPriority);
+}
+
+void CGuildInfoScreen::StartJoin(bool apply)
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (profile == nullptr || FindChildScreen(CConfirmationScreen::kName) != nullptr)
+        return;
+    NGuildMembership::SJoinCase c;
+    c.guildID = m_guildInfo.sGuildID;
+    c.minBadge = m_guildInfo.sCustomData.sMinBadge;
+    c.nowMS = NowMS();
+    c.lastJoinMS = s_lastJoinMS;
+    c.kickTimeoutMS = static_cast<std::int64_t>(NGuild::SSettings::KickGuildTimeoutMS);
+    c.joinTimeoutMS = static_cast<std::int64_t>(NGuild::SSettings::JoinGuildTimeoutMS);
+    const NGuildMembership::EJoinCheck check = NGuildMembership::CheckJoin(c, profile->GetGuildHistory(), profile->GetBadges());
+    if (check != NGuildMembership::EJoinCheck::Ok)
+    {
+        ShowGuildError(NGuildMembership::CheckText(check, apply), NGuild::EError::ERR_GUILD_NO_ERROR, "");
+        return;
+    }
+    const std::deque<SGuildMembership> &history = profile->GetGuildHistory();
+    const bool pending = !history.empty() && history.front().pending && history.front().leaveMS == 0;
+    const std::string text = NGuildMembership::JoinConfirmation(apply, CensoredName(m_guildInfo.sGuildName),
+                                                                pending ? CensoredName(history.front().name) : "");
+    SConfirmationScreenData question(this, new CJoinGuildAction(m_guildInfo.sGuildID, m_pEventManager,
+                                                                m_pApp != nullptr && m_pApp->GetConnectivity() != 0),
+                                     "JOIN", text);
+    question.sButtonNameSuffix = apply ? "_Apply" : "_Join";
+    // Listening before the question: its yes sends the join, whose refusal answers within the call.
+    CObserver<NGuild::CJoinGuildResultEvent>::Subscribe(m_pEventManager);
+    if (CZorbsBaseScreen *screen = GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+        AddScreen(screen, &question, 0, kChildPriority);
+}
+
+void CGuildInfoScreen::AskCancelPending()
+{
+    if (FindChildScreen(CConfirmationScreen::kName) != nullptr)
+        return;
+    SConfirmationScreenData question(
+        this, nullptr, "DELETE REQUEST",
+        Fill("You have a pending request to join \"%s\".\n\nWould you like to delete your request?",
+             {CensoredName(m_guildInfo.sGuildName)}));
+    question.sButtonNameSuffix = "_CancelPending";
+    question.sYesText = "DELETE";
+    question.sNoText = "KEEP";
+    if (CZorbsBaseScreen *screen = GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+        AddScreen(screen, &question, 0, kChildPriority);
+}
+
+void CGuildInfoScreen::LogMemberChange(std::int32_t oldPermissions, std::int32_t newPermissions, std::uint64_t medallions)
+{
+    NGuildMembership::SMemberChange change;
+    change.clanID = m_guildInfo.sGuildID;
+    change.status = m_guildInfo.eStatus;
+    change.memberCount = static_cast<std::uint64_t>(m_guildInfo.iNumMembers);
+    change.memberID = LocalUserID();
+    change.oldPermissions = oldPermissions;
+    change.newPermissions = newPermissions;
+    change.medallions = medallions;
+    AnalyticsEventBuilder record("clanMemberChange");
+    for (const auto &[key, value] : NGuildMembership::MemberChangeParameters(change))
+        record.AddAnalyticsString(key, value);
+    QFAnalytics::Instance()->LogEvent(record, true, 0, 2);
+}
+
+void CGuildInfoScreen::HandleEvent(NGuild::CJoinGuildResultEvent *event, bool &stop)
+{
+    (void)stop;
+    CObserver<NGuild::CJoinGuildResultEvent>::Subscribe(nullptr);
+    ShowLoading(false, false, "Loading...");
+    const std::string name = CensoredName(m_guildInfo.sGuildName);
+    const auto failed = [&](NGuild::EError::Enum error) {
+        ShowGuildError(Fill("Unable to %s clan \"%s\".", {m_guildInfo.eStatus == NGuild::EStatus::OPEN ? "join" : "apply to", name}),
+                       error, "");
+    };
+    if (!event->bSuccess)
+    {
+        failed(event->eError);
+        return;
+    }
+    s_lastJoinMS = NowMS();
+    const std::int32_t granted = event->iJoinStatus;
+    const bool applied = granted >= 0 && (granted & NGuild::EPermissions::PENDING) != 0;
+    if (!applied && (granted < 0 || (granted & NGuild::EPermissions::MEMBER) == 0))
+    {
+        QXAssert(false, LocFormat::FormatArguments("Failed to join clan: %s", {NGuild::ErrorCodeToString(event->eError)}).c_str());
+        failed(event->eError);
+        return;
+    }
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    LogMemberChange(0, granted, profile != nullptr ? profile->GetMedallions() : 0);
+    if (profile != nullptr)
+        profile->AddGuildMembership(m_guildInfo.sGuildID, m_guildInfo.sGuildName, applied);
+    SaveProfile(true);
+    CChatSystemManager *chat = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pChatSystemManager : nullptr;
+    if (chat != nullptr)
+        chat->Reload(m_guildInfo.sGuildID, LocalUserID());
+    if (applied)
+        ShowAlert("PENDING APPLICATION",
+                  Fill("You have applied to join \"%s\".\nPlease check back later to see if you have been accepted.", {name}), "");
+    else
+    {
+        ShowAlert("WELCOME", Fill(kInfoWelcomeText, {name}), "");
+        if (m_fromGuildList && m_pBackButton != nullptr && m_pBackAnchor != nullptr)
+        {
+            // Back now goes home: the clan list is behind the player.
+            m_fromGuildList = false;
+            if (m_pPendingButton == m_pBackButton)
+                m_pPendingButton = nullptr;
+            RemoveButton(m_pBackButton);
+            m_pBackAnchor->RemoveChild(m_pBackButton);
+            delete m_pBackButton;
+            m_pBackButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kInfoMenuFolder, kInfoHomeFile, "Back", this);
+            m_pBackAnchor->AddChild(m_pBackButton);
+            AddButton(m_pBackButton);
+        }
+        if (!SendChatMessage(chat, CChatMessage::ePositiveAnnounce, profile != nullptr ? profile->GetDisplayName() : std::string(),
+                             m_pLoc != nullptr ? m_pLoc->GetText(146) : std::string(),
+                             static_cast<NGuild::EPermissions::Enum>(granted)))
+            QX_PRINT("Couldn't send chat message, Chat System is NULL");
+    }
+    ShowLoading(true, true, "Refreshing clan...");
+    FetchGuildInfo(true, false);
+}
+
+void CGuildInfoScreen::HandleEvent(NGuild::CLeaveGuildResultEvent *event, bool &stop)
+{
+    (void)stop;
+    CObserver<NGuild::CLeaveGuildResultEvent>::Subscribe(nullptr);
+    ShowLoading(false, false, "Loading...");
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    const std::string name = CensoredName(m_guildInfo.sGuildName);
+    const bool cancel = profile != nullptr && !profile->GetGuildHistory().empty() && profile->GetGuildHistory().front().pending;
+    if (!event->bSuccess)
+    {
+        ShowGuildError(cancel ? "Unable to cancel pending request." : "Unable to leave clan.", event->eError, "");
+        return;
+    }
+    const NGuild::SGuildMemberInfo *me = NGuild::FindMember(LocalUserID(), m_guildInfo);
+    const std::int32_t old = me != nullptr ? me->ePermissions : NGuild::EPermissions::MEMBER;
+    LogMemberChange(old, 0, me != nullptr ? static_cast<std::uint64_t>(me->sStats.MedallionsCurrent) : 0);
+    CChatSystemManager *chat = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pChatSystemManager : nullptr;
+    if (!SendChatMessage(chat, CChatMessage::eNeutralAnnounce, profile != nullptr ? profile->GetDisplayName() : std::string(),
+                         m_pLoc != nullptr ? m_pLoc->GetText(152) : std::string(), static_cast<NGuild::EPermissions::Enum>(old)))
+        QX_PRINT("Couldn't send chat message, Chat System is NULL");
+    if (profile != nullptr)
+        profile->EndGuildMembership(m_guildInfo.sGuildID, false);
+    SaveProfile(true);
+    if (chat != nullptr)
+        chat->Shutdown();
+    const std::string title = cancel ? "CANCELED REQUEST" : "LEFT CLAN";
+    const std::string text = cancel ? Fill("You have canceled your request to join %s", {name}) : Fill("You have left %s", {name});
+    // An application withdrawn leaves the clan as it was: only the last member's leave ends it.
+    if (cancel || m_guildInfo.iNumMembers > 1)
+    {
+        ShowAlert(title, text, "");
+        ShowLoading(true, true, "Refreshing clan...");
+        FetchGuildInfo(false, false);
+        return;
+    }
+    // The alert goes over the clan list: a child of this popup would close with it.
+    CBaseScreen *list = OpenGuildList();
+    SAlertScreenData alert(nullptr, title, text);
+    if (list != nullptr)
+        if (CZorbsBaseScreen *screen = GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+            list->AddScreen(screen, &alert, 0, kAlertPriority);
+    ClosePopup();
+}
+
+void CGuildInfoScreen::VerifyGuildStatus()
+{
+    CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (m_syncTask || profile == nullptr || profile->GetGuildHistory().empty())
+        return;
+    ShowLoading(true, true, "Verifying clan status...");
+    m_savedHistoryEntry = profile->GetGuildHistory().front();
+    StartSync(true);
+}
+
+void CGuildInfoScreen::StartSync(bool verify)
+{
+    if (m_syncTask)
+        return;
+    if (!verify)
+        m_savedHistoryEntry = SGuildMembership();
+    m_syncAlerts = verify;
+    m_syncTask = std::make_shared<NGuild::CSyncLocalGuildState>(m_pSystemPointers, LocalUserID());
+    m_syncTask->Start();
+}
+
+void CGuildInfoScreen::ProcessLocalGuildState()
+{
+    const std::shared_ptr<NGuild::CSyncLocalGuildState> task = m_syncTask;
+    m_syncTask.reset();
+    if (m_syncAlerts)
+        ShowLoading(false, false, "Loading...");
+    if (task->GetStatusError() != NGuild::EError::ERR_GUILD_NO_ERROR)
+    {
+        if (m_syncAlerts)
+            ShowGuildError("There was a problem getting Clan data.", NGuild::EError::ERR_GUILD_BAD_RESPONSE, "_Close");
+        return;
+    }
+    CChatSystemManager *chat = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pChatSystemManager : nullptr;
+    if (!task->IsInGuild())
+    {
+        const NGuildMembership::SVerifyAlert alert = NGuildMembership::NotInClanAlert(m_savedHistoryEntry);
+        if (alert.title.empty())
+            return;
+        if (chat != nullptr)
+            chat->Shutdown();
+        ShowAlert(alert.title, alert.text, "");
+        m_displayedGuildInfo = NGuild::SGuildInfo();
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoUpdatedEvent(&m_displayedGuildInfo, &m_guildInfo));
+        Refresh();
+        return;
+    }
+    if (task->GetMembersError() != NGuild::EError::ERR_GUILD_NO_ERROR)
+    {
+        if (m_syncAlerts)
+            ShowGuildError("There was a problem getting Clan data.", NGuild::EError::ERR_GUILD_BAD_RESPONSE, "_Close");
+        return;
+    }
+    const NGuild::SGuildInfo &clan = task->GetGuildInfo();
+    if (m_savedHistoryEntry.id == clan.sGuildID)
+    {
+        if (m_savedHistoryEntry.pending && NGuild::MemberPermissions(LocalUserID(), clan) != NGuild::EPermissions::PENDING)
+            ShowAlert("WELCOME", Fill(kInfoWelcomeText, {CensoredName(clan.sGuildName)}), "");
+    }
+    else if (!m_savedHistoryEntry.id.empty())
+        m_guildInfo.sGuildID = clan.sGuildID;
+    if (chat != nullptr)
+        chat->Reload(clan.sGuildID, LocalUserID());
+    m_fetchAfterSync = true;
+    FetchGuildInfo(true, true);
 }
 
 bool CGuildInfoScreen::HandleBackButton()
@@ -1010,6 +1387,8 @@ void CGuildInfoScreen::Process(const GameTime &time)
         m_fetchTask.reset();
         ProcessGuildInfo();
     }
+    if (m_syncTask && m_syncTask->Update())
+        ProcessLocalGuildState();
     if (m_pRequestsBadge != nullptr)
     {
         const std::size_t pending = NGuildInfo::CountPending(m_guildInfo);
@@ -1052,7 +1431,17 @@ void CGuildInfoScreen::HandleEvent(NGuild::CLocalGuildSpinnerEvent *event, bool 
 void CGuildInfoScreen::HandleEvent(NGuild::CLocalGuildErrorEvent *event, bool &stop)
 {
     (void)stop;
-    ShowGuildError(event->sMessage, event->eError, event->sAlertID);
+    // The options popup stands in front of this one: its errors open over it, where OK can be reached.
+    auto *options = dynamic_cast<CPopupScreenBase *>(FindChildScreen(kInfoOptionsScreen));
+    if (options == nullptr || options->GetPopupState() == ePopup_Closing)
+    {
+        ShowGuildError(event->sMessage, event->eError, event->sAlertID);
+        return;
+    }
+    SAlertScreenData alert(this, "ERROR OCCURRED", event->sMessage + "\n\n" + NGuild::ErrorCodeToMessage(event->eError));
+    alert.sButtonNameSuffix = event->sAlertID;
+    if (CZorbsBaseScreen *screen = GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+        options->AddScreen(screen, &alert, 0, kAlertPriority);
 }
 
 void CGuildInfoScreen::HandleEvent(NGuild::CLocalGuildInfoInvalidatedEvent *event, bool &stop)

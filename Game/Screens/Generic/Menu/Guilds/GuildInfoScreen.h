@@ -5,6 +5,7 @@
 #include "Game/Objects/Profile/Guilds/ChatMessage.h"
 #include "Game/Objects/Profile/Guilds/GuildInfo.h"
 #include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
+#include "Game/Objects/Profile/PlayerProfileRecords.h"
 #include "Game/Screens/Generic/Menu/GenericInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenEvents.h"
 
@@ -24,11 +25,11 @@ class CSpriteButton;
 class CTextObject;
 class CTickerTextObject;
 class CValueDisplay;
-struct SGuildMembership;
 
 namespace NGuild
 {
 class CFetchDetailedGuildInfoTask;
+class CSyncLocalGuildState;
 }
 
 // The screen data of "GuildInfoScreen": the clan to show (only its id need be set; the screen fetches the rest)
@@ -106,7 +107,9 @@ class CGuildInfoScreen : public CGenericInfoScreen,
                          public CObserver<NGuild::CRemoteGuildLoadedEvent>,
                          public CObserver<NGuild::CRemoteGuildClosedEvent>,
                          public CObserver<NGuild::CFetchGuildsResultEvent>,
-                         public CObserver<NGuild::CUpdateGuildResultEvent>
+                         public CObserver<NGuild::CUpdateGuildResultEvent>,
+                         public CObserver<NGuild::CJoinGuildResultEvent>,
+                         public CObserver<NGuild::CLeaveGuildResultEvent>
 {
 public:
     static constexpr const char *kName = "GuildInfoScreen";
@@ -124,6 +127,7 @@ public:
     void Draw() override;
     bool HandleBackButton() override;
     void HandleButton(CBaseButton *button) override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
     void ShowTabElements(int mask, bool exclusive) override;
     void Refresh() override;
     void SetDisplayText(CTextObject *text, const std::string &line) override;
@@ -145,6 +149,8 @@ public:
     void HandleEvent(NGuild::CRemoteGuildClosedEvent *event, bool &stop) override;
     void HandleEvent(NGuild::CFetchGuildsResultEvent *event, bool &stop) override;
     void HandleEvent(NGuild::CUpdateGuildResultEvent *event, bool &stop) override;
+    void HandleEvent(NGuild::CJoinGuildResultEvent *event, bool &stop) override;
+    void HandleEvent(NGuild::CLeaveGuildResultEvent *event, bool &stop) override;
     using CGenericInfoScreen::HandleEvent;
 
     // Starts a detailed fetch of the shown clan; resetDisplayed redraws everything afterwards.
@@ -155,6 +161,14 @@ public:
     static bool SendChatMessage(CChatSystemManager *chat, CChatMessage::eChatMessageType type,
                                 const std::string &name, const std::string &text,
                                 NGuild::EPermissions::Enum permissions);
+
+    // Asks the service which clan the player is in and repairs the clan history; alerts when a relation the
+    // history knew has ended or an application was accepted.
+    void VerifyGuildStatus();
+    bool IsVerifying() const { return m_syncTask != nullptr; }
+    // The server time of the last successful join or application (process-wide; tests reset it).
+    static std::int64_t GetLastJoinMS();
+    static void SetLastJoinMS(std::int64_t ms);
 
     const NGuild::SGuildInfo &GetGuildInfo() const { return m_guildInfo; }
     NGuild::SGuildInfo &GetRemoteGuildInfo() { return m_remoteGuildInfo; }
@@ -196,7 +210,18 @@ private:
     void SendMotto();
     void MottoFailed(NGuild::EError::Enum error);
     void ClosePopup();
-    void OpenGuildList();
+    // The clan list over this popup's parent (null when none could be added).
+    CBaseScreen *OpenGuildList();
+    void OpenOptions();
+    void StartJoin(bool apply);
+    void AskCancelPending();
+    void StartSync(bool verify);
+    void ProcessLocalGuildState();
+    void LogMemberChange(std::int32_t oldPermissions, std::int32_t newPermissions, std::uint64_t medallions);
+    void SaveProfile(bool upload);
+    std::string CensoredName(const std::string &name) const;
+    std::string Fill(const std::string &pattern, const std::vector<std::string> &texts) const;
+    std::int64_t NowMS() const;
     std::int32_t LocalPermissions() const;
     std::string LocalUserID() const;
     bool HasChildNamed(const std::vector<std::string> &names);
@@ -209,6 +234,12 @@ private:
     NGuild::SGuildInfo m_remoteGuildInfo;
     NGuild::EError::Enum m_fetchError = NGuild::EError::ERR_GUILD_NO_ERROR;
     std::shared_ptr<NGuild::CFetchDetailedGuildInfoTask> m_fetchTask;
+    std::shared_ptr<NGuild::CSyncLocalGuildState> m_syncTask;
+    // The newest history entry when the verification started (its alerts name that clan).
+    SGuildMembership m_savedHistoryEntry;
+    bool m_syncAlerts = false;
+    // The fetch the sync started: it does not start another one.
+    bool m_fetchAfterSync = false;
     bool m_fromGuildList = false;
     bool m_hasData = false;
     bool m_migrated = false;
