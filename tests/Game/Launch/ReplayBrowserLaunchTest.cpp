@@ -1,4 +1,6 @@
 #include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/MenuTaps.h"
+#include "servers/WebAPI/LoopbackSearchStore.h"
 
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
@@ -6,6 +8,16 @@
 #include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "Analytics/AnalyticsEventBuilder.h"
+#include "Analytics/QFAnalytics.h"
+#include "Events/EventManager.h"
+#include "Game/AdHandler.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
+#include "Platform/Shared/AdManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Settings/TournamentSettings.h"
@@ -18,7 +30,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <map>
+#include <optional>
 
 namespace
 {
@@ -56,17 +71,63 @@ std::vector<std::string> CardMatches(const CReplaySelectScreen &browser)
             ids.push_back(card->GetReplay()->matchID);
     return ids;
 }
+
+// The values of each "VTVViewMatch" sent while it lives, oldest first.
+struct SViewEvents
+{
+    SViewEvents()
+    {
+        QFAnalytics::Instance()->SetEventSink([this](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+            if (event.GetName() != "VTVViewMatch" && event.GetName() != "VTVSearch")
+                return;
+            std::map<std::string, std::string> values(event.GetValues().begin(), event.GetValues().end());
+            (event.GetName() == "VTVViewMatch" ? views : searches).push_back(std::move(values));
+        });
+    }
+    ~SViewEvents() { QFAnalytics::Instance()->SetEventSink(nullptr); }
+    std::vector<std::map<std::string, std::string>> views;
+    std::vector<std::map<std::string, std::string>> searches;
+};
+
+// A third recorded match, of card mode (both loadouts dropped, so the hands show), by players the typed
+// search does not find.
+constexpr const char *kCardsMatchID = "recorded-cards-01";
+bool AddCardModeMatch(CLoopbackSearchStore &store)
+{
+    std::optional<json_spirit::mObject> document = store.GetDocument("matches", CLocalServers::kRecordedMatchIDs[0]);
+    if (!document || (*document)["metadata"].type() != json_spirit::obj_type)
+        return false;
+    (*document)["id"] = std::string(kCardsMatchID);
+    (*document)["matchID"] = std::string(kCardsMatchID);
+    json_spirit::mObject &metadata = (*document)["metadata"].get_obj();
+    metadata["match_game_mode_string"] = std::string("CardBattle");
+    json_spirit::mObject players;
+    for (const char *side : {"host", "guest"})
+    {
+        json_spirit::mObject player;
+        player["name"] = std::string(side) == "host" ? std::string("Dealer") : std::string("Shuffler");
+        player["loadout"] = json_spirit::mArray {std::string("TestTower"), std::string("RoadSpikes")};
+        player["hand"] = json_spirit::mArray {0, 2, 3, 6};
+        players[side] = player;
+    }
+    metadata["players"] = players;
+    return store.AddDocument("matches", *document, CLocalServers::kRecordingOwner);
+}
 } // namespace
 
 // One launch over the settings the servers ship (with their open-tournament season): the menu's VornTV button
-// opens the browser on its Live category (no running match: the empty text), Trending lists the servers' two
-// recorded matches as cards, the one played in the season's first open in the season's look, the search box
-// searches with a typed name,
-// a tap on a card downloads its replay and
+// opens the browser on its Live category (no running match: the empty text, no reset notice), the filter
+// cycles (a press while the list slides does nothing), the selected category again does nothing, Followed
+// with nobody followed and My Replays signed out (the sign-in popup, back held under it, then a completed
+// login) behave, Trending lists the servers' two recorded matches as cards, the one played in the season's
+// first open in the season's look, the search box cancels, shows its placeholder for spaces, searches
+// without text once cleared and cancelled, searches with a typed name and ignores an unchanged one,
+// a tap on a card downloads its replay (a second card and the filter do nothing meanwhile) and
 // opens the match screen watching it under the spectator's HUD (speed, pause, the quit question, a like, the
 // loadout strip), the back key asks and then returns to the browser where it was left, a card whose
-// replay file is damaged shows the error alert and takes its view back, and the browser's Back brings the menu
-// back.
+// replay file is damaged shows the error alert and takes its view back, the interstitial schedule as a table,
+// the browser's Back brings the menu back, a third (card-mode) match makes five list items, the store button
+// opens the store, and with the front end off the menu opens no browser.
 TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchScreenAndBackReturns)
 {
     SReplaySwitchReset reset;
@@ -90,6 +151,88 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, CReplaySelectScreen::kEmptyTextName), "No replays found.");
     EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, CReplaySelectScreen::kFilterTextName), "Filter: Any");
     EXPECT_FALSE(driver.SaveScreenshot("replay_browser_live_empty.png").empty());
+    SViewEvents events;
+    CLoopbackSearchStore &store = idle.run.servers->GetSearchStore();
+    const auto searches = [&] { return store.GetSearches("matches").size(); };
+    const auto idleAgain = [&] {
+        return idle.run.RunUntil([&] { return browser->GetSubState() == CReplaySelectScreen::eIdle; }, 60);
+    };
+    // No version list in the shipped settings: no reset notice after the search.
+    EXPECT_TRUE(Replays::Settings::compatible_matchmaking_versions.empty());
+    driver.RunFrames(3);
+    EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << "no reset notice";
+
+    // The filter steps Prestige, Assault, Long, Any, each press searching again; a second press while the list
+    // slides out does nothing.
+    const auto filterLabel = [&](int name) { return "Filter: " + loc->GetText(name); };
+    struct SFilterStep
+    {
+        std::int32_t filter;
+        int name;
+    };
+    for (const SFilterStep &step : {SFilterStep {2, 178}, SFilterStep {3, 179}, SFilterStep {4, 182}, SFilterStep {1, 177}})
+    {
+        SCOPED_TRACE(step.filter);
+        const std::size_t before = searches();
+        ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "filter"));
+        EXPECT_EQ(browser->GetFilter(), step.filter);
+        EXPECT_NE(browser->GetSubState(), CReplaySelectScreen::eIdle);
+        ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "filter"));
+        ASSERT_TRUE(idleAgain());
+        EXPECT_EQ(browser->GetFilter(), step.filter) << "the press while sliding did nothing";
+        EXPECT_EQ(searches(), before + 1);
+        EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, CReplaySelectScreen::kFilterTextName), filterLabel(step.name));
+    }
+    // The selected category again: no search.
+    {
+        const std::size_t before = searches();
+        ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "category_live"));
+        driver.RunFrames(20);
+        EXPECT_EQ(browser->GetSubState(), CReplaySelectScreen::eIdle);
+        EXPECT_EQ(searches(), before);
+    }
+    // Followed with nobody followed: the empty text at once, no search and no search event.
+    {
+        ASSERT_TRUE(driver.GetGame().GetSystemPointers()->m_pProfile->GetFollowing().empty());
+        const std::size_t before = searches();
+        const std::size_t logged = events.searches.size();
+        ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "category_followed"));
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return browser->GetCategory() == 4 && browser->GetSubState() == CReplaySelectScreen::eIdle;
+        }, 60));
+        EXPECT_EQ(searches(), before);
+        EXPECT_EQ(events.searches.size(), logged);
+        EXPECT_TRUE(browser->FindText(CReplaySelectScreen::kEmptyTextName)->IsShown());
+    }
+    // My Replays while signed out: the sign-in popup, the category stays and the back key leaves the browser
+    // where it is. A failed login selects nothing; a completed one selects My Replays and searches.
+    {
+        ASSERT_NE(QXSession::Instance()->GetState(), QXSessionStateOpen);
+        ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "category_myreplays"));
+        ASSERT_TRUE(driver.RunUntilPopupOpen("SignInPopup", 600));
+        EXPECT_EQ(driver.ReadText("SignInPopup", "text"),
+                  "You must be signed in to find your replays in the 'My Replays' category.");
+        EXPECT_EQ(browser->GetCategory(), 4);
+        driver.PressBack();
+        driver.RunFrames(20);
+        ASSERT_EQ(driver.FindScreen(CReplaySelectScreen::kName), browser) << "back under the popup keeps the browser";
+        EXPECT_EQ(browser->GetSubState(), CReplaySelectScreen::eIdle);
+        if (driver.FindScreen("SignInPopup") != nullptr)
+        {
+            ASSERT_TRUE(driver.Tap("SignInPopup", "SignIn_Back"));
+        }
+        ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen("SignInPopup") == nullptr; }, 60));
+        CEventManager *eventManager = driver.GetGame().GetSystemPointers()->m_pEventManager;
+        eventManager->QueueEvent(new LoginCompleted(QXSessionStateClosedLoginFailed));
+        driver.RunFrames(20);
+        EXPECT_EQ(browser->GetCategory(), 4);
+        const std::size_t before = searches();
+        eventManager->QueueEvent(new LoginCompleted(QXSessionStateOpen));
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return browser->GetCategory() == 5 && browser->GetSubState() == CReplaySelectScreen::eIdle;
+        }, 60));
+        EXPECT_EQ(searches(), before + 1);
+    }
 
     ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "category_trending"));
     ASSERT_TRUE(idle.run.RunUntil([&] {
@@ -122,6 +265,58 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     EXPECT_FALSE(driver.SaveScreenshot("replay_browser_cards.png").empty());
     EXPECT_FALSE(driver.SaveScreenshot("replay_browser_themed_card.png").empty());
 
+    // The search box: typing then the back key puts the last searched text back (the placeholder) and does
+    // not search, nor leave; only spaces show the placeholder and still search; clearing them and cancelling
+    // searches without text.
+    const auto openInput = [&] {
+        return driver.Tap(CReplaySelectScreen::kName, "search_edit") && driver.RunUntilScreenRunning("TextInputScreen", 600);
+    };
+    const auto inputClosed = [&](const std::string &searched) {
+        return idle.run.RunUntil([&] {
+            return driver.FindScreen("TextInputScreen") == nullptr && browser->GetSearchFilter().searchText == searched &&
+                   browser->GetSubState() == CReplaySelectScreen::eIdle;
+        }, 60);
+    };
+    {
+        const std::size_t before = searches();
+        ASSERT_TRUE(openInput());
+        ASSERT_TRUE(driver.TypeText("Zed"));
+        driver.RunFrames(1);
+        EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, "search"), "Zed");
+        driver.PressBack();
+        ASSERT_TRUE(inputClosed(""));
+        driver.RunFrames(20);
+        EXPECT_EQ(driver.FindScreen(CReplaySelectScreen::kName), browser);
+        EXPECT_EQ(browser->GetSubState(), CReplaySelectScreen::eIdle);
+        EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, "search"), loc->GetText(175));
+        EXPECT_EQ(searches(), before);
+
+        // The entry keeps no text of only spaces: the box shows its placeholder and accepting searches nothing.
+        ASSERT_TRUE(openInput());
+        ASSERT_TRUE(driver.TypeText("   "));
+        driver.RunFrames(1);
+        EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, "search"), loc->GetText(175));
+        ASSERT_TRUE(driver.TypeText("\n"));
+        ASSERT_TRUE(inputClosed(""));
+        EXPECT_EQ(searches(), before);
+
+        ASSERT_TRUE(openInput());
+        ASSERT_TRUE(driver.TypeText("Zed"));
+        driver.RunFrames(1);
+        ASSERT_TRUE(driver.TypeText("\n"));
+        ASSERT_TRUE(inputClosed("Zed"));
+        EXPECT_EQ(searches(), before + 1);
+        ASSERT_TRUE(openInput());
+        for (int k = 0; k < 3; ++k)
+        {
+            ASSERT_TRUE(driver.PressBackspace());
+            driver.RunFrames(1);
+        }
+        ASSERT_TRUE(driver.Tap("TextInputScreen", "Cancel"));
+        ASSERT_TRUE(inputClosed(""));
+        EXPECT_EQ(searches(), before + 2);
+    }
+
     // The search box takes a typed name and searches with it.
     ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "search_edit"));
     ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
@@ -135,6 +330,15 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     }, 60));
     EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, "search"), "Host");
     EXPECT_EQ(CardMatches(*browser).size(), 2u);
+    // Accepting the unchanged text does not search.
+    {
+        const std::size_t before = searches();
+        ASSERT_TRUE(openInput());
+        ASSERT_TRUE(driver.TypeText("\n"));
+        ASSERT_TRUE(inputClosed("Host"));
+        driver.RunFrames(20);
+        EXPECT_EQ(searches(), before);
+    }
 
     // The first card opens its recorded match: the replay is downloaded, checked and played in the match screen.
     const std::string opened = CardMatches(*browser).front();
@@ -142,9 +346,39 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     ASSERT_TRUE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "0", place));
     EXPECT_FALSE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "2", place))
         << "two cards";
+    // Its download is held: while the browser waits, neither a second card nor the filter does anything.
+    const std::string replayFile = std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) + "/";
+    const std::optional<std::string> heldBytes = idle.run.docs->GetFile(replayFile + opened);
+    ASSERT_TRUE(heldBytes.has_value());
+    std::atomic<int> heldServed {0};
+    idle.run.api->HandlePublic(std::string(CLocalServers::kDocsPrefix) + replayFile + opened,
+                               [&heldServed, bytes = *heldBytes](const SLoopbackRequest &) {
+                                   ++heldServed;
+                                   SLoopbackResponse response;
+                                   response.body = bytes;
+                                   response.hold = true;
+                                   return response;
+                               });
+    CVec2 secondPlace;
+    ASSERT_TRUE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "1", secondPlace));
+    const std::string second = CardMatches(*browser)[1];
     ASSERT_TRUE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "0", place));
     driver.TapAt(place);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return heldServed.load() > 0; }, 120));
+    EXPECT_TRUE(browser->IsOpeningMatch());
+    EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, CReplaySelectScreen::kLoadingTextName), loc->GetText(174));
+    driver.TapAt(secondPlace);
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "filter"));
+    driver.RunFrames(5);
+    EXPECT_EQ(browser->GetFilter(), 1) << "the filter waits while a match opens";
+    EXPECT_EQ(browser->GetSubState(), CReplaySelectScreen::eIdle);
+    EXPECT_EQ(Replays::WatchStatics().sessionMatches, 1u) << "the second card was not counted";
+    ASSERT_EQ(events.views.size(), 1u);
+    EXPECT_EQ(events.views[0]["matchID"], opened);
+    EXPECT_EQ(events.views[0]["type"], "replay");
+    idle.run.api->ReleaseHeld();
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen("GameScreen") != nullptr; }, 120));
+    EXPECT_EQ(idle.run.docs->CountRequests(second), 0) << "the second card downloaded nothing";
     EXPECT_EQ(Replays::WatchStatics().sessionMatches, 1u);
     ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", 3000));
     auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
@@ -264,9 +498,94 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     EXPECT_FALSE(browser->IsOpeningMatch());
     EXPECT_EQ(Replays::WatchStatics().sessionMatches, viewsBefore) << "the failed view is taken back";
     EXPECT_TRUE(Replays::WatchStatics().skipNextAd);
+    EXPECT_EQ(browser->GetSubState(), CReplaySelectScreen::eIdle) << "idle after the failed open";
     EXPECT_FALSE(driver.SaveScreenshot("replay_browser_failed_open.png").empty());
     ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, 60));
+    ASSERT_FALSE(events.views.empty());
+    const std::string failedView = events.views.back()["sessionMatches"];
+
+    // The interstitial schedule through the screen, each view opening the damaged card (so each ends in the
+    // failure alert): the next open after a failure counts as the same view; with one ad per two views the
+    // first, third and fifth show it, the advert's end or its will-not-show event opening the match once (both
+    // events too), the currency overlay's buttons off while it plays; one ad per zero views only at the first;
+    // none with ads off or the check skipped.
+    CGameSystemPointers *pointers = driver.GetGame().GetSystemPointers();
+    const std::uint64_t perAdBefore = Replays::Settings::num_watches_per_ad;
+    const auto overlayButtonsOn = [&] {
+        auto *overlay = dynamic_cast<CPlayerStatsOverlayScreen *>(driver.FindScreen(CPlayerStatsOverlayScreen::kName));
+        return overlay == nullptr || overlay->m_bInputEnabled;
+    };
+    struct SAdCase
+    {
+        const char *name;
+        bool preset; // the statics below are set first; else they stay as the last failure left them
+        std::uint32_t viewsBefore;
+        bool skip;
+        bool adsAllowed;
+        std::uint64_t perAd;
+        const char *end; // "popup" (its CLOSE), "none" (will not show), "both" or "" (no ad)
+        const char *ad;
+        const char *views;
+    };
+    const SAdCase adCases[] = {
+        {"after a failure: the same view again", false, 0, false, false, 2, "", "0", failedView.c_str()},
+        {"view 1", true, 0, false, true, 2, "popup", "1", "1"},
+        {"view 2", true, 1, false, true, 2, "", "0", "2"},
+        {"view 3", true, 2, false, true, 2, "none", "1", "3"},
+        {"view 4", true, 3, false, true, 2, "", "0", "4"},
+        {"view 5, both end events", true, 4, false, true, 2, "both", "1", "5"},
+        {"one per zero views: the first", true, 0, false, true, 0, "none", "1", "1"},
+        {"one per zero views: a later one", true, 1, false, true, 0, "", "0", "2"},
+        {"ads off", true, 0, false, false, 2, "", "0", "1"},
+        {"the check skipped once", true, 2, true, true, 2, "", "0", "3"},
+    };
+    bool adPictureSaved = false;
+    for (const SAdCase &c : adCases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.preset)
+        {
+            Replays::WatchStatics().sessionMatches = c.viewsBefore;
+            Replays::WatchStatics().skipNextAd = c.skip;
+        }
+        Replays::Settings::num_watches_per_ad = c.perAd;
+        pointers->m_pAdHandler->SetAdsAllowed(c.adsAllowed);
+        const std::string end = c.end;
+        if (end == "popup" || end == "both")
+            pointers->m_pAdManager->SetAdvertReady("interstitial", 1);
+        const std::size_t viewed = events.views.size();
+        ASSERT_TRUE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "1", place));
+        driver.TapAt(place);
+        if (end == "popup" || end == "both")
+        {
+            ASSERT_TRUE(driver.RunUntilPopupOpen(CRewardedAdPopup::kName, 600));
+            EXPECT_FALSE(overlayButtonsOn()) << "the currency overlay's buttons are off while the advert plays";
+            EXPECT_EQ(events.views.size(), viewed) << "the match opens after the advert";
+            if (!adPictureSaved)
+            {
+                driver.RunFrames(1);
+                EXPECT_FALSE(driver.SaveScreenshot("replay_browser_interstitial.png").empty());
+                adPictureSaved = true;
+            }
+            ASSERT_TRUE(driver.Tap(CRewardedAdPopup::kName, std::string(CAlertScreen::kButtonPrefix) + "Advert"));
+            if (end == "both")
+                pointers->m_pEventManager->QueueEvent(new CAdWillNotShow());
+        }
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 3000));
+        driver.RunFrames(3);
+        ASSERT_EQ(events.views.size(), viewed + 1) << "one view";
+        EXPECT_EQ(events.views.back()["ad"], c.ad);
+        EXPECT_EQ(events.views.back()["sessionMatches"], c.views);
+        EXPECT_EQ(events.views.back()["matchID"], damaged);
+        EXPECT_TRUE(overlayButtonsOn());
+        ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return driver.FindScreen(CAlertScreen::kName) == nullptr && driver.FindScreen(CRewardedAdPopup::kName) == nullptr;
+        }, 60));
+    }
+    Replays::Settings::num_watches_per_ad = perAdBefore;
+    pointers->m_pAdHandler->SetAdsAllowed(false);
 
     // Back in the browser brings the menu back.
     idle.menu = idle.run.Menu();
@@ -315,4 +634,52 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "Back"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     EXPECT_EQ(driver.FindScreen(CReplaySelectScreen::kName), nullptr);
+
+    // A third recorded match, of card mode, and Trending again: three results make five items (two blanks fill
+    // the row), and the card-mode card shows both hands.
+    ASSERT_TRUE(AddCardModeMatch(store));
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "VornTV"));
+    ASSERT_TRUE(idle.run.RunUntil(reopenBrowser, 600));
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "category_trending"));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return browser->GetCategory() == 2 && browser->GetSubState() == CReplaySelectScreen::eIdle;
+    }, 60));
+    EXPECT_EQ(CardMatches(*browser).size(), 3u);
+    EXPECT_EQ(browser->GetCards()->GetItems().size(), 5u) << "three cards and two blanks";
+    CReplayCardListItem *cardMode = FindCard(*browser, kCardsMatchID);
+    ASSERT_NE(cardMode, nullptr);
+    for (int side = 0; side < 2; ++side)
+    {
+        std::size_t hands = 0;
+        for (const CBasePositionableObject &shownCard : cardMode->GetTowerHolder(side)->GetChildren())
+            hands += dynamic_cast<const CBattleCardDisplayItem *>(&shownCard) != nullptr ? 1 : 0;
+        EXPECT_EQ(hands, 4u) << side;
+    }
+    driver.RunFrames(2);
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_hand_cards.png").empty());
+
+    // The store button leaves the browser for the store, whose home button brings the menu back.
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "store_button"));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *shop = dynamic_cast<CStoreScreen *>(driver.FindScreen(CStoreScreen::kName));
+        return driver.FindScreen(CReplaySelectScreen::kName) == nullptr && shop != nullptr &&
+               shop->GetViewState() == CStoreScreen::eGrid;
+    }, 600));
+    driver.RunFrames(2);
+    EXPECT_FALSE(driver.SaveScreenshot("replay_browser_to_store.png").empty());
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CStoreScreen::kName, CStoreScreen::kHomeButton));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CStoreScreen::kName) == nullptr; }, 120));
+
+    // With the replay front end off the menu's button only explains: no browser opens and nothing is searched.
+    Replays::Settings::frontend_enabled = false;
+    const std::size_t searchesBefore = searches();
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "VornTV"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(190));
+    EXPECT_EQ(driver.FindScreen(CReplaySelectScreen::kName), nullptr);
+    ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, 60));
+    EXPECT_EQ(driver.FindScreen(CReplaySelectScreen::kName), nullptr);
+    EXPECT_EQ(searches(), searchesBefore);
 }

@@ -654,6 +654,13 @@ void CPlayerStatsOverlayScreen::Process(const GameTime &time)
     m_bRefreshAll = false;
 }
 
+void CPlayerStatsOverlayScreen::SetButtonsEnabled(CScreenManager *manager, bool enabled)
+{
+    if (auto *overlay = manager != nullptr ? dynamic_cast<CPlayerStatsOverlayScreen *>(manager->FindChildScreen(kName))
+                                           : nullptr)
+        overlay->m_bInputEnabled = enabled;
+}
+
 void CPlayerStatsOverlayScreen::HandleInput(const GameTime &)
 {
     if (m_eSlideState == eOverlayShown && m_bInputEnabled)

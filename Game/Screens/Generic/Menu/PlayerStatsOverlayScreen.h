@@ -26,6 +26,7 @@ class CSpriteButton;
 class CTextObject;
 class CTransitionHelper;
 class CTransitions;
+class CScreenManager;
 
 // Moves the battle score row back into place (true) or up out of view.
 class CShowOverlayVorncore : public IEvent
@@ -157,6 +158,8 @@ public:
     using tServerSynced = std::function<bool()>;
     void SetServerClock(tServerClock clock, tServerSynced synced);
     bool m_bInputEnabled = true;
+    // Turns the buttons of the overlay open under the manager on or off (nothing when none is open).
+    static void SetButtonsEnabled(CScreenManager *manager, bool enabled);
 
     // For tests and the screens that look at it.
     const CFilledArc *GetRechargeDialOuter() const { return m_pRechargeDialOuter; }

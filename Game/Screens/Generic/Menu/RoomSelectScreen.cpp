@@ -1376,11 +1376,8 @@ void CRoomSelectScreen::ShowSignInPopup()
 
 void CRoomSelectScreen::SetOverlayButtonsEnabled(bool enabled)
 {
-    CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
-    if (auto *overlay = manager != nullptr ? dynamic_cast<CPlayerStatsOverlayScreen *>(
-                                                 manager->FindChildScreen(CPlayerStatsOverlayScreen::kName))
-                                           : nullptr)
-        overlay->m_bInputEnabled = enabled;
+    CPlayerStatsOverlayScreen::SetButtonsEnabled(m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr,
+                                                 enabled);
 }
 
 void CRoomSelectScreen::OpenMatchmaking(bool close)

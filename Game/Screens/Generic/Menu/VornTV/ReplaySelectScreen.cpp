@@ -524,6 +524,9 @@ void CReplaySelectScreen::PlaceCategoryRow() { m_categoryRow.Place(); }
 void CReplaySelectScreen::Uninit()
 {
     m_alive.reset();
+    // Closed while an interstitial was waited for: the currency overlay takes input again.
+    if (m_opening.IsWaitingForAd())
+        CPlayerStatsOverlayScreen::SetButtonsEnabled(m_pScreenManager, true);
     if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pReplayManager != nullptr)
         m_pSystemPointers->m_pReplayManager->ClearPendingRequests(m_owner);
     for (CBaseButton *button : m_buttons)
@@ -1180,6 +1183,7 @@ void CReplaySelectScreen::OpenReplayWithAd(const tSharedReplay &replay)
     {
         if (m_pInput != nullptr)
             m_pInput->ResetTouches();
+        CPlayerStatsOverlayScreen::SetButtonsEnabled(m_pScreenManager, false);
         m_adWaitOverlay->SetShown(true);
         m_opening.Start(std::move(open), true);
         CRewardedAdPopup::Show(m_pSystemPointers, "interstitial", "none", placement);
@@ -1199,6 +1203,7 @@ void CReplaySelectScreen::OnAdDone()
         return;
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
+    CPlayerStatsOverlayScreen::SetButtonsEnabled(m_pScreenManager, true);
     m_adWaitOverlay->SetShown(false);
     m_opening.AdDone();
 }

@@ -152,39 +152,37 @@ void CSpectateWaitScreen::Process(const GameTime &time)
     const CMatchmakingManager *matchmaking =
         m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMatchmakingManager : nullptr;
     const int state = matchmaking != nullptr ? static_cast<int>(matchmaking->GetState()) : CMatchmakingManager::eIdle;
-    const char *status = nullptr;
-    switch (state)
+    if (state == CMatchmakingManager::eIdle)
     {
-    case CMatchmakingManager::eIdle:
         m_closing = true;
         MarkForClose(this);
         return;
-    case CMatchmakingManager::eTestInternetAccess:
-        status = "Checking connection...";
-        break;
-    case CMatchmakingManager::eConnectToRelay:
-        status = "Connecting...";
-        break;
-    case CMatchmakingManager::eCleanupMatch:
-        status = "Cleaning up...";
-        break;
-    case CMatchmakingManager::eSpectateWaiting:
-        status = "Waiting for response...";
-        break;
-    default:
-        break;
     }
+    const char *status = StatusFor(state);
+    // The screen keeps waiting in a state it does not list.
+    if (m_stateReport.Observe(state, status != nullptr))
+        QXAssert(false, "Bad state in spectate waiting!");
     if (status == nullptr)
-    {
-        // Reported once per change of state; the screen keeps waiting.
-        if (m_reportedState != state)
-            QXAssert(false, "Bad state in spectate waiting!");
-        m_reportedState = state;
         return;
-    }
-    m_reportedState = -1;
     if (m_statusText != nullptr && m_statusText->GetText() != status)
         m_statusText->SetText(status);
+}
+
+const char *CSpectateWaitScreen::StatusFor(int state)
+{
+    switch (state)
+    {
+    case CMatchmakingManager::eTestInternetAccess:
+        return "Checking connection...";
+    case CMatchmakingManager::eConnectToRelay:
+        return "Connecting...";
+    case CMatchmakingManager::eCleanupMatch:
+        return "Cleaning up...";
+    case CMatchmakingManager::eSpectateWaiting:
+        return "Waiting for response...";
+    default:
+        return nullptr;
+    }
 }
 
 void CSpectateWaitScreen::HandleInput(const GameTime &)

@@ -67,6 +67,28 @@ public:
         const char *reason;
     };
     static SFailure FailureFor(bool matchFinished, bool matchFull);
+    // The status line of a matchmaking state; null for a state the screen does not list (idle closes it).
+    static const char *StatusFor(int state);
+    // A matchmaking state the screen does not list is reported once per change of state: Observe is true for an
+    // unlisted state other than the one reported last; a listed state ends the report.
+    class CStateReport
+    {
+    public:
+        bool Observe(int state, bool listed)
+        {
+            if (listed)
+            {
+                m_reported = -1;
+                return false;
+            }
+            const bool report = m_reported != state;
+            m_reported = state;
+            return report;
+        }
+
+    private:
+        int m_reported = -1;
+    };
 
 private:
     void PlaceBackButton();
@@ -83,6 +105,5 @@ private:
     std::string m_matchID = "INVALID";
     bool m_failureShown = false;
     bool m_closing = false;
-    // The last unlisted matchmaking state reported, so that it is reported once per change.
-    int m_reportedState = -1;
+    CStateReport m_stateReport;
 };

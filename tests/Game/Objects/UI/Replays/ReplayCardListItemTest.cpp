@@ -282,6 +282,61 @@ TEST_F(ReplayCardThemes, AnOpenTournamentMatchTakesItsSeasonsLookOnceTheSheetIsL
     // A card made while the sheet is loaded is themed at once.
     EXPECT_TRUE(Card("A1", 0)->IsThemed());
 }
+// The card with the game's sheets and towers: a running match shows generic tower icons, four kept towers show
+// three centred on four, and without its frame flag the card's frame and info row stay hidden.
+TEST_F(ReplayCardThemes, ACardWithItsAssetsAsATable)
+{
+    struct SCase
+    {
+        const char *name;
+        const char *state;
+        bool showFrame;
+        const char *length;
+        bool generic; // every shown tower has the generic icon
+    };
+    const SCase cases[] = {
+        {"running: [LIVE] and generic icons", "running", true, "[LIVE]", true},
+        {"finished: the towers' own icons", "finished", true, "2:05", false},
+        {"no frame", "finished", false, "2:05", false},
+    };
+    const std::vector<std::string> four = {"RodaReraru", "ZadiDaviv", "SniperRaziri", "DiscThrower"};
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CReplayCardListItem card(CVec2(236.0f, 110.0f), m_game->Pointers(), false, c.showFrame);
+        auto replay = std::make_shared<Replays::CReplay>();
+        replay->matchID = "MF";
+        replay->state = c.state;
+        replay->metadata.duration = 125000;
+        replay->metadata.match_game_mode_string = "Assault";
+        replay->metadata.players[0].loadout = four;
+        replay->metadata.players[1].loadout = four;
+        card.SetReplay(replay);
+        EXPECT_EQ(card.GetLengthText()->GetText(), c.length);
+        ASSERT_NE(card.GetFrame(), nullptr) << "the bundle's sheet gives the card its frame";
+        EXPECT_EQ(card.GetFrame()->IsShown(), c.showFrame);
+        EXPECT_EQ(card.GetInfoRow()->IsShown(), c.showFrame);
+        for (int player = 0; player < 2; ++player)
+        {
+            CBasePositionableObject *holder = card.GetTowerHolder(player);
+            ASSERT_NE(holder, nullptr);
+            EXPECT_FLOAT_EQ(holder->GetPosition().x, -34.5f) << "centred on the four kept names";
+            ASSERT_EQ(holder->GetChildren().size(), 3u) << "three of the four are shown";
+            float x = 0.0f;
+            for (const CBasePositionableObject &recess : holder->GetChildren())
+            {
+                EXPECT_FLOAT_EQ(recess.GetPosition().x, x);
+                x += 23.0f;
+                ASSERT_EQ(recess.GetChildren().size(), 1u);
+                const auto *icon = dynamic_cast<const CSprite *>(&recess.GetChildren().front());
+                ASSERT_NE(icon, nullptr);
+                ASSERT_NE(icon->GetSpriteInfo(), nullptr);
+                EXPECT_EQ(icon->GetSpriteInfo()->name == "icon_generic_tower", c.generic) << icon->GetSpriteInfo()->name;
+            }
+        }
+    }
+}
+
 TEST_F(ReplayCardThemes, ACardModeLoadoutShowsTheHandsCardsAsATable)
 {
     struct SShown
