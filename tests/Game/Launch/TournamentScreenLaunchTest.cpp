@@ -124,6 +124,21 @@ void AddTournamentDocument(CLoopbackSearchStore &store, const std::string &id, s
     ASSERT_TRUE(store.AddDocument("tournaments", document.get_obj(), record.creator));
 }
 
+// BACK from a browser: the menu uncovers itself for the hub (its state 14), which is idle once the browser has
+// slid out. The menu's states since the tap.
+std::vector<CMainMenuScreen::eState> BackToTheHub(STournamentWalk &walk)
+{
+    CUIDriver &driver = *walk.idle.run.driver;
+    const std::size_t mark = walk.idle.menu->GetStateHistory().size();
+    EXPECT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
+    EXPECT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle &&
+               driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
+    }));
+    return walk.idle.HistorySince(mark);
+}
+
 // Menu -> tournaments hub -> CREATE TOURNAMENT: the set-up page at once with no loading; the rule popup takes
 // back; back returns to the hub. A tournament made on the servers: MY TOURNAMENT opens it loading, then on the
 // staging page; updates choose staging or live and never make the current page again; back returns to the hub
@@ -599,15 +614,8 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     EXPECT_EQ(store.GetSearches("tournaments").size(), asked);
     EXPECT_EQ(driver.FindScreen(CTournamentScreen::kName), nullptr);
 
-    // BACK: the menu uncovers itself for the hub (its state 14), which opens once the browser has slid out.
-    const std::size_t mark = walk.idle.menu->GetStateHistory().size();
-    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
-        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
-        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle &&
-               driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
-    }));
-    const std::vector<CMainMenuScreen::eState> states = walk.idle.HistorySince(mark);
+    // BACK: the hub through the menu's state 14.
+    const std::vector<CMainMenuScreen::eState> states = BackToTheHub(walk);
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.front(), CMainMenuScreen::eReturnToPending);
     EXPECT_EQ(walk.idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);
@@ -804,14 +812,7 @@ TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBro
     }
 
     // BACK from the hub's copy: the hub again through the menu's state 14, the selection reset; VIEW again.
-    const std::size_t mark = walk.idle.menu->GetStateHistory().size();
-    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
-        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
-        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle &&
-               driver.FindScreen(CTournamentSelectScreen::kName) == nullptr;
-    }));
-    const std::vector<CMainMenuScreen::eState> states = walk.idle.HistorySince(mark);
+    const std::vector<CMainMenuScreen::eState> states = BackToTheHub(walk);
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.front(), CMainMenuScreen::eReturnToPending);
     EXPECT_EQ(RememberedTournamentSelection(), STournamentSelectFilter());

@@ -51,15 +51,19 @@ public:
         constexpr auto kDeliveryLimit = std::chrono::seconds(120); // a safety net for a loaded machine
         constexpr auto kServerWait = std::chrono::milliseconds(5);
         const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
-        while (!done() && std::chrono::steady_clock::now() < deadline)
+        // done() is asked once a round and its answer kept: a condition that steps frames itself would step
+        // again if asked once more, and a state it saw could be gone.
+        bool met = done();
+        while (!met && std::chrono::steady_clock::now() < deadline)
         {
             counting.ProcessCompletedRequests();
             if (frame)
                 frame();
-            if (!done())
+            met = done();
+            if (!met)
                 api.WaitForRequests(api.GetCallCount() + 1, kServerWait);
         }
-        return done();
+        return met;
     }
 
     CLoopbackWebAPI api;
