@@ -167,6 +167,16 @@ bool CUIDriver::HasGraphics() const
 
 void CUIDriver::RunFrame()
 {
+    if (m_options.paced)
+    {
+        using Clock = std::chrono::steady_clock;
+        const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        if (m_nextFrameDue == 0.0)
+            m_nextFrameDue = now;
+        if (now < m_nextFrameDue)
+            std::this_thread::sleep_for(std::chrono::duration<double>(m_nextFrameDue - now));
+        m_nextFrameDue += m_options.timeStep;
+    }
     if (m_runFrame)
         m_runFrame();
     else

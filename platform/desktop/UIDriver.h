@@ -36,6 +36,10 @@ public:
         double timeStep = 1.0 / 60.0;
         // The safe-area insets in logical units (left, right, top, bottom in landscape).
         float safeAreaInsets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        // Frames keep a device's pace: each starts once its time step has passed since the one before (a frame
+        // late runs at once), so the match clock follows the wall clock as on a device. Two processes of one
+        // match need it: unpaced, the one given more of a loaded machine runs ahead of the other.
+        bool paced = false;
     };
 
     // Without graphics: nothing drawn, no texture uploaded.
@@ -181,4 +185,6 @@ private:
     bool m_renderThreadStarted = false;
     int m_touchToken = 0;
     int m_touchKind = 0;
+    // When the next paced frame is due (seconds of the steady clock); 0 before the first.
+    double m_nextFrameDue = 0.0;
 };

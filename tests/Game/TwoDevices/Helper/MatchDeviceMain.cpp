@@ -542,11 +542,19 @@ private:
         return static_cast<bool>(out);
     }
 
+    static CUIDriver::SOptions PacedDevice()
+    {
+        CUIDriver::SOptions options;
+        options.paced = true;
+        return options;
+    }
+
     const SOptions m_options;
     CLogCapture m_log;
     // Before the driver: the match's observers write into it until the application is gone.
     std::vector<std::string> m_lines;
-    CUIDriver m_driver;
+    // Paced as a device: both devices' match clocks follow the wall clock however the machine shares its cores.
+    CUIDriver m_driver {PacedDevice()};
     CGameScreen *m_match = nullptr;
     CGameHudScreen *m_hud = nullptr;
     CGameSystemPointers *m_local = nullptr;
