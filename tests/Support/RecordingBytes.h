@@ -10,12 +10,12 @@
 #include "Utilities/Encoding/Base64.h"
 #include "Utilities/Encoding/MemoryBufferCompression.h"
 
-#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,7 +104,9 @@ inline std::string CompressRecording(const std::string &data)
 {
     std::vector<unsigned char> out(data.size() + 1024);
     std::size_t written = 0;
-    EXPECT_EQ(CompressMemoryBuffer(data.data(), data.size(), out.data(), out.size(), written), Z_OK);
+    // Thrown, so a test (or a benchmark, which has no test framework) fails here.
+    if (CompressMemoryBuffer(data.data(), data.size(), out.data(), out.size(), written) != Z_OK)
+        throw std::runtime_error("the recording could not be packed");
     return std::string(reinterpret_cast<const char *>(out.data()), written);
 }
 

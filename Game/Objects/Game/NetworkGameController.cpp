@@ -725,7 +725,9 @@ void CNetworkGameController::HandleEvent(tEvent<eNET_GameNetTick> *event, bool &
             m_pDelegate->HandleGameNetTick(m_side, tick);
         return;
     case CNetTickGuard::eVerdict_Drop:
-        QX_PRINT("Opponent tick dropped: its game time %f is not finite or goes back", record->Tick.GameTime);
+        QX_PRINT("Opponent tick dropped: its game time %f is not finite, goes back or leads the local %f by more "
+                 "than %.0f s",
+                 record->Tick.GameTime, profile->m_matchClock, CNetTickGuard::kImplausibleLag);
         return;
     case CNetTickGuard::eVerdict_Desync:
         QX_PRINT("Opponent ticks implausible for %.0f s: the match ends as a desync", CNetTickGuard::kDesyncAfter);

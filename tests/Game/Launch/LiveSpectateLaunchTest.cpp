@@ -13,6 +13,7 @@
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
 #include "servers/Relay/LoopbackRelay.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
@@ -468,6 +469,13 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
     }, 300)) << "host built" << scripted.towers[0] << ", its copy" << DescribeTowers(match->GetBundle(0))
              << "\nguest built" << scripted.towers[1] << ", its copy" << DescribeTowers(match->GetBundle(1))
              << "\n" << creator.Printed() << "--\n" << finder.Printed();
+    // The live loadout strip shows each player's towers once they stand on the board.
+    auto *loadout = dynamic_cast<CSpectatorTowerLoadoutScreen *>(driver.FindScreen(CSpectatorTowerLoadoutScreen::kName));
+    ASSERT_NE(loadout, nullptr);
+    EXPECT_TRUE(loadout->IsHidden());
+    for (std::int32_t side = 0; side < 2; ++side)
+        for (std::size_t tower = 0; tower < 2; ++tower)
+            EXPECT_TRUE(loadout->IsTowerRevealed(side, tower)) << side << " " << tower;
     SWatchRecorder::Detach(*match);
     EXPECT_EQ(recorder.unreproducible, 0u) << "frames whose playback a speed factor cannot make again";
     EXPECT_FALSE(recorder.recording.hashes.empty());

@@ -4,10 +4,13 @@
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Managers/TowerManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/HudEffects.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -44,14 +47,20 @@ float LoadoutRoundHalf(float value)
     return std::floor(value + 0.5f);
 }
 
-// An icon scaled down to sit inside its box.
+// Gives the icon a frame, scaled down to sit inside its box.
+void FitIcon(CSprite &icon, SSpriteInfo *frame, const SSpriteInfo &box)
+{
+    icon.SetSpriteInfo(frame, true);
+    const float size = frame != nullptr ? std::max(frame->width, frame->height) : 0.0f;
+    const float room = std::min(box.width, box.height) * 0.9f;
+    const float scale = size > room && size > 0.0f ? room / size : 1.0f;
+    icon.SetScale(scale, scale);
+}
+
 CSprite *FittedIcon(SSpriteInfo *frame, const SSpriteInfo &box)
 {
     auto *icon = new CSprite(frame);
-    const float size = frame != nullptr ? std::max(frame->width, frame->height) : 0.0f;
-    const float room = std::min(box.width, box.height) * 0.9f;
-    if (size > room && size > 0.0f)
-        icon->SetScale(room / size, room / size);
+    FitIcon(*icon, frame, box);
     return icon;
 }
 } // namespace
@@ -99,6 +108,8 @@ void CSpectatorLoadoutBase::InitLoadout(IScreenData *data, bool hideWhenLive)
     const SGameScreenPacket *packet = m_data.packet;
     const Replays::tSpectateClients *streams = packet != nullptr ? packet->spectateClients.get() : nullptr;
     m_hidden = hideWhenLive && streams != nullptr && (*streams)[0].IsRecorded() == 0;
+    if (m_hidden)
+        CObserver<CPowerDisplayEvent>::Subscribe(m_pEventManager);
     if (m_pTextureManager != nullptr)
     {
         m_box = m_pTextureManager->GetSpriteInfoPtr(kSheet, "tower_thumbs_box");
@@ -153,9 +164,15 @@ void CSpectatorLoadoutBase::BuildPowers(std::int32_t side, float scale)
         if (icon.empty())
             QX_PRINT("Power '%s' has no icon: the generic icon shows", shown[i].c_str());
         auto *button = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kSheet, "powers_button_greyed"));
-        auto *sprite = FittedIcon(m_hidden ? Frame(kPowerSheet, kGenericPower, kGenericPower)
-                                           : Frame(kPowerSheet, icon, kGenericPower),
-                                  *m_box);
+        SSpriteInfo *frame = Frame(kPowerSheet, icon, kGenericPower);
+        auto *sprite = FittedIcon(m_hidden ? Frame(kPowerSheet, kGenericPower, kGenericPower) : frame, *m_box);
+        SRevealedIcon reveal;
+        reveal.type = sidePowers != nullptr ? sidePowers->StringToFlag(FlagNames::kPowerTable_PowerName, shown[i]) : 0;
+        reveal.icon = sprite;
+        reveal.frame = frame;
+        reveal.name = icon;
+        reveal.revealed = !m_hidden;
+        m_powerIcons[static_cast<std::size_t>(side)].push_back(reveal);
         button->AddChild(sprite);
         button->SetPosition(c * slots[i].x, c * slots[i].y);
         button->SetScale(c * scale, c * scale);
@@ -179,10 +196,90 @@ void CSpectatorLoadoutBase::Draw()
 
 void CSpectatorLoadoutBase::Uninit()
 {
+    CObserver<CPowerDisplayEvent>::Subscribe(nullptr);
     CZorbsBaseScreen::Uninit();
 }
 
+void CSpectatorLoadoutBase::Reveal(SRevealedIcon &icon, const SSpriteInfo &box)
+{
+    if (icon.revealed || icon.icon == nullptr)
+        return;
+    FitIcon(*icon.icon, icon.frame, box);
+    icon.revealed = true;
+}
+
+void CSpectatorLoadoutBase::HandleEvent(CPowerDisplayEvent *event, bool &)
+{
+    if (!m_hidden || event == nullptr || m_box == nullptr || (event->m_playerIndex != 0 && event->m_playerIndex != 1))
+        return;
+    for (SRevealedIcon &icon : m_powerIcons[static_cast<std::size_t>(event->m_playerIndex)])
+        if (!icon.revealed && icon.type != 0 && icon.type == event->m_powerType)
+        {
+            Reveal(icon, *m_box);
+            return;
+        }
+}
+
+bool CSpectatorLoadoutBase::IsPowerRevealed(std::int32_t side, std::size_t index) const
+{
+    const std::vector<SRevealedIcon> &icons = m_powerIcons[side == 1 ? 1 : 0];
+    return index < icons.size() && icons[index].revealed;
+}
+
 // ---- Towers ----
+
+CSpectatorTowerLoadoutScreen::CSpectatorTowerLoadoutScreen(CGameSystemPointers *bundle)
+    : CSpectatorLoadoutBase(kName, bundle),
+      m_spawnWatches {std::make_unique<CSpawnWatch>(*this, 0), std::make_unique<CSpawnWatch>(*this, 1)}
+{
+}
+
+CSpectatorTowerLoadoutScreen::~CSpectatorTowerLoadoutScreen() = default;
+
+void CSpectatorTowerLoadoutScreen::CSpawnWatch::HandleEvent(CTowerSpawnedEvent *event, bool &)
+{
+    if (event != nullptr && event->m_tower != nullptr)
+        m_screen.RevealTowerType(m_side, event->m_tower->m_properties.type);
+}
+
+std::uint64_t CSpectatorTowerLoadoutScreen::TowerType(std::int32_t side, const std::string &name) const
+{
+    const CGameSystemPointers *bundle = Side(side);
+    CTowerFactory *towers = bundle != nullptr && bundle->m_pTowerFactory != nullptr ? bundle->m_pTowerFactory
+                            : m_pSystemPointers != nullptr                          ? m_pSystemPointers->m_pTowerFactory
+                                                                                    : nullptr;
+    return towers != nullptr ? towers->StringToFlag(FlagNames::kTowerTable_TowerType, name) : 0;
+}
+
+void CSpectatorTowerLoadoutScreen::RevealTowerType(std::int32_t side, std::uint64_t type)
+{
+    if (!m_hidden || type == 0 || m_box == nullptr || (side != 0 && side != 1))
+        return;
+    const auto s = static_cast<std::size_t>(side);
+    for (std::size_t i = 0; i < m_towerReveals[s].size(); ++i)
+    {
+        SRevealedIcon &icon = m_towerReveals[s][i];
+        if (icon.revealed || icon.type != type)
+            continue;
+        Reveal(icon, *m_box);
+        m_towerIcons[s][i] = icon.name;
+    }
+    for (SAbilityBox &box : m_abilityBoxes[s])
+        if (box.revealType == type && box.box != nullptr)
+            box.box->SetShown(true);
+}
+
+bool CSpectatorTowerLoadoutScreen::IsTowerRevealed(std::int32_t side, std::size_t index) const
+{
+    const std::vector<SRevealedIcon> &icons = m_towerReveals[side == 1 ? 1 : 0];
+    return index < icons.size() && icons[index].revealed;
+}
+
+bool CSpectatorTowerLoadoutScreen::IsAbilityShown(std::int32_t side, std::size_t index) const
+{
+    const std::vector<SAbilityBox> &boxes = m_abilityBoxes[side == 1 ? 1 : 0];
+    return index < boxes.size() && boxes[index].box != nullptr && boxes[index].box->IsShown();
+}
 
 void CSpectatorTowerLoadoutScreen::Init(IScreenData *data)
 {
@@ -200,6 +297,20 @@ void CSpectatorTowerLoadoutScreen::Init(IScreenData *data)
             QX_PRINT("'%s' has no \"Items\" object: no abilities show", kAbilityIconsFile);
     }
     InitLoadout(data, true);
+    if (!m_hidden)
+        return;
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        CGameSystemPointers *bundle = Side(side);
+        if (GetSideContainer(side) == nullptr || bundle == nullptr)
+            continue;
+        m_spawnWatches[static_cast<std::size_t>(side)]->Subscribe(bundle->m_pEventManager);
+        // A watcher who joins late sees the towers already placed.
+        if (bundle->m_pTowerManager != nullptr)
+            for (const CBaseTower *tower : bundle->m_pTowerManager->GetObjects())
+                if (tower != nullptr)
+                    RevealTowerType(side, tower->m_properties.type);
+    }
 }
 
 void CSpectatorTowerLoadoutScreen::BuildSide(std::int32_t side)
@@ -225,25 +336,30 @@ void CSpectatorTowerLoadoutScreen::BuildSide(std::int32_t side)
     CBasePositionableObject *towers = strip(0.0f);
     std::vector<std::string> &towerIcons = m_towerIcons[static_cast<std::size_t>(side)];
     const std::vector<std::string> order = NSpectatorHud::TowerOrder(loadout, side);
+    SSpriteInfo *generic = Frame(kGenericTowerSheet, kGenericTower, kGenericTower);
     for (std::size_t i = 0; i < order.size(); ++i)
     {
-        const std::string icon = m_hidden ? std::string(kGenericTower)
-                                          : NSpectatorHud::TowerIcon(m_towerItems, order[i], kGenericTower);
+        const std::string icon = NSpectatorHud::TowerIcon(m_towerItems, order[i], kGenericTower);
         auto *box = new CSprite(m_box);
         box->SetPosition(direction * pitch * (static_cast<float>(i) + 0.5f), 0.0f);
-        SSpriteInfo *frame = icon == kGenericTower ? Frame(kGenericTowerSheet, kGenericTower, kGenericTower)
-                                                   : Frame(kSheet, icon, kGenericTower);
-        box->AddChild(FittedIcon(frame, *m_box));
+        SRevealedIcon reveal;
+        reveal.type = TowerType(side, order[i]);
+        reveal.frame = icon == kGenericTower ? generic : Frame(kSheet, icon, kGenericTower);
+        reveal.name = reveal.frame != nullptr && reveal.frame->name == kGenericTower ? std::string(kGenericTower) : icon;
+        reveal.revealed = !m_hidden;
+        reveal.icon = FittedIcon(m_hidden ? generic : reveal.frame, *m_box);
+        box->AddChild(reveal.icon);
         towers->AddChild(box);
-        towerIcons.push_back(frame != nullptr && frame->name == kGenericTower ? std::string(kGenericTower) : icon);
+        towerIcons.push_back(m_hidden ? std::string(kGenericTower) : reveal.name);
+        m_towerReveals[static_cast<std::size_t>(side)].push_back(reveal);
     }
-    // Abilities and extra towers, shown once the match is a replay.
+    // Abilities and extra towers; in a live match each shows once its tower is placed.
     std::vector<std::string> &abilityIcons = m_abilityIcons[static_cast<std::size_t>(side)];
     CBasePositionableObject *abilities = strip(30.0f);
     float at = 0.0f;
     for (const NSpectatorHud::SAbilitySlot &slot : NSpectatorHud::AbilitySlots(m_abilityItems, loadout, side))
     {
-        if (slot.placeholder || m_hidden)
+        if (slot.placeholder)
         {
             at += 1.0f;
             continue;
@@ -256,6 +372,9 @@ void CSpectatorTowerLoadoutScreen::BuildSide(std::int32_t side)
             SSpriteInfo *frame = Frame(kSheet, entry.icon, entry.extraTower ? kGenericTower : kGenericPower);
             box->AddChild(FittedIcon(frame, *m_box));
             abilities->AddChild(box);
+            box->SetShown(!m_hidden);
+            m_abilityBoxes[static_cast<std::size_t>(side)].push_back(
+                {TowerType(side, entry.extraTower ? entry.type : slot.tower), box});
             abilityIcons.push_back(frame != nullptr && frame->name == entry.icon ? entry.icon
                                                                                  : std::string(entry.extraTower ? kGenericTower : kGenericPower));
             at += 1.0f;

@@ -2,12 +2,17 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerIdAllocator.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Game/Objects/UI/Game/HudWidgetFixture.h"
+#include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
 
@@ -202,5 +207,91 @@ TEST(SpectatorCardLoadoutScreen, AFourNameHandEventIsReported)
     CLogCapture log;
     side->m_pEventManager->SendEvent(new CCardHandChangedEvent0({"a", "b", "c", "d"}, {false, false, false, false}));
     EXPECT_NE(log.Text().find("Incorrect card count, got 4, expected 5"), std::string::npos) << log.Text();
+}
+// A live match's tower strip shows generic icons and no abilities until the side places a tower of that type
+// (its abilities and extra towers appear with it), and each power stays generic until the player plays it; a
+// replay shows all of it from the start.
+class SpectatorTowerLoadout : public CHudWidgetFixture
+{
+};
+
+TEST_F(SpectatorTowerLoadout, ALiveLoadoutRevealsEachItemWhenUsedAndAReplayShowsAll)
+{
+    CDefinitionFolder folder;
+    folder.Write(CSpectatorTowerLoadoutScreen::kTowerIconsFile,
+                 R"({"Items": {"ZadiDaviv": "zadi_icon", "ZorodoVave": "zorodo_icon"}})");
+    folder.Write(CSpectatorTowerLoadoutScreen::kAbilityIconsFile,
+                 R"({"Items": {"ZadiDaviv": [{"Type": "Shock", "Icon": "shock_icon"}],
+                     "ZorodoVave": [{"Type": "DavoZovere", "Icon": "davo_icon", "IsTower": true}]}})");
+    for (const char *sprite : {"zadi_icon", "zorodo_icon", "shock_icon", "davo_icon", "farmer_box"})
+        AddFrame("in_game_hud", sprite, 20.0f, 20.0f);
+    for (const char *sheet : {"powers_icons", "shop_towers"})
+        m_textures.CreateTexture(sheet, std::string(sheet) + ".png", eTextureType_None, eTextureSize_Low, false);
+    AddFrame("powers_icons", "icon_generic_power", 20.0f, 20.0f);
+    AddFrame("shop_towers", "icon_generic_tower", 20.0f, 20.0f);
+    Side()->m_pFileIO = folder.FileIO();
+    auto *towers = new CTowerFactory();
+    Side()->m_pTowerFactory = towers;
+    folder.Write(std::string(CPowerFactory::kDefinitionFolder) + "Bounty.power",
+                 R"({"TypeName": "Bounty", "Icon": "i", "HudIcon": "bounty_icon", "TargetingSide": "Opponent",
+                     "TargetingMode": "First"})");
+    auto *powers = new CPowerFactory();
+    powers->Equip(nullptr, nullptr, folder.FileIO());
+    Side()->m_pPowerFactory = powers;
+    AddFrame("powers_icons", "bounty_icon", 20.0f, 20.0f);
+    m_profile.m_loadoutTowerNames = {"ZadiDaviv", "ZorodoVave"};
+
+    for (const bool live : {true, false})
+    {
+        SCOPED_TRACE(live ? "live" : "replay");
+        SGameScreenPacket packet;
+        packet.players[0].powerLoadout = {"Bounty"};
+        packet.spectateClients = std::make_shared<Replays::tSpectateClients>();
+        (*packet.spectateClients)[0].SetRecorded(live ? 0 : 1);
+        SSpectatorTowerLoadoutData data;
+        data.packet = &packet;
+        data.bundles = {Side(), nullptr};
+        IBasePointers base(*Side());
+        CScreenManager manager(&base);
+        auto *strip = new CSpectatorTowerLoadoutScreen(Side());
+        manager.AddScreen(strip, &data, 0, -1.0f);
+        EXPECT_EQ(strip->IsHidden(), live);
+        ASSERT_EQ(strip->GetAbilityIcons(0).size(), 2u);
+        const std::vector<std::string> hidden = {"icon_generic_tower", "icon_generic_tower"};
+        const std::vector<std::string> shown = {"zadi_icon", "zorodo_icon"};
+        EXPECT_EQ(strip->GetTowerIcons(0), live ? hidden : shown);
+        for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(strip->IsAbilityShown(0, i), !live) << i;
+        EXPECT_EQ(strip->IsPowerRevealed(0, 0), !live);
+        ASSERT_EQ(strip->GetPowerIcons(0).size(), 1u);
+        EXPECT_EQ(strip->GetPowerIcons(0)[0]->GetSpriteInfo()->name, live ? "icon_generic_power" : "bounty_icon");
+        if (!live)
+            continue;
+
+        CTowerIdAllocator ids;
+        CBaseTower zadi(ids);
+        zadi.m_properties.type = towers->StringToFlag(FlagNames::kTowerTable_TowerType, "ZadiDaviv");
+        Side()->m_pEventManager->SendEvent(new CTowerSpawnedEvent(&zadi));
+        EXPECT_EQ(strip->GetTowerIcons(0), (std::vector<std::string> {"zadi_icon", "icon_generic_tower"}));
+        EXPECT_TRUE(strip->IsTowerRevealed(0, 0));
+        EXPECT_FALSE(strip->IsTowerRevealed(0, 1));
+        EXPECT_TRUE(strip->IsAbilityShown(0, 0));
+        EXPECT_FALSE(strip->IsAbilityShown(0, 1)) << "the extra tower waits for its own placement";
+        CBaseTower davo(ids);
+        davo.m_properties.type = towers->StringToFlag(FlagNames::kTowerTable_TowerType, "DavoZovere");
+        Side()->m_pEventManager->SendEvent(new CTowerSpawnedEvent(&davo));
+        EXPECT_TRUE(strip->IsAbilityShown(0, 1));
+        EXPECT_FALSE(strip->IsTowerRevealed(0, 1));
+
+        // Another player's power reveals nothing; the side's own does.
+        const std::uint64_t bounty = powers->StringToFlag(FlagNames::kPowerTable_PowerName, "Bounty");
+        Side()->m_pEventManager->SendEvent(new CPowerDisplayEvent(nullptr, bounty, 0, 1));
+        EXPECT_FALSE(strip->IsPowerRevealed(0, 0));
+        Side()->m_pEventManager->SendEvent(new CPowerDisplayEvent(nullptr, bounty, 1, 0));
+        EXPECT_TRUE(strip->IsPowerRevealed(0, 0));
+        ASSERT_EQ(strip->GetPowerIcons(0).size(), 1u);
+        EXPECT_EQ(strip->GetPowerIcons(0)[0]->GetSpriteInfo()->name, "bounty_icon");
+    }
+    Side()->m_pFileIO = nullptr;
 }
 } // namespace SpectatorHudScreenTests
