@@ -414,8 +414,8 @@ void CSpectatorHudScreen::OpenCannedChat()
 
 void CSpectatorHudScreen::Uninit()
 {
-    if (m_like.cooldown > 0.0f)
-        CommitLike();
+    // A change not committed yet counts at close, also one made before the first commit's frame.
+    CommitLike();
     CZorbsBaseScreen::Uninit();
 }
 

@@ -137,6 +137,42 @@ TEST_F(SpectatorHudScreenFixture, FollowingAPlayerFromItsBannerAndAnUnknownPlaye
     EXPECT_FALSE(Side()->m_pProfile->IsFollowing("p-zero"));
 }
 
+// A like tapped and the HUD closed before the next frame, or tapped again during the cool-down and closed
+// before it runs out, is committed at close; a like taken back within the cool-down commits nothing.
+TEST_F(SpectatorHudScreenFixture, ClosingTheHudCommitsTheLikeItHasNotCommittedYet)
+{
+    CBaseButton like(nullptr, CSpectatorHudScreen::kLikeButton, true);
+    SButtonCB info;
+    const std::vector<std::string> &liked = Side()->m_pProfile->m_social.LikedReplayMatchIDs;
+    const std::vector<std::string> watched = {"watched-1"};
+    GameTime frame;
+    frame.elapsed = 1.0f / 60.0f;
+    m_hud->ButtonPressed(&like, info);
+    EXPECT_TRUE(liked.empty()) << "a like commits in the next frame";
+    const auto reopen = [&] {
+        m_manager->RemoveChild(m_hud);
+        m_hud->Uninit();
+        delete m_hud;
+        SSpectatorHudData data;
+        data.packet = &m_packet;
+        data.bundles = {Side(), m_other.get()};
+        m_hud = new CSpectatorHudScreen_Phone(Side());
+        m_manager->AddScreen(m_hud, &data, 0, -2.0f);
+    };
+    reopen();
+    EXPECT_EQ(liked, watched) << "the close committed the first tap";
+
+    // Unliked, committed in the next frame; liked again during the cool-down, then closed.
+    m_hud->ButtonPressed(&like, info);
+    m_hud->Process(frame);
+    EXPECT_TRUE(liked.empty());
+    m_hud->ButtonPressed(&like, info);
+    m_hud->Process(frame);
+    EXPECT_TRUE(liked.empty()) << "the cool-down holds the second change";
+    reopen();
+    EXPECT_EQ(liked, watched);
+}
+
 TEST_F(SpectatorHudScreenFixture, TheSuddenDeathTextSwitchesTheCentralFont)
 {
     Send(new CSuddenDeathEvent("TIE!\nSUDDEN DEATH"));
