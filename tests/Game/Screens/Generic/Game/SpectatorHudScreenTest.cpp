@@ -3,6 +3,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -228,6 +229,47 @@ TEST_F(SpectatorHudScreenFixture, TheTabletsDefaultArtLiesFlatAndMirrored)
         ASSERT_NE(part, nullptr);
         EXPECT_EQ(part->GetAngle(), 0.0f);
     }
+}
+
+// A room's own art (its image index 0 or more, the rules asking for it): the bottom parts stand rotated by 90
+// degrees side by side.
+TEST_F(SpectatorHudScreenFixture, ARoomsOwnTabletArtStandsRotated)
+{
+    class CRooms : public CRoomDataList
+    {
+    public:
+        CRooms()
+        {
+            auto *room = new RoomInfo();
+            room->name = "ArtRoom";
+            room->imageIndex = 0;
+            AddRecord(room->name, room);
+        }
+    } rooms;
+    m_textures.CreateTexture("championship_hud_01", "championship_hud_01.png", eTextureType_None, eTextureSize_Low,
+                             false);
+    AddFrame("in_game_hud", "centre_strip_bg", 60.0f, 320.0f);
+    AddFrame("in_game_hud", "lower_hud_bg", 200.0f, 40.0f);
+    AddFrame("championship_hud_01", "centre_strip_bg_01", 60.0f, 320.0f);
+    AddFrame("championship_hud_01", "lower_hud_bg_01", 200.0f, 40.0f);
+    m_rules.m_values.useCustomInGameHUD = true;
+    Side()->m_pRoomList = &rooms;
+    m_packet.roomValue = 0;
+    SSpectatorHudData data;
+    data.packet = &m_packet;
+    data.bundles = {Side(), m_other.get()};
+    auto *tablet = new CSpectatorHudScreen_Tablet(Side());
+    m_manager->AddScreen(tablet, &data, 0, -2.0f);
+    EXPECT_EQ(tablet->GetChampionshipIndex(), 0);
+    for (CBasePositionableObject *part : tablet->bottomParts)
+    {
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->GetAngle(), 90.0f);
+    }
+    EXPECT_FLOAT_EQ(tablet->bottomParts[1]->GetPosition().x, 40.0f) << "the second stands beside the first";
+    m_manager.reset();
+    Side()->m_pRoomList = nullptr;
+    m_rules.m_values.useCustomInGameHUD = false;
 }
 
 // A hand event of four names is reported and changes nothing.
