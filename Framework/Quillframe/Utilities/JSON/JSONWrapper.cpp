@@ -1,6 +1,7 @@
 #include "Utilities/JSON/JSONWrapper.h"
 
 #include "IO/File/BaseFileIO.h"
+#include "IO/File/FileReplacer.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/QFDataContainer.h"
@@ -15,6 +16,9 @@
 
 namespace
 {
+// The copy a replace writes first, beside the file.
+constexpr const char *kReplaceTemporarySuffix = ".saving";
+
 void CloseFile(IFile *file, IFile::eWriteSyncBehaviour sync)
 {
     file->Close(sync);
@@ -59,6 +63,19 @@ SFileIOResult CJSONWrapper::WriteWithResult(const json_spirit::Object &object, c
     }
     CloseFile(file, sync);
     return result;
+}
+
+SFileIOResult CJSONWrapper::ReplaceWithResult(const json_spirit::Object &object, const std::string &name)
+{
+    if (m_fileAccess == nullptr)
+    {
+        SFileIOResult result;
+        result.code = 2;
+        result.message = StringHelper::Format("No file access to write (%s)", name.c_str());
+        return result;
+    }
+    const std::string text = json_spirit::write(json_spirit::Value(object), json_spirit::remove_trailing_zeros);
+    return ReplaceFileContent(*m_fileAccess, name, name + kReplaceTemporarySuffix, m_fileAccess->m_documentPolicy, text);
 }
 
 void CJSONWrapper::Fail(bool quietCall, const std::string &reason)

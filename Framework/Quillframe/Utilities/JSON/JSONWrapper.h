@@ -35,6 +35,9 @@ public:
                IFile::eWriteSyncBehaviour sync);
     SFileIOResult WriteWithResult(const json_spirit::Object &object, const std::string &name,
                                   eEncryptionType encryption, IFile::eWriteSyncBehaviour sync);
+    // Writes the object as plain text over the "Document" file name in one atomic replace (a copy beside it,
+    // synced and read back, then renamed over it): a crash at any step leaves the old file or the new one.
+    SFileIOResult ReplaceWithResult(const json_spirit::Object &object, const std::string &name);
 
     // An empty object when there is no file access or the file does not open;
     // null when the data does not parse.

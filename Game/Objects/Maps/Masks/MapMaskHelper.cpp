@@ -3,6 +3,8 @@
 #include "Game/Objects/Maps/Masks/MapMask.h"
 #include "IO/File/BaseFileIO.h"
 #include "IO/File/FileCloser.h"
+#include "IO/File/FileReplacer.h"
+#include "IO/File/IFile.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 namespace
 {
 constexpr std::size_t kHeaderSize = 8;
+// The copy a save writes first, beside the mask file.
+constexpr const char *kSaveTemporarySuffix = ".saving";
 constexpr std::size_t kRunSize = 2;
 constexpr std::uint32_t kMaxRun = 255;
 // The longest file worth reading: the largest grid, one run per byte.
@@ -131,20 +135,20 @@ bool CMapMaskHelper::Load(const std::string &path, CMapMask &mask, CBaseFileIO *
 
 bool CMapMaskHelper::Save(const std::string &path, const CMapMask &mask, CBaseFileIO *fileIO)
 {
-    std::unique_ptr<IFile, SFileCloser> file(
-        fileIO != nullptr ? fileIO->OpenFile(path, fileIO->m_documentPolicy, Write) : nullptr);
-    if (!file)
+    if (fileIO == nullptr)
     {
-        QX_PRINT("Failed to create file at %s", path.c_str());
+        QX_PRINT("Failed to save map mask to %s: no file access", path.c_str());
         return false;
     }
     try
     {
-        std::vector<std::uint8_t> bytes = Encode(mask);
-        const SFileIOResult result = file->WriteBytesWithResult(bytes.data(), bytes.size(), IFile::Sync);
+        const std::vector<std::uint8_t> bytes = Encode(mask);
+        // The old file stays until the new one is whole on the disk.
+        const SFileIOResult result = ReplaceFileContent(*fileIO, path, path + kSaveTemporarySuffix, fileIO->m_documentPolicy,
+                                                        std::string(bytes.begin(), bytes.end()));
         if (result.code != 0)
         {
-            QX_PRINT("Failed to save map mask to file: %s", result.message.c_str());
+            QX_PRINT("Failed to save map mask to %s: %s", path.c_str(), result.message.c_str());
             return false;
         }
     }

@@ -17,7 +17,7 @@ public:
     // From the "Document" location, else from "Asset". The mask is cleared first; a file that cannot be
     // opened or does not hold a whole grid is false and leaves it cleared at its old size.
     static bool Load(const std::string &path, CMapMask &mask, CBaseFileIO *fileIO, bool fromDocuments);
-    // To the "Document" location.
+    // To the "Document" location, in one atomic replace: a crash at any step leaves the old file or the new one.
     static bool Save(const std::string &path, const CMapMask &mask, CBaseFileIO *fileIO);
 
     // The file's bytes into the mask; on false (logged) the mask is not changed.

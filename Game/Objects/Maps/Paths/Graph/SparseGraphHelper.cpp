@@ -157,7 +157,10 @@ bool CSparseGraphHelper::Save(CJSONWrapper &json, const std::string &path, const
 {
     try
     {
-        return json.Write(ToJSON(graph), path, eEncryptionType_None, IFile::Sync);
+        const SFileIOResult result = json.ReplaceWithResult(ToJSON(graph), path);
+        if (result.code != 0)
+            QX_PRINT("Failed to save graph to %s: %s", path.c_str(), result.message.c_str());
+        return result.code == 0;
     }
     catch (const std::exception &error)
     {

@@ -22,7 +22,8 @@ public:
                      const bool fromDocuments);
     // The same from a document already read; what Load does after reading the file.
     static bool Read(const json_spirit::mObject &document, CSparseGraph &graph, const CVec2 &offset);
-    // Writes to the "Document" location, in the coordinates the graph has (the load's offset stays).
+    // Writes to the "Document" location, in the coordinates the graph has (the load's offset stays), in one
+    // atomic replace: a crash at any step leaves the old file or the new one.
     static bool Save(CJSONWrapper &json, const std::string &path, const CSparseGraph &graph);
     static json_spirit::Object ToJSON(const CSparseGraph &graph);
 
