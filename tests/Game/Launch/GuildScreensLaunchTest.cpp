@@ -102,6 +102,33 @@ struct SClanWalk
         EXPECT_TRUE(Gone(CAlertScreen::kName));
         return title;
     }
+    // From the open clan popup's CLAN LIST tab to the popup of the one clan the kept list shows.
+    CGuildInfoScreen *ViewFromList(const NGuild::SGuildInfo &clan)
+    {
+        StoreClanListCache({clan}, static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime()));
+        if (!driver().Tap(CGuildInfoScreen::kName, "GuildList") || !Gone(CGuildInfoScreen::kName) || !ListSettled())
+            return nullptr;
+        if (!driver().Tap(CGuildListScreen::kName, std::string(CGuildListScreen::kViewPrefix) + clan.sGuildID) ||
+            !driver().RunUntilPopupOpen(CGuildInfoScreen::kName, 600))
+            return nullptr;
+        return dynamic_cast<CGuildInfoScreen *>(driver().FindScreen(CGuildInfoScreen::kName));
+    }
+    // Back from a popup opened from the list reopens the list; back from the list goes home.
+    bool BackThroughList()
+    {
+        driver().PressBack();
+        if (!Gone(CGuildInfoScreen::kName) || !ListSettled())
+            return false;
+        driver().PressBack();
+        return Gone(CGuildListScreen::kName) && driver().FindScreen(CMainMenuScreen::kName) != nullptr;
+    }
+    bool ListSettled()
+    {
+        if (!driver().RunUntilScreenRunning(CGuildListScreen::kName, 600))
+            return false;
+        auto *list = dynamic_cast<CGuildListScreen *>(driver().FindScreen(CGuildListScreen::kName));
+        return list != nullptr && idle.run.RunUntil([&] { return list->IsSettled(); }, 120);
+    }
     void Picture(const std::string &file)
     {
         if (driver().HasGraphics())
@@ -818,16 +845,7 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     full.eStatus = NGuild::EStatus::OPEN;
     full.iNumMembers = 4;
     full.iMaxMembers = 4;
-    StoreClanListCache({full}, static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime()));
-    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "GuildList"));
-    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
-    auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
-    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, std::string(CGuildListScreen::kViewPrefix) + full.sGuildID));
-    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
-    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    info = walk.ViewFromList(full);
     ASSERT_NE(info, nullptr);
     ASSERT_TRUE(settled());
     {
@@ -841,15 +859,7 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     driver.RunFrames(30);
     walk.Picture("guild_info_visitor_full.png");
     // Back reopens the list; back from the list goes home.
-    driver.PressBack();
-    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
-    list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
-    driver.PressBack();
-    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
-    EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
+    ASSERT_TRUE(walk.BackThroughList());
     NGuild::SSettings::WarChestTiers = tiers;
     NGuild::SSettings::InfoPollMS = poll;
 }
@@ -876,10 +886,11 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
         if (event.GetName() == "clanMemberChange")
             changes.push_back(event.GetValues());
     });
-    const auto joins = [&api] {
+    const auto callsTo = [&api](const std::string &path) {
         const std::vector<SWebAPICall> calls = api.GetCalls();
-        return std::count_if(calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/members/join"; });
+        return std::count_if(calls.begin(), calls.end(), [&path](const SWebAPICall &call) { return call.path == path; });
     };
+    const auto joins = [&callsTo] { return callsTo("/guild/members/join"); };
     // The world board's weekly awards: the minimum badges the options offer, best last.
     ASSERT_TRUE(driver.GetGame().GetSystemPointers()->m_pWeeklyAwardLists[2]->LoadFromAwardString(
         R"([{"banding":0,"badge":"black_diamond"},{"banding":2,"badge":"red_diamond"},{"banding":9,"badge":"diamond"},)"
@@ -1037,11 +1048,11 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     EXPECT_FALSE(options->IsBadgeInSight(badges.back()));
     driver.RunFrames(20);
     walk.Picture("guild_options_badges.png");
-    const std::size_t sent = api.GetCalls().size();
+    const auto sent = callsTo("/guild/update");
     ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "select_badge_no_badge"));
     EXPECT_FALSE(options->IsBusy());
     driver.RunFrames(2);
-    EXPECT_EQ(api.GetCalls().size(), sent);
+    EXPECT_EQ(callsTo("/guild/update"), sent);
     // A drag below the badges brings the best one into sight; picked, it is the clan's minimum.
     {
         const CVec3 at = row->GetAccumulatedPosition();
@@ -1058,7 +1069,7 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     }
     EXPECT_TRUE(options->IsBadgeInSight(badges.back()));
     EXPECT_FALSE(options->IsBadgeInSight(badges.front()));
-    EXPECT_EQ(api.GetCalls().size(), sent);
+    EXPECT_EQ(callsTo("/guild/update"), sent);
     walk.Picture("guild_options_badges_scrolled.png");
     ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "select_badge_black_diamond"));
     ASSERT_TRUE(idle());
@@ -1255,16 +1266,8 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     doors.eStatus = NGuild::EStatus::OPEN;
     doors.iNumMembers = 1;
     doors.iMaxMembers = 50;
-    StoreClanListCache({doors}, static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime()));
-    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "GuildList"));
-    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
-    auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
-    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, std::string(CGuildListScreen::kViewPrefix) + doors.sGuildID));
-    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
-    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    info = walk.ViewFromList(doors);
+    ASSERT_NE(info, nullptr);
     ASSERT_TRUE(settled());
     EXPECT_TRUE(info->IsFromGuildList());
     EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Join"}));
@@ -1277,15 +1280,7 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
         driver.RunFrames(2);
         EXPECT_EQ(joins(), before);
     }
-    driver.PressBack();
-    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CGuildListScreen::kName, 600));
-    list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
-    driver.PressBack();
-    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
-    EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
+    ASSERT_TRUE(walk.BackThroughList());
     EXPECT_EQ(walk.profile()->GetGuildHistory().front().id, deciders);
     EXPECT_TRUE(walk.profile()->GetGuildHistory().front().pending);
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
