@@ -170,6 +170,18 @@ struct SShownRows
     int padding = 0;
 };
 
+// An open clan as the kept clan list holds it.
+NGuild::SGuildInfo ListedOpenClan(const std::string &id, const std::string &name, std::uint64_t members, std::uint64_t maximum)
+{
+    NGuild::SGuildInfo clan;
+    clan.sGuildID = id;
+    clan.sGuildName = name;
+    clan.eStatus = NGuild::EStatus::OPEN;
+    clan.iNumMembers = members;
+    clan.iMaxMembers = maximum;
+    return clan;
+}
+
 std::string IDOfClan(const std::vector<NGuild::SGuildInfo> &clans, const std::string &name)
 {
     for (const NGuild::SGuildInfo &clan : clans)
@@ -838,13 +850,9 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     walk.Picture("guild_info_visitor.png");
 
     // A full open clan from the clan list: "Full" and no way in.
-    NGuild::SGuildInfo full;
-    full.sGuildName = "Full Hall";
-    full.sGuildID = guild.AddSampleClan(full.sGuildName, "hall-owner", "OPEN", 4, 4, motto.ToJSON(-1));
+    const NGuild::SGuildInfo full =
+        ListedOpenClan(guild.AddSampleClan("Full Hall", "hall-owner", "OPEN", 4, 4, motto.ToJSON(-1)), "Full Hall", 4, 4);
     ASSERT_FALSE(full.sGuildID.empty());
-    full.eStatus = NGuild::EStatus::OPEN;
-    full.iNumMembers = 4;
-    full.iMaxMembers = 4;
     info = walk.ViewFromList(full);
     ASSERT_NE(info, nullptr);
     ASSERT_TRUE(settled());
@@ -1260,13 +1268,7 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
 
     // With the application open, another clan from the clan list: joining it says it cancels the application
     // (answered no); back from that clan reopens the list, and back from the list goes home.
-    NGuild::SGuildInfo doors;
-    doors.sGuildName = "Open Doors";
-    doors.sGuildID = guild.AddClan(doors.sGuildName, "door-keeper", "OPEN");
-    doors.eStatus = NGuild::EStatus::OPEN;
-    doors.iNumMembers = 1;
-    doors.iMaxMembers = 50;
-    info = walk.ViewFromList(doors);
+    info = walk.ViewFromList(ListedOpenClan(guild.AddClan("Open Doors", "door-keeper", "OPEN"), "Open Doors", 1, 50));
     ASSERT_NE(info, nullptr);
     ASSERT_TRUE(settled());
     EXPECT_TRUE(info->IsFromGuildList());
