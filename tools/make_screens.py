@@ -358,7 +358,8 @@ CHEST_LEVELS = [
 
 def clans_cells():
     def chest(colour):
-        return lambda f: rounded(28 * f, 22 * f, 5 * f, lambda u, v: tuple(c - 40 * v for c in colour))
+        # Small enough for the gap it fills between two words and the figure beside it.
+        return lambda f: rounded(16 * f, 12 * f, 3 * f, lambda u, v: tuple(c - 40 * v for c in colour))
 
     return [("clans_key_icon", lambda f: rounded(10 * f, 18 * f, 3 * f, lambda u, v: (212, 212 - 30 * v, 212))),
             ("clans_chest_level_icon", chest((120, 90, 160)))] + \

@@ -209,9 +209,17 @@ void CLoopbackGuild::SetErrorType(const std::string &path, const std::string &ty
     m_api.WithState([&] { m_errorTypes[path] = type; });
 }
 
-void CLoopbackGuild::SetCannedData(const std::string &path, const std::string &data)
+void CLoopbackGuild::SetCannedData(const std::string &path, const std::string &data, bool once)
 {
-    m_api.WithState([&] { m_cannedData[path] = data; });
+    m_api.WithState(
+        [&]
+        {
+            m_cannedData[path] = data;
+            if (once)
+                m_cannedOnce.insert(path);
+            else
+                m_cannedOnce.erase(path);
+        });
 }
 
 std::string CLoopbackGuild::GetOwner(const std::string &clanID)
@@ -252,7 +260,11 @@ void CLoopbackGuild::Register(const std::string &path, tOperation operation)
                          return GuildError(error->second.c_str());
                      SWebAPIReply reply;
                      if (FindCannedReply(m_cannedData, path, reply))
+                     {
+                         if (m_cannedOnce.erase(path) != 0)
+                             m_cannedData.erase(path);
                          return reply;
+                     }
                      const std::string user = UserOf(call.session);
                      if (user.empty())
                          return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");

@@ -72,8 +72,8 @@ public:
     std::set<std::string> GetApplicants(const std::string &clanID);
     // The path answers an error of this type and empty data until cleared with "".
     void SetErrorType(const std::string &path, const std::string &type);
-    // The path answers exactly this data text until cleared with "".
-    void SetCannedData(const std::string &path, const std::string &data);
+    // The path answers exactly this data text until cleared with "" (once: only its next call).
+    void SetCannedData(const std::string &path, const std::string &data, bool once = false);
     std::string GetOwner(const std::string &clanID);
     std::map<std::string, uint64_t> GetMembers(const std::string &clanID);
     // Whether the user is a member of any clan; called under the API's lock (by another service's handler).
@@ -150,6 +150,7 @@ private:
     std::map<std::string, SClan> m_clans;
     std::map<std::string, std::string> m_errorTypes;
     std::map<std::string, std::string> m_cannedData;
+    std::set<std::string> m_cannedOnce;
     std::map<std::string, std::pair<tClanOperation, bool>> m_clanOperations; // path -> operation, owner only
     int m_clanCount = 0;
     uint64_t m_clockSeconds = 0;

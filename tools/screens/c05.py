@@ -6,6 +6,8 @@ from make_screens import CHEST_LEVELS, clamp, disc, flashing_button, rounded, st
 CLANS_FOLDER = "Assets/JSON/UILayout/Clans/"
 CHESTS_FOLDER = "Assets/JSON/UILayout/Clan Chests/"
 MENU_FOLDER = "Assets/JSON/UILayout/Main Menu/"
+# A chest and its glow stand above their origin: the time left is written below it.
+CHEST_AT = (0, -24)
 
 
 def icon(shape, colour):
@@ -119,6 +121,6 @@ LAYOUTS = [
     (CLANS_FOLDER + "clans_side_button_highlight.json", lambda: still("clans_side_button_glow", "clans_sheet")),
     (CLANS_FOLDER + "rewards.json", lambda: still("clans_rewards_panel", "clans_sheet")),
     (MENU_FOLDER + "home_button_round.json", lambda: flashing_button("clans_home_button_face", "clans_sheet")),
-    (CHESTS_FOLDER + "chest_glow.json", lambda: still("clans_chest_glow", "chests")),
-] + [(CHESTS_FOLDER + name + ".json", (lambda sprite: lambda: still(sprite, "chests"))("clans_chest_" + name))
+    (CHESTS_FOLDER + "chest_glow.json", lambda: still("clans_chest_glow", "chests", CHEST_AT)),
+] + [(CHESTS_FOLDER + name + ".json", (lambda sprite: lambda: still(sprite, "chests", CHEST_AT))("clans_chest_" + name))
      for name, _ in CHEST_LEVELS]

@@ -16,3 +16,12 @@ CFlashingButton *CPendingFlashClick::TakeFinished(IButtonDelegate &buttons)
     }
     return finished;
 }
+
+CFlashingButton *CPendingFlashClick::TakeFinishedOrProcess(IButtonDelegate &buttons)
+{
+    if (CFlashingButton *finished = TakeFinished(buttons))
+        return finished;
+    if (!IsHolding())
+        buttons.ProcessButtons(&buttons);
+    return nullptr;
+}

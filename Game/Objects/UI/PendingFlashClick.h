@@ -19,6 +19,9 @@ public:
     // processes no buttons) or when nothing is held; otherwise the button whose action is due, once, after
     // every button of the delegate has dropped its touches.
     CFlashingButton *TakeFinished(IButtonDelegate &buttons);
+    // A screen's whole button pass: the held button whose action is due (then no button is processed), else
+    // null, the delegate's buttons processed when none is held.
+    CFlashingButton *TakeFinishedOrProcess(IButtonDelegate &buttons);
 
 private:
     CFlashingButton *m_button = nullptr;

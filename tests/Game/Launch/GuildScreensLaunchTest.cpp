@@ -31,6 +31,11 @@
 #include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackGeoIP.h"
 #include "Support/LogCapture.h"
+#include "Support/WebAPI/ChatService.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Loc/Loc.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +102,33 @@ struct SClanWalk
         EXPECT_TRUE(Gone(CAlertScreen::kName));
         return title;
     }
+    // From the open clan popup's CLAN LIST tab to the popup of the one clan the kept list shows.
+    CGuildInfoScreen *ViewFromList(const NGuild::SGuildInfo &clan)
+    {
+        StoreClanListCache({clan}, static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime()));
+        if (!driver().Tap(CGuildInfoScreen::kName, "GuildList") || !Gone(CGuildInfoScreen::kName) || !ListSettled())
+            return nullptr;
+        if (!driver().Tap(CGuildListScreen::kName, std::string(CGuildListScreen::kViewPrefix) + clan.sGuildID) ||
+            !driver().RunUntilPopupOpen(CGuildInfoScreen::kName, 600))
+            return nullptr;
+        return dynamic_cast<CGuildInfoScreen *>(driver().FindScreen(CGuildInfoScreen::kName));
+    }
+    // Back from a popup opened from the list reopens the list; back from the list goes home.
+    bool BackThroughList()
+    {
+        driver().PressBack();
+        if (!Gone(CGuildInfoScreen::kName) || !ListSettled())
+            return false;
+        driver().PressBack();
+        return Gone(CGuildListScreen::kName) && driver().FindScreen(CMainMenuScreen::kName) != nullptr;
+    }
+    bool ListSettled()
+    {
+        if (!driver().RunUntilScreenRunning(CGuildListScreen::kName, 600))
+            return false;
+        auto *list = dynamic_cast<CGuildListScreen *>(driver().FindScreen(CGuildListScreen::kName));
+        return list != nullptr && idle.run.RunUntil([&] { return list->IsSettled(); }, 120);
+    }
     void Picture(const std::string &file)
     {
         if (driver().HasGraphics())
@@ -137,6 +169,18 @@ struct SShownRows
     std::vector<bool> disabled;
     int padding = 0;
 };
+
+// An open clan as the kept clan list holds it.
+NGuild::SGuildInfo ListedOpenClan(const std::string &id, const std::string &name, std::uint64_t members, std::uint64_t maximum)
+{
+    NGuild::SGuildInfo clan;
+    clan.sGuildID = id;
+    clan.sGuildName = name;
+    clan.eStatus = NGuild::EStatus::OPEN;
+    clan.iNumMembers = members;
+    clan.iMaxMembers = maximum;
+    return clan;
+}
 
 std::string IDOfClan(const std::vector<NGuild::SGuildInfo> &clans, const std::string &name)
 {
@@ -629,6 +673,7 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     // The player's own clan, from the menu; the player owns it (the servers let only the owner update it).
     NGuild::SGuildCustomData motto;
     motto.sTagline = "Hold the line";
+    motto.sSymbol.layers = {"Circle", "Stripes", "Crown", "Laurel"};
     const std::string clan = guild.AddClan("Keepers", player, "OPEN", motto.ToJSON(-1));
     guild.AddMember(clan, "keeper-two");
     guild.AddMember(clan, player, 8);
@@ -686,6 +731,39 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
             EXPECT_EQ(driver.ReadText(CGuildWarChestScreen::kName, "heroes"), "No heroes this week");
         }
     }
+    // Another clan picked from the top clans: its symbol, name and count shown, the controls off and the back
+    // control leading there; back returns to the own clan.
+    EXPECT_EQ(info->GetShownSymbol(), motto.sSymbol);
+    EXPECT_EQ(info->GetBackImage(), "home_button_round.json");
+    NGuild::SGuildInfo remote;
+    remote.sGuildID = "remote-clan";
+    remote.sGuildName = "Far Away";
+    remote.eStatus = NGuild::EStatus::OPEN;
+    remote.iNumMembers = 7;
+    remote.sCustomData.sSymbol.layers = {"Shield", "Checks", "Star", "Ribbon"};
+    walk.events()->SendEvent(new NGuild::CRemoteGuildSelectedEvent());
+    walk.events()->SendEvent(new NGuild::CRemoteGuildLoadedEvent(remote));
+    driver.RunFrames(1);
+    {
+        SCOPED_TRACE("remote view");
+        EXPECT_EQ(info->GetViewMode(), 1);
+        EXPECT_EQ(info->GetShownSymbol(), remote.sCustomData.sSymbol);
+        EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "name"), "Far Away");
+        EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "members"), "7");
+        EXPECT_EQ(info->GetBackImage(), "back_button_round.json");
+        EXPECT_TRUE(info->GetOptionsButton()->IsDisabled());
+        EXPECT_TRUE(info->GetSymbolButton()->IsDisabled());
+    }
+    driver.RunFrames(30);
+    walk.Picture("guild_info_remote.png");
+    driver.PressBack();
+    driver.RunFrames(2);
+    EXPECT_EQ(info->GetViewMode(), 0);
+    EXPECT_EQ(info->GetShownSymbol(), motto.sSymbol);
+    EXPECT_EQ(info->GetBackImage(), "home_button_round.json");
+    EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "name"), "Keepers");
+    EXPECT_NE(driver.FindScreen(CGuildInfoScreen::kName), nullptr);
+
     // Three members waiting: the count on the MANAGE CLAN tab.
     for (const char *applicant : {"asker-1", "asker-2", "asker-3"})
         guild.AddMember(clan, applicant, 4);
@@ -770,9 +848,26 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     }
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return info->GetGroup(8)->GetState() == ePoppingState_Shown; }, 120));
     walk.Picture("guild_info_visitor.png");
-    driver.PressBack();
-    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
-    EXPECT_EQ(driver.FindScreen(CGuildListScreen::kName), nullptr);
+
+    // A full open clan from the clan list: "Full" and no way in.
+    const NGuild::SGuildInfo full =
+        ListedOpenClan(guild.AddSampleClan("Full Hall", "hall-owner", "OPEN", 4, 4, motto.ToJSON(-1)), "Full Hall", 4, 4);
+    ASSERT_FALSE(full.sGuildID.empty());
+    info = walk.ViewFromList(full);
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(settled());
+    {
+        SCOPED_TRACE("visitor of a full clan");
+        EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "status"), "Full");
+        EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "name"), "Full Hall");
+        EXPECT_TRUE(info->GetTabNames().empty());
+        EXPECT_EQ(info->GetBackImage(), "back_button_round.json");
+    }
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return info->GetGroup(8)->GetState() == ePoppingState_Shown; }, 120));
+    driver.RunFrames(30);
+    walk.Picture("guild_info_visitor_full.png");
+    // Back reopens the list; back from the list goes home.
+    ASSERT_TRUE(walk.BackThroughList());
     NGuild::SSettings::WarChestTiers = tiers;
     NGuild::SSettings::InfoPollMS = poll;
 }
@@ -799,9 +894,28 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
         if (event.GetName() == "clanMemberChange")
             changes.push_back(event.GetValues());
     });
-    const auto joins = [&api] {
+    const auto callsTo = [&api](const std::string &path) {
         const std::vector<SWebAPICall> calls = api.GetCalls();
-        return std::count_if(calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/members/join"; });
+        return std::count_if(calls.begin(), calls.end(), [&path](const SWebAPICall &call) { return call.path == path; });
+    };
+    const auto joins = [&callsTo] { return callsTo("/guild/members/join"); };
+    // The world board's weekly awards: the minimum badges the options offer, best last.
+    ASSERT_TRUE(driver.GetGame().GetSystemPointers()->m_pWeeklyAwardLists[2]->LoadFromAwardString(
+        R"([{"banding":0,"badge":"black_diamond"},{"banding":2,"badge":"red_diamond"},{"banding":9,"badge":"diamond"},)"
+        R"({"banding":24,"badge":"gold"},{"banding":49,"badge":"silvergold"},{"banding":99,"badge":"silverx2"},)"
+        R"({"banding":249,"badge":"silverx1"},{"banding":499,"badge":"bronzex1"}])"));
+    // The clan chat on a loopback chat service: the announcements sent to it.
+    CChatService chatService;
+    const auto announcements = [&chatService] {
+        std::vector<CChatMessage> sent;
+        for (const SChatRequestSeen &send : chatService.chat->GetRequests("send"))
+            for (const std::string &text : send.texts)
+            {
+                CChatMessage message(CChatMessage::eInvalid, "", "", -1);
+                if (message.FromJSON(text))
+                    sent.push_back(message);
+            }
+        return sent;
     };
 
     const std::string clan = guild.AddClan("Walkers", player, "FILTERED");
@@ -872,18 +986,21 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     faces(NGuild::EStatus::FILTERED);
     walk.Picture("guild_options_status.png");
 
-    // Refused: the question, then the error; the status stays.
+    // Refused: the question, then the error; the status stays. Back does nothing while the answer is held.
     guild.SetErrorType("/guild/update", "ERR_GUILD_PERMISSION_DENIED");
+    api.SetFault("/guild/update", eWebAPIFault::Held);
     ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "Status_CLOSED"));
     EXPECT_EQ(confirm("ConfirmYes_ChangeStatusTo_CLOSED"),
               "Are you sure you want to Close the clan? This will decline any pending requests.");
-    if (options->IsBusy())
-    {
-        // Back waits for the answer.
-        driver.PressBack();
-        driver.RunFrames(1);
-        EXPECT_EQ(options->GetStatusGroup()->GetState(), ePoppingState_Shown);
-    }
+    ASSERT_TRUE(options->IsBusy());
+    driver.PressBack();
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(CGuildOptionsScreen::kName), options);
+    EXPECT_EQ(options->GetStatusGroup()->GetState(), ePoppingState_Shown);
+    EXPECT_TRUE(options->IsBusy());
+    EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "loading"), "Updating clan status...");
+    api.SetFault("/guild/update", eWebAPIFault::None);
+    api.ReleaseHeld();
     ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
     EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), "Unable to update status.\n\nYou do not have permission to do that.");
     EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
@@ -917,31 +1034,62 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     // The badge face; the badge already required (none) sends nothing.
     driver.PressBack();
     ASSERT_TRUE(idle());
+    // The badge face: "no badge", then the world awards from the last, in a row wider than the panel that
+    // starts at its first item and scrolls sideways.
     ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "MinimumBadge"));
     ASSERT_TRUE(idle());
-    ASSERT_FALSE(options->GetBadgeItems().empty());
-    EXPECT_EQ(options->GetBadgeItems().front().badge.id, "no_badge");
+    const std::vector<CGuildOptionsScreen::SBadgeItem> &badges = options->GetBadgeItems();
+    std::vector<std::string> badgeIDs;
+    for (const CGuildOptionsScreen::SBadgeItem &item : badges)
+        badgeIDs.push_back(item.badge.id);
+    EXPECT_EQ(badgeIDs, (std::vector<std::string> {"no_badge", "bronzex1", "silverx1", "silverx2", "silvergold", "gold",
+                                                   "diamond", "red_diamond", "black_diamond"}));
+    ASSERT_EQ(badges.size(), 9u);
+    EXPECT_EQ(badges[1].badge.maxRank, 499);
+    EXPECT_EQ(badges[1].badge.minRank, 250);
+    EXPECT_EQ(badges[1].badge.type, "WORLD");
+    CUIList *row = options->GetBadgeList();
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->IsEnabled());
+    EXPECT_TRUE(row->IsClipping());
+    EXPECT_TRUE(options->IsBadgeInSight(badges.front()));
+    EXPECT_FALSE(options->IsBadgeInSight(badges.back()));
     driver.RunFrames(20);
     walk.Picture("guild_options_badges.png");
-    const std::size_t sent = api.GetCalls().size();
+    const auto sent = callsTo("/guild/update");
     ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "select_badge_no_badge"));
     EXPECT_FALSE(options->IsBusy());
     driver.RunFrames(2);
-    EXPECT_EQ(api.GetCalls().size(), sent);
-    if (options->GetBadgeItems().size() > 1)
+    EXPECT_EQ(callsTo("/guild/update"), sent);
+    // A drag below the badges brings the best one into sight; picked, it is the clan's minimum.
     {
-        const SBadgeWinData wanted = options->GetBadgeItems()[1].badge;
-        ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "select_badge_" + wanted.id));
-        ASSERT_TRUE(idle());
-        EXPECT_EQ(info->GetGuildInfo().sCustomData.sMinBadge.id, wanted.id);
-        EXPECT_EQ(info->GetGuildInfo().sCustomData.sMinBadge.maxRank, wanted.maxRank);
+        const CVec3 at = row->GetAccumulatedPosition();
+        const float y = at.y + 33.0f;
+        driver.PressAt(CVec2(at.x + 150.0f, y));
+        driver.RunFrames(1);
+        for (float x = 130.0f; x >= -150.0f; x -= 40.0f)
+        {
+            driver.MoveTo(CVec2(at.x + x, y));
+            driver.RunFrames(1);
+        }
+        driver.ReleaseAt(CVec2(at.x - 150.0f, y));
+        driver.RunFrames(30);
     }
+    EXPECT_TRUE(options->IsBadgeInSight(badges.back()));
+    EXPECT_FALSE(options->IsBadgeInSight(badges.front()));
+    EXPECT_EQ(callsTo("/guild/update"), sent);
+    walk.Picture("guild_options_badges_scrolled.png");
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "select_badge_black_diamond"));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(info->GetGuildInfo().sCustomData.sMinBadge.id, "black_diamond");
+    EXPECT_EQ(info->GetGuildInfo().sCustomData.sMinBadge.maxRank, 0);
     driver.PressBack();
     ASSERT_TRUE(idle());
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(CGuildOptionsScreen::kName));
 
     // The hand-over: an applicant and an officer wait; the officer leads, then the player leaves.
+    driver.GetGame().GetSystemPointers()->m_pChatSystemManager->Reload(clan, player);
     guild.AddMember(clan, "asker-4", 4);
     ASSERT_TRUE(refetch());
     ASSERT_TRUE(openOptions());
@@ -967,6 +1115,29 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     EXPECT_TRUE(walk.profile()->GetGuildHistory().front().left);
     EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Join", "GuildList"}));
 
+    // The clan now asks for the best world badge: shown beside the status, and a join without it is refused
+    // without a call.
+    EXPECT_EQ(info->GetGuildInfo().sCustomData.sMinBadge.id, "black_diamond");
+    ASSERT_FALSE(info->GetTabYs().empty());
+    EXPECT_FLOAT_EQ(info->GetTabYs().front(), 101.64f);
+    driver.RunFrames(30);
+    walk.Picture("guild_info_visitor_badge.png");
+    {
+        const auto before = joins();
+        ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Join"));
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+        EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"),
+                  "You do not have the minimum badge needed to join this clan.\n\nPlease try again later");
+        EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
+        EXPECT_EQ(joins(), before);
+        EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    }
+    SBadgeWinData best;
+    best.id = "black_diamond";
+    best.type = "WORLD";
+    best.rank = 0;
+    walk.profile()->AddBadge(best);
+
     // Joining: refused by the service, then welcomed.
     guild.SetErrorType("/guild/members/join", "ERR_GUILD_FULL");
     ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Join"));
@@ -986,6 +1157,15 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     EXPECT_EQ(changes[0][5], (std::pair<std::string, std::string> {"new_permissions", "MEMBER:8"}));
     ASSERT_TRUE(settled());
     EXPECT_EQ(walk.profile()->GetGuildID(), clan);
+    // The welcome is announced in the clan's chat: a positive announcement by the player, as a member.
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !announcements().empty(); }, 600));
+    {
+        const CChatMessage said = announcements().back();
+        EXPECT_EQ(said.eType, CChatMessage::ePositiveAnnounce);
+        EXPECT_EQ(said.sName, walk.profile()->GetDisplayName());
+        EXPECT_EQ(said.sText, driver.GetGame().GetSystemPointers()->m_pLoc->GetText(146));
+        EXPECT_EQ(said.iRank, 8);
+    }
     EXPECT_EQ(guild.GetMembers(clan)[player], 8u);
 
     // A plain member sees only LEAVE CLAN, centred; leaving a clan with others refetches it.
@@ -1086,6 +1266,31 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Pending", "GuildList"}));
     EXPECT_EQ(guild.GetApplicants(deciders), (std::set<std::string> {player}));
 
+    // With the application open, another clan from the clan list: joining it says it cancels the application
+    // (answered no); back from that clan reopens the list, and back from the list goes home.
+    info = walk.ViewFromList(ListedOpenClan(guild.AddClan("Open Doors", "door-keeper", "OPEN"), "Open Doors", 1, 50));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(info->IsFromGuildList());
+    EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Join"}));
+    CGuildInfoScreen::SetLastJoinMS(0);
+    {
+        const auto before = joins();
+        ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Join"));
+        EXPECT_EQ(confirm("ConfirmNo_Join"),
+                  "Are you sure you want to join \"Open Doors\"?\n\nThis will CANCEL your current application to \"Deciders\"");
+        driver.RunFrames(2);
+        EXPECT_EQ(joins(), before);
+    }
+    ASSERT_TRUE(walk.BackThroughList());
+    EXPECT_EQ(walk.profile()->GetGuildHistory().front().id, deciders);
+    EXPECT_TRUE(walk.profile()->GetGuildHistory().front().pending);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(info->GetGuildInfo().sGuildID, deciders);
+
     struct SDecision
     {
         const char *label;
@@ -1095,10 +1300,13 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
         std::string text;
         bool pendingAfter; // an ended application keeps its flag
         bool endedAfter;
+        bool unlistedOnce = false; // the poll's member list misses the player (accepted between two looks)
     };
     const std::vector<SDecision> decisions = {
         {"declined", true, 0, "APPLICATION DECLINED", "Your application to join Deciders was declined.", true, true},
         {"accepted", true, 8, "", "", false, false},
+        {"accepted after the status check", true, 8, "WELCOME",
+         "Congratulations! You have been accepted into \"Deciders\"", false, false, true},
         {"removed", false, 0, "KICKED", "You have been removed from Deciders.", false, true},
     };
     for (const SDecision &d : decisions)
@@ -1115,6 +1323,11 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
             guild.RemoveMember(deciders, player);
         else
             guild.AddMember(deciders, player, d.after);
+        if (d.unlistedOnce)
+            guild.SetCannedData("/guild/members/list",
+                                R"({"result":{"offset":0,"limit":10,"total":2,"members":[)"
+                                R"({"qxapiID":"decider","permissions":1016},{"qxapiID":"decider-2","permissions":8}]}})",
+                                true);
         ASSERT_TRUE(refetch());
         if (d.title.empty())
         {

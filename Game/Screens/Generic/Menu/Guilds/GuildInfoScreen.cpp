@@ -421,8 +421,8 @@ void CGuildInfoScreen::BuildHeader()
     lowerAnchor->AddChild(m_pLowerFrame);
 
     // The back control, bottom left.
-    m_pBackButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kInfoMenuFolder,
-                                                   m_fromGuildList ? kInfoBackFile : kInfoHomeFile, "Back", this);
+    m_backFile = m_fromGuildList ? kInfoBackFile : kInfoHomeFile;
+    m_pBackButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kInfoMenuFolder, m_backFile, "Back", this);
     m_pBackAnchor = new CAnchoredObject(6, CVec2(m_pBackButton->GetScaledWidth() * 0.5f + 4.5f,
                                                  -m_pBackButton->GetScaledHeight() * 0.5f - 4.5f));
     m_pBackAnchor->AddChild(m_pBackButton);
@@ -430,6 +430,40 @@ void CGuildInfoScreen::BuildHeader()
     AddButton(m_pBackButton);
     vDrawObjects.push_back(m_pBackAnchor);
     RelayoutWidgets();
+}
+
+void CGuildInfoScreen::ShowSymbol(const NGuild::SGuildSymbol &symbol)
+{
+    if (m_pSymbolHolder == nullptr)
+        return;
+    if (m_pSymbolDisplay != nullptr)
+    {
+        m_pSymbolHolder->RemoveChild(m_pSymbolDisplay);
+        m_pSymbolDisplay->DeleteChildren();
+        delete m_pSymbolDisplay;
+    }
+    m_shownSymbol = symbol;
+    m_pSymbolDisplay = NGuild::BuildSymbolDisplay(symbol, m_pTextureManager, 0);
+    if (m_pSymbolDisplay != nullptr)
+    {
+        m_pSymbolDisplay->SetScale(0.9f, 0.9f);
+        m_pSymbolHolder->AddChild(m_pSymbolDisplay);
+    }
+}
+
+void CGuildInfoScreen::SetBackImage(const std::string &file)
+{
+    if (m_pBackButton == nullptr || m_pBackAnchor == nullptr || file == m_backFile)
+        return;
+    if (m_pPendingButton == m_pBackButton)
+        m_pPendingButton = nullptr;
+    RemoveButton(m_pBackButton);
+    m_pBackAnchor->RemoveChild(m_pBackButton);
+    delete m_pBackButton;
+    m_backFile = file;
+    m_pBackButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kInfoMenuFolder, file, "Back", this);
+    m_pBackAnchor->AddChild(m_pBackButton);
+    AddButton(m_pBackButton);
 }
 
 void CGuildInfoScreen::Relayout()
@@ -651,20 +685,7 @@ void CGuildInfoScreen::Refresh()
     }
     m_pSymbolButton->SetDisabled((permissions & kSymbolEditBit) == 0);
     if (!SameLayers(m_guildInfo, m_displayedGuildInfo) || m_pSymbolDisplay == nullptr)
-    {
-        if (m_pSymbolDisplay != nullptr)
-        {
-            m_pSymbolHolder->RemoveChild(m_pSymbolDisplay);
-            m_pSymbolDisplay->DeleteChildren();
-            delete m_pSymbolDisplay;
-        }
-        m_pSymbolDisplay = NGuild::BuildSymbolDisplay(m_guildInfo.sCustomData.sSymbol, m_pTextureManager, 0);
-        if (m_pSymbolDisplay != nullptr)
-        {
-            m_pSymbolDisplay->SetScale(0.9f, 0.9f);
-            m_pSymbolHolder->AddChild(m_pSymbolDisplay);
-        }
-    }
+        ShowSymbol(m_guildInfo.sCustomData.sSymbol);
     m_pMemberCountText->SetText(std::to_string(m_guildInfo.iNumMembers));
     m_pScoreDisplay->SetValue(m_guildInfo.iScore);
     // An owner missing from the members shows no name.
@@ -1211,18 +1232,11 @@ void CGuildInfoScreen::HandleEvent(NGuild::CJoinGuildResultEvent *event, bool &s
     else
     {
         ShowAlert("WELCOME", Fill(kInfoWelcomeText, {name}), "");
-        if (m_fromGuildList && m_pBackButton != nullptr && m_pBackAnchor != nullptr)
+        if (m_fromGuildList)
         {
             // Back now goes home: the clan list is behind the player.
             m_fromGuildList = false;
-            if (m_pPendingButton == m_pBackButton)
-                m_pPendingButton = nullptr;
-            RemoveButton(m_pBackButton);
-            m_pBackAnchor->RemoveChild(m_pBackButton);
-            delete m_pBackButton;
-            m_pBackButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kInfoMenuFolder, kInfoHomeFile, "Back", this);
-            m_pBackAnchor->AddChild(m_pBackButton);
-            AddButton(m_pBackButton);
+            SetBackImage(kInfoHomeFile);
         }
         if (!SendChatMessage(chat, CChatMessage::ePositiveAnnounce, profile != nullptr ? profile->GetDisplayName() : std::string(),
                              m_pLoc != nullptr ? m_pLoc->GetText(146) : std::string(),
@@ -1248,7 +1262,7 @@ void CGuildInfoScreen::HandleEvent(NGuild::CLeaveGuildResultEvent *event, bool &
     }
     const NGuild::SGuildMemberInfo *me = NGuild::FindMember(LocalUserID(), m_guildInfo);
     const std::int32_t old = me != nullptr ? me->ePermissions : NGuild::EPermissions::MEMBER;
-    LogMemberChange(old, 0, me != nullptr ? static_cast<std::uint64_t>(me->sStats.MedallionsCurrent) : 0);
+    LogMemberChange(old, 0, NGuildMembership::LeaveMedallions(me, profile != nullptr ? profile->GetMedallions() : 0));
     CChatSystemManager *chat = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pChatSystemManager : nullptr;
     if (!SendChatMessage(chat, CChatMessage::eNeutralAnnounce, profile != nullptr ? profile->GetDisplayName() : std::string(),
                          m_pLoc != nullptr ? m_pLoc->GetText(152) : std::string(), static_cast<NGuild::EPermissions::Enum>(old)))
@@ -1482,6 +1496,7 @@ void CGuildInfoScreen::HandleEvent(NGuild::CRemoteGuildLoadedEvent *event, bool 
     if (m_pTextureManager != nullptr)
         m_pOptionsButton->SetSpriteInfo(m_pTextureManager->GetSpriteInfoPtr(kInfoSheet, "clans_settings_icon_greyed"), true);
     CProfanityFilterConfig *filter = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfanityFilterConfig.get() : nullptr;
+    ShowSymbol(m_remoteGuildInfo.sCustomData.sSymbol);
     m_pNameText->SetText(CProfanityFilter::GetCensored(filter, m_remoteGuildInfo.sGuildName));
     ResizeBanner();
     m_pMemberCountText->SetText(std::to_string(m_remoteGuildInfo.iNumMembers));
@@ -1489,6 +1504,8 @@ void CGuildInfoScreen::HandleEvent(NGuild::CRemoteGuildLoadedEvent *event, bool 
     const NGuild::SGuildMemberInfo *owner = NGuild::FindMember(m_remoteGuildInfo.sOwnerID, m_remoteGuildInfo);
     m_pOwnerText->SetText(owner != nullptr ? CProfanityFilter::GetCensored(filter, owner->sStats.Name) : std::string());
     SetDisplayText(m_pMottoText, m_remoteGuildInfo.sCustomData.sTagline);
+    // Back leads to the top clans.
+    SetBackImage(kInfoBackFile);
     ShowLoading(false, false, "");
 }
 
@@ -1504,6 +1521,8 @@ void CGuildInfoScreen::HandleEvent(NGuild::CRemoteGuildClosedEvent *event, bool 
     CProfanityFilterConfig *filter = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfanityFilterConfig.get() : nullptr;
     m_pNameText->SetText(CProfanityFilter::GetCensored(filter, m_guildInfo.sGuildName));
     ResizeBanner();
-    m_displayedGuildInfo.sCustomData.sSymbol = NGuild::SGuildSymbol();
+    ShowSymbol(m_guildInfo.sCustomData.sSymbol);
+    m_displayedGuildInfo.sCustomData.sSymbol = m_guildInfo.sCustomData.sSymbol;
+    SetBackImage(m_fromGuildList ? kInfoBackFile : kInfoHomeFile);
     Refresh();
 }

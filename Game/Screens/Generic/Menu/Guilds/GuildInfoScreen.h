@@ -187,6 +187,9 @@ public:
     CColouredButton *GetSymbolButton() const { return m_pSymbolButton; }
     CColouredButton *GetMottoButton() const { return m_pMottoButton; }
     CSprite *GetRequestsBadge() const { return m_pRequestsBadge; }
+    // The symbol drawn in the header and the back control's image.
+    const NGuild::SGuildSymbol &GetShownSymbol() const { return m_shownSymbol; }
+    const std::string &GetBackImage() const { return m_backFile; }
 
 protected:
     std::unique_ptr<SGenericInfoSubScreenData> MakeTabData() override;
@@ -205,6 +208,9 @@ private:
     void ClearTabs();
     void ChooseTab(std::int32_t permissions, bool member);
     void ResizeBanner();
+    void ShowSymbol(const NGuild::SGuildSymbol &symbol);
+    // The back control with that image (a new button: a held flash is dropped).
+    void SetBackImage(const std::string &file);
     void ShowLoading(bool show, bool withLayer, const std::string &text);
     void ProcessGuildInfo();
     void SendMotto();
@@ -281,6 +287,8 @@ private:
     CTextObject *m_pMottoText = nullptr;
     CColouredButton *m_pMottoButton = nullptr;
     CFlashingButton *m_pBackButton = nullptr;
+    std::string m_backFile;
+    NGuild::SGuildSymbol m_shownSymbol;
     CAnchoredObject *m_pBackAnchor = nullptr;
     std::vector<std::string> m_tabNames;
     std::vector<float> m_tabYs;

@@ -810,13 +810,11 @@ void CGuildListScreen::HandleInput(const GameTime &time)
     // A screen over the list (the text entry, an alert) takes the touches.
     if (!GetChildren().empty())
         return;
-    if (CFlashingButton *finished = m_pending.TakeFinished(*this))
+    if (CFlashingButton *finished = m_pending.TakeFinishedOrProcess(*this))
     {
         HandleButton(finished->GetName());
         return;
     }
-    if (!m_pending.IsHolding())
-        ProcessButtons(this);
     if (m_list != nullptr)
         m_list->Update(time, true);
 }

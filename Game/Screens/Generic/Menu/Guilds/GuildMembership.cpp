@@ -181,4 +181,8 @@ std::vector<std::pair<std::string, std::string>> MemberChangeParameters(const SM
         {"multi", "0"},
     };
 }
+std::uint64_t LeaveMedallions(const NGuild::SGuildMemberInfo *me, std::uint64_t profileMedallions)
+{
+    return me != nullptr ? static_cast<std::uint64_t>(me->sStats.MedallionsCurrent) : profileMedallions;
+}
 } // namespace NGuildMembership

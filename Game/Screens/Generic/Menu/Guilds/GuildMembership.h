@@ -104,4 +104,6 @@ struct SMemberChange
 std::vector<std::pair<std::string, std::string>> MemberChangeParameters(const SMemberChange &change);
 // "RANK:number"; "UNKNOWN:0" for 0.
 std::string PermissionText(std::int32_t permissions);
+// The medallions a leave reports: those of the player's member record, else (no record) the profile's.
+std::uint64_t LeaveMedallions(const NGuild::SGuildMemberInfo *me, std::uint64_t profileMedallions);
 } // namespace NGuildMembership

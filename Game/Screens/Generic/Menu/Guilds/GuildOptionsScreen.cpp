@@ -28,6 +28,9 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Objects/NineSlice.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Objects/UIList/UIListController_Scroller.h"
+#include "Graphics/Objects/UIList/UIListItem.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -52,8 +55,9 @@ constexpr const char *kOptNoBadge = "no_badge";
 constexpr const char *kOptSelectPrefix = "select_badge_";
 constexpr const char *kOptStatusPrefix = "Status_";
 constexpr const char *kOptStatusConfirm = "ConfirmYes_ChangeStatusTo";
-constexpr float kOptBadgeSpacing = 55.0f;
-constexpr float kOptRowWidth = 330.0f;
+constexpr float kOptBadgeCell = 50.0f;
+constexpr float kOptListWidth = 335.0f;
+constexpr float kOptListHeight = 80.0f;
 constexpr std::array<std::int32_t, 3> kOptStatuses = {NGuild::EStatus::OPEN, NGuild::EStatus::FILTERED,
                                                       NGuild::EStatus::CLOSED};
 } // namespace
@@ -82,6 +86,8 @@ void CGuildOptionsScreen::Detach()
     m_statusButtons.clear();
     m_statusHighlights.clear();
     m_badgeItems.clear();
+    m_badgeList = nullptr;
+    m_badgeScroller.reset();
     if (m_contentRoot)
         m_contentRoot->DeleteChildren();
     m_panelRoot = nullptr;
@@ -238,17 +244,26 @@ void CGuildOptionsScreen::Init(IScreenData *data)
         badge.score = badge.count = 0;
         badges.push_back(badge);
     }
-    // The row is centred and squeezed to the panel when it would be wider.
-    const float spacing = std::min(kOptBadgeSpacing, kOptRowWidth / static_cast<float>(badges.size()));
-    auto *row = new CBasePositionableObject();
-    m_badgePopper->AddChild(row);
-    m_badgePopper->AddPoppingChild(row);
-    float x = -spacing * static_cast<float>(badges.size() - 1) * 0.5f;
+    // One row that scrolls sideways inside the panel, disabled until the badge face shows.
+    m_badgeList = new CUIList(this, 0.0f, 0.0f, kOptListWidth, kOptListHeight);
+    m_badgeList->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_badgeList->m_cellWidth = kOptBadgeCell;
+    m_badgeList->m_cellHeight = kOptBadgeCell;
+    m_badgeList->SetClipRect(true, -2.5f, 0.0f, 340.0f, 85.0f);
+    m_badgeList->SetEnabled(false);
+    m_badgeScroller = boost::shared_ptr<CUIListController_Scroller>(new CUIListController_Scroller(this, true, false));
+    m_badgeScroller->SetBounds(CUIListController_Scroller::eBounds_EdgeStop, 0.0f, 0.0f, 40.0f, 0.0f);
+    m_badgeList->AddController(m_badgeScroller);
+    m_badgePopper->AddChild(m_badgeList);
+    m_badgePopper->AddPoppingChild(m_badgeList);
     for (const SBadgeWinData &badge : badges)
-    {
-        AddBadgeItem(badge, x, row);
-        x += spacing;
-    }
+        AddBadgeItem(badge);
+    m_badgeList->Relayout();
+    // The far offset, held by the bounds: the row starts at its first item.
+    m_badgeScroller->SetOffset(1000.0f, 0.0f);
+    m_badgeScroller->ClampOffsetNow(m_badgeList, true);
+    m_badgeScroller->OnListChanged(m_badgeList);
+    m_badgeList->RefreshItemStates();
 
     CFlashingButton *back =
         PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kOptMenuFolder, "back_button.json", "Back", this);
@@ -261,7 +276,7 @@ void CGuildOptionsScreen::Init(IScreenData *data)
                                                     SPRITE_ALIGNMENT_CENTRE, 25.0f, 5.0f));
 }
 
-void CGuildOptionsScreen::AddBadgeItem(const SBadgeWinData &badge, float x, CBasePositionableObject *row)
+void CGuildOptionsScreen::AddBadgeItem(const SBadgeWinData &badge)
 {
     CBasePositionableObject *picture = nullptr;
     if (badge.id == kOptNoBadge)
@@ -278,11 +293,11 @@ void CGuildOptionsScreen::AddBadgeItem(const SBadgeWinData &badge, float x, CBas
     }
     if (picture == nullptr)
         return;
-    auto *holder = new CBasePositionableObject();
-    holder->SetPosition(x, 0.0f);
-    row->AddChild(holder);
+    auto *holder = new CUIListItem(kOptBadgeCell, kOptBadgeCell);
+    m_badgeList->AddItem(holder);
     SBadgeItem item;
     item.badge = badge;
+    item.item = holder;
     item.popper = new CPoppingObject(m_pSystemPointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut, 0.2f);
     item.popper->AddChild(picture);
     holder->AddChild(item.popper);
@@ -318,6 +333,15 @@ bool CGuildOptionsScreen::IsGroupShown(const CExplodedPoppingObject *group) cons
     return group != nullptr && group->GetState() == ePoppingState_Shown;
 }
 
+bool CGuildOptionsScreen::IsBadgeInSight(const SBadgeItem &item) const
+{
+    if (m_badgeList == nullptr || item.item == nullptr)
+        return false;
+    const auto &items = m_badgeList->GetItems();
+    const auto at = std::find(items.begin(), items.end(), item.item);
+    return at != items.end() && m_badgeList->ItemInListArea(static_cast<std::int32_t>(at - items.begin()));
+}
+
 bool CGuildOptionsScreen::IsSettled() const
 {
     return GetPopupState() == ePopup_Open && !IsGroupMoving(m_menuPopper) && !IsGroupMoving(m_statusPopper) &&
@@ -331,17 +355,17 @@ void CGuildOptionsScreen::Process(const GameTime &time)
         m_contentRoot->ProcessAll(static_cast<float>(time.elapsed));
 }
 
-void CGuildOptionsScreen::HandleInput(const GameTime &)
+void CGuildOptionsScreen::HandleInput(const GameTime &time)
 {
     if (!m_hasData || m_busy || !IsSettled())
         return;
-    if (CFlashingButton *finished = m_pending.TakeFinished(*this))
+    if (CFlashingButton *finished = m_pending.TakeFinishedOrProcess(*this))
     {
         HandleButton(finished->GetName());
         return;
     }
-    if (!m_pending.IsHolding())
-        ProcessButtons(this);
+    if (m_badgeList != nullptr)
+        m_badgeList->Update(time, true);
 }
 
 void CGuildOptionsScreen::Draw()
@@ -431,10 +455,16 @@ void CGuildOptionsScreen::HandleButton(const std::string &name)
             item.select->SetDisabled(false);
         }
         m_badgePopper->PopIn();
+        m_badgeList->SetEnabled(true);
     }
     else if (name.find(kOptSelectPrefix) != std::string::npos)
     {
         const std::string id = name.substr(name.find(kOptSelectPrefix) + std::string(kOptSelectPrefix).size());
+        // A badge scrolled out of the row cannot be picked.
+        const auto picked = std::find_if(m_badgeItems.begin(), m_badgeItems.end(),
+                                         [&id](const SBadgeItem &item) { return item.badge.id == id; });
+        if (picked == m_badgeItems.end() || !IsBadgeInSight(*picked))
+            return;
         for (SBadgeItem &item : m_badgeItems)
         {
             const bool chosen = item.badge.id == id;
@@ -640,6 +670,7 @@ bool CGuildOptionsScreen::HandleBackButton()
             item.popper->PopOut();
             item.select->SetDisabled(true);
         }
+        m_badgeList->SetEnabled(false);
         m_badgePopper->PopOut();
         m_menuPopper->PopIn(0.2f);
         for (CSpriteChangeButton *button : m_menuButtons)

@@ -6,6 +6,8 @@
 #include "Game/Objects/UI/PendingFlashClick.h"
 #include "Game/Screens/PopupScreenBase.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +17,9 @@ class CCompoundSprite;
 class CExplodedPoppingObject;
 class CPoppingObject;
 class CSpriteChangeButton;
+class CUIList;
+class CUIListController_Scroller;
+class CUIListItem;
 
 // The clan options popup, a child of the clan popup: LEAVE CLAN for every member; CHANGE STATUS and MINIMUM
 // BADGE for members with the bit 512; the claim button for the owner of a clan that may migrate. It edits the
@@ -38,6 +43,7 @@ public:
         CPoppingObject *popper = nullptr;
         CCompoundSprite *highlight = nullptr;
         CColouredButton *select = nullptr;
+        CUIListItem *item = nullptr;
     };
 
     explicit CGuildOptionsScreen(CGameSystemPointers *bundle);
@@ -66,6 +72,9 @@ public:
     CExplodedPoppingObject *GetStatusGroup() const { return m_statusPopper; }
     CExplodedPoppingObject *GetBadgeGroup() const { return m_badgePopper; }
     float GetPanelHeight() const { return m_panelHeight; }
+    CUIList *GetBadgeList() const { return m_badgeList; }
+    // Whether the badge's item lies in the row's visible part.
+    bool IsBadgeInSight(const SBadgeItem &item) const;
 
 private:
     void HandleButton(const std::string &name);
@@ -77,7 +86,7 @@ private:
     void ShowSpinner(bool show, const std::string &text);
     void SendError(const std::string &message, NGuild::EError::Enum error);
     void ShowStatusFaces(std::int32_t status);
-    void AddBadgeItem(const SBadgeWinData &badge, float x, CBasePositionableObject *row);
+    void AddBadgeItem(const SBadgeWinData &badge);
     void AddOwnButton(CBaseButton *button);
     CSpriteChangeButton *MakeOptionButton(const std::string &name, const std::string &label, float x, float y);
     CCompoundSprite *MakeCompound(const std::string &folder, const std::string &file) const;
@@ -106,6 +115,8 @@ private:
     std::map<std::int32_t, CSpriteChangeButton *> m_statusButtons;
     std::map<std::int32_t, CCompoundSprite *> m_statusHighlights;
     std::vector<SBadgeItem> m_badgeItems;
+    CUIList *m_badgeList = nullptr;
+    boost::shared_ptr<CUIListController_Scroller> m_badgeScroller;
     SBadgeWinData m_selectedBadge;
     CBasePositionableObject *m_panelRoot = nullptr;
     CExplodedPoppingObject *m_menuPopper = nullptr;

@@ -333,13 +333,8 @@ void CGuildTOCScreen::HandleInput(const GameTime &)
         return;
     if (GetPopupState() != ePopup_Open || m_entered)
         return;
-    if (CFlashingButton *finished = m_pending.TakeFinished(*this))
-    {
+    if (CFlashingButton *finished = m_pending.TakeFinishedOrProcess(*this))
         HandleButton(finished->GetName());
-        return;
-    }
-    if (!m_pending.IsHolding())
-        ProcessButtons(this);
 }
 
 bool CGuildTOCScreen::HandleBackButton()

@@ -238,4 +238,16 @@ TEST(GuildMembershipRules, TheMemberChangeKeepsItsKeyOrder)
     };
     EXPECT_EQ(NGuildMembership::MemberChangeParameters(change), expected);
 }
+
+// The leave's medallion count: the member record's; without a record (a player the clan no longer lists) the
+// profile's, as a join reports.
+TEST(GuildMembershipRules, ALeaveCountsTheMedallionsOfTheRecordElseOfTheProfile)
+{
+    NGuild::SGuildMemberInfo member;
+    member.sStats.MedallionsCurrent = 40;
+    EXPECT_EQ(NGuildMembership::LeaveMedallions(&member, 7), 40u);
+    member.sStats.MedallionsCurrent = 0;
+    EXPECT_EQ(NGuildMembership::LeaveMedallions(&member, 7), 0u);
+    EXPECT_EQ(NGuildMembership::LeaveMedallions(nullptr, 7), 7u);
+}
 } // namespace GuildMembershipTestDetail
