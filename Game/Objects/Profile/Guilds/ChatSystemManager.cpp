@@ -52,7 +52,7 @@ void CChatSystemManager::Reload(const std::string &clanID, const std::string &un
         .AddAnalyticsString("uniqueUserId", uniqueUserID)
         .AddAnalyticsInt("oldState", m_pChatClient ? m_pChatClient->GetStatus() : kNoClientState);
     QFAnalytics::Instance()->LogEvent(reloaded, true, 0, 2);
-    m_pChatClient.reset();
+    RetireClient();
     m_bUnavailableReported = false;
     m_channel = clanID + ":main";
     m_pChatClient = std::make_unique<QXChat::CChatClient>(clanID, m_channel, uniqueUserID, m_clientSeams);
@@ -61,9 +61,36 @@ void CChatSystemManager::Reload(const std::string &clanID, const std::string &un
     m_bCapLogged = false;
 }
 
+void CChatSystemManager::RetireClient()
+{
+    if (m_pChatClient && m_pChatClient->HasUnfinishedSends())
+        m_retiring.push_back({std::move(m_pChatClient), kRetireSeconds});
+    m_pChatClient.reset();
+}
+
+void CChatSystemManager::UpdateRetiring(float frameTime)
+{
+    for (auto it = m_retiring.begin(); it != m_retiring.end();)
+    {
+        // What the old channel still receives is not shown.
+        std::vector<QXChat::SChatMessage> ignored;
+        it->client->Update(ignored);
+        it->left -= frameTime;
+        const bool finished = !it->client->HasUnfinishedSends();
+        if (!finished && it->left > 0.0f)
+        {
+            ++it;
+            continue;
+        }
+        if (!finished)
+            QX_PRINT("Clan chat: messages of a closed channel were not sent within %.0f s and are dropped", kRetireSeconds);
+        it = m_retiring.erase(it);
+    }
+}
+
 void CChatSystemManager::Shutdown()
 {
-    m_pChatClient.reset();
+    RetireClient();
     m_channel.clear();
     if (m_bOwnsFilter)
     {
@@ -118,8 +145,9 @@ bool CChatSystemManager::Receive(const QXChat::SChatMessage &received, CChatMess
     return true;
 }
 
-void CChatSystemManager::Update(float)
+void CChatSystemManager::Update(float frameTime)
 {
+    UpdateRetiring(frameTime);
     if (!m_pChatClient)
         return;
     std::vector<QXChat::SChatMessage> received;

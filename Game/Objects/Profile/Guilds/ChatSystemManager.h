@@ -43,10 +43,15 @@ public:
     CChatSystemManager(const CChatSystemManager &) = delete;
     CChatSystemManager &operator=(const CChatSystemManager &) = delete;
 
-    // Connects to the clan's channel (clanID + ":main") as that user, dropping the old client and the history;
-    // sends "chatSystemReloaded".
+    // A client let go with messages still on their way is updated for at most this long (frame time) so that
+    // they arrive: a leave's announcement is sent just before the client is let go.
+    static constexpr float kRetireSeconds = 10.0f;
+
+    // Connects to the clan's channel (clanID + ":main") as that user, letting the old client go and dropping the
+    // history; sends "chatSystemReloaded".
     void Reload(const std::string &clanID, const std::string &uniqueUserID);
-    // Drops the client, and the filter when it is the manager's own.
+    // Lets the client go (it finishes its sends first, see kRetireSeconds), and drops the filter when it is the
+    // manager's own.
     void Shutdown();
     // Null is ignored. Shared: a filter replaced elsewhere stays valid here.
     void SetProfanityFilter(std::shared_ptr<CProfanityFilterConfig> filter);
@@ -67,6 +72,8 @@ public:
     // The connected channel; empty without a client.
     const std::string &GetChannel() const { return m_channel; }
     std::size_t GetHistorySize() const { return m_history.size(); }
+    // Clients let go that still finish their sends.
+    std::size_t GetRetiringCount() const { return m_retiring.size(); }
     // What clients made by the next Reload are given (tests put a clock there).
     void SetClientSeams(QXChat::SChatClientSeams seams) { m_clientSeams = std::move(seams); }
 
@@ -77,6 +84,14 @@ private:
         CChatMessage message;
     };
 
+    struct SRetiring
+    {
+        std::unique_ptr<QXChat::CChatClient> client;
+        float left = kRetireSeconds;
+    };
+    // The current client leaves; kept while it still has sends to finish.
+    void RetireClient();
+    void UpdateRetiring(float frameTime);
     // A service message as a CChatMessage, censored and capped; false (logged) for unusable ids.
     bool Receive(const QXChat::SChatMessage &received, CChatMessage &out) const;
     void Censor(std::string &text) const;
@@ -84,6 +99,7 @@ private:
     CEventManager *m_pEventManager;
     std::shared_ptr<CProfanityFilterConfig> m_pProfanityFilter;
     std::unique_ptr<QXChat::CChatClient> m_pChatClient;
+    std::vector<SRetiring> m_retiring;
     bool m_bUnavailableReported = false;
     std::deque<SEntry> m_history;
     std::list<CChatMessage> m_pending;

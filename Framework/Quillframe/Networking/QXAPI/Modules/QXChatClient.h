@@ -82,6 +82,11 @@ public:
     uint32_t GetMessageCounter() const { return m_messageCounter; }
     uint64_t GetLastEvent() const { return m_lastEvent; }
     size_t GetOutgoingCount() const { return m_outgoing.size() + m_failedSends.size(); }
+    // Messages sent that the service has not taken yet: in flight, waiting for the next poll or to go again.
+    bool HasUnfinishedSends() const
+    {
+        return !m_sending.empty() || !m_failedSends.empty() || !m_outgoing.empty() || !m_inFlight.empty();
+    }
 
     // The new message's id, "ERROR" while disabled or misconfigured, "EMPTY_MESSAGE" for an empty text.
     std::string SendMessage(const std::string &text);

@@ -243,6 +243,61 @@ TEST_F(ChatSystemManagerTest, AfterShutdownNothingIsSentAndTheOwnFilterIsRelease
     EXPECT_EQ(filter.use_count(), 1);
 }
 
+// A message sent just before the client is let go (a leave's announcement) still reaches the service, and the
+// client let go is dropped once it has; a reload lets its client go the same way. Frames of no time here, so
+// the time limit plays no part.
+TEST_F(ChatSystemManagerTest, AMessageSentJustBeforeAShutdownOrReloadStillArrives)
+{
+    const auto finishRetiring = [this] {
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (manager->GetRetiringCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        {
+            manager->Update(0.0f);
+            std::this_thread::yield();
+        }
+        return manager->GetRetiringCount() == 0;
+    };
+    for (const bool reload : {false, true})
+    {
+        SCOPED_TRACE(reload ? "reload" : "shutdown");
+        manager->Reload("clan1", "u1");
+        std::string id;
+        CChatMessage message(CChatMessage::eNeutralAnnounce, "Ann", reload ? "moved on" : "left the clan", 8);
+        ASSERT_TRUE(manager->SendMessage(id, message));
+        if (reload)
+            manager->Reload("clan2", "u1");
+        else
+            manager->Shutdown();
+        EXPECT_EQ(manager->GetRetiringCount(), 1u);
+        ASSERT_TRUE(finishRetiring());
+        const std::vector<SChatRequestSeen> sends = service.chat->GetRequests("send");
+        ASSERT_EQ(sends.size(), reload ? 2u : 1u);
+        EXPECT_EQ(sends.back().ids, std::vector<std::string>({id}));
+    }
+    // Let go with nothing on its way, a client is dropped at once.
+    manager->Shutdown();
+    EXPECT_EQ(manager->GetRetiringCount(), 0u);
+}
+
+// A send the service never answers is given up after the time limit, said once in the log.
+TEST_F(ChatSystemManagerTest, ASendThatNeverFinishesIsDroppedAfterTheTimeLimit)
+{
+    service.chat->SetFault("send", eChatFault::Hold);
+    manager->Reload("clan1", "u1");
+    std::string id;
+    CChatMessage message(CChatMessage::eNeutralAnnounce, "Ann", "left the clan", 8);
+    ASSERT_TRUE(manager->SendMessage(id, message));
+    ASSERT_TRUE(service.chat->WaitForRequests("send", 1, kDeadline));
+    manager->Shutdown();
+    CLogCapture log;
+    manager->Update(CChatSystemManager::kRetireSeconds / 2.0f);
+    EXPECT_EQ(manager->GetRetiringCount(), 1u);
+    manager->Update(CChatSystemManager::kRetireSeconds / 2.0f);
+    EXPECT_EQ(manager->GetRetiringCount(), 0u);
+    EXPECT_TRUE(log.Contains("were not sent within 10 s")) << log.Text();
+    service.chat->ReleaseHeld();
+}
+
 TEST_F(ChatSystemManagerTest, TheHistoryKeepsTheNewestFiveHundredAndSaysSoOnce)
 {
     constexpr int kPosted = 1000;
