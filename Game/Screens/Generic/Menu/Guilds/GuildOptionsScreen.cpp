@@ -30,6 +30,7 @@
 #include "Graphics/Objects/NineSlice.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
