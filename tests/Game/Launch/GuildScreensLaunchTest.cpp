@@ -743,7 +743,8 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Pending", "GuildList"}));
     EXPECT_FLOAT_EQ(info->GetTabYs().front(), 63.0f);
     ASSERT_TRUE(walk.Gone(CGuildWarChestScreen::kName));
-    EXPECT_EQ(info->GetOpenTabScreen(), nullptr);
+    // The clan's members show instead (an applicant holds no MEMBER bit).
+    EXPECT_TRUE(walk.idle.run.RunUntil([&] { return dynamic_cast<CGuildMembersScreen *>(info->GetOpenTabScreen()) != nullptr; }, 120));
 
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
@@ -1198,7 +1199,8 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     const auto settled = [&] {
         return walk.idle.run.RunUntil([&] {
             return info != nullptr && !info->IsFetching() && !info->IsVerifying() && info->GetPendingTabScreen() == nullptr &&
-                   info->FindText("loading") != nullptr && !info->FindText("loading")->IsShown();
+                   info->FindText("loading") != nullptr && !info->FindText("loading")->IsShown() &&
+                   info->GetGroup(8) != nullptr && info->GetGroup(8)->GetState() == ePoppingState_Shown;
         }, 120);
     };
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
@@ -1217,7 +1219,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         manage = dynamic_cast<CGuildManagementScreen *>(info->GetOpenTabScreen());
         return manage != nullptr && info->GetPendingTabScreen() == nullptr && manage->GetRowGroup()->GetState() == ePoppingState_Shown;
-    }, 300));
+    }, 120));
     EXPECT_EQ(driver.ReadText(CGuildManagementScreen::kName, "ChangeState"), "PENDING");
     EXPECT_EQ(manage->GetRowIDs(), (std::vector<std::string> {player, "b-co", "b-officer", "b-member", "x_Promote_y"}));
     walk.Picture("guild_manage_members.png");
@@ -1241,7 +1243,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
         SCOPED_TRACE(step.button);
         changes.clear();
         ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, step.button));
-        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role(step.member) == step.after; }, 300));
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role(step.member) == step.after; }, 120));
         EXPECT_NE(lastCall(step.path).find(step.sent), std::string::npos) << lastCall(step.path);
         EXPECT_EQ(guild.GetMembers(clan)[step.member], static_cast<std::uint64_t>(step.after));
         ASSERT_EQ(changes.size(), 1u);
@@ -1260,6 +1262,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
 
     // The pending view: one rejected at once; a refused call keeps it out.
     ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "ChangeState"));
+    driver.RunFrames(1);
     EXPECT_EQ(manage->GetView(), CGuildManagementScreen::kPendingView);
     EXPECT_EQ(manage->GetRowIDs(), (std::vector<std::string> {"app-1", "app-2"}));
     driver.RunFrames(20);
@@ -1267,6 +1270,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     guild.SetErrorType("/guild/members/accept", "ERR_GUILD_PERMISSION_DENIED");
     changes.clear();
     ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "Decline_app-1"));
+    driver.RunFrames(1);
     EXPECT_EQ(manage->GetRowIDs(), (std::vector<std::string> {"app-2"}));
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0][7], (std::pair<std::string, std::string> {"kicked", "1"}));
@@ -1284,7 +1288,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     const std::size_t approvals = calls("/guild/members/accept/multi");
     changes.clear();
     ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "AcceptAll"));
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-3") == 8 && role("app-2") == 8; }, 300));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-3") == 8 && role("app-2") == 8; }, 120));
     EXPECT_EQ(calls("/guild/members/accept/multi"), approvals + 1);
     EXPECT_NE(lastCall("/guild/members/accept/multi").find(R"("qxapiIDs":["app-1","app-2","app-3"])"), std::string::npos)
         << lastCall("/guild/members/accept/multi");
@@ -1292,6 +1296,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     EXPECT_TRUE(manage->GetRowIDs().empty());
     EXPECT_TRUE(manage->GetAcceptAllButton()->IsDisabled());
     ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "ChangeState"));
+    driver.RunFrames(1);
 
     // The hand-over: asked first; no keeps the lead, yes gives it with 952 for the player.
     ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "Promote_b-member"));
@@ -1304,7 +1309,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "Promote_b-member"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
     ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmYes_PromoteToOwner_b-member"));
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("b-member") == 1016; }, 300));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("b-member") == 1016; }, 120));
     EXPECT_EQ(guild.GetOwner(clan), "b-member");
     EXPECT_EQ(guild.GetMembers(clan)[player], 952u);
     EXPECT_EQ(role(player), 952);
@@ -1324,7 +1329,9 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         members = dynamic_cast<CGuildMembersScreen *>(info->GetOpenTabScreen());
         return members != nullptr && info->GetPendingTabScreen() == nullptr && members->GetRowGroup()->GetState() == ePoppingState_Shown;
-    }, 300));
+    }, 120)) << (info->GetOpenTabScreen() != nullptr ? info->GetOpenTabScreen()->GetName() : "none") << " pending "
+             << (info->GetPendingTabScreen() != nullptr ? info->GetPendingTabScreen()->GetName() : "none") << " rows "
+             << (members != nullptr ? members->GetRowGroup()->GetState() : -1);
     EXPECT_TRUE(members->ShowsLights());
     // The leader's row and the player's own have no remove button; the other CO-LEADER's neither.
     EXPECT_EQ(driver.FindButton(CGuildMembersScreen::kName, "Kick_b-member"), nullptr);
@@ -1341,7 +1348,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     changes.clear();
     const std::string question = kick("b-co", true);
     EXPECT_EQ(question.rfind("Are you sure you want to kick ", 0), 0u) << question;
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("b-co") == 0; }, 300));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("b-co") == 0; }, 120));
     EXPECT_EQ(guild.GetMembers(clan).count("b-co"), 0u);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].back(), (std::pair<std::string, std::string> {"kickedCount", "1"}));
@@ -1350,7 +1357,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     kick("app-2", false);
     EXPECT_EQ(guild.GetMembers(clan).count("app-2"), 1u);
     kick("app-2", true);
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-2") == 0; }, 300));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-2") == 0; }, 120));
     EXPECT_EQ(changes.back().back(), (std::pair<std::string, std::string> {"kickedCount", "2"}));
     // The third within the window: the alert, nothing sent.
     const auto removals = calls("/guild/members/remove");
@@ -1363,8 +1370,10 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     NGuild::SSettings::KickControl_TimerMS = 0;
     driver.RunFrames(2);
     kick("app-3", true);
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-3") == 0; }, 300));
-    EXPECT_EQ(members->GetRowIDs().size(), 3u);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-3") == 0; }, 120));
+    std::vector<std::string> left = members->GetRowIDs();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string> {"app-1", "b-member", "b-officer", player, "x_Promote_y"}));
 
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));

@@ -275,6 +275,10 @@ void CGuildManagementScreen::Process(const GameTime &time)
     CGuildRosterTab::Process(time);
     if (!m_root || m_pGuild == nullptr)
         return;
+    const std::vector<std::pair<std::string, bool>> presses = std::move(m_presses);
+    m_presses.clear();
+    for (const auto &[name, rowVisible] : presses)
+        HandleButton(name, rowVisible);
     if (m_pBottomBar != nullptr && pLowerFrame != nullptr)
     {
         // The bar sits in the lower frame, its buttons right of the frame's centre.
@@ -300,10 +304,10 @@ void CGuildManagementScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
     if (button == nullptr)
         return;
     // A confirmation's buttons report after their flash, from a popup that closes: only the name is kept.
-    HandleButton(button->GetName(), button);
+    m_presses.emplace_back(button->GetName(), InVisibleRow(button));
 }
 
-void CGuildManagementScreen::HandleButton(const std::string &name, const CBaseButton *button)
+void CGuildManagementScreen::HandleButton(const std::string &name, bool rowVisible)
 {
     if (m_pGuild == nullptr)
         return;
@@ -333,7 +337,7 @@ void CGuildManagementScreen::HandleButton(const std::string &name, const CBaseBu
         NGuild::UpdateOwner(m_pEventManager, Online(), clan, id, NGuild::EPermissions::CO_LEADER);
         return;
     }
-    if (split.action == "ConfirmNo_PromoteToOwner" || !InVisibleRow(button))
+    if (split.action == "ConfirmNo_PromoteToOwner" || !rowVisible)
         return;
     const NGuild::SGuildMemberInfo *member = NGuild::FindMember(id, *m_pGuild);
     if (split.action == "ViewProfile")

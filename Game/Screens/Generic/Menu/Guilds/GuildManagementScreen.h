@@ -6,6 +6,8 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenEvents.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class CSprite;
 class CSpriteChangeButton;
@@ -54,7 +56,8 @@ public:
     CSprite *GetPendingBadge() const { return m_pPendingBadge; }
 
 private:
-    void HandleButton(const std::string &name, const CBaseButton *button);
+    // rowVisible: the press came from a row inside the list's visible area.
+    void HandleButton(const std::string &name, bool rowVisible);
     void BuildRows(bool emptyNotice, bool fill);
     void CreateMemberRow(const NGuild::SGuildMemberInfo &member);
     CSpriteChangeButton *MakeBottomButton(const std::string &name, const std::string &sprite, const std::string &label,
@@ -71,4 +74,6 @@ private:
     CSprite *m_pPendingBadge = nullptr;
     CTextObject *m_pPendingCount = nullptr;
     std::int32_t m_view = kMembersView;
+    // Presses by name, handled in the next Process (a row's rebuild may delete the pressed button).
+    std::vector<std::pair<std::string, bool>> m_presses;
 };

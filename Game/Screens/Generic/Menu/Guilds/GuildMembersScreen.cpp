@@ -154,8 +154,9 @@ void CGuildMembersScreen::CreateMemberRow(const NGuild::SGuildMemberInfo &member
     {
         static const char *const kBars[] = {"gold_bar.json", "silver_bar.json", "bronze_bar.json"};
         CCompoundSprite *bar = AccountPopupParts::AddCompound(m_pTextureManager, *cells, kMembersFolder, kBars[position - 1]);
-        if (bar->GetWidth() > 0.0f)
-            bar->SetScale(mainW / bar->GetWidth(), mainW / bar->GetWidth());
+        // Stretched to the cell: a uniform scale would make the bar far taller than the row.
+        if (bar->GetWidth() > 0.0f && bar->GetHeight() > 0.0f)
+            bar->SetScale(mainW / bar->GetWidth(), (H - 2.0f) / bar->GetHeight());
         bar->SetPosition(mainX, 0.0f);
     }
     auto *profile = new CColouredButton(m_pInput, "ViewProfile_" + member.sMemberID, false, mainX, 0.0f, mainW, H);

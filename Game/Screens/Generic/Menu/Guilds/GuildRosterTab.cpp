@@ -60,6 +60,8 @@ bool CGuildRosterTab::BuildFrame(IScreenData *data)
     m_pRowGroup = group();
     const tInfoLayoutRegion area = mLayout.count(10) != 0 ? mLayout.at(10) : tInfoLayoutRegion {0.0f, 0.0f, 100.0f, 100.0f};
     m_pList = new CUIList(this, area[0] + area[2] * 0.5f, area[1] + area[3] * 0.5f, area[2] - 5.0f, area[3] - 4.0f);
+    // Rows hang from the list's top edge.
+    m_pList->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pList->m_columns = 1;
     m_pList->m_cellWidth = m_pList->GetWidth();
     m_pList->m_cellHeight = m_itemHeight;
@@ -83,9 +85,9 @@ void CGuildRosterTab::LayoutList()
     const float h = pUpperPanel->GetScaledHeight();
     if (w <= 0.0f || h <= 0.0f)
         return;
-    m_pList->SetPosition(at.x - m_root->GetPosition().x, at.y - m_root->GetPosition().y);
     const float listW = w - 5.0f;
     const float listH = h - 4.0f;
+    m_pList->SetPosition(at.x - m_root->GetPosition().x, at.y - listH * 0.5f - m_root->GetPosition().y);
     if (m_pList->GetWidth() == listW && m_pList->GetHeight() == listH)
         return;
     m_pList->SetSize(listW, listH);
