@@ -1333,6 +1333,12 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
              << (info->GetPendingTabScreen() != nullptr ? info->GetPendingTabScreen()->GetName() : "none") << " rows "
              << (members != nullptr ? members->GetRowGroup()->GetState() : -1);
     EXPECT_TRUE(members->ShowsLights());
+    // A refresh that brings the same members keeps the rows (and their scroll).
+    const std::uint32_t rebuilds = members->GetRebuilds();
+    walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+    driver.RunFrames(1);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(members->GetRebuilds(), rebuilds);
     // The leader's row and the player's own have no remove button; the other CO-LEADER's neither.
     EXPECT_EQ(driver.FindButton(CGuildMembersScreen::kName, "Kick_b-member"), nullptr);
     EXPECT_EQ(driver.FindButton(CGuildMembersScreen::kName, "Kick_" + player), nullptr);

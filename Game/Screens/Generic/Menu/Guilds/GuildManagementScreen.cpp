@@ -389,10 +389,13 @@ void CGuildManagementScreen::OpenHandOver(const std::string &memberID)
     OpenChild(CConfirmationScreen::kName, &question, -5.0f);
 }
 
-void CGuildManagementScreen::Failed(const std::string &message, NGuild::EError::Enum error)
+bool CGuildManagementScreen::Succeeded(const NGuild::CGuildEvent &event, const std::string &failure)
 {
-    if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildErrorEvent(message, error, ""));
+    if (m_pGuild == nullptr)
+        return false;
+    if (!event.bSuccess && m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new NGuild::CLocalGuildErrorEvent(failure, event.eError, ""));
+    return event.bSuccess;
 }
 
 void CGuildManagementScreen::ApplyRole(const std::string &memberID, std::int32_t role, bool demotion)
@@ -429,52 +432,32 @@ void CGuildManagementScreen::HandleEvent(NGuild::CLocalGuildInfoUpdatedEvent *ev
 void CGuildManagementScreen::HandleEvent(NGuild::CAcceptMemberResultEvent *event, bool &stop)
 {
     (void)stop;
-    if (m_pGuild == nullptr)
+    if (!Succeeded(*event, "Error modifying clan."))
         return;
-    if (!event->bSuccess)
-    {
-        Failed("Error modifying clan.", event->eError);
-        return;
-    }
     ApplyRole(event->sMemberID, NGuild::EPermissions::MEMBER, false);
 }
 
 void CGuildManagementScreen::HandleEvent(NGuild::CAddPermissionsResultEvent *event, bool &stop)
 {
     (void)stop;
-    if (m_pGuild == nullptr)
+    if (!Succeeded(*event, "Error promoting player."))
         return;
-    if (!event->bSuccess)
-    {
-        Failed("Error promoting player.", event->eError);
-        return;
-    }
     ApplyRole(event->sMemberID, event->iPermissions, false);
 }
 
 void CGuildManagementScreen::HandleEvent(NGuild::CRemovePermissionsResultEvent *event, bool &stop)
 {
     (void)stop;
-    if (m_pGuild == nullptr)
+    if (!Succeeded(*event, "Error demoting player."))
         return;
-    if (!event->bSuccess)
-    {
-        Failed("Error demoting player.", event->eError);
-        return;
-    }
     ApplyRole(event->sMemberID, event->iPermissions, true);
 }
 
 void CGuildManagementScreen::HandleEvent(NGuild::CAcceptMemberMultiResultEvent *event, bool &stop)
 {
     (void)stop;
-    if (m_pGuild == nullptr)
+    if (!Succeeded(*event, "Error modifying clan."))
         return;
-    if (!event->bSuccess)
-    {
-        Failed("Error modifying clan.", event->eError);
-        return;
-    }
     std::int64_t made = 0;
     for (const std::string &id : event->accepted)
         if (NGuild::SGuildMemberInfo *member = NGuild::FindMember(id, *m_pGuild))
@@ -505,13 +488,8 @@ void CGuildManagementScreen::HandleEvent(NGuild::CAcceptMemberMultiResultEvent *
 void CGuildManagementScreen::HandleEvent(NGuild::CUpdateOwnerResultEvent *event, bool &stop)
 {
     (void)stop;
-    if (m_pGuild == nullptr)
+    if (!Succeeded(*event, "Error changing clan owner."))
         return;
-    if (!event->bSuccess)
-    {
-        Failed("Error changing clan owner.", event->eError);
-        return;
-    }
     const std::string newOwner = event->guild.sOwnerID;
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     LogChange(ChangeOf(newOwner, NGuildRoster::RoleText(NGuild::EPermissions::LEADER),

@@ -63,7 +63,8 @@ private:
     CSpriteChangeButton *MakeBottomButton(const std::string &name, const std::string &sprite, const std::string &label,
                                           float x);
     CSpriteChangeButton *MakeRowButton(const std::string &name, const std::string &sprite, const std::string &label);
-    void Failed(const std::string &message, NGuild::EError::Enum error);
+    // False without a clan record, or for a failed result (reported with the failure text).
+    bool Succeeded(const NGuild::CGuildEvent &event, const std::string &failure);
     void OpenHandOver(const std::string &memberID);
     void ApplyRole(const std::string &memberID, std::int32_t role, bool demotion);
 
