@@ -1156,9 +1156,10 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
 // The leader's roster tabs, by taps. Management: demotions send the bits taken away (512, then 432), promotions
 // ask for the next role, a CO-LEADER's promotion asks first and only yes hands the clan over (952 for the
 // player); the pending view rejects one at once (kept out after a refused call), approves all in one call and
-// rejects all; a name tap on a member whose id holds "_Promote_" opens the statistics only. Members: with two
-// removals allowed per window the third press alerts, pending confirmations count, a later window confirms
-// again, and each success is recorded, reported and applied.
+// rejects all; a name tap on a member whose id holds "_Promote_" opens the statistics only. Members: an equal
+// refresh keeps the rows; with two removals allowed per window the third press alerts, a declined question frees
+// its place, a later window confirms again, each success is recorded, reported and applied, and an answer for a
+// member gone meanwhile is told with what the row showed.
 TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
 {
     const std::string player = "clan-boss";
@@ -1295,6 +1296,19 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     EXPECT_EQ(changes.size(), 3u);
     EXPECT_TRUE(manage->GetRowIDs().empty());
     EXPECT_TRUE(manage->GetAcceptAllButton()->IsDisabled());
+    // Reject all: each applicant recorded as removed by the many-call.
+    guild.AddMember(clan, "app-4", 4);
+    walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+    driver.RunFrames(1);
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return manage->GetRowIDs().size() == 1u; }, 120));
+    changes.clear();
+    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "DeclineAll"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-4") == 0; }, 120));
+    EXPECT_TRUE(guild.GetApplicants(clan).empty());
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0][7], (std::pair<std::string, std::string> {"kicked", "1"}));
+    EXPECT_EQ(changes[0][8], (std::pair<std::string, std::string> {"multi", "1"}));
     ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "ChangeState"));
     driver.RunFrames(1);
 
@@ -1377,9 +1391,24 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     driver.RunFrames(2);
     kick("app-3", true);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-3") == 0; }, 120));
+    // A member gone from the record while the question was open: the answer is told with what the row showed.
+    ASSERT_TRUE(driver.Tap(CGuildMembersScreen::kName, "Kick_b-officer"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    guild.RemoveMember(clan, "b-officer");
+    walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+    driver.RunFrames(1);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("b-officer") == 0 && !info->IsFetching(); }, 120));
+    guild.SetCannedData("/guild/members/remove", R"({"success":true,"qxapiID":"b-officer"})");
+    changes.clear();
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmYes"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !changes.empty(); }, 120));
+    guild.SetCannedData("/guild/members/remove", "");
+    EXPECT_EQ(changes[0][3], (std::pair<std::string, std::string> {"member_id", "b-officer"}));
+    EXPECT_EQ(changes[0][4], (std::pair<std::string, std::string> {"old_permissions", "OFFICER:440"}));
+    ASSERT_TRUE(walk.Gone(CConfirmationScreen::kName));
     std::vector<std::string> left = members->GetRowIDs();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string> {"app-1", "b-member", "b-officer", player, "x_Promote_y"}));
+    EXPECT_EQ(left, (std::vector<std::string> {"app-1", "b-member", player, "x_Promote_y"}));
 
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
