@@ -1,6 +1,9 @@
 """Own clan's roster tabs: the members' online lights (available, busy, offline), the remove button's cross,
 the co-leader icon the rows name by underscore, and the red wide bottom button (normal, pressed)."""
 
+import importlib.util
+import os
+
 from make_screens import clamp, disc, rounded
 
 
@@ -27,20 +30,12 @@ def red_bottom_button(dark):
                              lambda u, v: tuple(t + (b - t) * v for t, b in zip(top, bottom)))
 
 
-def co_leader_icon(f):
-    # The chat's co-leader look: an orange disc with three white chevrons, 12 units square.
-    size = 12 * f
-
-    def pixel(x, y):
-        u, v = (x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5
-        r = (u * u + v * v) ** 0.5
-        if r > 0.5:
-            return (0, 0, 0, 0)
-        if r > 0.42:
-            return (20, 20, 30, 255)
-        mark = any(0 <= v - (-0.26 + i * 0.16) - abs(u) * 0.6 < 0.08 and abs(u) < 0.26 for i in range(3))
-        return (250, 250, 250, 255) if mark else (clamp(230 - 50 * v), clamp(150 - 50 * v), clamp(40 - 50 * v), 255)
-    return size, size, pixel
+def chat_role_icon(colour, chevrons):
+    # The chat bubble's role icon drawing (one look for a role under both its names).
+    spec = importlib.util.spec_from_file_location("screens_k07_c03", os.path.join(os.path.dirname(__file__), "c03.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.role_icon(colour, chevrons)
 
 
 def cells():
@@ -49,7 +44,7 @@ def cells():
         ("member_light_busy", light((240, 170, 40))),
         ("member_light_offline", light((150, 150, 160))),
         ("clans_remove_icon", remove_icon),
-        ("clans_co_leader_icon", co_leader_icon),
+        ("clans_co_leader_icon", chat_role_icon((230, 150, 40), 3)),
         ("clans_bottom_button_red", red_bottom_button(False)),
         ("clans_bottom_button_red_pressed", red_bottom_button(True)),
     ]
