@@ -300,8 +300,7 @@ void CGuildManagementScreen::Process(const GameTime &time)
 
 void CGuildManagementScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 {
-    (void)info;
-    if (button == nullptr)
+    if (button == nullptr || info.event != eButtonEvent_Clicked)
         return;
     // A confirmation's buttons report after their flash, from a popup that closes: only the name is kept.
     m_presses.emplace_back(button->GetName(), InVisibleRow(button));

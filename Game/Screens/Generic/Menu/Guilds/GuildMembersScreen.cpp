@@ -190,8 +190,7 @@ void CGuildMembersScreen::CreateMemberRow(const NGuild::SGuildMemberInfo &member
 
 void CGuildMembersScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
 {
-    (void)info;
-    if (button == nullptr || m_pGuild == nullptr || !InVisibleRow(button))
+    if (button == nullptr || info.event != eButtonEvent_Clicked || m_pGuild == nullptr || !InVisibleRow(button))
         return;
     const NGuildRoster::SButtonName split = NGuildRoster::SplitButtonName(button->GetName());
     const NGuild::SGuildMemberInfo *member = NGuild::FindMember(split.memberID, *m_pGuild);
