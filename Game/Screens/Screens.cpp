@@ -76,6 +76,8 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildManagementScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
 #include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
@@ -521,5 +523,9 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGuildOptionsScreen(bundle);
     if (className == "CGuildWarChestScreen")
         return new CGuildWarChestScreen(bundle);
+    if (className == "CGuildManagementScreen")
+        return new CGuildManagementScreen(bundle);
+    if (className == "CGuildMembersScreen")
+        return new CGuildMembersScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -567,8 +567,18 @@ SWebAPIReply CLoopbackGuild::Remove(const std::string &user, const std::string &
                                     const json_spirit::mObject &data)
 {
     const std::string member = GuildText(data, "qxapiID");
-    if (member != user && clan.owner != user)
-        return GuildError("ERR_GUILD_PERMISSION_DENIED");
+    // Anyone may leave; removing another takes the kick right (32) over a member that may be removed (no 64),
+    // and a CO-LEADER only by the LEADER.
+    if (member != user)
+    {
+        const auto remover = clan.members.find(user);
+        const auto removed = clan.members.find(member);
+        const uint64_t rights = remover != clan.members.end() ? remover->second : 0;
+        const uint64_t target = removed != clan.members.end() ? removed->second : 0;
+        const bool allowed = (rights & 32) != 0 && (target & 64) == 0 && (target != 952 || rights == kOwnerPermissions);
+        if (!allowed)
+            return GuildError("ERR_GUILD_PERMISSION_DENIED");
+    }
     if (member == clan.owner)
     {
         if (MemberCount(clan) > 1)

@@ -21,7 +21,7 @@ class CServerDatabase;
 // clan query syntax (CLoopbackGuildQuery; one that does not parse answers "ERR_GUILD_BAD_PARAMETERS") with
 // offset and limit, look-ups by id and by member, the name check, the owner change (answered with the clan
 // record unwrapped), join (open clans at once as MEMBER, others as applicants listed with PENDING permissions, not counted as
-// members: joinStatus is the permissions now held, PENDING for an application; a member asking again keeps its rank), member find and list, removal, acceptance, permissions and the two
+// members: joinStatus is the permissions now held, PENDING for an application; a member asking again keeps its rank), member find and list, removal (leaving, or another member by the roles: the kick right, never a member holding the cannot-be-removed bit, a CO-LEADER only by the LEADER; else "ERR_GUILD_PERMISSION_DENIED"), acceptance, permissions and the two
 // migration calls. Clan ids are 24 hex digits, the first 8 the creation time in seconds; the owner holds LEADER.
 // An unknown clan answers "ERR_GUILD_DOES_NOT_EXIST", an unknown session "ERR_NOT_LOGGED_IN". Each clan's public
 // file (its record) is served by unsigned GET at <public prefix>/appdocs/<app>/guilds/<id> once

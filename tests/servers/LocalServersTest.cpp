@@ -216,6 +216,37 @@ TEST_F(LocalServersTest, ClansAndTheirMembersLastAcrossARestart)
     EXPECT_EQ(m_servers->GetGuild().GetMembers(clan).count("applicant"), 1u);
 }
 
+// A member is removed only by a remover with the kick right, never when it holds the cannot-be-removed bit, and a
+// CO-LEADER only by the LEADER; anyone may leave.
+TEST_F(LocalServersTest, AClanRemovalTheRolesForbidIsRefused)
+{
+    CLoopbackGuild &guild = m_servers->GetGuild();
+    struct SCase
+    {
+        uint64_t remover;
+        uint64_t removed;
+        bool allowed;
+    };
+    for (const SCase &c : {SCase {1016, 952, true}, SCase {952, 952, false}, SCase {952, 440, true}, SCase {440, 440, true},
+                           SCase {440, 952, false}, SCase {952, 1016, false}, SCase {8, 8, false}, SCase {440, 4, true}})
+    {
+        SCOPED_TRACE(std::to_string(c.remover) + " removes " + std::to_string(c.removed));
+        const std::string clan = guild.AddClan("Rolls " + std::to_string(c.remover) + "-" + std::to_string(c.removed), "owner");
+        if (c.remover != 1016)
+            guild.AddMember(clan, "remover", c.remover);
+        guild.AddMember(clan, "target", c.removed);
+        guild.AddSession("", c.remover == 1016 ? "owner" : "remover");
+        const SAnswer answer = Call("/guild/members/remove", R"({"guildID":")" + clan + R"(","qxapiID":"target","allowDisband":false})");
+        EXPECT_EQ(answer.errorType, c.allowed ? "" : "ERR_GUILD_PERMISSION_DENIED");
+        EXPECT_EQ(guild.GetMembers(clan).count("target"), c.allowed ? 0u : 1u);
+    }
+    const std::string clan = guild.AddClan("Leavers", "owner");
+    guild.AddMember(clan, "leaver", 8);
+    guild.AddSession("", "leaver");
+    EXPECT_EQ(Call("/guild/members/remove", R"({"guildID":")" + clan + R"(","qxapiID":"leaver","allowDisband":false})").errorType, "");
+    EXPECT_EQ(guild.GetMembers(clan).count("leaver"), 0u);
+}
+
 // The game's search without a text keeps the clans whose id holds one random digit: every sample clan is found
 // whatever the digit.
 TEST_F(LocalServersTest, EverySampleClanAnswersTheRandomDigitOfAnEmptySearch)

@@ -46,8 +46,6 @@ struct SSettings
     static inline std::uint64_t HeroBonusPrizeTypes = 6;
     // Characters the clan text inputs refuse to type: " * ? < >.
     static inline const std::vector<int> ForbiddenCharacters {34, 42, 63, 60, 62};
-    // Server time (ms) of each member removal by the local player, to the removed member's id.
-    static inline std::map<std::uint64_t, std::string> KickHistory;
 
     // Reads the section whole: true when a value or a tier changed. A missing key keeps its value; a mistyped
     // or out-of-range value refuses the whole read (one log line, false) and nothing changes.

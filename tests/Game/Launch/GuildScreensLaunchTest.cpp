@@ -10,6 +10,8 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildManagementScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -819,7 +821,8 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     EXPECT_EQ(info->GetTabNames(), (std::vector<std::string> {"Pending", "GuildList"}));
     EXPECT_FLOAT_EQ(info->GetTabYs().front(), 63.0f);
     ASSERT_TRUE(walk.Gone(CGuildWarChestScreen::kName));
-    EXPECT_EQ(info->GetOpenTabScreen(), nullptr);
+    // The clan's members show instead (an applicant holds no MEMBER bit).
+    EXPECT_TRUE(walk.idle.run.RunUntil([&] { return dynamic_cast<CGuildMembersScreen *>(info->GetOpenTabScreen()) != nullptr; }, 120));
 
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
@@ -1362,5 +1365,269 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
     QFAnalytics::Instance()->SetEventSink(nullptr);
     NGuild::SSettings::InfoPollMS = poll;
+}
+// The leader's roster tabs, by taps. Management: demotions send the bits taken away (512, then 432), promotions
+// ask for the next role, a CO-LEADER's promotion asks first and only yes hands the clan over (952 for the
+// player); the pending view rejects one at once (kept out after a refused call), approves all in one call and
+// rejects all; a name tap on a member whose id holds "_Promote_" opens the statistics only. Members: an equal
+// refresh keeps the rows; with two removals allowed per window the third press alerts, a declined question frees
+// its place, a later window confirms again, each success is recorded, reported and applied, and an answer for a
+// member gone meanwhile is told with what the row showed.
+TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
+{
+    const std::string player = "clan-boss";
+    SClanWalk walk(player);
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    CLoopbackWebAPI &api = walk.idle.run.servers->GetAPI();
+    const std::uint64_t poll = NGuild::SSettings::InfoPollMS;
+    const std::uint64_t window = NGuild::SSettings::KickControl_TimerMS;
+    const std::int32_t limit = NGuild::SSettings::KickControl_MaxPerTimer;
+    NGuild::SSettings::InfoPollMS = 3600000;
+    NGuildRoster::KickLedger().Clear();
+    std::vector<std::vector<std::pair<std::string, std::string>>> changes;
+    QFAnalytics::Instance()->SetEventSink([&changes](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+        if (event.GetName() == "clanMemberChange")
+            changes.push_back(event.GetValues());
+    });
+    const auto lastCall = [&api](const std::string &path) {
+        const std::vector<SWebAPICall> calls = api.GetCalls();
+        for (auto call = calls.rbegin(); call != calls.rend(); ++call)
+            if (call->path == path)
+                return call->data;
+        return std::string();
+    };
+    const auto calls = [&api](const std::string &path) {
+        const std::vector<SWebAPICall> all = api.GetCalls();
+        return std::count_if(all.begin(), all.end(), [&](const SWebAPICall &call) { return call.path == path; });
+    };
+
+    const std::string clan = guild.AddClan("Bosses", player, "FILTERED");
+    for (const auto &[member, role] : std::vector<std::pair<std::string, std::uint64_t>> {
+             {"b-member", 8}, {"b-officer", 440}, {"b-co", 952}, {"x_Promote_y", 8}, {"app-1", 4}, {"app-2", 4}})
+        guild.AddMember(clan, member, role);
+    walk.profile()->AddGuildMembership(clan, "Bosses", false);
+    CGuildInfoScreen *info = nullptr;
+    const auto settled = [&] {
+        return walk.idle.run.RunUntil([&] {
+            return info != nullptr && !info->IsFetching() && !info->IsVerifying() && info->GetPendingTabScreen() == nullptr &&
+                   info->FindText("loading") != nullptr && !info->FindText("loading")->IsShown() &&
+                   info->GetGroup(8) != nullptr && info->GetGroup(8)->GetState() == ePoppingState_Shown;
+        }, 120);
+    };
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(settled());
+    const auto role = [&](const std::string &member) {
+        const NGuild::SGuildMemberInfo *found = NGuild::FindMember(member, info->GetGuildInfo());
+        return found != nullptr ? static_cast<std::int32_t>(found->ePermissions) : 0;
+    };
+
+    // The management tab in its members view.
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildManagementScreen::kName));
+    CGuildManagementScreen *manage = nullptr;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        manage = dynamic_cast<CGuildManagementScreen *>(info->GetOpenTabScreen());
+        return manage != nullptr && info->GetPendingTabScreen() == nullptr && manage->GetRowGroup()->GetState() == ePoppingState_Shown;
+    }, 120));
+    EXPECT_EQ(driver.ReadText(CGuildManagementScreen::kName, "ChangeState"), "PENDING");
+    EXPECT_EQ(manage->GetRowIDs(), (std::vector<std::string> {player, "b-co", "b-officer", "b-member", "x_Promote_y"}));
+    walk.Picture("guild_manage_members.png");
+
+    // Each step: the tap, the call it sends, and the role the record holds once the answer came.
+    struct SStep
+    {
+        std::string button;
+        std::string path;
+        std::string sent;
+        std::string member;
+        std::int32_t after;
+    };
+    for (const SStep &step : std::vector<SStep> {
+             {"Demote_b-co", "/guild/members/permissions/remove", "\"permissions\":512", "b-co", 440},
+             {"Demote_b-co", "/guild/members/permissions/remove", "\"permissions\":432", "b-co", 8},
+             {"Promote_b-member", "/guild/members/permissions", "\"permissions\":440", "b-member", 440},
+             {"Promote_b-member", "/guild/members/permissions", "\"permissions\":952", "b-member", 952},
+         })
+    {
+        SCOPED_TRACE(step.button);
+        changes.clear();
+        ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, step.button));
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role(step.member) == step.after; }, 120));
+        EXPECT_NE(lastCall(step.path).find(step.sent), std::string::npos) << lastCall(step.path);
+        EXPECT_EQ(guild.GetMembers(clan)[step.member], static_cast<std::uint64_t>(step.after));
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0][5].second, NGuildRoster::RoleText(step.after));
+    }
+
+    // A name tap on a member whose id holds "_Promote_": the statistics, nothing sent.
+    const auto promotions = calls("/guild/members/permissions");
+    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "ViewProfile_x_Promote_y"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("PlayerStatsScreen", 600));
+    driver.RunFrames(2);
+    EXPECT_EQ(calls("/guild/members/permissions"), promotions);
+    EXPECT_EQ(role("x_Promote_y"), 8);
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone("PlayerStatsScreen"));
+
+    // The pending view: one rejected at once; a refused call keeps it out.
+    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "ChangeState"));
+    driver.RunFrames(1);
+    EXPECT_EQ(manage->GetView(), CGuildManagementScreen::kPendingView);
+    EXPECT_EQ(manage->GetRowIDs(), (std::vector<std::string> {"app-1", "app-2"}));
+    driver.RunFrames(20);
+    walk.Picture("guild_manage_pending.png");
+    guild.SetErrorType("/guild/members/accept", "ERR_GUILD_PERMISSION_DENIED");
+    changes.clear();
+    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "Decline_app-1"));
+    driver.RunFrames(1);
+    EXPECT_EQ(manage->GetRowIDs(), (std::vector<std::string> {"app-2"}));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0][7], (std::pair<std::string, std::string> {"kicked", "1"}));
+    EXPECT_EQ(changes[0][8], (std::pair<std::string, std::string> {"multi", "0"}));
+    EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
+    EXPECT_EQ(manage->GetRowIDs(), (std::vector<std::string> {"app-2"}));
+    guild.SetErrorType("/guild/members/accept", "");
+
+    // Approve all: every applicant the record lists in one call.
+    guild.AddMember(clan, "app-3", 4);
+    walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+    driver.RunFrames(1);
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return manage->GetRowIDs().size() == 3u; }, 120));
+    const std::size_t approvals = calls("/guild/members/accept/multi");
+    changes.clear();
+    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "AcceptAll"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-3") == 8 && role("app-2") == 8; }, 120));
+    EXPECT_EQ(calls("/guild/members/accept/multi"), approvals + 1);
+    EXPECT_NE(lastCall("/guild/members/accept/multi").find(R"("qxapiIDs":["app-1","app-2","app-3"])"), std::string::npos)
+        << lastCall("/guild/members/accept/multi");
+    EXPECT_EQ(changes.size(), 3u);
+    EXPECT_TRUE(manage->GetRowIDs().empty());
+    EXPECT_TRUE(manage->GetAcceptAllButton()->IsDisabled());
+    // Reject all: each applicant recorded as removed by the many-call.
+    guild.AddMember(clan, "app-4", 4);
+    walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+    driver.RunFrames(1);
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return manage->GetRowIDs().size() == 1u; }, 120));
+    changes.clear();
+    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "DeclineAll"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-4") == 0; }, 120));
+    EXPECT_TRUE(guild.GetApplicants(clan).empty());
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0][7], (std::pair<std::string, std::string> {"kicked", "1"}));
+    EXPECT_EQ(changes[0][8], (std::pair<std::string, std::string> {"multi", "1"}));
+    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "ChangeState"));
+    driver.RunFrames(1);
+
+    // The hand-over: asked first; no keeps the lead, yes gives it with 952 for the player.
+    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "Promote_b-member"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmNo_PromoteToOwner_b-member"));
+    ASSERT_TRUE(walk.Gone(CConfirmationScreen::kName));
+    driver.RunFrames(2);
+    EXPECT_EQ(guild.GetOwner(clan), player);
+    changes.clear();
+    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "Promote_b-member"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmYes_PromoteToOwner_b-member"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("b-member") == 1016; }, 120));
+    EXPECT_EQ(guild.GetOwner(clan), "b-member");
+    EXPECT_EQ(guild.GetMembers(clan)[player], 952u);
+    EXPECT_EQ(role(player), 952);
+    EXPECT_EQ(info->GetGuildInfo().sOwnerID, "b-member");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0][3], (std::pair<std::string, std::string> {"member_id", "b-member"}));
+    EXPECT_EQ(changes[0][5], (std::pair<std::string, std::string> {"new_permissions", "MEMBER:952"}));
+    EXPECT_EQ(changes[1][4], (std::pair<std::string, std::string> {"old_permissions", "CO-LEADER:952"}));
+    EXPECT_EQ(changes[1][5], (std::pair<std::string, std::string> {"new_permissions", "LEADER:1016"}));
+
+    // The members tab, as CO-LEADER, two removals per window.
+    NGuild::SSettings::KickControl_TimerMS = 3600000;
+    NGuild::SSettings::KickControl_MaxPerTimer = 2;
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildMembersScreen::kName));
+    CGuildMembersScreen *members = nullptr;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        members = dynamic_cast<CGuildMembersScreen *>(info->GetOpenTabScreen());
+        return members != nullptr && info->GetPendingTabScreen() == nullptr && members->GetRowGroup()->GetState() == ePoppingState_Shown;
+    }, 120)) << (info->GetOpenTabScreen() != nullptr ? info->GetOpenTabScreen()->GetName() : "none") << " pending "
+             << (info->GetPendingTabScreen() != nullptr ? info->GetPendingTabScreen()->GetName() : "none") << " rows "
+             << (members != nullptr ? members->GetRowGroup()->GetState() : -1);
+    EXPECT_TRUE(members->ShowsLights());
+    // A refresh that brings the same members keeps the rows (and their scroll).
+    const std::uint32_t rebuilds = members->GetRebuilds();
+    walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+    driver.RunFrames(1);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(members->GetRebuilds(), rebuilds);
+    // The leader's row and the player's own have no remove button; the other CO-LEADER's neither.
+    EXPECT_EQ(driver.FindButton(CGuildMembersScreen::kName, "Kick_b-member"), nullptr);
+    EXPECT_EQ(driver.FindButton(CGuildMembersScreen::kName, "Kick_" + player), nullptr);
+    walk.Picture("guild_members.png");
+    const auto kick = [&](const std::string &member, bool yes) {
+        if (!driver.Tap(CGuildMembersScreen::kName, "Kick_" + member) || !driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600))
+            return std::string("no question");
+        const std::string text = driver.ReadText(CConfirmationScreen::kName, "message");
+        EXPECT_TRUE(driver.Tap(CConfirmationScreen::kName, yes ? "ConfirmYes" : "ConfirmNo"));
+        EXPECT_TRUE(walk.Gone(CConfirmationScreen::kName));
+        return text;
+    };
+    changes.clear();
+    const std::string question = kick("b-co", true);
+    EXPECT_EQ(question.rfind("Are you sure you want to kick ", 0), 0u) << question;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("b-co") == 0; }, 120));
+    EXPECT_EQ(guild.GetMembers(clan).count("b-co"), 0u);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].back(), (std::pair<std::string, std::string> {"kickedCount", "1"}));
+    EXPECT_EQ(changes[0][4], (std::pair<std::string, std::string> {"old_permissions", "MEMBER:8"}));
+    // A no frees its place under the limit.
+    kick("app-2", false);
+    EXPECT_EQ(guild.GetMembers(clan).count("app-2"), 1u);
+    kick("app-2", true);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-2") == 0; }, 120));
+    EXPECT_EQ(changes.back().back(), (std::pair<std::string, std::string> {"kickedCount", "2"}));
+    // The third within the window: the alert, nothing sent.
+    const auto removals = calls("/guild/members/remove");
+    ASSERT_TRUE(driver.Tap(CGuildMembersScreen::kName, "Kick_app-3"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), "You have removed too many members recently. Please try again later.");
+    EXPECT_EQ(walk.AnswerAlert(), "Kick Limit Reached");
+    EXPECT_EQ(calls("/guild/members/remove"), removals);
+    // Once the removals are older than the window, the confirmation again.
+    NGuild::SSettings::KickControl_TimerMS = 0;
+    driver.RunFrames(2);
+    kick("app-3", true);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-3") == 0; }, 120));
+    // A member gone from the record while the question was open: the answer is told with what the row showed.
+    ASSERT_TRUE(driver.Tap(CGuildMembersScreen::kName, "Kick_b-officer"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    guild.RemoveMember(clan, "b-officer");
+    walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+    driver.RunFrames(1);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("b-officer") == 0 && !info->IsFetching(); }, 120));
+    guild.SetCannedData("/guild/members/remove", R"({"success":true,"qxapiID":"b-officer"})");
+    changes.clear();
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmYes"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !changes.empty(); }, 120));
+    guild.SetCannedData("/guild/members/remove", "");
+    EXPECT_EQ(changes[0][3], (std::pair<std::string, std::string> {"member_id", "b-officer"}));
+    EXPECT_EQ(changes[0][4], (std::pair<std::string, std::string> {"old_permissions", "OFFICER:440"}));
+    ASSERT_TRUE(walk.Gone(CConfirmationScreen::kName));
+    std::vector<std::string> left = members->GetRowIDs();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string> {"app-1", "b-member", player, "x_Promote_y"}));
+
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    NGuild::SSettings::InfoPollMS = poll;
+    NGuild::SSettings::KickControl_TimerMS = window;
+    NGuild::SSettings::KickControl_MaxPerTimer = limit;
 }
 } // namespace GuildScreensLaunchTestDetail

@@ -33,6 +33,7 @@
 #include "Graphics/Objects/UIList/UIListItem.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
