@@ -3,7 +3,9 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Account/PlayerStatsScreen.h"
@@ -182,6 +184,31 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     EXPECT_FALSE(rows[0]->button->IsDisabled());
     ASSERT_GT(static_cast<float>(rows.size()) * 20.0f, board->GetList()->GetScaledHeight() + 40.0f);
     EXPECT_FALSE(rows.back()->statsRequested);
+    // A row's statistics answer: the row takes the new name (cut) and the flag of the country; a failed answer
+    // leaves the row as the board gave it.
+    CLeaderboardUIListItem &second = *rows[1];
+    const std::string secondID = second.entry.stats.QXID;
+    ASSERT_EQ(second.flag, nullptr);
+    SPlayerStats failed(secondID);
+    pointers->m_pEventManager->SendEvent(new CPlayerStatsReceivedEvent(false, "no file", failed, ""));
+    EXPECT_EQ(second.nameText->GetText(), "Commander 2");
+    SPlayerStats fetched(secondID);
+    fetched.Name = "Commander Two Of The Long Name";
+    fetched.CountryCode = "DE";
+    pointers->m_pEventManager->SendEvent(new CPlayerStatsReceivedEvent(true, "", fetched, ""));
+    EXPECT_NE(second.flag, nullptr);
+    EXPECT_EQ(second.entry.stats.Name, fetched.Name);
+    EXPECT_EQ(fetched.Name.rfind(second.nameText->GetText(), 0), 0u) << second.nameText->GetText();
+    EXPECT_LT(second.nameText->GetText().size(), fetched.Name.size());
+    // A resize keeps the corner buttons at their anchored places.
+    CVec2 backBefore;
+    CVec2 backAfter;
+    ASSERT_TRUE(driver.FindPlace(kBoard, "Back", backBefore));
+    pointers->m_pEventManager->SendEvent(new ScreenResizedEvent());
+    driver.RunFrames(1);
+    ASSERT_TRUE(driver.FindPlace(kBoard, "Back", backAfter));
+    EXPECT_NEAR(backAfter.x, backBefore.x, 0.01f);
+    EXPECT_NEAR(backAfter.y, backBefore.y, 0.01f);
     driver.RunFrames(20);
     EXPECT_FALSE(driver.SaveScreenshot("leaderboard_world.png").empty());
 

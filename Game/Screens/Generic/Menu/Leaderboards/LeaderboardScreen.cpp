@@ -986,11 +986,12 @@ CLeaderboardUIListItem *CLeaderboardScreen::CreateRow(const NLeaderboard::SEntry
                 row->badge->SetPosition(-w / 2.0f + (prestige ? 87.0f : 65.0f), 0.0f);
                 row->content->AddChild(row->badge);
             }
+            // The medallions as a white grouped number without icon.
             if (!prestige)
             {
                 row->medallions = new CValueDisplay(band->medallions, NHudText::Font(m_pFontManager, LSParts::kRowFont),
                                                     m_pSystemPointers, CValueDisplay::kAlignLeft,
-                                                    CValueDisplay::kIconLeft, eValueDisplayType_MedallionsWhite, "",
+                                                    CValueDisplay::kIconLeft, eValueDisplayType_WhiteGrouped, "",
                                                     "", false);
                 row->medallions->SetPosition(-w / 2.0f + (row->badge != nullptr ? 75.0f : 67.0f), 0.0f);
                 row->medallions->SetScale(LSParts::kRowTextScale, LSParts::kRowTextScale);
