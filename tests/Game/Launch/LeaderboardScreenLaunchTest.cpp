@@ -191,11 +191,13 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_EQ(second.flag, nullptr);
     SPlayerStats failed(secondID);
     pointers->m_pEventManager->SendEvent(new CPlayerStatsReceivedEvent(false, "no file", failed, ""));
+    driver.RunFrames(1);
     EXPECT_EQ(second.nameText->GetText(), "Commander 2");
     SPlayerStats fetched(secondID);
     fetched.Name = "Commander Two Of The Long Name";
     fetched.CountryCode = "DE";
     pointers->m_pEventManager->SendEvent(new CPlayerStatsReceivedEvent(true, "", fetched, ""));
+    driver.RunFrames(1);
     EXPECT_NE(second.flag, nullptr);
     EXPECT_EQ(second.entry.stats.Name, fetched.Name);
     EXPECT_EQ(fetched.Name.rfind(second.nameText->GetText(), 0), 0u) << second.nameText->GetText();

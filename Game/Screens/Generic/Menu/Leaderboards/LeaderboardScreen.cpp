@@ -561,6 +561,7 @@ void CLeaderboardScreen::Process(const GameTime &time)
         m_titleText->SetText(title);
     if (m_friends != nullptr && m_friends->IsInitialised())
         m_friends->Update(time);
+    RefreshRows();
     if (m_root)
         m_root->ProcessAll(dt);
 }
@@ -820,6 +821,7 @@ void CLeaderboardScreen::ClearResult()
     m_ownRow = nullptr;
     m_bandingRows = 0;
     m_connector.clear();
+    m_statsAnswers.clear();
     LSParts::DeleteTree(m_titles);
     m_titles = nullptr;
     if (m_messageText != nullptr)
@@ -1040,12 +1042,22 @@ void CLeaderboardScreen::HandleEvent(CPlayerStatsReceivedEvent *event, bool &)
     for (NLeaderboard::SEntry &entry : m_topQuery.entries)
         if (entry.stats.QXID == event->Stats.QXID)
             entry.stats = event->Stats;
-    for (CLeaderboardUIListItem *row : GetRows())
-        if (row->entry.stats.QXID == event->Stats.QXID)
-        {
-            RefreshRow(*row, event->Stats);
-            break;
-        }
+    // The row changes its parts on the next frame, outside the walk over the display tree (an answer may come
+    // from a row's own step).
+    m_statsAnswers.push_back(event->Stats);
+}
+
+void CLeaderboardScreen::RefreshRows()
+{
+    std::vector<SPlayerStats> answers;
+    answers.swap(m_statsAnswers);
+    for (const SPlayerStats &stats : answers)
+        for (CLeaderboardUIListItem *row : GetRows())
+            if (row->entry.stats.QXID == stats.QXID)
+            {
+                RefreshRow(*row, stats);
+                break;
+            }
 }
 
 void CLeaderboardScreen::SetupTitles(float listOffset)

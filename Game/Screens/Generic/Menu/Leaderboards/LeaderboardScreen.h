@@ -275,6 +275,7 @@ private:
     // The band's badge as a row shows it, or null.
     CBasePositionableObject *MakeBadge(const SWeeklyAwardInfo &band, std::uint32_t displayType);
     void RefreshRow(CLeaderboardUIListItem &row, const SPlayerStats &stats);
+    void RefreshRows();
     void MakeFlag(CLeaderboardUIListItem &row);
     void MakeAvatar(CLeaderboardUIListItem &row);
     void PlaceCornerButtons();
@@ -340,6 +341,8 @@ private:
     std::size_t m_bandingRows = 0;
     CExplodedPoppingObject *m_titles = nullptr;
     std::vector<CColouredQuad *> m_connector;
+    // Statistics answers the rows take on the next frame.
+    std::vector<SPlayerStats> m_statsAnswers;
     // Buttons made for the current result (rows, sign-in), taken off the delegate on every reload.
     std::vector<CBaseButton *> m_resultButtons;
     // Objects made for the current result outside the lists, deleted on every reload.
