@@ -14,6 +14,7 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
@@ -138,6 +139,10 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     const auto *title = dynamic_cast<CTitleOverlayScreen *>(driver.FindScreen(CTitleOverlayScreen::kName));
     ASSERT_NE(title, nullptr);
     EXPECT_FALSE(title->IsTitleShown());
+    const auto *overlay =
+        dynamic_cast<CPlayerStatsOverlayScreen *>(driver.FindScreen(CPlayerStatsOverlayScreen::kName));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetSlideState(), eOverlayHidden) << "the currency overlay too";
     EXPECT_EQ(driver.ReadText(kBoard, "rewards"), "VIEW\nREWARDS");
     EXPECT_EQ(board->GetStatus(), 0);
     EXPECT_EQ(board->GetRankRequests(), 1);
@@ -338,6 +343,7 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(kBoard) == nullptr; }, kBoardFrames));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     EXPECT_TRUE(title->IsTitleShown()) << "the menu shows its title again";
+    EXPECT_NE(overlay->GetSlideState(), eOverlayHidden);
 
     // Opened again, a row's statistics hand the newest replay over to the replay browser searching that player's
     // replays, in place of the board; the browser's Back brings the menu back.

@@ -372,9 +372,12 @@ void CLeaderboardScreen::Init(IScreenData *data)
     Place(1.0f);
     SetSubState(eEntering);
     CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
-    // The menu's title and version text give way to the boards.
+    // The currency overlay and the menu's title and version text give way to the boards.
     if (events != nullptr)
+    {
+        events->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
         events->SendEvent(new CHideTitleEvent());
+    }
     CObserver<CPlayerStatsReceivedEvent>::Subscribe(events);
     CObserver<LoginCompleted>::Subscribe(events);
     CObserver<ScreenResizedEvent>::Subscribe(events);
@@ -393,6 +396,10 @@ void CLeaderboardScreen::Uninit()
     CObserver<LoginCompleted>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     CObserver<CFoundUser>::Subscribe(nullptr);
+    // The overlay comes back, but not over the replay browser, which shows its own.
+    if (m_sNextScreenName != "ReplaySelectScreen" && m_pSystemPointers != nullptr &&
+        m_pSystemPointers->m_pEventManager != nullptr)
+        m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
     NLeaderboard::CancelRequests();
     m_topTask.reset();
     m_bandTask.reset();
