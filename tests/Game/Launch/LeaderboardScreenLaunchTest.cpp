@@ -19,6 +19,7 @@
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackLeaderboard.h"
@@ -415,7 +416,8 @@ TEST(LeaderboardScreenLaunch, SignedOutTheBoardsShowTheSignInMessageAndPromptOnc
     ASSERT_TRUE(Ready(driver, NLeaderboard::EType::REGION));
     driver.RunFrames(5);
     EXPECT_EQ(driver.FindScreen(CSignInPopup::kName), nullptr);
-    ASSERT_TRUE(driver.Tap(kBoard, "Back"));
+    // Another account signed in on the device: the board leaves to the menu by itself.
+    driver.GetGame().GetSystemPointers()->m_pEventManager->SendEvent(new LoginCompleted(4));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(kBoard) == nullptr; }, kBoardFrames));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
 }

@@ -26,6 +26,7 @@
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/SignInPopupData.h"
 #include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/ExplodedTextObject.h"
@@ -800,6 +801,17 @@ void CLeaderboardScreen::HandleEvent(LoginCompleted *event, bool &)
     {
         m_reload = true;
         TransitionOut();
+    }
+    else if (event->m_State == 4 || event->m_State == 5)
+    {
+        // Another account: back to the menu. A menu already open stays and takes the board's leaving; without
+        // one the game opens it.
+        m_reload = false;
+        m_sNextScreenName.clear();
+        if (m_subState != eIdle && m_subState != eLeaving)
+            TransitionOut();
+        if (auto *game = dynamic_cast<CZorbsXR9Game *>(m_pApp))
+            game->ReturnToMainMenu();
     }
 }
 
