@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,9 @@ public:
     std::string GetApplicationName() override { return "bench"; }
 };
 
-inline void MeasureAgainstHeadlessFrame(benchmark::State &state, CUIDriver &driver)
+// beforeFrame (when set) runs before each measured frame, inside the measured time (input for the frame).
+inline void MeasureAgainstHeadlessFrame(benchmark::State &state, CUIDriver &driver,
+                                        const std::function<void()> &beforeFrame = {})
 {
     CBareApp app;
     app.SetPlatform(std::make_unique<CDesktopPlatform>(false));
@@ -30,7 +33,11 @@ inline void MeasureAgainstHeadlessFrame(benchmark::State &state, CUIDriver &driv
     CPairedTimer timer;
     for (auto _ : state)
     {
-        timer.Measured([&driver] { driver.RunFrames(1); });
+        timer.Measured([&driver, &beforeFrame] {
+            if (beforeFrame)
+                beforeFrame();
+            driver.RunFrames(1);
+        });
         timer.Reference([&app] {
             app.BeginFrame();
             app.Update();

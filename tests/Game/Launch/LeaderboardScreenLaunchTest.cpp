@@ -3,16 +3,24 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Account/PlayerStatsScreen.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "Networking/QXAPI/QXLoginEvents.h"
+#include "Graphics/Objects/UIList/UIList.h"
 #include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackLeaderboard.h"
 
@@ -26,6 +34,13 @@ namespace LeaderboardScreenLaunchTestDetail
 using StartUpRunDetail::SIdleMenu;
 constexpr const char *kBoard = CLeaderboardScreen::kName;
 constexpr int kBoardFrames = 1200;
+// Award bands by the last rank of each (0-based), as the seeded world boards' bandings files name them.
+constexpr const char *kBandedSettings =
+    R"("leaderboard_settings":{"leaderboard_banding":{)"
+    R"("global":[{"banding":0,"medallions":5000,"badge":"black_diamond"},{"banding":2,"medallions":2500,"badge":"diamond"},)"
+    R"({"banding":9,"medallions":1000,"badge":"gold"},{"banding":24,"medallions":500,"badge":"silverx1"},)"
+    R"({"banding":39,"medallions":100,"badge":"bronzex1"}],)"
+    R"("ladder_rating":[{"banding":0,"badge":"red_diamond"},{"banding":1,"badge":"silvergold"}]}})";
 
 CLeaderboardScreen *Board(CUIDriver &driver) { return dynamic_cast<CLeaderboardScreen *>(driver.FindScreen(kBoard)); }
 
@@ -100,8 +115,12 @@ using namespace LeaderboardScreenLaunchTestDetail;
 TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkByTaps)
 {
     SIdleMenu idle("lb-walk-player");
-    // The servers' shipped settings: the replay service on.
-    idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+    // The servers' shipped settings (the replay service on) with the award bands of the seeded boards.
+    std::string settings = GameDocuments::kSettings;
+    const std::string noBands = R"("leaderboard_settings":{})";
+    ASSERT_NE(settings.find(noBands), std::string::npos);
+    settings.replace(settings.find(noBands), noBands.size(), kBandedSettings);
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), settings);
     ASSERT_NE(idle.Reach(), nullptr);
     ASSERT_TRUE(Replays::Settings::frontend_enabled);
     CUIDriver &driver = *idle.run.driver;
@@ -117,6 +136,14 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Leaderboards"));
     ASSERT_TRUE(Ready(driver, NLeaderboard::EType::WORLD));
     CLeaderboardScreen *board = Board(driver);
+    // The menu's title and version text give way to the boards.
+    const auto *title = dynamic_cast<CTitleOverlayScreen *>(driver.FindScreen(CTitleOverlayScreen::kName));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->IsTitleShown());
+    const auto *overlay =
+        dynamic_cast<CPlayerStatsOverlayScreen *>(driver.FindScreen(CPlayerStatsOverlayScreen::kName));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetSlideState(), eOverlayHidden) << "the currency overlay too";
     EXPECT_EQ(driver.ReadText(kBoard, "rewards"), "VIEW\nREWARDS");
     EXPECT_EQ(board->GetStatus(), 0);
     EXPECT_EQ(board->GetRankRequests(), 1);
@@ -146,6 +173,50 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     pointers->m_pEventManager->SendEvent(new CFoundUser("lb-other-account", false));
     QFAnalytics::Instance()->SetEventSink(nullptr);
     EXPECT_EQ(reports, std::vector<std::string> {"lb-other-account"});
+    // The rows' prizes: the best band's badge and medallions on the first row; the column titles have popped in
+    // and the connector runs from the bar to the own row (the player's score is in a band).
+    EXPECT_NE(board->GetRows()[0]->medallions, nullptr);
+    EXPECT_NE(board->GetRows()[0]->badge, nullptr);
+    EXPECT_NE(board->GetOwnRow()->badge, nullptr) << "the player's band";
+    ASSERT_NE(board->GetTitles(), nullptr);
+    EXPECT_EQ(board->GetTitles()->GetPoppers().size(), std::string("RANKPRIZENAMEMEDALLIONS").size());
+    EXPECT_GE(board->GetBandingRowCount(), 2u);
+    EXPECT_EQ(board->GetConnector().size(), 3u);
+    // Only the rows in view asked for their players' statistics.
+    const std::vector<CLeaderboardUIListItem *> rows = board->GetRows();
+    EXPECT_TRUE(rows[0]->statsRequested);
+    // The first row at rest shows whole and takes taps.
+    EXPECT_FLOAT_EQ(rows[0]->alpha, 1.0f);
+    EXPECT_FALSE(rows[0]->button->IsDisabled());
+    ASSERT_GT(static_cast<float>(rows.size()) * 20.0f, board->GetList()->GetScaledHeight() + 40.0f);
+    EXPECT_FALSE(rows.back()->statsRequested);
+    // A row's statistics answer: the row takes the new name (cut) and the flag of the country; a failed answer
+    // leaves the row as the board gave it.
+    CLeaderboardUIListItem &second = *rows[1];
+    const std::string secondID = second.entry.stats.QXID;
+    ASSERT_EQ(second.flag, nullptr);
+    SPlayerStats failed(secondID);
+    pointers->m_pEventManager->SendEvent(new CPlayerStatsReceivedEvent(false, "no file", failed, ""));
+    driver.RunFrames(1);
+    EXPECT_EQ(second.nameText->GetText(), "Commander 2");
+    SPlayerStats fetched(secondID);
+    fetched.Name = "Commander Two Of The Long Name";
+    fetched.CountryCode = "DE";
+    pointers->m_pEventManager->SendEvent(new CPlayerStatsReceivedEvent(true, "", fetched, ""));
+    driver.RunFrames(1);
+    EXPECT_NE(second.flag, nullptr);
+    EXPECT_EQ(second.entry.stats.Name, fetched.Name);
+    EXPECT_EQ(fetched.Name.rfind(second.nameText->GetText(), 0), 0u) << second.nameText->GetText();
+    EXPECT_LT(second.nameText->GetText().size(), fetched.Name.size());
+    // A resize keeps the corner buttons at their anchored places.
+    CVec2 backBefore;
+    CVec2 backAfter;
+    ASSERT_TRUE(driver.FindPlace(kBoard, "Back", backBefore));
+    pointers->m_pEventManager->SendEvent(new ScreenResizedEvent());
+    driver.RunFrames(1);
+    ASSERT_TRUE(driver.FindPlace(kBoard, "Back", backAfter));
+    EXPECT_NEAR(backAfter.x, backBefore.x, 0.01f);
+    EXPECT_NEAR(backAfter.y, backBefore.y, 0.01f);
     driver.RunFrames(20);
     EXPECT_FALSE(driver.SaveScreenshot("leaderboard_world.png").empty());
 
@@ -272,6 +343,8 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_TRUE(driver.Tap(kBoard, "Back"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(kBoard) == nullptr; }, kBoardFrames));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_TRUE(title->IsTitleShown()) << "the menu shows its title again";
+    EXPECT_NE(overlay->GetSlideState(), eOverlayHidden);
 
     // Opened again, a row's statistics hand the newest replay over to the replay browser searching that player's
     // replays, in place of the board; the browser's Back brings the menu back.
@@ -309,4 +382,42 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     EXPECT_EQ(driver.FindScreen(Replays::CReplaySelectScreen::kName), nullptr);
     NLadder::SSettings::Reset();
+}
+
+TEST(LeaderboardScreenLaunch, SignedOutTheBoardsShowTheSignInMessageAndPromptOnce)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+    profile->m_levels.MedallionWinsWeekly = 3000;
+    ASSERT_FALSE(profile->m_bLeaderboardSignInPromptShown);
+
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Leaderboards"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CSignInPopup::kName, kBoardFrames));
+    CLeaderboardScreen *board = Board(driver);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->GetStatus(), 2);
+    EXPECT_EQ(driver.ReadText(kBoard, "message"), NLeaderboardView::SignInMessage(3000));
+    EXPECT_EQ(driver.ReadText(CSignInPopup::kName, "text"),
+              NLeaderboardView::PromptText(board->GetOwnEntry().score, board->GetOwnEntry().banding));
+    EXPECT_TRUE(profile->m_bLeaderboardSignInPromptShown);
+    ASSERT_TRUE(driver.Tap(CSignInPopup::kName, CSignInPopup::kBackName));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CSignInPopup::kName) == nullptr; }, kBoardFrames));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::WORLD));
+    // The boards still show, under the message, with the sign-in button.
+    EXPECT_NE(driver.FindButton(kBoard, "CloudConnect"), nullptr);
+    EXPECT_FALSE(board->GetRows().empty());
+    driver.RunFrames(20);
+    EXPECT_FALSE(driver.SaveScreenshot("leaderboard_signed_out.png").empty());
+
+    // A reload keeps the prompt away (the region board has no file here: an empty message).
+    ASSERT_TRUE(driver.Tap(kBoard, "Type_Local"));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::REGION));
+    driver.RunFrames(5);
+    EXPECT_EQ(driver.FindScreen(CSignInPopup::kName), nullptr);
+    // Another account signed in on the device: the board leaves to the menu by itself.
+    driver.GetGame().GetSystemPointers()->m_pEventManager->SendEvent(new LoginCompleted(4));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(kBoard) == nullptr; }, kBoardFrames));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
 }

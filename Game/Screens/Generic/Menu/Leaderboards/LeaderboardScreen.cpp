@@ -7,7 +7,13 @@
 #include "Game/Managers/SFXManager.h"
 #include "Game/Objects/Profile/LadderSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Objects/UI/BadgeDisplay.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/PlayerAvatar.h"
+#include "Game/Objects/UI/ValueDisplay.h"
 #include "Game/Objects/UI/Game/HudTexts.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
@@ -20,8 +26,10 @@
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/SignInPopupData.h"
 #include "Game/Screens/Screens.h"
+#include "Game/ZorbsXR9Game.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/ColouredButton.h"
+#include "Graphics/Font/ExplodedTextObject.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
@@ -37,6 +45,7 @@
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +69,8 @@ constexpr float kBandWidth = 90.0f;
 constexpr float kPopupPriority = -10.0f;
 constexpr int kSessionOpen = 1;
 
+// The header's place in the root while it is in view.
+float HeaderY() { return -static_cast<float>(GetScreenMetrics()->logicalHeight) / 2.0f + 32.0f; }
 float Width() { return static_cast<float>(GetScreenMetrics()->logicalWidth); }
 float Height() { return static_cast<float>(GetScreenMetrics()->logicalHeight); }
 
@@ -99,8 +110,32 @@ namespace LSParts = LeaderboardScreenParts;
 
 // ---- Rows ----
 
-CLeaderboardUIListItem::CLeaderboardUIListItem(float width, float height)
-    : CUIListItem(width, height), entry(std::string())
+namespace LeaderboardScreenParts
+{
+// Alpha over a part and what it holds: texts and value displays take it whole, sprites and quads by corner.
+void SetTreeAlpha(CBasePositionableObject &object, float alpha)
+{
+    if (auto *text = dynamic_cast<CTextObject *>(&object))
+    {
+        text->SetAlpha(alpha);
+        return;
+    }
+    if (auto *value = dynamic_cast<CValueDisplay *>(&object))
+    {
+        value->SetAlpha(alpha);
+        return;
+    }
+    if (auto *sprite = dynamic_cast<CSprite *>(&object))
+        sprite->SetAlphaF(alpha, CSprite::kAllCorners);
+    else if (auto *quad = dynamic_cast<CColouredQuad *>(&object))
+        quad->SetAlphaF(alpha, CSprite::kAllCorners);
+    for (CBasePositionableObject &child : object.GetChildren())
+        SetTreeAlpha(child, alpha);
+}
+} // namespace LeaderboardScreenParts
+
+CLeaderboardUIListItem::CLeaderboardUIListItem(CGameSystemPointers *bundle, float width, float height)
+    : CUIListItem(width, height), entry(std::string()), pointers(bundle)
 {
 }
 
@@ -112,20 +147,25 @@ void CLeaderboardUIListItem::UpdateVisibility()
             button->SetDisabled(true);
         return;
     }
-    // The row's top edge from the list's top edge.
-    const float top = m_list->GetAccumulatedPosition().y;
-    const float y = GetAccumulatedPosition().y - m_list->m_cellHeight / 2.0f - top;
-    alpha = NLeaderboardView::RowAlpha(y, m_list->GetScaledHeight());
-    for (CTextObject *text : {rankText, nameText, scoreText, prizeText})
-        if (text != nullptr)
-            text->SetAlpha(alpha);
-    if (frame != nullptr)
-        frame->SetAlphaF(alpha, CSprite::kAllCorners);
-    if (button != nullptr)
+    // In view: the player's public statistics, asked for once.
+    if (!statsRequested)
     {
-        button->SetAlphaF(alpha, CSprite::kAllCorners);
-        button->SetDisabled(alpha < 0.9f);
+        statsRequested = true;
+        CPlayerProfileV1 *profile = pointers != nullptr ? pointers->m_pProfile : nullptr;
+        if (profile != nullptr && !entry.stats.QXID.empty())
+            NPlayerStats::RequestPlayerStats(profile->GetPlayerStatsAccess(), entry.stats.QXID, std::string());
     }
+    // The row's centre from the list's top edge: a row at rest in the first or last place shows whole.
+    const float y = GetAccumulatedPosition().y - m_list->GetAccumulatedPosition().y;
+    const float shown = NLeaderboardView::RowAlpha(y, m_list->GetScaledHeight());
+    if (shown != alpha)
+    {
+        alpha = shown;
+        for (CBasePositionableObject &child : GetChildren())
+            LSParts::SetTreeAlpha(child, alpha);
+    }
+    if (button != nullptr)
+        button->SetDisabled(alpha < 0.9f);
 }
 
 void CLeaderboardUIListItem::Process(const float &dt)
@@ -141,7 +181,9 @@ CLeaderboardScreen::CLeaderboardScreen(CGameSystemPointers *bundle) : CZorbsBase
 CLeaderboardScreen::~CLeaderboardScreen()
 {
     CObserver<NLeaderboard::CRanksReceivedEvent>::Subscribe(nullptr);
+    CObserver<CPlayerStatsReceivedEvent>::Subscribe(nullptr);
     CObserver<LoginCompleted>::Subscribe(nullptr);
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     CObserver<CFoundUser>::Subscribe(nullptr);
     ClearResult();
     LSParts::DeleteTree(m_root.release());
@@ -235,13 +277,13 @@ void CLeaderboardScreen::Init(IScreenData *data)
                                      : nullptr;
     auto *headerFrame = new CCompoundSprite(CVec2(), frame, nullptr);
     m_header->AddChild(headerFrame);
-    m_header->SetPosition(0.0f, -H / 2.0f + 32.0f);
+    m_header->SetPosition(0.0f, LSParts::HeaderY());
     m_titleText = MakeText(LSParts::kTabFont, "WEEKLY COMPETITION", 0.8f);
-    m_titleText->SetPosition(0.0f, -12.0f);
+    m_titleText->SetPosition(0.0f, -15.0f);
     m_header->AddChild(m_titleText);
     RegisterText("title", m_titleText);
     m_timeText = MakeText(LSParts::kRowFont, " ", 0.6f);
-    m_timeText->SetPosition(0.0f, 8.0f);
+    m_timeText->SetPosition(0.0f, 2.0f);
     m_header->AddChild(m_timeText);
     RegisterText("time", m_timeText);
     SSpriteInfo *info = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(LSParts::kSheet, "white_info_icon")
@@ -263,7 +305,7 @@ void CLeaderboardScreen::Init(IScreenData *data)
                                    : nullptr;
         auto *button = new CSpriteChangeButton(m_pInput, tab.button, normal, pressed, nullptr, "TAP", true, 0.0f, 0.0f);
         const float step = button->GetScaledWidth() + 10.0f;
-        button->SetPosition((static_cast<float>(k) - 1.5f) * step, 42.0f);
+        button->SetPosition((static_cast<float>(k) - 1.5f) * step, 27.0f);
         button->AddDelegate({0xF, eButtonEvent_Clicked, this});
         std::string icon = tab.icon;
         std::string sheet = tab.iconSheet;
@@ -331,7 +373,15 @@ void CLeaderboardScreen::Init(IScreenData *data)
     Place(1.0f);
     SetSubState(eEntering);
     CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    // The currency overlay and the menu's title and version text give way to the boards.
+    if (events != nullptr)
+    {
+        events->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
+        events->SendEvent(new CHideTitleEvent());
+    }
+    CObserver<CPlayerStatsReceivedEvent>::Subscribe(events);
     CObserver<LoginCompleted>::Subscribe(events);
+    CObserver<ScreenResizedEvent>::Subscribe(events);
     CObserver<CFoundUser>::Subscribe(events);
 }
 
@@ -343,8 +393,14 @@ void CLeaderboardScreen::Uninit()
             MarkForClose(blank);
     CObserver<NLeaderboard::CRanksReceivedEvent>::Subscribe(nullptr);
     m_ranksSubscribed = false;
+    CObserver<CPlayerStatsReceivedEvent>::Subscribe(nullptr);
     CObserver<LoginCompleted>::Subscribe(nullptr);
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     CObserver<CFoundUser>::Subscribe(nullptr);
+    // The overlay comes back, but not over the replay browser, which shows its own.
+    if (m_sNextScreenName != "ReplaySelectScreen" && m_pSystemPointers != nullptr &&
+        m_pSystemPointers->m_pEventManager != nullptr)
+        m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
     NLeaderboard::CancelRequests();
     m_topTask.reset();
     m_bandTask.reset();
@@ -389,6 +445,8 @@ void CLeaderboardScreen::SetSubState(eSubState state)
         m_transition = 0.0f;
         if (state == eRevealing && m_loading != nullptr)
             m_loading->SetShown(false);
+        if (state == eRevealing && m_titles != nullptr)
+            m_titles->PopIn();
         break;
     case eLoading:
     {
@@ -415,6 +473,8 @@ void CLeaderboardScreen::SetSubState(eSubState state)
         m_transition = 0.0f;
         if (state == eHidingForPopup && m_loading != nullptr)
             m_loading->SetShown(false);
+        if (state != eLeaving && m_titles != nullptr)
+            m_titles->PopOut();
         break;
     default:
         break;
@@ -432,13 +492,9 @@ void CLeaderboardScreen::Place(float v)
                          m_subState == eHidingForPopup;
     if (panels)
     {
-        if (m_backButton != nullptr)
-            m_backHolder->SetPosition(
-                -W * v + MenuSubScreenParts::BottomLeft(*m_backButton, 3.0f).Resolve().x - W / 2.0f,
-                MenuSubScreenParts::BottomLeft(*m_backButton, 3.0f).Resolve().y - H / 2.0f);
-        if (m_rewardsButton != nullptr)
-            m_rewardsHolder->SetPosition(W * v + W / 2.0f - 45.0f, H / 2.0f - 45.0f);
-        m_header->SetPosition(0.0f, -H * v - H / 2.0f + 32.0f);
+        m_panelsOut = v;
+        PlaceCornerButtons();
+        m_header->SetPosition(0.0f, -H * v + LSParts::HeaderY());
     }
     if (content)
     {
@@ -446,6 +502,22 @@ void CLeaderboardScreen::Place(float v)
         m_footer->SetPosition(0.0f, H * v);
     }
 }
+
+void CLeaderboardScreen::PlaceCornerButtons()
+{
+    const float W = LSParts::Width();
+    const float H = LSParts::Height();
+    const float v = m_panelsOut;
+    if (m_backButton != nullptr)
+    {
+        const CVec2 at = MenuSubScreenParts::BottomLeft(*m_backButton, 3.0f).Resolve();
+        m_backHolder->SetPosition(-W * v + at.x - W / 2.0f, at.y - H / 2.0f);
+    }
+    if (m_rewardsButton != nullptr)
+        m_rewardsHolder->SetPosition(W * v + W / 2.0f - 45.0f, H / 2.0f - 45.0f);
+}
+
+void CLeaderboardScreen::HandleEvent(ScreenResizedEvent *, bool &) { PlaceCornerButtons(); }
 
 void CLeaderboardScreen::Process(const GameTime &time)
 {
@@ -497,6 +569,7 @@ void CLeaderboardScreen::Process(const GameTime &time)
         m_titleText->SetText(title);
     if (m_friends != nullptr && m_friends->IsInitialised())
         m_friends->Update(time);
+    RefreshRows();
     if (m_root)
         m_root->ProcessAll(dt);
 }
@@ -729,6 +802,17 @@ void CLeaderboardScreen::HandleEvent(LoginCompleted *event, bool &)
         m_reload = true;
         TransitionOut();
     }
+    else if (event->m_State == 4 || event->m_State == 5)
+    {
+        // Another account: back to the menu. A menu already open stays and takes the board's leaving; without
+        // one the game opens it.
+        m_reload = false;
+        m_sNextScreenName.clear();
+        if (m_subState != eIdle && m_subState != eLeaving)
+            TransitionOut();
+        if (auto *game = dynamic_cast<CZorbsXR9Game *>(m_pApp))
+            game->ReturnToMainMenu();
+    }
 }
 
 void CLeaderboardScreen::HandleEvent(CFoundUser *event, bool &)
@@ -755,6 +839,10 @@ void CLeaderboardScreen::ClearResult()
     m_resultObjects.clear();
     m_ownRow = nullptr;
     m_bandingRows = 0;
+    m_connector.clear();
+    m_statsAnswers.clear();
+    LSParts::DeleteTree(m_titles);
+    m_titles = nullptr;
     if (m_messageText != nullptr)
         m_messageText->SetText("");
 }
@@ -829,9 +917,52 @@ void CLeaderboardScreen::ShowResult()
     SetSubState(eRevealing);
 }
 
+CBasePositionableObject *CLeaderboardScreen::MakeBadge(const SWeeklyAwardInfo &band, std::uint32_t displayType)
+{
+    if (band.badge.empty())
+        return nullptr;
+    SBadgeWinData badge;
+    badge.id = band.badge;
+    badge.type = NLeaderboard::GetTypeName(static_cast<int>(m_tab));
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    return NBadges::GetBadgeDisplayObj(badge, m_pSystemPointers, NHudText::Font(m_pFontManager, "verodizu_20"),
+                                       displayType, 0,
+                                       profile != nullptr ? profile->m_levels.LeaderboardCountryCode : std::string(),
+                                       false);
+}
+
+void CLeaderboardScreen::MakeFlag(CLeaderboardUIListItem &row)
+{
+    SSpriteInfo *sprite = NPlayerStats::GetCountryFlagSprite(row.entry.stats.CountryCode, m_pTextureManager);
+    if (sprite == nullptr)
+        return;
+    if (row.flag != nullptr)
+    {
+        row.flag->SetSpriteInfo(sprite, true);
+        return;
+    }
+    row.flag = new CSprite(sprite);
+    row.flag->SetPosition(-row.GetScaledWidth() / 2.0f + 125.0f, 0.0f);
+    row.flag->SetScale(0.9f, 0.9f);
+    row.content->AddChild(row.flag);
+}
+
+void CLeaderboardScreen::MakeAvatar(CLeaderboardUIListItem &row)
+{
+    if (row.avatar != nullptr)
+        LSParts::DeleteTree(row.avatar);
+    CAssetBag *bag = GetAssetBag().get();
+    row.avatar = NPlayerStats::CreateAvatar(row.entry.stats, &bag, m_pSystemPointers, false);
+    if (row.avatar == nullptr)
+        return;
+    row.avatar->SetPosition(-row.GetScaledWidth() / 2.0f + 125.0f, 0.0f);
+    row.avatar->SetScale(0.35f, 0.35f);
+    row.content->AddChild(row.avatar);
+}
+
 CLeaderboardUIListItem *CLeaderboardScreen::CreateRow(const NLeaderboard::SEntry &entry, const CRGBA &colour, bool own)
 {
-    auto *row = new CLeaderboardUIListItem(LSParts::kListWidth, LSParts::kRowHeight);
+    auto *row = new CLeaderboardUIListItem(m_pSystemPointers, LSParts::kListWidth, LSParts::kRowHeight);
     row->entry = entry;
     const float w = LSParts::kListWidth;
     const float h = LSParts::kRowHeight;
@@ -851,21 +982,47 @@ CLeaderboardUIListItem *CLeaderboardScreen::CreateRow(const NLeaderboard::SEntry
     row->AddChild(row->button);
     AddButton(row->button);
     m_resultButtons.push_back(row->button);
+    row->content = new CBasePositionableObject();
+    row->AddChild(row->content);
     const auto leftText = [&](const std::string &text, float x) {
         CTextObject *object =
             PopupParts::MakeText(m_pFontManager, LSParts::kRowFont, text, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         object->SetScale(LSParts::kRowTextScale, LSParts::kRowTextScale);
         object->SetPosition(x, 0.0f);
-        row->AddChild(object);
+        row->content->AddChild(object);
         return object;
     };
     if (entry.rank != -1)
         row->rankText = leftText(NLeaderboardView::RankText(entry.rank), -w / 2.0f + 5.0f);
+    // The prize of the row's band: its badge and, but on Prestige, its medallions.
     const CWeeklyAwardsDataList *awards = Awards();
-    if (awards != nullptr && entry.banding >= 0 && entry.score >= NLeaderboardView::Threshold(m_tab) && !own)
+    const bool prestige = m_tab == NLeaderboard::EType::LADDER_RATING;
+    if (awards != nullptr && awards->GetCount() > 0 && entry.banding >= 0 &&
+        entry.score >= NLeaderboardView::Threshold(m_tab))
         if (const SWeeklyAwardInfo *band = awards->RecordAt(static_cast<std::uint32_t>(entry.banding)))
-            if (m_tab != NLeaderboard::EType::LADDER_RATING && band->medallions != 0)
-                row->prizeText = leftText(std::to_string(band->medallions), -w / 2.0f + 67.0f);
+        {
+            row->badge = MakeBadge(*band, BADGE_DISPLAY_TINY);
+            if (row->badge != nullptr)
+            {
+                row->badge->SetPosition(-w / 2.0f + (prestige ? 87.0f : 65.0f), 0.0f);
+                row->content->AddChild(row->badge);
+            }
+            // The medallions as a white grouped number without icon.
+            if (!prestige)
+            {
+                row->medallions = new CValueDisplay(band->medallions, NHudText::Font(m_pFontManager, LSParts::kRowFont),
+                                                    m_pSystemPointers, CValueDisplay::kAlignLeft,
+                                                    CValueDisplay::kIconLeft, eValueDisplayType_WhiteGrouped, "",
+                                                    "", false);
+                row->medallions->SetPosition(-w / 2.0f + (row->badge != nullptr ? 75.0f : 67.0f), 0.0f);
+                row->medallions->SetScale(LSParts::kRowTextScale, LSParts::kRowTextScale);
+                row->content->AddChild(row->medallions);
+            }
+        }
+    if (m_tab == NLeaderboard::EType::WORLD)
+        MakeFlag(*row);
+    if (m_tab == NLeaderboard::EType::FRIENDS)
+        MakeAvatar(*row);
     row->nameText = leftText(entry.stats.Name, -w / 2.0f + 152.0f);
     // Cut at the width, inside a word too: a name without spaces must not run into the score.
     row->nameText->TruncateWithSuffix(std::string(), LSParts::kNameWidth);
@@ -874,25 +1031,120 @@ CLeaderboardUIListItem *CLeaderboardScreen::CreateRow(const NLeaderboard::SEntry
     return row;
 }
 
+void CLeaderboardScreen::RefreshRow(CLeaderboardUIListItem &row, const SPlayerStats &stats)
+{
+    row.entry.stats = stats;
+    if (m_tab == NLeaderboard::EType::WORLD)
+        MakeFlag(row);
+    if (m_tab == NLeaderboard::EType::FRIENDS)
+        MakeAvatar(row);
+    if (row.nameText != nullptr)
+        row.nameText->SetText(stats.Name);
+    else
+    {
+        row.nameText = PopupParts::MakeText(m_pFontManager, LSParts::kRowFont, stats.Name, SPRITE_ALIGNMENT_LEFT,
+                                            SPRITE_ALIGNMENT_CENTRE);
+        row.nameText->SetScale(LSParts::kRowTextScale, LSParts::kRowTextScale);
+        row.nameText->SetPosition(-row.GetScaledWidth() / 2.0f + 152.0f, 0.0f);
+        row.content->AddChild(row.nameText);
+    }
+    row.nameText->TruncateWithSuffix(std::string(), LSParts::kNameWidth);
+    // New parts take the row's alpha on the next frame.
+    row.alpha = -1.0f;
+}
+
+void CLeaderboardScreen::HandleEvent(CPlayerStatsReceivedEvent *event, bool &)
+{
+    // A failed answer carries an empty record: the row keeps what the leaderboard gave it.
+    if (event == nullptr || !event->Success || event->Stats.QXID.empty())
+        return;
+    for (NLeaderboard::SEntry &entry : m_topQuery.entries)
+        if (entry.stats.QXID == event->Stats.QXID)
+            entry.stats = event->Stats;
+    // The row changes its parts on the next frame, outside the walk over the display tree (an answer may come
+    // from a row's own step).
+    m_statsAnswers.push_back(event->Stats);
+}
+
+void CLeaderboardScreen::RefreshRows()
+{
+    std::vector<SPlayerStats> answers;
+    answers.swap(m_statsAnswers);
+    for (const SPlayerStats &stats : answers)
+        for (CLeaderboardUIListItem *row : GetRows())
+            if (row->entry.stats.QXID == stats.QXID)
+            {
+                RefreshRow(*row, stats);
+                break;
+            }
+}
+
+void CLeaderboardScreen::SetupTitles(float listOffset)
+{
+    // The titles pop in letter by letter with the lists; they sit 8 above the list's top, in the header, each
+    // over its column (the rank, the prize's badge, the name, the score).
+    m_titles = new CExplodedPoppingObject(m_pSystemPointers, 0, 0, static_cast<TRANSITION_TYPE>(6),
+                                          static_cast<TRANSITION_TYPE>(0), 0.2f, 0.05f);
+    m_header->AddChild(m_titles);
+    m_titles->SetPosition(0.0f, m_list->GetPosition().y - 8.0f - LSParts::HeaderY());
+    const float l = m_list->GetScaledWidth();
+    const CRGBA colour(61, 149, 220, 255);
+    const std::pair<const char *, float> titles[] = {{"RANK", -l / 2.0f + 5.0f},
+                                                     {"PRIZE", -l / 2.0f + 55.0f},
+                                                     {"NAME", -l / 2.0f + 152.0f},
+                                                     {"MEDALLIONS", l / 2.0f - 100.0f}};
+    const boost::shared_ptr<CFont> font = NHudText::Font(m_pFontManager, LSParts::kTitleFont);
+    for (const auto &[title, x] : titles)
+    {
+        auto *text = new CExplodedTextObject(font, title);
+        text->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+        text->SetScale(0.9f, 0.9f);
+        text->SetPosition(listOffset + x, 0.0f);
+        text->SetColour(colour);
+        m_titles->AddChild(text);
+        m_titles->AddExplodedText(text);
+    }
+}
+
 void CLeaderboardScreen::SetupLeaderboards(float listHeight)
 {
     const float W = LSParts::Width();
     const float H = LSParts::Height();
-    const float b = m_bandList->GetScaledWidth();
-    const float offset = m_tab == NLeaderboard::EType::FRIENDS ? 0.0f
-                         : W / 2.0f - (b + 30.0f) < 155.0f ? b / 2.0f + 15.0f
-                                                           : 0.0f;
+    const float offset = NLeaderboardView::ListOffset(m_tab, W, m_bandList->GetScaledWidth());
     m_list->SetX(offset);
+    SetupTitles(offset);
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (m_tab == NLeaderboard::EType::REGION && profile != nullptr)
+        if (SSpriteInfo *flag = NPlayerStats::GetCountryFlagSprite(profile->m_levels.LeaderboardCountryCode,
+                                                                   m_pTextureManager))
+            for (const float x : {-110.0f, 110.0f})
+            {
+                auto *sprite = new CSprite(flag);
+                sprite->SetPosition(x, -2.0f);
+                m_header->AddChild(sprite);
+                m_resultObjects.push_back(sprite);
+            }
     const SPlayerStats selfStats = profile != nullptr ? profile->GetPlayerStats(true) : SPlayerStats();
     const std::vector<NLeaderboardView::SRow> rows =
         NLeaderboardView::BuildRows(m_topQuery.entries, m_ownEntry, SelfID(), m_tab, selfStats);
+    std::vector<CLeaderboardUIListItem *> players;
     for (const NLeaderboardView::SRow &row : rows)
-        m_list->AddItem(CreateRow(row.entry, row.colour, false));
+    {
+        CLeaderboardUIListItem *item = CreateRow(row.entry, row.colour, false);
+        m_list->AddItem(item);
+        if (!selfStats.QXID.empty() && row.entry.stats.QXID == selfStats.QXID)
+            players.push_back(item);
+    }
     const int fit = static_cast<int>(std::floor(listHeight / LSParts::kRowHeight));
     while (m_list->GetItemCount() < fit)
         m_list->AddItem(new CUIListItem(LSParts::kListWidth, LSParts::kRowHeight));
     m_list->Relayout();
+    // The player's rows are drawn last: their frame overlaps the neighbours.
+    for (CLeaderboardUIListItem *item : players)
+    {
+        m_list->RemoveChild(item);
+        m_list->AddChild(item);
+    }
 
     const NLeaderboardView::SColours colours = NLeaderboardView::ColoursOf(m_tab);
     m_ownRow = CreateRow(m_ownEntry, colours.odd, true);
@@ -900,12 +1152,53 @@ void CLeaderboardScreen::SetupLeaderboards(float listHeight)
     m_content->AddChild(m_ownRow);
     m_resultObjects.push_back(m_ownRow);
 
-    if (m_tab == NLeaderboard::EType::FRIENDS)
-        return;
-    // The banding column: a value per band with its tick on the bar.
+    if (m_tab != NLeaderboard::EType::FRIENDS)
+        SetupBanding();
+}
+
+CUIListItem *CLeaderboardScreen::CreateBandingItem(const NLeaderboard::SEntry &entry)
+{
+    const float w = m_bandList->m_cellWidth;
+    auto *item = new CUIListItem(w, m_bandList->m_cellHeight);
+    const CWeeklyAwardsDataList *awards = Awards();
+    const SWeeklyAwardInfo *band = awards != nullptr && entry.banding >= 0
+                                       ? awards->RecordAt(static_cast<std::uint32_t>(entry.banding))
+                                       : nullptr;
+    if (band != nullptr && !band->badge.empty())
+    {
+        auto *tick = new CColouredQuad(-w / 2.0f + 16.0f, 0.0f, 6.0f, 2.0f);
+        tick->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        tick->SetColour(NLeaderboardView::ColoursOf(m_tab).bar, CSprite::kAllCorners);
+        item->AddChild(tick);
+        // Right of the value, clear of the list beside the column.
+        if (CBasePositionableObject *badge = MakeBadge(*band, BADGE_DISPLAY_SMALL))
+        {
+            badge->SetScale(0.8f, 0.8f);
+            badge->SetPosition(w / 2.0f - 25.0f, 0.0f);
+            item->AddChild(badge);
+        }
+    }
+    std::int64_t value = entry.score == -1 || !entry.valid ? 0 : NLeaderboardView::DisplayScore(entry.score, m_tab);
+    const bool prestige = m_tab == NLeaderboard::EType::LADDER_RATING;
+    if (value < NLeaderboardView::ShownMinimum(m_tab))
+        value = prestige ? NLeaderboardView::ShownMinimum(m_tab) : 0;
+    auto *shown = new CValueDisplay(value, NHudText::Font(m_pFontManager, LSParts::kRowFont), m_pSystemPointers,
+                                    CValueDisplay::kAlignLeft, CValueDisplay::kIconLeft, eValueDisplayType_Plain, "", "",
+                                    prestige);
+    shown->SetZeroText(true, "-", true);
+    shown->SetPosition(-w / 2.0f + 25.0f, 0.0f);
+    shown->SetScale(0.65f, 0.65f);
+    item->AddChild(shown);
+    return item;
+}
+
+void CLeaderboardScreen::SetupBanding()
+{
+    // The column: the first 8 bands (all on Prestige), each with the score that reaches it.
     const CWeeklyAwardsDataList *awards = Awards();
     const std::size_t taken = NLeaderboardView::BandingRowsTaken(m_bandQuery.entries.size(), m_tab);
-    const float cell = m_bandList->m_cellHeight;
+    std::vector<std::int64_t> rowScores;
+    std::vector<std::int64_t> rowBands;
     for (std::size_t i = 0; i < taken; ++i)
     {
         NLeaderboard::SEntry entry = m_bandQuery.entries[i];
@@ -917,30 +1210,68 @@ void CLeaderboardScreen::SetupLeaderboards(float listHeight)
         if (band->maximum >= 0 && static_cast<std::size_t>(band->maximum) < m_topQuery.entries.size() &&
             m_topQuery.entries[static_cast<std::size_t>(band->maximum)].valid)
             entry.score = m_topQuery.entries[static_cast<std::size_t>(band->maximum)].score;
-        auto *item = new CUIListItem(LSParts::kBandWidth, cell);
-        auto *tick = new CColouredQuad(-LSParts::kBandWidth / 2.0f + 16.0f, 0.0f, 6.0f, 2.0f);
-        tick->SetColour(colours.bar, CSprite::kAllCorners);
-        item->AddChild(tick);
-        std::int64_t value = entry.score == -1 || !entry.valid ? 0 : NLeaderboardView::DisplayScore(entry.score, m_tab);
-        const std::int64_t minimum = NLeaderboardView::ShownMinimum(m_tab);
-        if (value < minimum)
-            value = m_tab == NLeaderboard::EType::LADDER_RATING ? minimum : 0;
-        CTextObject *text = PopupParts::MakeText(m_pFontManager, LSParts::kRowFont, value == 0 ? "-" : std::to_string(value),
-                                                 SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-        text->SetScale(0.65f, 0.65f);
-        text->SetPosition(-LSParts::kBandWidth / 2.0f + 25.0f, 0.0f);
-        item->AddChild(text);
-        m_bandList->AddItem(item);
+        m_bandList->AddItem(CreateBandingItem(entry));
+        rowScores.push_back(entry.score);
+        rowBands.push_back(entry.banding);
         ++m_bandingRows;
     }
     m_bandList->Relayout();
-    auto *bar = new CColouredQuad(m_bandList->GetPosition().x - LSParts::kBandWidth / 2.0f + 16.0f,
-                                  m_bandList->GetPosition().y - 1.0f, 2.0f,
-                                  static_cast<float>(m_bandingRows) * cell + 20.0f);
+    // The better bands close together at the top, the lower ones spread out.
+    const float cell = m_bandList->m_cellHeight;
+    const bool tablet = GetScreenMetrics()->deviceClass != SScreenMetrics::kDevicePhone;
+    const std::vector<float> offsets =
+        NLeaderboardView::BandingOffsets(m_bandingRows, m_bandList->GetScaledHeight(), tablet, m_tab);
+    std::vector<float> rowY;
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+    {
+        m_bandList->GetItem(static_cast<int>(i))->SetY(cell / 2.0f + offsets[i]);
+        rowY.push_back(m_bandList->GetPosition().y + cell / 2.0f + offsets[i]);
+    }
+    const NLeaderboardView::SColours colours = NLeaderboardView::ColoursOf(m_tab);
+    const float last = offsets.empty() ? 0.0f : cell / 2.0f + offsets.back();
+    auto *bar = new CColouredQuad(m_bandList->GetPosition().x - m_bandList->m_cellWidth / 2.0f + 16.0f,
+                                  m_bandList->GetPosition().y - 1.0f, 2.0f, last + 20.0f);
     bar->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     bar->SetColour(colours.bar, CSprite::kAllCorners);
     m_content->AddChildAtFront(bar);
     m_resultObjects.push_back(bar);
+    if (m_ownEntry.score >= 1 && m_status != NLeaderboard::EError::NO_ENTRY && !rowY.empty())
+        SetupConnector(rowY, rowScores, rowBands);
+}
+
+void CLeaderboardScreen::SetupConnector(const std::vector<float> &rowY, const std::vector<std::int64_t> &rowScores,
+                                        const std::vector<std::int64_t> &rowBands)
+{
+    std::int32_t ownRow = -1;
+    for (std::size_t i = 0; i < rowBands.size(); ++i)
+        if (m_ownEntry.banding >= 0 && rowBands[i] == m_ownEntry.banding)
+            ownRow = static_cast<std::int32_t>(i);
+    const float barX = m_bandList->GetPosition().x - m_bandList->m_cellWidth / 2.0f + 16.0f;
+    // The bar's lower end.
+    const float barEnd = rowY.back() + 19.0f;
+    const float y = NLeaderboardView::ConnectorY(rowY, rowScores, ownRow, m_ownEntry.score, barEnd);
+    const float rowLeft = m_ownRow->GetPosition().x - m_ownRow->GetScaledWidth() / 2.0f;
+    const float rowY0 = m_ownRow->GetPosition().y;
+    const float middle = barX + std::max(8.0f, (rowLeft - barX) / 2.0f);
+    const CRGBA colour = NLeaderboardView::ColoursOf(m_tab).bar;
+    // From the bar toward the list, down to the own row, and along to it.
+    const std::array<std::array<float, 4>, 3> lines = {{
+        {barX, y - 1.0f, middle - barX + 1.0f, 2.0f},
+        {middle - 1.0f, std::min(y, rowY0) - 1.0f, 2.0f, std::abs(rowY0 - y) + 2.0f},
+        {middle - 1.0f, rowY0 - 1.0f, rowLeft - middle + 1.0f, 2.0f},
+    }};
+    for (const auto &line : lines)
+    {
+        auto *quad = new CColouredQuad(line[0], line[1], std::max(0.0f, line[2]), line[3]);
+        quad->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+        quad->SetColour(colour, CSprite::kAllCorners);
+        m_content->AddChildAtFront(quad);
+        m_resultObjects.push_back(quad);
+        m_connector.push_back(quad);
+    }
+    // The column is drawn above the lines.
+    m_content->RemoveChild(m_bandList);
+    m_content->AddChild(m_bandList);
 }
 
 // ---- Input ----

@@ -23,10 +23,16 @@ class CColouredButton;
 class CColouredQuad;
 class CFlashingButton;
 class CSpriteChangeButton;
+class CExplodedPoppingObject;
+class CPlayerStatsReceivedEvent;
+class CSprite;
 class CSpriteButton;
 class CTextObject;
+class CValueDisplay;
+class ScreenResizedEvent;
 class CUIList;
 class CWeeklyAwardsDataList;
+struct SWeeklyAwardInfo;
 class LoginCompleted;
 class SSignInPopupData;
 
@@ -138,28 +144,48 @@ std::vector<SRow> BuildRows(std::vector<SEntry> entries, SEntry &own, const std:
                             const SPlayerStats &selfStats);
 // How many banding entries the column takes: the first 8, all on Prestige.
 std::size_t BandingRowsTaken(std::size_t entries, EType tab);
-// A row's alpha from its top y in the list and the list's height.
+// A row's alpha from the y of its centre in the list (from the list's top) and the list's height.
 float RowAlpha(float y, float height);
+// The banding column's row offsets from its top over the height: the better bands close together, the lower
+// ones spread out (by 0.2 a row on tablets, 0.1 on phones; on Prestige only from the sixth row on).
+std::vector<float> BandingOffsets(std::size_t rows, float height, bool tablet, EType tab);
+// Where the connector meets the bar: at the own band's row, moved toward the row above by how far the own score
+// has come from that band's score to the next one's; below every band (ownRow -1 or past the rows) between the
+// bar's end and the last row in proportion to the score.
+float ConnectorY(const std::vector<float> &rowY, const std::vector<std::int64_t> &rowScores, std::int32_t ownRow,
+                 std::int64_t ownScore, float barEnd);
+// The list's x: moved right by half the banding column and 15 when the column leaves it less than 155 units,
+// 0 on Friends (no column).
+float ListOffset(EType tab, float screenWidth, float bandingWidth);
 } // namespace NLeaderboardView
 
 // One row of the top-scores list: its entry and its parts. A row acts only while it lies in the list's
 // visible area; elsewhere (and under no list, as the own row) its button is disabled.
+// The first time it comes into view it asks for its player's public statistics.
 class CLeaderboardUIListItem : public CUIListItem
 {
 public:
-    CLeaderboardUIListItem(float width, float height);
+    CLeaderboardUIListItem(CGameSystemPointers *pointers, float width, float height);
 
     void Process(const float &dt) override;
-    // Alpha and button from the row's place in its list.
+    // Alpha, button and the statistics request from the row's place in its list.
     void UpdateVisibility();
 
     NLeaderboard::SEntry entry;
+    // The parts placed left to right; the frame and the button are the row's own children.
+    CBasePositionableObject *content = nullptr;
+    CBasePositionableObject *badge = nullptr;
+    CValueDisplay *medallions = nullptr;
+    CSprite *flag = nullptr;
+    CBasePositionableObject *avatar = nullptr;
     CTextObject *rankText = nullptr;
     CTextObject *nameText = nullptr;
+    // The score, or "NO SCORE".
     CTextObject *scoreText = nullptr;
-    CTextObject *prizeText = nullptr;
     CColouredQuad *frame = nullptr;
     CColouredButton *button = nullptr;
+    bool statsRequested = false;
+    CGameSystemPointers *pointers = nullptr;
     float alpha = 1.0f;
 };
 
@@ -169,7 +195,9 @@ public:
 class CLeaderboardScreen : public CZorbsBaseScreen,
                            public CMainMenuSubScreen,
                            public CObserver<NLeaderboard::CRanksReceivedEvent>,
+                           public CObserver<CPlayerStatsReceivedEvent>,
                            public CObserver<LoginCompleted>,
+                           public CObserver<ScreenResizedEvent>,
                            public CObserver<CFoundUser>
 {
 public:
@@ -206,7 +234,9 @@ public:
     bool Resume(const std::string &screenName) override;
 
     void HandleEvent(NLeaderboard::CRanksReceivedEvent *event, bool &stop) override;
+    void HandleEvent(CPlayerStatsReceivedEvent *event, bool &stop) override;
     void HandleEvent(LoginCompleted *event, bool &stop) override;
+    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
     void HandleEvent(CFoundUser *event, bool &stop) override;
 
     eSubState GetSubState() const { return m_subState; }
@@ -216,6 +246,10 @@ public:
     CUIList *GetList() const { return m_list; }
     CLeaderboardUIListItem *GetOwnRow() const { return m_ownRow; }
     std::size_t GetBandingRowCount() const { return m_bandingRows; }
+    CUIList *GetBandingList() const { return m_bandList; }
+    // The column titles' container (null until the lists are built) and the connector's lines.
+    CExplodedPoppingObject *GetTitles() const { return m_titles; }
+    const std::vector<CColouredQuad *> &GetConnector() const { return m_connector; }
     const std::string &GetTargetScreen() const { return m_sNextScreenName; }
     std::int32_t GetGameMode() const { return m_gameMode; }
     IScreenData *GetTargetData() const { return m_pGivenTargetData; }
@@ -232,7 +266,19 @@ private:
     void ClearResult();
     void ShowResult();
     void SetupLeaderboards(float listHeight);
+    void SetupTitles(float listOffset);
+    void SetupBanding();
+    void SetupConnector(const std::vector<float> &rowY, const std::vector<std::int64_t> &rowScores,
+                        const std::vector<std::int64_t> &rowBands);
     CLeaderboardUIListItem *CreateRow(const NLeaderboard::SEntry &entry, const CRGBA &colour, bool own);
+    CUIListItem *CreateBandingItem(const NLeaderboard::SEntry &entry);
+    // The band's badge as a row shows it, or null.
+    CBasePositionableObject *MakeBadge(const SWeeklyAwardInfo &band, std::uint32_t displayType);
+    void RefreshRow(CLeaderboardUIListItem &row, const SPlayerStats &stats);
+    void RefreshRows();
+    void MakeFlag(CLeaderboardUIListItem &row);
+    void MakeAvatar(CLeaderboardUIListItem &row);
+    void PlaceCornerButtons();
     void HandleButton(CBaseButton *button);
     void ChooseTab(NLeaderboard::EType tab);
     void ShowSignInPopup();
@@ -246,6 +292,8 @@ private:
     eSubState m_subState = eIdle;
     eSubState m_returnState = eLoading;
     float m_transition = 0.0f;
+    // How far the panels are out: 0 in place, 1 out of view.
+    float m_panelsOut = 1.0f;
     NLeaderboard::EType m_tab = NLeaderboard::EType::WORLD;
     NLeaderboard::EType m_previousTab = NLeaderboard::EType::WORLD;
     bool m_reload = false;
@@ -291,6 +339,10 @@ private:
     CUIList *m_bandList = nullptr;
     CLeaderboardUIListItem *m_ownRow = nullptr;
     std::size_t m_bandingRows = 0;
+    CExplodedPoppingObject *m_titles = nullptr;
+    std::vector<CColouredQuad *> m_connector;
+    // Statistics answers the rows take on the next frame.
+    std::vector<SPlayerStats> m_statsAnswers;
     // Buttons made for the current result (rows, sign-in), taken off the delegate on every reload.
     std::vector<CBaseButton *> m_resultButtons;
     // Objects made for the current result outside the lists, deleted on every reload.

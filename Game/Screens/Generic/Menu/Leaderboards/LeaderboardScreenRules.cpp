@@ -227,3 +227,58 @@ float RowAlpha(float y, float height)
     return 1.0f;
 }
 } // namespace NLeaderboardView
+
+namespace NLeaderboardView
+{
+std::vector<float> BandingOffsets(std::size_t rows, float height, bool tablet, EType tab)
+{
+    std::vector<float> offsets;
+    if (rows == 0)
+        return offsets;
+    const float weight = tablet ? 0.2f : 0.1f;
+    const auto spread = [](std::size_t k) { return k > 2 ? static_cast<float>(k - 2) : 0.0f; };
+    const auto ladderSpread = [](std::size_t k) { return k >= 6 ? static_cast<float>(k - 5) : 0.0f; };
+    float total = 0.0f;
+    for (std::size_t k = 1; k <= rows; ++k)
+        total += 1.0f + weight * spread(k);
+    offsets.push_back(0.0f);
+    float sum = 0.0f;
+    for (std::size_t j = 1; j < rows; ++j)
+    {
+        sum += 1.0f + weight * (tab == EType::LADDER_RATING ? ladderSpread(j) : spread(j));
+        offsets.push_back(height * sum / total);
+    }
+    return offsets;
+}
+
+float ConnectorY(const std::vector<float> &rowY, const std::vector<std::int64_t> &rowScores, std::int32_t ownRow,
+                 std::int64_t ownScore, float barEnd)
+{
+    if (rowY.empty() || rowY.size() != rowScores.size())
+        return barEnd;
+    const auto between = [ownScore](float at, float above, std::int64_t atScore, std::int64_t aboveScore) {
+        const std::int64_t span = aboveScore - atScore;
+        if (span <= 0)
+            return at;
+        const double share =
+            std::clamp(static_cast<double>(ownScore - atScore) / static_cast<double>(span), 0.0, 1.0);
+        return at - static_cast<float>(share) * (at - above);
+    };
+    if (ownRow == 0)
+        return rowY.front();
+    if (ownRow > 0 && static_cast<std::size_t>(ownRow) < rowY.size())
+    {
+        const auto b = static_cast<std::size_t>(ownRow);
+        return between(rowY[b], rowY[b - 1], rowScores[b], rowScores[b - 1]);
+    }
+    // Below every band: in proportion to the score from the bar's end up to the last band.
+    return between(barEnd, rowY.back(), 0, rowScores.back());
+}
+
+float ListOffset(EType tab, float screenWidth, float bandingWidth)
+{
+    if (tab == EType::FRIENDS)
+        return 0.0f;
+    return screenWidth / 2.0f - (bandingWidth + 30.0f) < 155.0f ? bandingWidth / 2.0f + 15.0f : 0.0f;
+}
+} // namespace NLeaderboardView

@@ -230,6 +230,62 @@ TEST_F(LeaderboardScreenRules, BandingColumnAndRowVisibility)
     }
 }
 
+TEST_F(LeaderboardScreenRules, BandingRowsCrowdAtTheTopAndTheConnectorFollowsTheOwnScore)
+{
+    struct Spacing
+    {
+        std::size_t rows;
+        bool tablet;
+        EType tab;
+        std::vector<float> offsets;
+    };
+    // Rows at h x (the sum to j of 1 + e x g(k)) / (the sum to n of 1 + e x max(0, k - 2)).
+    const Spacing spacings[] = {
+        {4, false, EType::WORLD, {0.0f, 100.0f / 4.3f, 200.0f / 4.3f, 310.0f / 4.3f}},
+        {4, true, EType::WORLD, {0.0f, 100.0f / 4.6f, 200.0f / 4.6f, 320.0f / 4.6f}},
+        {8, false, EType::LADDER_RATING, {0.0f, 1000.0f / 101.0f, 2000.0f / 101.0f, 3000.0f / 101.0f,
+                                          4000.0f / 101.0f, 5000.0f / 101.0f, 6100.0f / 101.0f, 7300.0f / 101.0f}},
+        {1, false, EType::WORLD, {0.0f}},
+        {0, false, EType::WORLD, {}},
+    };
+    for (const Spacing &c : spacings)
+    {
+        SCOPED_TRACE(std::to_string(c.rows) + (c.tablet ? " tablet" : " phone"));
+        const std::vector<float> offsets = View::BandingOffsets(c.rows, 100.0f, c.tablet, c.tab);
+        ASSERT_EQ(offsets.size(), c.offsets.size());
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            EXPECT_NEAR(offsets[i], c.offsets[i], 1e-3f) << i;
+    }
+
+    struct Connector
+    {
+        const char *name;
+        std::vector<std::int64_t> scores;
+        std::int32_t ownRow;
+        std::int64_t score;
+        float y;
+    };
+    const std::vector<float> rows = {0.0f, 10.0f, 30.0f};
+    const Connector connectors[] = {
+        {"the best band: its row", {1000, 500, 100}, 0, 5000, 0.0f},
+        {"half way to the band above", {1000, 500, 100}, 1, 750, 5.0f},
+        {"at the band's score", {1000, 500, 100}, 2, 100, 30.0f},
+        {"past the band above: held at it", {1000, 500, 100}, 1, 2000, 0.0f},
+        {"no band: between the bar's end and the last band", {1000, 500, 100}, -1, 50, 40.0f},
+        {"a band past the column counts as none", {1000, 500, 100}, 7, 100, 30.0f},
+        {"equal band scores: the own band's row", {500, 500, 100}, 1, 700, 10.0f},
+    };
+    for (const Connector &c : connectors)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(View::ConnectorY(rows, c.scores, c.ownRow, c.score, 50.0f), c.y, 1e-3f);
+    }
+
+    EXPECT_EQ(View::ListOffset(EType::FRIENDS, 480.0f, 90.0f), 0.0f) << "no column on Friends";
+    EXPECT_EQ(View::ListOffset(EType::WORLD, 480.0f, 90.0f), 60.0f) << "a narrow screen makes room for the column";
+    EXPECT_EQ(View::ListOffset(EType::LADDER_RATING, 1024.0f, 90.0f), 0.0f);
+}
+
 TEST(LeaderboardScreenAccountMismatch, TheOwnIdSendsNothingUnlessForcedAndTheParametersKeepTheirOrder)
 {
     struct Case
