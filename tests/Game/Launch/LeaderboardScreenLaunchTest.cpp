@@ -34,14 +34,6 @@ namespace LeaderboardScreenLaunchTestDetail
 using StartUpRunDetail::SIdleMenu;
 constexpr const char *kBoard = CLeaderboardScreen::kName;
 constexpr int kBoardFrames = 1200;
-// Award bands by the last rank of each (0-based), as the seeded world boards' bandings files name them.
-constexpr const char *kBandedSettings =
-    R"("leaderboard_settings":{"leaderboard_banding":{)"
-    R"("global":[{"banding":0,"medallions":5000,"badge":"black_diamond"},{"banding":2,"medallions":2500,"badge":"diamond"},)"
-    R"({"banding":9,"medallions":1000,"badge":"gold"},{"banding":24,"medallions":500,"badge":"silverx1"},)"
-    R"({"banding":39,"medallions":100,"badge":"bronzex1"}],)"
-    R"("ladder_rating":[{"banding":0,"badge":"red_diamond"},{"banding":1,"badge":"silvergold"}]}})";
-
 CLeaderboardScreen *Board(CUIDriver &driver) { return dynamic_cast<CLeaderboardScreen *>(driver.FindScreen(kBoard)); }
 
 bool Ready(CUIDriver &driver, NLeaderboard::EType tab)
@@ -115,12 +107,8 @@ using namespace LeaderboardScreenLaunchTestDetail;
 TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkByTaps)
 {
     SIdleMenu idle("lb-walk-player");
-    // The servers' shipped settings (the replay service on) with the award bands of the seeded boards.
-    std::string settings = GameDocuments::kSettings;
-    const std::string noBands = R"("leaderboard_settings":{})";
-    ASSERT_NE(settings.find(noBands), std::string::npos);
-    settings.replace(settings.find(noBands), noBands.size(), kBandedSettings);
-    idle.run.docs->SetSettings(Md5Hex("2_5main"), settings);
+    // The servers' shipped settings: the replay service on, the award bands of the seeded boards.
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
     ASSERT_NE(idle.Reach(), nullptr);
     ASSERT_TRUE(Replays::Settings::frontend_enabled);
     CUIDriver &driver = *idle.run.driver;
