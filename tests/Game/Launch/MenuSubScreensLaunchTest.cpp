@@ -431,7 +431,11 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
     // The store opens over the darkened menu and, when left, the menu opens this page again.
     std::size_t mark = idle.menu->GetStateHistory().size();
     ASSERT_TRUE(idle.run.driver->Tap(CSocialPlayScreen::kName, "Store"));
-    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    // The page slides out first.
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return idle.menu->FindChildScreen("StoreScreen") != nullptr &&
+               idle.menu->GetMenuState() == CMainMenuScreen::eSubScreenOverMenu;
+    }));
     auto *storeScreen = dynamic_cast<CStoreScreen *>(idle.menu->FindChildScreen("StoreScreen"));
     ASSERT_NE(storeScreen, nullptr);
     auto *storeData = dynamic_cast<SStoreScreenData *>(storeScreen->GetScreenData());
