@@ -451,6 +451,11 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
         return again != nullptr && SocialIdle(*again);
     }));
     EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eReturnToPending);
+    // The state moved the menu's side groups off; the page slid the clans and daily-spin groups it borrows back.
+    ASSERT_NE(idle.menu->GetClansGroup(), nullptr);
+    EXPECT_FLOAT_EQ(idle.menu->GetClansGroup()->GetPosition().x, 0.0f);
+    ASSERT_NE(idle.menu->GetDailySpinGroup(), nullptr);
+    EXPECT_FLOAT_EQ(idle.menu->GetDailySpinGroup()->GetPosition().x, 0.0f);
 
     // Back slides the menu's buttons in again.
     idle.run.driver->RunFrames(2);
