@@ -2,6 +2,7 @@
 
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuSlidingPage.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
 #include "Game/ZorbsXR9Game.h"
@@ -306,12 +307,15 @@ private:
                value + "', after " + std::to_string(frames) + " frames";
     }
 
-    // The screen runs, and a popup has slid in (before that it takes no touch).
+    // The screen runs, and a popup or a menu page has slid in (before that it takes no touch, and a page's
+    // buttons keep the places they had before the slide).
     bool TakesTouches(const std::string &name) const
     {
         const CBaseScreen *screen = m_driver.FindScreen(name);
         if (screen == nullptr || screen->GetState() != CBaseScreen::eState_Running)
             return false;
+        if (const auto *page = dynamic_cast<const CMenuSlidingPage *>(screen))
+            return page->GetPageState() == CMenuSlidingPage::ePageIdle;
         const auto *popup = dynamic_cast<const CPopupScreenBase *>(screen);
         return popup == nullptr || popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
     }

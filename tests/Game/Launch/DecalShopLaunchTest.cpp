@@ -6,6 +6,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
+#include "Game/Screens/Generic/Menu/MenuSlidingPage.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Deck/Deck.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
@@ -251,6 +252,12 @@ TEST(DecalShopLaunch, TheStarterPackOpensOnceOnTheIdleMenuAtABattleScoreOf40)
     const auto roundTrip = [&] {
         if (!MenuTaps::TapMenu(idle, "PowersTowersZorbsMenu") ||
             !driver.RunUntilScreenRunning("PowersTowersZorbsMenuScreen", 600))
+            return false;
+        // The page takes the back key once it has slid in.
+        if (!idle.run.RunUntil([&] {
+                auto *page = dynamic_cast<CMenuSlidingPage *>(driver.FindScreen("PowersTowersZorbsMenuScreen"));
+                return page != nullptr && page->GetPageState() == CMenuSlidingPage::ePageIdle;
+            }))
             return false;
         driver.PressBack();
         return idle.RunTo(CMainMenuScreen::eIdle);

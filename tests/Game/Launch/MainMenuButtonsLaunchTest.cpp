@@ -103,7 +103,11 @@ TEST(MainMenuButtonsLaunch, EachButtonOpensItsScreenAndTheStandInsBackReturnsToI
         ASSERT_NE(opened, nullptr);
         EXPECT_FLOAT_EQ(opened->GetPriority(), entry.priority);
         ASSERT_TRUE(idle.run.RunUntil([&] { return opened->GetState() == CBaseScreen::eState_Running; }));
-        // The settings page takes the back key once its slide-in has ended.
+        // A menu page takes the back key once its slide-in has ended; so does the settings page.
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            auto *page = dynamic_cast<CMenuSlidingPage *>(opened);
+            return page == nullptr || page->GetPageState() == CMenuSlidingPage::ePageIdle;
+        }));
         ASSERT_TRUE(idle.run.RunUntil([&] {
             auto *settings = dynamic_cast<CSettingsScreen *>(opened);
             return settings == nullptr || settings->GetSettingsState() == CSettingsScreen::eSettingsIdle;

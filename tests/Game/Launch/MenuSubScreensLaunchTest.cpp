@@ -431,7 +431,11 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
     // The store opens over the darkened menu and, when left, the menu opens this page again.
     std::size_t mark = idle.menu->GetStateHistory().size();
     ASSERT_TRUE(idle.run.driver->Tap(CSocialPlayScreen::kName, "Store"));
-    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    // The page slides out first.
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return idle.menu->FindChildScreen("StoreScreen") != nullptr &&
+               idle.menu->GetMenuState() == CMainMenuScreen::eSubScreenOverMenu;
+    }));
     auto *storeScreen = dynamic_cast<CStoreScreen *>(idle.menu->FindChildScreen("StoreScreen"));
     ASSERT_NE(storeScreen, nullptr);
     auto *storeData = dynamic_cast<SStoreScreenData *>(storeScreen->GetScreenData());
@@ -447,6 +451,11 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
         return again != nullptr && SocialIdle(*again);
     }));
     EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eReturnToPending);
+    // The state moved the menu's side groups off; the page slid the clans and daily-spin groups it borrows back.
+    ASSERT_NE(idle.menu->GetClansGroup(), nullptr);
+    EXPECT_FLOAT_EQ(idle.menu->GetClansGroup()->GetPosition().x, 0.0f);
+    ASSERT_NE(idle.menu->GetDailySpinGroup(), nullptr);
+    EXPECT_FLOAT_EQ(idle.menu->GetDailySpinGroup()->GetPosition().x, 0.0f);
 
     // Back slides the menu's buttons in again.
     idle.run.driver->RunFrames(2);

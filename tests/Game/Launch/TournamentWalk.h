@@ -120,8 +120,17 @@ struct STournamentWalk
     // As OpenFromHub, with the screen data the caller made (another return screen, an open manager).
     CTournamentScreen *OpenFromHubWith(std::unique_ptr<STournamentScreenData> data)
     {
-        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(Driver().FindScreen(CTournamentsMenuScreen::kName));
-        if (hub == nullptr || hub->GetPageState() != CMenuSlidingPage::ePageIdle)
+        // A hub still sliding in (back from a screen it opened) is waited for.
+        const auto shownHub = [this] {
+            return dynamic_cast<CTournamentsMenuScreen *>(Driver().FindScreen(CTournamentsMenuScreen::kName));
+        };
+        CTournamentsMenuScreen *hub = shownHub();
+        if (hub != nullptr)
+            idle.run.RunUntil([&] {
+                hub = shownHub();
+                return hub == nullptr || hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+            });
+        if (hub == nullptr)
             hub = OpenHub();
         if (hub == nullptr)
             return nullptr;

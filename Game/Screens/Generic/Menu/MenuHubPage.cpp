@@ -11,10 +11,15 @@
 namespace
 {
 namespace Parts = MenuSubScreenParts;
+constexpr double kCompactAspect = 1.43125;
 }
 
-bool CMenuHubPage::UsesSmallStoreButton()
+bool UseTabletLayout()
 {
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    if (metrics->fullLogicalHeight > 0 &&
+        static_cast<double>(metrics->fullLogicalWidth) / static_cast<double>(metrics->fullLogicalHeight) < kCompactAspect)
+        return true;
     return GetDeviceUserInterfaceParadigm() == eUserInterfaceParadigm_Phone && !IsWidescreenPhone();
 }
 
@@ -41,7 +46,7 @@ void CMenuHubPage::BorrowHallOfFameGroup(float y)
 
 void CMenuHubPage::AddStoreCorner()
 {
-    m_bSmallStoreButton = UsesSmallStoreButton();
+    m_bSmallStoreButton = UseTabletLayout();
     m_pStoreHolder = new CBasePositionableObject();
     m_pStoreHolder->SetY(static_cast<float>(Parts::ScreenHeight()));
     m_Root.AddChild(m_pStoreHolder);
@@ -103,7 +108,7 @@ void CMenuHubPage::HandleEvent(ScreenResizedEvent *event, bool &stop)
     (void)event;
     (void)stop;
     PlaceBack();
-    const bool small = UsesSmallStoreButton();
+    const bool small = UseTabletLayout();
     if (m_pStoreButton != nullptr && small != m_bSmallStoreButton)
     {
         m_bSmallStoreButton = small;

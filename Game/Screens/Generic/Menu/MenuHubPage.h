@@ -4,6 +4,10 @@
 
 class CStoreButton;
 
+// The compact layout of a menu page's corners (the small store button): a view narrower than 1.43125 : 1
+// (width over height, insets included), or a phone below the widescreen threshold.
+bool UseTabletLayout();
+
 // A sliding page of the main menu with the store in its bottom-right corner, which rises with the page's
 // buttons, and the menu's daily-spin and clans groups (and on some pages its hall-of-fame group) borrowed to slide in and out beside them. While it is
 // open the menu's earn-energy and earn-medallions buttons show. Main thread only.
@@ -18,9 +22,6 @@ public:
 
     CStoreButton *GetStoreButton() const { return m_pStoreButton; }
     bool IsSmallStoreButton() const { return m_bSmallStoreButton; }
-    // The small store button on narrow phones.
-    static bool UsesSmallStoreButton();
-
 protected:
     // The menu's groups (when the parent is the main menu), moved to their places on this page.
     void BorrowMenuGroups(float clansY, float dailySpinY);

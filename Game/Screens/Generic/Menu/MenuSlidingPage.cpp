@@ -13,8 +13,14 @@ namespace Parts = MenuSubScreenParts;
 }
 
 CMenuSlidingPage::CMenuSlidingPage(const std::string &name, CGameSystemPointers *bundle)
-    : CZorbsBaseScreen(name, bundle), m_slides(m_pTransitions)
+    : CZorbsBaseScreen(name, bundle), m_slides(nullptr)
 {
+}
+
+void CMenuSlidingPage::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    m_slides.Bind(m_pTransitions);
 }
 
 CMenuSlidingPage::~CMenuSlidingPage() { m_Root.DeleteChildren(); }
@@ -72,6 +78,7 @@ void CMenuSlidingPage::FinishInit()
 void CMenuSlidingPage::Uninit()
 {
     CZorbsBaseScreen::Uninit();
+    m_slides.Clear();
     m_Root.DeleteChildren();
     m_pBackButton = nullptr;
     m_pBackHolder = nullptr;

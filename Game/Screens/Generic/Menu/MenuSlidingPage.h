@@ -33,6 +33,8 @@ public:
     ~CMenuSlidingPage() override;
 
     void RequestAssets() override;
+    // The slides take the pool of the pointers the screen was given when added: a page's Init calls this first.
+    void Init(IScreenData *data) override;
     void Uninit() override;
     void Activate() override;
     void Process(const GameTime &time) override;

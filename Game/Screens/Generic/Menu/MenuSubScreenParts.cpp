@@ -96,12 +96,39 @@ SAnchoredPosition BottomRight(const CBasePositionableObject &button)
     return SAnchoredPosition(SAnchoredPosition::kRight | SAnchoredPosition::kHighEdge, offset);
 }
 
-CSlides::~CSlides()
+CSlides::~CSlides() { Clear(); }
+
+void CSlides::Clear()
 {
-    if (m_transitions == nullptr)
+    if (m_transitions != nullptr)
+        for (const SSlide &slide : m_slides)
+            if (slide.id >= 0)
+                m_transitions->DeleteTransition(slide.id);
+    m_slides.clear();
+}
+
+namespace
+{
+TRANS_ID HeldSlide(CTransitions &transitions)
+{
+    const TRANS_ID id =
+        transitions.AddTransitionEx(kButtonKeyMode, eTransition_QuadIn, 0, true, 1.0f, 0.0f, kSlideSeconds);
+    transitions.SetPending(id);
+    return id;
+}
+}
+
+void CSlides::Bind(CTransitions *transitions)
+{
+    if (transitions == m_transitions)
         return;
-    for (const SSlide &slide : m_slides)
-        m_transitions->DeleteTransition(slide.id);
+    for (SSlide &slide : m_slides)
+    {
+        if (m_transitions != nullptr && slide.id >= 0)
+            m_transitions->DeleteTransition(slide.id);
+        slide.id = transitions != nullptr ? HeldSlide(*transitions) : -1;
+    }
+    m_transitions = transitions;
 }
 
 void CSlides::Add(CBasePositionableObject *button)
@@ -109,11 +136,7 @@ void CSlides::Add(CBasePositionableObject *button)
     SSlide slide;
     slide.button = button;
     if (m_transitions != nullptr)
-    {
-        slide.id = m_transitions->AddTransitionEx(kButtonKeyMode, eTransition_QuadIn, 0, true, 1.0f, 0.0f,
-                                                  kSlideSeconds);
-        m_transitions->SetPending(slide.id);
-    }
+        slide.id = HeldSlide(*m_transitions);
     m_slides.push_back(slide);
 }
 

@@ -116,7 +116,8 @@ SAnchoredPosition BottomLeft(const CBasePositionableObject &button, float extraX
 SAnchoredPosition BottomRight(const CBasePositionableObject &button);
 
 // The big buttons' slides: each runs from 1 (out of view) to 0 (in place) with "quad_in" in 0.2 s, held until
-// Start; odd buttons (counting from 1) come from the left, even ones from the right.
+// Start; odd buttons (counting from 1) come from the left, even ones from the right. Without a pool (a screen
+// before it is added) nothing slides until Bind gives one.
 class CSlides
 {
 public:
@@ -131,6 +132,10 @@ public:
     CSlides(const CSlides &) = delete;
     CSlides &operator=(const CSlides &) = delete;
 
+    // The pool of the screen's pointers: the slides added before it get their transitions, held.
+    void Bind(CTransitions *transitions);
+    // Every slide removed (its transition freed): the buttons are gone.
+    void Clear();
     void Add(CBasePositionableObject *button);
     // Releases the held slides.
     void Start();

@@ -32,7 +32,7 @@ CSocialPlayScreen::CSocialPlayScreen(CGameSystemPointers *bundle) : CMenuHubPage
 
 void CSocialPlayScreen::Init(IScreenData *data)
 {
-    CZorbsBaseScreen::Init(data);
+    CMenuSlidingPage::Init(data);
     BorrowMenuGroups(kBorrowedGroupY, kBorrowedGroupY);
     const int step = Parts::RowStep();
     const int width = Parts::ScreenWidth();

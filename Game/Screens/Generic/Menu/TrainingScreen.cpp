@@ -47,7 +47,7 @@ CTrainingScreen::CTrainingScreen(CGameSystemPointers *bundle) : CMenuSlidingPage
 
 void CTrainingScreen::Init(IScreenData *data)
 {
-    CZorbsBaseScreen::Init(data);
+    CMenuSlidingPage::Init(data);
     m_iRowStep = Parts::RowStep();
     const int width = Parts::ScreenWidth();
     const float y0 = static_cast<float>(Parts::ScreenHeight() / 2 - 5);

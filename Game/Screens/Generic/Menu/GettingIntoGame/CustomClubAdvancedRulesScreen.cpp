@@ -59,7 +59,7 @@ std::string CustomClubAdvancedRulesScreen::Label(const SCustomClubAdvancedRules 
 
 void CustomClubAdvancedRulesScreen::Init(IScreenData *data)
 {
-    CZorbsBaseScreen::Init(data);
+    CMenuSlidingPage::Init(data);
     if (const auto *given = dynamic_cast<const SCustomClubAdvancedRulesData *>(data))
         m_rules = given->rules;
     const int step = Parts::RowStep();

@@ -35,7 +35,7 @@ std::vector<std::string> CCustomClubScreen::DescribeRules(const SCustomClubAdvan
 
 void CCustomClubScreen::Init(IScreenData *data)
 {
-    CZorbsBaseScreen::Init(data);
+    CMenuSlidingPage::Init(data);
     // The menu lends its record only while the page is open: the page keeps its own copy.
     if (const auto *given = dynamic_cast<const SMatchMakingScreenData *>(data))
         m_data = *given;

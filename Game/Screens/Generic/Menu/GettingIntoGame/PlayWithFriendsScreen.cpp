@@ -21,7 +21,7 @@ CPlayWithFriendsScreen::CPlayWithFriendsScreen(CGameSystemPointers *bundle) : CM
 
 void CPlayWithFriendsScreen::Init(IScreenData *data)
 {
-    CZorbsBaseScreen::Init(data);
+    CMenuSlidingPage::Init(data);
     const int step = Parts::RowStep();
     const float half = static_cast<float>(Parts::ScreenWidth() / 2);
     const float y0 = static_cast<float>(Parts::ScreenHeight() / 2 - 5);

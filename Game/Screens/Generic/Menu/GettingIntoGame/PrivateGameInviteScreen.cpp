@@ -30,7 +30,7 @@ std::string CPrivateGameInviteScreen::RowName(std::size_t row) { return kRowPref
 
 void CPrivateGameInviteScreen::Init(IScreenData *data)
 {
-    CZorbsBaseScreen::Init(data);
+    CMenuSlidingPage::Init(data);
     if (const auto *given = dynamic_cast<const SPrivateGameInviteScreenData *>(data))
         m_match = given->matchData;
     const int step = Parts::RowStep();

@@ -60,7 +60,7 @@ std::vector<std::int32_t> CSelectPlayScreen::ListedModes(CGameSystemPointers *bu
 
 void CSelectPlayScreen::Init(IScreenData *data)
 {
-    CZorbsBaseScreen::Init(data);
+    CMenuSlidingPage::Init(data);
     if (const auto *select = dynamic_cast<const SSelectPlayScreenData *>(data))
         m_bPrivate = select->bPrivate;
 

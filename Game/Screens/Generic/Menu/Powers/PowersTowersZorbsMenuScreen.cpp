@@ -69,7 +69,7 @@ CPowersTowersZorbsMenuScreen::CPowersTowersZorbsMenuScreen(CGameSystemPointers *
 
 void CPowersTowersZorbsMenuScreen::Init(IScreenData *data)
 {
-    CZorbsBaseScreen::Init(data);
+    CMenuSlidingPage::Init(data);
     BorrowMenuGroups(kHubBorrowedClansY, kHubBorrowedSpinY);
     const int width = Parts::ScreenWidth();
     const SHubLayout layout = HubLayout();

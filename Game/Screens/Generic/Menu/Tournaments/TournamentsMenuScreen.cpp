@@ -156,7 +156,7 @@ CTournamentsMenuScreen::~CTournamentsMenuScreen()
 
 void CTournamentsMenuScreen::Init(IScreenData *data)
 {
-    CZorbsBaseScreen::Init(data);
+    CMenuSlidingPage::Init(data);
     BorrowMenuGroups(kBorrowedClansY, kBorrowedDailySpinY);
     BorrowHallOfFameGroup(kBorrowedHallOfFameY);
     CObserver<Tournament::COpenManagerUpdatedEvent>::Subscribe(m_pEventManager);
@@ -186,7 +186,7 @@ void CTournamentsMenuScreen::Init(IScreenData *data)
     const float half = static_cast<float>(width / 2);
     // Tablets show the column larger; phones smaller, and narrow phones smaller still.
     const bool tablet = GetDeviceUserInterfaceParadigm() == eUserInterfaceParadigm_Tablet;
-    const float scale = tablet ? 0.9f : (UsesSmallStoreButton() ? 0.75f : 0.8f);
+    const float scale = tablet ? 0.9f : (IsWidescreenPhone() ? 0.8f : 0.75f);
     float y = static_cast<float>(Parts::ScreenHeight() / 2 - 5) - (tablet ? 0.0f : 8.0f);
     bool left = true;
     for (const STournamentMenuButtonInfo &info : buttons)

@@ -3,12 +3,15 @@
 #include "Game/ProfileSyncGame.h"
 
 #include "Game/Data/TournamentSeasonData.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/StoreButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Math/Transitions/Transitions.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTime.h"
 #include "Game/Settings/TournamentSettings.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,13 +183,20 @@ protected:
     }
     CGameSystemPointers *Pointers() { return m_game->Pointers(); }
 
-    // A hub initialised and stepped until its buttons have slid in (a deadline of frames).
-    CTournamentsMenuScreen &Open()
+    // A hub given the game's pointers as a parent gives them when it adds a screen, initialised and activated.
+    CTournamentsMenuScreen &Start()
     {
         m_hubs.push_back(std::make_unique<CTournamentsMenuScreen>(Pointers()));
         CTournamentsMenuScreen &hub = *m_hubs.back();
+        static_cast<IBasePointers &>(hub) = static_cast<const IBasePointers &>(*Pointers());
         hub.Init(nullptr);
         hub.Activate();
+        return hub;
+    }
+    // A hub started and stepped until its buttons have slid in (a deadline of frames).
+    CTournamentsMenuScreen &Open()
+    {
+        CTournamentsMenuScreen &hub = Start();
         for (int frame = 0; frame < 10000 && hub.GetPageState() == CMenuSlidingPage::ePageTransitionIn; ++frame)
             Step(hub);
         return hub;
@@ -211,17 +222,48 @@ protected:
     std::vector<std::unique_ptr<CTournamentsMenuScreen>> m_hubs;
 };
 
-// Back is taken once the buttons stand, then refused while they slide out.
-TEST_F(TournamentsHubScreen, BackIsBlockedWhileTheHubSlides)
+// The buttons slide in from both sides over several frames, the first from the left and the second from the
+// right, to W/2 -/+ 25; back is refused while they slide in, taken once they stand, then refused while they
+// slide out, which takes frames too.
+TEST_F(TournamentsHubScreen, TheButtonsSlideAndBackWaitsForThem)
 {
-    CTournamentsMenuScreen &idle = Open();
-    ASSERT_EQ(idle.GetPageState(), CMenuSlidingPage::ePageIdle);
-    ASSERT_EQ(idle.GetSlides().Get().size(), 3u);
-    EXPECT_TRUE(idle.HandleBackButton());
-    EXPECT_EQ(idle.GetPageState(), CMenuSlidingPage::ePageTransitionOut);
-    EXPECT_EQ(idle.GetTarget(), "Back");
-    EXPECT_FALSE(idle.HandleBackButton());
-    EXPECT_EQ(idle.GetTarget(), "Back");
+    CTournamentsMenuScreen &hub = Start();
+    const auto &slides = hub.GetSlides().Get();
+    ASSERT_EQ(slides.size(), 3u);
+    const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
+    const float half = static_cast<float>(GetScreenMetrics()->logicalWidth / 2);
+    EXPECT_LT(slides[0].button->GetPosition().x, 0.0f);
+    EXPECT_GT(slides[1].button->GetPosition().x, width);
+
+    std::vector<float> lefts;
+    for (int frame = 0; frame < 10000 && hub.GetPageState() == CMenuSlidingPage::ePageTransitionIn; ++frame)
+    {
+        EXPECT_FALSE(hub.HandleBackButton());
+        Step(hub);
+        lefts.push_back(slides[0].button->GetPosition().x);
+    }
+    ASSERT_EQ(hub.GetPageState(), CMenuSlidingPage::ePageIdle);
+    // 0.2 s at 60 frames a second, each frame further right.
+    EXPECT_GE(lefts.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(lefts.begin(), lefts.end()));
+    EXPECT_LT(lefts.front(), lefts.back());
+    EXPECT_FLOAT_EQ(slides[0].button->GetPosition().x, half - 25.0f);
+    EXPECT_FLOAT_EQ(slides[1].button->GetPosition().x, half + 25.0f);
+    EXPECT_FLOAT_EQ(slides[2].button->GetPosition().x, half - 25.0f);
+
+    EXPECT_TRUE(hub.HandleBackButton());
+    EXPECT_EQ(hub.GetPageState(), CMenuSlidingPage::ePageTransitionOut);
+    EXPECT_EQ(hub.GetTarget(), "Back");
+    EXPECT_FALSE(hub.HandleBackButton());
+    Step(hub);
+    EXPECT_EQ(hub.GetPageState(), CMenuSlidingPage::ePageTransitionOut);
+    EXPECT_LT(slides[0].button->GetPosition().x, half - 25.0f);
+    EXPECT_FALSE(hub.HandleBackButton());
+    EXPECT_EQ(hub.GetTarget(), "Back");
+    for (int frame = 0; frame < 10000 && hub.GetPageState() == CMenuSlidingPage::ePageTransitionOut; ++frame)
+        Step(hub);
+    EXPECT_EQ(hub.GetPageState(), CMenuSlidingPage::ePageDone);
+    EXPECT_LT(slides[0].button->GetPosition().x + 0.0f, -width / 2.0f);
 }
 
 // The player's stored tournament arriving while the hub offers joining: the hub slides out towards a fresh hub,
@@ -259,5 +301,88 @@ TEST_F(TournamentsHubScreen, TheStoredTournamentArrivingReplacesTheHub)
     // A hub that started with the tournament stays.
     Step(second);
     EXPECT_EQ(second.GetPageState(), CMenuSlidingPage::ePageIdle);
+}
+
+// The screen metrics of a device for one case, put back afterwards.
+class CMetricsScope
+{
+public:
+    CMetricsScope(bool tablet, int width, int height, int threshold) : m_saved(*GetScreenMetrics())
+    {
+        SScreenMetrics *metrics = GetScreenMetrics();
+        metrics->deviceClass = tablet ? SScreenMetrics::kDeviceTablet : SScreenMetrics::kDevicePhone;
+        metrics->interfaceScale = 1.0f;
+        metrics->widescreenThreshold = threshold;
+        Resize(width, height);
+    }
+    ~CMetricsScope() { *GetScreenMetrics() = m_saved; }
+    static void Resize(int width, int height)
+    {
+        SScreenMetrics *metrics = GetScreenMetrics();
+        metrics->logicalWidth = metrics->fullLogicalWidth = width;
+        metrics->logicalHeight = metrics->fullLogicalHeight = height;
+    }
+
+private:
+    SScreenMetrics m_saved;
+};
+
+// Compact corners below 1.43125 : 1 on any device, else on phones narrower than the widescreen threshold.
+TEST(TournamentsHubLayout, UseTabletLayoutByAspectThenByThePhonesWidth)
+{
+    struct SCase
+    {
+        bool tablet;
+        int width;
+        int height;
+        int threshold;
+        bool compact;
+    };
+    const SCase cases[] = {
+        {true, 1024, 768, 512, true},   // 1.333
+        {true, 1366, 768, 512, false},  // 1.779
+        {true, 458, 320, 512, false},   // 1.43125 itself is not below
+        {true, 457, 320, 512, true},    // 1.428
+        {false, 480, 320, 512, true},   // 1.5, narrower than the threshold
+        {false, 568, 320, 512, false},  // wide phone
+        {false, 512, 320, 512, false},  // at the threshold
+        {false, 568, 400, 512, true},   // a wide phone at 1.42
+    };
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(std::to_string(entry.width) + "x" + std::to_string(entry.height));
+        const CMetricsScope device(entry.tablet, entry.width, entry.height, entry.threshold);
+        EXPECT_EQ(UseTabletLayout(), entry.compact);
+    }
+}
+
+// A resize across the 1.43125 rule swaps the store button for the other sprite, kept in its corner.
+TEST_F(TournamentsHubScreen, AResizeAcrossTheLayoutRuleSwapsTheStoreButton)
+{
+    const CMetricsScope device(false, 568, 320, 512);
+    CTournamentsMenuScreen &hub = Open();
+    ASSERT_NE(hub.GetStoreButton(), nullptr);
+    EXPECT_FALSE(hub.IsSmallStoreButton());
+    EXPECT_FALSE(hub.GetStoreButton()->m_compact);
+
+    struct SStep
+    {
+        int width;
+        int height;
+        bool compact;
+    };
+    for (const SStep step : {SStep {568, 400, true}, SStep {568, 320, false}, SStep {600, 320, false}})
+    {
+        SCOPED_TRACE(std::to_string(step.width) + "x" + std::to_string(step.height));
+        CMetricsScope::Resize(step.width, step.height);
+        ScreenResizedEvent resized;
+        bool stop = false;
+        hub.HandleEvent(&resized, stop);
+        ASSERT_NE(hub.GetStoreButton(), nullptr);
+        EXPECT_EQ(hub.IsSmallStoreButton(), step.compact);
+        EXPECT_EQ(hub.GetStoreButton()->m_compact, step.compact);
+        EXPECT_FLOAT_EQ(hub.GetStoreButton()->GetPosition().x + hub.GetStoreButton()->GetScaledWidth(),
+                        static_cast<float>(step.width) - 2.0f);
+    }
 }
 } // namespace TournamentsHubTest
