@@ -825,8 +825,9 @@ TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBro
     EXPECT_EQ(browser->CountCards(true), 30u);
 
     // Scrolled on: the page with ten repeats shows twenty more, and thirty placeholders wait again.
+    // (Seen as soon as it lands: the placeholders topped up may be in view already and ask for the next page.)
     DragGridUntil(driver, 8, [&] { return store.GetSearches("tournaments").size() >= 3; });
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !browser->IsWaitingForMore() && store.GetSearches("tournaments").size() >= 3; }));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->CountCards(true) >= 50u; }));
     searches = store.GetSearches("tournaments");
     EXPECT_EQ(searches[2].offset, 30u);
     EXPECT_EQ(searches[2].limit, 30u);
@@ -915,6 +916,47 @@ TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBro
                driver.FindScreen(Replays::CReplaySelectScreen::kName) == nullptr;
     }));
     walk.Screenshot("tournament_browser_from_replays.png");
+
+    // POPULAR and a player's name typed: both searched; a card opens its tournament, whose BACK reopens the
+    // watching browser with that category and that name (the replay browser still where its BACK leads).
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "category_popular"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return browser->GetState() == CTournamentSelectScreen::eIdle && browser->GetSelection().category == 3;
+    }));
+    const std::size_t beforeName = store.GetSearches("tournaments").size();
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
+    ASSERT_TRUE(driver.TypeText("Host"));
+    driver.RunFrames(1);
+    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return driver.FindScreen("TextInputScreen") == nullptr && browser->GetState() == CTournamentSelectScreen::eIdle &&
+               store.GetSearches("tournaments").size() == beforeName + 1;
+    }));
+    EXPECT_NE(store.GetSearches("tournaments").back().query.find("Host"), std::string::npos);
+    EXPECT_EQ(driver.ReadText(CTournamentSelectScreen::kName, "search"), "Host");
+    ASSERT_GT(browser->CountCards(true), 0u);
+    CUIListItem *card = browser->GetList()->GetItems().front();
+    card->UpdateWorldMatrix(true);
+    const CVec3 at = card->GetWorldPosition();
+    driver.TapAt(CVec2(at.x, at.y));
+    CTournamentScreen *watched = walk.WaitForPage(Rules::kStagingPage);
+    ASSERT_NE(watched, nullptr);
+    EXPECT_TRUE(watched->IsWatchingOnly());
+    EXPECT_EQ(RememberedTournamentSelection(), (STournamentSelectFilter {1, 3, "Host"}));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable() && watched->GetCurrentPage()->CanNavigate(); }));
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.Screen() == nullptr; }));
+    browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsSpectating());
+    EXPECT_EQ(browser->GetSelection(), (STournamentSelectFilter {1, 3, "Host"}));
+    EXPECT_EQ(browser->GetReturnScreen(), Replays::CReplaySelectScreen::kName);
+    EXPECT_EQ(driver.ReadText(CTournamentSelectScreen::kName, "search"), "Host");
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    EXPECT_NE(store.GetSearches("tournaments").back().query.find("Host"), std::string::npos);
+    walk.Screenshot("tournament_browser_restored.png");
 
     ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
     bool home = false;
