@@ -101,6 +101,24 @@ void DragGridUntil(CUIDriver &driver, int drags, const std::function<bool()> &do
     }
 }
 
+// The browser's search box tapped, the characters before erased, the text typed and accepted.
+bool TypeInSearchBox(STournamentWalk &walk, const std::string &text, std::size_t erase = 0)
+{
+    CUIDriver &driver = walk.Driver();
+    if (!walk.Tap(CTournamentSelectScreen::kName, "search_edit") || !driver.RunUntilScreenRunning("TextInputScreen", 600))
+        return false;
+    for (; erase > 0; --erase)
+    {
+        if (!driver.PressBackspace())
+            return false;
+        driver.RunFrames(1);
+    }
+    if (!driver.TypeText(text))
+        return false;
+    driver.RunFrames(1);
+    return driver.TypeText("\n");
+}
+
 // As the game stores a tournament: its public record in the search index (this game's versions, four places)
 // and, unless told not to, its channel's create message from the creator, which the tournament screen reads.
 void AddTournamentDocument(STournamentWalk &walk, const std::string &id, std::int32_t players, std::uint64_t createdAt,
@@ -618,11 +636,7 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     const std::size_t asked = store.GetSearches("tournaments").size();
 
     // A code that is no tournament id: nothing asked, nothing found.
-    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
-    ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
-    ASSERT_TRUE(driver.TypeText("a\" OR isPublic:true"));
-    driver.RunFrames(1);
-    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(TypeInSearchBox(walk, "a\" OR isPublic:true"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         return driver.FindScreen("TextInputScreen") == nullptr && browser->GetNoResultsText()->IsShown();
     }));
@@ -645,18 +659,9 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    // The box holds the code typed before: erased first.
     const auto typeCode = [&](const std::string &code) {
-        ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
-        ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
-        // The box holds the code typed before: erased first.
-        for (std::size_t k = browser->GetSelection().searchText.size(); k > 0; --k)
-        {
-            ASSERT_TRUE(driver.PressBackspace());
-            driver.RunFrames(1);
-        }
-        ASSERT_TRUE(driver.TypeText(code));
-        driver.RunFrames(1);
-        ASSERT_TRUE(driver.TypeText("\n"));
+        ASSERT_TRUE(TypeInSearchBox(walk, code, browser->GetSelection().searchText.size()));
     };
     // Codes of tournaments made by other versions: the alert for each, and nothing opened.
     struct SVersionCase
@@ -924,11 +929,7 @@ TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBro
         return browser->GetState() == CTournamentSelectScreen::eIdle && browser->GetSelection().category == 3;
     }));
     const std::size_t beforeName = store.GetSearches("tournaments").size();
-    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
-    ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
-    ASSERT_TRUE(driver.TypeText("Host"));
-    driver.RunFrames(1);
-    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(TypeInSearchBox(walk, "Host"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         return driver.FindScreen("TextInputScreen") == nullptr && browser->GetState() == CTournamentSelectScreen::eIdle &&
                store.GetSearches("tournaments").size() == beforeName + 1;
