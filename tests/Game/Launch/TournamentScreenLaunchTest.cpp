@@ -737,9 +737,21 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     ASSERT_TRUE(walk.Tap(CAlertScreen::kName, std::string(CAlertScreen::kButtonPrefix) + CTournamentScreen::kUnavailableTag));
     backToBrowser("gone-01");
 
-    // Reads held: a record chosen its page, and before that page is added an update with rules that are not
-    // valid sends the screen back home; the page never added goes with the screen (the leak check at exit).
+    // Reads held: a first read that fails shows that alert too.
     walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+    typeCode("browse-09");
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
+    ASSERT_TRUE(walk.WaitForHeldRead());
+    ASSERT_TRUE(walk.Screen() != nullptr && walk.Screen()->IsWaitingForData());
+    walk.Events()->SendEvent(new Tournament::UpdateTournamentResultEvent(
+        false, Tournament::ERR_TOURNAMENT_UNKNOWN, STournamentWalk::WatchedRecord("browse-09", false), 0));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), "Tournament Not Found");
+    ASSERT_TRUE(walk.Tap(CAlertScreen::kName, std::string(CAlertScreen::kButtonPrefix) + CTournamentScreen::kUnavailableTag));
+    backToBrowser("browse-09");
+
+    // Then a record chooses its page, and before that page is added an update with rules that are not valid
+    // sends the screen back home; the page never added goes with the screen (the leak check at exit).
     typeCode("browse-08");
     ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
     ASSERT_TRUE(walk.WaitForHeldRead());
