@@ -170,8 +170,14 @@ bool CLoopbackHttpServer::WaitForResponsesSent(size_t count, std::chrono::millis
 void CLoopbackHttpServer::ReleaseHeld()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_released = true;
+    ++m_releases;
     m_changed.notify_all();
+}
+
+void CLoopbackHttpServer::ArmHolds()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_armedAt = m_releases;
 }
 
 void CLoopbackHttpServer::Stop()
@@ -268,6 +274,12 @@ void CLoopbackHttpServer::Serve(int socket)
 
     // The answer is decided before the request counts as arrived: a test that waits for it may then change the
     // faults without changing this answer.
+    // A hold lasts until a release after the last arming seen here.
+    size_t armedAt = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        armedAt = m_armedAt;
+    }
     const SLoopbackResponse response = m_handler(request);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -277,7 +289,7 @@ void CLoopbackHttpServer::Serve(int socket)
     if (response.hold)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_released || m_stopping; });
+        m_changed.wait(lock, [&] { return m_releases > armedAt || m_stopping; });
         if (m_stopping)
             return;
     }

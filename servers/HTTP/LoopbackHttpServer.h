@@ -56,7 +56,10 @@ public:
     size_t GetResponsesSent() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
     bool WaitForResponsesSent(size_t count, std::chrono::milliseconds limit) const;
+    // Sends the held responses; until ArmHolds, later ones are not held either.
     void ReleaseHeld();
+    // Responses held from now on wait for the next ReleaseHeld.
+    void ArmHolds();
 
 private:
     struct STls;
@@ -74,7 +77,9 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     bool m_stopping = false;
-    bool m_released = false;
+    // ReleaseHeld calls so far, and their number at the last ArmHolds.
+    size_t m_releases = 0;
+    size_t m_armedAt = 0;
     std::vector<SLoopbackRequest> m_requests;
     size_t m_responsesSent = 0;
     std::vector<std::thread> m_connections;

@@ -159,8 +159,13 @@ void CLoopbackWebAPI::HandlePublic(const std::string &prefix, tPublicHandler han
 
 void CLoopbackWebAPI::SetFault(const std::string &path, eWebAPIFault fault)
 {
-    std::lock_guard lock(m_mutex);
-    m_faults[path] = fault;
+    {
+        std::lock_guard lock(m_mutex);
+        m_faults[path] = fault;
+    }
+    // Held again after a release: these answers wait for the next one.
+    if (fault == eWebAPIFault::Held)
+        m_server->ArmHolds();
 }
 
 std::vector<SWebAPICall> CLoopbackWebAPI::GetCalls() const

@@ -51,7 +51,7 @@ enum class eWebAPIFault
     BadSignature,     // the answer's sig in upper case
     NotJSON,          // a body that is not JSON
     MissingETag,      // the answer without its ETag header
-    Held,             // the answer waits for ReleaseHeld
+    Held,             // the answer waits for the next ReleaseHeld
     EmptyBody,        // the handler's status with no body at all
 };
 

@@ -4,6 +4,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Objects/Profile/Tournaments/Tournament_PubSub.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -100,9 +101,29 @@ void DragGridUntil(CUIDriver &driver, int drags, const std::function<bool()> &do
     }
 }
 
-// As the game stores a tournament's public record in the search index: this game's versions, four places.
-void AddTournamentDocument(CLoopbackSearchStore &store, const std::string &id, std::int32_t players, std::uint64_t createdAt,
-                           std::uint64_t startAt, const std::string &ruleSet, const std::string &version)
+// The browser's search box tapped, the characters before erased, the text typed and accepted.
+bool TypeInSearchBox(STournamentWalk &walk, const std::string &text, std::size_t erase = 0)
+{
+    CUIDriver &driver = walk.Driver();
+    if (!walk.Tap(CTournamentSelectScreen::kName, "search_edit") || !driver.RunUntilScreenRunning("TextInputScreen", 600))
+        return false;
+    for (; erase > 0; --erase)
+    {
+        if (!driver.PressBackspace())
+            return false;
+        driver.RunFrames(1);
+    }
+    if (!driver.TypeText(text))
+        return false;
+    driver.RunFrames(1);
+    return driver.TypeText("\n");
+}
+
+// As the game stores a tournament: its public record in the search index (this game's versions, four places)
+// and, unless told not to, its channel's create message from the creator, which the tournament screen reads.
+void AddTournamentDocument(STournamentWalk &walk, const std::string &id, std::int32_t players, std::uint64_t createdAt,
+                           std::uint64_t startAt, const std::string &ruleSet, const std::string &version,
+                           bool withChannel = true)
 {
     Tournament::STournamentPublicData record(id);
     record.tournamentVersion = version;
@@ -121,7 +142,20 @@ void AddTournamentDocument(CLoopbackSearchStore &store, const std::string &id, s
     ASSERT_TRUE(jsoncpp_archive().Serialize(record, text, false));
     json_spirit::mValue document;
     ASSERT_TRUE(json_spirit::read(text, document));
-    ASSERT_TRUE(store.AddDocument("tournaments", document.get_obj(), record.creator));
+    ASSERT_TRUE(walk.idle.run.servers->GetSearchStore().AddDocument("tournaments", document.get_obj(), record.creator));
+    if (!withChannel)
+        return;
+    Tournament::STournamentData created;
+    created.id = id;
+    created.creator = record.creator;
+    created.creatorName = record.creatorName;
+    created.rules = FourPlayerRules();
+    created.rules.creatorIsPlayer = false;
+    created.state.isPublic = true;
+    std::string payload;
+    ASSERT_TRUE(jsoncpp_archive().Serialize(created, payload, false));
+    walk.idle.run.servers->GetPubSub().Publish(std::string(Tournament::kTournamentChannelPrefix) + id, payload,
+                                               Tournament::Tournament_PubSub::EKind::kCreate, record.creator);
 }
 
 // BACK from a browser: the menu uncovers itself for the hub (its state 14), which is idle once the browser has
@@ -522,7 +556,7 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     CLoopbackSearchStore &store = walk.idle.run.servers->GetSearchStore();
     const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
     const auto add = [&](const std::string &id, std::int32_t players, std::uint64_t startAt, const char *ruleSet) {
-        AddTournamentDocument(store, id, players, now, startAt, ruleSet, "1.4");
+        AddTournamentDocument(walk, id, players, now, startAt, ruleSet, "1.4");
     };
     for (int k = 0; k < 31; ++k)
         add("browse-" + std::string(k < 10 ? "0" : "") + std::to_string(k), 1 + k % 3, now + 3600000, k % 4 == 0 ? "DoubleCash" : "");
@@ -602,11 +636,7 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     const std::size_t asked = store.GetSearches("tournaments").size();
 
     // A code that is no tournament id: nothing asked, nothing found.
-    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
-    ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
-    ASSERT_TRUE(driver.TypeText("a\" OR isPublic:true"));
-    driver.RunFrames(1);
-    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(TypeInSearchBox(walk, "a\" OR isPublic:true"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         return driver.FindScreen("TextInputScreen") == nullptr && browser->GetNoResultsText()->IsShown();
     }));
@@ -629,18 +659,9 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    // The box holds the code typed before: erased first.
     const auto typeCode = [&](const std::string &code) {
-        ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "search_edit"));
-        ASSERT_TRUE(driver.RunUntilScreenRunning("TextInputScreen", 600));
-        // The box holds the code typed before: erased first.
-        for (std::size_t k = browser->GetSelection().searchText.size(); k > 0; --k)
-        {
-            ASSERT_TRUE(driver.PressBackspace());
-            driver.RunFrames(1);
-        }
-        ASSERT_TRUE(driver.TypeText(code));
-        driver.RunFrames(1);
-        ASSERT_TRUE(driver.TypeText("\n"));
+        ASSERT_TRUE(TypeInSearchBox(walk, code, browser->GetSelection().searchText.size()));
     };
     // Codes of tournaments made by other versions: the alert for each, and nothing opened.
     struct SVersionCase
@@ -657,7 +678,7 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     for (const SVersionCase &version : versions)
     {
         SCOPED_TRACE(version.id);
-        AddTournamentDocument(store, version.id, 1, now, now + 3600000, "", version.version);
+        AddTournamentDocument(walk, version.id, 1, now, now + 3600000, "", version.version);
         typeCode(version.id);
         ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
         EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(version.title));
@@ -681,6 +702,74 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     ASSERT_NE(walk.Screen(), nullptr);
     EXPECT_EQ(walk.Screen()->GetPublicData().id, "browse-07");
     EXPECT_EQ(RememberedTournamentSelection(), (STournamentSelectFilter {1, 1, "browse-07"}));
+    // Its channel's record comes: the staging page, and BACK leads to the joining browser with the code again.
+    CTournamentScreen *opened = walk.WaitForPage(Rules::kStagingPage);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->IsLoadingShown());
+    EXPECT_EQ(opened->GetTournament().id, "browse-07");
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable() && opened->GetCurrentPage()->CanNavigate(); }));
+    walk.Screenshot("tournament_opened_by_code.png");
+    const auto backToBrowser = [&](const std::string &code) {
+        ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.Screen() == nullptr; }));
+        browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+        ASSERT_NE(browser, nullptr);
+        EXPECT_FALSE(browser->IsSpectating());
+        EXPECT_EQ(browser->GetSelection(), (STournamentSelectFilter {1, 1, code}));
+        EXPECT_EQ(driver.ReadText(CTournamentSelectScreen::kName, "search"), code);
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    };
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    backToBrowser("browse-07");
+
+    // A code the index knows but whose tournament cannot be read (no record in its channel): no endless
+    // loading, an alert, and its button leads back to the browser.
+    AddTournamentDocument(walk, "gone-01", 1, now, now + 3600000, "", "1.4", false);
+    typeCode("gone-01");
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), "Tournament Not Found");
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), loc->GetText(CTournamentScreen::kUnavailableMessage));
+    EXPECT_FALSE(loc->GetText(CTournamentScreen::kUnavailableMessage).empty());
+    ASSERT_NE(walk.Screen(), nullptr);
+    EXPECT_FALSE(walk.Screen()->IsLoadingShown());
+    EXPECT_EQ(walk.Screen()->GetCurrentPage(), nullptr);
+    walk.Screenshot("tournament_by_code_unavailable.png");
+    ASSERT_TRUE(walk.Tap(CAlertScreen::kName, std::string(CAlertScreen::kButtonPrefix) + CTournamentScreen::kUnavailableTag));
+    backToBrowser("gone-01");
+
+    // Reads held: a first read that fails shows that alert too.
+    walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+    typeCode("browse-09");
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
+    ASSERT_TRUE(walk.WaitForHeldRead());
+    ASSERT_TRUE(walk.Screen() != nullptr && walk.Screen()->IsWaitingForData());
+    walk.Events()->SendEvent(new Tournament::UpdateTournamentResultEvent(
+        false, Tournament::ERR_TOURNAMENT_UNKNOWN, STournamentWalk::WatchedRecord("browse-09", false), 0));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), "Tournament Not Found");
+    ASSERT_TRUE(walk.Tap(CAlertScreen::kName, std::string(CAlertScreen::kButtonPrefix) + CTournamentScreen::kUnavailableTag));
+    backToBrowser("browse-09");
+
+    // Then a record chooses its page, and before that page is added an update with rules that are not valid
+    // sends the screen back home; the page never added goes with the screen (the leak check at exit).
+    typeCode("browse-08");
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
+    ASSERT_TRUE(walk.WaitForHeldRead());
+    CTournamentScreen *held = walk.Screen();
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(held->IsWaitingForData());
+    walk.Events()->SendEvent(new Tournament::UpdateTournamentResultEvent(
+        true, Tournament::ERR_TOURNAMENT_NO_ERROR, STournamentWalk::WatchedRecord("browse-08", false), 0));
+    ASSERT_TRUE(held->HasPendingPage());
+    Tournament::STournamentData broken = STournamentWalk::WatchedRecord("browse-08", false);
+    broken.rules.maxPlayers = 3;
+    walk.Events()->SendEvent(new Tournament::UpdateTournamentResultEvent(true, Tournament::ERR_TOURNAMENT_NO_ERROR,
+                                                                         broken, 0));
+    EXPECT_EQ(held->GetPhase(), CTournamentScreen::ePhase_Leaving);
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_EQ(walk.Screen(), nullptr);
+    EXPECT_EQ(driver.FindScreen(CTournamentSelectScreen::kName), nullptr);
+    walk.ReleaseReads();
     ResetRememberedTournamentSelection();
 }
 // Watching, signed in: VIEW TOURNAMENTS opens the tournament browser on 80 started tournaments. REFRESH slides
@@ -699,7 +788,7 @@ TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBro
     const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
     const auto watchId = [](int k) { return "watch-" + std::string(k < 10 ? "0" : "") + std::to_string(k); };
     for (int k = 0; k < 80; ++k)
-        AddTournamentDocument(store, watchId(k), 2, now - 1000 * static_cast<std::uint64_t>(k), now - 60000, "", "1.4");
+        AddTournamentDocument(walk, watchId(k), 2, now - 1000 * static_cast<std::uint64_t>(k), now - 60000, "", "1.4");
     ASSERT_NE(walk.OpenHub(), nullptr);
     ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "ViewTournaments"));
     ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
@@ -753,8 +842,9 @@ TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBro
     EXPECT_EQ(browser->CountCards(true), 30u);
 
     // Scrolled on: the page with ten repeats shows twenty more, and thirty placeholders wait again.
+    // (Seen as soon as it lands: the placeholders topped up may be in view already and ask for the next page.)
     DragGridUntil(driver, 8, [&] { return store.GetSearches("tournaments").size() >= 3; });
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !browser->IsWaitingForMore() && store.GetSearches("tournaments").size() >= 3; }));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->CountCards(true) >= 50u; }));
     searches = store.GetSearches("tournaments");
     EXPECT_EQ(searches[2].offset, 30u);
     EXPECT_EQ(searches[2].limit, 30u);
@@ -843,6 +933,43 @@ TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBro
                driver.FindScreen(Replays::CReplaySelectScreen::kName) == nullptr;
     }));
     walk.Screenshot("tournament_browser_from_replays.png");
+
+    // POPULAR and a player's name typed: both searched; a card opens its tournament, whose BACK reopens the
+    // watching browser with that category and that name (the replay browser still where its BACK leads).
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "category_popular"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return browser->GetState() == CTournamentSelectScreen::eIdle && browser->GetSelection().category == 3;
+    }));
+    const std::size_t beforeName = store.GetSearches("tournaments").size();
+    ASSERT_TRUE(TypeInSearchBox(walk, "Host"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return driver.FindScreen("TextInputScreen") == nullptr && browser->GetState() == CTournamentSelectScreen::eIdle &&
+               store.GetSearches("tournaments").size() == beforeName + 1;
+    }));
+    EXPECT_NE(store.GetSearches("tournaments").back().query.find("Host"), std::string::npos);
+    EXPECT_EQ(driver.ReadText(CTournamentSelectScreen::kName, "search"), "Host");
+    ASSERT_GT(browser->CountCards(true), 0u);
+    CUIListItem *card = browser->GetList()->GetItems().front();
+    card->UpdateWorldMatrix(true);
+    const CVec3 at = card->GetWorldPosition();
+    driver.TapAt(CVec2(at.x, at.y));
+    CTournamentScreen *watched = walk.WaitForPage(Rules::kStagingPage);
+    ASSERT_NE(watched, nullptr);
+    EXPECT_TRUE(watched->IsWatchingOnly());
+    EXPECT_EQ(RememberedTournamentSelection(), (STournamentSelectFilter {1, 3, "Host"}));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable() && watched->GetCurrentPage()->CanNavigate(); }));
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.Screen() == nullptr; }));
+    browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen(CTournamentSelectScreen::kName));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsSpectating());
+    EXPECT_EQ(browser->GetSelection(), (STournamentSelectFilter {1, 3, "Host"}));
+    EXPECT_EQ(browser->GetReturnScreen(), Replays::CReplaySelectScreen::kName);
+    EXPECT_EQ(driver.ReadText(CTournamentSelectScreen::kName, "search"), "Host");
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    EXPECT_NE(store.GetSearches("tournaments").back().query.find("Host"), std::string::npos);
+    walk.Screenshot("tournament_browser_restored.png");
 
     ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
     bool home = false;

@@ -15,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTime.h"
+#include "Graphics/Objects/UIList/UIListController_Scroller.h"
 #include "Loc/Loc.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Game/Settings/TournamentSettings.h"
@@ -409,8 +410,9 @@ TEST(TournamentScreenOpenLaunch, BackReturnsToTheBrowserWithTheSelectionOrToTheB
         EXPECT_EQ(RememberedTournamentSelection(), selection);
         // The browser's back: the joining one to the hub, the one of the replays to the menu.
         ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
-        // Nothing stored: the list says so.
+        // Nothing stored: the list says so and the grid does not scroll.
         EXPECT_TRUE(browser->GetNoResultsText()->IsShown());
+        EXPECT_TRUE(browser->GetScroller()->m_locked);
         walk.Screenshot(std::string("tournament_back_to_browser_") + (entry.spectating ? "watching" : "joining") +
                         ".png");
         ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));

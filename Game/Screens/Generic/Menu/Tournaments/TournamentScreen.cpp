@@ -73,6 +73,7 @@ CTournamentScreen::~CTournamentScreen()
 {
     // The frame hangs under the root, which does not own its children.
     m_root.DeleteChildren();
+    delete m_pPendingPage;
 }
 
 void CTournamentScreen::RequestAssets()
@@ -316,6 +317,9 @@ void CTournamentScreen::Uninit()
     m_pTimerText = m_pBackLabel = m_pForwardLabel = nullptr;
     m_pTimerIcon = nullptr;
     m_pPendingButton = nullptr;
+    // A page chosen but never added is this screen's alone.
+    delete m_pPendingPage;
+    m_pPendingPage = nullptr;
     m_pendingPageData.reset();
     if (m_pEventManager != nullptr)
     {
@@ -625,15 +629,29 @@ void CTournamentScreen::ShowCancelledAlert()
     OpenAlert(239, 240, "_Cancelled", this);
 }
 
+void CTournamentScreen::ShowUnavailableAlert()
+{
+    m_bUnavailableShown = true;
+    m_bWaitingForData = false;
+    OpenAlertTexts(m_pLoc != nullptr ? m_pLoc->GetText(kUnavailableTitle) : std::string(),
+                   m_pLoc != nullptr ? m_pLoc->GetText(kUnavailableMessage) : std::string(), kUnavailableTag, this);
+}
+
 void CTournamentScreen::OpenAlert(std::uint32_t title, std::uint32_t message, const std::string &tag,
                                   IButtonDelegate *delegate)
+{
+    OpenAlertTexts(m_pLoc != nullptr ? m_pLoc->GetText(title) : std::string(),
+                   m_pLoc != nullptr ? m_pLoc->GetText(message) : std::string(), tag, delegate);
+}
+
+void CTournamentScreen::OpenAlertTexts(const std::string &title, const std::string &message, const std::string &tag,
+                                       IButtonDelegate *delegate)
 {
     CZorbsBaseScreen *alert =
         GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
     if (alert == nullptr)
         return;
-    SAlertScreenData data(delegate, m_pLoc != nullptr ? m_pLoc->GetText(title) : std::string(),
-                          m_pLoc != nullptr ? m_pLoc->GetText(message) : std::string());
+    SAlertScreenData data(delegate, title, message);
     data.sButtonNameSuffix = tag;
     AddScreen(alert, &data, 0, kPopupPriority);
 }

@@ -131,6 +131,10 @@ public:
     static constexpr float kPagePriority = 5.0f;
     static constexpr float kMoveSeconds = 0.2f;
     static constexpr float kLeaveDelay = 0.3f;
+    // The alert of a tournament that could not be loaded; its button's name is "AlertOk" + the tag.
+    static constexpr const char *kUnavailableTitle = "LOC_TOURNAMENT_UNAVAILABLE_TITLE";
+    static constexpr const char *kUnavailableMessage = "LOC_TOURNAMENT_UNAVAILABLE_MESSAGE";
+    static constexpr const char *kUnavailableTag = "_Unavailable";
 
     enum ePhase
     {
@@ -199,6 +203,8 @@ public:
     CTournamentSubScreen *GetPendingPage() const { return m_pPendingPage; }
     ePhase GetPhase() const { return m_phase; }
     bool IsWaitingForData() const { return m_bWaitingForData; }
+    // The tournament could not be loaded and its alert was shown.
+    bool IsUnavailableShown() const { return m_bUnavailableShown; }
     // The set-up page waits for its create result: loading shows, forward does nothing.
     void SetWaitingForData(bool waiting) { m_bWaitingForData = waiting; }
     bool IsPageSwitchPending() const { return m_bPageSwitchPending; }
@@ -226,7 +232,11 @@ private:
     void AttachPendingSubScreen();
     void OpenNextScreen();
     void ShowCancelledAlert();
+    // The tournament could not be loaded: an alert whose button leads back.
+    void ShowUnavailableAlert();
     void OpenAlert(std::uint32_t title, std::uint32_t message, const std::string &tag, IButtonDelegate *delegate);
+    void OpenAlertTexts(const std::string &title, const std::string &message, const std::string &tag,
+                        IButtonDelegate *delegate);
     bool IsChildOpen(const std::string &name);
     bool IsThisTournament(const std::string &id) const;
     bool IsSignedInPlayer(const std::string &id) const;
@@ -267,6 +277,7 @@ private:
     bool m_bJoinedHere = false;
     bool m_bFromOpenScreen = false;
     bool m_bNextScreenOpened = false;
+    bool m_bUnavailableShown = false;
     int m_pagesCreated = 0;
     // The record handed to the service while it follows another tournament, kept so its refresh timer paces
     // the requests.

@@ -155,6 +155,8 @@ void CTournamentScreen::HandleAction(CBaseButton *button)
         LeaveTournament();
         GoBackToSource();
     }
+    else if (name == std::string("AlertOk") + kUnavailableTag)
+        GoBackToSource();
     else if (name == "ConfirmYes_Quit")
     {
         if (m_tournament.state.startAt != 0)
@@ -399,13 +401,22 @@ void CTournamentScreen::HandleEvent(Tournament::LeaveTournamentResultEvent *even
 void CTournamentScreen::HandleEvent(Tournament::UpdateTournamentResultEvent *event, bool &stop)
 {
     (void)stop;
-    if (event == nullptr || !event->success || !IsThisTournament(event->tournament.id))
+    if (event == nullptr || !IsThisTournament(event->tournament.id) || m_bUnavailableShown)
         return;
-    if (!event->tournament.rules.IsValid())
+    // Nothing shown yet: a first read that failed or found no tournament would leave the loading layer up with
+    // back refused, so the player is told and led back.
+    const bool firstRead = m_bWaitingForData && m_pCurrentPage == nullptr && m_pPendingPage == nullptr;
+    if (!event->success || !event->tournament.rules.IsValid())
     {
-        QX_PRINT("Tournament %s came back with rules that are not valid", event->tournament.id.c_str());
-        m_bWaitingForData = false;
-        GoBack();
+        QX_PRINT("Tournament %s: %s", event->tournament.id.c_str(),
+                 event->success ? "came back with rules that are not valid" : "could not be read");
+        if (firstRead)
+            ShowUnavailableAlert();
+        else if (event->success)
+        {
+            m_bWaitingForData = false;
+            GoBack();
+        }
         return;
     }
     m_tournament = event->tournament;

@@ -198,19 +198,24 @@ TEST_F(QXLoopbackWebAPITest, UnknownPathAnswersNotFound)
     EXPECT_EQ(response.error.type, "NOT_FOUND");
 }
 
+// Held again after a release, the next answer waits for the next release.
 TEST_F(QXLoopbackWebAPITest, HeldAnswerArrivesOnlyAfterRelease)
 {
-    m_api->SetFault(QXEndpoints::kPathUserSearch, eWebAPIFault::Held);
-    CDelivery delivery;
-    ASSERT_NE(BuildSignedRequest(QXEndpoints::Endpoint {QXEndpoints::kPathUserSearch, false}, "{}", HTTP_POST,
-                                 &delivery, -1),
-              0);
-    ASSERT_TRUE(m_api->WaitForRequests(1, kDeliveryLimit));
-    m_http->ProcessCompletedRequests();
-    EXPECT_FALSE(delivery.request);
-    m_api->ReleaseHeld();
-    ASSERT_TRUE(Pump(delivery));
-    EXPECT_TRUE(delivery.complete);
+    for (size_t round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        m_api->SetFault(QXEndpoints::kPathUserSearch, eWebAPIFault::Held);
+        CDelivery delivery;
+        ASSERT_NE(BuildSignedRequest(QXEndpoints::Endpoint {QXEndpoints::kPathUserSearch, false}, "{}", HTTP_POST,
+                                     &delivery, -1),
+                  0);
+        ASSERT_TRUE(m_api->WaitForRequests(round, kDeliveryLimit));
+        m_http->ProcessCompletedRequests();
+        EXPECT_FALSE(delivery.request);
+        m_api->ReleaseHeld();
+        ASSERT_TRUE(Pump(delivery));
+        EXPECT_TRUE(delivery.complete);
+    }
 }
 
 TEST_F(QXLoopbackWebAPITest, RefusedConnectionFails)
