@@ -75,6 +75,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
@@ -521,5 +522,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGuildOptionsScreen(bundle);
     if (className == "CGuildWarChestScreen")
         return new CGuildWarChestScreen(bundle);
+    if (className == "CGuildWarChestRewardScreen")
+        return new CGuildWarChestRewardScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -14,6 +14,10 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuRewards.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Support/AnalyticsCapture.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/ProgressBar/ProgressBar.h"
 #include "Graphics/Buttons/ColouredButton.h"
@@ -1149,5 +1153,132 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
     QFAnalytics::Instance()->SetEventSink(nullptr);
     NGuild::SSettings::InfoPollMS = poll;
+}
+
+// The clan war chest the menu's reward step fetched: the wood chest reached with keys of the player's, a 1.5x
+// hero bonus, and a prize name the clan prize list lacks.
+NGuild::SWarChestInfo WoodChest()
+{
+    NGuild::SWarChestInfo chest;
+    chest.iPlayerScore = 4000;
+    chest.iGuildKeys = 2600;
+    chest.iPlayerKeys = 40;
+    chest.iGuildHeroBonus = 15;
+    chest.iPlayerHeroBonus = 3;
+    chest.sCurrentTier.iLevel = 1;
+    chest.sCurrentTier.sName = "Wood Chest";
+    chest.sCurrentTier.sGraphic = "wood.json";
+    chest.sCurrentTier.sPrizes = {"clan_medallions_2", "clan_energy_1", "no_such_prize"};
+    return chest;
+}
+
+// The reward popup opened as the menu's reward step opens it, run until it has slid in.
+CGuildWarChestRewardScreen *OpenWarChestReward(SIdleMenu &idle)
+{
+    idle.run.driver->GetGame().m_pEventManager->SendEvent(new COpenMenuPopupEvent(
+        CGuildWarChestRewardScreen::kName, CMainMenuRewards::kPopupDepth, new SGuildWarChestRewardScreenData(WoodChest()),
+        false, true));
+    if (!idle.run.driver->RunUntilPopupOpen(CGuildWarChestRewardScreen::kName, 600))
+        return nullptr;
+    return dynamic_cast<CGuildWarChestRewardScreen *>(idle.run.driver->FindScreen(CGuildWarChestRewardScreen::kName));
+}
+
+// The shipped settings (the clan prize list, the hero bonus on medallions only) read by an idle menu.
+bool ReachWithShippedSettings(SIdleMenu &idle)
+{
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+    return idle.Reach() != nullptr &&
+           idle.run.RunUntil([] { return NGuild::SSettings::GetPrizeList() != nullptr; }, 120);
+}
+
+// The war chest reward: the closed chest with the tier's name; OPEN shows the prizes by kind with the hero bonus
+// (500 medallions and 750 of bonus; the energy gets none once the settings were read; the unknown prize is left
+// out); COLLECT, the back key and COLLECT again grant once, in one save; a start on the same saved data finds
+// them there and a second popup for the chest grants nothing.
+TEST(GuildScreensLaunch, TheWarChestRewardIsCollectedOnceAndStaysCollectedAfterARestart)
+{
+    constexpr const char *kPopup = CGuildWarChestRewardScreen::kName;
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+    std::uint64_t medallions = 0;
+    std::uint64_t energy = 0;
+    {
+        SIdleMenu idle("user1", true);
+        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        CUIDriver &driver = *idle.run.driver;
+        CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+        EXPECT_EQ(NGuild::SSettings::HeroBonusPrizeTypes, 2u);
+        profile->m_levels.LeaderboardAwaitingReward = "2026:50";
+        medallions = profile->GetMedallions();
+        energy = profile->GetEnergy();
+        CAnalyticsCapture analytics;
+
+        CGuildWarChestRewardScreen *popup = OpenWarChestReward(idle);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(driver.ReadText(kPopup, "title"), "CLAN REWARDS!");
+        EXPECT_EQ(driver.ReadText(kPopup, "won"), "Your clan won the\nWood Chest!");
+        EXPECT_EQ(driver.ReadText(kPopup, "Open"), "OPEN");
+        driver.RunFrames(20);
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot("warchest_reward_closed.png").empty());
+        }
+
+        ASSERT_TRUE(driver.Tap(kPopup, CGuildWarChestRewardScreen::kOpenButton));
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return popup->GetRewardsPopper()->GetState() == ePoppingState_Shown &&
+                   driver.ReadText(kPopup, "bonus_2") == "750";
+        }));
+        EXPECT_TRUE(popup->IsOpened());
+        EXPECT_EQ(popup->GetShownTypes(), (std::vector<std::uint32_t> {2, 4}));
+        EXPECT_EQ(popup->GetSkinInfoPopper(), nullptr) << "no skin prize, no skin information";
+        EXPECT_EQ(driver.FindButton(kPopup, CGuildWarChestRewardScreen::kShowSkinInfo), nullptr);
+        EXPECT_EQ(driver.ReadText(kPopup, "total_2"), "500");
+        EXPECT_EQ(driver.ReadText(kPopup, "caption_2"), "+ Hero Bonus");
+        EXPECT_EQ(driver.ReadText(kPopup, "total_4"), "5");
+        EXPECT_EQ(driver.ReadText(kPopup, "caption_4"), "Energy!");
+        EXPECT_EQ(driver.ReadText(kPopup, "bonus_4"), "");
+        driver.RunFrames(1);
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot("warchest_reward_opened.png").empty());
+        }
+
+        // COLLECT, then the back key and COLLECT while it closes: one grant, one award logged.
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        ASSERT_TRUE(driver.Tap(kPopup, CGuildWarChestRewardScreen::kCollectButton));
+        driver.PressBackKey();
+        driver.Tap(kPopup, CGuildWarChestRewardScreen::kCollectButton);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(kPopup) == nullptr; }));
+        EXPECT_EQ(profile->GetMedallions(), medallions + 1250);
+        EXPECT_EQ(profile->GetEnergy(), energy + 5);
+        EXPECT_TRUE(profile->m_social.ProcessedWarChest);
+        const std::string current =
+            NLeaderboard::GetCurrentLeaderboardInfo(driver.GetGame().GetSystemPointers()).leaderboardID;
+        ASSERT_EQ(analytics.Named("warchestAward").size(), 1u);
+        EXPECT_EQ(analytics.Named("warchestAward")[0],
+                  (std::vector<std::string> {"level=1", "keys=2600", "key_contrib=40", "hero=15", "hero_contrib=3",
+                                             "medallions_won=4000", "leaderboard=2026:50",
+                                             "thisWeek=" + CMainMenuRewards::WeekNumber(current),
+                                             "thisWeekID=" + current, "errorType=INVALID", "hasReward=1"}));
+        // The program stops here, right after the collection's save.
+    }
+    {
+        SIdleMenu idle("user1", true);
+        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        CUIDriver &driver = *idle.run.driver;
+        CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+        EXPECT_EQ(profile->GetMedallions(), medallions + 1250);
+        EXPECT_EQ(profile->GetEnergy(), energy + 5);
+        EXPECT_TRUE(profile->m_social.ProcessedWarChest);
+        EXPECT_EQ(driver.FindScreen(kPopup), nullptr) << "the menu's reward step opens no popup for a collected chest";
+
+        // The back key before opening collects too; for this chest it grants nothing again.
+        ASSERT_NE(OpenWarChestReward(idle), nullptr);
+        driver.PressBackKey();
+        ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(kPopup) == nullptr; }));
+        EXPECT_EQ(profile->GetMedallions(), medallions + 1250);
+        EXPECT_EQ(profile->GetEnergy(), energy + 5);
+    }
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
 }
 } // namespace GuildScreensLaunchTestDetail
