@@ -329,6 +329,7 @@ TEST(MainMenuLaunch, FrameStepsTurnCloudsOpenQueuedPopupsAndKeepTheSpinButton)
     ASSERT_NE(laterPopup, nullptr);
     EXPECT_EQ(laterPopup->GetWarChest().iGuildKeys, 7);
     CBaseScreen::MarkForClose(laterPopup);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->CountScreensNamed("GuildWarChestRewardScreen") == 0u; }));
     idle.run.driver->RunFrames(2);
 
     // A discard keeps only the requests kept on discard, unless forced.
