@@ -76,6 +76,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
@@ -524,5 +525,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGuildWarChestScreen(bundle);
     if (className == "CGuildWarChestRewardScreen")
         return new CGuildWarChestRewardScreen(bundle);
+    if (className == "CGuildSymbolCreatorScreen")
+        return new CGuildSymbolCreatorScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -1,9 +1,11 @@
-"""War chest reward popup: its panel, and the medallions and energy pictures shown for a prize without its own."""
+"""War chest reward popup: its panel, and the medallions and energy pictures shown for a prize without its own.
+Clan symbol creator: the design strip's frame, its middle-slot highlight and the chosen colour's highlight."""
 
 from make_screens import clamp, disc, rounded, still
 
 ROUNDUP_FOLDER = "Assets/JSON/UILayout/Weekly Roundup/"
 SPIN_FOLDER = "Assets/JSON/UILayout/DailySpin/"
+SYMBOL_FOLDER = "Assets/JSON/UILayout/Clan Symbol/"
 
 
 def reward_panel(f):
@@ -31,12 +33,26 @@ def energy(f):
     return w, h, pixel
 
 
+def frame(width, height, thickness, colour):
+    def make(f):
+        w, h, t = width * f, height * f, thickness * f
+
+        def pixel(x, y):
+            edge = min(x + 0.5, w - x - 0.5, y + 0.5, h - y - 0.5)
+            return colour + (255 if edge < t else 0,)
+        return w, h, pixel
+    return make
+
+
 def lobby_cells():
     return [("warchest_reward_medallions", medallion), ("warchest_reward_energy", energy)]
 
 
 def clans_cells():
-    return [("warchest_reward_panel", reward_panel)]
+    return [("warchest_reward_panel", reward_panel),
+            ("symbol_creator_design_box", frame(128, 36, 2, (120, 150, 200))),
+            ("symbol_creator_design_highlight", frame(43, 36, 3, (255, 220, 80))),
+            ("symbol_creator_colour_highlight", frame(44, 44, 5, (255, 255, 255)))]
 
 
 SHEETS = [("lobby_screen", lobby_cells), ("clans_sheet", clans_cells)]
@@ -44,4 +60,9 @@ SHEETS = [("lobby_screen", lobby_cells), ("clans_sheet", clans_cells)]
 LAYOUTS = [
     (ROUNDUP_FOLDER + "chest_roundup_panel.json", lambda: still("warchest_reward_panel", "clans_sheet")),
     (SPIN_FOLDER + "warchest_reward_energy.json", lambda: still("warchest_reward_energy", "lobby_screen")),
+    (SYMBOL_FOLDER + "clans_symbol_design_box.json", lambda: still("symbol_creator_design_box", "clans_sheet")),
+    (SYMBOL_FOLDER + "clan_selector_design_highlight.json",
+     lambda: still("symbol_creator_design_highlight", "clans_sheet")),
+    (SYMBOL_FOLDER + "clan_selector_colour_highlight.json",
+     lambda: still("symbol_creator_colour_highlight", "clans_sheet")),
 ]

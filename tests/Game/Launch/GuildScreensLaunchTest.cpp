@@ -15,6 +15,8 @@
 #include "Analytics/QFAnalytics.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
+#include "Game/Factories/GuildSymbolComponentDataList.h"
 #include "Game/Screens/Generic/Menu/MainMenuRewards.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
 #include "Support/AnalyticsCapture.h"
@@ -737,6 +739,69 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     ASSERT_TRUE(settled());
     EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "motto"), "Hold the line, we hold");
     EXPECT_EQ(info->GetGuildInfo().sCustomData.sTagline, "Hold the line, we hold");
+    guild.SetErrorType("/guild/update", "");
+
+    // The Symbol button opens the creator on the clan's empty symbol: every layer shows its catalogue's first
+    // part; the locked crown of layer 2 is not offered; its arrows stop at both ends; BACK leaves the names empty.
+    constexpr const char *kCreator = CGuildSymbolCreatorScreen::kName;
+    std::array<std::string, 4> firstParts;
+    for (int layer = 0; layer < 4; ++layer)
+        firstParts[static_cast<std::size_t>(layer)] = CGuildSymbolComponentDataList::GetLayerCatalogue(layer)->RecordAt(0)->id;
+    const auto layers = [&] { return info->GetGuildInfo().sCustomData.sSymbol.layers; };
+    const auto openCreator = [&]() -> CGuildSymbolCreatorScreen * {
+        if (!driver.Tap(CGuildInfoScreen::kName, "Symbol") || !driver.RunUntilPopupOpen(kCreator, 600))
+            return nullptr;
+        return dynamic_cast<CGuildSymbolCreatorScreen *>(driver.FindScreen(kCreator));
+    };
+    // An arrow's tap, then the strip's snap (0.4 s) to its end.
+    const auto arrow = [&](CGuildSymbolCreatorScreen *, const char *name) {
+        const bool tapped = driver.Tap(kCreator, name);
+        driver.RunFrames(60);
+        return tapped;
+    };
+    EXPECT_EQ(layers(), (std::array<std::string, 4> {}));
+    CGuildSymbolCreatorScreen *creator = openCreator();
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(driver.ReadText(kCreator, "title"), "CLAN SYMBOL");
+    EXPECT_EQ(layers(), firstParts);
+    EXPECT_EQ(creator->GetListedParts(2), (std::vector<int> {0, 2})) << "Dart and Star; the crown is locked";
+    EXPECT_EQ(creator->GetStripPosition(2), 0);
+    ASSERT_TRUE(arrow(creator, "ArrowButton_2_0"));
+    EXPECT_EQ(creator->GetStripPosition(2), 0);
+    EXPECT_EQ(layers()[2], "Dart");
+    ASSERT_TRUE(arrow(creator, "ArrowButton_2_1"));
+    EXPECT_EQ(creator->GetStripPosition(2), 1);
+    EXPECT_EQ(layers()[2], "Star");
+    ASSERT_TRUE(arrow(creator, "ArrowButton_2_1"));
+    EXPECT_EQ(creator->GetStripPosition(2), 1);
+    EXPECT_EQ(layers()[2], "Star");
+    walk.Picture("guild_symbol_creator.png");
+    ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kBackButton));
+    ASSERT_TRUE(walk.Gone(kCreator));
+    EXPECT_EQ(layers(), (std::array<std::string, 4> {}));
+
+    // SAVE sends the symbol; the clan service keeps it.
+    creator = openCreator();
+    ASSERT_NE(creator, nullptr);
+    ASSERT_TRUE(arrow(creator, "ArrowButton_2_1"));
+    ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kSaveButton));
+    ASSERT_TRUE(walk.Gone(kCreator));
+    ASSERT_TRUE(refetch());
+    std::array<std::string, 4> saved = firstParts;
+    saved[2] = "Star";
+    EXPECT_EQ(layers(), saved);
+    EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
+
+    // A save the service refuses brings the old symbol back with the clan error.
+    guild.SetErrorType("/guild/update", "ERR_GUILD_PERMISSION_DENIED");
+    creator = openCreator();
+    ASSERT_NE(creator, nullptr);
+    ASSERT_TRUE(arrow(creator, "ArrowButton_2_0"));
+    EXPECT_EQ(layers()[2], "Dart");
+    ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kSaveButton));
+    EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
+    ASSERT_TRUE(walk.Gone(kCreator));
+    EXPECT_EQ(layers(), saved);
     guild.SetErrorType("/guild/update", "");
 
     // A drop to PENDING: the tabs of an application, and the war chest (members only) closes.
