@@ -77,6 +77,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildMigrationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
@@ -527,5 +528,7 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGuildWarChestRewardScreen(bundle);
     if (className == "CGuildSymbolCreatorScreen")
         return new CGuildSymbolCreatorScreen(bundle);
+    if (className == "CGuildMigrationScreen")
+        return new CGuildMigrationScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }
