@@ -16,6 +16,12 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildMigrationScreen.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Settings/Vorn2CrossPromoSettings.h"
+#include "Networking/Services/SpecialEvents.h"
+#include "Platform/Shared/Core.h"
+#include <limits>
 #include "Game/Factories/GuildSymbolComponentDataList.h"
 #include "Game/Screens/Generic/Menu/MainMenuRewards.h"
 #include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
@@ -1345,5 +1351,85 @@ TEST(GuildScreensLaunch, TheWarChestRewardIsCollectedOnceAndStaysCollectedAfterA
         EXPECT_EQ(profile->GetEnergy(), energy + 5);
     }
     StartUpRunDetail::CStartUpRun::ForgetSavedData();
+}
+// The owner of an old enough clan during the migration event: the options' CLAIM opens the moving face; a second
+// create press and back wait while the creation runs; once it answers, the popup closes without an error.
+TEST(GuildScreensLaunch, TheOwnerClaimsTheSiblingTitleClanAndInputWaitsForTheCreation)
+{
+    constexpr const char *kMigration = CGuildMigrationScreen::kName;
+    const std::string player = "clan-mover";
+    SClanWalk walk(player);
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    CSpecialEvents *specials = CSpecialEvents::Instance();
+    ASSERT_NE(specials, nullptr);
+    const auto migrationEvent = [&](const std::string &id, bool button) {
+        // Running from before the server's time on.
+        json_spirit::mObject metadata;
+        metadata["showVorn2Button"] = button;
+        json_spirit::mObject entry;
+        entry["type"] = CVornSpecialEvents::QXClanMigration::kType;
+        entry["id"] = id;
+        entry["start"] = static_cast<std::int64_t>(1000000000);
+        entry["end"] = std::numeric_limits<std::int64_t>::max() / 2;
+        entry["rewards"] = json_spirit::mArray();
+        entry["metadata"] = metadata;
+        specials->AddEvent(std::make_unique<CVornSpecialEvents::QXClanMigration>(entry));
+    };
+    migrationEvent("move1", false);
+    // A clan made long before the event.
+    guild.SetClockSeconds(1000);
+    const std::string clan = guild.AddClan("Movers", player);
+    walk.profile()->AddGuildMembership(clan, "Movers", false);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return !info->IsFetching() && info->GetPendingTabScreen() == nullptr && info->FindText("loading") != nullptr &&
+               !info->FindText("loading")->IsShown() && info->GetGuildInfo().sGuildID == clan &&
+               !info->GetOptionsButton()->IsDisabled();
+    }, 120));
+    const auto claim = [&]() -> CGuildMigrationScreen * {
+        if (!driver.Tap(CGuildInfoScreen::kName, "Options") || !driver.RunUntilPopupOpen(CGuildOptionsScreen::kName, 600))
+            return nullptr;
+        auto *options = dynamic_cast<CGuildOptionsScreen *>(driver.FindScreen(CGuildOptionsScreen::kName));
+        if (options == nullptr || !walk.idle.run.RunUntil([&] { return options->IsSettled(); }, 120))
+            return nullptr;
+        if (!driver.Tap(CGuildOptionsScreen::kName, "claim_clan") || !driver.RunUntilPopupOpen(kMigration, 600))
+            return nullptr;
+        return dynamic_cast<CGuildMigrationScreen *>(driver.FindScreen(kMigration));
+    };
+    ASSERT_TRUE(NGuild::CanMigrateGuild(info->GetGuildInfo()));
+    CGuildMigrationScreen *migration = claim();
+    ASSERT_NE(migration, nullptr);
+    EXPECT_FALSE(migration->IsReadyFace());
+    EXPECT_EQ(driver.ReadText(kMigration, "title"), "MOVING TO VORN 2");
+    walk.Picture("guild_migration_moving.png");
+
+    // The creation is held at the service: a second press and back wait.
+    guild.SetCannedData("/guild/migrate/create", R"({"migrated":true,"joiningCode":" Ab-12 cd "})");
+    walk.idle.run.api->SetFault("/guild/migrate/create", eWebAPIFault::Held);
+    ASSERT_TRUE(driver.Tap(kMigration, CGuildMigrationScreen::kMigrateButton));
+    EXPECT_TRUE(migration->IsBusy());
+    driver.Tap(kMigration, CGuildMigrationScreen::kMigrateButton);
+    driver.PressBack();
+    driver.RunFrames(5);
+    EXPECT_EQ(migration->GetCreations(), 1);
+    EXPECT_EQ(driver.FindScreen(kMigration), migration);
+    EXPECT_EQ(migration->GetPopupState(), CPopupScreenBase::ePopup_Open);
+    walk.idle.run.api->SetFault("/guild/migrate/create", eWebAPIFault::None);
+    walk.idle.run.api->ReleaseHeld();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(kMigration) != migration; }, 60));
+    EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
+    if (driver.FindScreen(kMigration) != nullptr)
+    {
+        driver.RunFrames(30);
+        driver.PressBack();
+        ASSERT_TRUE(walk.Gone(kMigration));
+    }
+    guild.SetCannedData("/guild/migrate/create", "");
 }
 } // namespace GuildScreensLaunchTestDetail
