@@ -75,6 +75,9 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildMigrationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
@@ -527,5 +530,11 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGuildManagementScreen(bundle);
     if (className == "CGuildMembersScreen")
         return new CGuildMembersScreen(bundle);
+    if (className == "CGuildWarChestRewardScreen")
+        return new CGuildWarChestRewardScreen(bundle);
+    if (className == "CGuildSymbolCreatorScreen")
+        return new CGuildSymbolCreatorScreen(bundle);
+    if (className == "CGuildMigrationScreen")
+        return new CGuildMigrationScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -192,6 +192,16 @@ void CPlayerProfileV1::UnlockTowerSkin(const std::string &skin)
     PlayerProfileUnlocks::AppendOnce(m_unlocks.TowerSkinUnlocks, skin);
 }
 
+void CPlayerProfileV1::UnlockProfileSkin(const std::string &skin)
+{
+    PlayerProfileUnlocks::AppendOnce(m_unlocks.ProfileSkinUnlocks, skin);
+}
+
+void CPlayerProfileV1::UnlockGuildSymbolComponent(const std::string &component)
+{
+    PlayerProfileUnlocks::AppendOnce(m_social.UnlockedGuildSymbolComponents, component);
+}
+
 void CPlayerProfileV1::SetTowerSkinActive(const std::string &skin, bool active)
 {
     std::vector<std::string> &skins = m_unlocks.ActiveTowerSkins;

@@ -411,6 +411,9 @@ public:
     void AddTowerToInventory(std::uint64_t towerType);
     void UnlockProjectileSkin(const std::string &skin);
     void UnlockTowerSkin(const std::string &skin);
+    // Each id is listed once ("ProfileSkinUnlocks", "UnlockedGuildSymbolComponents").
+    void UnlockProfileSkin(const std::string &skin);
+    void UnlockGuildSymbolComponent(const std::string &component);
     void SetTowerSkinActive(const std::string &skin, bool active);
 
     // Battle cards.

@@ -16,6 +16,18 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildMigrationScreen.h"
+#include "Game/Data/VornSpecialEvents.h"
+#include "Game/Settings/Vorn2CrossPromoSettings.h"
+#include "Networking/Services/SpecialEvents.h"
+#include "Platform/Shared/Core.h"
+#include <limits>
+#include "Game/Factories/GuildSymbolComponentDataList.h"
+#include "Game/Screens/Generic/Menu/MainMenuRewards.h"
+#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Support/AnalyticsCapture.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/ProgressBar/ProgressBar.h"
 #include "Graphics/Buttons/ColouredButton.h"
@@ -813,6 +825,69 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     ASSERT_TRUE(settled());
     EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "motto"), "Hold the line, we hold");
     EXPECT_EQ(info->GetGuildInfo().sCustomData.sTagline, "Hold the line, we hold");
+    guild.SetErrorType("/guild/update", "");
+
+    // The Symbol button opens the creator on the clan's empty symbol: every layer shows its catalogue's first
+    // part; the locked crown of layer 2 is not offered; its arrows stop at both ends; BACK leaves the names empty.
+    constexpr const char *kCreator = CGuildSymbolCreatorScreen::kName;
+    std::array<std::string, 4> firstParts;
+    for (int layer = 0; layer < 4; ++layer)
+        firstParts[static_cast<std::size_t>(layer)] = CGuildSymbolComponentDataList::GetLayerCatalogue(layer)->RecordAt(0)->id;
+    const auto layers = [&] { return info->GetGuildInfo().sCustomData.sSymbol.layers; };
+    const auto openCreator = [&]() -> CGuildSymbolCreatorScreen * {
+        if (!driver.Tap(CGuildInfoScreen::kName, "Symbol") || !driver.RunUntilPopupOpen(kCreator, 600))
+            return nullptr;
+        return dynamic_cast<CGuildSymbolCreatorScreen *>(driver.FindScreen(kCreator));
+    };
+    // An arrow's tap, then the strip's snap (0.4 s) to its end.
+    const auto arrow = [&](CGuildSymbolCreatorScreen *, const char *name) {
+        const bool tapped = driver.Tap(kCreator, name);
+        driver.RunFrames(60);
+        return tapped;
+    };
+    EXPECT_EQ(layers(), (std::array<std::string, 4> {}));
+    CGuildSymbolCreatorScreen *creator = openCreator();
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(driver.ReadText(kCreator, "title"), "CLAN SYMBOL");
+    EXPECT_EQ(layers(), firstParts);
+    EXPECT_EQ(creator->GetListedParts(2), (std::vector<int> {0, 2})) << "Dart and Star; the crown is locked";
+    EXPECT_EQ(creator->GetStripPosition(2), 0);
+    ASSERT_TRUE(arrow(creator, "ArrowButton_2_0"));
+    EXPECT_EQ(creator->GetStripPosition(2), 0);
+    EXPECT_EQ(layers()[2], "Dart");
+    ASSERT_TRUE(arrow(creator, "ArrowButton_2_1"));
+    EXPECT_EQ(creator->GetStripPosition(2), 1);
+    EXPECT_EQ(layers()[2], "Star");
+    ASSERT_TRUE(arrow(creator, "ArrowButton_2_1"));
+    EXPECT_EQ(creator->GetStripPosition(2), 1);
+    EXPECT_EQ(layers()[2], "Star");
+    walk.Picture("guild_symbol_creator.png");
+    ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kBackButton));
+    ASSERT_TRUE(walk.Gone(kCreator));
+    EXPECT_EQ(layers(), (std::array<std::string, 4> {}));
+
+    // SAVE sends the symbol; the clan service keeps it.
+    creator = openCreator();
+    ASSERT_NE(creator, nullptr);
+    ASSERT_TRUE(arrow(creator, "ArrowButton_2_1"));
+    ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kSaveButton));
+    ASSERT_TRUE(walk.Gone(kCreator));
+    ASSERT_TRUE(refetch());
+    std::array<std::string, 4> saved = firstParts;
+    saved[2] = "Star";
+    EXPECT_EQ(layers(), saved);
+    EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
+
+    // A save the service refuses brings the old symbol back with the clan error.
+    guild.SetErrorType("/guild/update", "ERR_GUILD_PERMISSION_DENIED");
+    creator = openCreator();
+    ASSERT_NE(creator, nullptr);
+    ASSERT_TRUE(arrow(creator, "ArrowButton_2_0"));
+    EXPECT_EQ(layers()[2], "Dart");
+    ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kSaveButton));
+    EXPECT_EQ(walk.AnswerAlert(), "ERROR OCCURRED");
+    ASSERT_TRUE(walk.Gone(kCreator));
+    EXPECT_EQ(layers(), saved);
     guild.SetErrorType("/guild/update", "");
 
     // A drop to PENDING: the tabs of an application, and the war chest (members only) closes.
@@ -1629,5 +1704,212 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     NGuild::SSettings::InfoPollMS = poll;
     NGuild::SSettings::KickControl_TimerMS = window;
     NGuild::SSettings::KickControl_MaxPerTimer = limit;
+}
+
+// The clan war chest the menu's reward step fetched: the wood chest reached with keys of the player's, a 1.5x
+// hero bonus, and a prize name the clan prize list lacks.
+NGuild::SWarChestInfo WoodChest()
+{
+    NGuild::SWarChestInfo chest;
+    chest.iPlayerScore = 4000;
+    chest.iGuildKeys = 2600;
+    chest.iPlayerKeys = 40;
+    chest.iGuildHeroBonus = 15;
+    chest.iPlayerHeroBonus = 3;
+    chest.sCurrentTier.iLevel = 1;
+    chest.sCurrentTier.sName = "Wood Chest";
+    chest.sCurrentTier.sGraphic = "wood.json";
+    chest.sCurrentTier.sPrizes = {"clan_medallions_2", "clan_energy_1", "no_such_prize"};
+    return chest;
+}
+
+// The reward popup opened as the menu's reward step opens it, run until it has slid in.
+CGuildWarChestRewardScreen *OpenWarChestReward(SIdleMenu &idle)
+{
+    idle.run.driver->GetGame().m_pEventManager->SendEvent(new COpenMenuPopupEvent(
+        CGuildWarChestRewardScreen::kName, CMainMenuRewards::kPopupDepth, new SGuildWarChestRewardScreenData(WoodChest()),
+        false, true));
+    if (!idle.run.driver->RunUntilPopupOpen(CGuildWarChestRewardScreen::kName, 600))
+        return nullptr;
+    return dynamic_cast<CGuildWarChestRewardScreen *>(idle.run.driver->FindScreen(CGuildWarChestRewardScreen::kName));
+}
+
+// The shipped settings (the clan prize list, the hero bonus on medallions only) read by an idle menu.
+bool ReachWithShippedSettings(SIdleMenu &idle)
+{
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+    return idle.Reach() != nullptr &&
+           idle.run.RunUntil([] { return NGuild::SSettings::GetPrizeList() != nullptr; }, 120);
+}
+
+// The war chest reward: the closed chest with the tier's name; OPEN shows the prizes by kind with the hero bonus
+// (500 medallions and 750 of bonus; the energy gets none once the settings were read; the unknown prize is left
+// out); COLLECT, the back key and COLLECT again grant once, in one save; a start on the same saved data finds
+// them there and a second popup for the chest grants nothing.
+TEST(GuildScreensLaunch, TheWarChestRewardIsCollectedOnceAndStaysCollectedAfterARestart)
+{
+    constexpr const char *kPopup = CGuildWarChestRewardScreen::kName;
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+    std::uint64_t medallions = 0;
+    std::uint64_t energy = 0;
+    {
+        SIdleMenu idle("user1", true);
+        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        CUIDriver &driver = *idle.run.driver;
+        CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+        EXPECT_EQ(NGuild::SSettings::HeroBonusPrizeTypes, 2u);
+        profile->m_levels.LeaderboardAwaitingReward = "2026:50";
+        medallions = profile->GetMedallions();
+        energy = profile->GetEnergy();
+        CAnalyticsCapture analytics;
+
+        CGuildWarChestRewardScreen *popup = OpenWarChestReward(idle);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(driver.ReadText(kPopup, "title"), "CLAN REWARDS!");
+        EXPECT_EQ(driver.ReadText(kPopup, "won"), "Your clan won the\nWood Chest!");
+        EXPECT_EQ(driver.ReadText(kPopup, "Open"), "OPEN");
+        driver.RunFrames(20);
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot("warchest_reward_closed.png").empty());
+        }
+
+        ASSERT_TRUE(driver.Tap(kPopup, CGuildWarChestRewardScreen::kOpenButton));
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return popup->GetRewardsPopper()->GetState() == ePoppingState_Shown &&
+                   driver.ReadText(kPopup, "bonus_2") == "750";
+        }));
+        EXPECT_TRUE(popup->IsOpened());
+        EXPECT_EQ(popup->GetShownTypes(), (std::vector<std::uint32_t> {2, 4}));
+        EXPECT_EQ(popup->GetSkinInfoPopper(), nullptr) << "no skin prize, no skin information";
+        EXPECT_EQ(driver.FindButton(kPopup, CGuildWarChestRewardScreen::kShowSkinInfo), nullptr);
+        EXPECT_EQ(driver.ReadText(kPopup, "total_2"), "500");
+        EXPECT_EQ(driver.ReadText(kPopup, "caption_2"), "+ Hero Bonus");
+        EXPECT_EQ(driver.ReadText(kPopup, "total_4"), "5");
+        EXPECT_EQ(driver.ReadText(kPopup, "caption_4"), "Energy!");
+        EXPECT_EQ(driver.ReadText(kPopup, "bonus_4"), "");
+        driver.RunFrames(1);
+        if (driver.HasGraphics())
+        {
+            EXPECT_FALSE(driver.SaveScreenshot("warchest_reward_opened.png").empty());
+        }
+
+        // COLLECT, then the back key and COLLECT while it closes: one grant, one award logged.
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        ASSERT_TRUE(driver.Tap(kPopup, CGuildWarChestRewardScreen::kCollectButton));
+        driver.PressBackKey();
+        driver.Tap(kPopup, CGuildWarChestRewardScreen::kCollectButton);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(kPopup) == nullptr; }));
+        EXPECT_EQ(profile->GetMedallions(), medallions + 1250);
+        EXPECT_EQ(profile->GetEnergy(), energy + 5);
+        EXPECT_TRUE(profile->m_social.ProcessedWarChest);
+        const std::string current =
+            NLeaderboard::GetCurrentLeaderboardInfo(driver.GetGame().GetSystemPointers()).leaderboardID;
+        ASSERT_EQ(analytics.Named("warchestAward").size(), 1u);
+        EXPECT_EQ(analytics.Named("warchestAward")[0],
+                  (std::vector<std::string> {"level=1", "keys=2600", "key_contrib=40", "hero=15", "hero_contrib=3",
+                                             "medallions_won=4000", "leaderboard=2026:50",
+                                             "thisWeek=" + CMainMenuRewards::WeekNumber(current),
+                                             "thisWeekID=" + current, "errorType=INVALID", "hasReward=1"}));
+        // The program stops here, right after the collection's save.
+    }
+    {
+        SIdleMenu idle("user1", true);
+        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        CUIDriver &driver = *idle.run.driver;
+        CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+        EXPECT_EQ(profile->GetMedallions(), medallions + 1250);
+        EXPECT_EQ(profile->GetEnergy(), energy + 5);
+        EXPECT_TRUE(profile->m_social.ProcessedWarChest);
+        EXPECT_EQ(driver.FindScreen(kPopup), nullptr) << "the menu's reward step opens no popup for a collected chest";
+
+        // The back key before opening collects too; for this chest it grants nothing again.
+        ASSERT_NE(OpenWarChestReward(idle), nullptr);
+        driver.PressBackKey();
+        ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(kPopup) == nullptr; }));
+        EXPECT_EQ(profile->GetMedallions(), medallions + 1250);
+        EXPECT_EQ(profile->GetEnergy(), energy + 5);
+    }
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+}
+// The owner of an old enough clan during the migration event: the options' CLAIM opens the moving face; a second
+// create press and back wait while the creation runs; once it answers, the popup closes without an error.
+TEST(GuildScreensLaunch, TheOwnerClaimsTheSiblingTitleClanAndInputWaitsForTheCreation)
+{
+    constexpr const char *kMigration = CGuildMigrationScreen::kName;
+    const std::string player = "clan-mover";
+    SClanWalk walk(player);
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    CSpecialEvents *specials = CSpecialEvents::Instance();
+    ASSERT_NE(specials, nullptr);
+    const auto migrationEvent = [&](const std::string &id, bool button) {
+        // Running from before the server's time on.
+        json_spirit::mObject metadata;
+        metadata["showVorn2Button"] = button;
+        json_spirit::mObject entry;
+        entry["type"] = CVornSpecialEvents::QXClanMigration::kType;
+        entry["id"] = id;
+        entry["start"] = static_cast<std::int64_t>(1000000000);
+        entry["end"] = std::numeric_limits<std::int64_t>::max() / 2;
+        entry["rewards"] = json_spirit::mArray();
+        entry["metadata"] = metadata;
+        specials->AddEvent(std::make_unique<CVornSpecialEvents::QXClanMigration>(entry));
+    };
+    migrationEvent("move1", false);
+    // A clan made long before the event.
+    guild.SetClockSeconds(1000);
+    const std::string clan = guild.AddClan("Movers", player);
+    walk.profile()->AddGuildMembership(clan, "Movers", false);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return !info->IsFetching() && info->GetPendingTabScreen() == nullptr && info->FindText("loading") != nullptr &&
+               !info->FindText("loading")->IsShown() && info->GetGuildInfo().sGuildID == clan &&
+               !info->GetOptionsButton()->IsDisabled();
+    }, 120));
+    const auto claim = [&]() -> CGuildMigrationScreen * {
+        if (!driver.Tap(CGuildInfoScreen::kName, "Options") || !driver.RunUntilPopupOpen(CGuildOptionsScreen::kName, 600))
+            return nullptr;
+        auto *options = dynamic_cast<CGuildOptionsScreen *>(driver.FindScreen(CGuildOptionsScreen::kName));
+        if (options == nullptr || !walk.idle.run.RunUntil([&] { return options->IsSettled(); }, 120))
+            return nullptr;
+        if (!driver.Tap(CGuildOptionsScreen::kName, "claim_clan") || !driver.RunUntilPopupOpen(kMigration, 600))
+            return nullptr;
+        return dynamic_cast<CGuildMigrationScreen *>(driver.FindScreen(kMigration));
+    };
+    ASSERT_TRUE(NGuild::CanMigrateGuild(info->GetGuildInfo()));
+    CGuildMigrationScreen *migration = claim();
+    ASSERT_NE(migration, nullptr);
+    EXPECT_FALSE(migration->IsReadyFace());
+    EXPECT_EQ(driver.ReadText(kMigration, "title"), "MOVING TO VORN 2");
+    walk.Picture("guild_migration_moving.png");
+
+    // The creation is held at the service: a second press and back wait.
+    guild.SetCannedData("/guild/migrate/create", R"({"migrated":true,"joiningCode":" Ab-12 cd "})");
+    walk.idle.run.api->SetFault("/guild/migrate/create", eWebAPIFault::Held);
+    ASSERT_TRUE(driver.Tap(kMigration, CGuildMigrationScreen::kMigrateButton));
+    EXPECT_TRUE(migration->IsBusy());
+    driver.Tap(kMigration, CGuildMigrationScreen::kMigrateButton);
+    driver.PressBack();
+    driver.RunFrames(5);
+    EXPECT_EQ(migration->GetCreations(), 1);
+    EXPECT_EQ(driver.FindScreen(kMigration), migration);
+    EXPECT_EQ(migration->GetPopupState(), CPopupScreenBase::ePopup_Open);
+    walk.idle.run.api->SetFault("/guild/migrate/create", eWebAPIFault::None);
+    walk.idle.run.api->ReleaseHeld();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(kMigration) != migration; }, 60));
+    EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
+    if (driver.FindScreen(kMigration) != nullptr)
+    {
+        driver.RunFrames(30);
+        driver.PressBack();
+        ASSERT_TRUE(walk.Gone(kMigration));
+    }
+    guild.SetCannedData("/guild/migrate/create", "");
 }
 } // namespace GuildScreensLaunchTestDetail

@@ -8,6 +8,8 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuRewards.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -309,7 +311,9 @@ TEST(MainMenuLaunch, FrameStepsTurnCloudsOpenQueuedPopupsAndKeepTheSpinButton)
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     events->SendEvent(new COpenMenuPopupEvent("LeaderboardRewardScreen", -10, nullptr, true, true));
     events->SendEvent(new COpenMenuPopupEvent("LeaderboardRewardScreen", -10, nullptr, true, true));
-    events->SendEvent(new COpenMenuPopupEvent("GuildWarChestRewardScreen", -10, new SSelectPlayScreenData(true), false, false));
+    NGuild::SWarChestInfo chest;
+    chest.iGuildKeys = 7;
+    events->SendEvent(new COpenMenuPopupEvent("GuildWarChestRewardScreen", -10, new SGuildWarChestRewardScreenData(chest), false, false));
     EXPECT_EQ(screens->CountScreensNamed("LeaderboardRewardScreen"), 0u);
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(screens->CountScreensNamed("LeaderboardRewardScreen"), 1u);
@@ -321,12 +325,11 @@ TEST(MainMenuLaunch, FrameStepsTurnCloudsOpenQueuedPopupsAndKeepTheSpinButton)
     CBaseScreen::MarkForClose(screens->FindChildScreen("LeaderboardRewardScreen"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return screens->CountScreensNamed("GuildWarChestRewardScreen") == 1u; }));
     EXPECT_EQ(screens->CountScreensNamed("LeaderboardRewardScreen"), 0u);
-    auto *laterPopup = dynamic_cast<CStandInScreen *>(screens->FindChildScreen("GuildWarChestRewardScreen"));
+    auto *laterPopup = dynamic_cast<CGuildWarChestRewardScreen *>(screens->FindChildScreen("GuildWarChestRewardScreen"));
     ASSERT_NE(laterPopup, nullptr);
-    auto *laterData = dynamic_cast<SSelectPlayScreenData *>(laterPopup->GetScreenData());
-    ASSERT_NE(laterData, nullptr);
-    EXPECT_TRUE(laterData->bPrivate);
+    EXPECT_EQ(laterPopup->GetWarChest().iGuildKeys, 7);
     CBaseScreen::MarkForClose(laterPopup);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->CountScreensNamed("GuildWarChestRewardScreen") == 0u; }));
     idle.run.driver->RunFrames(2);
 
     // A discard keeps only the requests kept on discard, unless forced.

@@ -35,12 +35,13 @@ public:
     std::optional<SWeeklyAwardInfo> award;
 };
 
-// What the clan war-chest reward screen opens with.
+// What the clan war-chest reward screen opens with: the clan's war chest as the menu fetched it, copied by the
+// screen.
 class SGuildWarChestRewardScreenData : public IScreenData
 {
 public:
-    explicit SGuildWarChestRewardScreenData(NGuild::SWarChestInfo chest) : warChest(std::move(chest)) {}
-    NGuild::SWarChestInfo warChest;
+    explicit SGuildWarChestRewardScreenData(NGuild::SWarChestInfo chest) : sWarChest(std::move(chest)) {}
+    NGuild::SWarChestInfo sWarChest;
 };
 
 // What the menu's reward steps use of the menu.

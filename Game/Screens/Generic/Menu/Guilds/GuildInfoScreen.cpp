@@ -27,6 +27,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembership.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Screens.h"
@@ -1034,8 +1035,14 @@ void CGuildInfoScreen::HandleButton(CBaseButton *button)
                            false);
     }
     else if (name == "Symbol")
-        // The symbol creator is not built yet.
-        QX_PRINT("GuildInfoScreen: '%s' is not available yet", name.c_str());
+    {
+        // The creator edits this popup's record in place and reports a kept change by the modified event.
+        SGuildSymbolCreatorData data(&m_guildInfo, &m_migrated, &m_migrationCode, nullptr, nullptr, 1);
+        if (FindChildScreen(CGuildSymbolCreatorScreen::kName) == nullptr)
+            if (CZorbsBaseScreen *screen = GetScreenForParadigm(CGuildSymbolCreatorScreen::kName,
+                                                                GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
+                AddScreen(screen, &data, 0, kOptionsPriority);
+    }
     else if (name == "GuildShopScreen")
     {
         if (auto *menu = dynamic_cast<CMainMenuScreen *>(m_pScreenManager != nullptr

@@ -42,6 +42,10 @@ constexpr std::uint32_t kPrizeGuildSymbol = 64;
 constexpr std::uint32_t kPrizeProfileSkin = 256;
 constexpr float kChestPop = 0.2f;
 
+} // namespace
+
+namespace NGuildWarChest
+{
 const char *UnsupportedPrizeName(std::uint32_t type)
 {
     switch (type)
@@ -64,10 +68,6 @@ const char *UnsupportedPrizeName(std::uint32_t type)
         return nullptr;
     }
 }
-} // namespace
-
-namespace NGuildWarChest
-{
 float KeysFill(std::int64_t keys, const NGuild::SWarChestTier &reached, const NGuild::SWarChestTier &next)
 {
     if (next.iLevel == -1)
@@ -106,9 +106,12 @@ bool ShowsRightArrow(int index, std::size_t tiers)
 
 std::int64_t HeroAmount(std::int64_t multiplierTenths, std::int64_t quantity)
 {
-    if (multiplierTenths == 0)
+    // Integers: a float multiplier makes 12 tenths of 100 into 121.
+    if (multiplierTenths <= 0 || quantity <= 0)
         return 0;
-    return static_cast<std::int64_t>(std::ceil(static_cast<double>(multiplierTenths) / 10.0 * static_cast<double>(quantity)));
+    constexpr std::int64_t kLimit = std::int64_t {1} << 31;
+    const std::int64_t tenths = std::min(multiplierTenths, kLimit);
+    return (std::min(quantity, kLimit) * tenths + 9) / 10;
 }
 
 std::string HeroHeader(const CLoc *loc, std::int64_t multiplierTenths)
@@ -414,7 +417,7 @@ CBasePositionableObject *CGuildWarChestScreen::CreatePrizeDisplay(const SPrizeIn
         QXAssert(false, "Attempt to create display for Uninitialised prize type");
         break;
     default:
-        if (const char *unsupported = UnsupportedPrizeName(prize->type))
+        if (const char *unsupported = NGuildWarChest::UnsupportedPrizeName(prize->type))
             QXAssert(false, (std::string("UNSUPPORTED PRIZE TYPE: ") + unsupported).c_str());
         else
             QXAssert(false, "UNSUPPORTED PRIZE TYPE");

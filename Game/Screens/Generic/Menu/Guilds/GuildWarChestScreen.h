@@ -26,6 +26,8 @@ struct SPrizeInfo;
 // The war chest tab's rules without its widgets.
 namespace NGuildWarChest
 {
+// The name of a prize type no clan screen draws ("ClubAccess"); null for the drawn ones and unknown values.
+const char *UnsupportedPrizeName(std::uint32_t type);
 // The keys bar's fill from the reached tier to the next; full when no tier lies above.
 float KeysFill(std::int64_t keys, const NGuild::SWarChestTier &reached, const NGuild::SWarChestTier &next);
 // The chest shown first: the one after the reached level, within the tiers; -1 without tiers.

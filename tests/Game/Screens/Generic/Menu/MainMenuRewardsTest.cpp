@@ -351,6 +351,14 @@ TEST_F(MainMenuRewardsTest, WeeklyOutcomesDecideHandledKindsPopupsAndAlerts)
              t.ScoreKeys("user1", 3, false);
          },
          {"GuildWarChestRewardScreen"}, 0, kAll, false, 1, 0, false},
+        {"chest level 1 with keys contributed, collected before",
+         [](MainMenuRewardsTest &t) {
+             t.JoinClan();
+             t.ScoreKeys(t.m_clanID, 20, true);
+             t.ScoreKeys("user1", 3, false);
+             t.m_profile->SetWarChestRewardClaimed();
+         },
+         {}, 0, kAll, true, 0, 0, true},
         {"clan error",
          [](MainMenuRewardsTest &t) {
              t.JoinClan();
