@@ -9,6 +9,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 
@@ -147,6 +148,11 @@ void CLoopbackGuild::RemoveMember(const std::string &clanID, const std::string &
             clan.members.erase(user);
             clan.pending.erase(user);
         });
+}
+
+void CLoopbackGuild::SetCustomData(const std::string &clanID, const std::string &customData)
+{
+    m_api.WithState([&] { m_clans.at(clanID).tagline = customData; });
 }
 
 void CLoopbackGuild::AddApplicant(const std::string &clanID, const std::string &user)
@@ -663,13 +669,35 @@ SWebAPIReply CLoopbackGuild::ChangePermissions(SClan &clan, const json_spirit::m
     return GuildData(answer);
 }
 
-SWebAPIReply CLoopbackGuild::Migrate(const std::string &, const SWebAPICall &call)
+SWebAPIReply CLoopbackGuild::Migrate(const std::string &user, const SWebAPICall &call)
 {
     if (call.data != "{}")
         return GuildError("ERR_GUILD_BAD_PARAMETERS");
+    // The clan the caller owns; the first by id when several.
+    SClan *owned = nullptr;
+    std::string ownedID;
+    for (auto &[id, clan] : m_clans)
+        if (clan.owner == user)
+        {
+            owned = &clan;
+            ownedID = id;
+            break;
+        }
+    if (call.path == "/guild/migrate/create")
+    {
+        if (owned == nullptr)
+            return GuildError("ERR_GUILD_PERMISSION_DENIED");
+        // A code made once from the clan's id, the same on every later ask.
+        if (owned->joiningCode.empty())
+        {
+            std::string code = "MV-" + ownedID.substr(ownedID.size() > 6 ? ownedID.size() - 6 : 0);
+            std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
+            owned->joiningCode = code;
+        }
+    }
     json_spirit::mObject answer;
-    answer["migrated"] = false;
-    answer["joiningCode"] = "";
+    answer["migrated"] = owned != nullptr && !owned->joiningCode.empty();
+    answer["joiningCode"] = owned != nullptr ? owned->joiningCode : std::string();
     return GuildData(answer);
 }
 
@@ -736,6 +764,8 @@ std::string CLoopbackGuild::ClanRow(const SClan &clan)
     row["members"] = members;
     json_spirit::mArray pending(clan.pending.begin(), clan.pending.end());
     row["pending"] = pending;
+    if (!clan.joiningCode.empty())
+        row["joiningCode"] = clan.joiningCode;
     return GuildWrite(row);
 }
 
@@ -761,6 +791,7 @@ bool CLoopbackGuild::ReadClanRow(const std::string &text, SClan &clan)
     }
     for (const std::string &member : GuildTexts(row, "pending"))
         clan.pending.insert(member);
+    clan.joiningCode = GuildText(row, "joiningCode");
     return !clan.name.empty() && !clan.members.empty();
 }
 

@@ -22,7 +22,9 @@ class CServerDatabase;
 // offset and limit, look-ups by id and by member, the name check, the owner change (answered with the clan
 // record unwrapped), join (open clans at once as MEMBER, others as applicants listed with PENDING permissions, not counted as
 // members: joinStatus is the permissions now held, PENDING for an application; a member asking again keeps its rank), member find and list, removal (leaving, or another member by the roles: the kick right, never a member holding the cannot-be-removed bit, a CO-LEADER only by the LEADER; else "ERR_GUILD_PERMISSION_DENIED"), acceptance, permissions and the two
-// migration calls. Clan ids are 24 hex digits, the first 8 the creation time in seconds; the owner holds LEADER.
+// migration calls (create gives the clan the caller owns its joining code on the sibling title, made once from
+// the clan's id and kept; status answers it, "migrated" once there is one; no owned clan: create refuses). Clan
+// ids are 24 hex digits, the first 8 the creation time in seconds; the owner holds LEADER.
 // An unknown clan answers "ERR_GUILD_DOES_NOT_EXIST", an unknown session "ERR_NOT_LOGGED_IN". Each clan's public
 // file (its record) is served by unsigned GET at <public prefix>/appdocs/<app>/guilds/<id> once
 // ServePublicFiles named them. With a database every change is written before it is answered; a change that
@@ -69,6 +71,8 @@ public:
     void AddApplicant(const std::string &clanID, const std::string &user);
     // The user no longer listed by the clan (removed, or an application declined), as the clan's leaders would.
     void RemoveMember(const std::string &clanID, const std::string &user);
+    // The clan's custom data (its motto and symbol, as the game writes them), as its owner would change it.
+    void SetCustomData(const std::string &clanID, const std::string &customData);
     std::set<std::string> GetApplicants(const std::string &clanID);
     // The path answers an error of this type and empty data until cleared with "".
     void SetErrorType(const std::string &path, const std::string &type);
@@ -89,6 +93,8 @@ private:
         std::string tagline;
         std::map<std::string, uint64_t> members; // user -> permissions
         std::set<std::string> pending;
+        // Set once the owner has asked to move the clan to the sibling title: its joining code there.
+        std::string joiningCode;
 
         bool operator==(const SClan &) const = default;
     };

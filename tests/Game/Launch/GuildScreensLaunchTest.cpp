@@ -845,6 +845,11 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
         driver.RunFrames(60);
         return tapped;
     };
+    // The walk's clan shows a symbol until here; the creator is opened on a clan without one.
+    NGuild::SGuildCustomData plain;
+    plain.sTagline = info->GetGuildInfo().sCustomData.sTagline;
+    guild.SetCustomData(clan, plain.ToJSON(-1));
+    ASSERT_TRUE(refetch());
     EXPECT_EQ(layers(), (std::array<std::string, 4> {}));
     CGuildSymbolCreatorScreen *creator = openCreator();
     ASSERT_NE(creator, nullptr);
