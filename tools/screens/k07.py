@@ -32,9 +32,9 @@ def red_bottom_button(dark):
 
 def chat_role_icon(colour, chevrons):
     # The chat bubble's role icon drawing (one look for a role under both its names).
-    spec = importlib.util.spec_from_file_location("screens_k07_c03", os.path.join(os.path.dirname(__file__), "c03.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("screens_k07_c03", os.path.join(os.path.dirname(__file__), "c03.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.role_icon(colour, chevrons)
 
 
