@@ -683,10 +683,9 @@ SWebAPIReply CLoopbackGuild::Migrate(const std::string &user, const SWebAPICall 
             ownedID = id;
             break;
         }
-    if (call.path == "/guild/migrate/create")
+    // A caller owning no clan has nothing to move: not migrated, no code.
+    if (call.path == "/guild/migrate/create" && owned != nullptr)
     {
-        if (owned == nullptr)
-            return GuildError("ERR_GUILD_PERMISSION_DENIED");
         // A code made once from the clan's id, the same on every later ask.
         if (owned->joiningCode.empty())
         {

@@ -23,7 +23,7 @@ class CServerDatabase;
 // record unwrapped), join (open clans at once as MEMBER, others as applicants listed with PENDING permissions, not counted as
 // members: joinStatus is the permissions now held, PENDING for an application; a member asking again keeps its rank), member find and list, removal (leaving, or another member by the roles: the kick right, never a member holding the cannot-be-removed bit, a CO-LEADER only by the LEADER; else "ERR_GUILD_PERMISSION_DENIED"), acceptance, permissions and the two
 // migration calls (create gives the clan the caller owns its joining code on the sibling title, made once from
-// the clan's id and kept; status answers it, "migrated" once there is one; no owned clan: create refuses). Clan
+// the clan's id and kept; status answers it, "migrated" once there is one; a caller owning no clan: not migrated). Clan
 // ids are 24 hex digits, the first 8 the creation time in seconds; the owner holds LEADER.
 // An unknown clan answers "ERR_GUILD_DOES_NOT_EXIST", an unknown session "ERR_NOT_LOGGED_IN". Each clan's public
 // file (its record) is served by unsigned GET at <public prefix>/appdocs/<app>/guilds/<id> once

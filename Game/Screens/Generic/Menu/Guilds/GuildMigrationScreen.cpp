@@ -227,13 +227,8 @@ void CGuildMigrationScreen::HandleInput(const GameTime &time)
     CPopupScreenBase::HandleInput(time);
     if (m_guild == nullptr || IsBlocked())
         return;
-    if (CFlashingButton *finished = m_pending.TakeFinished(*this))
-    {
+    if (CFlashingButton *finished = m_pending.TakeFinishedOrProcess(*this))
         HandleButton(finished->GetName());
-        return;
-    }
-    if (!m_pending.IsHolding())
-        ProcessButtons(this);
 }
 
 void CGuildMigrationScreen::Draw()

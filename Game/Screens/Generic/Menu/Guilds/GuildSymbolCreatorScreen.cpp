@@ -432,13 +432,8 @@ void CGuildSymbolCreatorScreen::HandleInput(const GameTime &time)
     for (CUIList *list : m_lists)
         if (list != nullptr)
             list->Update(time, true);
-    if (CFlashingButton *finished = m_pending.TakeFinished(*this))
-    {
+    if (CFlashingButton *finished = m_pending.TakeFinishedOrProcess(*this))
         HandleButton(finished->GetName());
-        return;
-    }
-    if (!m_pending.IsHolding())
-        ProcessButtons(this);
 }
 
 bool CGuildSymbolCreatorScreen::HandleBackButton()

@@ -314,7 +314,11 @@ TEST_F(GuildWebCallsTest, EachCallSendsItsBodyAndReadsItsAnswer)
         {"migration status", [](CEventManager *e, bool o) { GetGuildMigrateStatus(e, o); }, "/guild/migrate/status",
          "{}", [](const CGuildEvent &e) { EXPECT_FALSE(dynamic_cast<const CGetGuildMigrateStatusEvent &>(e).bMigrated); }},
         {"migrate", [](CEventManager *e, bool o) { GuildMigrateCreate(e, o); }, "/guild/migrate/create", "{}",
-         [](const CGuildEvent &e) { EXPECT_TRUE(dynamic_cast<const CGuildMigrateCreateEvent &>(e).sJoiningCode.empty()); }},
+         [](const CGuildEvent &e) {
+             // The caller's own clan gets its joining code.
+             EXPECT_EQ(dynamic_cast<const CGuildMigrateCreateEvent &>(e).sJoiningCode.rfind("MV-", 0), 0u);
+             EXPECT_TRUE(dynamic_cast<const CGuildMigrateCreateEvent &>(e).bMigrated);
+         }},
         {"owner", [&](CEventManager *e, bool o) { UpdateOwner(e, o, red, "mate", EPermissions::CO_LEADER); },
          "/guild/owner/update", R"({"guildID":")" + red + R"(","newOwnerID":"mate","oldOwnerPermissions":952})",
          [](const CGuildEvent &e) { EXPECT_EQ(dynamic_cast<const CUpdateOwnerResultEvent &>(e).guild.sOwnerID, "mate"); }},
