@@ -1895,7 +1895,6 @@ TEST(GuildScreensLaunch, TheOwnerClaimsTheSiblingTitleClanAndInputWaitsForTheCre
     walk.Picture("guild_migration_moving.png");
 
     // The creation is held at the service: a second press and back wait.
-    guild.SetCannedData("/guild/migrate/create", R"({"migrated":true,"joiningCode":" Ab-12 cd "})");
     walk.idle.run.api->SetFault("/guild/migrate/create", eWebAPIFault::Held);
     ASSERT_TRUE(driver.Tap(kMigration, CGuildMigrationScreen::kMigrateButton));
     EXPECT_TRUE(migration->IsBusy());
@@ -1905,16 +1904,35 @@ TEST(GuildScreensLaunch, TheOwnerClaimsTheSiblingTitleClanAndInputWaitsForTheCre
     EXPECT_EQ(migration->GetCreations(), 1);
     EXPECT_EQ(driver.FindScreen(kMigration), migration);
     EXPECT_EQ(migration->GetPopupState(), CPopupScreenBase::ePopup_Open);
+    EXPECT_NE(driver.FindScreen(CGuildInfoScreen::kName), nullptr) << "back closed nothing under the popup";
     walk.idle.run.api->SetFault("/guild/migrate/create", eWebAPIFault::None);
     walk.idle.run.api->ReleaseHeld();
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(kMigration) != migration; }, 60));
+    // Created: a new popup shows the ready face with the code the service made, and COPY CODE (alone, centred:
+    // the event shows no sibling-title button) copies it as stored.
+    CGuildMigrationScreen *ready = nullptr;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        // The popup that waited was not on the ready face (a new one may take its address).
+        auto *shown = dynamic_cast<CGuildMigrationScreen *>(driver.FindScreen(kMigration));
+        ready = shown != nullptr && shown->IsReadyFace() && shown->GetPopupState() == CPopupScreenBase::ePopup_Open
+                    ? shown
+                    : nullptr;
+        return ready != nullptr;
+    }, 120));
     EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
-    if (driver.FindScreen(kMigration) != nullptr)
-    {
-        driver.RunFrames(30);
-        driver.PressBack();
-        ASSERT_TRUE(walk.Gone(kMigration));
-    }
-    guild.SetCannedData("/guild/migrate/create", "");
+    EXPECT_EQ(driver.ReadText(kMigration, "title"), "CLAN READY");
+    std::string code = "MV-" + clan.substr(clan.size() - 6);
+    std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
+    EXPECT_NE(driver.ReadText(kMigration, "body").find(code), std::string::npos) << driver.ReadText(kMigration, "body");
+    auto *copy = dynamic_cast<CBasePositionableObject *>(driver.FindButton(kMigration, CGuildMigrationScreen::kCopyButton));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetPosition().x, 0.0f) << "centred";
+    EXPECT_EQ(driver.FindButton(kMigration, CGuildMigrationScreen::kOpenButton), nullptr);
+    CUIDriver::SetClipboardText("");
+    ASSERT_TRUE(driver.Tap(kMigration, CGuildMigrationScreen::kCopyButton));
+    driver.RunFrames(30);
+    EXPECT_EQ(CUIDriver::GetClipboardText(), code);
+    walk.Picture("guild_migration_ready.png");
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(kMigration));
 }
 } // namespace GuildScreensLaunchTestDetail

@@ -241,8 +241,9 @@ void CGuildMigrationScreen::Draw()
 
 bool CGuildMigrationScreen::HandleBackButton()
 {
+    // Taken and ignored while blocked: passed on, it closed the clan popup under the running creation.
     if (IsBlocked())
-        return false;
+        return true;
     SetPopupState(ePopup_Closing);
     return true;
 }
