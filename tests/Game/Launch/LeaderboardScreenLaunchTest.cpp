@@ -120,6 +120,9 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     idle.run.servers->GetLeaderboard().SetScore(week, "lb-walk-player", 3000);
     idle.run.servers->GetLeaderboard().SetScore(NLeaderboard::SSettings::sLeaderboardTemplate, "lb-walk-player", 3000);
     profile->m_levels.MedallionWinsWeekly = 3000;
+    // New tabs, as an update lists them, and the opening tab.
+    for (const char *feature : {"Type_Global_LB", "Type_Local_LB", "Type_Prestige_LB"})
+        profile->MarkFeatureUnseen(feature);
 
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Leaderboards"));
     ASSERT_TRUE(Ready(driver, NLeaderboard::EType::WORLD));
@@ -244,6 +247,14 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_TRUE(Ready(driver, NLeaderboard::EType::WORLD));
     EXPECT_EQ(board->GetRankRequests(), 1);
 
+    // A tab listed as new shows its notification until it is chosen; the opening tab is seen at once.
+    using NLeaderboard::EType;
+    EXPECT_TRUE(board->IsTabNotified(EType::REGION));
+    EXPECT_TRUE(board->IsTabNotified(EType::LADDER_RATING));
+    EXPECT_FALSE(board->IsTabNotified(EType::WORLD));
+    EXPECT_FALSE(board->IsTabNotified(EType::FRIENDS));
+    EXPECT_TRUE(profile->IsNewFeatureSeen("Type_Global_LB"));
+
     // The current tab does nothing; another tab reloads with its rewards text.
     ASSERT_TRUE(driver.Tap(kBoard, "Type_Global"));
     driver.RunFrames(3);
@@ -253,6 +264,8 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_TRUE(Ready(driver, NLeaderboard::EType::REGION));
     EXPECT_EQ(driver.ReadText(kBoard, "rewards"), "REGION\nREWARDS");
     EXPECT_EQ(board->GetRankRequests(), 2);
+    EXPECT_FALSE(board->IsTabNotified(EType::REGION));
+    EXPECT_TRUE(board->IsTabNotified(EType::LADDER_RATING));
     // Friends asks for no rank.
     ASSERT_TRUE(driver.Tap(kBoard, "Type_Friends"));
     ASSERT_TRUE(Ready(driver, NLeaderboard::EType::FRIENDS));
@@ -290,6 +303,7 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     EXPECT_EQ(board->GetStatus(), 0);
     EXPECT_EQ(driver.ReadText(kBoard, "rewards"), "PRESTIGE\nREWARDS");
     EXPECT_EQ(driver.ReadText(kBoard, "title"), "WALK SEASON");
+    EXPECT_FALSE(board->IsTabNotified(EType::LADDER_RATING)) << "only a choice clears a notification";
     ASSERT_GE(board->GetRows().size(), 1u);
     EXPECT_EQ(board->GetRows()[0]->scoreText->GetText(), "123");
     driver.RunFrames(20);
@@ -343,6 +357,9 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
             return board != nullptr && board->GetSubState() == CLeaderboardScreen::eReady && !board->GetRows().empty();
         },
         kBoardFrames));
+    // Every tab was seen on the first visit: no notification comes back.
+    for (const EType tab : {EType::WORLD, EType::REGION, EType::FRIENDS, EType::LADDER_RATING})
+        EXPECT_FALSE(board->IsTabNotified(tab)) << static_cast<int>(tab);
     const CLeaderboardUIListItem *replaysRow = nullptr;
     ASSERT_TRUE(driver.RunUntil([&] { return (replaysRow = UsableRow(*board, "lb-walk-player", false)) != nullptr; },
                                 kBoardFrames));

@@ -277,6 +277,15 @@ void CLeaderboardScreen::Init(IScreenData *data)
                                      : nullptr;
     auto *headerFrame = new CCompoundSprite(CVec2(), frame, nullptr);
     m_header->AddChild(headerFrame);
+    for (const float x : {-200.0f, 200.0f})
+    {
+        SCompoundSprite *image = m_pTextureManager != nullptr
+                                     ? m_pTextureManager->LoadCompound(LSParts::kFolder, "prestige_header_image.json")
+                                     : nullptr;
+        auto *picture = new CCompoundSprite(CVec2(), image, nullptr);
+        picture->SetPosition(x, -3.0f);
+        headerFrame->AddChild(picture);
+    }
     m_header->SetPosition(0.0f, LSParts::HeaderY());
     m_titleText = MakeText(LSParts::kTabFont, "WEEKLY COMPETITION", 0.8f);
     m_titleText->SetPosition(0.0f, -15.0f);
@@ -324,6 +333,17 @@ void CLeaderboardScreen::Init(IScreenData *data)
         CTextObject *label = MakeText(LSParts::kTabFont, tab.label, 0.6f);
         label->SetPosition(11.0f, 0.0f);
         button->AddChild(label);
+        if (owner != nullptr && !owner->IsNewFeatureSeen(NLeaderboardView::NewFeatureId(tab.type)) &&
+            m_pTextureManager != nullptr)
+        {
+            auto *badge = new CCompoundSprite(
+                CVec2(), m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "notification_animation.json"),
+                nullptr);
+            badge->SetPosition(-32.0f, 0.0f);
+            badge->SetScale(0.85f, 0.85f);
+            button->AddChild(badge);
+            m_tabBadges[tab.type] = badge;
+        }
         m_header->AddChild(button);
         AddButton(button);
         m_tabButtons[tab.type] = button;
@@ -418,6 +438,12 @@ std::vector<CLeaderboardUIListItem *> CLeaderboardScreen::GetRows() const
     return rows;
 }
 
+bool CLeaderboardScreen::IsTabNotified(NLeaderboard::EType tab) const
+{
+    const auto badge = m_tabBadges.find(tab);
+    return badge != m_tabBadges.end() && badge->second->IsShown();
+}
+
 void CLeaderboardScreen::ChooseTab(NLeaderboard::EType tab)
 {
     for (const auto &[type, button] : m_tabButtons)
@@ -430,6 +456,14 @@ void CLeaderboardScreen::ChooseTab(NLeaderboard::EType tab)
                 : nullptr;
         if (sprite != nullptr)
             button->SetNormalSprite(sprite);
+    }
+    // A chosen tab is seen: its notification goes and does not come back.
+    const auto badge = m_tabBadges.find(tab);
+    if (badge != m_tabBadges.end())
+    {
+        badge->second->SetShown(false);
+        if (CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr)
+            profile->MarkFeatureSeen(NLeaderboardView::NewFeatureId(tab));
     }
 }
 

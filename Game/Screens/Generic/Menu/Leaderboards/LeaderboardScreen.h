@@ -81,6 +81,9 @@ struct STab
 const STab &TabOf(EType type);
 // The tab a tab button's name chooses; false for other names.
 bool TabOfButton(const std::string &name, EType &type);
+// The new-feature id whose notification a tab shows while the profile lists it as not seen: the button's name
+// followed by "_LB".
+std::string NewFeatureId(EType type);
 
 // What the screen shows for a status code; the row of the status table.
 struct SStatusLook
@@ -254,6 +257,8 @@ public:
     std::int32_t GetGameMode() const { return m_gameMode; }
     IScreenData *GetTargetData() const { return m_pGivenTargetData; }
     std::int32_t GetRankRequests() const { return m_rankRequests; }
+    // Whether a tab shows its new-feature notification.
+    bool IsTabNotified(NLeaderboard::EType tab) const;
     // The list rows in order (blank fillers left out).
     std::vector<CLeaderboardUIListItem *> GetRows() const;
 
@@ -328,6 +333,8 @@ private:
     CBasePositionableObject *m_footer = nullptr;
     CBasePositionableObject *m_loading = nullptr;
     std::map<NLeaderboard::EType, CSpriteChangeButton *> m_tabButtons;
+    // A tab's notification while its new-feature id is not seen; hidden once the tab shows.
+    std::map<NLeaderboard::EType, CCompoundSprite *> m_tabBadges;
     CTextObject *m_titleText = nullptr;
     CTextObject *m_timeText = nullptr;
     CTextObject *m_rewardsText = nullptr;

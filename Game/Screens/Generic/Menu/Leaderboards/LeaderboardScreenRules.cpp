@@ -58,6 +58,8 @@ bool TabOfButton(const std::string &name, EType &type)
     return false;
 }
 
+std::string NewFeatureId(EType type) { return std::string(TabOf(type).button) + "_LB"; }
+
 const SStatusLook &StatusLook(std::int32_t code)
 {
     if (code < 0 || code >= static_cast<std::int32_t>(kStatusTable.size()))

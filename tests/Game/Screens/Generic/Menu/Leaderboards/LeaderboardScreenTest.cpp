@@ -336,4 +336,7 @@ TEST(LeaderboardScreenTabs, TabButtonsNameTheirTypes)
     EXPECT_EQ(type, EType::LADDER_RATING);
     EXPECT_STREQ(View::TabOf(EType::FRIENDS).rewards, "FRIEND\nREWARDS");
     EXPECT_STREQ(View::TabOf(EType::WORLD).button, "Type_Global");
+    // A tab's notification is named after its button.
+    EXPECT_EQ(View::NewFeatureId(EType::WORLD), "Type_Global_LB");
+    EXPECT_EQ(View::NewFeatureId(EType::LADDER_RATING), "Type_Prestige_LB");
 }
