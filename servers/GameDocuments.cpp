@@ -22,7 +22,7 @@ const char *const kBranch = "main";
 // - shop_settings: the tower shop's order of towers.
 // - leaderboard_settings: the weekly leaderboard with its default template and no start delay; the award bands
 //   of the world board by the last rank of each (0-based: ranks 1, 2-3, 4-10, 11-25, 26-40, as the seeded
-//   boards' bandings files name them) and of the prestige ladder.
+//   boards' bandings files name them), of the region board (ranks 1, 2-3, 4-10) and of the prestige ladder.
 // - guildSettings: clans on; their creation off until the game's founding screens are built (the menu then says
 //   so instead of opening a placeholder); no clan chat (the servers run no chat service); the game's own limits,
 //   prices and timeouts; one random digit in a clan search's id term (the sample clans' ids hold every digit);
@@ -97,6 +97,8 @@ const char *const kSettings = R"({"settings":{"settings":{
     "global":[{"banding":0,"medallions":5000,"badge":"black_diamond"},{"banding":2,"medallions":2500,"badge":"diamond"},
       {"banding":9,"medallions":1000,"badge":"gold"},{"banding":24,"medallions":500,"badge":"silverx1"},
       {"banding":39,"medallions":100,"badge":"bronzex1"}],
+    "local":[{"banding":0,"medallions":2000,"badge":"local_gold"},{"banding":2,"medallions":1000,"badge":"local_silver"},
+      {"banding":9,"medallions":250,"badge":"local_bronze"}],
     "ladder_rating":[{"banding":0,"badge":"red_diamond"},{"banding":1,"badge":"silvergold"}]}},
   "tournament_settings":{"enabled":true,"creation_enabled":true,"creation_club_only":false,
     "service_senders":["local-tournament-service"]},

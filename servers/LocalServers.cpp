@@ -193,53 +193,70 @@ void StoreRelayReplay(const std::string &matchID, CLoopbackSearchStore &store, c
     docs.SetFile(std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) + "/" + matchID,
                  RelayReplayFile(metadata->second.get_obj(), backlog));
 }
-// The weekly world leaderboard of the period and the next one, seeded with ranked players: the published
-// top-scores and bandings files the leaderboard screen downloads, and the same scores for the ranks call. The
-// file name is the board key "WeeklyMedallions:<period>" with ':' written "-3A", as the game names the files;
-// the ranks call names the current week by its template, which holds the same scores.
+// The weekly world leaderboard of the period and the next one, and the region board of the country the geographic
+// look-up places every caller in, seeded with ranked players: the published top-scores and bandings files the
+// leaderboard screen downloads, and the same scores for the ranks call. The file name is the board key
+// "WeeklyMedallions:<period>" (":<country>" on the region board) with ':' written "-3A", as the game names the
+// files; the ranks call names the current week by its template, which holds the same scores.
 void SeedWeeklyLeaderboards(uint64_t nowMS, CLoopbackLeaderboard &board, CLoopbackAppDocs &docs)
 {
-    constexpr int kPlayers = 40;
+    struct SBoard
+    {
+        const char *suffix;   // after the period in the key
+        const char *idPrefix; // of the seeded players' ids
+        const char *name;     // their shown names, numbered
+        int players;
+        uint64_t top;  // the best score
+        uint64_t step; // between two ranks
+    };
+    const std::string region = std::string(":") + CLoopbackGeoIP::kDefaultCountry;
+    const SBoard boards[] = {{"", "lb-seed-", "Commander ", 40, 4800, 115},
+                             {region.c_str(), "lb-region-", "Local Hero ", 24, 3900, 150}};
     // The last rank of each seeded award band, 0-based.
     constexpr int kBandLimits[] = {0, 2, 9, 24, 39};
     const uint64_t period = nowMS / CLoopbackLeaderboard::kPeriodMS;
-    for (const uint64_t week : {period, period + 1})
-    {
-        const std::string key = "WeeklyMedallions:" + std::to_string(week);
-        const std::string file =
-            "/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/WeeklyMedallions-3A" + std::to_string(week);
-        std::vector<std::string> lines;
-        for (int i = 0; i < kPlayers; ++i)
+    for (const SBoard &seeded : boards)
+        for (const uint64_t week : {period, period + 1})
         {
-            char id[32];
-            std::snprintf(id, sizeof(id), "lb-seed-%02d", i + 1);
-            const uint64_t score = 4800 - static_cast<uint64_t>(i) * 115;
-            board.SetScore(key, id, score);
-            // The ranks call names the current week by the template.
-            board.SetScore("WeeklyMedallions:{{EPOCH_WEEK}}", id, score);
-            json_spirit::mObject line;
-            line["userID"] = std::string(id);
-            line["score"] = score;
-            line["isNew"] = false;
-            line["metadata"] = "Commander " + std::to_string(i + 1);
-            lines.push_back(json_spirit::write(json_spirit::mValue(line)));
+            const std::string key = "WeeklyMedallions:" + std::to_string(week) + seeded.suffix;
+            std::string file = "/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/";
+            for (const char c : key)
+                file += c == ':' ? std::string("-3A") : std::string(1, c);
+            std::vector<std::string> lines;
+            for (int i = 0; i < seeded.players; ++i)
+            {
+                char id[32];
+                std::snprintf(id, sizeof(id), "%s%02d", seeded.idPrefix, i + 1);
+                const uint64_t score = seeded.top - static_cast<uint64_t>(i) * seeded.step;
+                board.SetScore(key, id, score);
+                // The ranks call names the current week by the template.
+                board.SetScore(std::string("WeeklyMedallions:{{EPOCH_WEEK}}") + seeded.suffix, id, score);
+                json_spirit::mObject line;
+                line["userID"] = std::string(id);
+                line["score"] = score;
+                line["isNew"] = false;
+                line["metadata"] = seeded.name + std::to_string(i + 1);
+                lines.push_back(json_spirit::write(json_spirit::mValue(line)));
+            }
+            const auto document = [](const std::vector<std::string> &rows, const std::string &map) {
+                std::string joined;
+                for (const std::string &row : rows)
+                    joined += (joined.empty() ? "" : ",") + row;
+                return R"({"scores":{"above":[)" + joined + R"(],"equal":[],"below":[]})" + map + "}";
+            };
+            docs.SetEnvelopedFile(file + ".json", document(lines, ""));
+            std::vector<std::string> bandLines;
+            std::string limits;
+            for (const int limit : kBandLimits)
+            {
+                if (limit >= seeded.players)
+                    break;
+                bandLines.push_back(lines[static_cast<size_t>(limit)]);
+                limits += (limits.empty() ? "" : ",") + std::to_string(limit);
+            }
+            docs.SetEnvelopedFile(file + "_bandings.json",
+                                  document(bandLines, R"(,"map":{"bandings":[)" + limits + "]}"));
         }
-        const auto document = [](const std::vector<std::string> &rows, const std::string &map) {
-            std::string joined;
-            for (const std::string &row : rows)
-                joined += (joined.empty() ? "" : ",") + row;
-            return R"({"scores":{"above":[)" + joined + R"(],"equal":[],"below":[]})" + map + "}";
-        };
-        docs.SetEnvelopedFile(file + ".json", document(lines, ""));
-        std::vector<std::string> bandLines;
-        std::string limits;
-        for (const int limit : kBandLimits)
-        {
-            bandLines.push_back(lines[static_cast<size_t>(limit)]);
-            limits += (limits.empty() ? "" : ",") + std::to_string(limit);
-        }
-        docs.SetEnvelopedFile(file + "_bandings.json", document(bandLines, R"(,"map":{"bandings":[)" + limits + "]}"));
-    }
 }
 } // namespace
 

@@ -18,6 +18,8 @@ class CLoopbackGeoIP
 public:
     static constexpr const char *kPath = "/utility/geoIP";
     static constexpr const char *kCountryPath = "/utility/country";
+    // Where every caller is until SetCountry.
+    static constexpr const char *kDefaultCountry = "GB";
 
     // Registers the handler on api, which must outlive this.
     explicit CLoopbackGeoIP(CLoopbackWebAPI &api) : m_api(api)
@@ -88,5 +90,5 @@ private:
     }
 
     CLoopbackWebAPI &m_api;
-    std::string m_country = "GB";
+    std::string m_country = kDefaultCountry;
 };

@@ -266,6 +266,12 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     EXPECT_EQ(board->GetRankRequests(), 2);
     EXPECT_FALSE(board->IsTabNotified(EType::REGION));
     EXPECT_TRUE(board->IsTabNotified(EType::LADDER_RATING));
+    // The local servers rank the players of the country they place the player in.
+    ASSERT_GE(board->GetRows().size(), 2u);
+    EXPECT_EQ(board->GetRows()[0]->nameText->GetText(), "Local Hero 1");
+    EXPECT_EQ(board->GetRows()[0]->scoreText->GetText(), "3900");
+    driver.RunFrames(20);
+    EXPECT_FALSE(driver.SaveScreenshot("leaderboard_region.png").empty());
     // Friends asks for no rank.
     ASSERT_TRUE(driver.Tap(kBoard, "Type_Friends"));
     ASSERT_TRUE(Ready(driver, NLeaderboard::EType::FRIENDS));
