@@ -163,6 +163,10 @@ public:
     {
         return side == 0 || side == 1 ? m_followButtons[side] : nullptr;
     }
+    CTextObject *GetFollowLabel(std::int32_t side) const
+    {
+        return side == 0 || side == 1 ? m_followLabels[static_cast<std::size_t>(side)] : nullptr;
+    }
     CTextObject *GetCentralText() const { return m_centralText; }
     const std::string &GetCentralFont() const { return m_centralFont; }
     const std::string &GetExitTarget() const { return m_exitTarget; }

@@ -12,10 +12,12 @@
 #include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Font/TextObject.h"
+#include "Loc/Loc.h"
 #include "Game/Objects/UI/Game/HudWidgetFixture.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
 #include "Support/MatchSide.h"
+#include "Support/TempFolderFileIO.h"
 
 #include <gtest/gtest.h>
 
@@ -121,9 +123,15 @@ TEST_F(SpectatorHudScreenFixture, ARepeatedWinnerShowsItsBannersOnceAndTheOtherW
     EXPECT_EQ(m_hud->GetBrokenSignCount(0), 0u);
 }
 
-// A player without an id gets a disabled follow button; following changes the profile's list.
+// A player without an id gets a disabled follow button; following changes the profile's list and the button's
+// label, in the game's texts.
 TEST_F(SpectatorHudScreenFixture, FollowingAPlayerFromItsBannerAndAnUnknownPlayerDisabled)
 {
+    CRootFolderFileIO files;
+    files.SetRootPath(Asset, QF_SOURCE_DIR);
+    CLoc loc(&files);
+    ASSERT_TRUE(loc.LoadLanguage("en", false));
+    Side()->m_pLoc = &loc;
     m_packet.players[1].playerId.clear();
     End(0, 1);
     ASSERT_NE(m_hud->GetFollowButton(1), nullptr);
@@ -132,10 +140,15 @@ TEST_F(SpectatorHudScreenFixture, FollowingAPlayerFromItsBannerAndAnUnknownPlaye
     ASSERT_NE(follow, nullptr);
     EXPECT_FALSE(follow->IsDisabled());
     SButtonCB info;
+    ASSERT_NE(m_hud->GetFollowLabel(0), nullptr);
+    EXPECT_EQ(m_hud->GetFollowLabel(0)->GetText(), "Follow");
     m_hud->ButtonPressed(follow, info);
     EXPECT_TRUE(Side()->m_pProfile->IsFollowing("p-zero"));
+    EXPECT_EQ(m_hud->GetFollowLabel(0)->GetText(), "Followed");
     m_hud->ButtonPressed(follow, info);
     EXPECT_FALSE(Side()->m_pProfile->IsFollowing("p-zero"));
+    EXPECT_EQ(m_hud->GetFollowLabel(0)->GetText(), "Follow");
+    Side()->m_pLoc = nullptr;
 }
 
 // A like tapped and the HUD closed before the next frame, or tapped again during the cool-down and closed
