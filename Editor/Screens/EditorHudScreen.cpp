@@ -490,7 +490,7 @@ void CEditorHudScreen::SelectMap()
         return;
     const SScreenMetrics *metrics = GetScreenMetrics();
     SEditorAssetSelectionScreenData data;
-    data.x = static_cast<float>(metrics->designWidth) * 0.5f;
+    data.x = CEditorScreen::BaseCentre().x;
     data.y = 60.0f;
     data.width = static_cast<float>(metrics->logicalWidth);
     data.height = 120.0f;

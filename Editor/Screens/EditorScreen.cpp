@@ -16,17 +16,14 @@
 
 float CEditorScreen::Half(int value) { return static_cast<float>(value / 2); }
 
-float CEditorScreen::LeftEdge()
-{
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    return -Half(metrics->logicalWidth - metrics->designWidth);
-}
+// The engine's logical origin is the real screen's top-left corner (layouts centre on half the real size), so
+// the screen's left edge is at 0 and the base area's centre is the real screen's.
+float CEditorScreen::LeftEdge() { return 0.0f; }
 
 CVec2 CEditorScreen::BaseCentre()
 {
     const SScreenMetrics *metrics = GetScreenMetrics();
-    return CVec2(Half(metrics->designWidth - metrics->logicalWidth) + Half(metrics->logicalWidth),
-                 Half(metrics->designHeight - metrics->logicalHeight) + Half(metrics->logicalHeight));
+    return CVec2(Half(metrics->logicalWidth), Half(metrics->logicalHeight));
 }
 
 CEditorScreen::CEditorScreen(CGameSystemPointers *bundle)
@@ -114,9 +111,7 @@ void CEditorScreen::SetBackgroundSprite(const std::string &folder, const std::st
             m_background->SetScale(scale->floatArray[0], scale->floatArray[1]);
     }
     m_background->SetShown(true);
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    m_background->SetPosition(Half(metrics->logicalWidth) - Half(metrics->logicalWidth - metrics->designWidth),
-                              Half(metrics->logicalHeight) + Half(metrics->designHeight - metrics->logicalHeight));
+    m_background->SetPosition(BaseCentre());
     PanBackground(CVec2(0.0f, 0.0f));
 }
 

@@ -50,9 +50,9 @@ public:
         if (m_hud == hud)
             m_hud = nullptr;
     }
-    // The base area's centre, where the art rests unpanned.
+    // The base area's centre, where the art rests unpanned: the real screen's centre.
     static CVec2 BaseCentre();
-    // The real screen's left edge in layout units (the base area is centred).
+    // The real screen's left edge in layout units.
     static float LeftEdge();
     // An integer size halved, truncated toward zero, as a float.
     static float Half(int value);
