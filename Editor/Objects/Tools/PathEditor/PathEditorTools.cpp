@@ -17,6 +17,21 @@ constexpr float kPathMapHeight = 320.0f;
 constexpr int kPathCurveSamples = 11;
 constexpr float kPathCurveStep = 0.1f;
 
+// The current node's world points and the selection's run; false (logged) with fewer than two selected.
+bool SelectedRunOfCurrentNode(const CGraphEditor *editor, std::vector<CVec2> &points, std::vector<int> &run)
+{
+    if (editor == nullptr)
+        return false;
+    if (editor->m_selection.size() < 2)
+    {
+        QX_PRINT("Must have 2 points selected");
+        return false;
+    }
+    points = editor->GetNodeWorldPoints(editor->m_currentNode);
+    run = PathEditorTools::SelectedRun(editor->m_selection);
+    return true;
+}
+
 CVec2 PathEditorOrigin(const CGraphEditor &editor)
 {
     const CVec3 position = editor.GetAccumulatedPosition();
@@ -74,7 +89,7 @@ void ClearPathSelection(CGraphEditor &editor)
 CAddPointToolboxItem::CAddPointToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                                            CGraphEditor *editor, SSpriteInfo *chooserFrame,
                                            const boost::shared_ptr<CFont> &font)
-    : CNewToolboxToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CNewToolboxToolboxItem>(editor, eClear_OnSelect, input, selectedFrame, unselectedFrame)
 {
     std::vector<std::string> values;
     for (int i = 0; i < kChooserValues; ++i)
@@ -92,13 +107,6 @@ CAddPointToolboxItem::CAddPointToolboxItem(CInput *input, SSpriteInfo *selectedF
 
 CAddPointToolboxItem::~CAddPointToolboxItem() = default;
 
-void CAddPointToolboxItem::Select()
-{
-    CNewToolboxToolboxItem::Select();
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
-}
-
 void CAddPointToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &)
 {
     if (m_editor != nullptr && m_targetNode <= kHighestNode)
@@ -109,7 +117,7 @@ void CAddPointToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &)
 
 CDeletePointToolboxItem::CDeletePointToolboxItem(CInput *input, SSpriteInfo *selectedFrame,
                                                  SSpriteInfo *unselectedFrame, CGraphEditor *editor)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CToolboxItem>(editor, eClear_Never, input, selectedFrame, unselectedFrame)
 {
 }
 
@@ -126,24 +134,20 @@ void CDeletePointToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &
 
 CMovePointToolboxItem::CMovePointToolboxItem(CInput *input, SSpriteInfo *selectedFrame,
                                              SSpriteInfo *unselectedFrame, CGraphEditor *editor)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CToolboxItem>(editor, eClear_Both, input, selectedFrame, unselectedFrame)
 {
 }
 
 void CMovePointToolboxItem::Select()
 {
-    CToolboxItem::Select();
+    CPathTool::Select();
     m_touching = false;
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
 }
 
 void CMovePointToolboxItem::Deselect()
 {
-    CToolboxItem::Deselect();
+    CPathTool::Deselect();
     m_touching = false;
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
 }
 
 void CMovePointToolboxItem::Pick(const CVec2 &position)
@@ -187,22 +191,8 @@ void CMovePointToolboxItem::ToolTouchEnded(const CVec2 &, const bool &) { m_touc
 
 CSelectPointToolboxItem::CSelectPointToolboxItem(CInput *input, SSpriteInfo *selectedFrame,
                                                  SSpriteInfo *unselectedFrame, CGraphEditor *editor)
-    : CNewToolboxToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CNewToolboxToolboxItem>(editor, eClear_Both, input, selectedFrame, unselectedFrame)
 {
-}
-
-void CSelectPointToolboxItem::Select()
-{
-    CNewToolboxToolboxItem::Select();
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
-}
-
-void CSelectPointToolboxItem::Deselect()
-{
-    CNewToolboxToolboxItem::Deselect();
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
 }
 
 void CSelectPointToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &)
@@ -232,7 +222,7 @@ void CSelectPointToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &
 CChangePointNodeToolboxItem::CChangePointNodeToolboxItem(CInput *input, SSpriteInfo *selectedFrame,
                                                          SSpriteInfo *unselectedFrame, CGraphEditor *editor,
                                                          const boost::shared_ptr<CFont> &font)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor), m_font(font)
+    : CPathTool<CToolboxItem>(editor, eClear_Never, input, selectedFrame, unselectedFrame), m_font(font)
 {
     SetLabel("0");
 }
@@ -242,18 +232,12 @@ CChangePointNodeToolboxItem::~CChangePointNodeToolboxItem() = default;
 void CChangePointNodeToolboxItem::SetLabel(const std::string &text)
 {
     m_labelText = text;
-    m_label.reset();
-    if (!m_font)
-        return;
-    m_label = std::make_unique<CTextObject>(m_font, text);
-    m_label->SetScale(kLabelScale, kLabelScale);
-    AddChild(m_label.get());
-    m_label->SetOwnedByTree(false);
+    ReplaceLabel(m_label, m_font, text, kLabelScale);
 }
 
 void CChangePointNodeToolboxItem::Select()
 {
-    CToolboxItem::Select();
+    CPathTool::Select();
     if (m_editor == nullptr || m_editor->m_selection.empty())
         return;
     const int nodeIndex = m_editor->m_currentNode;
@@ -289,23 +273,18 @@ void CChangePointNodeToolboxItem::DrawOverlay()
 CPointCurveGeneratingToolboxItem::CPointCurveGeneratingToolboxItem(CInput *input, SSpriteInfo *selectedFrame,
                                                                    SSpriteInfo *unselectedFrame,
                                                                    CGraphEditor *editor)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CToolboxItem>(editor, eClear_Never, input, selectedFrame, unselectedFrame)
 {
 }
 
 void CPointCurveGeneratingToolboxItem::Select()
 {
-    CToolboxItem::Select();
-    if (m_editor == nullptr)
+    CPathTool::Select();
+    std::vector<CVec2> points;
+    std::vector<int> run;
+    if (!SelectedRunOfCurrentNode(m_editor, points, run))
         return;
-    if (m_editor->m_selection.size() < 2)
-    {
-        QX_PRINT("Must have 2 points selected");
-        return;
-    }
     const int nodeIndex = m_editor->m_currentNode;
-    const std::vector<CVec2> points = m_editor->GetNodeWorldPoints(nodeIndex);
-    const std::vector<int> run = PathEditorTools::SelectedRun(m_editor->m_selection);
     if (run.size() < 3 || run[2] >= static_cast<int>(points.size()))
     {
         QX_PRINT("Curve generator requires 3 sequential points");
@@ -324,23 +303,18 @@ void CPointCurveGeneratingToolboxItem::Select()
 
 CSplitPointToolboxItem::CSplitPointToolboxItem(CInput *input, SSpriteInfo *selectedFrame,
                                                SSpriteInfo *unselectedFrame, CGraphEditor *editor)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CToolboxItem>(editor, eClear_Never, input, selectedFrame, unselectedFrame)
 {
 }
 
 void CSplitPointToolboxItem::Select()
 {
-    CToolboxItem::Select();
-    if (m_editor == nullptr)
+    CPathTool::Select();
+    std::vector<CVec2> points;
+    std::vector<int> run;
+    if (!SelectedRunOfCurrentNode(m_editor, points, run))
         return;
-    if (m_editor->m_selection.size() < 2)
-    {
-        QX_PRINT("Must have 2 points selected");
-        return;
-    }
     const int nodeIndex = m_editor->m_currentNode;
-    std::vector<CVec2> points = m_editor->GetNodeWorldPoints(nodeIndex);
-    const std::vector<int> run = PathEditorTools::SelectedRun(m_editor->m_selection);
     if (run.empty() || run.back() >= static_cast<int>(points.size()))
         return;
     // From the end, so the earlier indices stay valid.
@@ -357,15 +331,8 @@ void CSplitPointToolboxItem::Select()
 
 CAddNodeToolboxItem::CAddNodeToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                                          CGraphEditor *editor)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CToolboxItem>(editor, eClear_OnSelect, input, selectedFrame, unselectedFrame)
 {
-}
-
-void CAddNodeToolboxItem::Select()
-{
-    CToolboxItem::Select();
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
 }
 
 void CAddNodeToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &)
@@ -376,7 +343,7 @@ void CAddNodeToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &)
 
 CDeleteNodeToolboxItem::CDeleteNodeToolboxItem(CInput *input, SSpriteInfo *selectedFrame,
                                                SSpriteInfo *unselectedFrame, CGraphEditor *editor)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CToolboxItem>(editor, eClear_Never, input, selectedFrame, unselectedFrame)
 {
 }
 
@@ -390,22 +357,8 @@ void CDeleteNodeToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &)
 
 CFlipNodeToolboxItem::CFlipNodeToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                                            CGraphEditor *editor, bool mirrorY)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor), m_mirrorX(!mirrorY), m_mirrorY(mirrorY)
+    : CPathTool<CToolboxItem>(editor, eClear_Both, input, selectedFrame, unselectedFrame), m_mirrorX(!mirrorY), m_mirrorY(mirrorY)
 {
-}
-
-void CFlipNodeToolboxItem::Select()
-{
-    CToolboxItem::Select();
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
-}
-
-void CFlipNodeToolboxItem::Deselect()
-{
-    CToolboxItem::Deselect();
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
 }
 
 void CFlipNodeToolboxItem::ToolTouchBegan(const CVec2 &position, const bool &)
@@ -428,15 +381,8 @@ void CFlipNodeToolboxItem::ToolTouchBegan(const CVec2 &position, const bool &)
 
 CDuplicateNodeToolboxItem::CDuplicateNodeToolboxItem(SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                                                      CGraphEditor *editor, CInput *input)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CToolboxItem>(editor, eClear_OnSelect, input, selectedFrame, unselectedFrame)
 {
-}
-
-void CDuplicateNodeToolboxItem::Select()
-{
-    CToolboxItem::Select();
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
 }
 
 void CDuplicateNodeToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &)
@@ -456,15 +402,8 @@ void CDuplicateNodeToolboxItem::ToolTouchEnded(const CVec2 &position, const bool
 
 CAddLinkToolboxItem::CAddLinkToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                                          CGraphEditor *editor)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CToolboxItem>(editor, eClear_OnSelect, input, selectedFrame, unselectedFrame)
 {
-}
-
-void CAddLinkToolboxItem::Select()
-{
-    CToolboxItem::Select();
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
 }
 
 void CAddLinkToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &)
@@ -483,7 +422,7 @@ void CAddLinkToolboxItem::ToolTouchEnded(const CVec2 &position, const bool &)
 
 CDeleteLinkToolboxItem::CDeleteLinkToolboxItem(CInput *input, SSpriteInfo *selectedFrame,
                                                SSpriteInfo *unselectedFrame, CGraphEditor *editor)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor)
+    : CPathTool<CToolboxItem>(editor, eClear_Never, input, selectedFrame, unselectedFrame)
 {
 }
 
@@ -544,7 +483,8 @@ void SetPathFlagTargetOf(CToolboxItem *toggle, int bit, int *target)
 CPathEditorFlagToolboxItem::CPathEditorFlagToolboxItem(CInput *input, SSpriteInfo *selectedFrame,
                                                        SSpriteInfo *unselectedFrame, CGraphEditor *editor,
                                                        bool links, const std::vector<SToggle> &toggles)
-    : CToolboxItem(input, selectedFrame, unselectedFrame), m_editor(editor), m_links(links), m_toolbox(new CToolbox())
+    : CPathTool<CToolboxItem>(editor, eClear_Both, input, selectedFrame, unselectedFrame), m_links(links),
+      m_toolbox(new CToolbox())
 {
     m_toolbox->SetSelectionMode(CToolbox::eSelectionMode_Toggle);
     m_toolbox->SetColumns(1);
@@ -584,9 +524,7 @@ void CPathEditorFlagToolboxItem::TakeToolboxOff()
 
 void CPathEditorFlagToolboxItem::Select()
 {
-    CToolboxItem::Select();
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
+    CPathTool::Select();
     SetToggleTargets(nullptr);
     for (CToolboxItem *toggle : m_toggles)
         toggle->Deselect();
@@ -594,9 +532,7 @@ void CPathEditorFlagToolboxItem::Select()
 
 void CPathEditorFlagToolboxItem::Deselect()
 {
-    CToolboxItem::Deselect();
-    if (m_editor != nullptr)
-        ClearPathSelection(*m_editor);
+    CPathTool::Deselect();
     SetToggleTargets(nullptr);
     for (CToolboxItem *toggle : m_toggles)
         toggle->Deselect();

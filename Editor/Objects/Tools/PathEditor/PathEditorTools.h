@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFont;
@@ -37,8 +38,45 @@ std::vector<int> SelectedRun(const std::vector<int> &selection);
 // Clears the editor's node, point and link selection.
 void ClearPathSelection(CGraphEditor &editor);
 
+// A path tool: an item of the Base kind over the editor, clearing the editor's selection when it is selected
+// and, if asked, when it is deselected.
+template <class Base>
+class CPathTool : public Base
+{
+public:
+    enum eClear : int
+    {
+        eClear_Never = 0,
+        eClear_OnSelect = 1,
+        eClear_Both = 3,
+    };
+    template <class... tArgs>
+    CPathTool(CGraphEditor *editor, int clear, tArgs &&...args)
+        : Base(std::forward<tArgs>(args)...), m_editor(editor), m_clear(clear)
+    {
+    }
+    void Select() override
+    {
+        Base::Select();
+        if ((m_clear & eClear_OnSelect) != 0 && m_editor != nullptr)
+            ClearPathSelection(*m_editor);
+    }
+    void Deselect() override
+    {
+        Base::Deselect();
+        if (m_clear == eClear_Both && m_editor != nullptr)
+            ClearPathSelection(*m_editor);
+    }
+
+protected:
+    CGraphEditor *m_editor;
+
+private:
+    int m_clear;
+};
+
 // Appends a point to the chosen node where a touch is released; its chooser steps the node 0 .. 29.
-class CAddPointToolboxItem : public CNewToolboxToolboxItem
+class CAddPointToolboxItem : public CPathTool<CNewToolboxToolboxItem>
 {
 public:
     static constexpr int kChooserValues = 30;
@@ -48,7 +86,6 @@ public:
                          CGraphEditor *editor, SSpriteInfo *chooserFrame, const boost::shared_ptr<CFont> &font);
     ~CAddPointToolboxItem() override;
 
-    void Select() override;
     void ToolTouchEnded(const CVec2 &position, const bool &secondTouchDown) override;
 
     int GetTargetNode() const { return m_targetNode; }
@@ -56,25 +93,21 @@ public:
     CModifyValueToolboxItem<int> *GetChooser() const { return m_chooser; }
 
 private:
-    CGraphEditor *m_editor;
     int m_targetNode = 0;
     CModifyValueToolboxItem<int> *m_chooser = nullptr;
 };
 
-class CDeletePointToolboxItem : public CToolboxItem
+class CDeletePointToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     CDeletePointToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                             CGraphEditor *editor);
     void ToolTouchEnded(const CVec2 &position, const bool &secondTouchDown) override;
-
-private:
-    CGraphEditor *m_editor;
 };
 
 // Move Point and Move Node: a touch picks, its moves drag the picked points. Moves count only after a began of
 // the same touch, so a touch never moves by an earlier one's position.
-class CMovePointToolboxItem : public CToolboxItem
+class CMovePointToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     CMovePointToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
@@ -88,7 +121,6 @@ public:
 protected:
     virtual void Pick(const CVec2 &position);
 
-    CGraphEditor *m_editor;
     CVec2 m_lastTouch;
     bool m_touching = false;
 };
@@ -103,21 +135,16 @@ protected:
 };
 
 // Collects points of one node in the order they are tapped; shows its toolbox of selection tools.
-class CSelectPointToolboxItem : public CNewToolboxToolboxItem
+class CSelectPointToolboxItem : public CPathTool<CNewToolboxToolboxItem>
 {
 public:
     CSelectPointToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                             CGraphEditor *editor);
-    void Select() override;
-    void Deselect() override;
     void ToolTouchEnded(const CVec2 &position, const bool &secondTouchDown) override;
-
-private:
-    CGraphEditor *m_editor;
 };
 
 // Moves the selected points to the end of the next node (modulo 30) and labels the node.
-class CChangePointNodeToolboxItem : public CToolboxItem
+class CChangePointNodeToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     static constexpr int kNodeCycle = 30;
@@ -134,117 +161,89 @@ public:
 private:
     void SetLabel(const std::string &text);
 
-    CGraphEditor *m_editor;
     boost::shared_ptr<CFont> m_font;
     std::unique_ptr<CTextObject> m_label;
     std::string m_labelText;
 };
 
-class CPointCurveGeneratingToolboxItem : public CToolboxItem
+class CPointCurveGeneratingToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     CPointCurveGeneratingToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                                      CGraphEditor *editor);
     void Select() override;
-
-private:
-    CGraphEditor *m_editor;
 };
 
-class CSplitPointToolboxItem : public CToolboxItem
+class CSplitPointToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     CSplitPointToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                            CGraphEditor *editor);
     void Select() override;
-
-private:
-    CGraphEditor *m_editor;
 };
 
-class CAddNodeToolboxItem : public CToolboxItem
+class CAddNodeToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     CAddNodeToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                         CGraphEditor *editor);
-    void Select() override;
     void ToolTouchEnded(const CVec2 &position, const bool &secondTouchDown) override;
-
-private:
-    CGraphEditor *m_editor;
 };
 
-class CDeleteNodeToolboxItem : public CToolboxItem
+class CDeleteNodeToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     CDeleteNodeToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                            CGraphEditor *editor);
     void ToolTouchEnded(const CVec2 &position, const bool &secondTouchDown) override;
-
-private:
-    CGraphEditor *m_editor;
 };
 
 // Mirrors the touched node about the map's vertical (mirror y false) or horizontal centre line.
-class CFlipNodeToolboxItem : public CToolboxItem
+class CFlipNodeToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     CFlipNodeToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                          CGraphEditor *editor, bool mirrorY);
-    void Select() override;
-    void Deselect() override;
     void ToolTouchBegan(const CVec2 &position, const bool &secondTouchDown) override;
 
     bool MirrorsX() const { return m_mirrorX; }
     bool MirrorsY() const { return m_mirrorY; }
 
 private:
-    CGraphEditor *m_editor;
     bool m_mirrorX;
     bool m_mirrorY;
 };
 
 // Copies the touched node as a new last node, offset by 5 units (times the interface scale).
-class CDuplicateNodeToolboxItem : public CToolboxItem
+class CDuplicateNodeToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     static constexpr float kOffset = 5.0f;
 
     CDuplicateNodeToolboxItem(SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame, CGraphEditor *editor,
                               CInput *input);
-    void Select() override;
     void ToolTouchEnded(const CVec2 &position, const bool &secondTouchDown) override;
-
-private:
-    CGraphEditor *m_editor;
 };
 
-class CAddLinkToolboxItem : public CToolboxItem
+class CAddLinkToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     CAddLinkToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                         CGraphEditor *editor);
-    void Select() override;
     void ToolTouchEnded(const CVec2 &position, const bool &secondTouchDown) override;
-
-private:
-    CGraphEditor *m_editor;
 };
 
-class CDeleteLinkToolboxItem : public CToolboxItem
+class CDeleteLinkToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     CDeleteLinkToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame,
                            CGraphEditor *editor);
     void ToolTouchEnded(const CVec2 &position, const bool &secondTouchDown) override;
-
-private:
-    CGraphEditor *m_editor;
 };
 
 // Node Flags and Link Flags: a touch picks a node (a link) and shows a toggle per flag bit in its state on the
 // toolbar; pressing a toggle sets or clears that bit of the picked one.
-class CPathEditorFlagToolboxItem : public CToolboxItem
+class CPathEditorFlagToolboxItem : public CPathTool<CToolboxItem>
 {
 public:
     struct SToggle
@@ -273,7 +272,6 @@ private:
     void SetToggleTargets(int *target);
     void TakeToolboxOff();
 
-    CGraphEditor *m_editor;
     bool m_links;
     CToolbox *m_toolbox;
     std::vector<CToolboxItem *> m_toggles;
