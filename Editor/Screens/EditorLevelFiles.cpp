@@ -1,6 +1,7 @@
 #include "Editor/Screens/EditorLevelFiles.h"
 
 #include "Editor/Objects/Tools/MapMaskEditor.h"
+#include "Game/Objects/Maps/LevelFiles.h"
 #include "Game/Objects/Maps/Masks/MapMask.h"
 #include "Game/Objects/Maps/Masks/MapMaskHelper.h"
 #include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
@@ -30,6 +31,11 @@ EditorLevelFiles::SLoadResult EditorLevelFiles::Load(CBaseFileIO *fileIO, const 
     SLoadResult result;
     if (fileIO == nullptr)
         return result;
+    if (!LevelFiles::IsValidMapName(map))
+    {
+        QX_PRINT("No level files are read for the map name '%.64s'", map.c_str());
+        return result;
+    }
     const std::string base = BaseName(map, side);
     const std::string shipped = LevelFolder(map) + base;
     CJSONWrapper json(fileIO);
@@ -72,6 +78,13 @@ EditorLevelFiles::SSaveResult EditorLevelFiles::Save(CBaseFileIO *fileIO, const 
     if (fileIO == nullptr)
     {
         result.text = "Save failed: no file access";
+        return result;
+    }
+    // Before any load the name is empty, and the side saves as "_left".
+    if (!map.empty() && !LevelFiles::IsValidMapName(map))
+    {
+        result.text = "Save failed: no level files for that map name";
+        QX_PRINT("%s", result.text.c_str());
         return result;
     }
     CJSONWrapper json(fileIO);

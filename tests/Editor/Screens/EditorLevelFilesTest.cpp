@@ -96,6 +96,17 @@ TEST(EditorLevelFiles, NamesOfASide)
     EXPECT_EQ(EditorLevelFiles::BaseName("Harbour", -1), "Harbour_left");
     EXPECT_EQ(EditorLevelFiles::BaseName("", 0), "_left") << "a save before any load";
     EXPECT_EQ(EditorLevelFiles::LevelFolder("Harbour"), "Assets/JSON/LevelDefinitions/Harbour/");
+    // A name that could leave the folders is neither read nor written.
+    CFaultFileIO files;
+    CSparseGraph graph;
+    CMapMask mask;
+    CLogCapture log;
+    EXPECT_FALSE(EditorLevelFiles::Load(&files, "../Harbour", 0, graph, mask).graphRead);
+    const EditorLevelFiles::SSaveResult refused = EditorLevelFiles::Save(&files, "../x", 0, graph, mask);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.text.rfind("Save failed", 0), 0u);
+    EXPECT_TRUE(EditorLevelFiles::Save(&files, "", 0, graph, mask).ok);
+    EXPECT_EQ(files.Contents("_left.path").empty(), false);
 }
 
 // Saved copies win per file; deleting one brings the shipped file back; damaged copies are passed over.
