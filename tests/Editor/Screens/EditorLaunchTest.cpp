@@ -22,6 +22,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace EditorLaunchTests
 {
@@ -160,6 +161,21 @@ TEST(EditorLaunch, TheEditorModeOpensTheEditorAndItsToolbarsPickerPanAndBackWork
         std::string why;
         EXPECT_TRUE(driver.FindPlace("EditorHud", each.firstTool, place, &why)) << "the default tool down each branch: " << why;
         driver.SaveScreenshot(each.picture);
+        if (each.toolbar == hud->GetPathToolbar())
+        {
+            // With Move Point chosen, a touch that starts on the bar and goes onto the map moves no point.
+            ASSERT_TRUE(driver.Tap("EditorHud", "Move Point"));
+            std::vector<std::vector<CVec2>> before;
+            for (int n = 0; n < editor->m_graphEditor.GetNodeCount(); ++n)
+                before.push_back(editor->m_graphEditor.GetNodeWorldPoints(n));
+            // A point picked before: the touch begins where it reaches the map, picks nothing there and so
+            // drags nothing.
+            editor->m_graphEditor.SelectPoint(0, 0);
+            Drag(driver, CVec2(420.0f, 60.0f), CVec2(30.0f, 300.0f), 12);
+            EXPECT_TRUE(editor->m_graphEditor.m_selection.empty()) << "the tool saw the touch begin";
+            for (int n = 0; n < editor->m_graphEditor.GetNodeCount(); ++n)
+                EXPECT_EQ(editor->m_graphEditor.GetNodeWorldPoints(n), before[static_cast<size_t>(n)]) << n;
+        }
         driver.PressBackKey();
         driver.RunFrames(2);
         EXPECT_EQ(hud->GetStackSize(), 1u);
@@ -188,5 +204,14 @@ TEST(EditorLaunch, TheEditorModeOpensTheEditorAndItsToolbarsPickerPanAndBackWork
     EXPECT_EQ(hud->GetMainToolbar()->GetDescriptionText()->GetText(), "Saved Harbour right");
     EXPECT_TRUE(driver.GetGame().m_pFileIO->FileExists("Harbour_right.path", driver.GetGame().m_pFileIO->m_documentPolicy));
     driver.SaveScreenshot("editor_saved.png");
+    // A save that cannot replace the mask (a folder stands at its name) says so on the toolbar.
+    const std::string maskPath = driver.GetGame().m_pFileIO->GetFullPath(Document, "Harbour_right.mask");
+    std::filesystem::remove(maskPath);
+    std::filesystem::create_directories(maskPath + "/kept");
+    ASSERT_TRUE(driver.Tap("EditorHud", "Save"));
+    driver.RunFrames(2);
+    EXPECT_EQ(hud->GetMainToolbar()->GetDescriptionText()->GetText(), "Save failed: Harbour_right.mask");
+    EXPECT_TRUE(hud->GetMainToolbar()->GetDescriptionText()->IsShown());
+    std::filesystem::remove_all(maskPath);
     SetScreenMaker(CEditorScreen::kName, nullptr);
 }
