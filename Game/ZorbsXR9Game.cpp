@@ -1267,8 +1267,9 @@ void CZorbsXR9Game::HandleReachabilityChanged(CEvent_ReachabilityChanged_iOSOnly
     const int state = event->GetConnectivity();
     const bool known = state >= 0 && state < static_cast<int>(std::size(kReachabilityNames));
     QFAnalytics::Instance()->SetCustomValue("Reachability", known ? kReachabilityNames[state] : "eREACH_None");
+    // Without the web API (the editor mode) there is no server to ask.
     QXManager *manager = QXManager::Instance();
-    if (!manager->IsServerTimeSynced() && state != 0)
+    if (m_bWebAPIStarted && !manager->IsServerTimeSynced() && state != 0)
         manager->SyncServerTime(true);
 }
 

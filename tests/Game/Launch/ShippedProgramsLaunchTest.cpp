@@ -336,6 +336,7 @@ TEST(ShippedProgramsLaunch, TheEditorOptionOpensTheEditorAndStartsNothingOnline)
     EXPECT_NE(log.find("(EditorHud)"), std::string::npos) << log;
     EXPECT_EQ(log.find("(QFSplashScreen)"), std::string::npos) << log;
     EXPECT_EQ(log.find("Signed in ("), std::string::npos) << log;
+    EXPECT_EQ(log.find("server time"), std::string::npos) << "no server time is asked for: " << log;
     EXPECT_TRUE(std::filesystem::exists(picture));
     const SKeptState kept = ReadKeptState(servers.Database());
     EXPECT_TRUE(kept.accounts.empty());
