@@ -361,7 +361,9 @@ bool CZorbsXR9Game::LoadContent()
     batch->SetGroupName(1, "framework");
     batch->SetGroupName(2, "velo");
     batch->SetSessionNumber(static_cast<int>(analyticsDraw() & 0x7FFFFFFF));
-    QFAnalytics::Instance()->AddBackEnd(batch, m_serviceKeys.analyticsKey, GetVersion().ToString(), true);
+    // The editor sends nothing: its analytics stay without a back end.
+    if (!m_editorMode)
+        QFAnalytics::Instance()->AddBackEnd(batch, m_serviceKeys.analyticsKey, GetVersion().ToString(), true);
     QFAnalytics::Instance()->SetSessionID(batch->GetSessionNumber());
 
     AnalyticsEventBuilder gameLoad("gameLoad");
@@ -398,7 +400,8 @@ bool CZorbsXR9Game::LoadContent()
                                                                    new SAlertScreenData(nullptr, title, message),
                                                                    false, true));
         });
-        m_pStoreInterface->Start("");
+        if (!m_editorMode)
+            m_pStoreInterface->Start("");
     }
 
     m_adHandler = std::make_unique<C_AdHandler>(m_pSystemPointers);
@@ -409,11 +412,13 @@ bool CZorbsXR9Game::LoadContent()
     m_assetBag->StartUsing(CAssetBag::eAssetType_Texture, "error");
     m_assetBag->StartUsing(CAssetBag::eAssetType_Texture, "shared_sheet");
 
-    CZorbsBaseScreen *splash =
-        GetScreenForParadigm("QFSplashScreen", GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
-    if (splash != nullptr)
-        m_pScreenManager->AddScreen(splash, nullptr, 0, kSplashPriority);
-    if (m_pTextureManager != nullptr)
+    if (m_editorMode)
+        QX_PRINT("Editor mode: the map editor opens and nothing online starts");
+    CZorbsBaseScreen *first = GetScreenForParadigm(m_editorMode ? kEditorScreen : "QFSplashScreen",
+                                                   GetDeviceUserInterfaceParadigm(), m_pSystemPointers);
+    if (first != nullptr)
+        m_pScreenManager->AddScreen(first, nullptr, 0, kSplashPriority);
+    if (m_pTextureManager != nullptr && !m_editorMode)
         m_pTextureManager->LoadTexture(kSplashPicture, 1);
     // The global special-events registry from now on.
     m_specialEvents = std::make_unique<CVornSpecialEvents>();
@@ -426,7 +431,8 @@ bool CZorbsXR9Game::LoadContent()
     m_pSystemPointers->m_pEventsPanelManager = eventsPanel;
 
     SubscribeObservers();
-    StartWebAPI();
+    if (!m_editorMode)
+        StartWebAPI();
 
     if (m_sComputedDigest != m_sExpectedDigest)
     {
@@ -1261,8 +1267,9 @@ void CZorbsXR9Game::HandleReachabilityChanged(CEvent_ReachabilityChanged_iOSOnly
     const int state = event->GetConnectivity();
     const bool known = state >= 0 && state < static_cast<int>(std::size(kReachabilityNames));
     QFAnalytics::Instance()->SetCustomValue("Reachability", known ? kReachabilityNames[state] : "eREACH_None");
+    // Without the web API (the editor mode) there is no server to ask.
     QXManager *manager = QXManager::Instance();
-    if (!manager->IsServerTimeSynced() && state != 0)
+    if (m_bWebAPIStarted && !manager->IsServerTimeSynced() && state != 0)
         manager->SyncServerTime(true);
 }
 

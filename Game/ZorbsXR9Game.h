@@ -92,6 +92,12 @@ public:
     void PreInit() override;
     // False (nothing opened, no game system made) when the data archive cannot be opened.
     bool LoadContent() override;
+    // The map editor as the program's only screen: LoadContent opens the factory name "Editor" in place of the
+    // splash and starts nothing online (no web-API session, server settings, store or analytics sending). Set
+    // before LoadContent.
+    static constexpr const char *kEditorScreen = "Editor";
+    void SetEditorMode(bool editor) { m_editorMode = editor; }
+    bool IsEditorMode() const { return m_editorMode; }
     // The frame step: the back key, the engine's update, then every game-wide system that needs a clock (the
     // settings poll and pending content, the web API, the events panel's downloads, music, banks and their
     // grants, a second delivery of queued events, energy, the presence timer, matchmaking, banners, the
@@ -371,6 +377,7 @@ private:
     std::string m_sExpectedDigest;
     bool m_bFrameworkAnalyticsReady = false;
     bool m_bWebAPIStarted = false;
+    bool m_editorMode = false;
     // Countdown of the presence check (negative: stopped) and its reload value.
     float m_fOnlineTimer = -1.0f;
     float m_fOnlineInterval = 60.0f;

@@ -81,13 +81,7 @@ private:
     void SetLabel(const std::string &text)
     {
         m_labelText = text;
-        m_label.reset();
-        if (!m_font)
-            return;
-        m_label = std::make_unique<CTextObject>(m_font, text);
-        m_label->SetScale(kLabelScale, kLabelScale);
-        AddChild(m_label.get());
-        m_label->SetOwnedByTree(false);
+        ReplaceLabel(m_label, m_font, text, kLabelScale);
     }
 
     boost::shared_ptr<CFont> m_font;

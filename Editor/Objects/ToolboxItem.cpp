@@ -2,6 +2,7 @@
 
 #include "Editor/Objects/Toolbar.h"
 #include "Editor/Objects/Toolbox.h"
+#include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/SpriteInfo.h"
 
 #include <cmath>
@@ -44,6 +45,18 @@ void CToolboxItem::Process(IButtonDelegate *caller)
 {
     UpdateTooltip();
     CSpriteButton::Process(caller);
+}
+
+void CToolboxItem::ReplaceLabel(std::unique_ptr<CTextObject> &label, const boost::shared_ptr<CFont> &font,
+                                const std::string &text, float scale)
+{
+    label.reset();
+    if (!font)
+        return;
+    label = std::make_unique<CTextObject>(font, text);
+    label->SetScale(scale, scale);
+    AddChild(label.get());
+    label->SetOwnedByTree(false);
 }
 
 CToolbar *CToolboxItem::GetToolbar() const { return m_owner != nullptr ? m_owner->GetToolbar() : nullptr; }

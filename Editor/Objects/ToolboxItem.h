@@ -3,9 +3,15 @@
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Math/MathematicTypes/Vec2.h"
 
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+
 #include <string>
 
+class CFont;
 class CInput;
+class CTextObject;
 class CToolbar;
 class CToolbox;
 struct SSpriteInfo;
@@ -54,6 +60,9 @@ public:
 protected:
     // The toolbar that shows the owner toolbox; null when either is missing.
     CToolbar *GetToolbar() const;
+    // Replaces the label by one of the text at the scale, a child of the item; none without a font.
+    void ReplaceLabel(std::unique_ptr<CTextObject> &label, const boost::shared_ptr<CFont> &font,
+                      const std::string &text, float scale);
 
     CToolbox *m_owner = nullptr;
     bool m_selected = false;

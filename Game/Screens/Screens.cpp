@@ -122,6 +122,7 @@
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <array>
+#include <map>
 #include <cstring>
 
 namespace
@@ -284,6 +285,23 @@ std::string GetRegisteredScreenName(const std::string &factoryName)
     return pair != nullptr ? pair->other : factoryName;
 }
 
+namespace
+{
+std::map<std::string, tScreenMaker> &ScreenMakers()
+{
+    static std::map<std::string, tScreenMaker> makers;
+    return makers;
+}
+}
+
+void SetScreenMaker(const std::string &name, tScreenMaker maker)
+{
+    if (maker)
+        ScreenMakers()[name] = std::move(maker);
+    else
+        ScreenMakers().erase(name);
+}
+
 CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfaceParadigm paradigm,
                                        CGameSystemPointers *bundle)
 {
@@ -294,6 +312,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
                                         name.c_str(), GetUserInterfaceParadigmName(paradigm));
         return nullptr;
     }
+    if (const auto maker = ScreenMakers().find(name); maker != ScreenMakers().end())
+        return maker->second(bundle);
     if (className == "CQFSplashScreen")
         return new CQFSplashScreen(bundle);
     if (className == "CInfoBoxPopUp")

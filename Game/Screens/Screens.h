@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class CGameSystemPointers;
@@ -30,3 +31,9 @@ std::string GetScreenClassForParadigm(const std::string &name, eUserInterfacePar
 // The name under which a screen made for the factory name registers itself ("LoadingScreen" for
 // "TransitionScreen"); the factory name for most.
 std::string GetRegisteredScreenName(const std::string &factoryName);
+
+// Makes the screen of a factory name that a library above the game provides (the map editor): the program
+// registers it before the first screen opens; the factory then builds it in place of the stand-in. An empty
+// maker takes the registration back. Main thread only.
+using tScreenMaker = std::function<CZorbsBaseScreen *(CGameSystemPointers *bundle)>;
+void SetScreenMaker(const std::string &name, tScreenMaker maker);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+class CBaseButton;
 class CTextObject;
 
 class CGameSystemPointers;
@@ -49,6 +50,13 @@ public:
     CGameSystemPointers *GetSystemPointers() const { return m_pSystemPointers; }
     // The screen's texts that tools and tests read by name; null for a name not registered.
     CTextObject *FindText(const std::string &name) const;
+    // A button of the screen's own widgets that is not one of its delegate's buttons (items of a toolbar), by
+    // name, for tools and tests; null by default.
+    virtual CBaseButton *FindWidgetButton(const std::string &name) const
+    {
+        (void)name;
+        return nullptr;
+    }
     const std::map<std::string, CTextObject *> &GetNamedTexts() const { return m_namedTexts; }
 
 protected:

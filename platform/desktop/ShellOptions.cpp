@@ -44,6 +44,7 @@ const char *GetShellUsage()
            "  --open-screen NAME once the main menu is idle, open a screen that no menu button opens over it\n"
            "                    (LoginScreen, LinkAccountPopup, LinkPromptPopup, AgeGatePromptPopup); given more\n"
            "                    than once, they open one after another, each once the one before has closed\n"
+           "  --editor          open the map editor in place of the game; nothing online starts\n"
            "  --help            show this text\n";
 }
 
@@ -117,6 +118,10 @@ bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShel
         {
             const std::string name = argv[++i];
             (DeveloperScreens::IsOpenable(name) ? options.openScreens : options.refusedScreens).push_back(name);
+        }
+        else if (argument == "--editor")
+        {
+            options.editor = true;
         }
         else if (argument == "--help" || argument == "-h")
         {

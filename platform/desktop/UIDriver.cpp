@@ -448,7 +448,8 @@ CBaseButton *CUIDriver::FindButton(const std::string &screen, const std::string 
     for (CBaseButton *candidate : found->GetButtons())
         if (candidate != nullptr && candidate->GetName() == button)
             return candidate;
-    return nullptr;
+    const auto *gameScreen = dynamic_cast<const CZorbsBaseScreen *>(found);
+    return gameScreen != nullptr ? gameScreen->FindWidgetButton(button) : nullptr;
 }
 
 std::string CUIDriver::ReadText(const std::string &screen, const std::string &text) const

@@ -1,3 +1,4 @@
+#include "Editor/Screens/EditorScreens.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Loc/Loc.h"
@@ -58,11 +59,14 @@ int main(int argc, char **argv)
     for (const std::string &refused : options.refusedScreens)
         DeveloperScreens::ReportRefused(refused);
     CDeveloperScreenOpener screenOpener(options.openScreens);
+    // The map editor is built by its own library; the game's factory knows it only by this registration.
+    EditorScreens::Register();
 
     int exitCode = 0;
     {
         CDesktopShell shell(options);
         auto game = std::make_unique<CZorbsXR9Game>();
+        game->SetEditorMode(options.editor);
         if (!screenOpener.IsDone())
             shell.SetFrameObserver([&] { screenOpener.AfterFrame(*game); });
         // Without a language the game has no texts to show: the language reader has logged each file's fault.

@@ -313,6 +313,36 @@ TEST(ShippedProgramsLaunch, WithoutAServerTheMenuSaysItIsOfflineOnce)
     EXPECT_EQ(log.find("Refused download"), std::string::npos) << log;
 }
 
+// The map editor as tools/run.sh --editor starts it, with the local servers' settings: the editor and its HUD
+// open, their picture is saved, and nothing reaches the servers (no account, no session is made).
+TEST(ShippedProgramsLaunch, TheEditorOptionOpensTheEditorAndStartsNothingOnline)
+{
+    CTempFolder folder("zg_editor");
+    CShippedServers servers(folder / "servers");
+    ASSERT_TRUE(servers.Start(folder / "servers-start.log")) << ReadFile(folder / "servers-start.log");
+    const std::string player = folder / "player";
+    const std::string picture = OutputFolder() + "/editor.png";
+    std::filesystem::remove(picture);
+    const std::string logPath = player + "/editor.log";
+    std::filesystem::create_directories(player);
+    const int status = RunProgram({ZG_GAME_PROGRAM, "--headless", "--editor", "--frames", "120", "--screenshot",
+                                   picture},
+                                  PlayerEnvironment(servers, player), logPath, kGameLimitSeconds);
+    const std::string log = ReadFile(logPath);
+    servers.Stop();
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("Editor mode: the map editor opens and nothing online starts"), std::string::npos) << log;
+    EXPECT_NE(log.find("(Editor)"), std::string::npos) << log;
+    EXPECT_NE(log.find("(EditorHud)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("(QFSplashScreen)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Signed in ("), std::string::npos) << log;
+    EXPECT_EQ(log.find("server time"), std::string::npos) << "no server time is asked for: " << log;
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    const SKeptState kept = ReadKeptState(servers.Database());
+    EXPECT_TRUE(kept.accounts.empty());
+    EXPECT_TRUE(kept.sessionUsers.empty());
+}
+
 // A purchase made from the main menu by taps (a medallion pack through the store screen, or the tower shop's
 // premium unlock of its first tower), the program killing itself at a named step of it (the UI script's
 // "stop-at"), then started again on the same data folders: each purchase is granted exactly once, nothing

@@ -318,6 +318,32 @@ TEST_F(CScreenFactoryTest, UnknownNamesGiveNullAndOneLogLine)
     EXPECT_EQ(log.Count("No screen by name GameHudScreen for paradigm Undefined"), 1u);
 }
 
+// A library above the game (the map editor) registers the maker of its factory name; without one, or once it is
+// taken back, the name gives the stand-in.
+TEST_F(CScreenFactoryTest, ARegisteredMakerBuildsItsNameInPlaceOfTheStandIn)
+{
+    const auto made = [] { return std::unique_ptr<CZorbsBaseScreen>(GetScreenForParadigm("Editor", eUserInterfaceParadigm_Phone, nullptr)); };
+    std::unique_ptr<CZorbsBaseScreen> before = made();
+    ASSERT_NE(dynamic_cast<CStandInScreen *>(before.get()), nullptr);
+    EXPECT_EQ(before->GetName(), "Editor");
+    CGameSystemPointers *given = reinterpret_cast<CGameSystemPointers *>(&before);
+    CGameSystemPointers *seen = nullptr;
+    SetScreenMaker("Editor", [&seen](CGameSystemPointers *bundle) {
+        seen = bundle;
+        return new CStandInScreen("MadeEditor", "CEditorScreen", bundle);
+    });
+    std::unique_ptr<CZorbsBaseScreen> registered(GetScreenForParadigm("Editor", eUserInterfaceParadigm_Phone, given));
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(registered->GetName(), "MadeEditor");
+    EXPECT_EQ(seen, given);
+    std::unique_ptr<CZorbsBaseScreen> other(GetScreenForParadigm("GuildCreateScreen", eUserInterfaceParadigm_Phone, nullptr));
+    EXPECT_EQ(other->GetName(), "GuildCreateScreen") << "other names are not the maker's";
+    SetScreenMaker("Editor", nullptr);
+    std::unique_ptr<CZorbsBaseScreen> after = made();
+    EXPECT_NE(dynamic_cast<CStandInScreen *>(after.get()), nullptr);
+    EXPECT_EQ(after->GetName(), "Editor");
+}
+
 TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
 {
     struct Case

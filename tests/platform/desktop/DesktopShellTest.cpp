@@ -35,6 +35,7 @@ TEST(ShellOptions, CommandLines)
         double maxFrameRate;
         const char *assets;
         int64_t windowX = -1;
+        bool editor = false;
     };
     const Case cases[] = {
         {{}, true, true, eGraphicsMode_Window, -1, 60.0, ""},
@@ -50,6 +51,7 @@ TEST(ShellOptions, CommandLines)
         {{"--window-x", "1150"}, true, true, eGraphicsMode_Window, -1, 60.0, "", 1150},
         {{"--window-x", "-5"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
         {{"--window-x"}, true, false, eGraphicsMode_Window, -1, 60.0, ""},
+        {{"--headless", "--editor", "--frames", "120"}, true, true, eGraphicsMode_Surfaceless, 120, 60.0, "", -1, true},
     };
     for (const Case &c : cases)
     {
@@ -72,7 +74,9 @@ TEST(ShellOptions, CommandLines)
         EXPECT_EQ(options.maxFrameRate, c.maxFrameRate);
         EXPECT_EQ(options.assetFolder, c.assets);
         EXPECT_EQ(options.windowX, c.windowX);
+        EXPECT_EQ(options.editor, c.editor);
     }
+    EXPECT_NE(std::string(GetShellUsage()).find("--editor"), std::string::npos);
 }
 
 // --open-screen takes the screens that no other screen opens, in the order given; another name is kept aside to

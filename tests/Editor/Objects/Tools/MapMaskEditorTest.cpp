@@ -5,6 +5,7 @@
 #include "Game/Objects/Maps/Masks/MapMask.h"
 #include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 #include "Graphics/Management/Texture.h"
+#include "Graphics/Render/RenderQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@ class MapMaskEditorTest : public ::testing::Test
 {
 protected:
     MapMaskEditorTest() : editor(mask) { editor.SetPosition(kMaskOrigin); }
+    // No render thread runs here: the overlays' upload requests must not reach a later test's thread after the
+    // textures are gone.
+    ~MapMaskEditorTest() override { CRenderQueue::Get().Clear(); }
 
     bool IsSet(unsigned kind, int x, int y) const { return editor.GetOverlayPixel(kind, x, y)[kind] == 255; }
     // Every overlay pixel of every kind.
