@@ -1,0 +1,48 @@
+"""The open tournaments' hall of fame and badge reward: the season icons the hall of fame's rows show
+("UILayout/QX Open/qx_open_icon_<theme>.json", for the local season's theme "alpha" and the default one for a
+theme without its own), the hall of fame's header band ("UILayout/Hall of Fame/") and the glow behind a revealed
+badge ("UILayout/QX Open/Badges/badge_glow_fx.json", a slow pulse)."""
+
+from make_screens import actor, disc, key, rounded, stage, star
+
+OPEN_FOLDER = "Assets/JSON/UILayout/QX Open/"
+HALL_FOLDER = "Assets/JSON/UILayout/Hall of Fame/"
+BADGES_FOLDER = "Assets/JSON/UILayout/QX Open/Badges/"
+
+
+def hall_badge_cells():
+    return [
+        # Icons 24 units tall: a row is 26 high.
+        ("hof_icon_alpha", lambda f: star(12 * f, lambda x, y: (250, 204 - 40 * y, 70))),
+        ("hof_icon_default", lambda f: disc(11 * f, 0, lambda x, y: (180, 190 - 30 * y, 210))),
+        # A soft disc, brightest in the middle.
+        ("open_reward_glow", lambda f: disc(70 * f, 0, lambda x, y: (255, 230 - 60 * (x * x + y * y), 120))),
+    ]
+
+
+def hall_lobby_cells():
+    return [
+        ("hof_header_band", lambda f: rounded(260 * f, 30 * f, 8 * f, lambda u, v: (120 - 30 * v, 70 - 20 * v, 20))),
+    ]
+
+
+def one_sprite(sprite, sheet):
+    return lambda: stage(0.1, [(sprite, sheet)], [actor(1, sprite, (0, 0))],
+                         [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
+
+
+def glow_layout():
+    frames = [key(0.0, (0, 0), (0.9, 0.9), alpha=0.55), key(0.8, (0, 0), (1.1, 1.1), alpha=0.8),
+              key(1.6, (0, 0), (0.9, 0.9), alpha=0.55)]
+    return stage(1.6, [("open_reward_glow", "qx_open_badges")], [actor(1, "open_reward_glow", (0, 0), alpha=0.55)],
+                 [{"spriteuid": 1, "stage": frames}])
+
+
+SHEETS = [("qx_open_badges", hall_badge_cells), ("lobby_screen", hall_lobby_cells)]
+
+LAYOUTS = [
+    (OPEN_FOLDER + "qx_open_icon_alpha.json", one_sprite("hof_icon_alpha", "qx_open_badges")),
+    (OPEN_FOLDER + "qx_open_icon_default.json", one_sprite("hof_icon_default", "qx_open_badges")),
+    (HALL_FOLDER + "hall_of_fame_header.json", one_sprite("hof_header_band", "lobby_screen")),
+    (BADGES_FOLDER + "badge_glow_fx.json", glow_layout),
+]
