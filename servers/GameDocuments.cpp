@@ -136,7 +136,7 @@ const char *const kHallOfFame = R"({"entries":[
    "winner_id":"hof-champion-00","runnerup_id":"hof-finalist-00","runnerup_name":"Captain Nobody"},
   {"season_id":"local-season-zero","season_theme_name":"zero","season_display_name":"Season Zero",
    "open_id":"local-zero-open-1","open_display_name":"Founders Open",
-   "winner_id":"hof-champion-02","winner_name":"Zöe Sköld","runnerup_id":"","runnerup_name":""}
+   "winner_id":"hof-champion-02","winner_name":"Zoe Skold","runnerup_id":"","runnerup_name":""}
 ]})";
 
 const char *const kHallOfFamePlayers[4][2] = {

@@ -1,7 +1,9 @@
 """The open tournaments' hall of fame and badge reward: the season icons the hall of fame's rows show
 ("UILayout/QX Open/qx_open_icon_<theme>.json", for the local season's theme "alpha" and the default one for a
 theme without its own), the hall of fame's header band ("UILayout/Hall of Fame/") and the glow behind a revealed
-badge ("UILayout/QX Open/Badges/badge_glow_fx.json", a slow pulse)."""
+badge ("UILayout/QX Open/Badges/badge_glow_fx.json", a slow pulse), and the layouts of the season "alpha" badges its
+opens award ("alpha_badge_gold", "alpha_badge_silver": "<id>-qx_open.json" and the animated "_anim" form, on the
+open badges' medals)."""
 
 from make_screens import actor, disc, key, rounded, stage, star
 
@@ -31,6 +33,20 @@ def one_sprite(sprite, sheet):
                          [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
 
 
+# The alpha season's badges and the medal sprite each shows.
+ALPHA_BADGES = [("alpha_badge_gold", "qx_open_open_champion"), ("alpha_badge_silver", "qx_open_open_finalist")]
+
+
+def badge_layout(sprite, animated):
+    def make():
+        frames = [key(0.0, (0, 0))]
+        if animated:
+            frames = [key(0.0, (0, 0)), key(0.6, (0, 0), (1.08, 1.08)), key(1.2, (0, 0))]
+        return stage(1.2 if animated else 0.1, [(sprite, "qx_open_badges")], [actor(1, sprite, (0, 0))],
+                     [{"spriteuid": 1, "stage": frames}])
+    return make
+
+
 def glow_layout():
     frames = [key(0.0, (0, 0), (0.9, 0.9), alpha=0.55), key(0.8, (0, 0), (1.1, 1.1), alpha=0.8),
               key(1.6, (0, 0), (0.9, 0.9), alpha=0.55)]
@@ -45,4 +61,5 @@ LAYOUTS = [
     (OPEN_FOLDER + "qx_open_icon_default.json", one_sprite("hof_icon_default", "qx_open_badges")),
     (HALL_FOLDER + "hall_of_fame_header.json", one_sprite("hof_header_band", "lobby_screen")),
     (BADGES_FOLDER + "badge_glow_fx.json", glow_layout),
-]
+] + [(BADGES_FOLDER + badge + "-qx_open" + ("_anim" if animated else "") + ".json", badge_layout(sprite, animated))
+     for badge, sprite in ALPHA_BADGES for animated in (False, True)]

@@ -430,6 +430,10 @@ void CTournamentOpenHallOfFameScreen::RebuildList()
     m_list->ClearItems(true);
     for (const SHallOfFameEntry &entry : m_entries)
         m_list->AddItem(CreateRow(entry));
+    // Blank cells fill the list's height: a short list starts at the top.
+    const int fit = static_cast<int>(HFParts::ListHeight() / (kItemHeight + kItemGap));
+    while (m_list->GetItemCount() < fit)
+        m_list->AddItem(new CUIListItem(kItemWidth, kItemHeight));
     m_list->Relayout();
 }
 
@@ -641,7 +645,11 @@ void CTournamentOpenHallOfFameScreen::Leave()
     auto *menu = m_pScreenManager != nullptr
                      ? dynamic_cast<CMainMenuScreen *>(m_pScreenManager->FindChildScreen(CMainMenuScreen::kName))
                      : nullptr;
-    if (!m_sNextScreenName.empty())
+    if (!m_sNextScreenName.empty() && menu != nullptr && menu == GetParent() &&
+        m_sNextScreenName != "ReplaySelectScreen")
+        // Back to the menu page it came from, which the menu opens in its place.
+        menu->OpenSubScreen(m_sNextScreenName, std::move(m_pNextScreenData));
+    else if (!m_sNextScreenName.empty())
     {
         CZorbsBaseScreen *screen =
             GetScreenForParadigm(m_sNextScreenName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers);

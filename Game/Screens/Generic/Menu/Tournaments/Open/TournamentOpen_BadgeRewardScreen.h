@@ -67,6 +67,7 @@ public:
     CExplodedTextObject *GetCollectText() const { return m_collect; }
     CBasePositionableObject *GetBadgeDisplay() const { return m_badgeDisplay; }
     bool IsClosing() const { return m_closing; }
+    const SBadgeWinData &GetBadge() const { return m_badge; }
     // How often the reveal has started.
     int GetReveals() const { return m_reveals; }
 

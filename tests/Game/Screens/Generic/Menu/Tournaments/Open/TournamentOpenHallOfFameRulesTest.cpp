@@ -98,7 +98,7 @@ TEST(HallOfFameRules, TheShippedFileShowsTwoRowsInFileOrder)
     EXPECT_EQ(entries[1].winnerId, "hof-champion-02");
     EXPECT_EQ(entries[1].seasonThemeColour, "");
     EXPECT_EQ(entries[1].runnerUpName, "");
-    EXPECT_EQ(entries[1].winnerName, "Z\xC3\xB6" "e Sk\xC3\xB6ld");
+    EXPECT_EQ(entries[1].winnerName, "Zoe Skold");
 }
 
 TEST(HallOfFameRules, ColoursTakeThreeOrFourNumbersUpTo255AndElseTheDefault)
