@@ -28,38 +28,27 @@ def hall_lobby_cells():
     ]
 
 
-def one_sprite(sprite, sheet):
-    return lambda: stage(0.1, [(sprite, sheet)], [actor(1, sprite, (0, 0))],
-                         [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
+def layout(sprite, sheet, frames=None, length=0.1, alpha=1.0):
+    # One sprite at the centre, still unless its frames move it.
+    frames = frames or [key(0.0, (0, 0))]
+    return lambda: stage(length, [(sprite, sheet)], [actor(1, sprite, (0, 0), alpha=alpha)],
+                         [{"spriteuid": 1, "stage": frames}])
 
 
-# The alpha season's badges and the medal sprite each shows.
+# The alpha season's badges and the medal sprite each shows; the animated form swells once in 1.2 s.
 ALPHA_BADGES = [("alpha_badge_gold", "qx_open_open_champion"), ("alpha_badge_silver", "qx_open_open_finalist")]
-
-
-def badge_layout(sprite, animated):
-    def make():
-        frames = [key(0.0, (0, 0))]
-        if animated:
-            frames = [key(0.0, (0, 0)), key(0.6, (0, 0), (1.08, 1.08)), key(1.2, (0, 0))]
-        return stage(1.2 if animated else 0.1, [(sprite, "qx_open_badges")], [actor(1, sprite, (0, 0))],
-                     [{"spriteuid": 1, "stage": frames}])
-    return make
-
-
-def glow_layout():
-    frames = [key(0.0, (0, 0), (0.9, 0.9), alpha=0.55), key(0.8, (0, 0), (1.1, 1.1), alpha=0.8),
-              key(1.6, (0, 0), (0.9, 0.9), alpha=0.55)]
-    return stage(1.6, [("open_reward_glow", "qx_open_badges")], [actor(1, "open_reward_glow", (0, 0), alpha=0.55)],
-                 [{"spriteuid": 1, "stage": frames}])
+SWELL = [key(0.0, (0, 0)), key(0.6, (0, 0), (1.08, 1.08)), key(1.2, (0, 0))]
+GLOW = [key(0.0, (0, 0), (0.9, 0.9), alpha=0.55), key(0.8, (0, 0), (1.1, 1.1), alpha=0.8),
+        key(1.6, (0, 0), (0.9, 0.9), alpha=0.55)]
 
 
 SHEETS = [("qx_open_badges", hall_badge_cells), ("lobby_screen", hall_lobby_cells)]
 
 LAYOUTS = [
-    (OPEN_FOLDER + "qx_open_icon_alpha.json", one_sprite("hof_icon_alpha", "qx_open_badges")),
-    (OPEN_FOLDER + "qx_open_icon_default.json", one_sprite("hof_icon_default", "qx_open_badges")),
-    (HALL_FOLDER + "hall_of_fame_header.json", one_sprite("hof_header_band", "lobby_screen")),
-    (BADGES_FOLDER + "badge_glow_fx.json", glow_layout),
-] + [(BADGES_FOLDER + badge + "-qx_open" + ("_anim" if animated else "") + ".json", badge_layout(sprite, animated))
+    (OPEN_FOLDER + "qx_open_icon_alpha.json", layout("hof_icon_alpha", "qx_open_badges")),
+    (OPEN_FOLDER + "qx_open_icon_default.json", layout("hof_icon_default", "qx_open_badges")),
+    (HALL_FOLDER + "hall_of_fame_header.json", layout("hof_header_band", "lobby_screen")),
+    (BADGES_FOLDER + "badge_glow_fx.json", layout("open_reward_glow", "qx_open_badges", GLOW, 1.6, 0.55)),
+] + [(BADGES_FOLDER + badge + "-qx_open" + ("_anim" if animated else "") + ".json",
+      layout(sprite, "qx_open_badges", SWELL if animated else None, 1.2 if animated else 0.1))
      for badge, sprite in ALPHA_BADGES for animated in (False, True)]

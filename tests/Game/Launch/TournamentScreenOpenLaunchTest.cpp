@@ -344,10 +344,13 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
     driver.RunFrames(2);
     EXPECT_FALSE(reward->IsClosing());
     // "Refresh" plays it again: the title's middle letter (index 6) at once, 5 and 7 after 0.05 s, 0 after 0.3 s.
-    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
-        driver.RunFrameWithStep(0.25);
-        return !reward->IsRevealing();
-    }));
+    const auto revealEnds = [&] {
+        return open.walk.idle.run.RunUntil([&] {
+            driver.RunFrameWithStep(0.25);
+            return !reward->IsRevealing();
+        });
+    };
+    ASSERT_TRUE(revealEnds());
     const int reveals = reward->GetReveals();
     ASSERT_TRUE(driver.Tap(TournamentOpen_BadgeRewardScreen::kName, "Refresh"));
     EXPECT_EQ(reward->GetReveals(), reveals + 1);
@@ -370,10 +373,7 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
     driver.TapAt(centre);
     driver.RunFrames(2);
     EXPECT_FALSE(reward->IsClosing());
-    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
-        driver.RunFrameWithStep(0.25);
-        return !reward->IsRevealing();
-    }));
+    ASSERT_TRUE(revealEnds());
     driver.RunFrames(1);
     open.walk.Screenshot("tournament_open_badge_award.png");
     const SBadgeWinData badge = reward->GetBadge();
