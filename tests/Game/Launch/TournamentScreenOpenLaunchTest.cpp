@@ -390,11 +390,13 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
         bool record;
         std::string badgeID;
         const char *title;
+        bool byX; // closed with "X" rather than the back key
     };
     const SRewardCase rewards[] = {
-        {"a title", true, badge.id, "Champion Of Alpha"},
-        {"a badge that cannot be drawn", true, "../x", ""},
-        {"no record", false, badge.id, ""},
+        {"a title", true, badge.id, "Champion Of Alpha", false},
+        {"X", true, badge.id, "Closed With X", true},
+        {"a badge that cannot be drawn", true, "../x", "", false},
+        {"no record", false, badge.id, "", false},
     };
     for (const SRewardCase &c : rewards)
     {
@@ -414,7 +416,12 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
             ASSERT_TRUE(driver.RunUntilScreenRunning(TournamentOpen_BadgeRewardScreen::kName, 600));
             EXPECT_EQ(driver.ReadText(TournamentOpen_BadgeRewardScreen::kName, "title"), c.title);
             EXPECT_TRUE(dynamic_cast<TournamentOpen_BadgeRewardScreen *>(again)->IsRevealing());
-            driver.PressBack();
+            if (c.byX)
+            {
+                ASSERT_TRUE(driver.Tap(TournamentOpen_BadgeRewardScreen::kName, "Close"));
+            }
+            else
+                driver.PressBack();
         }
         ASSERT_TRUE(open.walk.idle.run.RunUntil(
             [&] { return driver.FindScreen(TournamentOpen_BadgeRewardScreen::kName) == nullptr; }));
