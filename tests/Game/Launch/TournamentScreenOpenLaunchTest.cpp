@@ -336,14 +336,10 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
     EXPECT_EQ(driver.ReadText(TournamentOpen_BadgeRewardScreen::kName, "title"), "Badge Awarded");
     ASSERT_EQ(reward->GetTitleText()->GetCharacters().size(), 12u);
     EXPECT_EQ(reward->GetBrandText()->GetCharacters().size(), 11u);
-    // A tap during the reveal does nothing.
+    // Its first reveal may have ended while the quit was answered. "Refresh" plays it again: the title's middle
+    // letter (index 6) at once, 5 and 7 after 0.05 s, 0 after 0.3 s.
     const CVec2 centre(static_cast<float>(GetScreenMetrics()->logicalWidth) / 2.0f,
                        static_cast<float>(GetScreenMetrics()->logicalHeight) / 2.0f + 40.0f);
-    ASSERT_TRUE(reward->IsRevealing());
-    driver.TapAt(centre);
-    driver.RunFrames(2);
-    EXPECT_FALSE(reward->IsClosing());
-    // "Refresh" plays it again: the title's middle letter (index 6) at once, 5 and 7 after 0.05 s, 0 after 0.3 s.
     const auto revealEnds = [&] {
         return open.walk.idle.run.RunUntil([&] {
             driver.RunFrameWithStep(0.25);
@@ -415,7 +411,13 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
         {
             ASSERT_TRUE(driver.RunUntilScreenRunning(TournamentOpen_BadgeRewardScreen::kName, 600));
             EXPECT_EQ(driver.ReadText(TournamentOpen_BadgeRewardScreen::kName, "title"), c.title);
-            EXPECT_TRUE(dynamic_cast<TournamentOpen_BadgeRewardScreen *>(again)->IsRevealing());
+            // Its reveal starts as it runs; a tap during it does nothing.
+            auto *shown = dynamic_cast<TournamentOpen_BadgeRewardScreen *>(again);
+            ASSERT_TRUE(shown->IsRevealing());
+            driver.TapAt(centre);
+            driver.RunFrames(2);
+            EXPECT_FALSE(shown->IsClosing());
+            EXPECT_TRUE(shown->IsRevealing());
             if (c.byX)
             {
                 ASSERT_TRUE(driver.Tap(TournamentOpen_BadgeRewardScreen::kName, "Close"));
