@@ -151,6 +151,10 @@ CTournamentOpenHallOfFameScreen::~CTournamentOpenHallOfFameScreen()
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     CObserver<CHallOfFameDownloadedEvent>::Subscribe(nullptr);
     m_request.reset();
+    // The rows' buttons go with the tree: none stays registered.
+    for (CBaseButton *button : m_rowButtons)
+        RemoveButton(button);
+    m_rowButtons.clear();
     HFParts::DeleteTree(m_root.release());
 }
 
