@@ -128,4 +128,23 @@ const char *const kProfanityListPath = "/appdocs/4/appdocs/qx-profanity-list.jso
 // A short list of the words a name or a chat line may not hold, in the list's own format.
 const char *const kProfanityList =
     R"({"blacklist":["gronk","zorbhole"],"interspersals":["","-","_","."],"template":"[\\w]*TERM[\\w]*"})";
+const char *const kHallOfFame = R"({"entries":[
+  {"season_id":"local-season-alpha","season_theme_name":"alpha","season_display_name":"Alpha Season",
+   "season_theme_rgb":"150,70,30","open_id":"local-alpha-open-1","open_display_name":"First Open",
+   "winner_id":"hof-champion-01","winner_name":"Commander Quill",
+   "runnerup_id":"hof-finalist-01","runnerup_name":"Admiral Bramblewick of the Far Northern Marches"},
+  {"season_id":"local-season-alpha","season_theme_name":"alpha","season_display_name":"Alpha Season",
+   "season_theme_rgb":"20,120,60","open_id":"local-alpha-open-0","open_display_name":"Warm-up Open",
+   "winner_id":"hof-champion-00","runnerup_id":"hof-finalist-00","runnerup_name":"Captain Nobody"},
+  {"season_id":"local-season-zero","season_theme_name":"zero","season_display_name":"Season Zero",
+   "open_id":"local-zero-open-1","open_display_name":"Founders Open",
+   "winner_id":"hof-champion-02","winner_name":"Zoe Skold","runnerup_id":"","runnerup_name":""}
+]})";
+
+const char *const kHallOfFamePlayers[4][2] = {
+    {"hof-champion-01", "Commander Quill"},
+    {"hof-finalist-01", "Admiral Bramblewick"},
+    {"hof-champion-02", "Zoe Skold"},
+    {"hof-finalist-00", "Captain Nobody"},
+};
 } // namespace GameDocuments

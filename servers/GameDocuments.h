@@ -12,4 +12,9 @@ extern const char *const kSettings;
 // Where the profanity list is read (under the documents' prefix) and the list itself.
 extern const char *const kProfanityListPath;
 extern const char *const kProfanityList;
+// The hall of fame of past open tournaments (a public file of the static storage): three entries, the second
+// without "winner_name" (so two rows show), the third without "season_theme_rgb" and with no runner-up.
+extern const char *const kHallOfFame;
+// The players the hall of fame names, whose public statistics the servers hold: id and name, in pairs.
+extern const char *const kHallOfFamePlayers[4][2];
 } // namespace GameDocuments

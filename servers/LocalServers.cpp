@@ -378,6 +378,13 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
         m_error = "the database " + options.databasePath + " could not be read";
         return;
     }
+    // After the database: the hall of fame of past opens and the public statistics of the players it names.
+    m_storage->ChangeFromAnotherDevice(kAppID, kHallOfFameID, "halloffame", GameDocuments::kHallOfFame, true, true);
+    for (const auto &[id, name] : GameDocuments::kHallOfFamePlayers)
+        m_storage->ChangeFromAnotherDevice(kAppID, id, "PublicProfile.save",
+                                           std::string(R"({"version":1.0,"stats":{"QXID":")") + id +
+                                               R"(","Name":")" + name + R"(","CountryCode":"GB"}})",
+                                           true, true);
     m_boardClans = AddSampleClans(*m_guild);
     PublishTopClans(m_serverTimeMS.load());
     // A clan search asks the clan board's ranks for the scores of the clans it found.
@@ -525,7 +532,7 @@ std::string CLocalServers::GetEnvironment() const
            "\n" + "QF_WEBAPI_TIME_URL=" + base + "/utility/time\n" +
            "QF_WEBAPI_APP_ID=" + std::to_string(kAppID) + "\n" + "QF_WEBAPI_SKU_ID=" + std::to_string(kSkuID) +
            "\n" + "QF_WEBAPI_APP_SECRET=" + m_secret + "\n" + "QF_WEBAPI_CONFIRMATION_SALT=" + m_salt + "\n" +
-           "QF_WEBAPI_EXTRA_CA_FILE=" + m_api->GetCAFile() + "\n" +
+           "QF_WEBAPI_EXTRA_CA_FILE=" + m_api->GetCAFile() + "\n" + "QF_WEBAPI_HALL_OF_FAME_ID=" + kHallOfFameID + "\n" +
            "QF_LOOPBACK_RELAY_PORT=" + std::to_string(m_relay->GetPort()) + "\n" + "QF_LOOPBACK_CONTROL_URL=" +
            base + kControlPath + "\n";
 }

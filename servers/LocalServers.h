@@ -61,6 +61,8 @@ public:
     // The settings document the servers serve at nowMS: the game's settings and the season's event around it.
     static std::string ShippedSettings(uint64_t nowMS);
     static constexpr const char *kStaticFolder = "/storage/static";
+    // The storage id the hall-of-fame file is kept under (a public file of application 2, "halloffame").
+    static constexpr const char *kHallOfFameID = "0c10fa3e0000000000000001";
     // Unsigned GET on 127.0.0.1: the match ids the matchmaker holds, the relay's tickets and the ids the match
     // index lists as running, for test scripts.
     static constexpr const char *kControlPath = "/control/state";

@@ -15,6 +15,7 @@ namespace TournamentSeason
 namespace
 {
 constexpr std::size_t kMaxThemeNameLength = 32;
+} // namespace
 
 bool IsSafeThemeName(const std::string &name)
 {
@@ -24,6 +25,9 @@ bool IsSafeThemeName(const std::string &name)
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     });
 }
+
+namespace
+{
 
 // The object at index of the array; anything else raises the reader's exception.
 json_spirit::mObject SeasonElement(const json_spirit::mArray &array, int index)

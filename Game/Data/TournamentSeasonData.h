@@ -63,6 +63,9 @@ struct SSeasonStage
     bool operator==(const SSeasonStage &) const = default;
 };
 
+// A theme name names a sheet, a folder or a layout: only letters, digits, '_' and '-', at most 32.
+bool IsSafeThemeName(const std::string &name);
+
 // A season: a special event's window, its look and the opens that follow one another in it.
 struct SSeason
 {

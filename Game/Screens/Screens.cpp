@@ -118,6 +118,8 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpen_BadgeRewardScreen.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -556,5 +558,9 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGuildSymbolCreatorScreen(bundle);
     if (className == "CGuildMigrationScreen")
         return new CGuildMigrationScreen(bundle);
+    if (className == "CTournamentOpenHallOfFameScreen")
+        return new CTournamentOpenHallOfFameScreen(bundle);
+    if (className == "TournamentOpen_BadgeRewardScreen")
+        return new TournamentOpen_BadgeRewardScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

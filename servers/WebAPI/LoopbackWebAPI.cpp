@@ -157,11 +157,15 @@ void CLoopbackWebAPI::HandlePublic(const std::string &prefix, tPublicHandler han
     m_publicHandlers[prefix] = std::move(handler);
 }
 
-void CLoopbackWebAPI::SetFault(const std::string &path, eWebAPIFault fault)
+void CLoopbackWebAPI::SetFault(const std::string &path, eWebAPIFault fault, int times)
 {
     {
         std::lock_guard lock(m_mutex);
         m_faults[path] = fault;
+        if (times > 0)
+            m_faultsLeft[path] = times;
+        else
+            m_faultsLeft.erase(path);
     }
     // Held again after a release: these answers wait for the next one.
     if (fault == eWebAPIFault::Held)
@@ -232,6 +236,21 @@ std::string CLoopbackWebAPI::MakeAnswerSignature(const std::string &secret, cons
     return HmacSha1Hex(secret, data, kSha1BlockSize);
 }
 
+eWebAPIFault CLoopbackWebAPI::TakeFault(const std::string &path)
+{
+    const auto fault = m_faults.find(path);
+    if (fault == m_faults.end())
+        return eWebAPIFault::None;
+    const eWebAPIFault taken = fault->second;
+    const auto left = m_faultsLeft.find(path);
+    if (left != m_faultsLeft.end() && --left->second <= 0)
+    {
+        m_faultsLeft.erase(left);
+        m_faults.erase(fault);
+    }
+    return taken;
+}
+
 // Server thread (one per connection); handlers run under m_mutex.
 SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
 {
@@ -241,8 +260,22 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
         // The longest prefix that fits: a prefix sorts before every longer one it starts.
         for (auto handler = m_publicHandlers.rbegin(); handler != m_publicHandlers.rend(); ++handler)
         {
-            if (request.target.compare(0, handler->first.size(), handler->first) == 0)
+            if (request.target.compare(0, handler->first.size(), handler->first) != 0)
+                continue;
+            const eWebAPIFault fault = TakeFault(request.target.substr(0, request.target.find('?')));
+            if (fault == eWebAPIFault::None)
                 return handler->second(request);
+            SLoopbackResponse response = fault == eWebAPIFault::Held || fault == eWebAPIFault::NotJSON ||
+                                                 fault == eWebAPIFault::EmptyBody
+                                             ? handler->second(request)
+                                             : Answer(SWebAPIReply(), fault);
+            if (fault == eWebAPIFault::Held)
+                response.hold = true;
+            else if (fault == eWebAPIFault::NotJSON)
+                response.body = "<html>Service unavailable</html>";
+            else if (fault == eWebAPIFault::EmptyBody)
+                response.body.clear();
+            return response;
         }
     }
     SWebAPICall call;
@@ -255,8 +288,7 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
     }
     m_calls.push_back(call);
 
-    const auto fault = m_faults.find(call.path);
-    const eWebAPIFault injected = fault == m_faults.end() ? eWebAPIFault::None : fault->second;
+    const eWebAPIFault injected = TakeFault(call.path);
     const auto unlocked = m_unlockedHandlers.find(call.path);
     if (unlocked != m_unlockedHandlers.end())
     {

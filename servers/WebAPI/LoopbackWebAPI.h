@@ -93,7 +93,9 @@ public:
     // GET and HEAD requests whose target starts with the prefix go to the handler, unchecked (the longest
     // prefix that fits wins).
     void HandlePublic(const std::string &prefix, tPublicHandler handler);
-    void SetFault(const std::string &path, eWebAPIFault fault);
+    // Signed calls to the path, and unsigned GETs of it (a public file), answer the fault; with times above 0
+    // only that many answers do, then the path is served again.
+    void SetFault(const std::string &path, eWebAPIFault fault, int times = 0);
     // Runs f under the lock the handlers run under.
     template <typename F> auto WithState(F &&f)
     {
@@ -130,6 +132,10 @@ private:
     std::map<std::string, tHandler> m_unlockedHandlers;
     std::map<std::string, tPublicHandler> m_publicHandlers;
     std::map<std::string, eWebAPIFault> m_faults;
+    // Answers left for a fault set for a number of times.
+    std::map<std::string, int> m_faultsLeft;
+    // The fault of the path for this answer, counted down; under the lock.
+    eWebAPIFault TakeFault(const std::string &path);
     std::vector<SWebAPICall> m_calls;
     std::vector<std::string> m_rejections;
     // Device and "start:boot" of a signing process -> the highest counter it used and the counters taken within

@@ -35,7 +35,11 @@
 #include "Game/Screens/Generic/Menu/Account/PlayerStatsScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
+#include "Networking/QXAPI/Impl/QXFileClientImpl.h"
+#include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXSession.h"
+#include "servers/GameDocuments.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameCenterInterface.h"
@@ -402,9 +406,21 @@ struct STournamentSwitchReset
     ~STournamentSwitchReset() { Tournament::Settings::Reset(); }
 };
 
-// The hall of fame is reached only through the tournaments hub, and only when it leads on (a stand-in
-// refuses, so nothing opens and the record is freed).
-TEST(MainMenuButtonsLaunch, TheHallOfFameButtonShowsWithTheTournamentsHubAndActsOnlyThrough)
+// The hall of fame's file as the local servers keep it, and its address there.
+const std::string kHallOfFamePath = std::string(CLocalServers::kPriorityPrefix) + CLocalServers::kStaticFolder + "/" +
+                                    std::to_string(CLocalServers::kAppID) + "/" + CLocalServers::kHallOfFameID +
+                                    "/halloffame";
+
+void ServeHallOfFame(CLoopbackStorage &storage, const std::string &text)
+{
+    storage.ChangeFromAnotherDevice(CLocalServers::kAppID, CLocalServers::kHallOfFameID, "halloffame", text, true,
+                                    true);
+}
+
+// The hall of fame is reached only through the tournaments hub (off the screen at idle); it shows the file the
+// servers keep, opens a player's statistics from a name and goes back to the hub. Failed, held, oversized and
+// malformed files, and one with a theme name that is no name, then show through the same walk.
+TEST(MainMenuButtonsLaunch, TheHallOfFameOpensFromTheTournamentsHubAndShowsTheServersFile)
 {
     STournamentSwitchReset reset;
     SIdleMenu idle("u03-hall-player");
@@ -414,12 +430,14 @@ TEST(MainMenuButtonsLaunch, TheHallOfFameButtonShowsWithTheTournamentsHubAndActs
         return state == 1 || state == 2;
     }));
     CZorbsXR9Game &game = idle.run.driver->GetGame();
-    CScreenManager *screens = game.m_pScreenManager;
+    CUIDriver &driver = *idle.run.driver;
     const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
-    idle.run.driver->RunFrames(2);
+    driver.RunFrames(2);
     EXPECT_GT(idle.Centre("OpenHallOfFame").x, width) << "off the screen at idle";
     // Off the screen, so no tap reaches it at idle; its press without the hub does nothing.
     idle.menu->HandleButton("OpenHallOfFame", "");
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(CTournamentOpenHallOfFameScreen::kName), nullptr);
 
     // The hub from the social play page: a signed-in player, the tournament room and the server switch.
     game.GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
@@ -432,26 +450,192 @@ TEST(MainMenuButtonsLaunch, TheHallOfFameButtonShowsWithTheTournamentsHubAndActs
     auto *social = dynamic_cast<CSocialPlayScreen *>(idle.Child(CSocialPlayScreen::kName));
     ASSERT_NE(social, nullptr);
     ASSERT_TRUE(idle.run.RunUntil([&] { return social->GetPageState() == CMenuSlidingPage::ePageIdle; }));
-    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CSocialPlayScreen::kName, "Tournaments"));
-    CMenuSlidingPage *hub = nullptr;
-    ASSERT_TRUE(idle.run.RunUntil([&] {
-        hub = dynamic_cast<CMenuSlidingPage *>(idle.Child("TournamentsMenuScreen"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CSocialPlayScreen::kName, "Tournaments"));
+    const auto hubIdle = [&] {
+        auto *hub = dynamic_cast<CMenuSlidingPage *>(idle.Child("TournamentsMenuScreen"));
         return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
-    }));
+    };
+    ASSERT_TRUE(idle.run.RunUntil(hubIdle));
     // A button takes its place from the frame's input pass.
-    idle.run.driver->RunFrames(2);
+    driver.RunFrames(2);
     EXPECT_LT(idle.Centre("OpenHallOfFame").x, width) << "on the screen with the hub";
-    EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_tournaments_hub_hall_of_fame.png").empty());
-    const eState before = idle.menu->GetMenuState();
+    EXPECT_FALSE(driver.SaveScreenshot("main_menu_tournaments_hub_hall_of_fame.png").empty());
+
+    // Opens the hall of fame from the hub; null when it does not run.
+    const auto open = [&]() -> CTournamentOpenHallOfFameScreen * {
+        if (!idle.run.RunUntil(hubIdle))
+            return nullptr;
+        driver.RunFrames(2);
+        if (!MenuTaps::TapMenu(idle, "OpenHallOfFame") ||
+            !driver.RunUntilScreenRunning(CTournamentOpenHallOfFameScreen::kName, 6000))
+            return nullptr;
+        return dynamic_cast<CTournamentOpenHallOfFameScreen *>(
+            driver.FindScreen(CTournamentOpenHallOfFameScreen::kName));
+    };
+    // Frames of half a second until the screen is ready and its download has ended (rows or the error row).
+    const auto settle = [&](CTournamentOpenHallOfFameScreen *hall) {
+        return idle.run.RunUntil([&] {
+            driver.RunFrameWithStep(0.5);
+            return hall->GetSubState() == CTournamentOpenHallOfFameScreen::eReady &&
+                   (!hall->GetRows().empty() || hall->ShowsError());
+        });
+    };
+    // Back leaves to the hub.
+    const auto leave = [&](CTournamentOpenHallOfFameScreen *hall) {
+        ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CTournamentOpenHallOfFameScreen::kName, "Back"));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CTournamentOpenHallOfFameScreen::kName) == nullptr; }));
+        (void)hall;
+        ASSERT_TRUE(idle.run.RunUntil(hubIdle));
+    };
+
+    // The shipped file: two rows (the entry without a winner's name left out), in file order.
+    CTournamentOpenHallOfFameScreen *hall = open();
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(settle(hall));
+    std::vector<CHallOfFameListItem *> rows = hall->GetRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(hall->GetTries(), 1);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);
+    const CRGBA first = rows[0]->bar->GetColour(0);
+    EXPECT_EQ(std::vector<int>({first.r, first.g, first.b}), std::vector<int>({150, 70, 30}));
+    // Without a colour: 10, 65, 140.
+    const CRGBA second = rows[1]->bar->GetColour(0);
+    EXPECT_EQ(std::vector<int>({second.r, second.g, second.b}), std::vector<int>({10, 65, 140}));
+    EXPECT_EQ(rows[0]->iconLayout, "qx_open_icon_alpha.json");
+    EXPECT_EQ(rows[1]->iconLayout, NHallOfFame::kDefaultIcon) << "a theme without an icon of its own";
+    EXPECT_EQ(rows[0]->winnerText->GetText(), "Commander Quill");
+    EXPECT_EQ(rows[1]->winnerText->GetText(), "Zoe Skold");
+    // A long name is cut at a character with "...".
+    const std::string cut = rows[0]->runnerUpText->GetText();
+    ASSERT_GT(cut.size(), 3u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_EQ(std::string("Admiral Bramblewick of the Far Northern Marches").rfind(cut.substr(0, cut.size() - 3), 0), 0u);
+    // The empty runner-up: "N/A" in grey.
+    EXPECT_EQ(rows[1]->runnerUpText->GetText(), "N/A");
+    EXPECT_EQ(rows[1]->runnerUpText->GetColourTop().r, 128);
+    EXPECT_EQ(driver.ReadText(CTournamentOpenHallOfFameScreen::kName, "title"), "HALL OF FAME");
+    driver.RunFrames(2);
+    EXPECT_FALSE(driver.SaveScreenshot("hall_of_fame.png").empty());
+
+    // At rest both rows show whole; a row's centre on the list's top edge shows at half alpha, 10 inside whole.
+    EXPECT_FLOAT_EQ(rows[0]->alpha, 1.0f);
+    const CVec2 home(rows[0]->GetPosition().x, rows[0]->GetPosition().y);
+    const float top = hall->GetList()->GetAccumulatedPosition().y - rows[0]->GetParent()->GetAccumulatedPosition().y;
+    for (const auto &[inside, alpha] : {std::pair {0.0f, 0.5f}, std::pair {10.0f, 1.0f}, std::pair {-10.0f, 0.0f}})
+    {
+        rows[0]->SetPosition(home.x, top + inside);
+        rows[0]->UpdateAllMatrices();
+        rows[0]->UpdateVisibility();
+        EXPECT_FLOAT_EQ(rows[0]->alpha, alpha) << inside;
+    }
+    rows[0]->SetPosition(home.x, home.y);
+    driver.RunFrames(2);
+
+    // A tap on the empty runner-up does nothing.
+    CVec2 at;
+    ASSERT_TRUE(rows[1]->runnerUpButton->GetWorldCentre(at));
+    driver.TapAt(at);
+    driver.RunFrames(3);
+    EXPECT_FALSE(hall->IsLoadingStats());
+    EXPECT_EQ(driver.FindScreen("PlayerStatsScreen"), nullptr);
+
+    // A winner not cached: "Loading..." until the statistics arrive, then they open (not the local player's).
+    const std::string statsPath = std::string(CLocalServers::kPriorityPrefix) + CLocalServers::kStaticFolder + "/" +
+                                  std::to_string(CLocalServers::kAppID) + "/hof-champion-01/PublicProfile.save";
+    idle.run.api->SetFault(statsPath, eWebAPIFault::Held, 1);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CTournamentOpenHallOfFameScreen::kName, "profile_hof-champion-01"));
+    driver.RunFrames(3);
+    EXPECT_TRUE(hall->IsLoadingStats());
+    EXPECT_EQ(driver.ReadText(CTournamentOpenHallOfFameScreen::kName, "statsLoading"), "Loading...");
+    EXPECT_EQ(driver.FindScreen("PlayerStatsScreen"), nullptr);
+    idle.run.api->ReleaseHeld();
+    ASSERT_TRUE(driver.RunUntilScreenRunning("PlayerStatsScreen", 6000));
+    auto *stats = dynamic_cast<CPlayerStatsScreen *>(driver.FindScreen("PlayerStatsScreen"));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->GetStats().QXID, "hof-champion-01");
+    EXPECT_EQ(stats->GetStats().Name, "Commander Quill");
+    EXPECT_FALSE(stats->IsLocalPlayer());
+    EXPECT_FALSE(hall->IsLoadingStats());
+    // The back key with the statistics open is theirs: the hall of fame stays.
+    EXPECT_FALSE(hall->HandleBackButton());
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen("PlayerStatsScreen") == nullptr; }));
+    EXPECT_EQ(driver.FindScreen(CTournamentOpenHallOfFameScreen::kName), hall);
+    leave(hall);
+
+    // The file failing four times: the rows after the back-off, on the fifth try.
+    idle.run.api->SetFault(kHallOfFamePath, eWebAPIFault::ServerError, 4);
+    hall = open();
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(settle(hall));
+    EXPECT_EQ(hall->GetTries(), 5);
+    EXPECT_EQ(hall->GetRows().size(), 2u);
+    EXPECT_FALSE(hall->ShowsError());
+    leave(hall);
+
+    // Failing always: the error row after five tries, no row.
+    idle.run.api->SetFault(kHallOfFamePath, eWebAPIFault::Unavailable);
+    hall = open();
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(settle(hall));
+    for (int i = 0; i < 40; ++i)
+        driver.RunFrameWithStep(0.5);
+    EXPECT_EQ(hall->GetTries(), NHallOfFame::kMaxTries);
+    EXPECT_TRUE(hall->GetRows().empty());
+    EXPECT_EQ(driver.ReadText(CTournamentOpenHallOfFameScreen::kName, "message"),
+              game.m_pLoc->GetText("LOC_HALL_OF_FAME_UNAVAILABLE"));
+    driver.RunFrames(2);
+    EXPECT_FALSE(driver.SaveScreenshot("hall_of_fame_unavailable.png").empty());
+    leave(hall);
+    idle.run.api->SetFault(kHallOfFamePath, eWebAPIFault::None);
+
+    // Files that are no hall of fame leave the list empty; a theme name that is no name shows the default icon.
+    struct SFileCase
+    {
+        const char *what;
+        std::string text;
+        std::size_t rows;
+    };
+    const std::string entry = R"({"season_id":"s","season_theme_name":"../x","season_display_name":"S",)"
+                              R"("open_id":"o","open_display_name":"O","winner_id":"w","winner_name":"W"})";
+    const SFileCase files[] = {
+        {"2 MiB", R"({"entries":[)" + entry + "]}" + std::string(2 * 1024 * 1024, ' '), 0},
+        {"not JSON", "<html>not a hall of fame</html>", 0},
+        {"a theme name with a path", R"({"entries":[)" + entry + "]}", 1},
+    };
+    for (const SFileCase &file : files)
+    {
+        SCOPED_TRACE(file.what);
+        ServeHallOfFame(*idle.run.storage, file.text);
+        hall = open();
+        ASSERT_NE(hall, nullptr);
+        ASSERT_TRUE(settle(hall));
+        rows = hall->GetRows();
+        ASSERT_EQ(rows.size(), file.rows);
+        EXPECT_EQ(hall->ShowsError(), file.rows == 0);
+        if (!rows.empty())
+        {
+            EXPECT_EQ(rows[0]->iconLayout, NHallOfFame::kDefaultIcon);
+        }
+        leave(hall);
+    }
+
+    // Closed while its download is held: the answer that comes later reaches no screen.
+    ServeHallOfFame(*idle.run.storage, GameDocuments::kHallOfFame);
+    idle.run.api->SetFault(kHallOfFamePath, eWebAPIFault::Held, 1);
+    hall = open();
+    ASSERT_NE(hall, nullptr);
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CTournamentOpenHallOfFameScreen::kName) == nullptr; }));
     {
         CLogCapture log;
-        ASSERT_TRUE(MenuTaps::TapMenu(idle, "OpenHallOfFame"));
-        EXPECT_EQ(log.Count("did not lead on to the hall of fame"), 1u);
+        idle.run.api->ReleaseHeld();
+        // The held answer completes its download: the file client has no task left.
+        ASSERT_TRUE(idle.run.RunUntil([] { return QXFileClient::Instance().GetImpl()->GetTaskCount() == 0; }));
+        driver.RunFrames(10);
+        EXPECT_EQ(log.Count("Hall of fame"), 0u);
     }
-    idle.run.driver->RunFrames(2);
-    EXPECT_EQ(screens->FindChildScreen("TournamentOpenHallOfFameScreen"), nullptr);
-    EXPECT_EQ(idle.menu->GetMenuState(), before);
-    EXPECT_NE(idle.Child("TournamentsMenuScreen"), nullptr);
+    ASSERT_TRUE(idle.run.RunUntil(hubIdle));
 }
 
 TEST(MainMenuButtonsLaunch, ABigButtonTappedAtIdleActsInTheFrameItsFlashEnds)

@@ -115,6 +115,7 @@ public:
         settings.appSecret = kStartUpSecret;
         settings.confirmationSalt = kStartUpSalt;
         settings.extraCAFile = api->GetCAFile();
+        settings.hallOfFameID = CLocalServers::kHallOfFameID;
         QXEndpoints::SetSettings(settings);
         if (!signedInUser.empty())
         {

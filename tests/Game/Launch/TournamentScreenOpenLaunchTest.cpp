@@ -12,6 +12,10 @@
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpen_BadgeRewardScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Graphics/Font/ExplodedTextObject.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTime.h"
@@ -325,11 +329,105 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
     EXPECT_EQ(open.GoldBadges(), 1);
     EXPECT_TRUE(profile->HasFeatureEntry(Rules::BadgeAwardKey(kOpenId, 1, 2)));
     ASSERT_TRUE(open.walk.Driver().RunUntilScreenRunning("TournamentOpen_BadgeRewardScreen", 600));
+    CUIDriver &driver = open.walk.Driver();
+    auto *reward = dynamic_cast<TournamentOpen_BadgeRewardScreen *>(driver.FindScreen(TournamentOpen_BadgeRewardScreen::kName));
+    ASSERT_NE(reward, nullptr);
+    // The season has no award text: "Badge Awarded", twelve letters; the space of "TAVROCK OPEN" is no letter.
+    EXPECT_EQ(driver.ReadText(TournamentOpen_BadgeRewardScreen::kName, "title"), "Badge Awarded");
+    ASSERT_EQ(reward->GetTitleText()->GetCharacters().size(), 12u);
+    EXPECT_EQ(reward->GetBrandText()->GetCharacters().size(), 11u);
+    // Its first reveal may have ended while the quit was answered. "Refresh" plays it again: the title's middle
+    // letter (index 6) at once, 5 and 7 after 0.05 s, 0 after 0.3 s.
+    const CVec2 centre(static_cast<float>(GetScreenMetrics()->logicalWidth) / 2.0f,
+                       static_cast<float>(GetScreenMetrics()->logicalHeight) / 2.0f + 40.0f);
+    const auto revealEnds = [&] {
+        return open.walk.idle.run.RunUntil([&] {
+            driver.RunFrameWithStep(0.25);
+            return !reward->IsRevealing();
+        });
+    };
+    ASSERT_TRUE(revealEnds());
+    const int reveals = reward->GetReveals();
+    ASSERT_TRUE(driver.Tap(TournamentOpen_BadgeRewardScreen::kName, "Refresh"));
+    EXPECT_EQ(reward->GetReveals(), reveals + 1);
+    ASSERT_TRUE(reward->IsRevealing());
+    const std::vector<CTextObject *> &letters = reward->GetTitleText()->GetCharacters();
+    const auto started = [&](std::size_t index) { return letters[index]->GetScale().x > 0.0f; };
+    EXPECT_TRUE(started(6));
+    EXPECT_FALSE(started(5));
+    EXPECT_FALSE(started(0));
+    driver.RunFrameWithStep(0.06);
+    EXPECT_TRUE(started(5));
+    EXPECT_TRUE(started(7));
+    EXPECT_FALSE(started(4));
+    driver.RunFrameWithStep(0.2);
+    EXPECT_TRUE(started(1));
+    EXPECT_FALSE(started(0));
+    driver.RunFrameWithStep(0.05);
+    EXPECT_TRUE(started(0));
+    // A tap during this reveal does nothing either; once it has ended one closes the reward.
+    driver.TapAt(centre);
+    driver.RunFrames(2);
+    EXPECT_FALSE(reward->IsClosing());
+    ASSERT_TRUE(revealEnds());
+    driver.RunFrames(1);
     open.walk.Screenshot("tournament_open_badge_award.png");
-    // The reward closes on the back key; the tournament screen stays.
-    open.walk.Driver().PressBack();
+    const SBadgeWinData badge = reward->GetBadge();
+    driver.TapAt(centre);
     ASSERT_TRUE(open.walk.idle.run.RunUntil(
         [&] { return open.walk.Driver().FindScreen("TournamentOpen_BadgeRewardScreen") == nullptr; }));
+    ASSERT_EQ(open.walk.Screen(), screen);
+
+    // Opened again with a title, the back key closes it during its reveal; a badge that cannot be drawn and a
+    // record of another kind close it at once.
+    struct SRewardCase
+    {
+        const char *what;
+        bool record;
+        std::string badgeID;
+        const char *title;
+        bool byX; // closed with "X" rather than the back key
+    };
+    const SRewardCase rewards[] = {
+        {"a title", true, badge.id, "Champion Of Alpha", false},
+        {"X", true, badge.id, "Closed With X", true},
+        {"a badge that cannot be drawn", true, "../x", "", false},
+        {"no record", false, badge.id, "", false},
+    };
+    for (const SRewardCase &c : rewards)
+    {
+        SCOPED_TRACE(c.what);
+        TournamentOpen_BadgeRewardScreenData data;
+        data.badge = badge;
+        data.badge.id = c.badgeID;
+        data.description = c.title;
+        CZorbsBaseScreen *again = GetScreenForParadigm(TournamentOpen_BadgeRewardScreen::kName,
+                                                       GetDeviceUserInterfaceParadigm(), open.Bundle());
+        ASSERT_NE(again, nullptr);
+        STournamentScreenData other;
+        driver.GetGame().m_pScreenManager->AddScreen(again, c.record ? static_cast<IScreenData *>(&data) : &other, 0,
+                                                     -10.0f);
+        if (*c.title != '\0')
+        {
+            ASSERT_TRUE(driver.RunUntilScreenRunning(TournamentOpen_BadgeRewardScreen::kName, 600));
+            EXPECT_EQ(driver.ReadText(TournamentOpen_BadgeRewardScreen::kName, "title"), c.title);
+            // Its reveal starts as it runs; a tap during it does nothing.
+            auto *shown = dynamic_cast<TournamentOpen_BadgeRewardScreen *>(again);
+            ASSERT_TRUE(shown->IsRevealing());
+            driver.TapAt(centre);
+            driver.RunFrames(2);
+            EXPECT_FALSE(shown->IsClosing());
+            EXPECT_TRUE(shown->IsRevealing());
+            if (c.byX)
+            {
+                ASSERT_TRUE(driver.Tap(TournamentOpen_BadgeRewardScreen::kName, "Close"));
+            }
+            else
+                driver.PressBack();
+        }
+        ASSERT_TRUE(open.walk.idle.run.RunUntil(
+            [&] { return driver.FindScreen(TournamentOpen_BadgeRewardScreen::kName) == nullptr; }));
+    }
     ASSERT_EQ(open.walk.Screen(), screen);
     EXPECT_EQ(quits.forfeits, 0);
 

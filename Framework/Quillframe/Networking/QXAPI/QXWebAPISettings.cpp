@@ -90,6 +90,8 @@ SQXWebAPISettings LoadWebAPISettings(const IConfigReader *reader, const tQXEnvir
     source.Read(settings.confirmationSalt, "confirmation_salt");
     source.Read(settings.extraCAFile, "extra_ca_file");
     source.Read(settings.chatHosts, "chat_hosts");
+    source.Read(settings.hallOfFameID, "hall_of_fame_id");
+    source.Read(settings.hallOfFameIDOther, "hall_of_fame_id_other");
     source.Read(settings.maxAnswerKiB, "max_answer_kib");
     source.Read(settings.maxFileKiB, "max_file_kib");
     return settings;

@@ -34,6 +34,10 @@ struct SQXWebAPISettings
     // Hosts the chat service may live on, separated by commas; empty: the hosts of the base URLs above. The
     // chat client sends the session id only to an https URL on one of them.
     std::string chatHosts;
+    // Storage ids (24 hexadecimal digits) of the game's public files in the static storage: the live
+    // environment's (3) and every other environment's. Empty: none.
+    std::string hallOfFameID;
+    std::string hallOfFameIDOther;
     // Largest answer body taken, in KiB: of a web-API call, and of a downloaded file. A value below 1 counts
     // as the default.
     static constexpr int kDefaultMaxAnswerKiB = 4 * 1024;

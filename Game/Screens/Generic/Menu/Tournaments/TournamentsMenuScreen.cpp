@@ -419,7 +419,8 @@ bool CTournamentsMenuScreen::CloseToScreen(const std::string &screenName, std::u
     if (screenName == "StoreScreen")
         return CloseToStore(screenName, data, "TournamentsMenu");
     if (m_ePageState != ePageIdle ||
-        (screenName != kName && screenName != "TournamentOpenScreen" && screenName != "TournamentSelectScreen"))
+        (screenName != kName && screenName != "TournamentOpenScreen" && screenName != "TournamentSelectScreen" &&
+         screenName != "TournamentOpenHallOfFameScreen"))
         return false;
     m_pNextScreenData = std::move(data);
     StartTransitionOut(screenName);
@@ -455,7 +456,8 @@ void CTournamentsMenuScreen::ActOnTarget()
         }
         menu->OpenSubScreen("TournamentSelectScreen", std::move(data));
     }
-    else if (m_sTarget == "TournamentOpenScreen" || m_sTarget == "TournamentSelectScreen" || m_sTarget == kName)
+    else if (m_sTarget == "TournamentOpenScreen" || m_sTarget == "TournamentSelectScreen" || m_sTarget == kName ||
+             m_sTarget == "TournamentOpenHallOfFameScreen")
         menu->OpenSubScreen(m_sTarget, std::move(m_pNextScreenData));
     else if (m_sTarget == "Store")
         MenuShortcuts::OpenSubScreen("Store", CMainMenuScreen::eDarkenToSubScreen, std::move(m_pNextScreenData));

@@ -188,6 +188,18 @@ TEST_F(QXLoopbackWebAPITest, InjectedFaults)
     EXPECT_TRUE(m_api->GetRejections().empty());
 }
 
+// A fault set for a number of answers gives way to the handler's answer after them.
+TEST_F(QXLoopbackWebAPITest, AFaultForSomeAnswersEndsAfterThem)
+{
+    m_api->SetFault(QXEndpoints::kPathUserSearch, eWebAPIFault::ServerError, 2);
+    for (const int64_t status : {500, 500, 200, 200})
+    {
+        const CDelivery delivery = Send(QXEndpoints::kPathUserSearch, "{}");
+        ASSERT_TRUE(delivery.request);
+        EXPECT_EQ(delivery.request->responseCode, status);
+    }
+}
+
 TEST_F(QXLoopbackWebAPITest, UnknownPathAnswersNotFound)
 {
     const CDelivery delivery = Send("/no/such/call", "{}");

@@ -57,6 +57,7 @@ TEST(QXWebAPISettings, DefaultsThenFileThenEnvironment)
     EXPECT_EQ(defaults.baseURL[3], "");
     EXPECT_EQ(defaults.extraCAFile, "");
     EXPECT_EQ(defaults.chatHosts, "");
+    EXPECT_EQ(defaults.hallOfFameID, "");
 
     const CMapConfigReader file({{"webapi.base_url_3", "https://file.test"},
                                  {"webapi.base_url_2", "https://staging.test"},
@@ -64,13 +65,16 @@ TEST(QXWebAPISettings, DefaultsThenFileThenEnvironment)
                                  {"webapi.app_secret", "FFFFFFFFFFFFFFFF"},
                                  {"webapi.cache_key_prefix", "org.file.test/"},
                                  {"webapi.extra_ca_file", "/etc/file-ca.pem"},
-                                 {"webapi.chat_hosts", "chat.file.test"}});
+                                 {"webapi.chat_hosts", "chat.file.test"},
+                                 {"webapi.hall_of_fame_id", "0123456789abcdef01234567"},
+                                 {"webapi.hall_of_fame_id_other", "fedcba9876543210fedcba98"}});
     const SQXWebAPISettings settings = LoadWebAPISettings(
         &file, Environment({{"QF_WEBAPI_BASE_URL_3", "https://env.test"},
                             {"QF_WEBAPI_APP_SECRET", kTestSecret},
                             {"QF_WEBAPI_CONFIRMATION_SALT", kTestSalt},
                             {"QF_WEBAPI_SKU_ID", "not a number"},
-                            {"QF_WEBAPI_CHAT_HOSTS", "chat.env.test, chat2.env.test"}}));
+                            {"QF_WEBAPI_CHAT_HOSTS", "chat.env.test, chat2.env.test"},
+                            {"QF_WEBAPI_HALL_OF_FAME_ID", "aaaaaaaaaaaaaaaaaaaaaaaa"}}));
     EXPECT_EQ(settings.baseURL[3], "https://env.test");
     EXPECT_EQ(settings.baseURL[2], "https://staging.test");
     EXPECT_EQ(settings.appID, 7);
@@ -80,6 +84,8 @@ TEST(QXWebAPISettings, DefaultsThenFileThenEnvironment)
     EXPECT_EQ(settings.cacheKeyPrefix, "org.file.test/");
     EXPECT_EQ(settings.extraCAFile, "/etc/file-ca.pem");
     EXPECT_EQ(settings.chatHosts, "chat.env.test, chat2.env.test");
+    EXPECT_EQ(settings.hallOfFameID, "aaaaaaaaaaaaaaaaaaaaaaaa");
+    EXPECT_EQ(settings.hallOfFameIDOther, "fedcba9876543210fedcba98");
     const SQXWebAPISettings fromEnvironment =
         LoadWebAPISettings(nullptr, Environment({{"QF_WEBAPI_EXTRA_CA_FILE", "/tmp/env-ca.pem"}}));
     EXPECT_EQ(fromEnvironment.extraCAFile, "/tmp/env-ca.pem");
