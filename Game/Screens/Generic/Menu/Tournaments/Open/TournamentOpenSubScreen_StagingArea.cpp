@@ -91,8 +91,9 @@ COpenPlayerListItem::COpenPlayerListItem(CTextObject *label, const SColours &col
     AddChild(m_background);
     if (m_label != nullptr)
     {
+        // A list item's origin is its centre.
         m_label->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-        m_label->SetPosition(3.0f, kHeight / 2.0f);
+        m_label->SetPosition(3.0f - kWidth / 2.0f, 0.0f);
         m_label->SetScale(0.85f, 0.85f);
         AddChild(m_label);
     }
@@ -116,6 +117,7 @@ void COpenPlayerListItem::SetLabel(const std::string &text)
     CTextObject *label = m_label;
     const auto measure = [label](const std::string &candidate) {
         label->SetText(candidate);
+        label->RefreshVertices();
         return label->GetScaledWidth();
     };
     m_label->SetText(TournamentOpenRules::CutToWidth(text, kWidth - 3.0f, measure));
@@ -338,7 +340,8 @@ void CTournamentOpenSubScreen_StagingArea::BuildStages(float centreX, float top,
     for (std::uint32_t i = 0; i < 3; ++i)
     {
         const float barTop = top + 10.0f + 22.0f * static_cast<float>(i);
-        auto *bar = new CColouredQuad(centreX - width / 2.0f, barTop, width, 22.0f);
+        // A quad stands centred on its position.
+        auto *bar = new CColouredQuad(centreX, barTop + 11.0f, width, 22.0f);
         OpenStagingLayout::Quad(bar, i == 1 ? m_colours.odd : m_colours.even);
         m_panel->AddChild(bar);
         AddText(m_panel, OpenStagingLayout::kTitleFont, names[i], centreX, barTop - 2.0f, 0.65f);
@@ -529,7 +532,7 @@ void CTournamentOpenSubScreen_StagingArea::RefreshPlayerColumns()
     for (int i = 0; i < m_columnList->GetItemCount(); ++i)
     {
         auto *column = dynamic_cast<CTourPlayerColumnListItem *>(m_columnList->GetItem(i));
-        if (column == nullptr || !m_columnList->ItemInListArea(i))
+        if (column == nullptr || !IsColumnInView(static_cast<std::uint32_t>(i)))
             continue;
         if (column->rows == nullptr)
         {
@@ -543,7 +546,9 @@ void CTournamentOpenSubScreen_StagingArea::RefreshPlayerColumns()
 
 CUIList *CTournamentOpenSubScreen_StagingArea::BuildPlayerColumn(std::uint32_t column)
 {
-    auto *rows = new CUIList(this, 1.0f, 0.0f, kColumnWidth, OpenStagingLayout::kListHeight);
+    // From the column item's centre to its top-left corner.
+    auto *rows = new CUIList(this, 1.0f - kColumnWidth / 2.0f, -OpenStagingLayout::kListHeight / 2.0f, kColumnWidth,
+                             OpenStagingLayout::kListHeight);
     rows->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     rows->m_fillOrder = 0;
     rows->m_columns = 1;
@@ -577,6 +582,15 @@ bool CTournamentOpenSubScreen_StagingArea::RefreshPlayerColumn(std::uint32_t col
             row->SetPlayer(rows[i].id, rows[i].label, rows[i].local, rows[i].removed);
     item->needsRefresh = false;
     return true;
+}
+
+bool CTournamentOpenSubScreen_StagingArea::IsColumnInView(std::uint32_t column) const
+{
+    if (!m_scroller)
+        return false;
+    // A column only touching the list's edge is out of view.
+    const float left = static_cast<float>(column) * kColumnWidth + m_scroller->GetOffset().x;
+    return left < OpenStagingLayout::kListWidth - 0.5f && left + kColumnWidth > 0.5f;
 }
 
 float CTournamentOpenSubScreen_StagingArea::GetScrollItems() const

@@ -126,6 +126,8 @@ public:
     std::uint64_t GetCapacity() const { return m_capacity; }
     // The scroller's offset in items from the list's middle.
     float GetScrollItems() const;
+    // Some of the column shows in the list (by the scroller's offset).
+    bool IsColumnInView(std::uint32_t column) const;
     void ScrollByItems(float items);
     CSpriteButton *GetArrow(bool right) const { return right ? m_rightArrow : m_leftArrow; }
     CTextObject *GetStageText(std::uint32_t stage) const { return stage < 3 ? m_stageTexts[stage] : nullptr; }
