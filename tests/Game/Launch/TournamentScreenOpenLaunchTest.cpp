@@ -795,4 +795,100 @@ TEST(TournamentScreenOpenLaunch, TheStagingAreaListsTheOpenAndJoinsPaysLeavesAnd
     other.reset();
     staging.open.walk.ReleaseReads();
 }
+
+// Back from the open-tournament screen: ignored while the staging area slides in, to the hub it came from, to the
+// tournament list of the replays with that list's own way back; without a manager it leaves at once; with no data
+// BACK slides in after its 3 s delay (frame time) and a failed update goes back to the menu.
+TEST(TournamentScreenOpenLaunch, BackIsIgnoredUntilTheStagingRunsAndLeadsWhereTheScreenCameFrom)
+{
+    SStagingOpen staging;
+    ASSERT_TRUE(staging.Reach());
+    CUIDriver &driver = staging.open.walk.Driver();
+    auto &walk = staging.open.walk;
+    auto &run = walk.idle.run;
+    const auto hubIdle = [&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle ? hub : nullptr;
+    };
+    // The hub slid away and the screen opened in the menu's place with that data, as the hub opens it.
+    const auto openWith = [&](std::shared_ptr<CTournamentOpenManager> manager, const std::string &returnScreen,
+                              bool fromReplays, float delay) {
+        CTournamentsMenuScreen *hub = nullptr;
+        if (!run.RunUntil([&] { return (hub = hubIdle()) != nullptr; }))
+            return false;
+        hub->StartTransitionOut("Stay");
+        if (!run.RunUntil([&] { return driver.FindScreen(CTournamentsMenuScreen::kName) == nullptr; }))
+            return false;
+        auto data = std::make_unique<STournamentOpenScreenData>();
+        data->openManager = std::move(manager);
+        data->returnScreen = returnScreen;
+        data->spectating = fromReplays;
+        data->delay = delay;
+        walk.idle.menu->OpenSubScreen(CTournamentOpenScreen::kName, std::move(data));
+        return true;
+    };
+
+    // While the staging area slides in, the back key does nothing.
+    ASSERT_NE(walk.OpenHub(), nullptr);
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"));
+    ASSERT_TRUE(run.RunUntil([&] { return staging.Staging() != nullptr; }));
+    ASSERT_FALSE(staging.Staging()->CanGoForward());
+    driver.PressBack();
+    driver.RunFrames(2);
+    ASSERT_NE(staging.Screen(), nullptr);
+    EXPECT_NE(staging.Screen()->GetScreenState(), CTournamentOpenScreen::eState_TransitionOut);
+    // Running: BACK leads to the hub.
+    ASSERT_TRUE(staging.StagingRunning());
+    ASSERT_TRUE(run.RunUntil([&] {
+        CFlashingButton *back = staging.Screen()->GetBackButton();
+        return back->IsShown() && !back->IsDisabled();
+    }));
+    ASSERT_TRUE(walk.Tap(CTournamentOpenScreen::kName, "Back"));
+    ASSERT_TRUE(run.RunUntil([&] { return hubIdle() != nullptr && staging.Screen() == nullptr; }));
+
+    // Opened for the replays: BACK opens the tournament list with the replays as its way back.
+    ASSERT_TRUE(openWith(staging.Bundle()->m_pOpenTournamentManager, "ReplaySelectScreen", true, -1.0f));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentOpenScreen::kName, 600));
+    ASSERT_TRUE(staging.StagingRunning());
+    ASSERT_TRUE(run.RunUntil([&] {
+        CFlashingButton *back = staging.Screen()->GetBackButton();
+        return back->IsShown() && !back->IsDisabled();
+    }));
+    ASSERT_TRUE(walk.Tap(CTournamentOpenScreen::kName, "Back"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("TournamentSelectScreen", 600));
+    auto *browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen("TournamentSelectScreen"));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsSpectating());
+    EXPECT_EQ(browser->GetReturnScreen(), "ReplaySelectScreen");
+    ASSERT_TRUE(run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+
+    // No manager: the screen leaves to its target (the hub) at once.
+    ASSERT_NE(walk.OpenHub(), nullptr);
+    ASSERT_TRUE(openWith(nullptr, CTournamentsMenuScreen::kName, false, -1.0f));
+    ASSERT_TRUE(run.RunUntil([&] { return hubIdle() != nullptr && staging.Screen() == nullptr; }));
+
+    // A manager whose data never came: no sub-screen, BACK hidden for 3 s of frame time, then sliding in.
+    auto idleManager = std::make_shared<CTournamentOpenManager>(staging.Bundle());
+    ASSERT_TRUE(openWith(idleManager, CTournamentsMenuScreen::kName, false, 3.0f));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentOpenScreen::kName, 600));
+    CTournamentOpenScreen *screen = staging.Screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_GT(screen->GetBackCountdown(), 2.5f);
+    for (int i = 0; i < 10; ++i)
+        driver.RunFrameWithStep(0.25);
+    EXPECT_FALSE(screen->GetBackButton()->IsShown());
+    for (int i = 0; i < 4; ++i)
+        driver.RunFrameWithStep(0.25);
+    EXPECT_TRUE(screen->GetBackButton()->IsShown());
+    EXPECT_EQ(screen->GetCurrentSubScreen(), nullptr);
+    EXPECT_EQ(screen->GetSubScreensCreated(), 0);
+    // Its failed update (an error) goes back to the menu.
+    walk.Events()->SendEvent(new Tournament::COpenManagerUpdatedEvent(idleManager.get(), 1));
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_EQ(staging.Screen(), nullptr);
+    idleManager.reset();
+    walk.ReleaseReads();
+}
 } // namespace TournamentScreenOpenLaunchTestDetail
