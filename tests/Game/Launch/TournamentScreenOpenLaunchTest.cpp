@@ -1,4 +1,5 @@
 #include "Game/Launch/TournamentWalk.h"
+#include "Game/Screens/Screens.h"
 
 #include "Events/Observer.h"
 #include "Game/Data/TournamentSeasonData.h"
@@ -12,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTime.h"
@@ -837,12 +839,30 @@ TEST(TournamentScreenOpenLaunch, BackIsIgnoredUntilTheStagingRunsAndLeadsWhereTh
     driver.RunFrames(2);
     ASSERT_NE(staging.Screen(), nullptr);
     EXPECT_NE(staging.Screen()->GetScreenState(), CTournamentOpenScreen::eState_TransitionOut);
-    // Running: BACK leads to the hub.
+    // Running: the base's two group ids from a fresh counter, built once however often refreshed.
     ASSERT_TRUE(staging.StagingRunning());
+    EXPECT_EQ(staging.Staging()->GetOpeningGroup(), 10000);
+    EXPECT_EQ(staging.Staging()->GetClosingGroup(), 10001);
+    EXPECT_EQ(staging.Staging()->GetVisualisationBuilds(), 1);
     ASSERT_TRUE(run.RunUntil([&] {
         CFlashingButton *back = staging.Screen()->GetBackButton();
         return back->IsShown() && !back->IsDisabled();
     }));
+    // A rule popup over the screen takes the back key alone; the screen stays.
+    CZorbsBaseScreen *rules =
+        GetScreenForParadigm(TournamentRuleInfoPopup::kName, GetDeviceUserInterfaceParadigm(), staging.Bundle());
+    ASSERT_NE(rules, nullptr);
+    TournamentRuleInfoPopupData rulesData;
+    rulesData.title = "RULES";
+    staging.Screen()->AddScreen(rules, &rulesData, 0, -20.0f);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
+    driver.PressBack();
+    ASSERT_TRUE(run.RunUntil([&] { return driver.FindScreen(TournamentRuleInfoPopup::kName) == nullptr; }));
+    driver.RunFrames(2);
+    ASSERT_NE(staging.Screen(), nullptr);
+    EXPECT_EQ(staging.Screen()->GetScreenState(), CTournamentOpenScreen::eState_Active);
+    EXPECT_EQ(staging.Staging()->GetVisualisationBuilds(), 1);
+    // BACK leads to the hub.
     ASSERT_TRUE(walk.Tap(CTournamentOpenScreen::kName, "Back"));
     ASSERT_TRUE(run.RunUntil([&] { return hubIdle() != nullptr && staging.Screen() == nullptr; }));
 

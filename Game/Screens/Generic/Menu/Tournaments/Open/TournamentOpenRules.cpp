@@ -19,8 +19,8 @@ std::string ChooseSubScreen(bool loaded, const TournamentSeason::SSeasonStage &o
     bool pending = false;
     for (const auto &[id, player] : view.playerInfo)
         pending = pending || player.status == 1;
-    const bool entryClosed = !open.stagedEntry.empty() && open.stagedEntry.back().endTime < now &&
-                             !view.playerInfo.empty() && !pending;
+    const bool entryClosed =
+        !open.stagedEntry.empty() && open.stagedEntry.back().endTime < now && !view.playerInfo.empty() && !pending;
     const bool started = !view.stages.empty() && !view.stages.front().empty() &&
                          view.stages.front().front().tournamentState > Tournament::ETournamentState::Pending;
     return started || entryClosed ? kLiveArea : kStagingArea;
@@ -46,8 +46,8 @@ SColumnLayout ColumnLayout(std::uint64_t capacity)
 {
     SColumnLayout layout;
     // At most what a 32-bit count holds; Capacity keeps it far below.
-    layout.columns = static_cast<std::uint32_t>(std::min<std::uint64_t>((capacity + kRowsPerColumn - 1) / kRowsPerColumn,
-                                                                        std::numeric_limits<std::uint32_t>::max() - 1));
+    layout.columns = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        (capacity + kRowsPerColumn - 1) / kRowsPerColumn, std::numeric_limits<std::uint32_t>::max() - 1));
     layout.spacer = layout.columns % 2 == 0;
     layout.items = layout.columns + (layout.spacer ? 1 : 0);
     layout.startItem = layout.items / 2;
@@ -57,7 +57,8 @@ SColumnLayout ColumnLayout(std::uint64_t capacity)
 std::uint32_t VisibleRows(std::uint64_t capacity, std::uint32_t column)
 {
     const std::uint64_t first = static_cast<std::uint64_t>(column) * kRowsPerColumn;
-    return capacity <= first ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(kRowsPerColumn, capacity - first));
+    return capacity <= first ? 0
+                             : static_cast<std::uint32_t>(std::min<std::uint64_t>(kRowsPerColumn, capacity - first));
 }
 
 std::array<SRow, kRowsPerColumn> ColumnRows(const std::vector<std::string> &ids,
@@ -102,7 +103,7 @@ EForward ForwardLook(bool record, std::int32_t status, std::uint64_t players, st
 {
     if (!record)
         return players < maxPlayers && players < maxPlayers * percent / 100 ? EForward::eJoinShown
-                                                                           : EForward::eJoinHidden;
+                                                                            : EForward::eJoinHidden;
     return status == 3 ? EForward::eHidden : EForward::eQuitShown;
 }
 

@@ -12,6 +12,7 @@
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_Base.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentFrame.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -36,28 +37,6 @@
 
 namespace OpenScreenFrame
 {
-constexpr const char *kMenuLayouts = "Assets/JSON/UILayout/Main Menu/";
-constexpr const char *kLayouts = "Assets/JSON/UILayout/";
-constexpr TRANSITION_TYPE kButtonEasing = 0;
-constexpr TRANSITION_TYPE kBarEasing = 15;
-constexpr float kMoveSeconds = 0.2f;
-constexpr float kMoveDelay = 0.3f;
-
-float Width()
-{
-    return static_cast<float>(GetScreenMetrics()->logicalWidth);
-}
-
-float Height()
-{
-    return static_cast<float>(GetScreenMetrics()->logicalHeight);
-}
-
-float HalfUp(float value)
-{
-    return std::floor(value + 0.5f);
-}
-
 std::uint64_t ServerNow()
 {
     return static_cast<std::uint64_t>(std::max<std::int64_t>(QXManager::Instance()->GetServerTime(), 0));
@@ -65,7 +44,7 @@ std::uint64_t ServerNow()
 } // namespace OpenScreenFrame
 
 CTournamentOpenScreen::CTournamentOpenScreen(CGameSystemPointers *bundle)
-    : CZorbsBaseScreen(kName, bundle), m_pSeasonData(bundle != nullptr ? bundle->m_pTournamentSeasonData : nullptr)
+      : CZorbsBaseScreen(kName, bundle), m_pSeasonData(bundle != nullptr ? bundle->m_pTournamentSeasonData : nullptr)
 {
 }
 
@@ -86,10 +65,7 @@ void CTournamentOpenScreen::RequestAssets()
     StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
 }
 
-CMainMenuScreen *CTournamentOpenScreen::GetMenu() const
-{
-    return dynamic_cast<CMainMenuScreen *>(GetParent());
-}
+CMainMenuScreen *CTournamentOpenScreen::GetMenu() const { return dynamic_cast<CMainMenuScreen *>(GetParent()); }
 
 Tournament::CService *CTournamentOpenScreen::Service() const
 {
@@ -131,7 +107,8 @@ void CTournamentOpenScreen::Init(IScreenData *data)
         QXAssert(false, "ID invalid, we got no open to display!");
         m_unusable = true;
     }
-    if (m_openManager != nullptr && m_openManager->GetCurrentSeason().IsValid() && !m_openManager->GetThemeUIName().empty())
+    if (m_openManager != nullptr && m_openManager->GetCurrentSeason().IsValid() &&
+        !m_openManager->GetThemeUIName().empty())
         StartUsingAsset(CAssetBag::eAssetType_Texture, m_openManager->GetThemeUIName());
     else
         StartUsingAsset(CAssetBag::eAssetType_Texture, CTournamentOpenSubScreen_Base::kDefaultThemeSheet);
@@ -163,67 +140,28 @@ void CTournamentOpenScreen::Init(IScreenData *data)
 
 void CTournamentOpenScreen::BuildFrame()
 {
-    const auto makeLabel = [this](const char *font, const std::string &text, float x) {
-        CTextObject *label =
-            PopupParts::MakeText(m_pFontManager, font, text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-        label->SetPosition(x, 0.0f);
-        return label;
-    };
-    m_pBackButton =
-        PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, OpenScreenFrame::kMenuLayouts, "back_button.json", "Back", this);
-    m_pBackAnchor = new CAnchoredObject(6, CVec2(OpenScreenFrame::HalfUp(m_pBackButton->GetScaledWidth() + 5.0f),
-                                                 OpenScreenFrame::HalfUp(2.0f - m_pBackButton->GetScaledHeight())));
-    m_pBackAnchor->AddChild(m_pBackButton);
-    m_pBackLabel = makeLabel(kLabelFont, "BACK", 28.0f);
-    m_pBackButton->AddChild(m_pBackLabel);
-    m_root.AddChild(m_pBackAnchor);
-
-    m_pForwardButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, OpenScreenFrame::kLayouts, "ok_button_right.json",
-                                                      "Forward", this);
-    m_pForwardAnchor = new CAnchoredObject(10, CVec2(OpenScreenFrame::HalfUp(-m_pForwardButton->GetScaledWidth()),
-                                                     OpenScreenFrame::HalfUp(2.0f - m_pForwardButton->GetScaledHeight())));
-    m_pForwardAnchor->AddChild(m_pForwardButton);
-    m_pForwardLabel = makeLabel(kLabelFont, "FORWARD", -29.0f);
+    const TournamentFrame::SFrame frame = TournamentFrame::Build(m_root, m_pInput, m_pTextureManager, m_pFontManager,
+                                                                 this, kLabelFont, kTimerFont, -29.0f);
+    m_pBackAnchor = frame.backAnchor;
+    m_pBackButton = frame.backButton;
+    m_pBackLabel = frame.backLabel;
+    m_pForwardAnchor = frame.forwardAnchor;
+    m_pForwardButton = frame.forwardButton;
+    m_pForwardLabel = frame.forwardLabel;
+    m_pLoadingOverlay = frame.loadingLayer;
+    m_pBottomAnchor = frame.timerAnchor;
+    m_pBottomBar = frame.timerGroup;
+    m_pBottomText = frame.timerText;
+    m_pStopwatch = frame.timerIcon;
     m_pForwardLabel->ShrinkToWidth(70.0f, 0.1f);
-    m_pForwardButton->AddChild(m_pForwardLabel);
-    m_pForwardSubLabel = makeLabel(kSubLabelFont, std::string(), 38.0f);
+    m_pForwardSubLabel = PopupParts::MakeText(m_pFontManager, kSubLabelFont, std::string(), SPRITE_ALIGNMENT_CENTRE,
+                                              SPRITE_ALIGNMENT_CENTRE);
     m_pForwardSubLabel->SetPosition(-29.0f, 13.0f);
     m_pForwardSubLabel->SetScale(0.9f, 0.9f);
     m_pForwardButton->AddChild(m_pForwardSubLabel);
     RegisterText("forward", m_pForwardLabel);
     RegisterText("forward_sub", m_pForwardSubLabel);
-    m_root.AddChild(m_pForwardAnchor);
-
-    m_pLoadingOverlay = new CBasePositionableObject();
-    m_pLoadingOverlay->SetPosition(OpenScreenFrame::HalfUp(OpenScreenFrame::Width() / 2.0f), OpenScreenFrame::HalfUp(OpenScreenFrame::Height() / 2.0f));
-    auto *shade = new CColouredQuad(-OpenScreenFrame::Width() / 2.0f, -OpenScreenFrame::Height() / 2.0f, OpenScreenFrame::Width(), OpenScreenFrame::Height());
-    shade->SetColourRGBA(0, 0, 0, 220, 4);
-    m_pLoadingOverlay->AddChild(shade);
-    if (m_pTextureManager != nullptr)
-        m_pLoadingOverlay->AddChild(new CSpinner(m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel")));
-    CTextObject *loading = makeLabel(kLabelFont, "Loading...", 0.0f);
-    loading->SetPosition(0.0f, 30.0f);
-    m_pLoadingOverlay->AddChild(loading);
-    m_pLoadingOverlay->SetShown(false);
-    m_root.AddChild(m_pLoadingOverlay);
-
-    m_pBottomAnchor = new CAnchoredObject(13, CVec2());
-    m_pBottomBar = new CBasePositionableObject();
-    m_pBottomBar->SetPosition(0.0f, -OpenScreenFrame::Height() / 2.0f);
-    m_pBottomAnchor->AddChild(m_pBottomBar);
-    m_pBottomText =
-        PopupParts::MakeText(m_pFontManager, kTimerFont, std::string(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-    m_pBottomBar->AddChild(m_pBottomText);
     RegisterText("timer", m_pBottomText);
-    if (m_pTextureManager != nullptr)
-    {
-        m_pStopwatch = new CSprite(m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch"));
-        m_pStopwatch->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
-        m_pStopwatch->SetScale(0.6f, 0.6f);
-        m_pStopwatch->SetShown(false);
-        m_pBottomBar->AddChild(m_pStopwatch);
-    }
-    m_root.AddChild(m_pBottomAnchor);
 }
 
 void CTournamentOpenScreen::BuildTransitions()
@@ -236,30 +174,13 @@ void CTournamentOpenScreen::BuildTransitions()
     m_hideForwardGroup = TournamentOpenRules::ReserveGroupId(m_groupCounter);
     m_showBackGroup = TournamentOpenRules::ReserveGroupId(m_groupCounter);
     m_hideBackGroup = TournamentOpenRules::ReserveGroupId(m_groupCounter);
-    const float w = OpenScreenFrame::Width();
-    const float h = OpenScreenFrame::Height();
-    CTransitionHelper &helper = *m_helper;
-    helper.AddMove(m_openingGroup, m_pBottomBar, OpenScreenFrame::kBarEasing, true, OpenScreenFrame::kMoveSeconds, OpenScreenFrame::kMoveDelay, 0.0f, -h / 2.0f, 0.0f,
-                   0.0f);
-    helper.AddMove(m_closingGroup, m_pBackButton, OpenScreenFrame::kButtonEasing, false, OpenScreenFrame::kMoveSeconds, OpenScreenFrame::kMoveDelay, 0.0f, 0.0f, -w,
-                   0.0f);
-    helper.AddMove(m_closingGroup, m_pForwardButton, OpenScreenFrame::kButtonEasing, false, OpenScreenFrame::kMoveSeconds, OpenScreenFrame::kMoveDelay, 0.0f, 0.0f, w,
-                   0.0f);
-    helper.AddDisableButtonAtEnd(m_closingGroup, m_pForwardButton, 0.0f);
-    helper.AddMove(m_closingGroup, m_pBottomBar, OpenScreenFrame::kBarEasing, false, OpenScreenFrame::kMoveSeconds, OpenScreenFrame::kMoveDelay, 0.0f, 0.0f, 0.0f,
-                   -h / 2.0f);
-    helper.AddMove(m_showForwardGroup, m_pForwardButton, OpenScreenFrame::kButtonEasing, true, OpenScreenFrame::kMoveSeconds, 0.0f, w, 0.0f, 0.0f, 0.0f);
-    helper.AddShowAtEnd(m_showForwardGroup, m_pForwardButton, 0.0f);
-    helper.AddEnableButtonAtEnd(m_showForwardGroup, m_pForwardButton, OpenScreenFrame::kMoveSeconds);
-    helper.AddMove(m_hideForwardGroup, m_pForwardButton, OpenScreenFrame::kButtonEasing, true, OpenScreenFrame::kMoveSeconds, 0.0f, 0.0f, 0.0f, w, 0.0f);
-    helper.AddDisableButtonAtEnd(m_hideForwardGroup, m_pForwardButton, 0.0f);
-    helper.AddHideAtEnd(m_hideForwardGroup, m_pForwardButton, OpenScreenFrame::kMoveSeconds);
-    helper.AddMove(m_showBackGroup, m_pBackButton, OpenScreenFrame::kButtonEasing, true, OpenScreenFrame::kMoveSeconds, 0.0f, -w, 0.0f, 0.0f, 0.0f);
-    helper.AddShowAtEnd(m_showBackGroup, m_pBackButton, 0.0f);
-    helper.AddEnableButtonAtEnd(m_showBackGroup, m_pBackButton, OpenScreenFrame::kMoveSeconds);
-    helper.AddMove(m_hideBackGroup, m_pBackButton, OpenScreenFrame::kButtonEasing, true, OpenScreenFrame::kMoveSeconds, 0.0f, 0.0f, 0.0f, -w, 0.0f);
-    helper.AddDisableButtonAtEnd(m_hideBackGroup, m_pBackButton, 0.0f);
-    helper.AddHideAtEnd(m_hideBackGroup, m_pBackButton, OpenScreenFrame::kMoveSeconds);
+    TournamentFrame::SFrame frame;
+    frame.backButton = m_pBackButton;
+    frame.forwardButton = m_pForwardButton;
+    frame.timerGroup = m_pBottomBar;
+    TournamentFrame::AddTransitions(*m_helper, frame,
+                                    {m_openingGroup, m_closingGroup, m_showForwardGroup, m_hideForwardGroup,
+                                     m_showBackGroup, m_hideBackGroup});
 }
 
 void CTournamentOpenScreen::Activate()
@@ -267,7 +188,7 @@ void CTournamentOpenScreen::Activate()
     CZorbsBaseScreen::Activate();
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CHideTitleEvent());
-    GameTime still {};
+    GameTime still{};
     Process(still);
     if (m_helper && !m_unusable)
         m_helper->Start(m_openingGroup, 1.0f);
@@ -379,8 +300,9 @@ void CTournamentOpenScreen::SwitchToAppropriateSubScreen()
         m_state = eState_TransitionOut;
         return;
     }
-    const std::string name = TournamentOpenRules::ChooseSubScreen(
-        m_openManager->IsViewLoaded(), m_openManager->GetCurrentOpen(), m_openManager->GetOpenView(), OpenScreenFrame::ServerNow());
+    const std::string name =
+        TournamentOpenRules::ChooseSubScreen(m_openManager->IsViewLoaded(), m_openManager->GetCurrentOpen(),
+                                             m_openManager->GetOpenView(), OpenScreenFrame::ServerNow());
     if (name.empty())
         return;
     if (m_pPendingSubScreen != nullptr)
@@ -436,37 +358,12 @@ void CTournamentOpenScreen::AddPendingSubScreen()
 
 void CTournamentOpenScreen::ShowButton(CFlashingButton *button, int group, bool instant, bool force)
 {
-    if (button == nullptr || !m_helper)
-        return;
-    if (instant)
-    {
-        if (!button->IsShown() || force)
-        {
-            button->SetPosition(0.0f, 0.0f);
-            button->SetShown(true);
-            button->SetDisabled(false);
-        }
-        return;
-    }
-    if ((!button->IsShown() && !m_helper->IsGroupRunning(group)) || force)
-        m_helper->Start(group, 1.0f);
+    TournamentFrame::ShowButton(m_helper.get(), button, group, instant, force);
 }
 
 void CTournamentOpenScreen::HideButton(CFlashingButton *button, int group, bool instant, bool force)
 {
-    if (button == nullptr || !m_helper)
-        return;
-    if (instant)
-    {
-        if (button->IsShown() || force)
-        {
-            button->SetShown(false);
-            button->SetDisabled(true);
-        }
-        return;
-    }
-    if ((button->IsShown() && !m_helper->IsGroupRunning(group)) || force)
-        m_helper->Start(group, 1.0f);
+    TournamentFrame::HideButton(m_helper.get(), button, group, instant, force);
 }
 
 void CTournamentOpenScreen::ShowForwardButton(bool instant, bool force)
@@ -532,10 +429,7 @@ void CTournamentOpenScreen::HandleInput(const GameTime &time)
         ProcessButtons(this);
 }
 
-void CTournamentOpenScreen::Draw()
-{
-    m_root.Render(true);
-}
+void CTournamentOpenScreen::Draw() { m_root.Render(true); }
 
 bool CTournamentOpenScreen::HandleBackButton()
 {
@@ -600,7 +494,8 @@ void CTournamentOpenScreen::CloseToPreviousScreen()
         CloseToScreen("TournamentSelectScreen", data);
         return;
     }
-    if (CMainMenuScreen *menu = GetMenu(); menu != nullptr && menu->GetMenuState() != CMainMenuScreen::eSubScreenInPlace)
+    if (CMainMenuScreen *menu = GetMenu();
+        menu != nullptr && menu->GetMenuState() != CMainMenuScreen::eSubScreenInPlace)
         menu->ChangeState(CMainMenuScreen::eSubScreenInPlace);
     CloseToScreen(target, data);
 }

@@ -2,6 +2,7 @@
 
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentFrame.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/NineSlice.h"
@@ -19,10 +20,9 @@ CEventManager *SubScreenEvents(CGameSystemPointers *bundle)
 } // namespace
 
 CTournamentOpenSubScreen_Base::CTournamentOpenSubScreen_Base(const std::string &name, CGameSystemPointers *bundle)
-    : CZorbsBaseScreen(name, bundle),
-      m_pSeasonData(bundle != nullptr ? bundle->m_pTournamentSeasonData : nullptr),
-      m_transitions(std::make_unique<CTransitions>()),
-      m_helper(std::make_unique<CTransitionHelper>(m_transitions.get(), name, SubScreenEvents(bundle)))
+      : CZorbsBaseScreen(name, bundle), m_pSeasonData(bundle != nullptr ? bundle->m_pTournamentSeasonData : nullptr),
+        m_transitions(std::make_unique<CTransitions>()),
+        m_helper(std::make_unique<CTransitionHelper>(m_transitions.get(), name, SubScreenEvents(bundle)))
 {
     m_openingGroup = TournamentOpenRules::ReserveGroupId(m_groupCounter);
     m_closingGroup = TournamentOpenRules::ReserveGroupId(m_groupCounter);
@@ -83,7 +83,8 @@ void CTournamentOpenSubScreen_Base::HandleEvent(Tournament::COpenManagerUpdatedE
 
 std::string CTournamentOpenSubScreen_Base::GetThemeSheet() const
 {
-    if (m_openManager != nullptr && m_openManager->GetCurrentSeason().IsValid() && !m_openManager->GetThemeUIName().empty())
+    if (m_openManager != nullptr && m_openManager->GetCurrentSeason().IsValid() &&
+        !m_openManager->GetThemeUIName().empty())
         return m_openManager->GetThemeUIName();
     static bool logged = false;
     if (!logged)
@@ -96,34 +97,13 @@ std::string CTournamentOpenSubScreen_Base::GetThemeSheet() const
 
 std::string CTournamentOpenSubScreen_Base::GetThemeLayoutFolder() const
 {
-    if (m_openManager != nullptr && m_openManager->GetCurrentSeason().IsValid() && !m_openManager->GetLayoutFolder().empty())
+    if (m_openManager != nullptr && m_openManager->GetCurrentSeason().IsValid() &&
+        !m_openManager->GetLayoutFolder().empty())
         return m_openManager->GetLayoutFolder();
     return kDefaultLayoutFolder;
 }
 
 CNineSlice *CTournamentOpenSubScreen_Base::CreateThemePanel(CTextureManager *textures) const
 {
-    if (textures == nullptr)
-        return nullptr;
-    const std::string sheet = GetThemeSheet();
-    const auto sprite = [&](const char *piece) { return textures->GetSpriteInfoPtr(sheet, piece); };
-    SSpriteInfo *corner = sprite("panel_corner_01");
-    SSpriteInfo *cornerB = sprite("panel_corner_02");
-    if (corner == nullptr || cornerB == nullptr)
-    {
-        QX_PRINT("Open tournament panel: panel_corner_0* missing from %s", sheet.c_str());
-        return nullptr;
-    }
-    auto *panel = new CNineSlice(corner, sprite("panel_top"), sprite("panel_edge"), sprite("panel_mid"), true);
-    panel->SetFillInsets(CVec2(corner->width, corner->height), CVec2(cornerB->width, cornerB->height));
-    const SPRITE_ALIGNMENT none = SPRITE_ALIGNMENT_CENTRE;
-    panel->SetPiece(CNineSlice::ePiece_RightEdge, sprite("panel_edge"), CVec2(-1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
-                    none);
-    panel->SetPiece(CNineSlice::ePiece_BottomEdge, sprite("panel_bottom"), CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
-                    SPRITE_ALIGNMENT_BOTTOM);
-    panel->SetPiece(CNineSlice::ePiece_BottomLeft, cornerB, CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
-                    SPRITE_ALIGNMENT_BOTTOM);
-    panel->SetPiece(CNineSlice::ePiece_BottomRight, cornerB, CVec2(-1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
-                    SPRITE_ALIGNMENT_BOTTOM);
-    return panel;
+    return TournamentFrame::CreateCornerPanel(textures, GetThemeSheet(), "panel_");
 }

@@ -26,7 +26,7 @@ public:
     STournamentOpenSubScreenData() = default;
     STournamentOpenSubScreenData(CTournamentOpenScreen *hostIn, std::shared_ptr<CTournamentOpenManager> managerIn,
                                  bool instantIn = true)
-        : host(hostIn), manager(std::move(managerIn)), instant(instantIn)
+          : host(hostIn), manager(std::move(managerIn)), instant(instantIn)
     {
     }
     CTournamentOpenScreen *host = nullptr;
@@ -68,7 +68,7 @@ public:
     virtual void UpdateVisualisation();
     void HandleEvent(Tournament::COpenManagerUpdatedEvent *event, bool &stop) override;
 
-    // The season's panel background from "panel_" pieces on the theme sheet; the caller sizes, places and owns
+    // The season's panel background from the "panel_" sprites of the theme sheet; the caller sizes, places and owns
     // it. Null without the sprites.
     CNineSlice *CreateThemePanel(CTextureManager *textures) const;
     // The theme sheet and layout folder: the season's, or the default look's for a season without a usable

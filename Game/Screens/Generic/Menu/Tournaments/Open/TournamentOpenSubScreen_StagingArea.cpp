@@ -60,15 +60,9 @@ constexpr TRANSITION_TYPE kPanelEasing = 15;
 // A pay-in whose profile save never runs is given up after this much frame time.
 constexpr float kPayInSaveLimit = 10.0f;
 
-float Width()
-{
-    return static_cast<float>(GetScreenMetrics()->logicalWidth);
-}
+float Width() { return static_cast<float>(GetScreenMetrics()->logicalWidth); }
 
-float Height()
-{
-    return static_cast<float>(GetScreenMetrics()->logicalHeight);
-}
+float Height() { return static_cast<float>(GetScreenMetrics()->logicalHeight); }
 
 std::uint64_t ServerNow()
 {
@@ -84,7 +78,7 @@ CRGBA Quad(CColouredQuad *quad, const CRGBA &colour)
 } // namespace OpenStagingLayout
 
 COpenPlayerListItem::COpenPlayerListItem(CTextObject *label, const SColours &colours, std::uint32_t index)
-    : CUIListItem(kWidth, kHeight), m_label(label), m_colours(colours), m_index(index)
+      : CUIListItem(kWidth, kHeight), m_label(label), m_colours(colours), m_index(index)
 {
     m_background = new CColouredQuad(0.0f, 0.0f, kWidth, kHeight);
     m_background->SetColourRGBA(60, 85, 130, 255, CColouredQuad::kAllCorners);
@@ -115,7 +109,8 @@ void COpenPlayerListItem::SetLabel(const std::string &text)
         return;
     m_fullLabel = text;
     CTextObject *label = m_label;
-    const auto measure = [label](const std::string &candidate) {
+    const auto measure = [label](const std::string &candidate)
+    {
         label->SetText(candidate);
         label->RefreshVertices();
         return label->GetScaledWidth();
@@ -145,7 +140,7 @@ void CTourPlayerColumnListItem::Update(const GameTime &time)
 }
 
 CTournamentOpenSubScreen_StagingArea::CTournamentOpenSubScreen_StagingArea(CGameSystemPointers *bundle)
-    : CTournamentOpenSubScreen_Base(kName, bundle)
+      : CTournamentOpenSubScreen_Base(kName, bundle)
 {
     CBankData *bank = bundle != nullptr ? bundle->m_pBankData[0] : nullptr;
     if (bank != nullptr)
@@ -160,7 +155,8 @@ CTournamentOpenSubScreen_StagingArea::~CTournamentOpenSubScreen_StagingArea()
 
 void CTournamentOpenSubScreen_StagingArea::RequestAssets()
 {
-    for (const char *font : {OpenStagingLayout::kTitleFont, OpenStagingLayout::kBodyFont, "verodizu_30_black_stroke", OpenStagingLayout::kRowFont})
+    for (const char *font : {OpenStagingLayout::kTitleFont, OpenStagingLayout::kBodyFont, "verodizu_30_black_stroke",
+                             OpenStagingLayout::kRowFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
     for (const char *sheet : {"shared_sheet", "lobby_screen", "qx_open_badges"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
@@ -169,7 +165,8 @@ void CTournamentOpenSubScreen_StagingArea::RequestAssets()
 CTextObject *CTournamentOpenSubScreen_StagingArea::AddText(CBasePositionableObject *parent, const char *font,
                                                            const std::string &text, float x, float y, float scale)
 {
-    CTextObject *object = PopupParts::MakeText(m_pFontManager, font, text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    CTextObject *object =
+        PopupParts::MakeText(m_pFontManager, font, text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     object->SetPosition(x, y);
     object->SetScale(scale, scale);
     parent->AddChild(object);
@@ -199,9 +196,10 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData *data)
     UpdateVisualisation();
 
     const float w = OpenStagingLayout::Width();
-    m_helper->AddMove(m_openingGroup, m_panel, OpenStagingLayout::kPanelEasing, true, 0.2f, 0.3f, 2.0f * w, m_panelY, w / 2.0f, m_panelY);
-    m_helper->AddMove(m_closingGroup, m_panel, OpenStagingLayout::kPanelEasing, false, 0.2f, 0.3f, w / 2.0f, m_panelY, -2.0f * w,
-                      m_panelY);
+    m_helper->AddMove(m_openingGroup, m_panel, OpenStagingLayout::kPanelEasing, true, 0.2f, 0.3f, 2.0f * w, m_panelY,
+                      w / 2.0f, m_panelY);
+    m_helper->AddMove(m_closingGroup, m_panel, OpenStagingLayout::kPanelEasing, false, 0.2f, 0.3f, w / 2.0f, m_panelY,
+                      -2.0f * w, m_panelY);
     m_subState = eSub_Waiting;
     m_pHost->RequestServiceUpdate();
 }
@@ -226,8 +224,8 @@ void CTournamentOpenSubScreen_StagingArea::BuildPanel()
         const std::string folder = GetThemeLayoutFolder() + "UI/";
         for (const bool right : {false, true})
         {
-            SCompoundSprite *layout =
-                m_pTextureManager->LoadCompound(folder, right ? "qx_open_panel_bg_02.json" : "qx_open_panel_bg_01.json");
+            SCompoundSprite *layout = m_pTextureManager->LoadCompound(folder, right ? "qx_open_panel_bg_02.json"
+                                                                                    : "qx_open_panel_bg_01.json");
             if (layout == nullptr)
                 continue;
             auto *half = new CCompoundSprite(CVec2(), layout, nullptr);
@@ -247,7 +245,8 @@ void CTournamentOpenSubScreen_StagingArea::BuildPanel()
     // The players: the waiting line, the columns of ten and the arrows.
     const float playersX = left + 170.0f;
     const float playersTop = top + 50.0f;
-    m_waitingText = AddText(m_panel, OpenStagingLayout::kTitleFont, "x/x PLAYERS WAITING...", playersX, playersTop - 8.0f, 0.8f);
+    m_waitingText =
+        AddText(m_panel, OpenStagingLayout::kTitleFont, "x/x PLAYERS WAITING...", playersX, playersTop - 8.0f, 0.8f);
     RegisterText("players_waiting", m_waitingText);
     const float listLeft = playersX - OpenStagingLayout::kListWidth / 2.0f;
     const float listTop = playersTop + 13.0f;
@@ -280,10 +279,11 @@ void CTournamentOpenSubScreen_StagingArea::BuildPanel()
         const std::string sheet = GetThemeSheet();
         for (const bool right : {false, true})
         {
-            auto *arrow = new CSpriteButton(
-                m_pInput, right ? "scroll_right" : "scroll_left",
-                m_pTextureManager->GetSpriteInfoPtr(sheet, right ? "right_arrow" : "left_arrow"), true,
-                right ? listLeft + OpenStagingLayout::kListWidth + 8.0f : listLeft - 8.0f, listTop + OpenStagingLayout::kListHeight / 2.0f);
+            auto *arrow =
+                new CSpriteButton(m_pInput, right ? "scroll_right" : "scroll_left",
+                                  m_pTextureManager->GetSpriteInfoPtr(sheet, right ? "right_arrow" : "left_arrow"),
+                                  true, right ? listLeft + OpenStagingLayout::kListWidth + 8.0f : listLeft - 8.0f,
+                                  listTop + OpenStagingLayout::kListHeight / 2.0f);
             arrow->AddDelegate({0xF, eButtonEvent_Clicked, this});
             m_panel->AddChild(arrow);
             AddButton(arrow);
@@ -315,7 +315,8 @@ void CTournamentOpenSubScreen_StagingArea::BuildPrizes(float centreX, float top)
             badge.id = prize.name;
             badge.type = "qx_open";
             CBasePositionableObject *display = NBadges::GetBadgeDisplayObj(
-                badge, m_pSystemPointers, m_pFontManager != nullptr ? m_pFontManager->GetFont(OpenStagingLayout::kBodyFont) : nullptr,
+                badge, m_pSystemPointers,
+                m_pFontManager != nullptr ? m_pFontManager->GetFont(OpenStagingLayout::kBodyFont) : nullptr,
                 OpenStagingLayout::kBadgeDisplayType, 0, std::string(), false);
             if (display == nullptr)
             {
@@ -327,7 +328,8 @@ void CTournamentOpenSubScreen_StagingArea::BuildPrizes(float centreX, float top)
             display->SetPosition(x, y);
             display->SetScale(0.6f, 0.6f);
             m_panel->AddChild(display);
-            AddText(m_panel, OpenStagingLayout::kTitleFont, StringHelper::ToUpper(tiers[tier].name), x, y + 16.0f, 0.5f);
+            AddText(m_panel, OpenStagingLayout::kTitleFont, StringHelper::ToUpper(tiers[tier].name), x, y + 16.0f,
+                    0.5f);
             ++entry;
         }
     }
@@ -356,11 +358,12 @@ void CTournamentOpenSubScreen_StagingArea::BuildTokensBar()
     m_tokensBar->SetPosition(std::floor(OpenStagingLayout::Width() / 2.0f), OpenStagingLayout::Height() - 25.0f);
     m_tokensBar->SetShown(false);
     m_root.AddChild(m_tokensBar);
-    m_tokensLabel = PopupParts::MakeText(m_pFontManager, OpenStagingLayout::kBodyFont, "You have: ", SPRITE_ALIGNMENT_RIGHT,
-                                         SPRITE_ALIGNMENT_CENTRE);
+    m_tokensLabel = PopupParts::MakeText(m_pFontManager, OpenStagingLayout::kBodyFont,
+                                         "You have: ", SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
     m_tokensBar->AddChild(m_tokensLabel);
-    m_tokensValue = new CValueDisplay(0, m_pFontManager != nullptr ? m_pFontManager->GetFont(OpenStagingLayout::kBodyFont) : nullptr,
-                                      m_pSystemPointers, 0, 1, 15, "", "", false);
+    m_tokensValue = new CValueDisplay(
+        0, m_pFontManager != nullptr ? m_pFontManager->GetFont(OpenStagingLayout::kBodyFont) : nullptr,
+        m_pSystemPointers, 0, 1, 15, "", "", false);
     m_tokensBar->AddChild(m_tokensValue);
     LayoutTokensBar();
 }
@@ -380,8 +383,9 @@ void CTournamentOpenSubScreen_StagingArea::LayoutTokensBar()
 std::int32_t CTournamentOpenSubScreen_StagingArea::GetTokens() const
 {
     CBankData *bank = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBankData[0] : nullptr;
-    return bank != nullptr ? bank->GetCurrency(CTournamentOpenManager::kOpenWallet, CTournamentOpenManager::kOpenCurrency)
-                           : 0;
+    return bank != nullptr
+               ? bank->GetCurrency(CTournamentOpenManager::kOpenWallet, CTournamentOpenManager::kOpenCurrency)
+               : 0;
 }
 
 void CTournamentOpenSubScreen_StagingArea::Uninit()
@@ -476,10 +480,7 @@ void CTournamentOpenSubScreen_StagingArea::HandleInput(const GameTime &time)
         m_columnList->Update(time, true);
 }
 
-void CTournamentOpenSubScreen_StagingArea::Draw()
-{
-    m_root.Render(true);
-}
+void CTournamentOpenSubScreen_StagingArea::Draw() { m_root.Render(true); }
 
 void CTournamentOpenSubScreen_StagingArea::OnOpenManagerUpdated()
 {
@@ -504,11 +505,11 @@ void CTournamentOpenSubScreen_StagingArea::UpdateVisualisation()
             continue;
         const std::uint64_t start = i < starts.size() ? starts[i] : 0;
         // A stage without its tournament yet has no time to show.
-        m_stageTexts[i]->SetText(start == 0 ? std::string("-")
-                                            : TournamentTime::GetTimeText(
-                                                  m_pLoc, start, now,
-                                                  Tournament::Settings::qxopen_show_countdown_time_seconds,
-                                                  OpenStagingLayout::kTimePattern, true));
+        m_stageTexts[i]->SetText(
+            start == 0 ? std::string("-")
+                       : TournamentTime::GetTimeText(m_pLoc, start, now,
+                                                     Tournament::Settings::qxopen_show_countdown_time_seconds,
+                                                     OpenStagingLayout::kTimePattern, true));
     }
     if (m_waitingText != nullptr)
         m_waitingText->SetText(StringHelper::Format("%d/%d PLAYERS WAITING...",
@@ -558,8 +559,8 @@ CUIList *CTournamentOpenSubScreen_StagingArea::BuildPlayerColumn(std::uint32_t c
     const std::uint32_t visible = TournamentOpenRules::VisibleRows(m_capacity, column);
     for (std::uint32_t i = 0; i < TournamentOpenRules::kRowsPerColumn; ++i)
     {
-        CTextObject *label =
-            PopupParts::MakeText(m_pFontManager, OpenStagingLayout::kRowFont, std::string(), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        CTextObject *label = PopupParts::MakeText(m_pFontManager, OpenStagingLayout::kRowFont, std::string(),
+                                                  SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         auto *row = new COpenPlayerListItem(label, m_colours, i);
         row->SetShown(i < visible);
         rows->AddItem(row);
@@ -636,19 +637,22 @@ std::string CTournamentOpenSubScreen_StagingArea::SignedInPlayer() const
 
 TournamentSeason::SStagedEntry CTournamentOpenSubScreen_StagingArea::CurrentWindow() const
 {
-    return m_openManager != nullptr ? m_openManager->GetCurrentEntry(OpenStagingLayout::ServerNow()) : TournamentSeason::SStagedEntry();
+    return m_openManager != nullptr ? m_openManager->GetCurrentEntry(OpenStagingLayout::ServerNow())
+                                    : TournamentSeason::SStagedEntry();
 }
 
 void CTournamentOpenSubScreen_StagingArea::ShowJoinLook()
 {
     if (m_pHost != nullptr)
-        m_pHost->SetForwardButtonLook(OpenStagingLayout::kJoinFolder, OpenStagingLayout::kJoinCompound, "JOIN", std::to_string(CurrentWindow().cost));
+        m_pHost->SetForwardButtonLook(OpenStagingLayout::kJoinFolder, OpenStagingLayout::kJoinCompound, "JOIN",
+                                      std::to_string(CurrentWindow().cost));
 }
 
 void CTournamentOpenSubScreen_StagingArea::ShowQuitLook()
 {
     if (m_pHost != nullptr)
-        m_pHost->SetForwardButtonLook(OpenStagingLayout::kQuitFolder, OpenStagingLayout::kQuitCompound, "QUIT", std::string());
+        m_pHost->SetForwardButtonLook(OpenStagingLayout::kQuitFolder, OpenStagingLayout::kQuitCompound, "QUIT",
+                                      std::string());
 }
 
 void CTournamentOpenSubScreen_StagingArea::UpdateForwardButton()
@@ -659,9 +663,9 @@ void CTournamentOpenSubScreen_StagingArea::UpdateForwardButton()
     const auto found = view.playerInfo.find(SignedInPlayer());
     const bool record = found != view.playerInfo.end() && !found->second.userID.empty();
     const TournamentSeason::SStagedEntry window = CurrentWindow();
-    const TournamentOpenRules::EForward look = TournamentOpenRules::ForwardLook(
-        record, record ? found->second.status : 0, view.playerInfo.size(), view.maximumPlayers,
-        static_cast<std::uint32_t>(std::max(window.percent, 0)));
+    const TournamentOpenRules::EForward look =
+        TournamentOpenRules::ForwardLook(record, record ? found->second.status : 0, view.playerInfo.size(),
+                                         view.maximumPlayers, static_cast<std::uint32_t>(std::max(window.percent, 0)));
     switch (look)
     {
     case TournamentOpenRules::EForward::eJoinShown:
@@ -683,7 +687,7 @@ void CTournamentOpenSubScreen_StagingArea::UpdateForwardButton()
 }
 
 std::string CTournamentOpenSubScreen_StagingArea::FormatText(std::uint32_t id,
-                                                              const std::vector<LocFormat::SArgument> &args) const
+                                                             const std::vector<LocFormat::SArgument> &args) const
 {
     if (m_pLoc == nullptr)
         return {};
@@ -694,8 +698,9 @@ void CTournamentOpenSubScreen_StagingArea::OpenAlert(std::uint32_t title, const 
 {
     CBaseScreen *parent = GetParent();
     CZorbsBaseScreen *alert =
-        parent != nullptr ? GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers)
-                          : nullptr;
+        parent != nullptr
+            ? GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers)
+            : nullptr;
     if (alert == nullptr)
         return;
     SAlertScreenData data(nullptr, m_pLoc != nullptr ? m_pLoc->GetText(title) : std::string(), message);
@@ -706,10 +711,10 @@ void CTournamentOpenSubScreen_StagingArea::OpenConfirmation(std::uint32_t title,
                                                             const std::string &suffix)
 {
     CBaseScreen *parent = GetParent();
-    CZorbsBaseScreen *popup = parent != nullptr ? GetScreenForParadigm(CConfirmationScreen::kName,
-                                                                       GetDeviceUserInterfaceParadigm(),
-                                                                       m_pSystemPointers)
-                                                : nullptr;
+    CZorbsBaseScreen *popup =
+        parent != nullptr
+            ? GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(), m_pSystemPointers)
+            : nullptr;
     if (popup == nullptr)
         return;
     SConfirmationScreenData data(this, nullptr, m_pLoc != nullptr ? m_pLoc->GetText(title) : std::string(), message);

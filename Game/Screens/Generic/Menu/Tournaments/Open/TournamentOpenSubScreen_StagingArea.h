@@ -37,8 +37,8 @@ public:
         CRGBA even;
         CRGBA odd;
         CRGBA local;
-        CRGBA removedBackground {100, 100, 100, 255};
-        CRGBA removedText {155, 155, 155, 155};
+        CRGBA removedBackground{100, 100, 100, 255};
+        CRGBA removedText{155, 155, 155, 155};
     };
 
     COpenPlayerListItem(CTextObject *label, const SColours &colours, std::uint32_t index);
@@ -176,7 +176,7 @@ private:
     CBasePositionableObject *m_tokensBar = nullptr;
     CTextObject *m_tokensLabel = nullptr;
     CValueDisplay *m_tokensValue = nullptr;
-    std::array<CTextObject *, 3> m_stageTexts {};
+    std::array<CTextObject *, 3> m_stageTexts{};
     std::string m_lastButtonName;
     CFlashingButton *m_pPendingButton = nullptr;
     std::string m_targetCopy;

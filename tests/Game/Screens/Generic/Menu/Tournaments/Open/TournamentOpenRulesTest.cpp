@@ -64,9 +64,17 @@ TEST(TournamentOpenRules, TheSubScreenIsChosenFromTheLoadedDataAndTheEntryWindow
         {"not loaded", false, 5000, {2}, 2, ""},
         {"first stage active, entry open", true, 5000, {2}, ETournamentState::Active, Rules::kLiveArea},
         {"first stage complete", true, 5000, {}, ETournamentState::Complete, Rules::kLiveArea},
-        {"entry closed, players, none pending, waiting", true, 900, {2, 3}, ETournamentState::WaitingForStartTime,
+        {"entry closed, players, none pending, waiting",
+         true,
+         900,
+         {2, 3},
+         ETournamentState::WaitingForStartTime,
          Rules::kLiveArea},
-        {"entry closed, players, none pending, pending state", true, 900, {2}, ETournamentState::Pending,
+        {"entry closed, players, none pending, pending state",
+         true,
+         900,
+         {2},
+         ETournamentState::Pending,
          Rules::kLiveArea},
         {"entry closed, one pending", true, 900, {2, 1}, ETournamentState::Pending, Rules::kStagingArea},
         {"entry closed, nobody", true, 900, {}, ETournamentState::WaitingForStartTime, Rules::kStagingArea},
@@ -76,8 +84,8 @@ TEST(TournamentOpenRules, TheSubScreenIsChosenFromTheLoadedDataAndTheEntryWindow
     for (const SCase &entry : cases)
     {
         SCOPED_TRACE(entry.what);
-        EXPECT_EQ(Rules::ChooseSubScreen(entry.loaded, Open(entry.lastWindowEnd), View(entry.statuses, entry.firstState),
-                                         kNow),
+        EXPECT_EQ(Rules::ChooseSubScreen(entry.loaded, Open(entry.lastWindowEnd),
+                                         View(entry.statuses, entry.firstState), kNow),
                   entry.chosen);
     }
     TournamentSeason::SSeasonStage missing = Open(5000);
@@ -103,14 +111,9 @@ TEST(TournamentOpenRules, TheStagingListHasAnOddNumberOfColumnsOfTenStartedInThe
         std::uint32_t lastRows;
     };
     const SCase cases[] = {
-        {{64}, 64, 7, false, 3, 4},
-        {{60}, 60, 6, true, 3, 10},
-        {{8, 8}, 64, 7, false, 3, 4},
-        {{1, 1}, 1, 1, false, 0, 1},
-        {{0, 8}, 8, 1, false, 0, 8},
-        {{}, 0, 0, true, 0, 0},
-        {{10}, 10, 1, false, 0, 10},
-        {{11}, 11, 2, true, 1, 1},
+        {{64}, 64, 7, false, 3, 4},  {{60}, 60, 6, true, 3, 10},  {{8, 8}, 64, 7, false, 3, 4},
+        {{1, 1}, 1, 1, false, 0, 1}, {{0, 8}, 8, 1, false, 0, 8}, {{}, 0, 0, true, 0, 0},
+        {{10}, 10, 1, false, 0, 10}, {{11}, 11, 2, true, 1, 1},
     };
     for (const SCase &entry : cases)
     {
@@ -144,9 +147,9 @@ TEST(TournamentOpenRules, AColumnShowsItsTenPlacesNumberedFromItsFirst)
     view.playerInfo["p21"].status = 3;
     view.playerInfo.erase("p22");
     const auto rows = Rules::ColumnRows(view.players, view.playerInfo, 2, "p20");
-    EXPECT_EQ(rows[0], (Rules::SRow {"p20", "21: Ann", false, true}));
-    EXPECT_EQ(rows[1], (Rules::SRow {"p21", "22: ", true, false}));
-    EXPECT_EQ(rows[2], (Rules::SRow {"p22", "23: ", false, false}));
+    EXPECT_EQ(rows[0], (Rules::SRow{"p20", "21: Ann", false, true}));
+    EXPECT_EQ(rows[1], (Rules::SRow{"p21", "22: ", true, false}));
+    EXPECT_EQ(rows[2], (Rules::SRow{"p22", "23: ", false, false}));
     for (std::size_t i = 3; i < rows.size(); ++i)
         EXPECT_EQ(rows[i], Rules::SRow()) << i;
     const auto past = Rules::ColumnRows(view.players, view.playerInfo, 5, "p20");
@@ -159,7 +162,8 @@ TEST(TournamentOpenRules, AColumnShowsItsTenPlacesNumberedFromItsFirst)
 TEST(TournamentOpenRules, ANameTooWideIsCutAtCodePointsBeforeTheDots)
 {
     // One unit a code point, whatever its bytes.
-    const auto measure = [](const std::string &text) {
+    const auto measure = [](const std::string &text)
+    {
         float width = 0.0f;
         for (unsigned char c : text)
             width += (c & 0xC0u) != 0x80u ? 1.0f : 0.0f;
@@ -202,10 +206,10 @@ TEST(TournamentOpenRules, TheForwardButtonShowsJoinWithinTheWindowsShareAndQuitO
         EForward look;
     };
     const SCase cases[] = {
-        {false, 0, 31, 64, 50, EForward::eJoinShown},  {false, 0, 32, 64, 50, EForward::eJoinHidden},
+        {false, 0, 31, 64, 50, EForward::eJoinShown},   {false, 0, 32, 64, 50, EForward::eJoinHidden},
         {false, 0, 64, 64, 100, EForward::eJoinHidden}, {false, 0, 63, 64, 100, EForward::eJoinShown},
-        {false, 0, 0, 64, 0, EForward::eJoinHidden},   {true, 3, 10, 64, 100, EForward::eHidden},
-        {true, 1, 10, 64, 100, EForward::eQuitShown},  {true, 2, 64, 64, 0, EForward::eQuitShown},
+        {false, 0, 0, 64, 0, EForward::eJoinHidden},    {true, 3, 10, 64, 100, EForward::eHidden},
+        {true, 1, 10, 64, 100, EForward::eQuitShown},   {true, 2, 64, 64, 0, EForward::eQuitShown},
     };
     for (const SCase &entry : cases)
     {
