@@ -1,9 +1,14 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentFrame.h"
 
+#include "Events/EventManager.h"
+#include "Game/Events/GameEvents.h"
 #include "Game/Objects/UI/AnchoredObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
+#include "Game/Screens/Screens.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureManager.h"
@@ -27,34 +32,26 @@ constexpr TRANSITION_TYPE kTimerEasing = 15;
 constexpr float kMoveSeconds = 0.2f;
 constexpr float kLeaveDelay = 0.3f;
 
-float FrameHalfUp(float value)
-{
-    return std::floor(value + 0.5f);
-}
+float FrameHalfUp(float value) { return std::floor(value + 0.5f); }
 
-float FrameWidth()
-{
-    return static_cast<float>(GetScreenMetrics()->logicalWidth);
-}
+float FrameWidth() { return static_cast<float>(GetScreenMetrics()->logicalWidth); }
 
-float FrameHeight()
-{
-    return static_cast<float>(GetScreenMetrics()->logicalHeight);
-}
+float FrameHeight() { return static_cast<float>(GetScreenMetrics()->logicalHeight); }
 } // namespace
 
 SFrame Build(CBasePositionableObject &root, CInput *input, CTextureManager *textures, CFontManager *fonts,
-             IButtonDelegate *delegate, const std::string &labelFont, const std::string &timerFont,
-             float forwardLabelX)
+             IButtonDelegate *delegate, const std::string &labelFont, const std::string &timerFont, float forwardLabelX)
 {
-    const auto makeLabel = [&](const std::string &text, float x) {
+    const auto makeLabel = [&](const std::string &text, float x)
+    {
         CTextObject *label =
             PopupParts::MakeText(fonts, labelFont, text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         label->SetPosition(x, 0.0f);
         return label;
     };
     SFrame frame;
-    frame.backButton = PopupParts::MakeFlashingButton(input, textures, kMenuLayouts, "back_button.json", "Back", delegate);
+    frame.backButton =
+        PopupParts::MakeFlashingButton(input, textures, kMenuLayouts, "back_button.json", "Back", delegate);
     frame.backAnchor = new CAnchoredObject(6, CVec2(FrameHalfUp(frame.backButton->GetScaledWidth() + 5.0f),
                                                     FrameHalfUp(2.0f - frame.backButton->GetScaledHeight())));
     frame.backAnchor->AddChild(frame.backButton);
@@ -109,8 +106,8 @@ void AddTransitions(CTransitionHelper &helper, const SFrame &frame, const SGroup
 {
     const float w = FrameWidth();
     const float h = FrameHeight();
-    helper.AddMove(groups.enter, frame.timerGroup, kTimerEasing, true, kMoveSeconds, kLeaveDelay, 0.0f, -h / 2.0f,
-                   0.0f, 0.0f);
+    helper.AddMove(groups.enter, frame.timerGroup, kTimerEasing, true, kMoveSeconds, kLeaveDelay, 0.0f, -h / 2.0f, 0.0f,
+                   0.0f);
     helper.AddMove(groups.leave, frame.backButton, kButtonEasing, false, kMoveSeconds, kLeaveDelay, 0.0f, 0.0f, -w,
                    0.0f);
     helper.AddMove(groups.leave, frame.forwardButton, kButtonEasing, false, kMoveSeconds, kLeaveDelay, 0.0f, 0.0f, w,
@@ -196,5 +193,46 @@ CNineSlice *CreateCornerPanel(CTextureManager *textures, const std::string &shee
     panel->SetPiece(CNineSlice::ePiece_BottomRight, cornerB, CVec2(-1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
                     SPRITE_ALIGNMENT_BOTTOM);
     return panel;
+}
+
+void OpenTargetScreen(CBaseScreen &self, CMainMenuScreen *menu, const std::string &next,
+                      std::unique_ptr<IScreenData> &data, CGameSystemPointers *bundle, CEventManager *events)
+{
+    if (next == "MainMenuScreen")
+    {
+        ResetRememberedTournamentSelection();
+        if (menu != nullptr)
+            menu->ChangeState(menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace
+                                  ? CMainMenuScreen::eIntroSlideIn
+                                  : CMainMenuScreen::eReturnToMenu);
+        if (events != nullptr)
+            events->SendEvent(new CShowPlayerStatsOverlay(true));
+        return;
+    }
+    if (next.empty())
+        return;
+    CBaseScreen *parent = self.GetParent();
+    CBaseScreen *existing = parent != nullptr ? parent->FindChildScreen(GetRegisteredScreenName(next)) : nullptr;
+    auto *resumable = dynamic_cast<CMainMenuSubScreen *>(existing);
+    if (resumable == nullptr || !resumable->Resume(next))
+    {
+        if (next == "TournamentSelectScreen" && !data)
+        {
+            auto select = std::make_unique<STournamentSelectScreenData>();
+            select->selection = RememberedTournamentSelection();
+            data = std::move(select);
+        }
+        if (menu != nullptr)
+            menu->OpenSubScreen(next, std::move(data));
+        else if (parent != nullptr)
+        {
+            if (CZorbsBaseScreen *screen = GetScreenForParadigm(next, GetDeviceUserInterfaceParadigm(), bundle))
+                parent->AddScreen(screen, data.get(), 0, CMainMenuScreen::kSubScreenPriority);
+        }
+    }
+    if (next != "ReplaySelectScreen" && next != "TournamentSelectScreen")
+        ResetRememberedTournamentSelection();
+    if (next == "TournamentsMenuScreen" && events != nullptr)
+        events->SendEvent(new CShowPlayerStatsOverlay(true));
 }
 } // namespace TournamentFrame

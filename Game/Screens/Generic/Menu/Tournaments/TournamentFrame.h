@@ -1,8 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 class CAnchoredObject;
+class CBaseScreen;
+class CEventManager;
+class CGameSystemPointers;
+class CMainMenuScreen;
+class IScreenData;
 class CBasePositionableObject;
 class CFlashingButton;
 class CFontManager;
@@ -58,4 +64,10 @@ void HideButton(CTransitionHelper *helper, CFlashingButton *button, int group, b
 // A corner-framed panel from the sheet's prefix + "corner_01", "corner_02", "top", "edge", "bottom", "mid"; the
 // caller owns, sizes and places it. Null without the corners.
 CNineSlice *CreateCornerPanel(CTextureManager *textures, const std::string &sheet, const std::string &prefix);
+// Leaving toward next: "MainMenuScreen" brings the menu back; another name resumes that screen when it is open
+// under self's parent and takes it back, else opens it with data (the tournament list with the remembered
+// selection when it has none) through the menu, or under the parent without one. The remembered list
+// selection is reset unless next is a list; the overlay shows again toward the menu or the hub.
+void OpenTargetScreen(CBaseScreen &self, CMainMenuScreen *menu, const std::string &next,
+                      std::unique_ptr<IScreenData> &data, CGameSystemPointers *bundle, CEventManager *events);
 } // namespace TournamentFrame

@@ -680,45 +680,8 @@ void CTournamentScreen::OpenNextScreen()
     if (m_bNextScreenOpened)
         return;
     m_bNextScreenOpened = true;
-    const std::string next = m_sNextScreenName;
-    CMainMenuScreen *menu = GetMenu();
-    if (next == "MainMenuScreen")
-    {
-        ResetRememberedTournamentSelection();
-        if (menu != nullptr)
-            menu->ChangeState(menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace
-                                  ? CMainMenuScreen::eIntroSlideIn
-                                  : CMainMenuScreen::eReturnToMenu);
-        if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true));
-    }
-    else if (!next.empty())
-    {
-        CBaseScreen *parent = GetParent();
-        CBaseScreen *existing = parent != nullptr ? parent->FindChildScreen(GetRegisteredScreenName(next)) : nullptr;
-        auto *resumable = dynamic_cast<CMainMenuSubScreen *>(existing);
-        if (resumable == nullptr || !resumable->Resume(next))
-        {
-            if (next == "TournamentSelectScreen" && !m_pNextScreenData)
-            {
-                auto select = std::make_unique<STournamentSelectScreenData>();
-                select->selection = RememberedTournamentSelection();
-                m_pNextScreenData = std::move(select);
-            }
-            if (menu != nullptr)
-                menu->OpenSubScreen(next, std::move(m_pNextScreenData));
-            else if (parent != nullptr)
-            {
-                if (CZorbsBaseScreen *screen =
-                        GetScreenForParadigm(next, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-                    parent->AddScreen(screen, m_pNextScreenData.get(), 0, CMainMenuScreen::kSubScreenPriority);
-            }
-        }
-        if (next != "ReplaySelectScreen" && next != "TournamentSelectScreen")
-            ResetRememberedTournamentSelection();
-        if (next == "TournamentsMenuScreen" && m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true));
-    }
+    TournamentFrame::OpenTargetScreen(*this, GetMenu(), m_sNextScreenName, m_pNextScreenData, m_pSystemPointers,
+                                      m_pEventManager);
     // The pages close with the screen.
     m_phase = ePhase_Leaving;
     m_bWaitingForData = false;

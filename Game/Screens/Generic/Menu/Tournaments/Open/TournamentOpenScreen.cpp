@@ -178,9 +178,9 @@ void CTournamentOpenScreen::BuildTransitions()
     frame.backButton = m_pBackButton;
     frame.forwardButton = m_pForwardButton;
     frame.timerGroup = m_pBottomBar;
-    TournamentFrame::AddTransitions(*m_helper, frame,
-                                    {m_openingGroup, m_closingGroup, m_showForwardGroup, m_hideForwardGroup,
-                                     m_showBackGroup, m_hideBackGroup});
+    TournamentFrame::AddTransitions(
+        *m_helper, frame,
+        {m_openingGroup, m_closingGroup, m_showForwardGroup, m_hideForwardGroup, m_showBackGroup, m_hideBackGroup});
 }
 
 void CTournamentOpenScreen::Activate()
@@ -533,48 +533,16 @@ void CTournamentOpenScreen::LeaveToTargetScreen()
     if (m_leaving)
         return;
     m_leaving = true;
-    const std::string next = m_sNextScreenName;
     CMainMenuScreen *menu = GetMenu();
-    if (next == "MainMenuScreen" || (next.empty() && menu != nullptr))
+    // Without a target the menu comes back.
+    const std::string next = m_sNextScreenName.empty() && menu != nullptr ? "MainMenuScreen" : m_sNextScreenName;
+    TournamentFrame::OpenTargetScreen(*this, menu, next, m_pNextScreenData, m_pSystemPointers, m_pEventManager);
+    if (next != "MainMenuScreen" && !next.empty())
     {
-        ResetRememberedTournamentSelection();
-        if (menu != nullptr)
-            menu->ChangeState(menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace
-                                  ? CMainMenuScreen::eIntroSlideIn
-                                  : CMainMenuScreen::eReturnToMenu);
-        if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true));
-    }
-    else if (!next.empty())
-    {
-        CBaseScreen *parent = GetParent();
-        CBaseScreen *existing = parent != nullptr ? parent->FindChildScreen(GetRegisteredScreenName(next)) : nullptr;
-        auto *resumable = dynamic_cast<CMainMenuSubScreen *>(existing);
-        if (resumable == nullptr || !resumable->Resume(next))
-        {
-            if (next == "TournamentSelectScreen" && !m_pNextScreenData)
-            {
-                auto select = std::make_unique<STournamentSelectScreenData>();
-                select->selection = RememberedTournamentSelection();
-                m_pNextScreenData = std::move(select);
-            }
-            if (menu != nullptr)
-                menu->OpenSubScreen(next, std::move(m_pNextScreenData));
-            else if (parent != nullptr)
-            {
-                if (CZorbsBaseScreen *screen =
-                        GetScreenForParadigm(next, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-                    parent->AddScreen(screen, m_pNextScreenData.get(), 0, CMainMenuScreen::kSubScreenPriority);
-            }
-        }
         if (m_pEventManager != nullptr)
             m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
         if (m_pNetworkQueue != nullptr)
             m_pNetworkQueue->Disconnect(true);
-        if (next != "ReplaySelectScreen" && next != "TournamentSelectScreen")
-            ResetRememberedTournamentSelection();
-        if (next == "TournamentsMenuScreen" && m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true));
     }
     MarkForClose(this);
 }
