@@ -514,10 +514,10 @@ struct SStagingOpen
         return open.walk.idle.run.RunUntil([&] { return Tokens() == tokens; });
     }
 
-    bool Reach()
+    // The alpha season with 8 x 8 places and one entry window (half the places, that cost) open now; announced,
+    // the managers following it read it again.
+    bool LoadSeason(std::uint64_t cost, bool announce = false)
     {
-        if (!open.walk.Reach())
-            return false;
         // The alpha season with 8 x 8 places and one entry window open now.
         std::string events = CLoopbackAppDocs::SeasonEventsFixture();
         const auto replace = [&events](const std::string &from, const std::string &to) {
@@ -526,7 +526,6 @@ struct SStagingOpen
                 events.replace(at, from.size(), to);
             return at != std::string::npos;
         };
-        windowStart = Now() - 60000;
         // The season and its first open run now, so the tournament service keeps its manager on that open.
         if (!replace(R"("start": 1000000, "end": 9000000)", R"("start": )" + std::to_string(Now() - 1000000) +
                                                                   R"(, "end": )" + std::to_string(Now() + 90000000)) ||
@@ -539,13 +538,23 @@ struct SStagingOpen
                      R"({"maxPlayerCount": 8, "optional": {"startTime": 1500000}})") ||
             !replace(R"([{"startTime": 1200000, "endTime": 1400000, "percent": 50, "cost": 2},)",
                      R"([{"startTime": )" + std::to_string(windowStart) + R"(, "endTime": )" +
-                         std::to_string(Now() + 36000000) + R"(, "percent": 50, "cost": 2},)"))
+                         std::to_string(Now() + 36000000) + R"(, "percent": 50, "cost": )" + std::to_string(cost) + "},"))
             return false;
         json_spirit::mValue seasons;
         if (!json_spirit::read(events, seasons))
             return false;
         open.events.LoadSpecialEventList(seasons);
-        Bundle()->m_pTournamentSeasonData->UpdateFromEvents(&open.events);
+        Bundle()->m_pTournamentSeasonData->UpdateFromEvents(&open.events, announce ? open.walk.Events() : nullptr);
+        return true;
+    }
+
+    bool Reach()
+    {
+        if (!open.walk.Reach())
+            return false;
+        windowStart = Now() - 60000;
+        if (!LoadSeason(2))
+            return false;
         json_spirit::mValue prizes;
         // Prizes the badge pictures exist for.
         if (!json_spirit::read(R"([{"Name": "open_champion", "Type": "Badge", "Id": "open_champion"},
@@ -781,6 +790,28 @@ TEST(TournamentScreenOpenLaunch, TheStagingAreaListsTheOpenAndJoinsPaysLeavesAnd
     driver.RunFrames(10);
     EXPECT_EQ(staging.Tokens(), 2);
     run.servers->GetTournament().SetCannedData("/tournament/season/open/join", "");
+
+    // A window costing 2^31 tokens, more than a 32-bit count holds: refused with the join-failed alert, nothing
+    // spent and no join sent.
+    const auto joins = [&] {
+        std::size_t count = 0;
+        for (const SWebAPICall &call : run.api->GetCalls())
+            count += call.path == "/tournament/season/open/join" ? 1 : 0;
+        return count;
+    };
+    const std::size_t joinsBefore = joins();
+    ASSERT_TRUE(staging.LoadSeason(2147483648ull, true));
+    ASSERT_TRUE(run.RunUntil([&] {
+        return staging.ForwardUsable() && driver.ReadText(CTournamentOpenScreen::kName, "forward_sub") == "2147483648";
+    }));
+    ASSERT_TRUE(staging.open.walk.Tap(CTournamentOpenScreen::kName, "Forward"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(324));
+    ASSERT_TRUE(staging.CloseAlert());
+    ASSERT_TRUE(run.RunUntil([&] { return staging.ForwardUsable(); }));
+    EXPECT_EQ(staging.Tokens(), 2);
+    EXPECT_EQ(joins(), joinsBefore);
+    EXPECT_EQ(spends.size(), 2u);
 
     // An update that chooses the staging area again makes nothing new; a failed one goes back to the menu.
     const int made = screen->GetSubScreensCreated();
