@@ -915,6 +915,13 @@ TEST(TournamentScreenOpenLaunch, BackIsIgnoredUntilTheStagingRunsAndLeadsWhereTh
     ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
 
+    // A staging area added without its screen data builds nothing and closes.
+    CZorbsBaseScreen *bare =
+        GetScreenForParadigm(TournamentOpenRules::kStagingArea, GetDeviceUserInterfaceParadigm(), staging.Bundle());
+    ASSERT_NE(dynamic_cast<CTournamentOpenSubScreen_StagingArea *>(bare), nullptr);
+    walk.idle.menu->AddScreen(bare, nullptr, 0, 5.0f);
+    ASSERT_TRUE(run.RunUntil([&] { return driver.FindScreen(TournamentOpenRules::kStagingArea) == nullptr; }));
+
     // No manager: the screen leaves to its target (the hub) at once.
     ASSERT_NE(walk.OpenHub(), nullptr);
     ASSERT_TRUE(openWith(nullptr, CTournamentsMenuScreen::kName, false, -1.0f));
