@@ -109,6 +109,8 @@
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_StagingArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
@@ -506,6 +508,10 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new TournamentRuleInfoPopup(bundle);
     if (className == "TournamentAdvancedSettingsScreen")
         return new TournamentAdvancedSettingsScreen(bundle);
+    if (className == "CTournamentOpenScreen")
+        return new CTournamentOpenScreen(bundle);
+    if (className == "CTournamentOpenSubScreen_StagingArea")
+        return new CTournamentOpenSubScreen_StagingArea(bundle);
     if (className == "CTournamentGamePendingScreen")
         return new CTournamentGamePendingScreen(bundle);
     if (className == "CQXLoginInputBlockingScreen")

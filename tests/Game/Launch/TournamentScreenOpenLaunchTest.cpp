@@ -1,4 +1,5 @@
 #include "Game/Launch/TournamentWalk.h"
+#include "Game/Screens/Screens.h"
 
 #include "Events/Observer.h"
 #include "Game/Data/TournamentSeasonData.h"
@@ -16,6 +17,7 @@
 #include "Game/Screens/Screens.h"
 #include "Graphics/Font/ExplodedTextObject.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTime.h"
@@ -27,6 +29,17 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackTournament.h"
+#include "Analytics/QFAnalytics.h"
+#include "Game/Data/BankData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_StagingArea.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "servers/WebAPI/LoopbackBank.h"
+
+#include <json/value.h>
+#include <json/writer.h>
 
 #include <gtest/gtest.h>
 
@@ -525,6 +538,513 @@ TEST(TournamentScreenOpenLaunch, BackReturnsToTheBrowserWithTheSelectionOrToTheB
         ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen("TournamentSelectScreen") == nullptr; }));
     }
     ResetRememberedTournamentSelection();
+    walk.ReleaseReads();
+}
+
+// The open-tournament screen's staging area with entry and withdrawal, reached from the hub's TAVROCK OPEN:
+// an open of 8 x 8 places whose entry window (half the places, 2 tokens) is open now, 23 players listed.
+struct SStagingOpen
+{
+    struct SPlayer
+    {
+        std::string id;
+        std::string status;
+        std::string name;
+    };
+
+    SOpenWalk open;
+    std::uint64_t windowStart = 0;
+    std::vector<SPlayer> players;
+
+    static std::uint64_t Now()
+    {
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(QXManager::Instance()->GetServerTime(), 0));
+    }
+    std::string ViewText(bool withLocal) const
+    {
+        Json::Value tournament(Json::objectValue);
+        tournament["id"] = kOpenTournament;
+        tournament["completed"] = false;
+        tournament["startAt"] = Json::UInt64(Now() + 3600000);
+        tournament["nextTournament"] = "";
+        tournament["tournamentState"] = "open";
+        tournament["playerCount"] = Json::UInt64(players.size());
+        Json::Value openData(Json::objectValue);
+        openData["loaded"] = true;
+        openData["stages"] = Json::Value(Json::arrayValue);
+        openData["stages"].append(Json::Value(Json::arrayValue));
+        openData["stages"][0].append(tournament);
+        openData["players"] = Json::Value(Json::arrayValue);
+        std::vector<SPlayer> listed = players;
+        if (withLocal)
+            listed.push_back({Tournament::LocalPlayer(), "joined", "Me"});
+        for (const SPlayer &player : listed)
+        {
+            Json::Value metadata(Json::objectValue);
+            metadata["status"] = player.status;
+            metadata["displayName"] = player.name;
+            Json::Value record(Json::objectValue);
+            record["userID"] = player.id;
+            record["score"] = Json::UInt64(0);
+            record["isNew"] = false;
+            record["metadata"] = Json::writeString(Json::StreamWriterBuilder(), metadata);
+            openData["players"].append(record);
+        }
+        openData["maximumPlayers"] = Json::UInt64(64);
+        Json::Value answer(Json::objectValue);
+        answer["open"] = openData;
+        return Json::writeString(Json::StreamWriterBuilder(), answer);
+    }
+    void SetView(bool withLocal)
+    {
+        open.walk.idle.run.servers->GetTournament().SetCannedData("/tournament/season/open/view", ViewText(withLocal));
+    }
+    CGameSystemPointers *Bundle() { return open.Bundle(); }
+    CBankData *Bank() { return Bundle()->m_pBankData[0]; }
+    std::int32_t Tokens() { return Bank()->GetCurrency("QX_OPEN", "Tokens"); }
+    // The servers' token count, and the game's after a refresh.
+    bool SetTokens(std::int64_t tokens)
+    {
+        if (!open.walk.idle.run.RunUntil([&] { return Bank()->GetPendingUpdates().empty(); }))
+            return false;
+        open.walk.idle.run.bank->SetValue(Bank()->GetAccountHolder(), "QX_OPEN", "Tokens", tokens);
+        Bank()->Refresh(open.walk.Events());
+        return open.walk.idle.run.RunUntil([&] { return Tokens() == tokens; });
+    }
+
+    // The alpha season with 8 x 8 places and one entry window (half the places, that cost) open now; announced,
+    // the managers following it read it again.
+    bool LoadSeason(std::uint64_t cost, bool announce = false)
+    {
+        // The alpha season with 8 x 8 places and one entry window open now.
+        std::string events = CLoopbackAppDocs::SeasonEventsFixture();
+        const auto replace = [&events](const std::string &from, const std::string &to) {
+            const std::size_t at = events.find(from);
+            if (at != std::string::npos)
+                events.replace(at, from.size(), to);
+            return at != std::string::npos;
+        };
+        // The season and its first open run now, so the tournament service keeps its manager on that open.
+        if (!replace(R"("start": 1000000, "end": 9000000)", R"("start": )" + std::to_string(Now() - 1000000) +
+                                                                  R"(, "end": )" + std::to_string(Now() + 90000000)) ||
+            !replace(R"("startTime": 1000000, "endTime": 5000000)",
+                     R"("startTime": )" + std::to_string(Now() - 1000000) + R"(, "endTime": )" +
+                         std::to_string(Now() + 50000000)) ||
+            !replace(R"(["alpha_badge_gold"])", R"(["open_champion"])") ||
+            !replace(R"(["alpha_badge_silver"])", R"(["open_finalist"])") ||
+            !replace(R"({"maxPlayerCount": 64, "optional": {"startTime": 1500000}})",
+                     R"({"maxPlayerCount": 8, "optional": {"startTime": 1500000}})") ||
+            !replace(R"([{"startTime": 1200000, "endTime": 1400000, "percent": 50, "cost": 2},)",
+                     R"([{"startTime": )" + std::to_string(windowStart) + R"(, "endTime": )" +
+                         std::to_string(Now() + 36000000) + R"(, "percent": 50, "cost": )" + std::to_string(cost) + "},"))
+            return false;
+        json_spirit::mValue seasons;
+        if (!json_spirit::read(events, seasons))
+            return false;
+        open.events.LoadSpecialEventList(seasons);
+        Bundle()->m_pTournamentSeasonData->UpdateFromEvents(&open.events, announce ? open.walk.Events() : nullptr);
+        return true;
+    }
+
+    bool Reach()
+    {
+        if (!open.walk.Reach())
+            return false;
+        windowStart = Now() - 60000;
+        if (!LoadSeason(2))
+            return false;
+        json_spirit::mValue prizes;
+        // Prizes the badge pictures exist for.
+        if (!json_spirit::read(R"([{"Name": "open_champion", "Type": "Badge", "Id": "open_champion"},
+                                   {"Name": "open_finalist", "Type": "Badge", "Id": "open_finalist"}])",
+                               prizes))
+            return false;
+        Tournament::Settings::prize_definitions = prizes.get_array();
+        RebuildTournamentPrizes();
+        Bundle()->m_pPrizeList = Tournament::Settings::prizes.get();
+        open.walk.idle.run.servers->GetTournament().AddSeason(kSeasonId, kOpenId, 64);
+        for (int i = 1; i <= 23; ++i)
+            players.push_back({"player-" + std::to_string(i), "joined", "Player " + std::to_string(i)});
+        players[20].status = "removed";
+        // Wider than a row, with two-byte and four-byte characters where it is cut.
+        players[21].name = "\xC3\x9Cnic\xC3\xB8\x64\xC3\xA9 W\xC3\xA4nderer \xF0\x9F\x8F\x86\xF0\x9F\x8F\x86 of the Far Seas";
+        SetView(false);
+        const std::shared_ptr<CTournamentOpenManager> &service = Bundle()->m_pOpenTournamentManager;
+        return service != nullptr && service->SetCurrentTournament(kOpenId) &&
+               open.walk.idle.run.RunUntil([&] { return service->IsViewLoaded(); }) &&
+               service->GetOpenView().players.size() == 23u;
+    }
+    CTournamentOpenScreen *Screen()
+    {
+        return dynamic_cast<CTournamentOpenScreen *>(open.walk.Driver().FindScreen(CTournamentOpenScreen::kName));
+    }
+    CTournamentOpenSubScreen_StagingArea *Staging()
+    {
+        CTournamentOpenScreen *screen = Screen();
+        return screen != nullptr
+                   ? dynamic_cast<CTournamentOpenSubScreen_StagingArea *>(screen->GetCurrentSubScreen())
+                   : nullptr;
+    }
+    bool StagingRunning()
+    {
+        return open.walk.idle.run.RunUntil([&] { return Staging() != nullptr && Staging()->CanGoForward(); });
+    }
+    bool ForwardUsable()
+    {
+        CTournamentOpenScreen *screen = Screen();
+        CFlashingButton *forward = screen != nullptr ? screen->GetForwardButton() : nullptr;
+        return forward != nullptr && forward->IsShown() && !forward->IsDisabled() &&
+               open.walk.Driver().FindScreen(CAlertScreen::kName) == nullptr &&
+               open.walk.Driver().FindScreen(CConfirmationScreen::kName) == nullptr;
+    }
+    std::string RowLabel(std::uint32_t column, int row)
+    {
+        CTourPlayerColumnListItem *item = Staging()->GetColumn(column);
+        auto *entry = item != nullptr && item->rows != nullptr
+                          ? dynamic_cast<COpenPlayerListItem *>(item->rows->GetItem(row))
+                          : nullptr;
+        return entry != nullptr ? entry->GetLabel()->GetText() : std::string("(none)");
+    }
+    COpenPlayerListItem *Row(std::uint32_t column, int row)
+    {
+        CTourPlayerColumnListItem *item = Staging()->GetColumn(column);
+        return item != nullptr && item->rows != nullptr ? dynamic_cast<COpenPlayerListItem *>(item->rows->GetItem(row))
+                                                        : nullptr;
+    }
+    // FORWARD pressed and the confirmation answered YES.
+    bool ConfirmForward(const std::string &answer)
+    {
+        CUIDriver &driver = open.walk.Driver();
+        return open.walk.idle.run.RunUntil([&] { return ForwardUsable(); }) &&
+               open.walk.Tap(CTournamentOpenScreen::kName, "Forward") &&
+               driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600) &&
+               open.walk.Tap(CConfirmationScreen::kName, answer);
+    }
+    bool CloseAlert()
+    {
+        open.walk.Driver().PressBack();
+        return open.walk.idle.run.RunUntil(
+            [&] { return open.walk.Driver().FindScreen(CAlertScreen::kName) == nullptr; });
+    }
+    const SWebAPICall *LastCall(const std::string &path, std::vector<SWebAPICall> &calls)
+    {
+        calls = open.walk.idle.run.api->GetCalls();
+        for (auto call = calls.rbegin(); call != calls.rend(); ++call)
+            if (call->path == path)
+                return &*call;
+        return nullptr;
+    }
+};
+
+// TAVROCK OPEN opens the staging area: 23 of 64 waiting in columns of ten built as they scroll into view, JOIN
+// for 2 tokens. Paying in records the charge on file first and spends through the bank's queue; the joined
+// player sees QUIT and leaves; with no tokens left the alert gives FORWARD back when it closes; a join the
+// servers refuse is refunded once, by the open manager, with a second manager following the open.
+TEST(TournamentScreenOpenLaunch, TheStagingAreaListsTheOpenAndJoinsPaysLeavesAndIsRefundedOnce)
+{
+    SStagingOpen staging;
+    ASSERT_TRUE(staging.Reach());
+    CUIDriver &driver = staging.open.walk.Driver();
+    auto &run = staging.open.walk.idle.run;
+    const CLoc *loc = driver.GetGame().m_pLoc;
+    ASSERT_TRUE(staging.SetTokens(2));
+    std::vector<AnalyticsEventBuilder> spends;
+    QFAnalytics::Instance()->SetEventSink([&spends](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+        if (event.GetName() == "CurrencySpend")
+            spends.push_back(event);
+    });
+
+    ASSERT_NE(staging.open.walk.OpenHub(), nullptr);
+    ASSERT_TRUE(staging.open.walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentOpenScreen::kName, 600));
+    ASSERT_TRUE(staging.StagingRunning());
+    CTournamentOpenScreen *screen = staging.Screen();
+    CTournamentOpenSubScreen_StagingArea *area = staging.Staging();
+    EXPECT_EQ(screen->GetTargetScreen(), CTournamentsMenuScreen::kName);
+    EXPECT_EQ(area->GetCapacity(), 64u);
+    EXPECT_EQ(area->GetColumnList()->GetItemCount(), 7);
+    EXPECT_EQ(driver.ReadText(TournamentOpenRules::kStagingArea, "players_waiting"), "23/64 PLAYERS WAITING...");
+    EXPECT_EQ(driver.ReadText(TournamentOpenRules::kStagingArea, "title"), "TAVROCK OPEN 1");
+    // Started on the middle item: columns 2 to 4 in view, 0 and 1 not built.
+    EXPECT_EQ(area->GetColumn(0)->rows, nullptr);
+    EXPECT_EQ(area->GetColumn(1)->rows, nullptr);
+    ASSERT_NE(area->GetColumn(2)->rows, nullptr);
+    EXPECT_EQ(staging.RowLabel(2, 0), "21: Player 21");
+    EXPECT_TRUE(staging.Row(2, 0)->IsRemoved());
+    const std::string cut = staging.RowLabel(2, 1);
+    ASSERT_GE(cut.size(), 6u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    const std::string full = "22: " + staging.players[21].name;
+    EXPECT_EQ(full.compare(0, cut.size() - 3, cut, 0, cut.size() - 3), 0) << cut;
+    EXPECT_LT(cut.size(), full.size());
+    // Whole code points only: the byte before the dots is no lead byte of a longer character.
+    const unsigned char last = static_cast<unsigned char>(cut[cut.size() - 4]);
+    EXPECT_TRUE(last < 0x80u || (last & 0xC0u) == 0x80u) << cut;
+    EXPECT_EQ(staging.RowLabel(2, 2), "23: Player 23");
+    for (int row = 3; row < 10; ++row)
+        EXPECT_EQ(staging.RowLabel(2, row), "") << row;
+    // Column 6 holds places 61 to 64 only.
+    ASSERT_TRUE(staging.open.walk.Tap(TournamentOpenRules::kStagingArea, "scroll_right"));
+    ASSERT_TRUE(run.RunUntil([&] { return area->GetColumn(6)->rows != nullptr; }));
+    EXPECT_TRUE(staging.Row(6, 3)->IsShown());
+    EXPECT_FALSE(staging.Row(6, 4)->IsShown());
+    EXPECT_EQ(area->GetColumn(0)->rows, nullptr);
+    ASSERT_TRUE(run.RunUntil([&] { return std::fabs(area->GetScrollItems() + 2.0f) < 0.01f; }));
+    for (int i = 0; i < 2; ++i)
+    {
+        const float before = area->GetScrollItems();
+        ASSERT_TRUE(staging.open.walk.Tap(TournamentOpenRules::kStagingArea, "scroll_left"));
+        ASSERT_TRUE(run.RunUntil([&] { return area->GetScrollItems() > before + 0.5f ; }));
+    }
+    ASSERT_TRUE(run.RunUntil([&] { return area->GetColumn(0)->rows != nullptr && staging.RowLabel(0, 0) == "1: Player 1"; }));
+    EXPECT_EQ(staging.RowLabel(0, 9), "10: Player 10");
+
+    // JOIN for the window's cost: 23 of the 32 places the window lets fill.
+    ASSERT_TRUE(run.RunUntil([&] { return staging.ForwardUsable(); }));
+    EXPECT_EQ(driver.ReadText(CTournamentOpenScreen::kName, "forward"), "JOIN");
+    EXPECT_EQ(driver.ReadText(CTournamentOpenScreen::kName, "forward_sub"), "2");
+    staging.open.walk.Screenshot("tournament_open_staging.png");
+
+    // Entry with tokens equal to the cost.
+    ASSERT_TRUE(run.RunUntil([&] { return staging.ForwardUsable(); }));
+    ASSERT_TRUE(staging.open.walk.Tap(CTournamentOpenScreen::kName, "Forward"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "title"), loc->GetText(320));
+    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "message"),
+              LocFormat::FormatArguments(loc->GetText(321), {LocFormat::SArgument(2)}));
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(staging.open.walk.Tap(CConfirmationScreen::kName, "ConfirmYes_Entry"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(322));
+    EXPECT_EQ(staging.Tokens(), 0);
+    const SOpenEntryCharge *charge = staging.Bundle()->m_pProfile->FindOpenEntryCharge(kOpenId, staging.windowStart);
+    ASSERT_NE(charge, nullptr);
+    EXPECT_EQ(charge->amount, 2u);
+    EXPECT_FALSE(charge->failed);
+    EXPECT_FALSE(staging.Bundle()->m_pProfile->IsDirty());
+    std::vector<SWebAPICall> calls;
+    const SWebAPICall *join = staging.LastCall("/tournament/season/open/join", calls);
+    ASSERT_NE(join, nullptr);
+    EXPECT_NE(join->data.find("\"rank\":41"), std::string::npos) << join->data;
+    EXPECT_NE(join->data.find("\"maxPercentPlayers\":50"), std::string::npos) << join->data;
+    ASSERT_EQ(spends.size(), 1u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Currency", "OpenTokens"}, {"Description", "Bought into open"}, {"Cost", "2"}, {"Remaining", "0"},
+        {"Previous", "2"}};
+    EXPECT_EQ(spends[0].GetValues(), expected);
+    ASSERT_TRUE(run.RunUntil([&] {
+        return staging.Bank()->GetPendingUpdates().empty() &&
+               run.bank->GetValue(staging.Bank()->GetAccountHolder(), "QX_OPEN", "Tokens") == 0;
+    }));
+    ASSERT_TRUE(staging.CloseAlert());
+
+    // Joined: QUIT; the next view lists the player after the removed one.
+    staging.SetView(true);
+    staging.Bundle()->m_pTournamentService->SetOpenPollDelay(0.0f);
+    ASSERT_TRUE(run.RunUntil([&] { return staging.RowLabel(2, 3) == "24: Me"; }));
+    EXPECT_TRUE(staging.Row(2, 3)->IsLocal());
+    ASSERT_TRUE(run.RunUntil([&] { return staging.ForwardUsable(); }));
+    EXPECT_EQ(driver.ReadText(CTournamentOpenScreen::kName, "forward"), "QUIT");
+    EXPECT_EQ(driver.ReadText(TournamentOpenRules::kStagingArea, "players_waiting"), "24/64 PLAYERS WAITING...");
+    staging.open.walk.Screenshot("tournament_open_staging_local_and_removed.png");
+
+    // Withdrawal: QUIT, YES; the servers' view without the player shows JOIN again.
+    ASSERT_TRUE(staging.ConfirmForward("ConfirmYes_Leave"));
+    staging.SetView(false);
+    ASSERT_TRUE(run.RunUntil([&] { return staging.LastCall("/tournament/season/open/leave", calls) != nullptr; }));
+    staging.Bundle()->m_pTournamentService->SetOpenPollDelay(0.0f);
+    ASSERT_TRUE(run.RunUntil([&] {
+        return staging.ForwardUsable() && driver.ReadText(CTournamentOpenScreen::kName, "forward") == "JOIN";
+    }));
+
+    // No tokens left: the alert, and FORWARD back once it closes.
+    ASSERT_TRUE(staging.open.walk.Tap(CTournamentOpenScreen::kName, "Forward"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(318));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), loc->GetText(319));
+    ASSERT_TRUE(staging.CloseAlert());
+    ASSERT_TRUE(run.RunUntil([&] { return staging.ForwardUsable(); }));
+
+    // A refused join: alert 326/327 and the tokens as before, credited once though two managers follow the open.
+    auto other = std::make_shared<CTournamentOpenManager>(staging.Bundle());
+    ASSERT_TRUE(other->SetCurrentTournament(kOpenId));
+    ASSERT_TRUE(staging.SetTokens(2));
+    run.servers->GetTournament().SetCannedData("/tournament/season/open/join", R"({"success": false})");
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(staging.ConfirmForward("ConfirmYes_Entry"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(326));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), loc->GetText(327));
+    ASSERT_TRUE(run.RunUntil([&] {
+        return staging.Bank()->GetPendingUpdates().empty() &&
+               run.bank->GetValue(staging.Bank()->GetAccountHolder(), "QX_OPEN", "Tokens") == 2;
+    }));
+    EXPECT_EQ(staging.Tokens(), 2);
+    charge = staging.Bundle()->m_pProfile->FindOpenEntryCharge(kOpenId, staging.windowStart);
+    ASSERT_NE(charge, nullptr);
+    EXPECT_TRUE(charge->refunded);
+    EXPECT_EQ(spends.size(), 2u);
+    ASSERT_TRUE(staging.CloseAlert());
+    driver.RunFrames(10);
+    EXPECT_EQ(staging.Tokens(), 2);
+    run.servers->GetTournament().SetCannedData("/tournament/season/open/join", "");
+
+    // A window costing 2^31 tokens, more than a 32-bit count holds: refused with the join-failed alert, nothing
+    // spent and no join sent.
+    const auto joins = [&] {
+        std::size_t count = 0;
+        for (const SWebAPICall &call : run.api->GetCalls())
+            count += call.path == "/tournament/season/open/join" ? 1 : 0;
+        return count;
+    };
+    const std::size_t joinsBefore = joins();
+    ASSERT_TRUE(staging.LoadSeason(2147483648ull, true));
+    ASSERT_TRUE(run.RunUntil([&] {
+        return staging.ForwardUsable() && driver.ReadText(CTournamentOpenScreen::kName, "forward_sub") == "2147483648";
+    }));
+    ASSERT_TRUE(staging.open.walk.Tap(CTournamentOpenScreen::kName, "Forward"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(324));
+    ASSERT_TRUE(staging.CloseAlert());
+    ASSERT_TRUE(run.RunUntil([&] { return staging.ForwardUsable(); }));
+    EXPECT_EQ(staging.Tokens(), 2);
+    EXPECT_EQ(joins(), joinsBefore);
+    EXPECT_EQ(spends.size(), 2u);
+
+    // An update that chooses the staging area again makes nothing new; a failed one goes back to the menu.
+    const int made = screen->GetSubScreensCreated();
+    staging.open.walk.Events()->SendEvent(
+        new Tournament::COpenManagerUpdatedEvent(staging.Bundle()->m_pOpenTournamentManager.get(), 0));
+    driver.RunFrames(3);
+    EXPECT_EQ(screen->GetSubScreensCreated(), made);
+    EXPECT_EQ(staging.Staging(), area);
+    staging.open.walk.Events()->SendEvent(
+        new Tournament::COpenManagerUpdatedEvent(staging.Bundle()->m_pOpenTournamentManager.get(), 2));
+    ASSERT_TRUE(staging.open.walk.idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_EQ(staging.Screen(), nullptr);
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    other.reset();
+    staging.open.walk.ReleaseReads();
+}
+
+// Back from the open-tournament screen: ignored while the staging area slides in, to the hub it came from, to the
+// tournament list of the replays with that list's own way back; without a manager it leaves at once; with no data
+// BACK slides in after its 3 s delay (frame time) and a failed update goes back to the menu.
+TEST(TournamentScreenOpenLaunch, BackIsIgnoredUntilTheStagingRunsAndLeadsWhereTheScreenCameFrom)
+{
+    SStagingOpen staging;
+    ASSERT_TRUE(staging.Reach());
+    CUIDriver &driver = staging.open.walk.Driver();
+    auto &walk = staging.open.walk;
+    auto &run = walk.idle.run;
+    const auto hubIdle = [&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle ? hub : nullptr;
+    };
+    // The hub slid away and the screen opened in the menu's place with that data, as the hub opens it.
+    const auto openWith = [&](std::shared_ptr<CTournamentOpenManager> manager, const std::string &returnScreen,
+                              bool fromReplays, float delay) {
+        CTournamentsMenuScreen *hub = nullptr;
+        if (!run.RunUntil([&] { return (hub = hubIdle()) != nullptr; }))
+            return false;
+        hub->StartTransitionOut("Stay");
+        if (!run.RunUntil([&] { return driver.FindScreen(CTournamentsMenuScreen::kName) == nullptr; }))
+            return false;
+        auto data = std::make_unique<STournamentOpenScreenData>();
+        data->openManager = std::move(manager);
+        data->returnScreen = returnScreen;
+        data->spectating = fromReplays;
+        data->delay = delay;
+        walk.idle.menu->OpenSubScreen(CTournamentOpenScreen::kName, std::move(data));
+        return true;
+    };
+
+    // While the staging area slides in, the back key does nothing.
+    ASSERT_NE(walk.OpenHub(), nullptr);
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"));
+    ASSERT_TRUE(run.RunUntil([&] { return staging.Staging() != nullptr; }));
+    ASSERT_FALSE(staging.Staging()->CanGoForward());
+    driver.PressBack();
+    driver.RunFrames(2);
+    ASSERT_NE(staging.Screen(), nullptr);
+    EXPECT_NE(staging.Screen()->GetScreenState(), CTournamentOpenScreen::eState_TransitionOut);
+    // Running: the base's two group ids from a fresh counter, built once however often refreshed.
+    ASSERT_TRUE(staging.StagingRunning());
+    EXPECT_EQ(staging.Staging()->GetOpeningGroup(), 10000);
+    EXPECT_EQ(staging.Staging()->GetClosingGroup(), 10001);
+    EXPECT_EQ(staging.Staging()->GetVisualisationBuilds(), 1);
+    ASSERT_TRUE(run.RunUntil([&] {
+        CFlashingButton *back = staging.Screen()->GetBackButton();
+        return back->IsShown() && !back->IsDisabled();
+    }));
+    // A rule popup over the screen takes the back key alone; the screen stays.
+    CZorbsBaseScreen *rules =
+        GetScreenForParadigm(TournamentRuleInfoPopup::kName, GetDeviceUserInterfaceParadigm(), staging.Bundle());
+    ASSERT_NE(rules, nullptr);
+    TournamentRuleInfoPopupData rulesData;
+    rulesData.title = "RULES";
+    staging.Screen()->AddScreen(rules, &rulesData, 0, -20.0f);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
+    driver.PressBack();
+    ASSERT_TRUE(run.RunUntil([&] { return driver.FindScreen(TournamentRuleInfoPopup::kName) == nullptr; }));
+    driver.RunFrames(2);
+    ASSERT_NE(staging.Screen(), nullptr);
+    EXPECT_EQ(staging.Screen()->GetScreenState(), CTournamentOpenScreen::eState_Active);
+    EXPECT_EQ(staging.Staging()->GetVisualisationBuilds(), 1);
+    // BACK leads to the hub.
+    ASSERT_TRUE(walk.Tap(CTournamentOpenScreen::kName, "Back"));
+    ASSERT_TRUE(run.RunUntil([&] { return hubIdle() != nullptr && staging.Screen() == nullptr; }));
+
+    // Opened for the replays: BACK opens the tournament list with the replays as its way back.
+    ASSERT_TRUE(openWith(staging.Bundle()->m_pOpenTournamentManager, "ReplaySelectScreen", true, -1.0f));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentOpenScreen::kName, 600));
+    ASSERT_TRUE(staging.StagingRunning());
+    ASSERT_TRUE(run.RunUntil([&] {
+        CFlashingButton *back = staging.Screen()->GetBackButton();
+        return back->IsShown() && !back->IsDisabled();
+    }));
+    ASSERT_TRUE(walk.Tap(CTournamentOpenScreen::kName, "Back"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("TournamentSelectScreen", 600));
+    auto *browser = dynamic_cast<CTournamentSelectScreen *>(driver.FindScreen("TournamentSelectScreen"));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsSpectating());
+    EXPECT_EQ(browser->GetReturnScreen(), "ReplaySelectScreen");
+    ASSERT_TRUE(run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+
+    // A staging area added without its screen data builds nothing and closes.
+    CZorbsBaseScreen *bare =
+        GetScreenForParadigm(TournamentOpenRules::kStagingArea, GetDeviceUserInterfaceParadigm(), staging.Bundle());
+    ASSERT_NE(dynamic_cast<CTournamentOpenSubScreen_StagingArea *>(bare), nullptr);
+    walk.idle.menu->AddScreen(bare, nullptr, 0, 5.0f);
+    ASSERT_TRUE(run.RunUntil([&] { return driver.FindScreen(TournamentOpenRules::kStagingArea) == nullptr; }));
+
+    // No manager: the screen leaves to its target (the hub) at once.
+    ASSERT_NE(walk.OpenHub(), nullptr);
+    ASSERT_TRUE(openWith(nullptr, CTournamentsMenuScreen::kName, false, -1.0f));
+    ASSERT_TRUE(run.RunUntil([&] { return hubIdle() != nullptr && staging.Screen() == nullptr; }));
+
+    // A manager whose data never came: no sub-screen, BACK hidden for 3 s of frame time, then sliding in.
+    auto idleManager = std::make_shared<CTournamentOpenManager>(staging.Bundle());
+    ASSERT_TRUE(openWith(idleManager, CTournamentsMenuScreen::kName, false, 3.0f));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentOpenScreen::kName, 600));
+    CTournamentOpenScreen *screen = staging.Screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_GT(screen->GetBackCountdown(), 2.5f);
+    for (int i = 0; i < 10; ++i)
+        driver.RunFrameWithStep(0.25);
+    EXPECT_FALSE(screen->GetBackButton()->IsShown());
+    for (int i = 0; i < 4; ++i)
+        driver.RunFrameWithStep(0.25);
+    EXPECT_TRUE(screen->GetBackButton()->IsShown());
+    EXPECT_EQ(screen->GetCurrentSubScreen(), nullptr);
+    EXPECT_EQ(screen->GetSubScreensCreated(), 0);
+    // Its failed update (an error) goes back to the menu.
+    walk.Events()->SendEvent(new Tournament::COpenManagerUpdatedEvent(idleManager.get(), 1));
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_EQ(staging.Screen(), nullptr);
+    idleManager.reset();
     walk.ReleaseReads();
 }
 } // namespace TournamentScreenOpenLaunchTestDetail

@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentFrame.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Screens.h"
 #include "BaseApplication/AppClass.h"
@@ -36,10 +37,6 @@
 
 namespace TournamentScreenFrame
 {
-constexpr const char *kMenuLayouts = "Assets/JSON/UILayout/Main Menu/";
-constexpr const char *kLayouts = "Assets/JSON/UILayout/";
-constexpr TRANSITION_TYPE kButtonEasing = 0;
-constexpr TRANSITION_TYPE kTimerEasing = 15;
 enum eGroup
 {
     eGroupEnter = 1,
@@ -49,21 +46,6 @@ enum eGroup
     eGroupShowBack,
     eGroupHideBack,
 };
-
-float HalfUp(float value)
-{
-    return std::floor(value + 0.5f);
-}
-
-float Width()
-{
-    return static_cast<float>(GetScreenMetrics()->logicalWidth);
-}
-
-float Height()
-{
-    return static_cast<float>(GetScreenMetrics()->logicalHeight);
-}
 }
 using namespace TournamentScreenFrame;
 
@@ -183,62 +165,21 @@ void CTournamentScreen::Init(IScreenData *data)
 
 void CTournamentScreen::BuildFrame()
 {
-    const auto makeLabel = [this](const std::string &text, float x) {
-        CTextObject *label = PopupParts::MakeText(m_pFontManager, kLabelFont, text, SPRITE_ALIGNMENT_CENTRE,
-                                                  SPRITE_ALIGNMENT_CENTRE);
-        label->SetPosition(x, 0.0f);
-        return label;
-    };
-
-    m_pBackButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kMenuLayouts, "back_button.json",
-                                                   "Back", this);
-    m_pBackAnchor = new CAnchoredObject(6, CVec2(HalfUp(m_pBackButton->GetScaledWidth() + 5.0f),
-                                                 HalfUp(2.0f - m_pBackButton->GetScaledHeight())));
-    m_pBackAnchor->AddChild(m_pBackButton);
-    m_pBackLabel = makeLabel("BACK", 28.0f);
-    m_pBackButton->AddChild(m_pBackLabel);
-    m_root.AddChild(m_pBackAnchor);
-
-    m_pForwardButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kLayouts, "ok_button_right.json",
-                                                      "Forward", this);
-    m_pForwardAnchor = new CAnchoredObject(10, CVec2(HalfUp(-m_pForwardButton->GetScaledWidth()),
-                                                     HalfUp(2.0f - m_pForwardButton->GetScaledHeight())));
-    m_pForwardAnchor->AddChild(m_pForwardButton);
-    m_pForwardLabel = makeLabel("FORWARD", -28.0f);
-    m_pForwardButton->AddChild(m_pForwardLabel);
+    const TournamentFrame::SFrame frame = TournamentFrame::Build(m_root, m_pInput, m_pTextureManager, m_pFontManager,
+                                                                 this, kLabelFont, kTimerFont, -28.0f);
+    m_pBackAnchor = frame.backAnchor;
+    m_pBackButton = frame.backButton;
+    m_pBackLabel = frame.backLabel;
+    m_pForwardAnchor = frame.forwardAnchor;
+    m_pForwardButton = frame.forwardButton;
+    m_pForwardLabel = frame.forwardLabel;
+    m_pLoadingLayer = frame.loadingLayer;
+    m_pTimerAnchor = frame.timerAnchor;
+    m_pTimerGroup = frame.timerGroup;
+    m_pTimerText = frame.timerText;
+    m_pTimerIcon = frame.timerIcon;
     RegisterText("forward", m_pForwardLabel);
-    m_root.AddChild(m_pForwardAnchor);
-
-    m_pLoadingLayer = new CBasePositionableObject();
-    m_pLoadingLayer->SetPosition(HalfUp(Width() / 2.0f), HalfUp(Height() / 2.0f));
-    auto *shade = new CColouredQuad(-Width() / 2.0f, -Height() / 2.0f, Width(), Height());
-    shade->SetColourRGBA(0, 0, 0, 220, 4);
-    m_pLoadingLayer->AddChild(shade);
-    if (m_pTextureManager != nullptr)
-        m_pLoadingLayer->AddChild(new CSpinner(m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel")));
-    CTextObject *loading = makeLabel("Loading...", 0.0f);
-    loading->SetPosition(0.0f, 30.0f);
-    m_pLoadingLayer->AddChild(loading);
-    m_pLoadingLayer->SetShown(false);
-    m_root.AddChild(m_pLoadingLayer);
-
-    m_pTimerAnchor = new CAnchoredObject(13, CVec2());
-    m_pTimerGroup = new CBasePositionableObject();
-    m_pTimerGroup->SetPosition(0.0f, -Height() / 2.0f);
-    m_pTimerAnchor->AddChild(m_pTimerGroup);
-    m_pTimerText = PopupParts::MakeText(m_pFontManager, kTimerFont, std::string(), SPRITE_ALIGNMENT_CENTRE,
-                                        SPRITE_ALIGNMENT_TOP);
-    m_pTimerGroup->AddChild(m_pTimerText);
     RegisterText("timer", m_pTimerText);
-    if (m_pTextureManager != nullptr)
-    {
-        m_pTimerIcon = new CSprite(m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch"));
-        m_pTimerIcon->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-        m_pTimerIcon->SetScale(0.6f, 0.6f);
-        m_pTimerIcon->SetShown(false);
-        m_pTimerGroup->AddChild(m_pTimerIcon);
-    }
-    m_root.AddChild(m_pTimerAnchor);
 }
 
 void CTournamentScreen::BuildTransitions()
@@ -251,32 +192,13 @@ void CTournamentScreen::BuildTransitions()
     m_hideForwardGroup = eGroupHideForward;
     m_showBackGroup = eGroupShowBack;
     m_hideBackGroup = eGroupHideBack;
-    const float w = Width();
-    const float h = Height();
-    CTransitionHelper &helper = *m_helper;
-    helper.AddMove(m_enterGroup, m_pTimerGroup, kTimerEasing, true, kMoveSeconds, kLeaveDelay, 0.0f, -h / 2.0f, 0.0f,
-                   0.0f);
-
-    helper.AddMove(m_leaveGroup, m_pBackButton, kButtonEasing, false, kMoveSeconds, kLeaveDelay, 0.0f, 0.0f, -w, 0.0f);
-    helper.AddMove(m_leaveGroup, m_pForwardButton, kButtonEasing, false, kMoveSeconds, kLeaveDelay, 0.0f, 0.0f, w,
-                   0.0f);
-    helper.AddDisableButtonAtEnd(m_leaveGroup, m_pForwardButton, 0.0f);
-    helper.AddMove(m_leaveGroup, m_pTimerGroup, kTimerEasing, false, kMoveSeconds, kLeaveDelay, 0.0f, 0.0f, 0.0f,
-                   -h / 2.0f);
-
-    helper.AddMove(m_showForwardGroup, m_pForwardButton, kButtonEasing, true, kMoveSeconds, 0.0f, w, 0.0f, 0.0f, 0.0f);
-    helper.AddShowAtEnd(m_showForwardGroup, m_pForwardButton, 0.0f);
-    helper.AddEnableButtonAtEnd(m_showForwardGroup, m_pForwardButton, kMoveSeconds);
-    helper.AddMove(m_hideForwardGroup, m_pForwardButton, kButtonEasing, true, kMoveSeconds, 0.0f, 0.0f, 0.0f, w, 0.0f);
-    helper.AddDisableButtonAtEnd(m_hideForwardGroup, m_pForwardButton, 0.0f);
-    helper.AddHideAtEnd(m_hideForwardGroup, m_pForwardButton, kMoveSeconds);
-
-    helper.AddMove(m_showBackGroup, m_pBackButton, kButtonEasing, true, kMoveSeconds, 0.0f, -w, 0.0f, 0.0f, 0.0f);
-    helper.AddShowAtEnd(m_showBackGroup, m_pBackButton, 0.0f);
-    helper.AddEnableButtonAtEnd(m_showBackGroup, m_pBackButton, kMoveSeconds);
-    helper.AddMove(m_hideBackGroup, m_pBackButton, kButtonEasing, true, kMoveSeconds, 0.0f, 0.0f, 0.0f, -w, 0.0f);
-    helper.AddDisableButtonAtEnd(m_hideBackGroup, m_pBackButton, 0.0f);
-    helper.AddHideAtEnd(m_hideBackGroup, m_pBackButton, kMoveSeconds);
+    TournamentFrame::SFrame frame;
+    frame.backButton = m_pBackButton;
+    frame.forwardButton = m_pForwardButton;
+    frame.timerGroup = m_pTimerGroup;
+    TournamentFrame::AddTransitions(*m_helper, frame,
+                                    {m_enterGroup, m_leaveGroup, m_showForwardGroup, m_hideForwardGroup,
+                                     m_showBackGroup, m_hideBackGroup});
 }
 
 void CTournamentScreen::Activate()
@@ -450,34 +372,12 @@ void CTournamentScreen::SetForwardButton(const std::string &folder, const std::s
 
 void CTournamentScreen::ShowButton(CFlashingButton *button, int group, bool immediate, bool force)
 {
-    if (button == nullptr)
-        return;
-    if (immediate)
-    {
-        if (!button->IsShown() || force)
-        {
-            button->SetPosition(0.0f, 0.0f);
-            button->SetShown(true);
-            button->SetDisabled(false);
-        }
-        return;
-    }
-    if ((!button->IsShown() && !m_helper->IsGroupRunning(group)) || force)
-        m_helper->Start(group, 1.0f);
+    TournamentFrame::ShowButton(m_helper.get(), button, group, immediate, force);
 }
 
 void CTournamentScreen::HideButton(CFlashingButton *button, int group, bool immediate)
 {
-    if (button == nullptr || !button->IsShown())
-        return;
-    if (immediate)
-    {
-        button->SetShown(false);
-        button->SetDisabled(true);
-        return;
-    }
-    if (!m_helper->IsGroupRunning(group))
-        m_helper->Start(group, 1.0f);
+    TournamentFrame::HideButton(m_helper.get(), button, group, immediate, false);
 }
 
 void CTournamentScreen::ShowForwardButton(bool immediate, bool force)
@@ -780,45 +680,8 @@ void CTournamentScreen::OpenNextScreen()
     if (m_bNextScreenOpened)
         return;
     m_bNextScreenOpened = true;
-    const std::string next = m_sNextScreenName;
-    CMainMenuScreen *menu = GetMenu();
-    if (next == "MainMenuScreen")
-    {
-        ResetRememberedTournamentSelection();
-        if (menu != nullptr)
-            menu->ChangeState(menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace
-                                  ? CMainMenuScreen::eIntroSlideIn
-                                  : CMainMenuScreen::eReturnToMenu);
-        if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true));
-    }
-    else if (!next.empty())
-    {
-        CBaseScreen *parent = GetParent();
-        CBaseScreen *existing = parent != nullptr ? parent->FindChildScreen(GetRegisteredScreenName(next)) : nullptr;
-        auto *resumable = dynamic_cast<CMainMenuSubScreen *>(existing);
-        if (resumable == nullptr || !resumable->Resume(next))
-        {
-            if (next == "TournamentSelectScreen" && !m_pNextScreenData)
-            {
-                auto select = std::make_unique<STournamentSelectScreenData>();
-                select->selection = RememberedTournamentSelection();
-                m_pNextScreenData = std::move(select);
-            }
-            if (menu != nullptr)
-                menu->OpenSubScreen(next, std::move(m_pNextScreenData));
-            else if (parent != nullptr)
-            {
-                if (CZorbsBaseScreen *screen =
-                        GetScreenForParadigm(next, GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
-                    parent->AddScreen(screen, m_pNextScreenData.get(), 0, CMainMenuScreen::kSubScreenPriority);
-            }
-        }
-        if (next != "ReplaySelectScreen" && next != "TournamentSelectScreen")
-            ResetRememberedTournamentSelection();
-        if (next == "TournamentsMenuScreen" && m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true));
-    }
+    TournamentFrame::OpenTargetScreen(*this, GetMenu(), m_sNextScreenName, m_pNextScreenData, m_pSystemPointers,
+                                      m_pEventManager);
     // The pages close with the screen.
     m_phase = ePhase_Leaving;
     m_bWaitingForData = false;

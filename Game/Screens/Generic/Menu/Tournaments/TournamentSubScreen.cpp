@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentFrame.h"
+
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Factories/TowerInfo.h"
@@ -82,30 +84,7 @@ std::string CTournamentSubScreen::GetPanelPrefix() const
 
 CNineSlice *CTournamentSubScreen::CreatePanel(CTextureManager *textures) const
 {
-    if (textures == nullptr)
-        return nullptr;
-    const std::string sheet = GetPanelSheet();
-    const std::string prefix = GetPanelPrefix();
-    const auto sprite = [&](const char *piece) { return textures->GetSpriteInfoPtr(sheet, prefix + piece); };
-    SSpriteInfo *corner = sprite("corner_01");
-    SSpriteInfo *cornerB = sprite("corner_02");
-    if (corner == nullptr || cornerB == nullptr)
-    {
-        QX_PRINT("Tournament page panel: %s%s pieces missing from %s", prefix.c_str(), "corner_0*", sheet.c_str());
-        return nullptr;
-    }
-    auto *panel = new CNineSlice(corner, sprite("top"), sprite("edge"), sprite("mid"), true);
-    panel->SetPosition(0.0f, 0.0f);
-    panel->SetFillInsets(CVec2(corner->width, corner->height), CVec2(cornerB->width, cornerB->height));
-    const SPRITE_ALIGNMENT none = SPRITE_ALIGNMENT_CENTRE;
-    panel->SetPiece(CNineSlice::ePiece_RightEdge, sprite("edge"), CVec2(-1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT, none);
-    panel->SetPiece(CNineSlice::ePiece_BottomEdge, sprite("bottom"), CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
-                    SPRITE_ALIGNMENT_BOTTOM);
-    panel->SetPiece(CNineSlice::ePiece_BottomLeft, cornerB, CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
-                    SPRITE_ALIGNMENT_BOTTOM);
-    panel->SetPiece(CNineSlice::ePiece_BottomRight, cornerB, CVec2(-1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
-                    SPRITE_ALIGNMENT_BOTTOM);
-    return panel;
+    return TournamentFrame::CreateCornerPanel(textures, GetPanelSheet(), GetPanelPrefix());
 }
 
 std::set<std::uint64_t> CTournamentSubScreen::MaskToTowerSet(std::uint64_t mask)
