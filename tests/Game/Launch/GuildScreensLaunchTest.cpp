@@ -895,6 +895,41 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     EXPECT_EQ(layers(), saved);
     guild.SetErrorType("/guild/update", "");
 
+    // A clan wearing the locked crown the player has not unlocked: the crown stays listed and chosen; the right
+    // arrow reaches the third part and stops there, the left arrow picks the crown again and stops at the first
+    // part; BACK brings the crown back.
+    NGuild::SGuildCustomData crowned;
+    crowned.sTagline = info->GetGuildInfo().sCustomData.sTagline;
+    crowned.sSymbol.layers = saved;
+    crowned.sSymbol.layers[2] = "Crown";
+    guild.SetCustomData(clan, crowned.ToJSON(-1));
+    ASSERT_TRUE(refetch());
+    EXPECT_EQ(layers(), crowned.sSymbol.layers);
+    creator = openCreator();
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(creator->GetListedParts(2), (std::vector<int> {0, 1, 2})) << "Dart, the crown in use, Star";
+    EXPECT_EQ(creator->GetStripPosition(2), 1);
+    struct SStripStep
+    {
+        const char *arrow;
+        int position;
+        const char *part;
+    };
+    for (const SStripStep &step : {SStripStep {"ArrowButton_2_1", 2, "Star"}, SStripStep {"ArrowButton_2_1", 2, "Star"},
+                                   SStripStep {"ArrowButton_2_0", 1, "Crown"}, SStripStep {"ArrowButton_2_0", 0, "Dart"},
+                                   SStripStep {"ArrowButton_2_0", 0, "Dart"}, SStripStep {"ArrowButton_2_1", 1, "Crown"},
+                                   SStripStep {"ArrowButton_2_1", 2, "Star"}})
+    {
+        SCOPED_TRACE(std::string(step.arrow) + " to " + step.part);
+        ASSERT_TRUE(arrow(creator, step.arrow));
+        EXPECT_EQ(creator->GetStripPosition(2), step.position);
+        EXPECT_EQ(layers()[2], step.part);
+    }
+    walk.Picture("guild_symbol_creator_third_part.png");
+    ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kBackButton));
+    ASSERT_TRUE(walk.Gone(kCreator));
+    EXPECT_EQ(layers(), crowned.sSymbol.layers);
+
     // A drop to PENDING: the tabs of an application, and the war chest (members only) closes.
     guild.AddMember(clan, player, 4);
     ASSERT_TRUE(refetch());
