@@ -49,6 +49,7 @@
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Objects/UIList/UIListItem.h"
 #include "Loc/Loc.h"
 
 #include <gtest/gtest.h>
@@ -1821,6 +1822,11 @@ TEST(GuildScreensLaunch, TheWarChestRewardIsCollectedOnceAndStaysCollectedAfterA
         }));
         EXPECT_TRUE(popup->IsOpened());
         EXPECT_EQ(popup->GetShownTypes(), (std::vector<std::uint32_t> {2, 4}));
+        // The kinds side by side in the prize list, each a list of its prizes.
+        ASSERT_NE(popup->GetPrizeList(), nullptr);
+        ASSERT_EQ(popup->GetPrizeList()->GetItemCount(), 2);
+        EXPECT_FLOAT_EQ(popup->GetPrizeList()->GetItem(1)->GetPosition().x - popup->GetPrizeList()->GetItem(0)->GetPosition().x,
+                        120.0f);
         EXPECT_EQ(popup->GetSkinInfoPopper(), nullptr) << "no skin prize, no skin information";
         EXPECT_EQ(driver.FindButton(kPopup, CGuildWarChestRewardScreen::kShowSkinInfo), nullptr);
         EXPECT_EQ(driver.ReadText(kPopup, "total_2"), "500");
