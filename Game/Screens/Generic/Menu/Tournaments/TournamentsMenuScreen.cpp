@@ -170,6 +170,10 @@ void CTournamentsMenuScreen::Init(IScreenData *data)
     const std::shared_ptr<CTournamentOpenManager> manager =
         m_pSystemPointers != nullptr ? m_pSystemPointers->m_pOpenTournamentManager : nullptr;
 
+    // The season's sheet: the open button's look and icons.
+    if (manager != nullptr && manager->GetCurrentSeason().IsValid())
+        StartUsingAsset(CAssetBag::eAssetType_Texture, manager->GetCurrentSeason().GetThemeUIName());
+
     std::vector<STournamentMenuButtonInfo> buttons;
     if (manager != nullptr && !manager->GetCurrentTournamentId().empty())
         buttons.push_back({"QXOpen", "TAVROCK OPEN", "qx_open_icon;qx_open_icon_theme", 0.6f});
@@ -192,8 +196,24 @@ void CTournamentsMenuScreen::Init(IScreenData *data)
     for (const STournamentMenuButtonInfo &info : buttons)
     {
         const float x = half + (left ? -Parts::kColumnOffset : Parts::kColumnOffset);
-        CFlashingButton *button = CreateButton(info.name, info.title, left ? Parts::kLeftButton : Parts::kRightButton,
-                                               false, std::string(), x, y);
+        std::string folder;
+        std::string compound = left ? Parts::kLeftButton : Parts::kRightButton;
+        if (info.name == "QXOpen")
+        {
+            // The season's own look; a build without it keeps the open reachable on the menu's look.
+            const std::string seasonFolder = manager->GetLayoutFolder() + "UI/";
+            const std::string seasonCompound = left ? kOpenButtonLeft : kOpenButtonRight;
+            if (m_pTextureManager != nullptr && !manager->GetLayoutFolder().empty() &&
+                m_pTextureManager->LoadCompound(seasonFolder, seasonCompound) != nullptr)
+            {
+                folder = seasonFolder;
+                compound = seasonCompound;
+            }
+            else
+                QX_PRINT("The season's open button %s%s is missing; the menu's button stands in", seasonFolder.c_str(),
+                         seasonCompound.c_str());
+        }
+        CFlashingButton *button = CreateButton(info.name, info.title, compound, false, std::string(), x, y, folder);
         if (button == nullptr)
         {
             QXAssert(false, StringHelper::Format("Skipping button %s because its compound could not be found",
@@ -444,6 +464,7 @@ void CTournamentsMenuScreen::ActOnTarget()
                 data->openManager = m_pSystemPointers->m_pOpenTournamentManager;
         }
         menu->OpenSubScreen(CTournamentScreen::kName, std::move(data));
+        menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
     }
     else if (m_sTarget == "JoinTournament" || m_sTarget == "ViewTournaments")
     {
@@ -454,8 +475,15 @@ void CTournamentsMenuScreen::ActOnTarget()
             data->returnScreen = kName;
         }
         menu->OpenSubScreen("TournamentSelectScreen", std::move(data));
+        menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
     }
-    else if (m_sTarget == "TournamentOpenScreen" || m_sTarget == "TournamentSelectScreen" || m_sTarget == kName)
+    else if (m_sTarget == "TournamentOpenScreen" || m_sTarget == "TournamentSelectScreen")
+    {
+        // A full screen takes over: the menu darkens under it; the way back to the hub uncovers it again.
+        menu->OpenSubScreen(m_sTarget, std::move(m_pNextScreenData));
+        menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
+    }
+    else if (m_sTarget == kName)
         menu->OpenSubScreen(m_sTarget, std::move(m_pNextScreenData));
     else if (m_sTarget == "Store")
         MenuShortcuts::OpenSubScreen("Store", CMainMenuScreen::eDarkenToSubScreen, std::move(m_pNextScreenData));
