@@ -402,8 +402,8 @@ struct STournamentSwitchReset
     ~STournamentSwitchReset() { Tournament::Settings::Reset(); }
 };
 
-// The hall of fame is reached only through the tournaments hub, and only when it leads on (a stand-in
-// refuses, so nothing opens and the record is freed).
+// The hall of fame is reached only through the tournaments hub: the hub slides out and opens it over the darkened
+// menu with the hub to return to; leaving it uncovers the menu.
 TEST(MainMenuButtonsLaunch, TheHallOfFameButtonShowsWithTheTournamentsHubAndActsOnlyThrough)
 {
     STournamentSwitchReset reset;
@@ -442,16 +442,22 @@ TEST(MainMenuButtonsLaunch, TheHallOfFameButtonShowsWithTheTournamentsHubAndActs
     idle.run.driver->RunFrames(2);
     EXPECT_LT(idle.Centre("OpenHallOfFame").x, width) << "on the screen with the hub";
     EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_tournaments_hub_hall_of_fame.png").empty());
-    const eState before = idle.menu->GetMenuState();
+    const std::size_t mark = idle.menu->GetStateHistory().size();
     {
         CLogCapture log;
         ASSERT_TRUE(MenuTaps::TapMenu(idle, "OpenHallOfFame"));
-        EXPECT_EQ(log.Count("did not lead on to the hall of fame"), 1u);
+        EXPECT_EQ(log.Count("did not lead on to the hall of fame"), 0u);
     }
-    idle.run.driver->RunFrames(2);
+    CBaseScreen *hallOfFame = nullptr;
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        hallOfFame = screens->FindChildScreen("TournamentOpenHallOfFameScreen");
+        return hallOfFame != nullptr && idle.Child("TournamentsMenuScreen") == nullptr &&
+               idle.menu->GetMenuState() == CMainMenuScreen::eSubScreenOverMenu;
+    }));
+    EXPECT_EQ(idle.HistorySince(mark).front(), CMainMenuScreen::eDarkenToSubScreen);
+    idle.run.driver->PressBack();
+    EXPECT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     EXPECT_EQ(screens->FindChildScreen("TournamentOpenHallOfFameScreen"), nullptr);
-    EXPECT_EQ(idle.menu->GetMenuState(), before);
-    EXPECT_NE(idle.Child("TournamentsMenuScreen"), nullptr);
 }
 
 TEST(MainMenuButtonsLaunch, ABigButtonTappedAtIdleActsInTheFrameItsFlashEnds)

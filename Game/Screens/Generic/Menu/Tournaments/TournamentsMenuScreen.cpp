@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
@@ -438,11 +439,22 @@ bool CTournamentsMenuScreen::CloseToScreen(const std::string &screenName, std::u
 {
     if (screenName == "StoreScreen")
         return CloseToStore(screenName, data, "TournamentsMenu");
-    if (m_ePageState != ePageIdle ||
-        (screenName != kName && screenName != "TournamentOpenScreen" && screenName != "TournamentSelectScreen"))
+    if (m_ePageState != ePageIdle)
+        return false;
+    std::string target = screenName;
+    if (screenName == "JoinTournamentScreen" || screenName == "CreateTournamentScreen")
+        target = CTournamentScreen::kName;
+    else if (screenName == kHallOfFameScreen)
+    {
+        // Left, the hall of fame asks the menu to open the hub again.
+        if (auto *hallOfFame = dynamic_cast<STournamentOpenHallOfFameScreenData *>(data.get()))
+            hallOfFame->sReturnScreen = "TournamentsMenu";
+    }
+    else if (screenName != kName && screenName != "TournamentOpenScreen" && screenName != "TournamentSelectScreen" &&
+             screenName != CTournamentScreen::kName)
         return false;
     m_pNextScreenData = std::move(data);
-    StartTransitionOut(screenName);
+    StartTransitionOut(target);
     return true;
 }
 
@@ -477,7 +489,8 @@ void CTournamentsMenuScreen::ActOnTarget()
         menu->OpenSubScreen("TournamentSelectScreen", std::move(data));
         menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
     }
-    else if (m_sTarget == "TournamentOpenScreen" || m_sTarget == "TournamentSelectScreen")
+    else if (m_sTarget == "TournamentOpenScreen" || m_sTarget == "TournamentSelectScreen" ||
+             m_sTarget == CTournamentScreen::kName || m_sTarget == kHallOfFameScreen)
     {
         // A full screen takes over: the menu darkens under it; the way back to the hub uncovers it again.
         menu->OpenSubScreen(m_sTarget, std::move(m_pNextScreenData));

@@ -40,6 +40,7 @@ public:
     // The open's button looks in the season's "UI/" layout folder.
     static constexpr const char *kOpenButtonLeft = "qx_open_button_left.json";
     static constexpr const char *kOpenButtonRight = "qx_open_button_right.json";
+    static constexpr const char *kHallOfFameScreen = "TournamentOpenHallOfFameScreen";
 
     explicit CTournamentsMenuScreen(CGameSystemPointers *bundle);
     ~CTournamentsMenuScreen() override;
