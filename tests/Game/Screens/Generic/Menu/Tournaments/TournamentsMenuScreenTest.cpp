@@ -7,6 +7,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 #include "Graphics/Font/TextObject.h"
@@ -302,6 +303,28 @@ TEST_F(TournamentsHubScreen, TheStoredTournamentArrivingReplacesTheHub)
     // A hub that started with the tournament stays.
     Step(second);
     EXPECT_EQ(second.GetPageState(), CMenuSlidingPage::ePageIdle);
+}
+
+// The column's buttons keep the hub's scale through a touch reset (the menu resets the touches whenever it
+// changes state, which set every button to its full size) and through a press and its release.
+TEST_F(TournamentsHubScreen, TheButtonsKeepTheirScaleThroughAResetAndAPress)
+{
+    CTournamentsMenuScreen &hub = Open();
+    auto *button = dynamic_cast<CFlashingButton *>(hub.GetSlides().Get()[0].button);
+    ASSERT_NE(button, nullptr);
+    const CVec2 scale = button->GetScale();
+    ASSERT_LT(scale.x, 1.0f);
+    // What the input does to every button when the menu resets the touches.
+    button->ResetTouches();
+    EXPECT_EQ(button->GetScale(), scale);
+    button->ShowPressed();
+    EXPECT_FLOAT_EQ(button->GetScale().x, scale.x * CFlashingButton::kPressScale);
+    button->ShowPressed();
+    EXPECT_FLOAT_EQ(button->GetScale().x, scale.x * CFlashingButton::kPressScale) << "pressed twice, scaled once";
+    button->ShowReleased();
+    EXPECT_EQ(button->GetScale(), scale);
+    button->ShowReleased();
+    EXPECT_EQ(button->GetScale(), scale);
 }
 
 // The names the hub leads on to when the menu asks it, and where its slide-out then goes; the hall of fame is
