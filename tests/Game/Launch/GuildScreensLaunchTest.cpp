@@ -35,6 +35,7 @@
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
+#include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -930,6 +931,39 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kBackButton));
     ASSERT_TRUE(walk.Gone(kCreator));
     EXPECT_EQ(layers(), crowned.sSymbol.layers);
+
+    // Create mode (the clan creation's, which nothing here opens yet: the popup is added as it will add it): the
+    // choice stays in the record, SAVE sends no clan update but the modified event with the record's id.
+    {
+        struct SModified : CObserver<NGuild::CLocalGuildInfoModifiedEvent>
+        {
+            void HandleEvent(NGuild::CLocalGuildInfoModifiedEvent *event, bool &) override { ids.push_back(event->sGuildID); }
+            std::vector<std::string> ids;
+        } modified;
+        modified.Subscribe(walk.events());
+        CLoopbackWebAPI &api = walk.idle.run.servers->GetAPI();
+        const auto updates = [&api] {
+            const std::vector<SWebAPICall> calls = api.GetCalls();
+            return std::count_if(calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/update"; });
+        };
+        const auto sent = updates();
+        NGuild::SGuildInfo draft;
+        draft.sGuildID = "clan-being-made";
+        SGuildSymbolCreatorData data(&draft, nullptr, nullptr, nullptr, nullptr, 0);
+        info->AddScreen(GetScreenForParadigm(kCreator, GetDeviceUserInterfaceParadigm(), driver.GetGame().GetSystemPointers()),
+                        &data, 0, -20.0f);
+        ASSERT_TRUE(driver.RunUntilPopupOpen(kCreator, 600));
+        creator = dynamic_cast<CGuildSymbolCreatorScreen *>(driver.FindScreen(kCreator));
+        ASSERT_NE(creator, nullptr);
+        EXPECT_EQ(draft.sCustomData.sSymbol.layers, firstParts);
+        ASSERT_TRUE(arrow(creator, "ArrowButton_2_1"));
+        ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kSaveButton));
+        ASSERT_TRUE(walk.Gone(kCreator));
+        EXPECT_EQ(draft.sCustomData.sSymbol.layers[2], "Star");
+        EXPECT_EQ(updates(), sent);
+        EXPECT_EQ(modified.ids, std::vector<std::string> {"clan-being-made"});
+        modified.Unsubscribe(walk.events());
+    }
 
     // A drop to PENDING: the tabs of an application, and the war chest (members only) closes.
     guild.AddMember(clan, player, 4);
