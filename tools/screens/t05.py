@@ -1,7 +1,7 @@
 """The tournament staging page: the game modes' icons of its information column, the card deck's picture that
 card battles show in place of the tower grid (its own sheet "card_deck_image"), and the forward button's
-JOIN, QUIT and START looks; the first season's two halves of the staging panel's background art, and the
-tournaments hub's JOIN TOURNAMENT icon."""
+JOIN, QUIT and START looks; the first season's two halves of the staging panel's background art, the
+tournaments hub's JOIN TOURNAMENT icon and the first season's own look of the hub's open button."""
 
 from make_screens import disc, flashing_button, rounded, still
 
@@ -94,10 +94,29 @@ def staging_season_alpha_cells():
     return [("staging_open_bg_left", half(False)), ("staging_open_bg_right", half(True))]
 
 
+def hub_season_alpha_cells():
+    # The hub's open button in the season's colours: a deep blue face, lighter at the top, with a gold rim.
+    def face(f):
+        width, height, radius = 240 * f, 60 * f, 20 * f
+        _, _, inner = rounded(width - 6 * f, height - 6 * f, radius - 3 * f,
+                              lambda u, v: (40 + 40 * (1 - v), 62 + 50 * (1 - v), 140 + 60 * (1 - v)))
+        _, _, outer = rounded(width, height, radius, lambda u, v: (250, 204 - 30 * v, 70))
+
+        def pixel(x, y):
+            inside = inner(x - 3 * f, y - 3 * f) if 3 * f <= x < width - 3 * f and 3 * f <= y < height - 3 * f else None
+            if inside is not None and inside[3] > 0:
+                return inside
+            return outer(x, y)
+
+        return width, height, pixel
+    return [("qx_open_button_face", face)]
+
+
 SHEETS = [
     ("lobby_screen", staging_lobby_cells),
     ("lobby_screen", hub_lobby_cells),
     ("qx_open_ui_alpha", staging_season_alpha_cells),
+    ("qx_open_ui_alpha", hub_season_alpha_cells),
     ("card_deck_image", card_deck_cells),
     ("shared_sheet", staging_shared_cells),
 ]
@@ -108,4 +127,6 @@ LAYOUTS = [
     ("Assets/JSON/UILayout/start_tournament_button.json", lambda: flashing_button("staging_start_button", "shared_sheet")),
     (SEASON_ALPHA_UI + "qx_open_panel_bg_01.json", lambda: still("staging_open_bg_left", "qx_open_ui_alpha")),
     (SEASON_ALPHA_UI + "qx_open_panel_bg_02.json", lambda: still("staging_open_bg_right", "qx_open_ui_alpha")),
+    (SEASON_ALPHA_UI + "qx_open_button_left.json", lambda: flashing_button("qx_open_button_face", "qx_open_ui_alpha")),
+    (SEASON_ALPHA_UI + "qx_open_button_right.json", lambda: flashing_button("qx_open_button_face", "qx_open_ui_alpha")),
 ]

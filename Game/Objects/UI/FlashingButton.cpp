@@ -22,9 +22,25 @@ CFlashingButton::~CFlashingButton() = default;
 
 void CFlashingButton::SetPressScale(float scale)
 {
-    SetScale(scale, scale);
+    if (!m_pressScaled)
+    {
+        m_restScale = GetScale();
+        m_restHitScale = m_hitScale;
+        m_pressScaled = true;
+    }
+    SetScale(m_restScale.x * scale, m_restScale.y * scale);
     // The touch area keeps its size on screen.
-    m_hitScale = CVec2(1.0f / scale, 1.0f / scale);
+    m_hitScale = CVec2(m_restHitScale.x / scale, m_restHitScale.y / scale);
+}
+
+void CFlashingButton::RestoreScale()
+{
+    // A release without a press (a touch reset) leaves the owner's scale alone.
+    if (!m_pressScaled)
+        return;
+    SetScale(m_restScale.x, m_restScale.y);
+    m_hitScale = m_restHitScale;
+    m_pressScaled = false;
 }
 
 void CFlashingButton::ShowPressed()
@@ -38,7 +54,7 @@ void CFlashingButton::ShowPressed()
 void CFlashingButton::ShowReleased()
 {
     if (m_scaleOnPress)
-        SetPressScale(1.0f);
+        RestoreScale();
     if (CAnimationSystem *animation = GetAnimation())
         animation->SetTime(0.0f, false);
 }
@@ -51,7 +67,7 @@ void CFlashingButton::OnClicked()
         animation->SetSpeed(true, kFlashSpeed);
     }
     if (m_scaleOnPress)
-        SetPressScale(1.0f);
+        RestoreScale();
     ResetTouches();
     m_flashing = true;
     PlayGameSound(m_clickSound);

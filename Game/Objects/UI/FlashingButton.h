@@ -39,9 +39,14 @@ public:
     bool m_flashing = false;
 
 private:
+    // The press look scales the button from the scale its owner gave it; released, it gets that scale back.
     void SetPressScale(float scale);
+    void RestoreScale();
     void EndFlashWhenStopped();
 
     bool m_scaleOnPress;
     std::int32_t m_clickSound;
+    bool m_pressScaled = false;
+    CVec2 m_restScale {1.0f, 1.0f};
+    CVec2 m_restHitScale {1.0f, 1.0f};
 };

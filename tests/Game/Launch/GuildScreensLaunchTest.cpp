@@ -35,6 +35,7 @@
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
+#include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -49,6 +50,7 @@
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Objects/UIList/UIListItem.h"
 #include "Loc/Loc.h"
 
 #include <gtest/gtest.h>
@@ -894,6 +896,74 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     ASSERT_TRUE(walk.Gone(kCreator));
     EXPECT_EQ(layers(), saved);
     guild.SetErrorType("/guild/update", "");
+
+    // A clan wearing the locked crown the player has not unlocked: the crown stays listed and chosen; the right
+    // arrow reaches the third part and stops there, the left arrow picks the crown again and stops at the first
+    // part; BACK brings the crown back.
+    NGuild::SGuildCustomData crowned;
+    crowned.sTagline = info->GetGuildInfo().sCustomData.sTagline;
+    crowned.sSymbol.layers = saved;
+    crowned.sSymbol.layers[2] = "Crown";
+    guild.SetCustomData(clan, crowned.ToJSON(-1));
+    ASSERT_TRUE(refetch());
+    EXPECT_EQ(layers(), crowned.sSymbol.layers);
+    creator = openCreator();
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(creator->GetListedParts(2), (std::vector<int> {0, 1, 2})) << "Dart, the crown in use, Star";
+    EXPECT_EQ(creator->GetStripPosition(2), 1);
+    struct SStripStep
+    {
+        const char *arrow;
+        int position;
+        const char *part;
+    };
+    for (const SStripStep &step : {SStripStep {"ArrowButton_2_1", 2, "Star"}, SStripStep {"ArrowButton_2_1", 2, "Star"},
+                                   SStripStep {"ArrowButton_2_0", 1, "Crown"}, SStripStep {"ArrowButton_2_0", 0, "Dart"},
+                                   SStripStep {"ArrowButton_2_0", 0, "Dart"}, SStripStep {"ArrowButton_2_1", 1, "Crown"},
+                                   SStripStep {"ArrowButton_2_1", 2, "Star"}})
+    {
+        SCOPED_TRACE(std::string(step.arrow) + " to " + step.part);
+        ASSERT_TRUE(arrow(creator, step.arrow));
+        EXPECT_EQ(creator->GetStripPosition(2), step.position);
+        EXPECT_EQ(layers()[2], step.part);
+    }
+    walk.Picture("guild_symbol_creator_third_part.png");
+    ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kBackButton));
+    ASSERT_TRUE(walk.Gone(kCreator));
+    EXPECT_EQ(layers(), crowned.sSymbol.layers);
+
+    // Create mode (the clan creation's, which nothing here opens yet: the popup is added as it will add it): the
+    // choice stays in the record, SAVE sends no clan update but the modified event with the record's id.
+    {
+        struct SModified : CObserver<NGuild::CLocalGuildInfoModifiedEvent>
+        {
+            void HandleEvent(NGuild::CLocalGuildInfoModifiedEvent *event, bool &) override { ids.push_back(event->sGuildID); }
+            std::vector<std::string> ids;
+        } modified;
+        modified.Subscribe(walk.events());
+        CLoopbackWebAPI &api = walk.idle.run.servers->GetAPI();
+        const auto updates = [&api] {
+            const std::vector<SWebAPICall> calls = api.GetCalls();
+            return std::count_if(calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/update"; });
+        };
+        const auto sent = updates();
+        NGuild::SGuildInfo draft;
+        draft.sGuildID = "clan-being-made";
+        SGuildSymbolCreatorData data(&draft, nullptr, nullptr, nullptr, nullptr, 0);
+        info->AddScreen(GetScreenForParadigm(kCreator, GetDeviceUserInterfaceParadigm(), driver.GetGame().GetSystemPointers()),
+                        &data, 0, -20.0f);
+        ASSERT_TRUE(driver.RunUntilPopupOpen(kCreator, 600));
+        creator = dynamic_cast<CGuildSymbolCreatorScreen *>(driver.FindScreen(kCreator));
+        ASSERT_NE(creator, nullptr);
+        EXPECT_EQ(draft.sCustomData.sSymbol.layers, firstParts);
+        ASSERT_TRUE(arrow(creator, "ArrowButton_2_1"));
+        ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kSaveButton));
+        ASSERT_TRUE(walk.Gone(kCreator));
+        EXPECT_EQ(draft.sCustomData.sSymbol.layers[2], "Star");
+        EXPECT_EQ(updates(), sent);
+        EXPECT_EQ(modified.ids, std::vector<std::string> {"clan-being-made"});
+        modified.Unsubscribe(walk.events());
+    }
 
     // A drop to PENDING: the tabs of an application, and the war chest (members only) closes.
     guild.AddMember(clan, player, 4);
@@ -1786,6 +1856,11 @@ TEST(GuildScreensLaunch, TheWarChestRewardIsCollectedOnceAndStaysCollectedAfterA
         }));
         EXPECT_TRUE(popup->IsOpened());
         EXPECT_EQ(popup->GetShownTypes(), (std::vector<std::uint32_t> {2, 4}));
+        // The kinds side by side in the prize list, each a list of its prizes.
+        ASSERT_NE(popup->GetPrizeList(), nullptr);
+        ASSERT_EQ(popup->GetPrizeList()->GetItemCount(), 2);
+        EXPECT_FLOAT_EQ(popup->GetPrizeList()->GetItem(1)->GetPosition().x - popup->GetPrizeList()->GetItem(0)->GetPosition().x,
+                        120.0f);
         EXPECT_EQ(popup->GetSkinInfoPopper(), nullptr) << "no skin prize, no skin information";
         EXPECT_EQ(driver.FindButton(kPopup, CGuildWarChestRewardScreen::kShowSkinInfo), nullptr);
         EXPECT_EQ(driver.ReadText(kPopup, "total_2"), "500");

@@ -202,9 +202,14 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
         EXPECT_LE(title->GetScaledWidth(), CTournamentsMenuScreen::kTitleWidth + 0.01f) << k;
     }
     EXPECT_EQ(opened->GetOpenInfoText(), nullptr);
+    // The hub hands over to the full screen: the menu darkens under it (its state 9).
+    std::size_t mark = walk.idle.menu->GetStateHistory().size();
     ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "CreateTournament"));
     CTournamentScreen *screen = walk.WaitForPage(Rules::kSetupPage);
     ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(walk.idle.run.RunUntil([&] { return walk.idle.menu->GetMenuState() == CMainMenuScreen::eSubScreenOverMenu; }));
+    EXPECT_EQ(walk.idle.HistorySince(mark),
+              (std::vector<CMainMenuScreen::eState> {CMainMenuScreen::eDarkenToSubScreen, CMainMenuScreen::eSubScreenOverMenu}));
     EXPECT_FALSE(screen->IsWaitingForData());
     EXPECT_FALSE(screen->IsLoadingShown());
     EXPECT_EQ(screen->GetNextScreenName(), "TournamentsMenuScreen");
@@ -250,12 +255,17 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
         EXPECT_EQ(screen->GetPhase(), CTournamentScreen::ePhase_Running);
     }
 
-    // Back: to the hub it came from.
+    // Back: to the hub it came from, the menu uncovered again through its state 14.
+    mark = walk.idle.menu->GetStateHistory().size();
     ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
-        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle &&
+               walk.idle.menu->GetMenuState() == CMainMenuScreen::eSubScreenInPlace;
     }));
+    EXPECT_EQ(walk.idle.HistorySince(mark),
+              (std::vector<CMainMenuScreen::eState> {CMainMenuScreen::eReturnToPending, CMainMenuScreen::eSubScreenInPlace}));
+    walk.Screenshot("tournament_back_at_hub.png");
 
     // A tournament made on the servers, as the set-up page makes it; the service follows it.
     CCreateWatcher created;

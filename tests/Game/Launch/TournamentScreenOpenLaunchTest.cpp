@@ -3,6 +3,8 @@
 
 #include "Events/Observer.h"
 #include "Game/Data/TournamentSeasonData.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Animation/CompoundSpriteDefinition.h"
 #include "Game/Factories/PrizeDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -256,6 +258,14 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetName(), "QXOpen");
     EXPECT_EQ(open.walk.Driver().ReadText(CTournamentsMenuScreen::kName, "QXOpen"), "TAVROCK OPEN");
+    // The open's button wears the season's own look, the left one as the first of the column; the others the menu's.
+    const auto lookOf = [&](std::size_t k) {
+        auto *sprite = dynamic_cast<CCompoundSprite *>(hub->GetSlides().Get()[k].button);
+        SCompoundSprite *definition = sprite != nullptr ? sprite->GetDefinition() : nullptr;
+        return definition != nullptr ? definition->folder + definition->name : std::string();
+    };
+    EXPECT_EQ(lookOf(0), std::string("Assets/JSON/UILayout/QX Open/Season_alpha/UI/") + CTournamentsMenuScreen::kOpenButtonLeft);
+    EXPECT_EQ(lookOf(1), "Assets/JSON/UILayout/Main Menu/main_menu_button_right.json");
     EXPECT_NE(hub->GetOpenInfoText(), nullptr);
     open.walk.Screenshot("tournaments_hub_open.png");
 

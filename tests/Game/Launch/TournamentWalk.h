@@ -85,7 +85,8 @@ struct STournamentWalk
                    return social != nullptr && social->GetPageState() == CMenuSlidingPage::ePageIdle;
                });
     }
-    // The tournament screen running with that page current.
+    // The tournament screen running with that page current, the menu under it settled (its change of state at
+    // the end of darkening resets the touches: a tap meanwhile would be lost).
     CTournamentScreen *WaitForPage(const std::string &page)
     {
         CTournamentScreen *screen = nullptr;
@@ -93,7 +94,7 @@ struct STournamentWalk
             screen = Screen();
             return screen != nullptr && screen->GetCurrentPage() != nullptr &&
                    screen->GetCurrentPage()->GetName() == page && screen->GetCurrentPage()->GetState() == CBaseScreen::eState_Running &&
-                   Driver().FindScreen(page) != nullptr;
+                   Driver().FindScreen(page) != nullptr && idle.menu->GetMenuState() != CMainMenuScreen::eDarkenToSubScreen;
         });
         return screen != nullptr && screen->GetCurrentPage() != nullptr && screen->GetCurrentPage()->GetName() == page
                    ? screen

@@ -461,6 +461,7 @@ void CTextObject::RefreshVertices()
     if (!m_font || !m_textDirty)
         return;
     m_textDirty = false;
+    m_colourRanges.clear();
     ++g_TextRefreshCount;
 
     uint32_t codePoints = 0;
@@ -655,8 +656,27 @@ bool CTextObject::FindGlyphRect(const std::string &text, SGlyphRect &rect) const
 void CTextObject::ColourVertices(uint32_t first, uint32_t count, const CRGBA &colour)
 {
     const size_t end = std::min<size_t>(m_vertexCount, static_cast<size_t>(first) + count);
+    if (m_font && m_font->IsSDF())
+    {
+        if (end > first)
+            m_colourRanges.push_back({first, static_cast<uint32_t>(end - first), colour});
+        return;
+    }
     for (size_t i = first; i < end; ++i)
         m_vertices[i].colour = colour;
+}
+
+void CTextObject::DropColourRangesFrom(size_t firstVertex)
+{
+    std::vector<SColourRange> kept;
+    for (const SColourRange &range : m_colourRanges)
+    {
+        if (range.firstVertex >= firstVertex)
+            continue;
+        kept.push_back(range);
+        kept.back().count = static_cast<uint32_t>(std::min<size_t>(range.count, firstVertex - range.firstVertex));
+    }
+    m_colourRanges.swap(kept);
 }
 
 void CTextObject::SetAlpha(float alpha)
@@ -678,6 +698,7 @@ void CTextObject::SetColour(const CRGBA &colour, int32_t firstGlyph)
     const CRGBA drawn = sdf ? CRGBA(255, 255, 255, 255) : colour;
     for (size_t i = first; i < m_vertexCount; ++i)
         m_vertices[i].colour = drawn;
+    DropColourRangesFrom(first);
 }
 
 void CTextObject::SetColours(const CRGBA &top, const CRGBA &bottom, int32_t firstGlyph)
@@ -690,6 +711,7 @@ void CTextObject::SetColours(const CRGBA &top, const CRGBA &bottom, int32_t firs
     const size_t first = static_cast<size_t>(std::max(firstGlyph, 0)) * 6;
     for (size_t i = first; i < m_vertexCount; ++i)
         m_vertices[i].colour = i % 2 == 0 ? even : odd;
+    DropColourRangesFrom(first);
 }
 
 void CTextObject::SetColourMultiplier(float r, float g, float b, float a)
@@ -755,7 +777,7 @@ void CTextObject::SetColourBetweenTags(const CRGBA &colour, const std::string &s
 
 // Drawing
 
-void CTextObject::QueueDistanceFieldColours(bool withShadowColour, bool withMargins)
+void CTextObject::QueueDistanceFieldColours(bool withShadowColour, bool withMargins, const CRGBA *solid)
 {
     const float *m = m_colourMultiplier;
     // The text's own colours carry its alpha; the shadow and outline colours take it here.
@@ -779,10 +801,13 @@ void CTextObject::QueueDistanceFieldColours(bool withShadowColour, bool withMarg
         QueueFloats(m_shaderId, "OutlineColour", values, 4);
     }
     // The shader's "ColourTop" takes the bottom colour and "ColourBottom" the top one.
-    const float shadowAlpha = withShadowColour ? m_alpha : 1.0f;
-    toFloats(withShadowColour ? m_shadowColour : m_colourBottom, values, shadowAlpha);
+    // A solid colour is faded with the text's alpha, as the text's own colours are.
+    const float shadowAlpha = withShadowColour || solid != nullptr ? m_alpha : 1.0f;
+    const CRGBA &bottom = withShadowColour ? m_shadowColour : (solid != nullptr ? *solid : m_colourBottom);
+    const CRGBA &top = withShadowColour ? m_shadowColour : (solid != nullptr ? *solid : m_colourTop);
+    toFloats(bottom, values, shadowAlpha);
     QueueFloats(m_shaderId, "ColourTop", values, 4);
-    toFloats(withShadowColour ? m_shadowColour : m_colourTop, values, shadowAlpha);
+    toFloats(top, values, shadowAlpha);
     QueueFloats(m_shaderId, "ColourBottom", values, 4);
     if (withMargins)
     {
@@ -829,9 +854,34 @@ void CTextObject::Render(bool withChildren)
                     vertex.colour.a = TintByte(vertex.colour.a, m_colourMultiplier[3]);
                 }
             }
+            // Glyphs of their own colour (distance-field fonts) are copied for a pass of theirs after the text's,
+            // and made empty in the text's pass; the shadow keeps them.
+            // (Only distance-field fonts record ranges.)
+            std::vector<STexturedVertex> ranged;
+            for (const SColourRange &range : m_colourRanges)
+            {
+                const uint32_t end = std::min(count, range.firstVertex + range.count);
+                if (range.firstVertex < end)
+                    ranged.insert(ranged.end(), submitted + range.firstVertex, submitted + end);
+            }
+            const auto emptyRanges = [this, count](STexturedVertex *pass) {
+                for (const SColourRange &range : m_colourRanges)
+                {
+                    const uint32_t end = std::min(count, range.firstVertex + range.count);
+                    for (uint32_t i = range.firstVertex; i < end; ++i)
+                    {
+                        pass[i].x = pass[range.firstVertex].x;
+                        pass[i].y = pass[range.firstVertex].y;
+                    }
+                }
+            };
+            if (!m_shadow && !ranged.empty())
+                emptyRanges(submitted);
             if (m_shadow)
             {
-                const std::vector<STexturedVertex> text(submitted, submitted + count);
+                std::vector<STexturedVertex> text(submitted, submitted + count);
+                if (!ranged.empty())
+                    emptyRanges(text.data());
                 CRGBA shadow;
                 shadow.r = TintByte(m_shadowColour.r, m_colourMultiplier[0]);
                 shadow.g = TintByte(m_shadowColour.g, m_colourMultiplier[1]);
@@ -851,6 +901,17 @@ void CTextObject::Render(bool withChildren)
                 }
                 if (batch != nullptr)
                     batch->AddVertices(text.data(), count);
+            }
+            std::size_t next = 0;
+            for (const SColourRange &range : m_colourRanges)
+            {
+                const uint32_t end = std::min(count, range.firstVertex + range.count);
+                if (range.firstVertex >= end)
+                    continue;
+                QueueDistanceFieldColours(false, false, &range.colour);
+                if (IRenderBatch *own = RenderManager::Get().GetBatchFor(*this))
+                    own->AddVertices(ranged.data() + next, end - range.firstVertex);
+                next += end - range.firstVertex;
             }
         }
     }

@@ -153,7 +153,21 @@ protected:
     std::vector<SCharRenderInfo> m_glyphs;
 
 private:
-    void QueueDistanceFieldColours(bool withShadowColour, bool withMargins);
+    // Glyphs of a distance-field font coloured on their own (their vertices carry the gradient marker): drawn
+    // in a pass of their own colour, until the next layout.
+    struct SColourRange
+    {
+        uint32_t firstVertex;
+        uint32_t count;
+        CRGBA colour;
+    };
+
+    // The colours as uniforms: the shadow's, one solid colour, or the text's own.
+    void QueueDistanceFieldColours(bool withShadowColour, bool withMargins, const CRGBA *solid = nullptr);
+    // Drops the ranges from that vertex on (their colours are overwritten).
+    void DropColourRangesFrom(size_t firstVertex);
+
+    std::vector<SColourRange> m_colourRanges;
 
     static bool s_legacyFlooring;
 };

@@ -1255,10 +1255,8 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
                                : nullptr;
         if (auto *subScreen = dynamic_cast<CMainMenuSubScreen *>(hub))
         {
-            auto record = std::make_unique<STournamentOpenHallOfFameScreenData>();
-            // Left, the hall of fame brings the hub back.
-            record->sReturnScreen = GetRegisteredScreenName("TournamentsMenuScreen");
-            std::unique_ptr<IScreenData> data = std::move(record);
+            // The hub names the way back when it accepts.
+            std::unique_ptr<IScreenData> data = std::make_unique<STournamentOpenHallOfFameScreenData>();
             if (!subScreen->CloseToScreen("TournamentOpenHallOfFameScreen", data))
                 QX_PRINT("The tournaments screen did not lead on to the hall of fame");
         }

@@ -35,11 +35,11 @@ void CMenuSlidingPage::RequestAssets()
 
 CFlashingButton *CMenuSlidingPage::CreateButton(const std::string &name, const std::string &label,
                                                 const std::string &compound, bool back, const std::string &badge,
-                                                float x, float y)
+                                                float x, float y, const std::string &folder)
 {
     CTextObject *text = nullptr;
     CFlashingButton *button = Parts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, &m_Root, name,
-                                                label, compound, back, x, y, badge, text);
+                                                label, compound, back, x, y, badge, text, folder);
     RegisterText(name, text);
     AddButton(button);
     if (!back)

@@ -54,9 +54,11 @@ public:
     const MenuSubScreenParts::CSlides &GetSlides() const { return m_slides; }
 
 protected:
-    // A button of the page under its root, registered for presses and, unless it is the back button, slid.
+    // A button of the page under its root, registered for presses and, unless it is the back button, slid; its
+    // compound from the menu's layout folder unless another folder is given.
     CFlashingButton *CreateButton(const std::string &name, const std::string &label, const std::string &compound,
-                                  bool back, const std::string &badge, float x, float y);
+                                  bool back, const std::string &badge, float x, float y,
+                                  const std::string &folder = std::string());
     // Back in its holder in the bottom-left corner.
     void CreateBackButton();
     void PlaceBack();

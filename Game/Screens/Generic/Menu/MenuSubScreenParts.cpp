@@ -41,10 +41,11 @@ int ScreenHeight() { return static_cast<int>(GetScreenMetrics()->logicalHeight);
 CFlashingButton *MakeButton(CInput *input, CTextureManager *textures, CFontManager *fonts, IButtonDelegate *delegate,
                             CBasePositionableObject *parent, const std::string &name, const std::string &label,
                             const std::string &compound, bool back, float x, float y, const std::string &badge,
-                            CTextObject *&labelText)
+                            CTextObject *&labelText, const std::string &folder)
 {
     labelText = nullptr;
-    CFlashingButton *button = PopupParts::MakeFlashingButton(input, textures, kLayoutFolder, compound, name, delegate);
+    CFlashingButton *button = PopupParts::MakeFlashingButton(input, textures, folder.empty() ? kLayoutFolder : folder,
+                                                             compound, name, delegate);
     button->SetPosition(x, y);
     button->SetHitRect(kHitInsets);
     parent->AddChild(button);

@@ -18,13 +18,17 @@ float Sign(float value)
     return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f);
 }
 
+// Within this share of a cell a limit counts as lying on the whole cell: a range computed in floats
+// can end a hair inside a whole cell (3 x 42.6 in a 127.8 list), which must not cost that cell.
+constexpr double kCellTolerance = 1e-3;
+
 // Whole cells inside [min, max] on one axis (a zero cell leaves the axis alone).
 void AlignRangeToCells(float cell, float &min, float &max)
 {
     if (cell == 0.0f)
         return;
-    min = static_cast<float>(std::ceil(static_cast<double>(min / cell))) * cell;
-    max = static_cast<float>(std::floor(static_cast<double>(max / cell))) * cell;
+    min = static_cast<float>(std::ceil(static_cast<double>(min / cell) - kCellTolerance)) * cell;
+    max = static_cast<float>(std::floor(static_cast<double>(max / cell) + kCellTolerance)) * cell;
 }
 
 float SnapAxis(float value, float cell)

@@ -23,6 +23,8 @@
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Objects/UIList/UIListItem.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
@@ -53,6 +55,9 @@ constexpr float kRewardGroupPitch = 120.0f;
 constexpr float kRewardListScale = 0.85f;
 constexpr float kRewardListY = -40.0f;
 constexpr float kRewardCategoryY = 50.0f;
+constexpr float kRewardGroupHeight = 100.0f;
+constexpr float kRewardSymbolRowsY = -10.0f;
+constexpr float kRewardSkinStep = 9.0f;
 // Analytics group "global", sent to the back end.
 constexpr int kRewardGlobalGroup = 0;
 constexpr unsigned kRewardBackEndFlags = 2;
@@ -271,61 +276,67 @@ void CGuildWarChestRewardScreen::Build()
     m_chestPopper->AddChild(m_openButton);
     m_chestPopper->AddPoppingChild(m_openButton);
 
-    // The prizes by kind, shown once opened.
+    // The prizes by kind, shown once opened: a row of groups, each group a list of its prizes.
     m_rewardsPopper = MakeGroup(false, 1.2f);
-    auto *list = new CBasePositionableObject();
-    list->SetPosition(0.0f, kRewardListY);
+    const float panelWidth = m_panel->GetWidth() > 0.0f ? m_panel->GetWidth() : 320.0f;
+    auto *list = new CUIList(this, 0.0f, kRewardListY, panelWidth, panelHeight);
+    list->m_cellWidth = kRewardGroupPitch;
+    list->m_cellHeight = kRewardGroupHeight;
     list->SetScale(kRewardListScale, kRewardListScale);
     m_rewardsPopper->AddChild(list);
+    m_prizeList = list;
     const std::vector<Reward::SGroup> groups = Reward::Group(m_prizes, m_warChest.iGuildHeroBonus, BonusTypes());
-    std::vector<const Reward::SGroup *> shown;
+    bool skins = false;
     for (const Reward::SGroup &group : groups)
     {
-        if (IsShownPrizeType(group.type))
-            shown.push_back(&group);
-        else
+        if (!IsShownPrizeType(group.type))
+        {
             ReportUnsupportedPrize(group.type);
-    }
-    bool skins = false;
-    for (std::size_t g = 0; g < shown.size(); ++g)
-    {
-        const Reward::SGroup &group = *shown[g];
+            continue;
+        }
         m_shownTypes.push_back(group.type);
-        auto *column = new CBasePositionableObject();
-        column->SetPosition((static_cast<float>(g) - static_cast<float>(shown.size() - 1) * 0.5f) * kRewardGroupPitch, 0.0f);
-        list->AddChild(column);
         const std::size_t count = group.prizes.size();
         const Reward::SSymbolGrid grid = Reward::SymbolGrid(count);
+        auto *prizes = new CUIList(this, 0.0f, 0.0f, panelWidth, panelHeight);
+        float scale = 1.0f;
+        if (group.type == Reward::kGuildSymbol)
+        {
+            // Four to a row, a little above the group's middle.
+            prizes->m_columns = 4;
+            prizes->m_cellWidth = grid.pitch;
+            prizes->m_cellHeight = grid.pitch;
+            prizes->SetY(kRewardSymbolRowsY);
+            scale = grid.scale;
+        }
+        else if (group.type == Reward::kProfileSkin)
+        {
+            // One to a row, each 9 lower and 6 further right than the previous one.
+            prizes->m_columns = 1;
+            prizes->m_cellHeight = kRewardSkinStep;
+            skins = true;
+        }
+        else
+        {
+            prizes->m_cellWidth = kRewardGroupPitch * 0.5f;
+            prizes->m_cellHeight = kRewardGroupHeight;
+        }
         for (std::size_t n = 0; n < count; ++n)
         {
-            const SPrizeInfo &prize = *group.prizes[n];
-            float x = 0.0f;
-            float y = 0.0f;
-            float scale = 1.0f;
-            if (group.type == Reward::kGuildSymbol)
-            {
-                const std::size_t perRow = std::min<std::size_t>(count, 4);
-                x = (static_cast<float>(n % 4) - static_cast<float>(perRow - 1) * 0.5f) * grid.pitch;
-                y = static_cast<float>(n / 4) * grid.pitch - 10.0f;
-                scale = grid.scale;
-            }
-            else if (group.type == Reward::kProfileSkin)
-            {
-                x = 6.0f * static_cast<float>(n);
-                y = 9.0f * static_cast<float>(n);
-                skins = true;
-            }
-            else
-                x = (static_cast<float>(n) - static_cast<float>(count - 1) * 0.5f) * kRewardGroupPitch * 0.5f;
-            CBasePositionableObject *picture = CreatePrizeDisplay(prize, scale);
-            picture->SetPosition(x, y);
-            column->AddChild(picture);
+            CBasePositionableObject *picture = CreatePrizeDisplay(*group.prizes[n], scale);
+            if (group.type == Reward::kProfileSkin)
+                picture->SetX(6.0f * static_cast<float>(n));
+            auto *item = new CUIListItem(prizes->m_cellWidth, prizes->m_cellHeight);
+            item->AddChild(picture);
+            prizes->AddItem(item);
             m_rewardsPopper->AddPoppingChild(picture);
         }
         CBasePositionableObject *category = CreateCategoryDisplay(group);
-        category->SetPosition(0.0f, kRewardCategoryY);
-        column->AddChild(category);
+        category->SetPosition(0.0f, kRewardCategoryY - prizes->GetPosition().y);
+        prizes->AddChild(category);
         m_rewardsPopper->AddPoppingChild(category);
+        auto *cell = new CUIListItem(kRewardGroupPitch, kRewardGroupHeight);
+        cell->AddChild(prizes);
+        list->AddItem(cell);
     }
     m_collectButton = MakeButton(kCollectButton, "COLLECT", 68.0f);
     m_collectButton->SetDisabled(true);
@@ -473,6 +484,7 @@ void CGuildWarChestRewardScreen::Uninit()
     if (m_contentRoot)
         m_contentRoot->DeleteChildren();
     m_chestPopper = m_rewardsPopper = m_skinInfoPopper = nullptr;
+    m_prizeList = nullptr;
     m_openButton = m_collectButton = nullptr;
     m_chest = m_panel = nullptr;
     CPopupScreenBase::Uninit();

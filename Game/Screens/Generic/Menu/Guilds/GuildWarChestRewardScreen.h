@@ -16,6 +16,7 @@ class CGameSystemPointers;
 class CPlayerProfileV1;
 class CPrizeDataList;
 class CSpriteChangeButton;
+class CUIList;
 struct SPrizeInfo;
 
 // The war chest reward's rules without its widgets.
@@ -99,6 +100,8 @@ public:
     const std::vector<std::uint32_t> &GetShownTypes() const { return m_shownTypes; }
     CExplodedPoppingObject *GetRewardsPopper() const { return m_rewardsPopper; }
     CExplodedPoppingObject *GetSkinInfoPopper() const { return m_skinInfoPopper; }
+    // One item per kind shown, each holding the list of that kind's prizes.
+    CUIList *GetPrizeList() const { return m_prizeList; }
 
 private:
     void HandleButton(const std::string &name);
@@ -117,6 +120,7 @@ private:
     CExplodedPoppingObject *m_chestPopper = nullptr;
     CExplodedPoppingObject *m_rewardsPopper = nullptr;
     CExplodedPoppingObject *m_skinInfoPopper = nullptr;
+    CUIList *m_prizeList = nullptr;
     CSpriteChangeButton *m_openButton = nullptr;
     CSpriteChangeButton *m_collectButton = nullptr;
     CCompoundSprite *m_chest = nullptr;

@@ -668,8 +668,9 @@ void CTournamentScreen::GoBackToSource()
         break;
     }
     case TournamentScreenRules::SBackRoute::eOther:
+        // A menu covered under this screen uncovers itself for the screen that opens in its place.
         if (CMainMenuScreen *menu = GetMenu(); menu != nullptr && menu->GetMenuState() != CMainMenuScreen::eSubScreenInPlace)
-            menu->ChangeState(CMainMenuScreen::eSubScreenInPlace);
+            menu->ChangeState(CMainMenuScreen::eReturnToPending);
         break;
     }
     CloseToScreen(route.screen, data);

@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
@@ -170,6 +171,10 @@ void CTournamentsMenuScreen::Init(IScreenData *data)
     const std::shared_ptr<CTournamentOpenManager> manager =
         m_pSystemPointers != nullptr ? m_pSystemPointers->m_pOpenTournamentManager : nullptr;
 
+    // The season's sheet: the open button's look and icons.
+    if (manager != nullptr && manager->GetCurrentSeason().IsValid())
+        StartUsingAsset(CAssetBag::eAssetType_Texture, manager->GetCurrentSeason().GetThemeUIName());
+
     std::vector<STournamentMenuButtonInfo> buttons;
     if (manager != nullptr && !manager->GetCurrentTournamentId().empty())
         buttons.push_back({"QXOpen", "TAVROCK OPEN", "qx_open_icon;qx_open_icon_theme", 0.6f});
@@ -192,8 +197,24 @@ void CTournamentsMenuScreen::Init(IScreenData *data)
     for (const STournamentMenuButtonInfo &info : buttons)
     {
         const float x = half + (left ? -Parts::kColumnOffset : Parts::kColumnOffset);
-        CFlashingButton *button = CreateButton(info.name, info.title, left ? Parts::kLeftButton : Parts::kRightButton,
-                                               false, std::string(), x, y);
+        std::string folder;
+        std::string compound = left ? Parts::kLeftButton : Parts::kRightButton;
+        if (info.name == "QXOpen")
+        {
+            // The season's own look; a build without it keeps the open reachable on the menu's look.
+            const std::string seasonFolder = manager->GetLayoutFolder() + "UI/";
+            const std::string seasonCompound = left ? kOpenButtonLeft : kOpenButtonRight;
+            if (m_pTextureManager != nullptr && !manager->GetLayoutFolder().empty() &&
+                m_pTextureManager->LoadCompound(seasonFolder, seasonCompound) != nullptr)
+            {
+                folder = seasonFolder;
+                compound = seasonCompound;
+            }
+            else
+                QX_PRINT("The season's open button %s%s is missing; the menu's button stands in", seasonFolder.c_str(),
+                         seasonCompound.c_str());
+        }
+        CFlashingButton *button = CreateButton(info.name, info.title, compound, false, std::string(), x, y, folder);
         if (button == nullptr)
         {
             QXAssert(false, StringHelper::Format("Skipping button %s because its compound could not be found",
@@ -418,12 +439,26 @@ bool CTournamentsMenuScreen::CloseToScreen(const std::string &screenName, std::u
 {
     if (screenName == "StoreScreen")
         return CloseToStore(screenName, data, "TournamentsMenu");
-    if (m_ePageState != ePageIdle ||
-        (screenName != kName && screenName != "TournamentOpenScreen" && screenName != "TournamentSelectScreen" &&
-         screenName != "TournamentOpenHallOfFameScreen"))
+    if (m_ePageState != ePageIdle)
+        return false;
+    std::string target = screenName;
+    if (screenName == "JoinTournamentScreen" || screenName == "CreateTournamentScreen")
+        target = CTournamentScreen::kName;
+    else if (screenName == kHallOfFameScreen)
+    {
+        // Left, the hall of fame asks the menu to open the hub again through its return state, which uncovers
+        // the menu darkened under it.
+        if (auto *hallOfFame = dynamic_cast<STournamentOpenHallOfFameScreenData *>(data.get()))
+        {
+            hallOfFame->sReturnScreen.clear();
+            hallOfFame->sMenuText = "TournamentsMenu";
+        }
+    }
+    else if (screenName != kName && screenName != "TournamentOpenScreen" && screenName != "TournamentSelectScreen" &&
+             screenName != CTournamentScreen::kName)
         return false;
     m_pNextScreenData = std::move(data);
-    StartTransitionOut(screenName);
+    StartTransitionOut(target);
     return true;
 }
 
@@ -445,6 +480,7 @@ void CTournamentsMenuScreen::ActOnTarget()
                 data->openManager = m_pSystemPointers->m_pOpenTournamentManager;
         }
         menu->OpenSubScreen(CTournamentScreen::kName, std::move(data));
+        menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
     }
     else if (m_sTarget == "JoinTournament" || m_sTarget == "ViewTournaments")
     {
@@ -455,9 +491,16 @@ void CTournamentsMenuScreen::ActOnTarget()
             data->returnScreen = kName;
         }
         menu->OpenSubScreen("TournamentSelectScreen", std::move(data));
+        menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
     }
-    else if (m_sTarget == "TournamentOpenScreen" || m_sTarget == "TournamentSelectScreen" || m_sTarget == kName ||
-             m_sTarget == "TournamentOpenHallOfFameScreen")
+    else if (m_sTarget == "TournamentOpenScreen" || m_sTarget == "TournamentSelectScreen" ||
+             m_sTarget == CTournamentScreen::kName || m_sTarget == kHallOfFameScreen)
+    {
+        // A full screen takes over: the menu darkens under it; the way back to the hub uncovers it again.
+        menu->OpenSubScreen(m_sTarget, std::move(m_pNextScreenData));
+        menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
+    }
+    else if (m_sTarget == kName)
         menu->OpenSubScreen(m_sTarget, std::move(m_pNextScreenData));
     else if (m_sTarget == "Store")
         MenuShortcuts::OpenSubScreen("Store", CMainMenuScreen::eDarkenToSubScreen, std::move(m_pNextScreenData));

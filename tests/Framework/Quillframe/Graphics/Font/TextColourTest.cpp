@@ -249,3 +249,54 @@ TEST_F(TextColourTest, TheAlphaFadesTheShadowAndTheOutlineToo)
     for (const std::size_t uniform : {1u, 2u, 3u, 6u, 7u, 8u})
         EXPECT_EQ(drawn.values[uniform].back(), 0.0f) << uniform;
 }
+
+// A distance-field font takes its colours as uniforms, so tagged glyphs get a pass of their own colour after
+// the text's pass, in which they are empty; a shadow still covers every glyph; a new layout forgets them.
+TEST_F(TextColourTest, DistanceFieldTaggedGlyphsAreDrawnInTheirOwnColour)
+{
+    CTextObject text(sdf, "a *bc* a");
+    text.SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    text.SetColours(kWhite, kBlack, 0);
+    text.SetColourBetweenTags(kRed, "*", "");
+    EXPECT_EQ(text.GetText(), "a bc a");
+    EXPECT_TRUE(Coloured(text, kRed).empty()) << "the vertices keep the gradient marker";
+    text.Render(true);
+    SDrawn drawn = Capture();
+    EXPECT_EQ(drawn.sequence, (std::vector<std::string>{"ColourTop", "ColourBottom", "GradMarginTop",
+                                                        "GradMarginBottom", "draw24", "ColourTop", "ColourBottom",
+                                                        "draw12"}));
+    ASSERT_EQ(drawn.draws.size(), 2u);
+    ASSERT_EQ(drawn.values.size(), 6u);
+    EXPECT_EQ(drawn.values[4], (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(drawn.values[5], (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}));
+    // "b" and "c" (vertices 6 to 17) are empty in the text's pass and whole in their own.
+    for (size_t i = 6; i < 18; ++i)
+    {
+        EXPECT_FLOAT_EQ(drawn.draws[0][i].x, drawn.draws[0][6].x) << i;
+        EXPECT_FLOAT_EQ(drawn.draws[0][i].y, drawn.draws[0][6].y) << i;
+    }
+    EXPECT_FLOAT_EQ(drawn.draws[1][0].x, text.GetVertices()[6].x);
+    EXPECT_FLOAT_EQ(drawn.draws[1][11].x, text.GetVertices()[17].x);
+    EXPECT_NE(drawn.draws[1][0].x, drawn.draws[1][6].x) << "two glyphs";
+
+    // Faded: the tagged colour fades too. With a shadow: shadow, text, tagged.
+    text.SetAlpha(0.5f);
+    text.SetShadow(true, CVec2(1.0f, 1.0f), CRGBA(0, 0, 0, 255));
+    text.Render(true);
+    drawn = Capture();
+    ASSERT_EQ(drawn.draws.size(), 3u);
+    EXPECT_EQ(drawn.sequence.back(), "draw12");
+    EXPECT_FLOAT_EQ(drawn.values.back()[3], 0.5f);
+    EXPECT_NE(drawn.draws[0][12].x, drawn.draws[0][6].x) << "the shadow keeps the tagged glyphs";
+
+    // A new layout (or a colour set over them) forgets the tagged colour.
+    text.SetText("a bc a");
+    text.Render(true);
+    EXPECT_EQ(Capture().draws.size(), 2u) << "shadow and text only";
+    text.SetShadow(false, CVec2(), CRGBA());
+    text.SetText("a [bc] a");
+    text.SetColourBetweenTags(kRed, "[", "]");
+    text.SetColour(kWhite, 0);
+    text.Render(true);
+    EXPECT_EQ(Capture().draws.size(), 1u);
+}

@@ -242,4 +242,46 @@ TEST_F(UIListControllersTest, DragOffReportsOnceWithTheStartItem)
     Touch({{item2.x, 0.0f}, {item2.x + 30.0f, 2.0f}, {item2.x + 30.0f, 60.0f}});
     EXPECT_EQ(recorder.indices.size(), 1u);
 }
+// Snapping strips three cells wide, left-aligned, whose middle cell may hold any item (one cell of margin):
+// at rest the offset reaches from (2 - items) cells to one cell, also when the cell size has no exact float.
+TEST_F(UIListControllersTest, ASnappingStripReachesItsLastItemWhateverTheCellSize)
+{
+    struct SStrip
+    {
+        float cell;
+        int items;
+    };
+    for (const SStrip &strip : {SStrip {42.6f, 2}, SStrip {42.6f, 3}, SStrip {42.6f, 4}, SStrip {42.6f, 5},
+                                SStrip {33.3f, 3}, SStrip {33.3f, 4}, SStrip {40.0f, 3}})
+    {
+        SCOPED_TRACE(std::to_string(strip.cell) + " x " + std::to_string(strip.items));
+        list = std::make_unique<CUIList>(&pointers, 0.0f, 0.0f, 3.0f * strip.cell, 36.0f);
+        list->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        list->m_fillOrder = 1;
+        list->m_rows = 1;
+        list->m_cellWidth = strip.cell;
+        list->m_cellHeight = 36.0f;
+        for (int i = 0; i < strip.items; ++i)
+            list->AddItem(new CUIListItem(strip.cell, 36.0f));
+        auto scroller = boost::make_shared<CUIListController_Scroller>(&pointers, true, false);
+        scroller->m_snapToCells = true;
+        scroller->SetBounds(CUIListController_Scroller::eBounds_EdgeStop, strip.cell, 0.0f, 40.0f, 0.0f);
+        list->AddController(scroller);
+        const float last = static_cast<float>(2 - strip.items) * strip.cell;
+        scroller->SetOffset(-1000.0f, 0.0f);
+        scroller->ClampOffsetNow(list.get(), true);
+        EXPECT_NEAR(scroller->GetOffset().x, last, 1e-3f);
+        scroller->SetOffset(1000.0f, 0.0f);
+        scroller->ClampOffsetNow(list.get(), true);
+        EXPECT_NEAR(scroller->GetOffset().x, strip.cell, 1e-3f);
+        // A step at a time from the first item to the last, each one eased to and kept at rest.
+        for (int item = 1; item < strip.items; ++item)
+        {
+            scroller->ScrollTo(static_cast<float>(1 - item) * strip.cell, 0.0f, -1.0f, false);
+            for (int i = 0; i < 8; ++i)
+                Frame();
+            EXPECT_NEAR(scroller->GetOffset().x, static_cast<float>(1 - item) * strip.cell, 1e-3f) << item;
+        }
+    }
+}
 }

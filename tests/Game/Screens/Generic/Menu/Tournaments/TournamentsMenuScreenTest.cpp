@@ -7,7 +7,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/StoreButton.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Math/Transitions/Transitions.h"
 #include "Platform/Shared/GameTime.h"
@@ -301,6 +303,65 @@ TEST_F(TournamentsHubScreen, TheStoredTournamentArrivingReplacesTheHub)
     // A hub that started with the tournament stays.
     Step(second);
     EXPECT_EQ(second.GetPageState(), CMenuSlidingPage::ePageIdle);
+}
+
+// The column's buttons keep the hub's scale through a touch reset (the menu resets the touches whenever it
+// changes state, which set every button to its full size) and through a press and its release.
+TEST_F(TournamentsHubScreen, TheButtonsKeepTheirScaleThroughAResetAndAPress)
+{
+    CTournamentsMenuScreen &hub = Open();
+    auto *button = dynamic_cast<CFlashingButton *>(hub.GetSlides().Get()[0].button);
+    ASSERT_NE(button, nullptr);
+    const CVec2 scale = button->GetScale();
+    ASSERT_LT(scale.x, 1.0f);
+    // What the input does to every button when the menu resets the touches.
+    button->ResetTouches();
+    EXPECT_EQ(button->GetScale(), scale);
+    button->ShowPressed();
+    EXPECT_FLOAT_EQ(button->GetScale().x, scale.x * CFlashingButton::kPressScale);
+    button->ShowPressed();
+    EXPECT_FLOAT_EQ(button->GetScale().x, scale.x * CFlashingButton::kPressScale) << "pressed twice, scaled once";
+    button->ShowReleased();
+    EXPECT_EQ(button->GetScale(), scale);
+    button->ShowReleased();
+    EXPECT_EQ(button->GetScale(), scale);
+}
+
+// The names the hub leads on to when the menu asks it, and where its slide-out then goes; the hall of fame is
+// told to return to the hub; other names, or a hub still sliding in, leave the data with the caller.
+TEST_F(TournamentsHubScreen, CloseToScreenTakesTheNamesItLeadsOnTo)
+{
+    struct SCase
+    {
+        const char *name;
+        bool accepted;
+        const char *target;
+    };
+    for (const SCase &c : {SCase {"TournamentOpenHallOfFameScreen", true, "TournamentOpenHallOfFameScreen"},
+                           SCase {"CreateTournamentScreen", true, "TournamentScreen"},
+                           SCase {"JoinTournamentScreen", true, "TournamentScreen"},
+                           SCase {"TournamentScreen", true, "TournamentScreen"},
+                           SCase {"TournamentSelectScreen", true, "TournamentSelectScreen"},
+                           SCase {"TournamentsMenuScreen", true, "TournamentsMenuScreen"},
+                           SCase {"LeaderboardScreen", false, ""}})
+    {
+        SCOPED_TRACE(c.name);
+        CTournamentsMenuScreen &hub = Open();
+        ASSERT_EQ(hub.GetPageState(), CMenuSlidingPage::ePageIdle);
+        auto hallOfFame = std::make_unique<STournamentOpenHallOfFameScreenData>();
+        STournamentOpenHallOfFameScreenData *kept = hallOfFame.get();
+        std::unique_ptr<IScreenData> data = std::move(hallOfFame);
+        EXPECT_EQ(hub.CloseToScreen(c.name, data), c.accepted);
+        EXPECT_EQ(data == nullptr, c.accepted) << "the hub keeps what it accepts";
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(hub.GetPageState(), CMenuSlidingPage::ePageTransitionOut);
+        EXPECT_EQ(hub.GetTarget(), c.target);
+        EXPECT_EQ(kept->sReturnScreen, std::string(c.name) == "TournamentOpenHallOfFameScreen" ? "TournamentsMenu" : "");
+    }
+    std::unique_ptr<IScreenData> early = std::make_unique<STournamentOpenHallOfFameScreenData>();
+    EXPECT_FALSE(Start().CloseToScreen("TournamentOpenHallOfFameScreen", early)) << "still sliding in";
+    EXPECT_NE(early, nullptr);
 }
 
 // The screen metrics of a device for one case, put back afterwards.
