@@ -170,10 +170,12 @@ void CGuildChatScreen::LayoutList()
         return;
     const CVec3 at = pUpperPanel->GetAccumulatedPosition();
     const float w = pUpperPanel->GetScaledWidth();
-    const float h = pUpperPanel->GetScaledHeight();
+    const float panelH = pUpperPanel->GetScaledHeight();
+    // The panel's drawing spans layout region 10; its own size is the unscaled art's.
+    const float h = mLayout.count(10) != 0 ? mLayout.at(10)[3] - 4.0f : panelH;
     if (w <= 0.0f || h <= 0.0f)
         return;
-    m_pList->SetPosition(at.x - m_root->GetPosition().x, at.y - h * 0.5f - m_root->GetPosition().y);
+    m_pList->SetPosition(at.x - m_root->GetPosition().x, at.y - panelH * 0.5f + 2.0f - m_root->GetPosition().y);
     if (m_pList->GetWidth() == w && m_pList->GetHeight() == h)
         return;
     m_pList->SetSize(w, h);
@@ -489,8 +491,9 @@ void CGuildChatScreen::ScrollToEnd()
 {
     if (!m_scroller || m_pList == nullptr)
         return;
-    m_scroller->SetOffset(0.0f, -GetContentHeight());
-    m_scroller->ClampOffsetNow(m_pList, true);
+    // The end: the content's bottom on the list's bottom (no overscroll), or the top while it all fits.
+    const float below = GetContentHeight() - m_pList->GetHeight();
+    m_scroller->SetOffset(0.0f, below > 0.0f ? -below : 0.0f);
     m_scroller->OnListChanged(m_pList);
 }
 
