@@ -79,6 +79,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMigrationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
 #include "Game/Screens/StandInScreen.h"
@@ -558,6 +559,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CGuildManagementScreen(bundle);
     if (className == "CGuildMembersScreen")
         return new CGuildMembersScreen(bundle);
+    if (className == "CGuildChatScreen")
+        return new CGuildChatScreen(bundle);
     if (className == "CGuildWarChestRewardScreen")
         return new CGuildWarChestRewardScreen(bundle);
     if (className == "CGuildSymbolCreatorScreen")

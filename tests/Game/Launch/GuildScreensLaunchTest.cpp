@@ -8,7 +8,13 @@
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Objects/UI/Spinner.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Game/Objects/UI/VariableUIList.h"
+#include "Game/Objects/UI/Chat/ChatMessageDisplay.h"
+#include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
@@ -1516,6 +1522,202 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     QFAnalytics::Instance()->SetEventSink(nullptr);
     NGuild::SSettings::InfoPollMS = poll;
 }
+// A message of another member as the chat service carries it.
+void PostToChat(CLoopbackChat &chat, const std::string &clan, const std::string &from, CChatMessage::eChatMessageType type,
+                const std::string &name, const std::string &text, std::int32_t rank)
+{
+    chat.Post(clan + ":main", from, CChatMessage(type, name, text, rank).ToJSON());
+}
+
+SShareInfo SharedMatch(const std::string &matchID)
+{
+    SShareInfo share;
+    share.match_id = matchID;
+    share.state = "finished";
+    share.game_mode = "Assault";
+    share.name_p1 = "Ann";
+    share.name_p2 = "Bob";
+    return share;
+}
+
+// The clan chat tab of the leader after the roster changes: the announcements came back as rows; blank text is
+// sent by neither the keyboard's send nor the button; a typed text goes with the leader's role, shows the
+// spinner with both buttons disabled and its echo resets the bar; other members' messages of every type show,
+// a leader's name claimed by a member shows as hers, a member's system message as her own bubble; a shared replay
+// WATCH queues its match upper-cased, a share that is no description or whose id is not plain gets a disabled
+// WATCH; announcements ask for one clan refetch per batch and ten seconds at most, regular messages none.
+void WalkTheChatTab(SClanWalk &walk, CGuildInfoScreen &info, CLoopbackChat &chat, const std::string &clan,
+                    const std::string &player)
+{
+    CUIDriver &driver = walk.driver();
+    const auto sent = [&chat] {
+        std::vector<CChatMessage> messages;
+        for (const SChatRequestSeen &send : chat.GetRequests("send"))
+            for (const std::string &text : send.texts)
+            {
+                CChatMessage message(CChatMessage::eInvalid, "", "", -1);
+                if (message.FromJSON(text))
+                    messages.push_back(message);
+            }
+        return messages;
+    };
+    const std::vector<CChatMessage> announced = sent();
+    ASSERT_FALSE(announced.empty());
+    EXPECT_TRUE(NGuildChat::AsksRefetch(announced.front().eType));
+
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildChatScreen::kName));
+    CGuildChatScreen *tab = nullptr;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        tab = dynamic_cast<CGuildChatScreen *>(info.GetOpenTabScreen());
+        return tab != nullptr && info.GetPendingTabScreen() == nullptr &&
+               tab->GetPoppingGroup()->GetState() == ePoppingState_Shown && tab->GetRows().size() >= announced.size();
+    }, 600));
+    const auto rowTexts = [&tab] {
+        std::vector<std::string> texts;
+        for (const CGuildChatScreen::SRow &row : tab->GetRows())
+            texts.push_back(row.message.sText);
+        return texts;
+    };
+    for (const CChatMessage &announcement : announced)
+    {
+        const std::vector<std::string> texts = rowTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), announcement.sText), texts.end()) << announcement.sText;
+    }
+    // The first frames scrolled to the newest row.
+    EXPECT_TRUE(NGuildChat::FollowsNewRows(tab->GetScrollOffset(), tab->GetContentHeight(), tab->GetList()->GetHeight()));
+    EXPECT_EQ(tab->GetRows().front().dateHeader != nullptr, true);
+    const std::uint32_t refetchesAtOpen = tab->GetRefetchesAsked();
+    EXPECT_EQ(refetchesAtOpen, 1u);
+
+    // Blank text: the keyboard's send and the button send nothing.
+    const std::size_t sends = sent().size();
+    ASSERT_TRUE(driver.Tap(CGuildChatScreen::kName, CGuildChatScreen::kEditButton));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
+    driver.RunFrames(2);
+    ASSERT_TRUE(driver.TypeText("   "));
+    // The keyboard's send key.
+    ASSERT_TRUE(driver.TypeText("\n"));
+    ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
+    driver.RunFrames(2);
+    EXPECT_FALSE(tab->IsSending());
+    EXPECT_EQ(driver.ReadText(CGuildChatScreen::kName, "typed"), "Enter message...");
+    EXPECT_TRUE(tab->GetSendButton()->IsDisabled());
+    driver.Tap(CGuildChatScreen::kName, CGuildChatScreen::kSendButton);
+    driver.RunFrames(2);
+    EXPECT_EQ(sent().size(), sends);
+
+    // A typed text, kept when the entry is left, sent by the button.
+    ASSERT_TRUE(driver.Tap(CGuildChatScreen::kName, CGuildChatScreen::kEditButton));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
+    driver.RunFrames(2);
+    ASSERT_TRUE(driver.TypeText("hello clan"));
+    driver.RunFrames(1);
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
+    EXPECT_EQ(tab->GetTypedText(), "hello clan");
+    EXPECT_EQ(driver.ReadText(CGuildChatScreen::kName, "typed"), "hello clan");
+    EXPECT_FALSE(tab->GetSendButton()->IsDisabled());
+    ASSERT_TRUE(driver.Tap(CGuildChatScreen::kName, CGuildChatScreen::kSendButton));
+    EXPECT_TRUE(tab->IsSending());
+    EXPECT_TRUE(tab->GetSpinner()->IsShown());
+    EXPECT_TRUE(tab->GetSendButton()->IsDisabled());
+    EXPECT_TRUE(tab->GetEditButton()->IsDisabled());
+    const std::string pending = tab->GetPendingID();
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !tab->IsSending(); }, 600));
+    EXPECT_EQ(tab->GetRows().back().message.sMessageID, pending);
+    EXPECT_EQ(tab->GetRows().back().message.sText, "hello clan");
+    EXPECT_EQ(driver.ReadText(CGuildChatScreen::kName, "typed"), "Enter message...");
+    EXPECT_FALSE(tab->GetSpinner()->IsShown());
+    EXPECT_FALSE(tab->GetEditButton()->IsDisabled());
+    ASSERT_EQ(sent().size(), sends + 1);
+    EXPECT_EQ(sent().back().sText, "hello clan");
+    EXPECT_EQ(sent().back().iRank, NGuild::MemberPermissions(player, info.GetGuildInfo()));
+    EXPECT_EQ(sent().back().eType, CChatMessage::eRegular);
+
+    // Regular messages ask for no refetch, ten seconds on.
+    driver.RunFrameWithStep(11.0);
+    const auto rowOf = [&tab](const std::string &text) -> const CGuildChatScreen::SRow * {
+        for (const CGuildChatScreen::SRow &row : tab->GetRows())
+            if (row.message.sText == text)
+                return &row;
+        return nullptr;
+    };
+    std::size_t rows = tab->GetRows().size();
+    PostToChat(chat, clan, "x_Promote_y", CChatMessage::eRegular, "Boss", "I am the boss now", 1016);
+    PostToChat(chat, clan, "x_Promote_y", CChatMessage::eSystem, "", "System says hi", -1);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return rowOf("System says hi") != nullptr; }, 600));
+    EXPECT_EQ(tab->GetRows().size(), rows + 2) << rowTexts().back();
+    EXPECT_EQ(tab->GetRefetchesAsked(), refetchesAtOpen);
+    const NGuild::SGuildMemberInfo *member = NGuild::FindMember("x_Promote_y", info.GetGuildInfo());
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(member->ePermissions, 8);
+    const CGuildChatScreen::SRow *claimed = rowOf("I am the boss now");
+    ASSERT_NE(claimed, nullptr);
+    EXPECT_EQ(claimed->message.sName, member->sStats.Name);
+    EXPECT_EQ(claimed->message.iRank, 8);
+    const auto *icon = dynamic_cast<const CSprite *>(claimed->bubble->GetRankIcon());
+    EXPECT_TRUE(icon == nullptr || icon->GetSpriteInfo() == nullptr || icon->GetSpriteInfo()->name != "clans_leader_icon");
+    const CGuildChatScreen::SRow *system = rowOf("System says hi");
+    EXPECT_EQ(system->message.eType, CChatMessage::eRegular);
+    EXPECT_EQ(system->placement, claimed->placement);
+
+    // Every other type, and shared replays: one plain, one no description, one with "/", one too long.
+    rows = tab->GetRows().size();
+    PostToChat(chat, clan, "b-co", CChatMessage::eNeutralAnnounce, "b-co", "changed the clan", -1);
+    for (const CChatMessage::eChatMessageType type : {CChatMessage::ePositiveAnnounce, CChatMessage::eNegativeAnnounce,
+                                                      CChatMessage::eBasicUnlock, CChatMessage::eSpecialUnlock})
+        PostToChat(chat, clan, "b-co", type, "", "an announcement", -1);
+    PostToChat(chat, clan, "b-co", CChatMessage::eRegular, "", "a regular message", -1);
+    PostToChat(chat, clan, "b-member", CChatMessage::eReplay, "", "not json", -1);
+    PostToChat(chat, clan, "b-member", CChatMessage::eReplay, "", SharedMatch("ab/cd").ToJSON(), -1);
+    PostToChat(chat, clan, "b-member", CChatMessage::eReplay, "", SharedMatch(std::string(200, 'a')).ToJSON(), -1);
+    PostToChat(chat, clan, "b-officer", CChatMessage::eSystem, "", "Welcome to the clan chat", -1);
+    PostToChat(chat, clan, "b-member", CChatMessage::eReplay, "", SharedMatch("ab12cd").ToJSON(), -1);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return !tab->GetRows().empty() && tab->GetRows().back().watch != nullptr &&
+               tab->GetRows().back().watch->GetName() == "view_replay_ab12cd";
+    }, 600));
+    EXPECT_EQ(tab->GetRows().size(), rows + 11);
+    // Each arrived in a frame of its own, all within ten seconds: one refetch.
+    EXPECT_EQ(tab->GetRefetchesAsked(), refetchesAtOpen + 1);
+    std::vector<std::string> watchNames;
+    std::vector<bool> watchDisabled;
+    for (std::size_t i = rows; i < tab->GetRows().size(); ++i)
+        if (const CSpriteChangeButton *watch = tab->GetRows()[i].watch)
+        {
+            watchNames.push_back(watch->GetName());
+            watchDisabled.push_back(watch->IsDisabled());
+        }
+    EXPECT_EQ(watchNames, (std::vector<std::string> {"view_replay_", "view_replay_", "view_replay_", "view_replay_ab12cd"}));
+    EXPECT_EQ(watchDisabled, (std::vector<bool> {true, true, true, false}));
+    // A system message of a non-member (the officer was removed) is centred.
+    const CGuildChatScreen::SRow *welcome = rowOf("Welcome to the clan chat");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(welcome->message.eType, CChatMessage::eSystem);
+    EXPECT_EQ(welcome->placement, NGuildChat::ePlacement::Centre);
+    // Each message shows once, though the chat hands the player's own again.
+    std::vector<std::string> ids;
+    for (const CGuildChatScreen::SRow &row : tab->GetRows())
+        ids.push_back(row.message.sMessageID);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    driver.RunFrames(30);
+    walk.Picture("guild_chat.png");
+
+    // WATCH on the plain share: the menu takes its match upper-cased, closes the clan popup and opens the replay
+    // browser on it.
+    CMainMenuWatchRequests *requests = walk.menu->GetWatchRequests();
+    ASSERT_NE(requests, nullptr);
+    driver.Tap(CGuildChatScreen::kName, "view_replay_");
+    driver.RunFrames(2);
+    EXPECT_FALSE(requests->HasPending());
+    ASSERT_TRUE(driver.Tap(CGuildChatScreen::kName, "view_replay_ab12cd"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return requests->HasPending() || driver.FindScreen("ReplaySelectScreen") != nullptr; }, 120));
+    EXPECT_EQ(requests->GetPendingMatch(), "AB12CD");
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("ReplaySelectScreen", 600));
+}
+
 // The leader's roster tabs, by taps. Management: demotions send the bits taken away (512, then 432), promotions
 // ask for the next role, a CO-LEADER's promotion asks first and only yes hands the clan over (952 for the
 // player); the pending view rejects one at once (kept out after a refused call), approves all in one call and
@@ -1559,6 +1761,13 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
              {"b-member", 8}, {"b-officer", 440}, {"b-co", 952}, {"x_Promote_y", 8}, {"app-1", 4}, {"app-2", 4}})
         guild.AddMember(clan, member, role);
     walk.profile()->AddGuildMembership(clan, "Bosses", false);
+    // The clan chat on a loopback chat service, with the chat tab offered.
+    CChatService chatService;
+    walk.profile()->SetChatEnabled(true);
+    const bool chatWasOn = NGuild::SSettings::ChatEnabled;
+    NGuild::SSettings::ChatEnabled = true;
+    // The clan's chat joined as the start-up's clan step joins it for a member.
+    driver.GetGame().GetSystemPointers()->m_pChatSystemManager->Reload(clan, player);
     CGuildInfoScreen *info = nullptr;
     const auto settled = [&] {
         return walk.idle.run.RunUntil([&] {
@@ -1773,8 +1982,9 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string> {"app-1", "b-member", player, "x_Promote_y"}));
 
-    driver.PressBack();
-    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+    WalkTheChatTab(walk, *info, *chatService.chat, clan, player);
+
+    NGuild::SSettings::ChatEnabled = chatWasOn;
     QFAnalytics::Instance()->SetEventSink(nullptr);
     NGuild::SSettings::InfoPollMS = poll;
     NGuild::SSettings::KickControl_TimerMS = window;
