@@ -24,7 +24,8 @@ const char *const kBranch = "main";
 //   of the world board by the last rank of each (0-based: ranks 1, 2-3, 4-10, 11-25, 26-40, as the seeded
 //   boards' bandings files name them), of the region board (ranks 1, 2-3, 4-10) and of the prestige ladder.
 // - guildSettings: clans on; their creation off until the game's founding screens are built (the menu then says
-//   so instead of opening a placeholder); no clan chat (the servers run no chat service); the game's own limits,
+//   so instead of opening a placeholder); no clan chat here (the local servers add the section of the chat service
+//   they run and turn it on); the game's own limits,
 //   prices and timeouts; one random digit in a clan search's id term (the sample clans' ids hold every digit);
 //   four war-chest tiers from 1,000 keys (stone, wood, bronze, silver chests) paying medallions and energy from
 //   the clan prize list.

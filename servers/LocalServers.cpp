@@ -8,6 +8,7 @@
 #include "servers/Relay/LoopbackRelay.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackChat.h"
 #include "servers/WebAPI/LoopbackGeoIP.h"
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackLeaderboard.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 
 namespace
 {
@@ -322,10 +324,24 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_login = std::make_unique<CLoopbackLogin>(*m_api, m_salt);
     m_login->SetSessionExpiry(WallClockMS() + kSessionLifetimeMS);
 
+    // The chat service signs with a key made from the run's secret; the game learns it from the settings.
+    m_chat = std::make_unique<CLoopbackChat>(Md5Hex(m_secret + ":clan-chat"));
+    m_caBundle = m_api->GetCAFile() + "-bundle.pem";
+    {
+        std::ofstream bundle(m_caBundle, std::ios::binary | std::ios::trunc);
+        for (const std::string &file : {m_api->GetCAFile(), m_chat->GetCAFile()})
+            bundle << std::ifstream(file, std::ios::binary).rdbuf();
+        if (!bundle)
+        {
+            m_error = "the certificate file " + m_caBundle + " could not be written";
+            return;
+        }
+    }
+
     m_docs = std::make_unique<CLoopbackAppDocs>(*m_api, kDocsPrefix, m_secret);
     m_docs->SetBuildMap(kAppID, GameDocuments::kBuildMap);
     m_docs->SetSettings(Md5Hex(std::to_string(kAppID) + "_" + std::to_string(kSkuID) + GameDocuments::kBranch),
-                        ShippedSettings(WallClockMS()));
+                        WithChat(ShippedSettings(WallClockMS())));
     m_docs->SetFile(GameDocuments::kProfanityListPath, GameDocuments::kProfanityList);
 
     // Public files (a player's public statistics) come from the priority storage host's static folder.
@@ -434,6 +450,28 @@ CLocalServers::~CLocalServers()
     // A request still being served must not reach a module destroyed under it.
     if (m_api)
         m_api->StopServing();
+    if (!m_caBundle.empty())
+        std::remove(m_caBundle.c_str());
+}
+
+std::string CLocalServers::WithChat(const std::string &settings) const
+{
+    json_spirit::mValue document;
+    if (!json_spirit::read(settings, document) || document.type() != json_spirit::obj_type)
+        return settings;
+    const auto outer = document.get_obj().find("settings");
+    if (outer == document.get_obj().end() || outer->second.type() != json_spirit::obj_type)
+        return settings;
+    const auto inner = outer->second.get_obj().find("settings");
+    if (inner == outer->second.get_obj().end() || inner->second.type() != json_spirit::obj_type)
+        return settings;
+    json_spirit::mObject &sections = inner->second.get_obj();
+    // Polls are held up to a second; a failed request is asked again after one.
+    sections["chat"] = m_chat->MakeSettings(true, 1.0, 1.0);
+    const auto guilds = sections.find("guildSettings");
+    if (guilds != sections.end() && guilds->second.type() == json_spirit::obj_type)
+        guilds->second.get_obj()["ChatEnabled"] = true;
+    return json_spirit::write(document);
 }
 
 void CLocalServers::AddRecordedMatches(uint64_t nowMS)
@@ -532,7 +570,7 @@ std::string CLocalServers::GetEnvironment() const
            "\n" + "QF_WEBAPI_TIME_URL=" + base + "/utility/time\n" +
            "QF_WEBAPI_APP_ID=" + std::to_string(kAppID) + "\n" + "QF_WEBAPI_SKU_ID=" + std::to_string(kSkuID) +
            "\n" + "QF_WEBAPI_APP_SECRET=" + m_secret + "\n" + "QF_WEBAPI_CONFIRMATION_SALT=" + m_salt + "\n" +
-           "QF_WEBAPI_EXTRA_CA_FILE=" + m_api->GetCAFile() + "\n" + "QF_WEBAPI_HALL_OF_FAME_ID=" + kHallOfFameID + "\n" +
+           "QF_WEBAPI_EXTRA_CA_FILE=" + m_caBundle + "\n" + "QF_WEBAPI_HALL_OF_FAME_ID=" + kHallOfFameID + "\n" +
            "QF_LOOPBACK_RELAY_PORT=" + std::to_string(m_relay->GetPort()) + "\n" + "QF_LOOPBACK_CONTROL_URL=" +
            base + kControlPath + "\n";
 }

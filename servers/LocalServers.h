@@ -9,6 +9,7 @@
 
 class CLoopbackAppDocs;
 class CLoopbackBank;
+class CLoopbackChat;
 class CLiveMatchIndex;
 class CLoopbackGeoIP;
 class CLoopbackGuild;
@@ -102,9 +103,13 @@ public:
     CLoopbackAppDocs &GetLeaderboardFiles() { return *m_boardFiles; }
     CLoopbackGeoIP &GetGeoIP() { return *m_geoIP; }
     CLoopbackTournament &GetTournament() { return *m_tournament; }
+    // The clan chat service: its own TLS server, announced by the settings' "chat" section.
+    CLoopbackChat &GetChat() { return *m_chat; }
 
 private:
     void RefreshControlState();
+    // The settings document with the "chat" section of this run's chat service, and the clans' chat on.
+    std::string WithChat(const std::string &settings) const;
     void AddRecordedMatches(uint64_t nowMS);
     // The clan board's top file of the period of nowMS, once per period.
     void PublishTopClans(uint64_t nowMS);
@@ -114,6 +119,9 @@ private:
     std::string m_error;
     std::unique_ptr<CServerDatabase> m_database;
     std::unique_ptr<CLoopbackWebAPI> m_api;
+    std::unique_ptr<CLoopbackChat> m_chat;
+    // The web API's certificate authority and the chat service's in one file, which the game trusts.
+    std::string m_caBundle;
     std::unique_ptr<CLoopbackLogin> m_login;
     std::unique_ptr<CLoopbackAppDocs> m_docs;
     std::unique_ptr<CLoopbackStorage> m_storage;

@@ -12,6 +12,7 @@
 #include "servers/Database/ServerDatabase.h"
 #include "servers/LocalServers.h"
 #include "servers/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackChat.h"
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackStorage.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -164,6 +167,29 @@ TEST_F(LocalServersTest, AccountsBalancesAndFilesLastAcrossARestart)
     EXPECT_EQ(Update(user, -25, "").errorType, "");
     Start();
     EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 100);
+}
+
+// The program's environment names one certificate file that holds the web API's authority and the clan chat
+// service's; trusting it alone, the game reaches the web API.
+TEST_F(LocalServersTest, TheTrustedCertificatesCoverTheWebAPIAndTheChatService)
+{
+    const auto read = [](const std::string &path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string environment = m_servers->GetEnvironment();
+    const std::string key = "QF_WEBAPI_EXTRA_CA_FILE=";
+    const std::size_t at = environment.find(key);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = environment.find('\n', at);
+    const std::string bundle = environment.substr(at + key.size(), end - at - key.size());
+    const std::string api = read(m_servers->GetAPI().GetCAFile());
+    const std::string chat = read(m_servers->GetChat().GetCAFile());
+    ASSERT_FALSE(api.empty() || chat.empty());
+    EXPECT_EQ(read(bundle), api + chat);
+    EXPECT_NE(m_servers->GetChat().GetBaseURL().rfind("https://127.0.0.1:", 0), std::string::npos);
+    ASSERT_TRUE(m_http->SetExtraTrustedCAFile(bundle));
+    EXPECT_FALSE(SignIn("device-bundle").empty());
 }
 
 // Clans, their members and applicants last across a restart; a change the database refuses is not answered

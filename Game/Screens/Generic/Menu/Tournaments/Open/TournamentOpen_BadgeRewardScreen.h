@@ -3,6 +3,8 @@
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Game/Data/BadgeWinData.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+#include "Math/MathematicTypes/Vec2.h"
 
 #include <cstddef>
 #include <functional>
