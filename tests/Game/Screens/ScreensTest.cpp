@@ -325,7 +325,7 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         const char *factoryName;
         const char *registered;
     };
-    const Case cases[] = {{"GuildCreateScreen", "GuildCreateScreen"}};
+    const Case cases[] = {{"GuildChatScreen", "GuildChatScreen"}};
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.factoryName);

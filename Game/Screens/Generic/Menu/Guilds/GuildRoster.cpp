@@ -116,6 +116,20 @@ std::vector<const NGuild::SGuildMemberInfo *> MemberRows(const NGuild::SGuildInf
     return rows;
 }
 
+std::vector<const NGuild::SGuildMemberInfo *> RemoteMemberRows(const NGuild::SGuildInfo &guild)
+{
+    std::vector<const NGuild::SGuildMemberInfo *> rows;
+    for (const auto &[id, member] : guild.mMembers)
+        if ((member.ePermissions & NGuild::EPermissions::PENDING) == 0)
+            rows.push_back(&member);
+    std::stable_sort(rows.begin(), rows.end(), [](const NGuild::SGuildMemberInfo *a, const NGuild::SGuildMemberInfo *b) {
+        if (a->iContribution != b->iContribution)
+            return a->iContribution > b->iContribution;
+        return NameLess(a->sStats.Name, b->sStats.Name);
+    });
+    return rows;
+}
+
 std::size_t FillerItems(std::size_t items, float listHeight, float itemHeight, bool more)
 {
     if (itemHeight <= 0.0f || listHeight <= 0.0f)
