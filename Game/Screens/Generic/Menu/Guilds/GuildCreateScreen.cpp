@@ -162,7 +162,10 @@ CSpriteChangeButton *CGuildCreateScreen::MakeCreateButton(const std::string &nam
     auto *button = new CSpriteChangeButton(m_pInput, name, sprite("clans_bottom_button"),
                                            sprite("clans_bottom_button_pressed"), nullptr, PopupParts::kClickSound,
                                            false, x, y);
-    button->SetScale(1.5f, 1.5f);
+    // Two side by side fit the panel.
+    const float width = button->GetWidth();
+    const float scale = width > 0.0f ? std::min(1.5f, 140.0f / width) : 1.5f;
+    button->SetScale(scale, scale);
     button->AddDelegate({0xF, eButtonEvent_Clicked, this});
     m_buttons.push_back(button);
     AddButton(button);
@@ -246,7 +249,7 @@ void CGuildCreateScreen::Init(IScreenData *data)
     label("By Request", 60.0f, top + 95.0f, SPRITE_ALIGNMENT_LEFT);
 
     // The symbol row.
-    label("Clan Symbol:", 5.0f, top + 130.0f, SPRITE_ALIGNMENT_RIGHT);
+    label("Clan Symbol:", -5.0f, top + 130.0f, SPRITE_ALIGNMENT_RIGHT);
     m_pSymbolButton = new CColouredButton(m_pInput, kSymbolButton, false, 35.0f, 25.0f, 70.0f, 70.0f);
     m_pSymbolButton->SetColourRGBA(255, 255, 255, 255, CColouredQuad::kAllCorners);
     m_pSymbolButton->AddDelegate({0xF, eButtonEvent_Clicked, this});
@@ -262,17 +265,18 @@ void CGuildCreateScreen::Init(IScreenData *data)
     if (buttons.medallions)
     {
         m_pMedallionsButton = MakeCreateButton(NGuildCreate::kMedallionsButton, buttons.medallionsX, buttonY);
+        const float ms = m_pMedallionsButton->GetScale().x;
         CTextObject *text = AccountPopupParts::AddText(m_pFontManager, *m_pMedallionsButton, CParts::kCreateButtonFont,
                                                        "CREATE CLAN", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                                                       0.0f, -10.0f / 1.5f);
-        text->SetScale(0.67f / 1.5f, 0.67f / 1.5f);
+                                                       0.0f, -10.0f / ms);
+        text->SetScale(0.67f / ms, 0.67f / ms);
         RegisterText(NGuildCreate::kMedallionsButton, text);
         m_pPrice = new CValueDisplay(static_cast<std::int64_t>(cost),
                                      m_pFontManager != nullptr ? m_pFontManager->GetFont(CParts::kCreateLabelFont) : nullptr,
                                      m_pSystemPointers, CValueDisplay::kAlignCentre, CValueDisplay::kIconLeft,
                                      eValueDisplayType_Medallions, "", "", false);
-        m_pPrice->SetScale(0.77f / 1.5f, 0.77f / 1.5f);
-        m_pPrice->SetPosition(0.0f, 5.0f / 1.5f);
+        m_pPrice->SetScale(0.77f / ms, 0.77f / ms);
+        m_pPrice->SetPosition(0.0f, 5.0f / ms);
         if (profile != nullptr && profile->GetMedallions() < cost)
             m_pPrice->SetTextColour(CParts::kCreateRed);
         m_pMedallionsButton->AddChild(m_pPrice);
@@ -280,17 +284,18 @@ void CGuildCreateScreen::Init(IScreenData *data)
     if (buttons.purchase)
     {
         m_pPurchaseButton = MakeCreateButton(NGuildCreate::kPurchaseButton, buttons.purchaseX, buttonY);
+        const float ps = m_pPurchaseButton->GetScale().x;
         CTextObject *text = AccountPopupParts::AddText(m_pFontManager, *m_pPurchaseButton, CParts::kCreateButtonFont,
                                                        "CREATE CLAN", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                                                       0.0f, (buttons.purchasePrice ? -10.0f : -5.0f) / 1.5f);
-        text->SetScale(0.67f / 1.5f, 0.67f / 1.5f);
+                                                       0.0f, (buttons.purchasePrice ? -10.0f : -5.0f) / ps);
+        text->SetScale(0.67f / ps, 0.67f / ps);
         RegisterText(NGuildCreate::kPurchaseButton, text);
         if (buttons.purchasePrice)
         {
             CTextObject *shown = AccountPopupParts::AddText(m_pFontManager, *m_pPurchaseButton, CParts::kCreateButtonFont,
                                                             price, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                                                            0.0f, 2.0f / 1.5f);
-            shown->SetScale(0.6f / 1.5f, 0.6f / 1.5f);
+                                                            0.0f, 2.0f / ps);
+            shown->SetScale(0.6f / ps, 0.6f / ps);
             RegisterText("price", shown);
         }
     }
@@ -473,6 +478,9 @@ void CGuildCreateScreen::TextChanged(const std::string &text)
         return;
     m_approved = false;
     m_name = filtered;
+    // A name message was about the name before.
+    if (m_pMessageText != nullptr)
+        m_pMessageText->SetText("");
     if (m_pNameText != nullptr)
         m_pNameText->SetText(NGuildCreate::IsBlank(m_name) ? kNameHint : m_name);
 }
@@ -703,7 +711,8 @@ void CGuildCreateScreen::ShowBusy(eBusy busy, const std::string &text)
 
 void CGuildCreateScreen::ShowError(const std::string &reason)
 {
-    SAlertScreenData alert(this, "ERROR OCCURRED", std::string(CParts::kCreateFailed) + "\n\n" + reason);
+    // No delegate: the alert closes itself and this popup takes no action on it.
+    SAlertScreenData alert(nullptr, "ERROR OCCURRED", std::string(CParts::kCreateFailed) + "\n\n" + reason);
     OpenChild(CAlertScreen::kName, &alert, CParts::kCreateChildPriority);
 }
 

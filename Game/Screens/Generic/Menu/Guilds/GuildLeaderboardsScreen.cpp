@@ -222,7 +222,12 @@ void CGuildLeaderboardsScreen::TrimTail()
     UnregisterText("placeholder");
     m_tail.clear();
     for (int index = m_pList->GetItemCount() - 1; index >= static_cast<int>(m_rowIDs.size()); --index)
+    {
+        // The item leaves its text to its owner.
+        if (CUIListItem *item = m_pList->GetItem(index))
+            item->DeleteChildren();
         m_pList->DeleteItem(index, false);
+    }
 }
 
 void CGuildLeaderboardsScreen::TakeBatch()

@@ -75,7 +75,7 @@ void CGuildRemoteMembersScreen::StartFetch()
         CBaseScreen *parent = GetParent();
         if (parent == nullptr || parent->FindChildScreen(CAlertScreen::kName) == nullptr)
         {
-            SAlertScreenData alert(this, "ERROR OCCURRED",
+            SAlertScreenData alert(nullptr, "ERROR OCCURRED",
                                    std::string("Failed to get Clan data.") + "\n\n" +
                                        NGuild::ErrorCodeToMessage(NGuild::EError::ERR_GUILD_BAD_PARAMETERS));
             alert.sButtonNameSuffix = "_Close";
