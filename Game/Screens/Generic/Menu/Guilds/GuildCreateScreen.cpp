@@ -143,7 +143,9 @@ CGuildCreateScreen::CGuildCreateScreen(CGameSystemPointers *bundle) : CPopupScre
     AddFlags(eFlag_BlocksInput);
 }
 
-CGuildCreateScreen::~CGuildCreateScreen()
+CGuildCreateScreen::~CGuildCreateScreen() { StopListening(); }
+
+void CGuildCreateScreen::StopListening()
 {
     CObserver<NGuild::CCheckGuildNameResultEvent>::Subscribe(nullptr);
     CObserver<NGuild::CCreateGuildResultEvent>::Subscribe(nullptr);
@@ -152,6 +154,7 @@ CGuildCreateScreen::~CGuildCreateScreen()
     CObserver<CQueuedPurchasesCompleted>::Subscribe(nullptr);
     if (m_storeDelegate && m_pSystemPointers != nullptr && m_pSystemPointers->m_pStoreInterface != nullptr)
         m_pSystemPointers->m_pStoreInterface->RemoveDelegate(this);
+    m_storeDelegate = false;
 }
 
 CSpriteChangeButton *CGuildCreateScreen::MakeCreateButton(const std::string &name, float x, float y)
@@ -333,14 +336,7 @@ void CGuildCreateScreen::Init(IScreenData *data)
 
 void CGuildCreateScreen::Uninit()
 {
-    CObserver<NGuild::CCheckGuildNameResultEvent>::Subscribe(nullptr);
-    CObserver<NGuild::CCreateGuildResultEvent>::Subscribe(nullptr);
-    CObserver<NGuild::CLocalGuildInfoModifiedEvent>::Subscribe(nullptr);
-    CObserver<NGuild::CGetMemberGuildEvent>::Subscribe(nullptr);
-    CObserver<CQueuedPurchasesCompleted>::Subscribe(nullptr);
-    if (m_storeDelegate && m_pSystemPointers != nullptr && m_pSystemPointers->m_pStoreInterface != nullptr)
-        m_pSystemPointers->m_pStoreInterface->RemoveDelegate(this);
-    m_storeDelegate = false;
+    StopListening();
     for (const auto &named : std::map<std::string, CTextObject *>(GetNamedTexts()))
         UnregisterText(named.first);
     for (CBaseButton *button : m_buttons)

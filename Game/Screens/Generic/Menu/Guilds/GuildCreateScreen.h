@@ -171,6 +171,8 @@ private:
         eBusy_Creating,
     };
 
+    // Every observer and the store delegate dropped.
+    void StopListening();
     void HandleButton(const std::string &name);
     void OpenNameEntry();
     void OpenSymbolCreator();

@@ -286,14 +286,7 @@ void CGuildLeaderboardsScreen::CreateRow(const NGuild::SGuildInfo &clan, std::si
     const float right = W * 0.5f;
     const float mainLeft = left + 35.0f;
     const float mainRight = right - 75.0f;
-    if (position >= 1 && position <= 3)
-    {
-        static const char *const kBars[] = {"gold_bar.json", "silver_bar.json", "bronze_bar.json"};
-        CCompoundSprite *bar = AccountPopupParts::AddCompound(m_pTextureManager, *cells, TParts::kTopFolder, kBars[position - 1]);
-        if (bar->GetWidth() > 0.0f && bar->GetHeight() > 0.0f)
-            bar->SetScale((mainRight - mainLeft) / bar->GetWidth(), (H - 2.0f) / bar->GetHeight());
-        bar->SetPosition((mainLeft + mainRight) * 0.5f, 0.0f);
-    }
+    AddRankBar(*cells, position, mainRight - mainLeft, (mainLeft + mainRight) * 0.5f);
     RegisterText("position_" + clan.sGuildID,
                  MakeText(*cells, TParts::kTopRowFont, std::to_string(position), -1, left + 5.0f, 0.0f));
     if (CBasePositionableObject *symbol = NGuild::BuildSymbolDisplay(clan.sCustomData.sSymbol, m_pTextureManager, 0))
@@ -325,12 +318,7 @@ void CGuildLeaderboardsScreen::CreateRow(const NGuild::SGuildInfo &clan, std::si
     MakeText(*view, TParts::kTopButtonFont, "VIEW", 0, 0.0f, -5.0f);
     cells->AddChild(view);
     AddRowButton(view);
-    for (const float edge : {-H * 0.5f, H * 0.5f})
-    {
-        auto *line = new CColouredQuad(30.0f, edge, W + 120.0f, 2.0f);
-        line->SetColourRGBA(0, 4, 36, 255, CColouredQuad::kAllCorners);
-        cells->AddChild(line);
-    }
+    AddRowEdges(*cells, 30.0f, W + 120.0f);
     m_pRowGroup->AddPoppingChild(cells);
 }
 

@@ -27,7 +27,6 @@ namespace GuildRemoteParts
 {
 constexpr const char *kRemoteSheet = "clans_sheet";
 constexpr const char *kRemoteRowFont = "verodizu_20_black_stroke";
-constexpr const char *kRemoteFolder = "Assets/JSON/UILayout/Clans/";
 constexpr float kRemoteItemHeight = 21.0f;
 } // namespace GuildRemoteParts
 
@@ -164,13 +163,7 @@ void CGuildRemoteMembersScreen::CreateRow(const NGuild::SGuildMemberInfo &member
     item->AddChild(cells);
     const float left = -W * 0.5f;
     const float right = W * 0.5f;
-    if (position >= 1 && position <= 3)
-    {
-        static const char *const kBars[] = {"gold_bar.json", "silver_bar.json", "bronze_bar.json"};
-        CCompoundSprite *bar = AccountPopupParts::AddCompound(m_pTextureManager, *cells, RParts::kRemoteFolder, kBars[position - 1]);
-        if (bar->GetWidth() > 0.0f && bar->GetHeight() > 0.0f)
-            bar->SetScale(W / bar->GetWidth(), (H - 2.0f) / bar->GetHeight());
-    }
+    AddRankBar(*cells, position, W, 0.0f);
     auto *profile = new CColouredButton(m_pInput, "ViewProfile_" + member.sMemberID, false, 0.0f, 0.0f, W, H);
     profile->SetColourRGBA(0, 0, 0, 0, CColouredQuad::kAllCorners);
     cells->AddChild(profile);
@@ -191,12 +184,7 @@ void CGuildRemoteMembersScreen::CreateRow(const NGuild::SGuildMemberInfo &member
                                    eValueDisplayType_ClanKeys, "", "", false);
     keys->SetPosition(roleRight - 65.0f - 2.0f - 37.0f, 0.0f);
     cells->AddChild(keys);
-    for (const float edge : {-H * 0.5f, H * 0.5f})
-    {
-        auto *line = new CColouredQuad(0.0f, edge, W + 50.0f, 2.0f);
-        line->SetColourRGBA(0, 4, 36, 255, CColouredQuad::kAllCorners);
-        cells->AddChild(line);
-    }
+    AddRowEdges(*cells, 0.0f, W + 50.0f);
     m_pRowGroup->AddPoppingChild(cells);
 }
 
