@@ -82,6 +82,9 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildCreateScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildLeaderboardsScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildRemoteMembersScreen.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
 #include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
@@ -571,5 +574,11 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTournamentOpenHallOfFameScreen(bundle);
     if (className == "TournamentOpen_BadgeRewardScreen")
         return new TournamentOpen_BadgeRewardScreen(bundle);
+    if (className == "CGuildCreateScreen")
+        return new CGuildCreateScreen(bundle);
+    if (className == "CGuildLeaderboardsScreen")
+        return new CGuildLeaderboardsScreen(bundle);
+    if (className == "CGuildRemoteMembersScreen")
+        return new CGuildRemoteMembersScreen(bundle);
     return new CStandInScreen(GetRegisteredScreenName(name), className, bundle);
 }

@@ -414,6 +414,39 @@ TEST(ZorbsXR9GamePurchases, ABundlePurchaseStoppedAtAnyStepIsGrantedOnceAtTheNex
     }
 }
 
+// A clan creation paid for and stopped at any step of its grant owns the premium once at the next start; once a
+// made clan has used it up, the store handing the payment over again grants nothing more.
+TEST(ZorbsXR9GamePurchases, AClanCreationStoppedAtAnyStepGrantsItsPremiumOnceAtTheNextStart)
+{
+    constexpr const char *kClanCreation = "zwqvorn_clancreation";
+    for (const char *step : {"QueueWritten", "Granted", "ProfileSaved", "StoreFinished"})
+    {
+        SCOPED_TRACE(step);
+        CPurchaseGame run;
+        ASSERT_TRUE(run.loaded);
+        std::vector<SProductInfo> products = run.store->GetProducts();
+        products.push_back({kClanCreation, "", true, "", "", ""});
+        run.store->SetProducts(products);
+        ASSERT_FALSE(run.Profile().HasPremium("ClanCreation"));
+        run.Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
+        ASSERT_TRUE(run.Profile().Save(&run.files, nullptr));
+        run.store->ScriptPayment(kClanCreation, "CC-1");
+        EXPECT_TRUE(DeliverUntilStoppedAt(run, step));
+        StartAgain(run);
+        EXPECT_TRUE(run.Profile().HasPremium("ClanCreation"));
+        EXPECT_TRUE(run.Profile().IsPurchaseTransactionGranted("CC-1"));
+        EXPECT_TRUE(run.game.GetPurchaseQueue().Empty());
+        EXPECT_TRUE(run.store->GetUnfinishedTransactions().empty());
+        // The clan is made: the premium goes with the save that records it.
+        run.Profile().SetPremium("ClanCreation", false);
+        run.Profile().RequestUpload(CPlayerProfileV1::kUploadNow);
+        ASSERT_TRUE(run.Profile().Save(&run.files, nullptr));
+        run.game.OnProductPurchased(kClanCreation, "CC-1");
+        StartAgain(run);
+        EXPECT_FALSE(run.Profile().HasPremium("ClanCreation"));
+    }
+}
+
 // An XP conversion paid for and stopped at any step of its grant converts, at the next start, exactly the
 // amount recorded for its product once: the category loses what the universal XP gains, and the record goes.
 TEST(ZorbsXR9GamePurchases, AnXPConversionStoppedAtAnyStepConvertsItsAmountOnceAtTheNextStart)

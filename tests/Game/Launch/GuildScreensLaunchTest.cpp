@@ -25,6 +25,11 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMigrationScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildCreateScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildLeaderboardsScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildRemoteMembersScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
+#include "IAP/StoreInterface.h"
 #include "Game/Data/VornSpecialEvents.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
 #include "Networking/Services/SpecialEvents.h"
@@ -62,6 +67,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace GuildScreensLaunchTestDetail
 {
@@ -190,6 +196,22 @@ struct SShownRows
     std::vector<std::string> ids, backgrounds, labels, status;
     std::vector<bool> disabled;
     int padding = 0;
+};
+
+// Counts the loaded events the other clan's tab sends, as the clan popup hears them.
+class CRemoteLoadedProbe : public CObserver<NGuild::CRemoteGuildLoadedEvent>
+{
+public:
+    CRemoteLoadedProbe(CEventManager *events, std::function<void(const NGuild::SGuildInfo &)> heard)
+        : m_heard(std::move(heard))
+    {
+        Subscribe(events);
+    }
+    ~CRemoteLoadedProbe() override { Subscribe(nullptr); }
+    void HandleEvent(NGuild::CRemoteGuildLoadedEvent *event, bool &) override { m_heard(event->sGuildInfo); }
+
+private:
+    std::function<void(const NGuild::SGuildInfo &)> m_heard;
 };
 
 // An open clan as the kept clan list holds it.
@@ -651,6 +673,298 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     driver.RunFrames(2);
     EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
 
+    // The creation popup from the list's CREATE CLAN, by taps.
+    NGuild::SSettings::GuildCreationEnabled = true;
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = false;
+    NGuildCreate::SetLastCreationMS(0);
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    CPlayerProfileV1 &profile = *walk.profile();
+    CStoreInterface *store = driver.GetGame().m_pStoreInterface;
+    const std::uint64_t price = NGuild::SSettings::CostToCreateGuild;
+    std::vector<std::vector<std::pair<std::string, std::string>>> createdRecords;
+    QFAnalytics::Instance()->SetEventSink([&createdRecords](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+        if (event.GetName() == "createClan")
+            createdRecords.push_back(event.GetValues());
+    });
+    CGuildCreateScreen *create = nullptr;
+    const auto openCreate = [&] {
+        if (driver.FindScreen(CGuildListScreen::kName) == nullptr &&
+            (!driver.Tap(CMainMenuScreen::kName, "Guilds") || !walk.ListSettled()))
+            return false;
+        if (!driver.Tap(CGuildListScreen::kName, "Create") || !driver.RunUntilPopupOpen(CGuildCreateScreen::kName, 600))
+            return false;
+        create = dynamic_cast<CGuildCreateScreen *>(driver.FindScreen(CGuildCreateScreen::kName));
+        return create != nullptr;
+    };
+    const auto closeCreate = [&] {
+        driver.PressBack();
+        return walk.Gone(CGuildCreateScreen::kName);
+    };
+    // The alert's message; OK closes it.
+    const auto alertText = [&] {
+        if (!driver.RunUntilPopupOpen(CAlertScreen::kName, 600))
+            return std::string("no alert");
+        const std::string text = driver.ReadText(CAlertScreen::kName, "message");
+        EXPECT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+        EXPECT_TRUE(walk.Gone(CAlertScreen::kName));
+        return text;
+    };
+    // The name typed into the entry and taken: "" once the entry has closed and the check has answered, else the
+    // step that failed.
+    const auto enterName = [&](const std::string &name, const char *close = "Accept") -> std::string {
+        if (!driver.Tap(CGuildCreateScreen::kName, CGuildCreateScreen::kNameButton) ||
+            !driver.RunUntilScreenRunning(CTextInputScreen::kName, 600))
+            return "no entry";
+        driver.RunFrames(2);
+        for (std::size_t n = create->GetClanName().size(); n > 0; --n)
+        {
+            driver.PressBackspace();
+            driver.RunFrames(1);
+        }
+        if (!driver.TypeText(name))
+            return "not typed";
+        driver.RunFrames(1);
+        if (!driver.Tap(CTextInputScreen::kName, close))
+            return "no accept";
+        if (!walk.Gone(CTextInputScreen::kName))
+            return "entry open";
+        if (NGuildCreate::IsBlank(name))
+            return "";
+        return walk.idle.run.RunUntil([&] { return !driver.ReadText(CGuildCreateScreen::kName, "message").empty() || create->IsNameApproved(); }, 120)
+                   ? ""
+                   : "no answer";
+    };
+    const std::string tryLater = "Clan creation failed.\n\nPlease try again later";
+
+    // The buttons by what the player owns and what the store prices: both, then the medallions alone at the
+    // middle without a price, then the purchase alone for an owner of the premium.
+    ASSERT_TRUE(openCreate());
+    ASSERT_NE(create->GetMedallionsButton(), nullptr);
+    ASSERT_NE(create->GetPurchaseButton(), nullptr);
+    EXPECT_FLOAT_EQ(create->GetMedallionsButton()->GetPosition().x, -75.0f);
+    EXPECT_FLOAT_EQ(create->GetPurchaseButton()->GetPosition().x, 75.0f);
+    EXPECT_FALSE(driver.ReadText(CGuildCreateScreen::kName, "price").empty());
+    EXPECT_EQ(driver.ReadText(CGuildCreateScreen::kName, "name"), "Enter a clan name");
+    EXPECT_EQ(driver.ReadText(CGuildCreateScreen::kName, "title"), "CREATE CLAN");
+    walk.Picture("guild_create_popup.png");
+    ASSERT_TRUE(closeCreate());
+    const std::vector<SProductInfo> products = store->GetProducts();
+    std::vector<SProductInfo> unpriced;
+    for (const SProductInfo &product : products)
+        if (product.genericId != "zwqvorn_clancreation")
+            unpriced.push_back(product);
+    store->SetProducts(unpriced);
+    ASSERT_TRUE(openCreate());
+    ASSERT_NE(create->GetMedallionsButton(), nullptr);
+    EXPECT_EQ(create->GetPurchaseButton(), nullptr);
+    EXPECT_FLOAT_EQ(create->GetMedallionsButton()->GetPosition().x, 0.0f);
+    ASSERT_TRUE(closeCreate());
+    store->SetProducts(products);
+    profile.SetPremium("ClanCreation", true);
+    ASSERT_TRUE(openCreate());
+    EXPECT_EQ(create->GetMedallionsButton(), nullptr);
+    ASSERT_NE(create->GetPurchaseButton(), nullptr);
+    EXPECT_FLOAT_EQ(create->GetPurchaseButton()->GetPosition().x, 0.0f);
+    EXPECT_EQ(driver.ReadText(CGuildCreateScreen::kName, "price"), "");
+    ASSERT_TRUE(closeCreate());
+    profile.SetPremium("ClanCreation", false);
+
+    // The presses that make no clan: nothing is sent, nothing spent.
+    profile.AddMedallions(price, "test", false);
+    const std::uint64_t before = profile.GetMedallions();
+    ASSERT_TRUE(openCreate());
+    ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kMedallionsButton));
+    driver.RunFrames(1);
+    EXPECT_EQ(driver.ReadText(CGuildCreateScreen::kName, "message"), "You must enter a clan name.");
+    // A blank name (the entry accepts none) starts no check.
+    ASSERT_EQ(enterName("   ", "Cancel"), "");
+    EXPECT_EQ(driver.ReadText(CGuildCreateScreen::kName, "name"), "Enter a clan name");
+    ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kMedallionsButton));
+    driver.RunFrames(1);
+    EXPECT_EQ(driver.ReadText(CGuildCreateScreen::kName, "message"), "You must enter a clan name.");
+    ASSERT_EQ(enterName("Iron Wall"), "");
+    EXPECT_EQ(driver.ReadText(CGuildCreateScreen::kName, "message"), "This name is not available.");
+    ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kMedallionsButton));
+    EXPECT_EQ(alertText(), tryLater);
+    ASSERT_EQ(enterName("Founders"), "");
+    EXPECT_TRUE(create->IsNameApproved());
+    EXPECT_EQ(driver.ReadText(CGuildCreateScreen::kName, "message"), "");
+    // Club access asked for: the club popup before any price.
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = true;
+    for (const char *button : {NGuildCreate::kMedallionsButton, NGuildCreate::kPurchaseButton})
+    {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, button));
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CClubJoinPopup::kName, 600));
+        EXPECT_EQ(driver.ReadText(CClubJoinPopup::kName, "Title"), "CLUB ACCESS REQUIRED");
+        driver.PressBack();
+        ASSERT_TRUE(walk.Gone(CClubJoinPopup::kName));
+    }
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = false;
+    // One medallion short: the alert, nothing spent.
+    profile.SpendMedallions(before - (price - 1), "test");
+    ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kMedallionsButton));
+    EXPECT_EQ(alertText(), "Clan creation failed.\n\nYou do not have enough medallions");
+    EXPECT_EQ(profile.GetMedallions(), price - 1);
+    profile.AddMedallions(1, "test", false);
+    // Refused by the servers (the name was taken meanwhile), then offline: the price stays, the history too.
+    EXPECT_EQ(create->GetCreationRequests(), 0u);
+    guild.SetErrorType("/guild/create", "ERR_GUILD_NAME_EXISTS");
+    ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kMedallionsButton));
+    EXPECT_EQ(alertText(), "Clan creation failed.\n\n" + NGuild::ErrorCodeToMessage(NGuild::EError::ERR_GUILD_NAME_EXISTS));
+    guild.SetErrorType("/guild/create", "");
+    driver.GetGame().SetConnectivity(eREACH_NotReachable);
+    ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kMedallionsButton));
+    EXPECT_EQ(alertText(), "Clan creation failed.\n\n" + NGuild::ErrorCodeToMessage(NGuild::EError::ERR_GUILD_INTERNAL_REACHABILITY));
+    driver.GetGame().SetConnectivity(eREACH_WiFi);
+    EXPECT_EQ(create->GetCreationRequests(), 2u);
+    EXPECT_EQ(profile.GetMedallions(), price);
+    EXPECT_TRUE(profile.GetGuildHistory().empty());
+    EXPECT_TRUE(createdRecords.empty());
+
+    // Exactly the price, By Request: the request goes out with the price still held; the made clan takes it,
+    // records the clan and opens its popup over the menu, the list gone.
+    ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, CGuildCreateScreen::kFilteredButton));
+    EXPECT_EQ(create->GetStatus(), NGuild::EStatus::FILTERED);
+    ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kMedallionsButton));
+    if (create != nullptr && driver.FindScreen(CGuildCreateScreen::kName) != nullptr && create->IsCreating())
+    {
+        EXPECT_EQ(profile.GetMedallions(), price);
+        // Back waits for the answer.
+        driver.PressBack();
+        driver.RunFrames(1);
+        EXPECT_NE(driver.FindScreen(CGuildCreateScreen::kName), nullptr);
+    }
+    ASSERT_TRUE(walk.Gone(CGuildCreateScreen::kName));
+    EXPECT_EQ(profile.GetMedallions(), 0u);
+    ASSERT_FALSE(profile.GetGuildHistory().empty());
+    const std::string founded = profile.GetGuildHistory().front().id;
+    EXPECT_EQ(profile.GetGuildHistory().front().name, "Founders");
+    EXPECT_EQ(profile.GetGuildID(), founded);
+    ASSERT_EQ(createdRecords.size(), 1u);
+    EXPECT_EQ(createdRecords[0][0], (std::pair<std::string, std::string>("clan_id", founded)));
+    EXPECT_EQ(createdRecords[0][2].second, "By Request");
+    EXPECT_EQ(createdRecords[0][4].second, "0");
+    EXPECT_EQ(createdRecords[0][5].second, "0");
+    EXPECT_GT(NGuildCreate::LastCreationMS(), 0);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    auto *mine = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->GetGuildInfo().sGuildID, founded);
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !mine->IsFetching() && mine->GetPendingTabScreen() == nullptr; }, 120));
+
+    // TOP CLANS: the overall ranking kept by the list a moment ago, shown without a fetch.
+    const auto topSettled = [&](CGuildLeaderboardsScreen *shown) {
+        return walk.idle.run.RunUntil([&] {
+            return shown != nullptr && !shown->IsFetching() && mine->GetPendingTabScreen() == nullptr &&
+                   shown->GetRowGroup()->GetState() == ePoppingState_Shown;
+        }, 120);
+    };
+    ASSERT_FALSE(IsClanListCacheExpired(static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime())));
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
+    CGuildLeaderboardsScreen *topTab = nullptr;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        topTab = dynamic_cast<CGuildLeaderboardsScreen *>(mine->GetOpenTabScreen());
+        return topTab != nullptr;
+    }, 120));
+    ASSERT_TRUE(topSettled(topTab));
+    EXPECT_EQ(topTab->GetTasksStarted(), 0u);
+    const std::vector<std::string> rankedIDs = topTab->GetRowIDs();
+    ASSERT_EQ(rankedIDs.size(), std::size(ranked));
+    for (std::size_t i = 0; i < std::size(ranked); ++i)
+        EXPECT_EQ(topTab->GetShownClans()[i].sGuildName, ranked[i].name);
+    EXPECT_EQ(topTab->GetHighlightedTab(), "Top_Overall");
+    EXPECT_EQ(driver.ReadText(CGuildLeaderboardsScreen::kName, "position_" + rankedIDs[1]), "2");
+    walk.Picture("guild_top_clans.png");
+    // The current tab again: nothing.
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Overall"));
+    driver.RunFrames(5);
+    EXPECT_EQ(topTab->GetTasksStarted(), 0u);
+    EXPECT_EQ(topTab->GetRowIDs(), rankedIDs);
+    // Another board is fetched every time and never kept; the overall one again from the kept list.
+    const std::vector<NGuild::SGuildInfo> kept = g_ClanListCache;
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Club"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return topTab->GetTasksStarted() == 1u && !topTab->IsFetching(); }, 120));
+    EXPECT_EQ(topTab->GetBoard(), 8);
+    EXPECT_EQ(topTab->GetHighlightedTab(), "Top_Club");
+    EXPECT_FALSE(topTab->GetTailText() == CGuildLeaderboardsScreen::kLoadingRow);
+    EXPECT_EQ(g_ClanListCache.size(), kept.size());
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Overall"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return topTab->GetBoard() == 5 && topTab->GetRowIDs() == rankedIDs; }, 120));
+    EXPECT_EQ(topTab->GetTasksStarted(), 1u);
+    // Expired and offline: a failed fetch keeps nothing, so the next press fetches once more.
+    const std::uint64_t fetchedAt = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+    StoreClanListCache(kept, fetchedAt - kClanListCacheLifetime - 1000);
+    driver.GetGame().SetConnectivity(eREACH_NotReachable);
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Card"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return topTab->GetBoard() == 7 && !topTab->IsFetching() && topTab->GetTasksStarted() == 2u; }, 120));
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Overall"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return topTab->GetBoard() == 5 && !topTab->IsFetching() && topTab->GetTasksStarted() == 3u; }, 120));
+    EXPECT_EQ(topTab->GetTailText(), "There was a problem fetching top clans.\nPlease try again later.");
+    EXPECT_TRUE(IsClanListCacheExpired(static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime())));
+    driver.GetGame().SetConnectivity(eREACH_WiFi);
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Card"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return topTab->GetBoard() == 7 && !topTab->IsFetching(); }, 120));
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Overall"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return topTab->GetBoard() == 5 && !topTab->IsFetching() && topTab->GetTasksStarted() == 5u; }, 120));
+    EXPECT_EQ(topTab->GetRowIDs(), rankedIDs);
+    EXPECT_EQ(topTab->GetTailText(), "");
+    EXPECT_FALSE(IsClanListCacheExpired(static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime())));
+    ASSERT_TRUE(topSettled(topTab));
+
+    // VIEW on the first clan: the other clan's members, one loaded event after the rows, by keys then name.
+    std::uint32_t loaded = 0;
+    std::size_t rowsAtLoad = 0;
+    CRemoteLoadedProbe probe(walk.events(), [&](const NGuild::SGuildInfo &clan) {
+        ++loaded;
+        if (auto *remote = dynamic_cast<CGuildRemoteMembersScreen *>(mine->GetOpenTabScreen()))
+            rowsAtLoad = remote->GetRowIDs().size();
+        (void)clan;
+    });
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, std::string(CGuildLeaderboardsScreen::kViewPrefix) + rankedIDs[0]));
+    CGuildRemoteMembersScreen *remote = nullptr;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        remote = dynamic_cast<CGuildRemoteMembersScreen *>(mine->GetOpenTabScreen());
+        return remote != nullptr && !remote->IsFetching() && remote->GetRowGroup()->GetState() == ePoppingState_Shown;
+    }, 120));
+    EXPECT_EQ(mine->GetViewMode(), 1);
+    EXPECT_EQ(mine->GetRemoteGuildInfo().sGuildID, rankedIDs[0]);
+    EXPECT_EQ(loaded, 1u);
+    EXPECT_EQ(remote->GetLoadedEvents(), 1u);
+    EXPECT_GT(rowsAtLoad, 0u);
+    EXPECT_EQ(remote->GetRowIDs().size(), rowsAtLoad);
+    std::vector<const NGuild::SGuildMemberInfo *> expectedRows = NGuildRoster::RemoteMemberRows(mine->GetRemoteGuildInfo());
+    ASSERT_EQ(expectedRows.size(), remote->GetRowIDs().size());
+    for (std::size_t i = 0; i < expectedRows.size(); ++i)
+        EXPECT_EQ(remote->GetRowIDs()[i], expectedRows[i]->sMemberID);
+    driver.RunFrames(5);
+    EXPECT_EQ(loaded, 1u);
+    walk.Picture("guild_remote_members.png");
+    // Back returns to the top clans, and is the popup's alone.
+    driver.PressBack();
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return dynamic_cast<CGuildLeaderboardsScreen *>(mine->GetOpenTabScreen()) != nullptr && mine->GetViewMode() == 0 &&
+               mine->GetPendingTabScreen() == nullptr;
+    }, 120));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return !mine->IsFetching() && mine->FindText("loading") != nullptr && !mine->FindText("loading")->IsShown();
+    }, 120));
+    // A second clan within the minute is refused at once.
+    EXPECT_EQ(NGuildCreate::CheckCreate({"Second", true, NGuildCreate::LastCreationMS(),
+                                         QXManager::Instance()->GetServerTime(), NGuild::SSettings::CreateGuildTimeoutMS,
+                                         false, false, true, price, price, false, false, false}),
+              NGuildCreate::ECreate::TryLater);
+    EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << driver.ReadText(CAlertScreen::kName, "message");
+    EXPECT_EQ(driver.FindScreen("PlayerStatsScreen"), nullptr);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr) << driver.ReadText(CConfirmationScreen::kName, "message");
+    EXPECT_EQ(mine->GetPendingTabScreen(), nullptr);
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+
     NGuild::SSettings::GuildCreationEnabled = creation;
     NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
 }
@@ -781,6 +1095,9 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     driver.PressBack();
     driver.RunFrames(2);
     EXPECT_EQ(info->GetViewMode(), 0);
+    // Back from the other clan leads to the top clans.
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return info->GetPendingTabScreen() == nullptr; }, 120));
+    EXPECT_NE(dynamic_cast<CGuildLeaderboardsScreen *>(info->GetOpenTabScreen()), nullptr);
     EXPECT_EQ(info->GetShownSymbol(), motto.sSymbol);
     EXPECT_EQ(info->GetBackImage(), "home_button_round.json");
     EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "name"), "Keepers");

@@ -351,7 +351,7 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         const char *factoryName;
         const char *registered;
     };
-    const Case cases[] = {{"GuildCreateScreen", "GuildCreateScreen"}};
+    const Case cases[] = {{"TournamentOpenSubScreen_LiveArea", "TournamentOpenSubScreen_LiveArea"}};
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.factoryName);

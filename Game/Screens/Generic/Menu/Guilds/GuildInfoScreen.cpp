@@ -1376,7 +1376,8 @@ bool CGuildInfoScreen::HandleBackButton()
         if (m_pEventManager != nullptr)
             m_pEventManager->SendEvent(new NGuild::CRemoteGuildClosedEvent());
         OpenTab(kInfoLeaderboardsTab);
-        return false;
+        // Taken: passed on, the menu behind asked whether to leave the game.
+        return true;
     }
     if (auto *tab = dynamic_cast<CGuildInfoSubScreen *>(m_pOpenTabScreen))
         if (HasChildNamed(tab->GetChildScreenNames()))

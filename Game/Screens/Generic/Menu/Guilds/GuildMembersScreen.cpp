@@ -29,7 +29,6 @@ namespace
 {
 constexpr const char *kMembersSheet = "clans_sheet";
 constexpr const char *kMembersRowFont = "verodizu_20_black_stroke";
-constexpr const char *kMembersFolder = "Assets/JSON/UILayout/Clans/";
 constexpr float kMembersItemHeight = 21.0f;
 } // namespace
 
@@ -150,15 +149,7 @@ void CGuildMembersScreen::CreateMemberRow(const NGuild::SGuildMemberInfo &member
     }
     const float mainW = right - left;
     const float mainX = (left + right) * 0.5f;
-    if (position >= 1 && position <= 3)
-    {
-        static const char *const kBars[] = {"gold_bar.json", "silver_bar.json", "bronze_bar.json"};
-        CCompoundSprite *bar = AccountPopupParts::AddCompound(m_pTextureManager, *cells, kMembersFolder, kBars[position - 1]);
-        // Stretched to the cell: a uniform scale would make the bar far taller than the row.
-        if (bar->GetWidth() > 0.0f && bar->GetHeight() > 0.0f)
-            bar->SetScale(mainW / bar->GetWidth(), (H - 2.0f) / bar->GetHeight());
-        bar->SetPosition(mainX, 0.0f);
-    }
+    AddRankBar(*cells, position, mainW, mainX);
     auto *profile = new CColouredButton(m_pInput, "ViewProfile_" + member.sMemberID, false, mainX, 0.0f, mainW, H);
     profile->SetColourRGBA(0, 0, 0, 0, CColouredQuad::kAllCorners);
     cells->AddChild(profile);
@@ -179,12 +170,7 @@ void CGuildMembersScreen::CreateMemberRow(const NGuild::SGuildMemberInfo &member
     keys->SetPosition(roleRight - 75.0f - 2.0f - 37.0f, 0.0f);
     cells->AddChild(keys);
 
-    for (const float edge : {-H * 0.5f, H * 0.5f})
-    {
-        auto *line = new CColouredQuad(0.0f, edge, W + 50.0f, 2.0f);
-        line->SetColourRGBA(0, 4, 36, 255, CColouredQuad::kAllCorners);
-        cells->AddChild(line);
-    }
+    AddRowEdges(*cells, 0.0f, W + 50.0f);
     m_pRowGroup->AddPoppingChild(cells);
 }
 

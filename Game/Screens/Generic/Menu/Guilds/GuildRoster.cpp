@@ -100,17 +100,38 @@ std::vector<const NGuild::SGuildMemberInfo *> ManagementRows(const NGuild::SGuil
     return rows;
 }
 
-std::vector<const NGuild::SGuildMemberInfo *> MemberRows(const NGuild::SGuildInfo &guild)
+namespace
+{
+// Every entry without the PENDING bit, in table order.
+std::vector<const NGuild::SGuildMemberInfo *> Joined(const NGuild::SGuildInfo &guild)
 {
     std::vector<const NGuild::SGuildMemberInfo *> rows;
     for (const auto &[id, member] : guild.mMembers)
         if ((member.ePermissions & NGuild::EPermissions::PENDING) == 0)
             rows.push_back(&member);
+    return rows;
+}
+} // namespace
+
+std::vector<const NGuild::SGuildMemberInfo *> MemberRows(const NGuild::SGuildInfo &guild)
+{
+    std::vector<const NGuild::SGuildMemberInfo *> rows = Joined(guild);
     std::stable_sort(rows.begin(), rows.end(), [](const NGuild::SGuildMemberInfo *a, const NGuild::SGuildMemberInfo *b) {
         if (a->iContribution != b->iContribution)
             return a->iContribution > b->iContribution;
         if (a->ePermissions != b->ePermissions)
             return a->ePermissions > b->ePermissions;
+        return NameLess(a->sStats.Name, b->sStats.Name);
+    });
+    return rows;
+}
+
+std::vector<const NGuild::SGuildMemberInfo *> RemoteMemberRows(const NGuild::SGuildInfo &guild)
+{
+    std::vector<const NGuild::SGuildMemberInfo *> rows = Joined(guild);
+    std::stable_sort(rows.begin(), rows.end(), [](const NGuild::SGuildMemberInfo *a, const NGuild::SGuildMemberInfo *b) {
+        if (a->iContribution != b->iContribution)
+            return a->iContribution > b->iContribution;
         return NameLess(a->sStats.Name, b->sStats.Name);
     });
     return rows;

@@ -60,6 +60,9 @@ bool NameLess(const std::string &a, const std::string &b);
 std::vector<const NGuild::SGuildMemberInfo *> ManagementRows(const NGuild::SGuildInfo &guild, std::int32_t bit);
 // The members tab's rows: every entry without the PENDING bit, by keys, then role, then name, ties in table order.
 std::vector<const NGuild::SGuildMemberInfo *> MemberRows(const NGuild::SGuildInfo &guild);
+// Another clan's rows: every entry without the PENDING bit, by keys, then name (roles play no part), ties in
+// table order.
+std::vector<const NGuild::SGuildMemberInfo *> RemoteMemberRows(const NGuild::SGuildInfo &guild);
 
 // Filler items after the rows so that the list is filled: until the count exceeds (strictly when more is set)
 // ceil(listHeight / itemHeight).

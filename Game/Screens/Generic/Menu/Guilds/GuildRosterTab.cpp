@@ -11,7 +11,9 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenEvents.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Objects/UIList/UIListController_Scroller.h"
@@ -138,6 +140,29 @@ void CGuildRosterTab::AddRowButton(CBaseButton *button)
     button->AddDelegate({0xF, eButtonEvent_Clicked, this});
     AddButton(button);
     m_rowButtons.push_back(button);
+}
+
+void CGuildRosterTab::AddRankBar(CBasePositionableObject &cells, std::size_t position, float width, float x) const
+{
+    if (position < 1 || position > 3)
+        return;
+    static const char *const kBars[] = {"gold_bar.json", "silver_bar.json", "bronze_bar.json"};
+    CCompoundSprite *bar =
+        AccountPopupParts::AddCompound(m_pTextureManager, cells, "Assets/JSON/UILayout/Clans/", kBars[position - 1]);
+    // Stretched to the cell: a uniform scale would make the bar far taller than the row.
+    if (bar->GetWidth() > 0.0f && bar->GetHeight() > 0.0f)
+        bar->SetScale(width / bar->GetWidth(), (m_itemHeight - 2.0f) / bar->GetHeight());
+    bar->SetPosition(x, 0.0f);
+}
+
+void CGuildRosterTab::AddRowEdges(CBasePositionableObject &cells, float x, float width) const
+{
+    for (const float edge : {-m_itemHeight * 0.5f, m_itemHeight * 0.5f})
+    {
+        auto *line = new CColouredQuad(x, edge, width, 2.0f);
+        line->SetColourRGBA(0, 4, 36, 255, CColouredQuad::kAllCorners);
+        cells.AddChild(line);
+    }
 }
 
 bool CGuildRosterTab::InVisibleRow(const CBaseButton *button) const

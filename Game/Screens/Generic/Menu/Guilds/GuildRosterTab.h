@@ -57,6 +57,10 @@ protected:
     // A filler or placeholder item (text may be empty).
     void AddTextItem(const std::string &text);
     void AddRowButton(CBaseButton *button);
+    // The gold, silver or bronze bar of rows 1 to 3, stretched over the cell of that width at x (none for others).
+    void AddRankBar(CBasePositionableObject &cells, std::size_t position, float width, float x) const;
+    // The two dark lines on a row's top and bottom edges, of that width centred at x.
+    void AddRowEdges(CBasePositionableObject &cells, float x, float width) const;
     // Whether the button lies in a list row inside the list's visible area.
     bool InVisibleRow(const CBaseButton *button) const;
     void OpenStats(const NGuild::SGuildMemberInfo &member);

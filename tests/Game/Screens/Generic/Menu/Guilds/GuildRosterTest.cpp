@@ -144,6 +144,9 @@ TEST(GuildRosterRules, TheTabsSortTheirRowsInTheirOrders)
     EXPECT_EQ(IDs(NGuildRoster::ManagementRows(clan, M)), (std::vector<std::string> {"e", "f", "d", "g", "c", "i", "b", "a"}));
     EXPECT_EQ(IDs(NGuildRoster::ManagementRows(clan, P)), (std::vector<std::string> {"h"}));
     EXPECT_EQ(IDs(NGuildRoster::MemberRows(clan)), (std::vector<std::string> {"g", "c", "i", "b", "a", "e", "f", "d"}));
+    // Another clan's members: keys, then name alone, whatever the roles (the LEADER with fewer keys comes late).
+    EXPECT_EQ(IDs(NGuildRoster::RemoteMemberRows(clan)), (std::vector<std::string> {"g", "c", "i", "b", "a", "f", "e", "d"}));
+    EXPECT_TRUE(NGuildRoster::RemoteMemberRows(Clan({{"x", P, 90, "asker"}, {"y", P | M, 5, "half"}})).empty());
     EXPECT_TRUE(NGuildRoster::NameLess("alice", "Bob"));
     EXPECT_TRUE(NGuildRoster::NameLess("Al", "alice"));
     EXPECT_FALSE(NGuildRoster::NameLess("AL", "al"));
