@@ -21,6 +21,7 @@
 
 class CColouredButton;
 class CColouredQuad;
+class CCompoundSprite;
 class CFlashingButton;
 class CSpriteChangeButton;
 class CExplodedPoppingObject;
