@@ -495,7 +495,7 @@ TEST(MainMenuButtonsLaunch, TheHallOfFameOpensFromTheTournamentsHubAndShowsTheSe
     std::vector<CHallOfFameListItem *> rows = hall->GetRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(hall->GetTries(), 1);
-    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenOverMenu) << "the menu darkened under it";
     const CRGBA first = rows[0]->bar->GetColour(0);
     EXPECT_EQ(std::vector<int>({first.r, first.g, first.b}), std::vector<int>({150, 70, 30}));
     // Without a colour: 10, 65, 140.

@@ -357,7 +357,9 @@ TEST_F(TournamentsHubScreen, CloseToScreenTakesTheNamesItLeadsOnTo)
             continue;
         EXPECT_EQ(hub.GetPageState(), CMenuSlidingPage::ePageTransitionOut);
         EXPECT_EQ(hub.GetTarget(), c.target);
-        EXPECT_EQ(kept->sReturnScreen, std::string(c.name) == "TournamentOpenHallOfFameScreen" ? "TournamentsMenu" : "");
+        // The hall of fame comes back to the hub through the menu's return state.
+        EXPECT_EQ(kept->sReturnScreen, "");
+        EXPECT_EQ(kept->sMenuText, std::string(c.name) == "TournamentOpenHallOfFameScreen" ? "TournamentsMenu" : "");
     }
     std::unique_ptr<IScreenData> early = std::make_unique<STournamentOpenHallOfFameScreenData>();
     EXPECT_FALSE(Start().CloseToScreen("TournamentOpenHallOfFameScreen", early)) << "still sliding in";
