@@ -23,8 +23,8 @@ const char *const kBranch = "main";
 // - leaderboard_settings: the weekly leaderboard with its default template and no start delay; the award bands
 //   of the world board by the last rank of each (0-based: ranks 1, 2-3, 4-10, 11-25, 26-40, as the seeded
 //   boards' bandings files name them), of the region board (ranks 1, 2-3, 4-10) and of the prestige ladder.
-// - guildSettings: clans on; their creation off until the game's founding screens are built (the menu then says
-//   so instead of opening a placeholder); no clan chat here (the local servers add the section of the chat service
+// - guildSettings: clans and their creation on (paid with medallions or the clan-creation purchase); no clan
+//   chat here (the local servers add the section of the chat service
 //   they run and turn it on); the game's own limits,
 //   prices and timeouts; one random digit in a clan search's id term (the sample clans' ids hold every digit);
 //   four war-chest tiers from 1,000 keys (stone, wood, bronze, silver chests) paying medallions and energy from
@@ -103,7 +103,7 @@ const char *const kSettings = R"({"settings":{"settings":{
     "ladder_rating":[{"banding":0,"badge":"red_diamond"},{"banding":1,"badge":"silvergold"}]}},
   "tournament_settings":{"enabled":true,"creation_enabled":true,"creation_club_only":false,
     "service_senders":["local-tournament-service"]},
-  "guildSettings":{"Enabled":true,"GuildCreationEnabled":false,"ChatEnabled":false,
+  "guildSettings":{"Enabled":true,"GuildCreationEnabled":true,"ChatEnabled":false,
     "ClubAccessRequiredToCreateGuild":true,"CostToCreateGuild":100000,"USCentToMultiplier":300,
     "MaxMembers":40,"MaxApplicants":50,"InfoPollMS":60000,"CreateGuildTimeoutMS":60000,
     "JoinGuildTimeoutMS":60000,"KickGuildTimeoutMS":172800000,"KickControl_TimerMS":30000,
