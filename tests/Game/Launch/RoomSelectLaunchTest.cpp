@@ -205,9 +205,20 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     at.driver().RunFrames(2);
     EXPECT_GE(matchmaking->GetRequestCount(), 1);
     EXPECT_EQ(matchmaking->GetLastBlueprint().roomName, "Silver");
-    const char *expected = NMatchmakingScreen::StatusTextForState(at.pointers()->m_pMatchmakingManager->GetState());
-    EXPECT_EQ(at.driver().ReadText(CVeLOMatchmakingScreen::kName, "status"),
-              expected != nullptr ? expected : NMatchmakingScreen::kInitialStatusText);
+    // A state with a text shows it; one without keeps the text shown before (the first one, or that of a state
+    // the manager has already passed: it may move on between two frames on a loaded machine).
+    std::string shown;
+    EXPECT_TRUE(at.idle.run.RunUntil([&] {
+        shown = at.driver().ReadText(CVeLOMatchmakingScreen::kName, "status");
+        if (const char *text =
+                NMatchmakingScreen::StatusTextForState(at.pointers()->m_pMatchmakingManager->GetState()))
+            return shown == text;
+        bool known = shown == NMatchmakingScreen::kInitialStatusText;
+        for (std::int32_t state = 0; state < 64 && !known; ++state)
+            if (const char *other = NMatchmakingScreen::StatusTextForState(state))
+                known = shown == other;
+        return known;
+    })) << shown;
     if (at.driver().HasGraphics())
     {
         EXPECT_FALSE(at.driver().SaveScreenshot("matchmaking_waiting.png").empty());

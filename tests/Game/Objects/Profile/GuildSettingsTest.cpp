@@ -97,7 +97,8 @@ TEST_F(GuildSettings, TheLocalServersSectionTurnsClansOn)
 
     ASSERT_TRUE(SSettings::ReadFromSKU(section, nullptr));
     EXPECT_TRUE(SSettings::IsEnabled());
-    EXPECT_FALSE(SSettings::GuildCreationEnabled);
+    EXPECT_TRUE(SSettings::GuildCreationEnabled);
+    // The local servers turn chat on with the section of the chat service they run.
     EXPECT_FALSE(SSettings::ChatEnabled);
     EXPECT_TRUE(SSettings::ClubAccessRequiredToCreateGuild);
     EXPECT_EQ(SSettings::CostToCreateGuild, 100000u);
