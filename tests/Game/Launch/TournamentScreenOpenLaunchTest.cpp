@@ -1001,9 +1001,12 @@ TEST(TournamentScreenOpenLaunch, BackIsIgnoredUntilTheStagingRunsAndLeadsWhereTh
     ASSERT_NE(staging.Screen(), nullptr);
     EXPECT_EQ(staging.Screen()->GetScreenState(), CTournamentOpenScreen::eState_Active);
     EXPECT_EQ(staging.Staging()->GetVisualisationBuilds(), 1);
-    // BACK leads to the hub.
+    // BACK leads to the hub, over the menu uncovered again.
     ASSERT_TRUE(walk.Tap(CTournamentOpenScreen::kName, "Back"));
     ASSERT_TRUE(run.RunUntil([&] { return hubIdle() != nullptr && staging.Screen() == nullptr; }));
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
+    driver.RunFrames(2);
+    EXPECT_FALSE(driver.SaveScreenshot("tournament_open_back_to_hub.png").empty());
 
     // Opened for the replays: BACK opens the tournament list with the replays as its way back.
     ASSERT_TRUE(openWith(staging.Bundle()->m_pOpenTournamentManager, "ReplaySelectScreen", true, -1.0f));

@@ -494,9 +494,11 @@ void CTournamentOpenScreen::CloseToPreviousScreen()
         CloseToScreen("TournamentSelectScreen", data);
         return;
     }
+    // A menu covered under this screen uncovers itself for the page that opens in its place (as the tournament
+    // screen's way back does); forced in place, it stayed dark, its side groups gone.
     if (CMainMenuScreen *menu = GetMenu();
         menu != nullptr && menu->GetMenuState() != CMainMenuScreen::eSubScreenInPlace)
-        menu->ChangeState(CMainMenuScreen::eSubScreenInPlace);
+        menu->ChangeState(CMainMenuScreen::eReturnToPending);
     CloseToScreen(target, data);
 }
 
