@@ -234,14 +234,6 @@ function(qf_tests)
   # neighbour's is listed with SKIP_UNITY_BUILD_INCLUSION at the end of tests/CMakeLists.txt.
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QF_TEST_UNITY_BATCH}
                                              JOB_POOL_COMPILE qf_test_compile)
-  # The tests' own code leaves out the undefined-behaviour checks of every pointer use (null and alignment):
-  # at -O0 they made a third of the sanitized build's compile time, for code whose null pointers fault anyway.
-  # The code under test keeps every check.
-  set(test_checks)
-  if(QF_SANITIZE MATCHES "undefined")
-    set(test_checks -fno-sanitize=alignment,null)
-    target_compile_options(${T_NAME} PRIVATE ${test_checks})
-  endif()
   # GCC reports test fixtures in anonymous namespaces as bases of linked classes only in included files, i.e.
   # in unity units; the same code compiled on its own is fine.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -252,7 +244,7 @@ function(qf_tests)
   # GoogleTest, GoogleMock and the standard library are parsed once per build for every test binary, each
   # compiled with -pthread as the header was (see qf_area).
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    qf_shared_pch(NAME qf_test_pch LINK GTest::gtest GTest::gmock OPTIONS ${test_checks} HEADERS
+    qf_shared_pch(NAME qf_test_pch LINK GTest::gtest GTest::gmock HEADERS
       <gtest/gtest.h> <gmock/gmock.h>
       <algorithm> <array> <atomic> <chrono> <condition_variable> <cstdint> <cstring> <deque> <filesystem>
       <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <thread> <unordered_map>

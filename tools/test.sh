@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: every test in an
 # ASan+UBSan build, the build-dependent ones again in the optimised build (which
-# also makes the program and the benchmarks), the threaded tests under TSan, and
-# a short run of each fuzz target.
+# also makes the program and the benchmarks) and in clang's fuzz build, the
+# threaded tests under TSan, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -106,18 +106,6 @@ stage "end-to-end run of the shipped programs"
 bash tools/play_end_to_end.sh --game build/normal/platform/desktop/zorbstdvorn
 prune_build build/normal
 
-# The same build-dependent tests built by clang at -O2: the match hashes recorded by GCC at -O0 replay step for
-# step from another compiler's code (the loopback-servers test, which needs the program, and the launch tests,
-# which race no hash, stay in the GCC build).
-stage "clang optimised build (match hashes, tournament brackets)"
-CC=clang CXX=clang++ configure build/clang RelWithDebInfo -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
-cmake --build build/clang -j "$jobs" --target qf_core_tests zg_twin_side_tests zg_match_harness_tests zg_tournaments_tests zg_match_runner
-stage "clang optimised tests"
-rm -rf build/clang/test-results
-run_ctest build/clang "$logs/clang" -j "$jobs" -L plain -LE launch -E TwoClientsMeetOverTheLoopbackServers \
-  --no-tests=error --output-on-failure
-prune_build build/clang
-
 stage "ASan+UBSan build"
 configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON "${fast_link[@]}"
 cmake --build build/asan -j "$jobs"
@@ -138,9 +126,18 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/ts
   run_ctest build/tsan "$logs/tsan" -j "$jobs" -L threaded --no-tests=error --output-on-failure
 prune_build build/tsan
 
-stage "fuzz build (clang + libFuzzer)"
-CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
-cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
+# The fuzz targets and the build-dependent tests built by clang: the match hashes recorded by GCC at -O0 replay
+# step for step from another compiler's code, here with clang's sanitizers (the loopback-servers test, which
+# needs the program, and the launch tests, which race no hash, stay in the GCC builds).
+stage "clang build (libFuzzer targets, match hashes, tournament brackets)"
+CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
+cmake --build build/fuzz -j "$jobs" --target qf_fuzzers qf_core_tests zg_twin_side_tests zg_match_harness_tests \
+  zg_tournaments_tests zg_match_runner
+stage "clang tests"
+rm -rf build/fuzz/test-results
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_ctest build/fuzz "$logs/clang" -j "$jobs" -L plain -LE launch -E TwoClientsMeetOverTheLoopbackServers \
+  --no-tests=error --output-on-failure
 stage "fuzz runs, a short run each"
 # One short run of a target: its corpus replayed, then fuzzed for the rest of $fuzz_seconds seconds; its output
 # goes to $2/output.txt, a failing input is shown by report_fuzzer.
@@ -202,5 +199,5 @@ if [ "$two_cores" -gt $((45 * 60)) ]; then
 fi
 
 # One closing line over the four ctest runs, counting the test cases of each binary.
-python3 tools/test_results.py "$logs/normal" build/normal/test-results "$logs/clang" build/clang/test-results \
+python3 tools/test_results.py "$logs/normal" build/normal/test-results "$logs/clang" build/fuzz/test-results \
   "$logs/asan" build/asan/test-results "$logs/tsan" build/tsan/test-results
