@@ -119,6 +119,13 @@ CTournamentOpenSubScreen_LiveArea::~CTournamentOpenSubScreen_LiveArea()
 
 void CTournamentOpenSubScreen_LiveArea::DeleteBracket()
 {
+    // The buttons forget this screen before they go.
+    for (CSpriteButton *button : m_registered)
+    {
+        button->RemoveDelegate(this);
+        RemoveButton(button);
+    }
+    m_registered.clear();
     // Qualifier panels of closed groups hang nowhere: they are this screen's own.
     for (CBasePositionableObject *panel : m_qualifierPanels)
         if (panel != nullptr && panel->GetParent() == nullptr)
@@ -375,12 +382,10 @@ void CTournamentOpenSubScreen_LiveArea::BuildGroups(CBasePositionableObject *low
                                         StringHelper::Format("GROUP %u", g + 1), x, y, entry.saturation, entry.light,
                                         entry.label, true);
         const float inner = entry.button->GetScaledWidth() / 2.0f;
-        // The line from the button's inner edge to the semi-final column, on the button so it moves with it.
-        const float from = -mirror * inner;
-        const float to = -mirror * (OpenLiveLayout::kGroupColumn - OpenLiveLayout::kSemiColumn);
-        entry.line = new CColouredQuad((from + to) / 2.0f, 0.0f, std::fabs(to - from), OpenLiveLayout::kBarThickness);
-        entry.line->SetColour(OpenLiveLayout::kBarColour, CColouredQuad::kAllCorners);
-        entry.button->AddChild(entry.line);
+        // The line from the button's inner edge to the semi-final column, under the buttons.
+        const float from = x - mirror * inner;
+        const float to = mirror * OpenLiveLayout::kSemiColumn;
+        entry.line = AddBar(lower, from, y, to - from, OpenLiveLayout::kBarThickness);
         if (m_pTextureManager != nullptr)
         {
             entry.arrow = new CSprite(m_pTextureManager->GetSpriteInfoPtr(GetThemeSheet(), "arrow_white"));
@@ -388,7 +393,6 @@ void CTournamentOpenSubScreen_LiveArea::BuildGroups(CBasePositionableObject *low
             entry.arrow->SetAngle(180.0f);
             entry.button->AddChild(entry.arrow);
         }
-        (void)lower;
     }
     for (std::uint32_t side = 0; side < 2; ++side)
     {
@@ -455,9 +459,6 @@ void CTournamentOpenSubScreen_LiveArea::BuildConnectors(CBasePositionableObject 
 void CTournamentOpenSubScreen_LiveArea::Uninit()
 {
     CZorbsBaseScreen::Uninit();
-    for (CSpriteButton *button : m_registered)
-        RemoveButton(button);
-    m_registered.clear();
     m_helper.reset();
     DeleteBracket();
     m_panel = nullptr;
@@ -516,6 +517,7 @@ void CTournamentOpenSubScreen_LiveArea::Process(const GameTime &time)
         {
             m_subState = eSub_Opening;
             m_nextSubState = eSub_Running;
+            m_playerPath = m_openManager->GetPlayerPath(SignedInPlayer());
             UpdateVisualisation();
             m_helper->Start(m_openingGroup, 1.0f);
         }
@@ -614,24 +616,27 @@ void CTournamentOpenSubScreen_LiveArea::RefreshStageMarks(std::uint64_t now)
 void CTournamentOpenSubScreen_LiveArea::RefreshPath()
 {
     const CRGBA colour = m_openManager->GetCurrentSeason().brackets_local_winner_line_colour;
-    const CRGBA opaque(colour.r, colour.g, colour.b, 255);
+    // A label or arrow faded by an open group keeps its fade.
+    const auto paintLabel = [&colour](CTextObject *label) {
+        if (label != nullptr)
+            label->SetColour(CRGBA(colour.r, colour.g, colour.b, label->GetColourTop().a));
+    };
     for (SOpenGroupEntry &group : m_groups)
         group.playerQualifier = -1;
     const TournamentOpenLiveRules::SPathMarks marks = TournamentOpenLiveRules::PathMarks(m_playerPath, m_sizes.perGroup);
     if (marks.group >= 0 && static_cast<std::size_t>(marks.group) < m_groups.size())
     {
         SOpenGroupEntry &group = m_groups[static_cast<std::size_t>(marks.group)];
-        if (group.label != nullptr)
-            group.label->SetColour(opaque);
+        paintLabel(group.label);
         if (group.arrow != nullptr)
-            group.arrow->SetColour(colour, CSprite::kAllCorners);
+            group.arrow->SetColour(CRGBA(colour.r, colour.g, colour.b, group.arrow->GetColour(0).a),
+                                   CSprite::kAllCorners);
         group.playerQualifier = marks.qualifier;
     }
-    if (marks.semiFinal >= 0 && static_cast<std::size_t>(marks.semiFinal) < m_semiFinals.size() &&
-        m_semiFinals[static_cast<std::size_t>(marks.semiFinal)].label != nullptr)
-        m_semiFinals[static_cast<std::size_t>(marks.semiFinal)].label->SetColour(opaque);
-    if (marks.final && m_final.label != nullptr)
-        m_final.label->SetColour(opaque);
+    if (marks.semiFinal >= 0 && static_cast<std::size_t>(marks.semiFinal) < m_semiFinals.size())
+        paintLabel(m_semiFinals[static_cast<std::size_t>(marks.semiFinal)].label);
+    if (marks.final)
+        paintLabel(m_final.label);
 }
 
 void CTournamentOpenSubScreen_LiveArea::RefreshGroups()

@@ -105,6 +105,12 @@ TEST(TournamentOpenLiveRules, AQualifierButtonOpensItsStageTournamentOnlyWhenThe
     EXPECT_EQ(Live::QualifierTournament(lists, 3, 1), 13u);
     EXPECT_EQ(Live::QualifierTournament(lists, 2, 1), 9u);
     EXPECT_EQ(Live::QualifierTournament(lists, 3, 5), std::nullopt);
+    // "qualifier_01_03_05" with 8 qualifiers a semi-final: 5 + 3 x 8.
+    const std::vector<std::vector<SOpenStageTournament>> wide = {
+        std::vector<SOpenStageTournament>(32), std::vector<SOpenStageTournament>(4), {SOpenStageTournament()}};
+    const std::optional<Live::SQualifierName> name = Live::ParseQualifierName("qualifier_01_03_05");
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(Live::QualifierTournament(wide, name->group, name->index), 29u);
     const std::vector<std::vector<SOpenStageTournament>> noSemis = {std::vector<SOpenStageTournament>(16), {}, {}};
     EXPECT_EQ(Live::QualifierTournament(noSemis, 0, 0), std::nullopt);
     EXPECT_EQ(Live::QualifierTournament({}, 0, 0), std::nullopt);
