@@ -26,9 +26,6 @@
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackTournament.h"
 
-#include <json/value.h>
-#include <json/writer.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -140,46 +137,22 @@ struct SLiveOpen
         Bundle()->m_pTournamentSeasonData->UpdateFromEvents(&events, announce ? walk.Events() : nullptr);
         return true;
     }
-    std::string ViewText(std::size_t lists) const
+    // The servers' view of the open: the fixture's first lists, each starting at its stage's time.
+    void ServeStages(std::size_t lists)
     {
-        Json::Value open(Json::objectValue);
-        open["loaded"] = true;
-        open["stages"] = Json::Value(Json::arrayValue);
+        std::vector<std::vector<CLoopbackTournament::SStageTournament>> served;
         for (std::size_t s = 0; s < lists && s < stages.size(); ++s)
         {
-            Json::Value list(Json::arrayValue);
+            served.emplace_back();
             for (const SStageTour &tour : stages[s])
-            {
-                Json::Value tournament(Json::objectValue);
-                tournament["id"] = tour.id;
-                tournament["completed"] = tour.completed;
-                tournament["startAt"] = Json::UInt64(starts[s]);
-                tournament["nextTournament"] = "";
-                tournament["tournamentState"] = tour.state;
-                tournament["playerCount"] = Json::UInt64(tour.players);
-                list.append(tournament);
-            }
-            open["stages"].append(list);
+                served.back().push_back({tour.id, tour.state, tour.completed, starts[s], tour.players, ""});
         }
-        open["players"] = Json::Value(Json::arrayValue);
-        Json::Value metadata(Json::objectValue);
-        metadata["status"] = "joined";
-        metadata["displayName"] = "Me";
-        Json::Value record(Json::objectValue);
-        record["userID"] = Tournament::LocalPlayer();
-        record["score"] = Json::UInt64(0);
-        record["isNew"] = false;
-        record["metadata"] = Json::writeString(Json::StreamWriterBuilder(), metadata);
-        open["players"].append(record);
-        open["maximumPlayers"] = Json::UInt64(128);
-        Json::Value answer(Json::objectValue);
-        answer["open"] = open;
-        return Json::writeString(Json::StreamWriterBuilder(), answer);
+        walk.idle.run.servers->GetTournament().SetStages(kSeasonId, kOpenId, std::move(served));
     }
     // The servers answer the view with the fixture's first lists; the service asks again at once.
     bool SetView(std::size_t lists = 3)
     {
-        walk.idle.run.servers->GetTournament().SetCannedData("/tournament/season/open/view", ViewText(lists));
+        ServeStages(lists);
         const std::size_t expected = lists;
         Service()->SetOpenPollDelay(0.0f);
         return RunUntil([&] {
@@ -212,8 +185,12 @@ struct SLiveOpen
         const auto at = [](std::int64_t offset) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(Now()) + offset); };
         if (!LoadSeason(at(d0), at(d1), at(d2), false))
             return false;
-        walk.idle.run.servers->GetTournament().AddSeason(kSeasonId, kOpenId, 128);
-        walk.idle.run.servers->GetTournament().SetCannedData("/tournament/season/open/view", ViewText(3));
+        CLoopbackTournament &servers = walk.idle.run.servers->GetTournament();
+        servers.AddSeason(kSeasonId, kOpenId, 128);
+        servers.SetPlayerMetadata(Tournament::LocalPlayer(), R"({"status": "joined", "displayName": "Me"})");
+        if (!servers.AddPlayer(kSeasonId, kOpenId, Tournament::LocalPlayer()))
+            return false;
+        ServeStages(3);
         Bundle()->m_pProfile->SetActiveOpenTournamentID("q-9");
         if (Manager() == nullptr || !Manager()->SetCurrentTournament(kOpenId) ||
             !RunUntil([&] { return Manager()->IsViewLoaded() && Manager()->GetOpenView().stages.size() == 3u; }))
@@ -367,7 +344,8 @@ TEST(TournamentOpenLiveAreaLaunch, TheBracketShowsThePathAndOpensAGroupOnEachSid
     // The side's other group is faded out and takes no tap while one is open; the open one's tap closes it and a
     // further tap opens the other, grey with no qualifier to tap.
     EXPECT_TRUE(live->GetGroups()[3].button->IsDisabled());
-    EXPECT_FALSE(open.walk.Tap(kLive, "group_3"));
+    CVec2 place;
+    EXPECT_FALSE(driver.FindPlace(kLive, "group_3", place));
     ASSERT_TRUE(open.TapGroup(2));
     EXPECT_EQ(live->GetOpenGroup(1), -1);
     EXPECT_FALSE(live->GetGroups()[3].button->IsDisabled());
@@ -379,7 +357,7 @@ TEST(TournamentOpenLiveAreaLaunch, TheBracketShowsThePathAndOpensAGroupOnEachSid
     for (const SOpenQualifierEntry &entry : live->GetQualifiers()[3])
         EXPECT_TRUE(entry.button->IsDisabled()) << entry.button->GetName();
     // Group 2's qualifiers are not in view: a tap finds nothing to press.
-    EXPECT_FALSE(open.walk.Tap(kLive, "qualifier_01_02_01"));
+    EXPECT_FALSE(driver.FindPlace(kLive, "qualifier_01_02_01", place));
     open.walk.Screenshot("tournament_open_live_grey_group.png");
     ASSERT_TRUE(open.TapGroup(3));
     ASSERT_TRUE(open.TapGroup(2));
