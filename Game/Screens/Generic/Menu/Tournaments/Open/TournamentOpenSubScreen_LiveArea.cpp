@@ -48,7 +48,6 @@ constexpr std::uint32_t kPromptTitle = 235;
 constexpr std::uint32_t kPromptText = 236;
 constexpr std::uint32_t kJoinClosedText = 306;
 constexpr std::uint32_t kUnavailableText = 307;
-constexpr TRANSITION_TYPE kPanelEasing = 15;
 constexpr float kLabelScale = 0.7f;
 constexpr float kBarThickness = 3.0f;
 constexpr float kFinalColumn = 0.0f;
@@ -139,22 +138,8 @@ void CTournamentOpenSubScreen_LiveArea::DeleteBracket()
 
 void CTournamentOpenSubScreen_LiveArea::RequestAssets()
 {
-    for (const char *font : {OpenLiveLayout::kTitleFont, OpenLiveLayout::kLabelFont, "verodizu_30_black_stroke",
-                             OpenLiveLayout::kTimeFont})
-        StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {"shared_sheet", "lobby_screen", "main_menu"})
-        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
-}
-
-CTextObject *CTournamentOpenSubScreen_LiveArea::AddText(CBasePositionableObject *parent, const char *font,
-                                                        const std::string &text, float x, float y, float scale)
-{
-    CTextObject *object =
-        PopupParts::MakeText(m_pFontManager, font, text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    object->SetPosition(x, y);
-    object->SetScale(scale, scale);
-    parent->AddChild(object);
-    return object;
+    CTournamentOpenSubScreen_Base::RequestAssets();
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "main_menu");
 }
 
 void CTournamentOpenSubScreen_LiveArea::Init(IScreenData *data)
@@ -169,12 +154,6 @@ void CTournamentOpenSubScreen_LiveArea::Init(IScreenData *data)
     }
     StartUsingAsset(CAssetBag::eAssetType_Texture, GetThemeSheet());
     BuildPanel();
-
-    const float w = OpenLiveLayout::Width();
-    m_helper->AddMove(m_openingGroup, m_panel, OpenLiveLayout::kPanelEasing, true, 0.2f, 0.3f, 2.0f * w, m_panelY,
-                      w / 2.0f, m_panelY);
-    m_helper->AddMove(m_closingGroup, m_panel, OpenLiveLayout::kPanelEasing, false, 0.2f, 0.3f, w / 2.0f, m_panelY,
-                      -2.0f * w, m_panelY);
     m_subState = eSub_Waiting;
     m_pHost->RequestServiceUpdate();
 }
@@ -183,18 +162,9 @@ void CTournamentOpenSubScreen_LiveArea::BuildPanel()
 {
     const float w = OpenLiveLayout::Width();
     const float h = OpenLiveLayout::Height();
-    m_panelY = std::floor((h - 56.0f) / 2.0f);
-    m_panel = new CBasePositionableObject();
-    m_panel->SetPosition(-2.0f * w, m_panelY);
-    m_root.AddChild(m_panel);
+    m_panel = BuildSlidingPanel(m_root, kPanelWidth, kPanelHeight);
     const float left = -kPanelWidth / 2.0f;
     const float top = -kPanelHeight / 2.0f;
-    if (CNineSlice *background = CreateThemePanel(m_pTextureManager))
-    {
-        background->SetSize(kPanelWidth, kPanelHeight);
-        background->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-        m_panel->AddChild(background);
-    }
     const std::string sheet = GetThemeSheet();
     if (m_pTextureManager != nullptr)
     {
@@ -327,8 +297,8 @@ void CTournamentOpenSubScreen_LiveArea::InitVisualisation()
 
 void CTournamentOpenSubScreen_LiveArea::BuildFinal(CBasePositionableObject *lower, CBasePositionableObject *upper)
 {
-    AddText(lower, OpenLiveLayout::kTitleFont, "FINAL", 0.0f, -31.0f, 0.7f);
-    m_finalTime = AddText(lower, OpenLiveLayout::kTimeFont, "<time>", 0.0f, -18.0f, 0.7f);
+    AddText(lower, OpenLiveLayout::kTitleFont, "FINAL", 0.0f, -31.0f, 0.7f, SPRITE_ALIGNMENT_CENTRE);
+    m_finalTime = AddText(lower, OpenLiveLayout::kTimeFont, "<time>", 0.0f, -18.0f, 0.7f, SPRITE_ALIGNMENT_CENTRE);
     RegisterText("final_time", m_finalTime);
     AddBar(lower, -45.0f, 0.0f, 90.0f, OpenLiveLayout::kBarThickness);
     AddBracketButton(upper, "button_rectangular", "final", "FINAL", OpenLiveLayout::kFinalColumn, 0.0f,
@@ -362,8 +332,8 @@ void CTournamentOpenSubScreen_LiveArea::BuildSemiFinals(CBasePositionableObject 
         const float span = (static_cast<float>(half) - 1.0f) * TournamentOpenLiveRules::kRowSpacing;
         if (span > 0.0f)
             AddBar(lower, barX - 1.5f, 0.0f, OpenLiveLayout::kBarThickness, span + OpenLiveLayout::kBarThickness);
-        AddText(lower, OpenLiveLayout::kTitleFont, "SEMI FINALS", x, y - 31.0f, 0.7f);
-        m_semiTimes[side] = AddText(lower, OpenLiveLayout::kTimeFont, "<time>", x, y - 18.0f, 0.7f);
+        AddText(lower, OpenLiveLayout::kTitleFont, "SEMI FINALS", x, y - 31.0f, 0.7f, SPRITE_ALIGNMENT_CENTRE);
+        m_semiTimes[side] = AddText(lower, OpenLiveLayout::kTimeFont, "<time>", x, y - 18.0f, 0.7f, SPRITE_ALIGNMENT_CENTRE);
         RegisterText(StringHelper::Format("semi_time_%u", side), m_semiTimes[side]);
     }
 }
@@ -401,8 +371,8 @@ void CTournamentOpenSubScreen_LiveArea::BuildGroups(CBasePositionableObject *low
             continue;
         const float x = OpenLiveLayout::Mirror(side) * OpenLiveLayout::kGroupColumn;
         const float y = TournamentOpenLiveRules::RowY(first, half);
-        m_qualifierTitles[side] = AddText(lower, OpenLiveLayout::kTitleFont, "QUALIFIERS", x, y - 31.0f, 0.7f);
-        m_qualifierTimes[side] = AddText(lower, OpenLiveLayout::kTimeFont, "<time>", x, y - 18.0f, 0.7f);
+        m_qualifierTitles[side] = AddText(lower, OpenLiveLayout::kTitleFont, "QUALIFIERS", x, y - 31.0f, 0.7f, SPRITE_ALIGNMENT_CENTRE);
+        m_qualifierTimes[side] = AddText(lower, OpenLiveLayout::kTimeFont, "<time>", x, y - 18.0f, 0.7f, SPRITE_ALIGNMENT_CENTRE);
         RegisterText(StringHelper::Format("qualifier_time_%u", side), m_qualifierTimes[side]);
     }
 }

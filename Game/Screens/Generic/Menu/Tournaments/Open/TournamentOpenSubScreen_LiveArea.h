@@ -117,8 +117,6 @@ public:
     CBasePositionableObject *GetPanel() const { return m_panel; }
 
 private:
-    CTextObject *AddText(CBasePositionableObject *parent, const char *font, const std::string &text, float x, float y,
-                         float scale);
     CSpriteButton *AddBracketButton(CBasePositionableObject *parent, const std::string &sprite,
                                     const std::string &name, const std::string &label, float x, float y,
                                     std::shared_ptr<float> &saturation, CCompoundSprite *&light, CTextObject *&text,
@@ -145,7 +143,6 @@ private:
 
     CBasePositionableObject m_root;
     CBasePositionableObject *m_panel = nullptr;
-    float m_panelY = 0.0f;
     TournamentOpenLiveRules::SBracketSizes m_sizes;
     std::array<CScissorObject *, 2> m_clips{};
     std::vector<CBasePositionableObject *> m_qualifierPanels;
