@@ -727,8 +727,10 @@ void CTournamentOpenSubScreen_LiveArea::RefreshStageStateText()
         TournamentOpenLiveRules::SWalk walk = TournamentOpenLiveRules::StageWalk(
             manager->GetCurrentOpen().stages, manager->GetOpenView().stages, m_playerPath, now,
             [this, now](std::uint64_t start) { return TimeText(start, now); });
+        // The walk runs every frame: each of its complaints is logged once.
         for (const std::string &line : walk.logs)
-            QX_PRINT("%s", line.c_str());
+            if (m_walkLogged.insert(line).second)
+                QX_PRINT("%s", line.c_str());
         detail = std::move(walk.detail);
         empty = walk.empty;
         break;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,7 @@ private:
     CFlashingButton *m_pPendingButton = nullptr;
     std::vector<CSpriteButton *> m_registered;
     std::map<std::int32_t, std::int32_t> m_playerPath;
+    std::set<std::string> m_walkLogged;
     CLocalTimer m_timer;
     bool m_joinHandled = false;
     int m_promptsShown = 0;
