@@ -114,6 +114,7 @@
 #include "Game/Screens/Generic/Menu/Powers/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_LiveArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_StagingArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
@@ -516,6 +517,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTournamentOpenScreen(bundle);
     if (className == "CTournamentOpenSubScreen_StagingArea")
         return new CTournamentOpenSubScreen_StagingArea(bundle);
+    if (className == "CTournamentOpenSubScreen_LiveArea")
+        return new CTournamentOpenSubScreen_LiveArea(bundle);
     if (className == "CTournamentGamePendingScreen")
         return new CTournamentGamePendingScreen(bundle);
     if (className == "CQXLoginInputBlockingScreen")

@@ -71,6 +71,27 @@ void CLoopbackTournament::AddSeason(const std::string &seasonID, const std::stri
     m_api.WithState([&] { m_seasons[{seasonID, openID}].maximumPlayers = maximumPlayers; });
 }
 
+void CLoopbackTournament::SetStages(const std::string &seasonID, const std::string &openID,
+                                    std::vector<std::vector<SStageTournament>> stages)
+{
+    m_api.WithState([&] {
+        const auto found = m_seasons.find({seasonID, openID});
+        if (found != m_seasons.end())
+            found->second.stages = std::move(stages);
+    });
+}
+
+bool CLoopbackTournament::AddPlayer(const std::string &seasonID, const std::string &openID, const std::string &user)
+{
+    return m_api.WithState([&] {
+        const auto found = m_seasons.find({seasonID, openID});
+        if (found == m_seasons.end())
+            return false;
+        found->second.players.emplace(user, 0);
+        return true;
+    });
+}
+
 void CLoopbackTournament::SetPlayerMetadata(const std::string &user, const std::string &metadata)
 {
     m_api.WithState([&] { m_metadata[user] = metadata; });
@@ -125,17 +146,32 @@ SWebAPIReply CLoopbackTournament::View(const std::string &user, const SWebAPICal
     open["loaded"] = found != m_seasons.end();
     if (found != m_seasons.end())
     {
-        Json::Value tournament(Json::objectValue);
-        tournament["id"] = data["openID"].asString() + "-1";
-        tournament["completed"] = false;
-        tournament["startAt"] = Json::UInt64(0);
-        tournament["nextTournament"] = "";
-        tournament["tournamentState"] = "open";
-        tournament["playerCount"] = Json::UInt64(found->second.players.size());
-        Json::Value stage(Json::arrayValue);
-        stage.append(tournament);
+        std::vector<std::vector<SStageTournament>> stages = found->second.stages;
+        if (stages.empty())
+        {
+            SStageTournament tournament;
+            tournament.id = data["openID"].asString() + "-1";
+            tournament.state = "open";
+            tournament.playerCount = found->second.players.size();
+            stages.push_back({tournament});
+        }
         open["stages"] = Json::Value(Json::arrayValue);
-        open["stages"].append(stage);
+        for (const std::vector<SStageTournament> &list : stages)
+        {
+            Json::Value stage(Json::arrayValue);
+            for (const SStageTournament &entry : list)
+            {
+                Json::Value tournament(Json::objectValue);
+                tournament["id"] = entry.id;
+                tournament["completed"] = entry.completed;
+                tournament["startAt"] = Json::UInt64(entry.startAt);
+                tournament["nextTournament"] = entry.nextTournament;
+                tournament["tournamentState"] = entry.state;
+                tournament["playerCount"] = Json::UInt64(entry.playerCount);
+                stage.append(tournament);
+            }
+            open["stages"].append(stage);
+        }
         open["players"] = Json::Value(Json::arrayValue);
         for (const auto &[player, score] : found->second.players)
         {

@@ -8,12 +8,13 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The open-tournament season calls of the loopback web API, for the users of known sessions:
 // "/tournament/season/open/join" (a full season answers "ERR_TOURNAMENT_SEASON_FULL"),
 // "/tournament/season/open/leave" ({"success", "currentState"}) and "/tournament/season/open/view" (the season
-// under "open": its one stage of tournaments, its players with their metadata texts, its player limit; an
-// unknown season answers "loaded": false). A path can be scripted to answer canned data; faults per path are
+// under "open": its stages of tournaments, by default one stage of one tournament, its players with their
+// metadata texts, its player limit; an unknown season answers "loaded": false). A path can be scripted to answer canned data; faults per path are
 // the API's own (SetFault). State is read and changed under the API's lock.
 class CLoopbackTournament
 {
@@ -29,6 +30,22 @@ public:
     void SetPlayerMetadata(const std::string &user, const std::string &metadata);
     // The path answers exactly this data text until cleared with "".
     void SetCannedData(const std::string &path, const std::string &data);
+    // One tournament of an open's stage as the view lists it.
+    struct SStageTournament
+    {
+        std::string id;
+        std::string state = "Pending"; // "WaitingForStartTime", "Pending", "Active", "Complete" or "Done"
+        bool completed = false;
+        uint64_t startAt = 0; // ms
+        uint64_t playerCount = 0;
+        std::string nextTournament;
+    };
+    // The view answers these stage lists for a known season in place of its one default stage (empty: the
+    // default again).
+    void SetStages(const std::string &seasonID, const std::string &openID,
+                   std::vector<std::vector<SStageTournament>> stages);
+    // The user entered as if joined; false for an unknown season.
+    bool AddPlayer(const std::string &seasonID, const std::string &openID, const std::string &user);
     // Players of the season by user, with their scores.
     std::map<std::string, uint64_t> GetPlayers(const std::string &seasonID, const std::string &openID);
 
@@ -39,6 +56,7 @@ private:
     {
         uint64_t maximumPlayers = 0;
         std::map<std::string, uint64_t> players;
+        std::vector<std::vector<SStageTournament>> stages;
     };
 
     SWebAPIReply Join(const std::string &user, const SWebAPICall &call);

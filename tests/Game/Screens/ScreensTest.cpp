@@ -351,7 +351,7 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         const char *factoryName;
         const char *registered;
     };
-    const Case cases[] = {{"TournamentOpenSubScreen_LiveArea", "TournamentOpenSubScreen_LiveArea"}};
+    const Case cases[] = {{"Editor", "Editor"}};
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.factoryName);
@@ -360,6 +360,11 @@ TEST_F(CScreenFactoryTest, StandInsRegisterUnderTheRegisteredName)
         ASSERT_NE(dynamic_cast<CStandInScreen *>(screen.get()), nullptr);
         EXPECT_EQ(screen->GetName(), c.registered);
     }
+    // The open tournament's live area is built by its own class.
+    std::unique_ptr<CZorbsBaseScreen> live(
+        GetScreenForParadigm("TournamentOpenSubScreen_LiveArea", eUserInterfaceParadigm_Phone, nullptr));
+    EXPECT_EQ(dynamic_cast<CStandInScreen *>(live.get()), nullptr);
+    EXPECT_EQ(live->GetName(), "TournamentOpenSubScreen_LiveArea");
     // The promotion popup is built by its own class under its registered name.
     std::unique_ptr<CZorbsBaseScreen> promotion(
         GetScreenForParadigm("CrossPromoPopup", eUserInterfaceParadigm_Phone, nullptr));

@@ -1,15 +1,20 @@
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_Base.h"
 
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentFrame.h"
 #include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/NineSlice.h"
 #include "Math/Transitions/Transitions.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Utilities/TransitionHelper/TransitionHelper.h"
+
+#include <cmath>
 
 namespace
 {
@@ -36,6 +41,15 @@ CTournamentOpenSubScreen_Base::~CTournamentOpenSubScreen_Base()
     CObserver<Tournament::COpenManagerUpdatedEvent>::Unsubscribe(m_pSubscribedEvents);
     m_helper.reset();
     m_transitions.reset();
+}
+
+void CTournamentOpenSubScreen_Base::RequestAssets()
+{
+    for (const char *font :
+         {"verodizu_30_yellow_grey_stroke", "verodizu_24", "verodizu_30_black_stroke", "verodizu_22_black_stroke"})
+        StartUsingAsset(CAssetBag::eAssetType_Font, font);
+    for (const char *sheet : {"shared_sheet", "lobby_screen"})
+        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 }
 
 void CTournamentOpenSubScreen_Base::Init(IScreenData *data)
@@ -106,4 +120,40 @@ std::string CTournamentOpenSubScreen_Base::GetThemeLayoutFolder() const
 CNineSlice *CTournamentOpenSubScreen_Base::CreateThemePanel(CTextureManager *textures) const
 {
     return TournamentFrame::CreateCornerPanel(textures, GetThemeSheet(), "panel_");
+}
+
+CBasePositionableObject *CTournamentOpenSubScreen_Base::BuildSlidingPanel(CBasePositionableObject &root, float width,
+                                                                         float height)
+{
+    constexpr TRANSITION_TYPE kPanelEasing = 15;
+    const float w = static_cast<float>(GetScreenMetrics()->logicalWidth);
+    m_panelY = std::floor((static_cast<float>(GetScreenMetrics()->logicalHeight) - 56.0f) / 2.0f);
+    auto *panel = new CBasePositionableObject();
+    panel->SetPosition(-2.0f * w, m_panelY);
+    root.AddChild(panel);
+    if (CNineSlice *background = CreateThemePanel(m_pTextureManager))
+    {
+        background->SetSize(width, height);
+        background->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        panel->AddChild(background);
+    }
+    if (m_helper)
+    {
+        m_helper->AddMove(m_openingGroup, panel, kPanelEasing, true, 0.2f, 0.3f, 2.0f * w, m_panelY, w / 2.0f,
+                          m_panelY);
+        m_helper->AddMove(m_closingGroup, panel, kPanelEasing, false, 0.2f, 0.3f, w / 2.0f, m_panelY, -2.0f * w,
+                          m_panelY);
+    }
+    return panel;
+}
+
+CTextObject *CTournamentOpenSubScreen_Base::AddText(CBasePositionableObject *parent, const char *font,
+                                                    const std::string &text, float x, float y, float scale,
+                                                    SPRITE_ALIGNMENT vertical)
+{
+    CTextObject *object = PopupParts::MakeText(m_pFontManager, font, text, SPRITE_ALIGNMENT_CENTRE, vertical);
+    object->SetPosition(x, y);
+    object->SetScale(scale, scale);
+    parent->AddChild(object);
+    return object;
 }

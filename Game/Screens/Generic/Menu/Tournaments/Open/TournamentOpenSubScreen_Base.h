@@ -4,11 +4,13 @@
 #include "Events/Observer.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 
 #include <memory>
 #include <string>
 
 class CNineSlice;
+class CTextObject;
 class CTextureManager;
 class CTournamentOpenScreen;
 class CTransitionHelper;
@@ -54,6 +56,8 @@ public:
     CTournamentOpenSubScreen_Base(const std::string &name, CGameSystemPointers *bundle);
     ~CTournamentOpenSubScreen_Base() override;
 
+    // The fonts and sheets every sub-screen draws with.
+    void RequestAssets() override;
     void Init(IScreenData *data) override;
 
     // True when the sub-screen took the back key itself.
@@ -90,6 +94,15 @@ public:
     static constexpr const char *kDefaultLayoutFolder = "Assets/JSON/UILayout/QX Open/Season_alpha/";
 
 protected:
+    // The sliding panel of width x height on root: placed off screen to the left at the sub-screens' height
+    // (m_panelY), the season's panel behind it; its slide in from the right and out to the left go into the
+    // opening and closing groups.
+    CBasePositionableObject *BuildSlidingPanel(CBasePositionableObject &root, float width, float height);
+    // A text on parent at (x, y), centred across, at that scale.
+    CTextObject *AddText(CBasePositionableObject *parent, const char *font, const std::string &text, float x, float y,
+                         float scale, SPRITE_ALIGNMENT vertical = SPRITE_ALIGNMENT_TOP);
+
+    float m_panelY = 0.0f;
     // The group counter the two ids were reserved from (-1 at the start).
     int m_groupCounter = -1;
     TournamentSeason::CTournamentSeasonData *m_pSeasonData = nullptr;

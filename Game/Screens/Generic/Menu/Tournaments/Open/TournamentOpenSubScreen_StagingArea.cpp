@@ -56,7 +56,6 @@ constexpr std::uint32_t kBadgeDisplayType = 3;
 constexpr float kListWidth = 300.0f;
 constexpr float kListHeight = 180.0f;
 constexpr float kRowHeight = 18.0f;
-constexpr TRANSITION_TYPE kPanelEasing = 15;
 // A pay-in whose profile save never runs is given up after this much frame time.
 constexpr float kPayInSaveLimit = 10.0f;
 
@@ -155,22 +154,8 @@ CTournamentOpenSubScreen_StagingArea::~CTournamentOpenSubScreen_StagingArea()
 
 void CTournamentOpenSubScreen_StagingArea::RequestAssets()
 {
-    for (const char *font : {OpenStagingLayout::kTitleFont, OpenStagingLayout::kBodyFont, "verodizu_30_black_stroke",
-                             OpenStagingLayout::kRowFont})
-        StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {"shared_sheet", "lobby_screen", "qx_open_badges"})
-        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
-}
-
-CTextObject *CTournamentOpenSubScreen_StagingArea::AddText(CBasePositionableObject *parent, const char *font,
-                                                           const std::string &text, float x, float y, float scale)
-{
-    CTextObject *object =
-        PopupParts::MakeText(m_pFontManager, font, text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-    object->SetPosition(x, y);
-    object->SetScale(scale, scale);
-    parent->AddChild(object);
-    return object;
+    CTournamentOpenSubScreen_Base::RequestAssets();
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "qx_open_badges");
 }
 
 void CTournamentOpenSubScreen_StagingArea::Init(IScreenData *data)
@@ -194,31 +179,15 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData *data)
     BuildPanel();
     BuildTokensBar();
     UpdateVisualisation();
-
-    const float w = OpenStagingLayout::Width();
-    m_helper->AddMove(m_openingGroup, m_panel, OpenStagingLayout::kPanelEasing, true, 0.2f, 0.3f, 2.0f * w, m_panelY,
-                      w / 2.0f, m_panelY);
-    m_helper->AddMove(m_closingGroup, m_panel, OpenStagingLayout::kPanelEasing, false, 0.2f, 0.3f, w / 2.0f, m_panelY,
-                      -2.0f * w, m_panelY);
     m_subState = eSub_Waiting;
     m_pHost->RequestServiceUpdate();
 }
 
 void CTournamentOpenSubScreen_StagingArea::BuildPanel()
 {
-    const float w = OpenStagingLayout::Width();
-    m_panelY = std::floor((OpenStagingLayout::Height() - 56.0f) / 2.0f);
-    m_panel = new CBasePositionableObject();
-    m_panel->SetPosition(-2.0f * w, m_panelY);
-    m_root.AddChild(m_panel);
+    m_panel = BuildSlidingPanel(m_root, kPanelWidth, kPanelHeight);
     const float left = -kPanelWidth / 2.0f;
     const float top = -kPanelHeight / 2.0f;
-    if (CNineSlice *background = CreateThemePanel(m_pTextureManager))
-    {
-        background->SetSize(kPanelWidth, kPanelHeight);
-        background->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-        m_panel->AddChild(background);
-    }
     if (m_pTextureManager != nullptr)
     {
         const std::string folder = GetThemeLayoutFolder() + "UI/";

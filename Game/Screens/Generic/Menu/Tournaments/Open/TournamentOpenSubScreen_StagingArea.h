@@ -149,8 +149,6 @@ private:
         float waited = 0.0f;
     };
     void ProcessPayIn(float dt);
-    CTextObject *AddText(CBasePositionableObject *parent, const char *font, const std::string &text, float x, float y,
-                         float scale);
     void BuildPanel();
     void BuildPrizes(float centreX, float top);
     void BuildStages(float centreX, float top, float width);
@@ -181,7 +179,6 @@ private:
     CFlashingButton *m_pPendingButton = nullptr;
     std::string m_targetCopy;
     std::uint64_t m_capacity = 0;
-    float m_panelY = 0.0f;
     COpenPlayerListItem::SColours m_colours;
     std::vector<CSpriteButton *> m_buttons;
     SPayIn m_payIn;

@@ -148,4 +148,40 @@ TEST_F(QXModuleTournamentTest, AFullSeasonAnswersItsErrorWithADefaultRecord)
     EXPECT_EQ(outcome.error->type, "ERR_TOURNAMENT_SEASON_FULL");
     EXPECT_FALSE(joined.success);
 }
+
+// Stage lists set on the servers replace the default stage, in order, with every field; an unknown season takes
+// none; empty lists give the default stage back.
+TEST_F(QXModuleTournamentTest, StagesSetOnTheServersAreAnsweredInOrder)
+{
+    ASSERT_TRUE(seasons->AddPlayer("s-1", "o-1", "user-9"));
+    EXPECT_FALSE(seasons->AddPlayer("s-x", "o-1", "user-9"));
+    seasons->SetStages("s-x", "o-1", {{{"x-0", "Active", false, 1, 2, ""}}});
+    seasons->SetStages("s-1", "o-1",
+                       {{{"q-0", "Active", false, 500, 8, "s-0"}, {"q-1", "Done", true, 500, 0, ""}},
+                        {{"s-0", "WaitingForStartTime", false, 900, 4, "f-0"}},
+                        {}});
+    QXResponseTournamentSeasonOpenView view = View();
+    ASSERT_EQ(view.open.stages.size(), 3u);
+    ASSERT_EQ(view.open.stages[0].tournaments.size(), 2u);
+    const QXResponseTournamentSeasonOpenStageTournament &first = view.open.stages[0].tournaments[0];
+    EXPECT_EQ(first.id, "q-0");
+    EXPECT_EQ(first.tournamentState, "Active");
+    EXPECT_FALSE(first.completed);
+    EXPECT_EQ(first.startAt, 500u);
+    EXPECT_EQ(first.playerCount, 8u);
+    EXPECT_EQ(first.nextTournament, "s-0");
+    EXPECT_TRUE(view.open.stages[0].tournaments[1].completed);
+    EXPECT_EQ(view.open.stages[1].tournaments[0].id, "s-0");
+    EXPECT_TRUE(view.open.stages[2].tournaments.empty());
+    ASSERT_EQ(view.open.players.size(), 1u);
+    EXPECT_EQ(view.open.players[0].userID, "user-9");
+
+    seasons->SetStages("s-1", "o-1", {});
+    view = View();
+    ASSERT_EQ(view.open.stages.size(), 1u);
+    ASSERT_EQ(view.open.stages[0].tournaments.size(), 1u);
+    EXPECT_EQ(view.open.stages[0].tournaments[0].id, "o-1-1");
+    EXPECT_EQ(view.open.stages[0].tournaments[0].playerCount, 1u);
+}
+
 }
