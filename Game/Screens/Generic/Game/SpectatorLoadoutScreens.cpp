@@ -483,6 +483,12 @@ float CSpectatorCardLoadoutScreen::GetSlotSweep(std::int32_t side, std::size_t s
     return record.circle != nullptr ? record.circle->m_sweep : 0.0f;
 }
 
+CVec3 CSpectatorCardLoadoutScreen::GetSlotPosition(std::int32_t side, std::size_t slot) const
+{
+    const SSlot &record = m_slots[side == 1 ? 1 : 0][std::min(slot, NSpectatorHud::kHandSlots - 1)];
+    return record.card != nullptr ? record.card->GetAccumulatedPosition() : CVec3();
+}
+
 void CSpectatorCardLoadoutScreen::QueueChange(std::int32_t side, const std::vector<std::string> &names,
                                               const std::vector<bool> &played)
 {

@@ -7,6 +7,7 @@
 #include "Game/Screens/Generic/Game/SpectatorHudRules.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/ZorbsBaseScreen.h"
+#include "Math/MathematicTypes/Vec3.h"
 
 #include <array>
 #include <cstdint>
@@ -170,6 +171,8 @@ public:
     // The slot's mask (and grey card) shows while its card recharges.
     bool IsSlotMasked(std::int32_t side, std::size_t slot) const;
     float GetSlotSweep(std::int32_t side, std::size_t slot) const;
+    // Where the slot's card stands on the screen (logical units); the origin before the side is built.
+    CVec3 GetSlotPosition(std::int32_t side, std::size_t slot) const;
 
 protected:
     void BuildSide(std::int32_t side) override;
