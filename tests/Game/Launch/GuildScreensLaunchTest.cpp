@@ -2537,4 +2537,215 @@ TEST(GuildScreensLaunch, TheOwnerClaimsTheSiblingTitleClanAndInputWaitsForTheCre
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(kMigration));
 }
+
+// The creation popup's parts a founding walk taps: the list's CREATE CLAN, the name typed and checked.
+struct SFoundingWalk
+{
+    explicit SFoundingWalk(SIdleMenu &menu) : idle(menu), driver(*menu.run.driver) {}
+
+    bool Gone(const std::string &name, int seconds = 60)
+    {
+        return idle.run.RunUntil([&] { return driver.FindScreen(name) == nullptr; }, seconds);
+    }
+    CGuildCreateScreen *OpenCreate()
+    {
+        if (!driver.Tap(CMainMenuScreen::kName, "Guilds") || !driver.RunUntilScreenRunning(CGuildListScreen::kName, 600))
+            return nullptr;
+        auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+        if (list == nullptr || !idle.run.RunUntil([&] { return list->IsSettled(); }, 120))
+            return nullptr;
+        if (!driver.Tap(CGuildListScreen::kName, "Create") || !driver.RunUntilPopupOpen(CGuildCreateScreen::kName, 600))
+            return nullptr;
+        return dynamic_cast<CGuildCreateScreen *>(driver.FindScreen(CGuildCreateScreen::kName));
+    }
+    // Typed into the entry and accepted; true once the servers approved it.
+    bool EnterName(CGuildCreateScreen &create, const std::string &name)
+    {
+        if (!driver.Tap(CGuildCreateScreen::kName, CGuildCreateScreen::kNameButton) ||
+            !driver.RunUntilScreenRunning(CTextInputScreen::kName, 600))
+            return false;
+        driver.RunFrames(2);
+        if (!driver.TypeText(name))
+            return false;
+        driver.RunFrames(1);
+        if (!driver.Tap(CTextInputScreen::kName, "Accept") || !Gone(CTextInputScreen::kName))
+            return false;
+        return idle.run.RunUntil([&] { return create.IsNameApproved(); }, 120);
+    }
+
+    SIdleMenu &idle;
+    CUIDriver &driver;
+};
+
+// The /guild/create calls the servers took.
+std::size_t CreateCalls(const CLoopbackWebAPI &api)
+{
+    const std::vector<SWebAPICall> calls = api.GetCalls();
+    return static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/create"; }));
+}
+
+// A clan founded with real money, by taps, on the shipped settings: the purchase button of CREATE CLAN asks the
+// store (the attempt saved first), the store pays once, the purchase queue grants the premium once and the popup
+// founds the clan with it, the used premium gone in the same save; a cancelled request before it only hides the
+// busy layer. A start on the same saved data grants nothing again, owns no premium and makes no clan.
+TEST(GuildScreensLaunch, AClanBoughtWithRealMoneyIsPaidOnceFoundedOnceAndNotGrantedAgainAfterARestart)
+{
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+    const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
+    std::string founded;
+    std::vector<std::string> granted;
+    {
+        SIdleMenu idle("clan-buyer", true);
+        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        SFoundingWalk walk(idle);
+        CUIDriver &driver = walk.driver;
+        CZorbsXR9Game &game = driver.GetGame();
+        CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
+        CStoreInterface *store = game.m_pStoreInterface;
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(NGuild::SSettings::GuildCreationEnabled);
+        NGuild::SSettings::ClubAccessRequiredToCreateGuild = false;
+        NGuildCreate::SetLastCreationMS(0);
+        profile.SetAcceptedGuildTOC(true);
+        const std::uint64_t medallions = profile.GetMedallions();
+        CAnalyticsCapture analytics;
+
+        CGuildCreateScreen *create = walk.OpenCreate();
+        ASSERT_NE(create, nullptr);
+        ASSERT_NE(create->GetPurchaseButton(), nullptr) << "the store prices the product";
+        ASSERT_TRUE(walk.EnterName(*create, "Paid Founders"));
+        EXPECT_EQ(store->GetStoreState(), CStoreInterface::kStateReady);
+
+        // Cancelled: the busy layer goes, nothing is bought or made.
+        store->ScriptAnswer(CStoreInterface::eAnswer::Cancel);
+        ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kPurchaseButton));
+        ASSERT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << driver.ReadText(CAlertScreen::kName, "message");
+        EXPECT_TRUE(create->IsPurchasePending());
+        ASSERT_TRUE(idle.run.RunUntil([&] { return !create->IsBusy(); }, 120));
+        EXPECT_FALSE(profile.HasPremium(NGuildCreate::kPremium));
+        EXPECT_EQ(CreateCalls(*idle.run.api), 0u);
+
+        // Paid: the premium is granted once and the clan made with it.
+        store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+        ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kPurchaseButton));
+        ASSERT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << driver.ReadText(CAlertScreen::kName, "message");
+        ASSERT_TRUE(walk.Gone(CGuildCreateScreen::kName, 120));
+        EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << driver.ReadText(CAlertScreen::kName, "message");
+        EXPECT_EQ(CreateCalls(*idle.run.api), 1u);
+        ASSERT_EQ(profile.GetGuildHistory().size(), 1u);
+        founded = profile.GetGuildHistory().front().id;
+        EXPECT_EQ(profile.GetGuildHistory().front().name, "Paid Founders");
+        EXPECT_EQ(profile.GetGuildID(), founded);
+        EXPECT_EQ(idle.run.servers->GetGuild().GetOwner(founded), "clan-buyer");
+        EXPECT_FALSE(profile.HasPremium(NGuildCreate::kPremium)) << "used by the creation";
+        EXPECT_EQ(profile.GetMedallions(), medallions) << "nothing charged in medallions";
+        EXPECT_TRUE(game.GetPurchaseQueue().Empty());
+        EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
+        for (const std::string id : {"offline-1", "offline-2"})
+            if (profile.IsPurchaseTransactionGranted(id))
+                granted.push_back(id);
+        EXPECT_EQ(granted.size(), 1u);
+        const auto records = analytics.Named("createClan");
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0][0], "clan_id=" + founded);
+        EXPECT_EQ(records[0][4], "iap_purchase=1");
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+        if (driver.HasGraphics())
+        {
+            driver.RunFrames(1);
+            EXPECT_FALSE(driver.SaveScreenshot("guild_created_with_purchase.png").empty());
+        }
+        // More frames: the queue grants nothing again.
+        driver.RunFrames(60);
+        EXPECT_FALSE(profile.HasPremium(NGuildCreate::kPremium));
+        EXPECT_EQ(CreateCalls(*idle.run.api), 1u);
+        // The program stops here.
+    }
+    {
+        SIdleMenu idle("clan-buyer", true);
+        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        CUIDriver &driver = *idle.run.driver;
+        CZorbsXR9Game &game = driver.GetGame();
+        CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
+        driver.RunFrames(60);
+        EXPECT_FALSE(profile.HasPremium(NGuildCreate::kPremium)) << "granted again";
+        for (const std::string &id : granted)
+            EXPECT_TRUE(profile.IsPurchaseTransactionGranted(id)) << id;
+        ASSERT_EQ(profile.GetGuildHistory().size(), 1u);
+        EXPECT_EQ(profile.GetGuildHistory().front().id, founded);
+        EXPECT_TRUE(game.GetPurchaseQueue().Empty());
+        EXPECT_TRUE(game.m_pStoreInterface->GetUnfinishedTransactions().empty());
+        EXPECT_EQ(CreateCalls(*idle.run.api), 0u);
+        EXPECT_EQ(idle.run.servers->GetGuild().GetOwner(founded), "clan-buyer");
+    }
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+}
+
+// Counts the answered score submissions, and how many were taken.
+class CSubmissionProbe : public CObserver<NLeaderboard::CLeaderboardScoreSubmittedEvent>
+{
+public:
+    explicit CSubmissionProbe(CEventManager *events) : m_events(events) { Subscribe(m_events); }
+    ~CSubmissionProbe() override { Unsubscribe(m_events); }
+    void HandleEvent(NLeaderboard::CLeaderboardScoreSubmittedEvent *event, bool &) override
+    {
+        ++answered;
+        taken += event->success ? 1u : 0u;
+    }
+    std::uint32_t answered = 0;
+    std::uint32_t taken = 0;
+
+private:
+    CEventManager *m_events;
+};
+
+// The clan list's sort button while a score submission is out: each press drops the list's own fetch for a
+// new one and the submission's answer still arrives, taken; the list shows the new mode's clans.
+TEST(GuildScreensLaunch, AClanListRefreshDropsOnlyItsOwnFetchAndAScoreSubmissionInFlightIsAnswered)
+{
+    SClanWalk walk("clan-refresher");
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    CLoopbackWebAPI &api = *walk.idle.run.api;
+    walk.profile()->SetAcceptedGuildTOC(true);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(walk.ListSettled());
+    auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_NE(list, nullptr);
+
+    CSubmissionProbe submissions(walk.events());
+    const auto submitted = [&] {
+        const std::vector<SWebAPICall> calls = api.GetCalls();
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const SWebAPICall &call) { return call.path == "/leaderboard/set/multi"; });
+    };
+    const auto before = submitted();
+    api.SetFault("/leaderboard/set/multi", eWebAPIFault::Held);
+    NLeaderboard::SubmitScore(driver.GetGame().GetSystemPointers(),
+                              NLeaderboard::SLeaderboardRecord(NLeaderboard::kKind_World, 5));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return submitted() > before; }, 120));
+    // Open, then Apply, each while the submission waits and the fetch before it may still be out.
+    const std::uint32_t tasks = list->GetTasksStarted();
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Sort"));
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Sort"));
+    EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "mode"), "Apply");
+    EXPECT_EQ(list->GetTasksStarted(), tasks + 2);
+    EXPECT_EQ(submissions.answered, 0u);
+    api.SetFault("/leaderboard/set/multi", eWebAPIFault::None);
+    api.ReleaseHeld();
+    // Answered from its first request: a cancelled one would be sent again only after its in-flight deadline.
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return submissions.answered > 0; }, 30)) << "the submission was cancelled";
+    EXPECT_EQ(submissions.taken, 1u);
+    EXPECT_EQ(submitted(), before + 1);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
+    std::vector<std::string> names;
+    for (const NGuild::SGuildInfo &clan : list->GetFetchedClans())
+        names.push_back(clan.sGuildName);
+    EXPECT_EQ(names, (std::vector<std::string> {"Iron Wall"})) << "only the by-request clans of the last fetch";
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+}
 } // namespace GuildScreensLaunchTestDetail
