@@ -5,6 +5,7 @@
 #include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
 #include "Game/Objects/Profile/Guilds/Tasks/FetchGuildListTask.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -2683,22 +2684,27 @@ TEST(GuildScreensLaunch, AClanBoughtWithRealMoneyIsPaidOnceFoundedOnceAndNotGran
     StartUpRunDetail::CStartUpRun::ForgetSavedData();
 }
 
-// Counts the answered score submissions, and how many were taken.
-class CSubmissionProbe : public CObserver<NLeaderboard::CLeaderboardScoreSubmittedEvent>
+// Counts the events of a type the game's event manager sends; heard sees each.
+template <typename TEvent> class CEventProbe : public CObserver<TEvent>
 {
 public:
-    explicit CSubmissionProbe(CEventManager *events) : m_events(events) { Subscribe(m_events); }
-    ~CSubmissionProbe() override { Unsubscribe(m_events); }
-    void HandleEvent(NLeaderboard::CLeaderboardScoreSubmittedEvent *event, bool &) override
+    explicit CEventProbe(CEventManager *events, std::function<void(TEvent &)> heard = {})
+        : m_events(events), m_heard(std::move(heard))
     {
-        ++answered;
-        taken += event->success ? 1u : 0u;
+        CObserver<TEvent>::Subscribe(m_events);
     }
-    std::uint32_t answered = 0;
-    std::uint32_t taken = 0;
+    ~CEventProbe() override { CObserver<TEvent>::Unsubscribe(m_events); }
+    void HandleEvent(TEvent *event, bool &) override
+    {
+        ++count;
+        if (m_heard)
+            m_heard(*event);
+    }
+    std::uint32_t count = 0;
 
 private:
     CEventManager *m_events;
+    std::function<void(TEvent &)> m_heard;
 };
 
 // The clan list's sort button while a score submission is out: each press drops the list's own fetch for a
@@ -2716,7 +2722,9 @@ TEST(GuildScreensLaunch, AClanListRefreshDropsOnlyItsOwnFetchAndAScoreSubmission
     auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
     ASSERT_NE(list, nullptr);
 
-    CSubmissionProbe submissions(walk.events());
+    std::uint32_t taken = 0;
+    CEventProbe<NLeaderboard::CLeaderboardScoreSubmittedEvent> submissions(
+        walk.events(), [&taken](NLeaderboard::CLeaderboardScoreSubmittedEvent &event) { taken += event.success ? 1 : 0; });
     const auto submitted = [&] {
         const std::vector<SWebAPICall> calls = api.GetCalls();
         return std::count_if(calls.begin(), calls.end(),
@@ -2733,12 +2741,12 @@ TEST(GuildScreensLaunch, AClanListRefreshDropsOnlyItsOwnFetchAndAScoreSubmission
     ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Sort"));
     EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "mode"), "Apply");
     EXPECT_EQ(list->GetTasksStarted(), tasks + 2);
-    EXPECT_EQ(submissions.answered, 0u);
+    EXPECT_EQ(submissions.count, 0u);
     api.SetFault("/leaderboard/set/multi", eWebAPIFault::None);
     api.ReleaseHeld();
     // Answered from its first request: a cancelled one would be sent again only after its in-flight deadline.
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return submissions.answered > 0; }, 30)) << "the submission was cancelled";
-    EXPECT_EQ(submissions.taken, 1u);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return submissions.count > 0; }, 30)) << "the submission was cancelled";
+    EXPECT_EQ(taken, 1u);
     EXPECT_EQ(submitted(), before + 1);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
     std::vector<std::string> names;
@@ -2747,5 +2755,98 @@ TEST(GuildScreensLaunch, AClanListRefreshDropsOnlyItsOwnFetchAndAScoreSubmission
     EXPECT_EQ(names, (std::vector<std::string> {"Iron Wall"})) << "only the by-request clans of the last fetch";
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+}
+
+// After a refused creation the popup asks the servers for the player's clan and the history follows them, saved
+// only when it changed: no clan closes an open entry; the clan of an open newest entry, or any clan with an empty
+// history, changes nothing; the clan of a closed newest entry is added again; another clan's open entry is closed
+// and the servers' clan added. Nothing is charged.
+TEST(GuildScreensLaunch, AfterARefusedCreationTheHistoryFollowsTheServersAndIsSavedOnlyWhenItChanged)
+{
+    SClanWalk walk("clan-historian");
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    CPlayerProfileV1 &profile = *walk.profile();
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    profile.SetAcceptedGuildTOC(true);
+    const bool creation = NGuild::SSettings::GuildCreationEnabled;
+    const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
+    NGuild::SSettings::GuildCreationEnabled = true;
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = false;
+    NGuildCreate::SetLastCreationMS(0);
+    profile.AddMedallions(NGuild::SSettings::CostToCreateGuild, "test", false);
+    const std::uint64_t medallions = profile.GetMedallions();
+
+    SIdleMenu &idle = walk.idle;
+    SFoundingWalk founding(idle);
+    CGuildCreateScreen *create = founding.OpenCreate();
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(founding.EnterName(*create, "Historians"));
+    guild.SetErrorType("/guild/create", "ERR_GUILD_NAME_EXISTS");
+    CEventProbe<CLocalSaveEvent> saves(walk.events());
+    CEventProbe<NGuild::CGetMemberGuildEvent> lookups(walk.events());
+
+    const auto entry = [](const std::string &id, bool open) {
+        SGuildMembership membership;
+        membership.id = id;
+        membership.name = id + " name";
+        membership.joinMS = 1000;
+        membership.leaveMS = open ? 0 : 2000;
+        return membership;
+    };
+    std::string serverClan;
+    struct SCase
+    {
+        const char *name;
+        bool serverHasClan;
+        std::vector<std::pair<const char *, bool>> before; // newest first: id ("X": the servers' clan), open
+        std::vector<std::pair<const char *, bool>> after;
+        bool saved;
+    };
+    const SCase cases[] = {
+        {"no clan, an open entry", false, {{"other", true}}, {{"other", false}}, true},
+        {"no clan, no history", false, {}, {}, false},
+        {"a clan, no history", true, {}, {}, false},
+        {"its open entry", true, {{"X", true}}, {{"X", true}}, false},
+        {"its closed entry", true, {{"X", false}}, {{"X", true}, {"X", false}}, true},
+        {"another clan's open entry", true, {{"other", true}}, {{"X", true}, {"other", false}}, true},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.serverHasClan && serverClan.empty())
+            serverClan = guild.AddClan("Server Side", "clan-historian");
+        const auto id = [&](const char *name) { return std::string(name) == "X" ? serverClan : std::string(name); };
+        profile.m_social.Guilds.clear();
+        for (const auto &[name, open] : c.before)
+            profile.m_social.Guilds.push_back(entry(id(name), open));
+        const std::uint32_t lookupsBefore = lookups.count;
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        const std::uint32_t savesBefore = saves.count;
+        ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kMedallionsButton));
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+        EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"),
+                  "Clan creation failed.\n\n" + NGuild::ErrorCodeToMessage(NGuild::EError::ERR_GUILD_NAME_EXISTS));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return lookups.count > lookupsBefore; }, 60));
+        driver.RunFrames(2);
+        EXPECT_EQ(saves.count > savesBefore, c.saved);
+        const std::deque<SGuildMembership> &history = profile.GetGuildHistory();
+        ASSERT_EQ(history.size(), c.after.size());
+        for (std::size_t n = 0; n < c.after.size(); ++n)
+        {
+            EXPECT_EQ(history[n].id, id(c.after[n].first)) << n;
+            EXPECT_EQ(history[n].leaveMS == 0, c.after[n].second) << n;
+        }
+        ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+        ASSERT_TRUE(founding.Gone(CAlertScreen::kName));
+    }
+    EXPECT_EQ(profile.GetMedallions(), medallions);
+    guild.SetErrorType("/guild/create", "");
+    profile.m_social.Guilds.clear();
+    driver.PressBack();
+    ASSERT_TRUE(founding.Gone(CGuildCreateScreen::kName));
+    NGuild::SSettings::GuildCreationEnabled = creation;
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
 }
 } // namespace GuildScreensLaunchTestDetail

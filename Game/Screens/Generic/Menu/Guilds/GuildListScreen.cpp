@@ -251,7 +251,7 @@ void CGuildListScreen::Init(IScreenData *data)
     CBaseScreen::Init(data);
     for (const char *font : {kListTitleFont, kListRowFont, kListButtonFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {kListLobbySheet, kListSheet, "clan_symbol", "reward_badges"})
+    for (const char *sheet : {kListLobbySheet, kListSheet, "reward_badges"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
 
