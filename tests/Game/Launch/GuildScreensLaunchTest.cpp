@@ -2849,4 +2849,92 @@ TEST(GuildScreensLaunch, AfterARefusedCreationTheHistoryFollowsTheServersAndIsSa
     NGuild::SSettings::GuildCreationEnabled = creation;
     NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
 }
+
+// The clan board's top file as the servers publish it: the clans with their keys, best first.
+std::string TopClansDocument(const std::vector<std::pair<std::string, std::uint64_t>> &clans)
+{
+    std::string rows;
+    for (const auto &[id, keys] : clans)
+        rows += (rows.empty() ? "" : ",") + std::string(R"({"userID":")") + id + R"(","score":)" +
+                std::to_string(keys) + R"(,"isNew":false,"metadata":"")" + "}";
+    return R"({"scores":{"above":[)" + rows + R"(],"equal":[],"below":[]}})";
+}
+
+// TOP CLANS, opened from the player's clan popup: a disbanded clan at the head of the board is
+// left out and the positions close up; a board of only a disbanded clan says there are no top clans and is not
+// kept, so the next open fetches again.
+TEST(GuildScreensLaunch, TopClansLeaveOutDisbandedClansAndSayWhenNoneAreLeft)
+{
+    SClanWalk walk("top-viewer");
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    walk.profile()->SetAcceptedGuildTOC(true);
+    CLoopbackAppDocs &docs = walk.idle.run.servers->GetLeaderboardFiles();
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    StoreClanListCache({}, 1);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(walk.ListSettled());
+    auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_NE(list, nullptr);
+    const std::string iron = IDOfClan(list->GetFetchedClans(), "Iron Wall");
+    const std::string frost = IDOfClan(list->GetFetchedClans(), "Frost Giants");
+    ASSERT_FALSE(iron.empty());
+    ASSERT_FALSE(frost.empty());
+    // The board's file, as the list just asked for it.
+    std::string boardFile;
+    for (const std::string &line : docs.GetRequests())
+        if (line.find("guild-3Acompiled-3AWeeklyMedallions-3A") != std::string::npos)
+        {
+            const std::string target = line.substr(4, line.find(' ', 4) - 4);
+            boardFile = target.substr(target.find("/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/"));
+        }
+    ASSERT_TRUE(docs.GetFile(boardFile).has_value()) << boardFile;
+    const std::string gone = guild.AddClan("Gone Clan", "gone-owner", "DISBANDED");
+    docs.SetEnvelopedFile(boardFile, TopClansDocument({{gone, 9000}, {iron, 7600}, {frost, 4200}}));
+    StoreClanListCache({}, 1);
+
+    // A member of one of them now: the clans button opens that clan's popup.
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Back"));
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    guild.AddMember(frost, "top-viewer", CLoopbackGuild::kMemberPermissions);
+    walk.profile()->AddGuildMembership(frost, "Frost Giants", false);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !info->IsFetching() && info->GetPendingTabScreen() == nullptr; }, 120));
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
+    CGuildLeaderboardsScreen *top = nullptr;
+    const auto settled = [&] {
+        return walk.idle.run.RunUntil([&] {
+            top = dynamic_cast<CGuildLeaderboardsScreen *>(info->GetOpenTabScreen());
+            return top != nullptr && !top->IsFetching() && info->GetPendingTabScreen() == nullptr &&
+                   top->GetRowGroup()->GetState() == ePoppingState_Shown;
+        }, 120);
+    };
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(top->GetTasksStarted(), 1u);
+    EXPECT_EQ(top->GetRowIDs(), (std::vector<std::string> {iron, frost}));
+    EXPECT_EQ(driver.ReadText(CGuildLeaderboardsScreen::kName, "position_" + iron), "1");
+    EXPECT_EQ(driver.ReadText(CGuildLeaderboardsScreen::kName, "position_" + frost), "2");
+    EXPECT_EQ(top->GetTailText(), "");
+    walk.Picture("guild_top_clans_disbanded_left_out.png");
+
+    // Only the disbanded clan: none to show, and nothing kept.
+    docs.SetEnvelopedFile(boardFile, TopClansDocument({{gone, 9000}}));
+    StoreClanListCache({}, 1);
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Club"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return top->GetTasksStarted() == 2u && !top->IsFetching(); }, 120));
+    EXPECT_EQ(top->GetBoard(), 8);
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Overall"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return top->GetTasksStarted() == 3u && !top->IsFetching(); }, 120));
+    EXPECT_EQ(top->GetBoard(), 5);
+    EXPECT_TRUE(top->GetRowIDs().empty());
+    EXPECT_EQ(top->GetTailText(), "THERE ARE NO TOP CLANS...");
+    EXPECT_TRUE(IsClanListCacheExpired(static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime())));
+    walk.Picture("guild_top_clans_none.png");
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+}
 } // namespace GuildScreensLaunchTestDetail
