@@ -109,6 +109,15 @@ struct SClanWalk
         terms = dynamic_cast<CGuildTOCScreen *>(driver().FindScreen(CGuildTOCScreen::kName));
         return terms != nullptr && idle.run.RunUntil([&] { return terms->IsFormShown(); }, 120);
     }
+    // The idle menu, for a player who passed the clan terms.
+    bool ReachWithTermsPassed()
+    {
+        menu = idle.Reach();
+        if (menu == nullptr)
+            return false;
+        profile()->SetAcceptedGuildTOC(true);
+        return true;
+    }
     CUIDriver &driver() const { return *idle.run.driver; }
     CPlayerProfileV1 *profile() const { return driver().GetGame().GetSystemPointers()->m_pProfile; }
     CEventManager *events() const { return driver().GetGame().GetSystemPointers()->m_pEventManager; }
@@ -410,10 +419,8 @@ TEST(GuildScreensLaunch, TheFailedCountryAnswerGivesTheStricterAgeAndEnterWaitsF
 TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
 {
     SClanWalk walk("clan-lister");
-    walk.menu = walk.idle.Reach();
-    ASSERT_NE(walk.menu, nullptr);
+    ASSERT_TRUE(walk.ReachWithTermsPassed());
     CUIDriver &driver = walk.driver();
-    walk.profile()->SetAcceptedGuildTOC(true);
     const bool creation = NGuild::SSettings::GuildCreationEnabled;
     const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
     NGuild::SSettings::GuildCreationEnabled = false;
@@ -2712,11 +2719,9 @@ private:
 TEST(GuildScreensLaunch, AClanListRefreshDropsOnlyItsOwnFetchAndAScoreSubmissionInFlightIsAnswered)
 {
     SClanWalk walk("clan-refresher");
-    walk.menu = walk.idle.Reach();
-    ASSERT_NE(walk.menu, nullptr);
+    ASSERT_TRUE(walk.ReachWithTermsPassed());
     CUIDriver &driver = walk.driver();
     CLoopbackWebAPI &api = *walk.idle.run.api;
-    walk.profile()->SetAcceptedGuildTOC(true);
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
     ASSERT_TRUE(walk.ListSettled());
     auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
@@ -2764,12 +2769,10 @@ TEST(GuildScreensLaunch, AClanListRefreshDropsOnlyItsOwnFetchAndAScoreSubmission
 TEST(GuildScreensLaunch, AfterARefusedCreationTheHistoryFollowsTheServersAndIsSavedOnlyWhenItChanged)
 {
     SClanWalk walk("clan-historian");
-    walk.menu = walk.idle.Reach();
-    ASSERT_NE(walk.menu, nullptr);
+    ASSERT_TRUE(walk.ReachWithTermsPassed());
     CUIDriver &driver = walk.driver();
     CPlayerProfileV1 &profile = *walk.profile();
     CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
-    profile.SetAcceptedGuildTOC(true);
     const bool creation = NGuild::SSettings::GuildCreationEnabled;
     const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
     NGuild::SSettings::GuildCreationEnabled = true;
@@ -2860,16 +2863,14 @@ std::string TopClansDocument(const std::vector<std::pair<std::string, std::uint6
     return R"({"scores":{"above":[)" + rows + R"(],"equal":[],"below":[]}})";
 }
 
-// TOP CLANS, opened from the player's clan popup: a disbanded clan at the head of the board is
-// left out and the positions close up; a board of only a disbanded clan says there are no top clans and is not
-// kept, so the next open fetches again.
+// TOP CLANS, opened from the player's clan popup: a disbanded clan at the head of the board is left out and the
+// positions close up; a board of only a disbanded clan says there are no top clans and is not kept, so the next
+// open fetches again.
 TEST(GuildScreensLaunch, TopClansLeaveOutDisbandedClansAndSayWhenNoneAreLeft)
 {
     SClanWalk walk("top-viewer");
-    walk.menu = walk.idle.Reach();
-    ASSERT_NE(walk.menu, nullptr);
+    ASSERT_TRUE(walk.ReachWithTermsPassed());
     CUIDriver &driver = walk.driver();
-    walk.profile()->SetAcceptedGuildTOC(true);
     CLoopbackAppDocs &docs = walk.idle.run.servers->GetLeaderboardFiles();
     CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
     StoreClanListCache({}, 1);
