@@ -2714,6 +2714,49 @@ private:
     std::function<void(TEvent &)> m_heard;
 };
 
+// A score submission whose request the servers hold until Release; its answer must come from that one request.
+struct SHeldSubmission
+{
+    explicit SHeldSubmission(SClanWalk &clanWalk)
+        : walk(clanWalk), answers(clanWalk.events(), [this](NLeaderboard::CLeaderboardScoreSubmittedEvent &event) {
+              taken += event.success ? 1u : 0u;
+          })
+    {
+    }
+    std::ptrdiff_t Requests() const
+    {
+        const std::vector<SWebAPICall> calls = walk.idle.run.api->GetCalls();
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const SWebAPICall &call) { return call.path == "/leaderboard/set/multi"; });
+    }
+    // True once its request reached the servers, unanswered.
+    bool Send()
+    {
+        before = Requests();
+        walk.idle.run.api->SetFault("/leaderboard/set/multi", eWebAPIFault::Held);
+        NLeaderboard::SubmitScore(walk.driver().GetGame().GetSystemPointers(),
+                                  NLeaderboard::SLeaderboardRecord(NLeaderboard::kKind_World, 5));
+        return walk.idle.run.RunUntil([&] { return Requests() > before; }, 120) && answers.count == 0;
+    }
+    // "" once answered and taken from its first request (a cancelled one is sent again only after its in-flight
+    // deadline); else what went wrong.
+    std::string Release()
+    {
+        walk.idle.run.api->SetFault("/leaderboard/set/multi", eWebAPIFault::None);
+        walk.idle.run.api->ReleaseHeld();
+        if (!walk.idle.run.RunUntil([&] { return answers.count > 0; }, 30))
+            return "the submission was cancelled";
+        if (taken != 1 || Requests() != before + 1)
+            return "taken " + std::to_string(taken) + ", requests " + std::to_string(Requests() - before);
+        return "";
+    }
+
+    SClanWalk &walk;
+    std::uint32_t taken = 0;
+    CEventProbe<NLeaderboard::CLeaderboardScoreSubmittedEvent> answers;
+    std::ptrdiff_t before = 0;
+};
+
 // The clan list's sort button while a score submission is out: each press drops the list's own fetch for a
 // new one and the submission's answer still arrives, taken; the list shows the new mode's clans.
 TEST(GuildScreensLaunch, AClanListRefreshDropsOnlyItsOwnFetchAndAScoreSubmissionInFlightIsAnswered)
@@ -2721,38 +2764,20 @@ TEST(GuildScreensLaunch, AClanListRefreshDropsOnlyItsOwnFetchAndAScoreSubmission
     SClanWalk walk("clan-refresher");
     ASSERT_TRUE(walk.ReachWithTermsPassed());
     CUIDriver &driver = walk.driver();
-    CLoopbackWebAPI &api = *walk.idle.run.api;
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
     ASSERT_TRUE(walk.ListSettled());
     auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
     ASSERT_NE(list, nullptr);
 
-    std::uint32_t taken = 0;
-    CEventProbe<NLeaderboard::CLeaderboardScoreSubmittedEvent> submissions(
-        walk.events(), [&taken](NLeaderboard::CLeaderboardScoreSubmittedEvent &event) { taken += event.success ? 1 : 0; });
-    const auto submitted = [&] {
-        const std::vector<SWebAPICall> calls = api.GetCalls();
-        return std::count_if(calls.begin(), calls.end(),
-                             [](const SWebAPICall &call) { return call.path == "/leaderboard/set/multi"; });
-    };
-    const auto before = submitted();
-    api.SetFault("/leaderboard/set/multi", eWebAPIFault::Held);
-    NLeaderboard::SubmitScore(driver.GetGame().GetSystemPointers(),
-                              NLeaderboard::SLeaderboardRecord(NLeaderboard::kKind_World, 5));
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return submitted() > before; }, 120));
+    SHeldSubmission submission(walk);
+    ASSERT_TRUE(submission.Send());
     // Open, then Apply, each while the submission waits and the fetch before it may still be out.
     const std::uint32_t tasks = list->GetTasksStarted();
     ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Sort"));
     ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Sort"));
     EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "mode"), "Apply");
     EXPECT_EQ(list->GetTasksStarted(), tasks + 2);
-    EXPECT_EQ(submissions.count, 0u);
-    api.SetFault("/leaderboard/set/multi", eWebAPIFault::None);
-    api.ReleaseHeld();
-    // Answered from its first request: a cancelled one would be sent again only after its in-flight deadline.
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return submissions.count > 0; }, 30)) << "the submission was cancelled";
-    EXPECT_EQ(taken, 1u);
-    EXPECT_EQ(submitted(), before + 1);
+    EXPECT_EQ(submission.Release(), "");
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
     std::vector<std::string> names;
     for (const NGuild::SGuildInfo &clan : list->GetFetchedClans())
@@ -2865,7 +2890,7 @@ std::string TopClansDocument(const std::vector<std::pair<std::string, std::uint6
 
 // TOP CLANS, opened from the player's clan popup: a disbanded clan at the head of the board is left out and the
 // positions close up; a board of only a disbanded clan says there are no top clans and is not kept, so the next
-// open fetches again.
+// open fetches again; a score submission out while the tab refreshes is answered.
 TEST(GuildScreensLaunch, TopClansLeaveOutDisbandedClansAndSayWhenNoneAreLeft)
 {
     SClanWalk walk("top-viewer");
@@ -2925,8 +2950,12 @@ TEST(GuildScreensLaunch, TopClansLeaveOutDisbandedClansAndSayWhenNoneAreLeft)
     // Only the disbanded clan: none to show, and nothing kept.
     docs.SetEnvelopedFile(boardFile, TopClansDocument({{gone, 9000}}));
     StoreClanListCache({}, 1);
+    // A score submission out while the tab refreshes is answered all the same.
+    SHeldSubmission submission(walk);
+    ASSERT_TRUE(submission.Send());
     ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Club"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return top->GetTasksStarted() == 2u && !top->IsFetching(); }, 120));
+    EXPECT_EQ(submission.Release(), "");
     EXPECT_EQ(top->GetBoard(), 8);
     ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Overall"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return top->GetTasksStarted() == 3u && !top->IsFetching(); }, 120));
