@@ -2546,6 +2546,29 @@ TEST(GuildScreensLaunch, TheOwnerClaimsTheSiblingTitleClanAndInputWaitsForTheCre
     ASSERT_TRUE(walk.Gone(kMigration));
 }
 
+// Counts the events of a type the game's event manager sends; heard sees each.
+template <typename TEvent> class CEventProbe : public CObserver<TEvent>
+{
+public:
+    explicit CEventProbe(CEventManager *events, std::function<void(TEvent &)> heard = {})
+        : m_events(events), m_heard(std::move(heard))
+    {
+        CObserver<TEvent>::Subscribe(m_events);
+    }
+    ~CEventProbe() override { CObserver<TEvent>::Unsubscribe(m_events); }
+    void HandleEvent(TEvent *event, bool &) override
+    {
+        ++count;
+        if (m_heard)
+            m_heard(*event);
+    }
+    std::uint32_t count = 0;
+
+private:
+    CEventManager *m_events;
+    std::function<void(TEvent &)> m_heard;
+};
+
 // The creation popup's parts a founding walk taps: the list's CREATE CLAN, the name typed and checked.
 struct SFoundingWalk
 {
@@ -2634,9 +2657,23 @@ TEST(GuildScreensLaunch, AClanBoughtWithRealMoneyIsPaidOnceFoundedOnceAndNotGran
         EXPECT_FALSE(profile.HasPremium(NGuildCreate::kPremium));
         EXPECT_EQ(CreateCalls(*idle.run.api), 0u);
 
-        // Paid: the premium is granted once and the clan made with it.
+        // Paid: the attempt was saved before the store charged; the premium is granted once and the clan made
+        // with it.
+        CEventProbe<CLocalSaveEvent> saves(game.GetSystemPointers()->m_pEventManager);
+        std::uint32_t savesAtCharge = 0;
+        bool dirtyAtCharge = true;
+        store->SetStepHook([&](const char *step) {
+            if (std::string(step) == "Charged")
+            {
+                savesAtCharge = saves.count;
+                dirtyAtCharge = profile.IsDirty();
+            }
+        });
         store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
         ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kPurchaseButton));
+        store->SetStepHook(nullptr);
+        EXPECT_GT(savesAtCharge, 0u);
+        EXPECT_FALSE(dirtyAtCharge);
         ASSERT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << driver.ReadText(CAlertScreen::kName, "message");
         ASSERT_TRUE(walk.Gone(CGuildCreateScreen::kName, 120));
         EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << driver.ReadText(CAlertScreen::kName, "message");
@@ -2658,10 +2695,18 @@ TEST(GuildScreensLaunch, AClanBoughtWithRealMoneyIsPaidOnceFoundedOnceAndNotGran
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0][0], "clan_id=" + founded);
         EXPECT_EQ(records[0][4], "iap_purchase=1");
+        // The new clan's popup opens over the menu.
         ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+        auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetGuildInfo().sGuildID, founded);
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return !info->IsFetching() && info->GetPendingTabScreen() == nullptr && info->FindText("loading") != nullptr &&
+                   !info->FindText("loading")->IsShown();
+        }, 120));
         if (driver.HasGraphics())
         {
-            driver.RunFrames(1);
+            driver.RunFrames(30);
             EXPECT_FALSE(driver.SaveScreenshot("guild_created_with_purchase.png").empty());
         }
         // More frames: the queue grants nothing again.
@@ -2690,29 +2735,6 @@ TEST(GuildScreensLaunch, AClanBoughtWithRealMoneyIsPaidOnceFoundedOnceAndNotGran
     NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
     StartUpRunDetail::CStartUpRun::ForgetSavedData();
 }
-
-// Counts the events of a type the game's event manager sends; heard sees each.
-template <typename TEvent> class CEventProbe : public CObserver<TEvent>
-{
-public:
-    explicit CEventProbe(CEventManager *events, std::function<void(TEvent &)> heard = {})
-        : m_events(events), m_heard(std::move(heard))
-    {
-        CObserver<TEvent>::Subscribe(m_events);
-    }
-    ~CEventProbe() override { CObserver<TEvent>::Unsubscribe(m_events); }
-    void HandleEvent(TEvent *event, bool &) override
-    {
-        ++count;
-        if (m_heard)
-            m_heard(*event);
-    }
-    std::uint32_t count = 0;
-
-private:
-    CEventManager *m_events;
-    std::function<void(TEvent &)> m_heard;
-};
 
 // A score submission whose request the servers hold until Release; its answer must come from that one request.
 struct SHeldSubmission
