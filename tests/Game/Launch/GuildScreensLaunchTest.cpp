@@ -2580,7 +2580,8 @@ struct SFoundingWalk
     }
     CGuildCreateScreen *OpenCreate()
     {
-        if (!driver.Tap(CMainMenuScreen::kName, "Guilds") || !driver.RunUntilScreenRunning(CGuildListScreen::kName, 600))
+        if (!driver.Tap(CMainMenuScreen::kName, "Guilds") ||
+            !driver.RunUntilScreenRunning(CGuildListScreen::kName, 600))
             return nullptr;
         auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
         if (list == nullptr || !idle.run.RunUntil([&] { return list->IsSettled(); }, 120))
@@ -2612,8 +2613,8 @@ struct SFoundingWalk
 std::size_t CreateCalls(const CLoopbackWebAPI &api)
 {
     const std::vector<SWebAPICall> calls = api.GetCalls();
-    return static_cast<std::size_t>(
-        std::count_if(calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/create"; }));
+    return static_cast<std::size_t>(std::count_if(
+        calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/create"; }));
 }
 
 // A clan founded with real money, by taps, on the shipped settings: the purchase button of CREATE CLAN asks the
@@ -2701,8 +2702,8 @@ TEST(GuildScreensLaunch, AClanBoughtWithRealMoneyIsPaidOnceFoundedOnceAndNotGran
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->GetGuildInfo().sGuildID, founded);
         ASSERT_TRUE(idle.run.RunUntil([&] {
-            return !info->IsFetching() && info->GetPendingTabScreen() == nullptr && info->FindText("loading") != nullptr &&
-                   !info->FindText("loading")->IsShown();
+            return !info->IsFetching() && info->GetPendingTabScreen() == nullptr &&
+                   info->FindText("loading") != nullptr && !info->FindText("loading")->IsShown();
         }, 120));
         if (driver.HasGraphics())
         {
@@ -2951,7 +2952,8 @@ TEST(GuildScreensLaunch, TopClansLeaveOutDisbandedClansAndSayWhenNoneAreLeft)
     ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
     auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
     ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !info->IsFetching() && info->GetPendingTabScreen() == nullptr; }, 120));
+    ASSERT_TRUE(
+        walk.idle.run.RunUntil([&] { return !info->IsFetching() && info->GetPendingTabScreen() == nullptr; }, 120));
     ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
     CGuildLeaderboardsScreen *top = nullptr;
     const auto settled = [&] {
