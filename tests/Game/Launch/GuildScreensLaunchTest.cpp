@@ -5,6 +5,7 @@
 #include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
 #include "Game/Objects/Profile/Guilds/Tasks/FetchGuildListTask.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/PlayerProfileEvents.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -107,6 +108,15 @@ struct SClanWalk
             return false;
         terms = dynamic_cast<CGuildTOCScreen *>(driver().FindScreen(CGuildTOCScreen::kName));
         return terms != nullptr && idle.run.RunUntil([&] { return terms->IsFormShown(); }, 120);
+    }
+    // The idle menu, for a player who passed the clan terms.
+    bool ReachWithTermsPassed()
+    {
+        menu = idle.Reach();
+        if (menu == nullptr)
+            return false;
+        profile()->SetAcceptedGuildTOC(true);
+        return true;
     }
     CUIDriver &driver() const { return *idle.run.driver; }
     CPlayerProfileV1 *profile() const { return driver().GetGame().GetSystemPointers()->m_pProfile; }
@@ -409,10 +419,8 @@ TEST(GuildScreensLaunch, TheFailedCountryAnswerGivesTheStricterAgeAndEnterWaitsF
 TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
 {
     SClanWalk walk("clan-lister");
-    walk.menu = walk.idle.Reach();
-    ASSERT_NE(walk.menu, nullptr);
+    ASSERT_TRUE(walk.ReachWithTermsPassed());
     CUIDriver &driver = walk.driver();
-    walk.profile()->SetAcceptedGuildTOC(true);
     const bool creation = NGuild::SSettings::GuildCreationEnabled;
     const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
     NGuild::SSettings::GuildCreationEnabled = false;
@@ -2536,5 +2544,451 @@ TEST(GuildScreensLaunch, TheOwnerClaimsTheSiblingTitleClanAndInputWaitsForTheCre
     walk.Picture("guild_migration_ready.png");
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(kMigration));
+}
+
+// Counts the events of a type the game's event manager sends; heard sees each.
+template <typename TEvent> class CEventProbe : public CObserver<TEvent>
+{
+public:
+    explicit CEventProbe(CEventManager *events, std::function<void(TEvent &)> heard = {})
+        : m_events(events), m_heard(std::move(heard))
+    {
+        CObserver<TEvent>::Subscribe(m_events);
+    }
+    ~CEventProbe() override { CObserver<TEvent>::Unsubscribe(m_events); }
+    void HandleEvent(TEvent *event, bool &) override
+    {
+        ++count;
+        if (m_heard)
+            m_heard(*event);
+    }
+    std::uint32_t count = 0;
+
+private:
+    CEventManager *m_events;
+    std::function<void(TEvent &)> m_heard;
+};
+
+// The creation popup's parts a founding walk taps: the list's CREATE CLAN, the name typed and checked.
+struct SFoundingWalk
+{
+    explicit SFoundingWalk(SIdleMenu &menu) : idle(menu), driver(*menu.run.driver) {}
+
+    bool Gone(const std::string &name, int seconds = 60)
+    {
+        return idle.run.RunUntil([&] { return driver.FindScreen(name) == nullptr; }, seconds);
+    }
+    CGuildCreateScreen *OpenCreate()
+    {
+        if (!driver.Tap(CMainMenuScreen::kName, "Guilds") ||
+            !driver.RunUntilScreenRunning(CGuildListScreen::kName, 600))
+            return nullptr;
+        auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+        if (list == nullptr || !idle.run.RunUntil([&] { return list->IsSettled(); }, 120))
+            return nullptr;
+        if (!driver.Tap(CGuildListScreen::kName, "Create") || !driver.RunUntilPopupOpen(CGuildCreateScreen::kName, 600))
+            return nullptr;
+        return dynamic_cast<CGuildCreateScreen *>(driver.FindScreen(CGuildCreateScreen::kName));
+    }
+    // Typed into the entry and accepted; true once the servers approved it.
+    bool EnterName(CGuildCreateScreen &create, const std::string &name)
+    {
+        if (!driver.Tap(CGuildCreateScreen::kName, CGuildCreateScreen::kNameButton) ||
+            !driver.RunUntilScreenRunning(CTextInputScreen::kName, 600))
+            return false;
+        driver.RunFrames(2);
+        if (!driver.TypeText(name))
+            return false;
+        driver.RunFrames(1);
+        if (!driver.Tap(CTextInputScreen::kName, "Accept") || !Gone(CTextInputScreen::kName))
+            return false;
+        return idle.run.RunUntil([&] { return create.IsNameApproved(); }, 120);
+    }
+
+    SIdleMenu &idle;
+    CUIDriver &driver;
+};
+
+// The /guild/create calls the servers took.
+std::size_t CreateCalls(const CLoopbackWebAPI &api)
+{
+    const std::vector<SWebAPICall> calls = api.GetCalls();
+    return static_cast<std::size_t>(std::count_if(
+        calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/create"; }));
+}
+
+// A clan founded with real money, by taps, on the shipped settings: the purchase button of CREATE CLAN asks the
+// store (the attempt saved first), the store pays once, the purchase queue grants the premium once and the popup
+// founds the clan with it, the used premium gone in the same save; a cancelled request before it only hides the
+// busy layer. A start on the same saved data grants nothing again, owns no premium and makes no clan.
+TEST(GuildScreensLaunch, AClanBoughtWithRealMoneyIsPaidOnceFoundedOnceAndNotGrantedAgainAfterARestart)
+{
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+    const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
+    std::string founded;
+    std::vector<std::string> granted;
+    {
+        SIdleMenu idle("clan-buyer", true);
+        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        SFoundingWalk walk(idle);
+        CUIDriver &driver = walk.driver;
+        CZorbsXR9Game &game = driver.GetGame();
+        CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
+        CStoreInterface *store = game.m_pStoreInterface;
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(NGuild::SSettings::GuildCreationEnabled);
+        NGuild::SSettings::ClubAccessRequiredToCreateGuild = false;
+        NGuildCreate::SetLastCreationMS(0);
+        profile.SetAcceptedGuildTOC(true);
+        const std::uint64_t medallions = profile.GetMedallions();
+        CAnalyticsCapture analytics;
+
+        CGuildCreateScreen *create = walk.OpenCreate();
+        ASSERT_NE(create, nullptr);
+        ASSERT_NE(create->GetPurchaseButton(), nullptr) << "the store prices the product";
+        ASSERT_TRUE(walk.EnterName(*create, "Paid Founders"));
+        EXPECT_EQ(store->GetStoreState(), CStoreInterface::kStateReady);
+
+        // Cancelled: the busy layer goes, nothing is bought or made.
+        store->ScriptAnswer(CStoreInterface::eAnswer::Cancel);
+        ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kPurchaseButton));
+        ASSERT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << driver.ReadText(CAlertScreen::kName, "message");
+        EXPECT_TRUE(create->IsPurchasePending());
+        ASSERT_TRUE(idle.run.RunUntil([&] { return !create->IsBusy(); }, 120));
+        EXPECT_FALSE(profile.HasPremium(NGuildCreate::kPremium));
+        EXPECT_EQ(CreateCalls(*idle.run.api), 0u);
+
+        // Paid: the attempt was saved before the store charged; the premium is granted once and the clan made
+        // with it.
+        CEventProbe<CLocalSaveEvent> saves(game.GetSystemPointers()->m_pEventManager);
+        std::uint32_t savesAtCharge = 0;
+        bool dirtyAtCharge = true;
+        store->SetStepHook([&](const char *step) {
+            if (std::string(step) == "Charged")
+            {
+                savesAtCharge = saves.count;
+                dirtyAtCharge = profile.IsDirty();
+            }
+        });
+        store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
+        ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kPurchaseButton));
+        store->SetStepHook(nullptr);
+        EXPECT_GT(savesAtCharge, 0u);
+        EXPECT_FALSE(dirtyAtCharge);
+        ASSERT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << driver.ReadText(CAlertScreen::kName, "message");
+        ASSERT_TRUE(walk.Gone(CGuildCreateScreen::kName, 120));
+        EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << driver.ReadText(CAlertScreen::kName, "message");
+        EXPECT_EQ(CreateCalls(*idle.run.api), 1u);
+        ASSERT_EQ(profile.GetGuildHistory().size(), 1u);
+        founded = profile.GetGuildHistory().front().id;
+        EXPECT_EQ(profile.GetGuildHistory().front().name, "Paid Founders");
+        EXPECT_EQ(profile.GetGuildID(), founded);
+        EXPECT_EQ(idle.run.servers->GetGuild().GetOwner(founded), "clan-buyer");
+        EXPECT_FALSE(profile.HasPremium(NGuildCreate::kPremium)) << "used by the creation";
+        EXPECT_EQ(profile.GetMedallions(), medallions) << "nothing charged in medallions";
+        EXPECT_TRUE(game.GetPurchaseQueue().Empty());
+        EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
+        for (const std::string id : {"offline-1", "offline-2"})
+            if (profile.IsPurchaseTransactionGranted(id))
+                granted.push_back(id);
+        EXPECT_EQ(granted.size(), 1u);
+        const auto records = analytics.Named("createClan");
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0][0], "clan_id=" + founded);
+        EXPECT_EQ(records[0][4], "iap_purchase=1");
+        // The new clan's popup opens over the menu.
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+        auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetGuildInfo().sGuildID, founded);
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return !info->IsFetching() && info->GetPendingTabScreen() == nullptr &&
+                   info->FindText("loading") != nullptr && !info->FindText("loading")->IsShown();
+        }, 120));
+        if (driver.HasGraphics())
+        {
+            driver.RunFrames(30);
+            EXPECT_FALSE(driver.SaveScreenshot("guild_created_with_purchase.png").empty());
+        }
+        // More frames: the queue grants nothing again.
+        driver.RunFrames(60);
+        EXPECT_FALSE(profile.HasPremium(NGuildCreate::kPremium));
+        EXPECT_EQ(CreateCalls(*idle.run.api), 1u);
+        // The program stops here.
+    }
+    {
+        SIdleMenu idle("clan-buyer", true);
+        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        CUIDriver &driver = *idle.run.driver;
+        CZorbsXR9Game &game = driver.GetGame();
+        CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
+        driver.RunFrames(60);
+        EXPECT_FALSE(profile.HasPremium(NGuildCreate::kPremium)) << "granted again";
+        for (const std::string &id : granted)
+            EXPECT_TRUE(profile.IsPurchaseTransactionGranted(id)) << id;
+        ASSERT_EQ(profile.GetGuildHistory().size(), 1u);
+        EXPECT_EQ(profile.GetGuildHistory().front().id, founded);
+        EXPECT_TRUE(game.GetPurchaseQueue().Empty());
+        EXPECT_TRUE(game.m_pStoreInterface->GetUnfinishedTransactions().empty());
+        EXPECT_EQ(CreateCalls(*idle.run.api), 0u);
+        EXPECT_EQ(idle.run.servers->GetGuild().GetOwner(founded), "clan-buyer");
+    }
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+}
+
+// A score submission whose request the servers hold until Release; its answer must come from that one request.
+struct SHeldSubmission
+{
+    explicit SHeldSubmission(SClanWalk &clanWalk)
+        : walk(clanWalk), answers(clanWalk.events(), [this](NLeaderboard::CLeaderboardScoreSubmittedEvent &event) {
+              taken += event.success ? 1u : 0u;
+          })
+    {
+    }
+    std::ptrdiff_t Requests() const
+    {
+        const std::vector<SWebAPICall> calls = walk.idle.run.api->GetCalls();
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const SWebAPICall &call) { return call.path == "/leaderboard/set/multi"; });
+    }
+    // True once its request reached the servers, unanswered.
+    bool Send()
+    {
+        before = Requests();
+        walk.idle.run.api->SetFault("/leaderboard/set/multi", eWebAPIFault::Held);
+        NLeaderboard::SubmitScore(walk.driver().GetGame().GetSystemPointers(),
+                                  NLeaderboard::SLeaderboardRecord(NLeaderboard::kKind_World, 5));
+        return walk.idle.run.RunUntil([&] { return Requests() > before; }, 120) && answers.count == 0;
+    }
+    // "" once answered and taken from its first request (a cancelled one is sent again only after its in-flight
+    // deadline); else what went wrong.
+    std::string Release()
+    {
+        walk.idle.run.api->SetFault("/leaderboard/set/multi", eWebAPIFault::None);
+        walk.idle.run.api->ReleaseHeld();
+        if (!walk.idle.run.RunUntil([&] { return answers.count > 0; }, 30))
+            return "the submission was cancelled";
+        if (taken != 1 || Requests() != before + 1)
+            return "taken " + std::to_string(taken) + ", requests " + std::to_string(Requests() - before);
+        return "";
+    }
+
+    SClanWalk &walk;
+    std::uint32_t taken = 0;
+    CEventProbe<NLeaderboard::CLeaderboardScoreSubmittedEvent> answers;
+    std::ptrdiff_t before = 0;
+};
+
+// The clan list's sort button while a score submission is out: each press drops the list's own fetch for a
+// new one and the submission's answer still arrives, taken; the list shows the new mode's clans.
+TEST(GuildScreensLaunch, AClanListRefreshDropsOnlyItsOwnFetchAndAScoreSubmissionInFlightIsAnswered)
+{
+    SClanWalk walk("clan-refresher");
+    ASSERT_TRUE(walk.ReachWithTermsPassed());
+    CUIDriver &driver = walk.driver();
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(walk.ListSettled());
+    auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_NE(list, nullptr);
+
+    SHeldSubmission submission(walk);
+    ASSERT_TRUE(submission.Send());
+    // Open, then Apply, each while the submission waits and the fetch before it may still be out.
+    const std::uint32_t tasks = list->GetTasksStarted();
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Sort"));
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Sort"));
+    EXPECT_EQ(driver.ReadText(CGuildListScreen::kName, "mode"), "Apply");
+    EXPECT_EQ(list->GetTasksStarted(), tasks + 2);
+    EXPECT_EQ(submission.Release(), "");
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
+    std::vector<std::string> names;
+    for (const NGuild::SGuildInfo &clan : list->GetFetchedClans())
+        names.push_back(clan.sGuildName);
+    EXPECT_EQ(names, (std::vector<std::string> {"Iron Wall"})) << "only the by-request clans of the last fetch";
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+}
+
+// After a refused creation the popup asks the servers for the player's clan and the history follows them, saved
+// only when it changed: no clan closes an open entry; the clan of an open newest entry, or any clan with an empty
+// history, changes nothing; the clan of a closed newest entry is added again; another clan's open entry is closed
+// and the servers' clan added. Nothing is charged.
+TEST(GuildScreensLaunch, AfterARefusedCreationTheHistoryFollowsTheServersAndIsSavedOnlyWhenItChanged)
+{
+    SClanWalk walk("clan-historian");
+    ASSERT_TRUE(walk.ReachWithTermsPassed());
+    CUIDriver &driver = walk.driver();
+    CPlayerProfileV1 &profile = *walk.profile();
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    const bool creation = NGuild::SSettings::GuildCreationEnabled;
+    const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
+    NGuild::SSettings::GuildCreationEnabled = true;
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = false;
+    NGuildCreate::SetLastCreationMS(0);
+    profile.AddMedallions(NGuild::SSettings::CostToCreateGuild, "test", false);
+    const std::uint64_t medallions = profile.GetMedallions();
+
+    SIdleMenu &idle = walk.idle;
+    SFoundingWalk founding(idle);
+    CGuildCreateScreen *create = founding.OpenCreate();
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(founding.EnterName(*create, "Historians"));
+    guild.SetErrorType("/guild/create", "ERR_GUILD_NAME_EXISTS");
+    CEventProbe<CLocalSaveEvent> saves(walk.events());
+    CEventProbe<NGuild::CGetMemberGuildEvent> lookups(walk.events());
+
+    const auto entry = [](const std::string &id, bool open) {
+        SGuildMembership membership;
+        membership.id = id;
+        membership.name = id + " name";
+        membership.joinMS = 1000;
+        membership.leaveMS = open ? 0 : 2000;
+        return membership;
+    };
+    std::string serverClan;
+    struct SCase
+    {
+        const char *name;
+        bool serverHasClan;
+        std::vector<std::pair<const char *, bool>> before; // newest first: id ("X": the servers' clan), open
+        std::vector<std::pair<const char *, bool>> after;
+        bool saved;
+    };
+    const SCase cases[] = {
+        {"no clan, an open entry", false, {{"other", true}}, {{"other", false}}, true},
+        {"no clan, no history", false, {}, {}, false},
+        {"a clan, no history", true, {}, {}, false},
+        {"its open entry", true, {{"X", true}}, {{"X", true}}, false},
+        {"its closed entry", true, {{"X", false}}, {{"X", true}, {"X", false}}, true},
+        {"another clan's open entry", true, {{"other", true}}, {{"X", true}, {"other", false}}, true},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.serverHasClan && serverClan.empty())
+            serverClan = guild.AddClan("Server Side", "clan-historian");
+        const auto id = [&](const char *name) { return std::string(name) == "X" ? serverClan : std::string(name); };
+        profile.m_social.Guilds.clear();
+        for (const auto &[name, open] : c.before)
+            profile.m_social.Guilds.push_back(entry(id(name), open));
+        const std::uint32_t lookupsBefore = lookups.count;
+        CPlayerProfileV1::ForgetLastSaveSecond();
+        const std::uint32_t savesBefore = saves.count;
+        ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kMedallionsButton));
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+        EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"),
+                  "Clan creation failed.\n\n" + NGuild::ErrorCodeToMessage(NGuild::EError::ERR_GUILD_NAME_EXISTS));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return lookups.count > lookupsBefore; }, 60));
+        driver.RunFrames(2);
+        EXPECT_EQ(saves.count > savesBefore, c.saved);
+        const std::deque<SGuildMembership> &history = profile.GetGuildHistory();
+        ASSERT_EQ(history.size(), c.after.size());
+        for (std::size_t n = 0; n < c.after.size(); ++n)
+        {
+            EXPECT_EQ(history[n].id, id(c.after[n].first)) << n;
+            EXPECT_EQ(history[n].leaveMS == 0, c.after[n].second) << n;
+        }
+        ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+        ASSERT_TRUE(founding.Gone(CAlertScreen::kName));
+    }
+    EXPECT_EQ(profile.GetMedallions(), medallions);
+    guild.SetErrorType("/guild/create", "");
+    profile.m_social.Guilds.clear();
+    driver.PressBack();
+    ASSERT_TRUE(founding.Gone(CGuildCreateScreen::kName));
+    NGuild::SSettings::GuildCreationEnabled = creation;
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
+}
+
+// The clan board's top file as the servers publish it: the clans with their keys, best first.
+std::string TopClansDocument(const std::vector<std::pair<std::string, std::uint64_t>> &clans)
+{
+    std::string rows;
+    for (const auto &[id, keys] : clans)
+        rows += (rows.empty() ? "" : ",") + std::string(R"({"userID":")") + id + R"(","score":)" +
+                std::to_string(keys) + R"(,"isNew":false,"metadata":"")" + "}";
+    return R"({"scores":{"above":[)" + rows + R"(],"equal":[],"below":[]}})";
+}
+
+// TOP CLANS, opened from the player's clan popup: a disbanded clan at the head of the board is left out and the
+// positions close up; a board of only a disbanded clan says there are no top clans and is not kept, so the next
+// open fetches again; a score submission out while the tab refreshes is answered.
+TEST(GuildScreensLaunch, TopClansLeaveOutDisbandedClansAndSayWhenNoneAreLeft)
+{
+    SClanWalk walk("top-viewer");
+    ASSERT_TRUE(walk.ReachWithTermsPassed());
+    CUIDriver &driver = walk.driver();
+    CLoopbackAppDocs &docs = walk.idle.run.servers->GetLeaderboardFiles();
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    StoreClanListCache({}, 1);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(walk.ListSettled());
+    auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_NE(list, nullptr);
+    const std::string iron = IDOfClan(list->GetFetchedClans(), "Iron Wall");
+    const std::string frost = IDOfClan(list->GetFetchedClans(), "Frost Giants");
+    ASSERT_FALSE(iron.empty());
+    ASSERT_FALSE(frost.empty());
+    // The board's file, as the list just asked for it.
+    std::string boardFile;
+    for (const std::string &line : docs.GetRequests())
+        if (line.find("guild-3Acompiled-3AWeeklyMedallions-3A") != std::string::npos)
+        {
+            const std::string target = line.substr(4, line.find(' ', 4) - 4);
+            boardFile = target.substr(target.find("/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/"));
+        }
+    ASSERT_TRUE(docs.GetFile(boardFile).has_value()) << boardFile;
+    const std::string gone = guild.AddClan("Gone Clan", "gone-owner", "DISBANDED");
+    docs.SetEnvelopedFile(boardFile, TopClansDocument({{gone, 9000}, {iron, 7600}, {frost, 4200}}));
+    StoreClanListCache({}, 1);
+
+    // A member of one of them now: the clans button opens that clan's popup.
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Back"));
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    guild.AddMember(frost, "top-viewer", CLoopbackGuild::kMemberPermissions);
+    walk.profile()->AddGuildMembership(frost, "Frost Giants", false);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(
+        walk.idle.run.RunUntil([&] { return !info->IsFetching() && info->GetPendingTabScreen() == nullptr; }, 120));
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
+    CGuildLeaderboardsScreen *top = nullptr;
+    const auto settled = [&] {
+        return walk.idle.run.RunUntil([&] {
+            top = dynamic_cast<CGuildLeaderboardsScreen *>(info->GetOpenTabScreen());
+            return top != nullptr && !top->IsFetching() && info->GetPendingTabScreen() == nullptr &&
+                   top->GetRowGroup()->GetState() == ePoppingState_Shown;
+        }, 120);
+    };
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(top->GetTasksStarted(), 1u);
+    EXPECT_EQ(top->GetRowIDs(), (std::vector<std::string> {iron, frost}));
+    EXPECT_EQ(driver.ReadText(CGuildLeaderboardsScreen::kName, "position_" + iron), "1");
+    EXPECT_EQ(driver.ReadText(CGuildLeaderboardsScreen::kName, "position_" + frost), "2");
+    EXPECT_EQ(top->GetTailText(), "");
+    walk.Picture("guild_top_clans_disbanded_left_out.png");
+
+    // Only the disbanded clan: none to show, and nothing kept.
+    docs.SetEnvelopedFile(boardFile, TopClansDocument({{gone, 9000}}));
+    StoreClanListCache({}, 1);
+    // A score submission out while the tab refreshes is answered all the same.
+    SHeldSubmission submission(walk);
+    ASSERT_TRUE(submission.Send());
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Club"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return top->GetTasksStarted() == 2u && !top->IsFetching(); }, 120));
+    EXPECT_EQ(submission.Release(), "");
+    EXPECT_EQ(top->GetBoard(), 8);
+    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, "Top_Overall"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return top->GetTasksStarted() == 3u && !top->IsFetching(); }, 120));
+    EXPECT_EQ(top->GetBoard(), 5);
+    EXPECT_TRUE(top->GetRowIDs().empty());
+    EXPECT_EQ(top->GetTailText(), "THERE ARE NO TOP CLANS...");
+    EXPECT_TRUE(IsClanListCacheExpired(static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime())));
+    walk.Picture("guild_top_clans_none.png");
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
 }
 } // namespace GuildScreensLaunchTestDetail

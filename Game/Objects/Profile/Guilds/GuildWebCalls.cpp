@@ -387,13 +387,15 @@ void FindGuilds(CEventManager *events, bool online, std::int32_t page, bool incl
     QXMessageGuildSearch request {BuildGuildSearchQuery(search, SearchRandom()), kSearchPageSize,
                                   pageIndex * kSearchPageSize};
     module->Search(request,
-                   [events, page](const QXError *error, QXResponseGuildSearch response)
+                   [events, page, name, statusMask](const QXError *error, QXResponseGuildSearch response)
                    {
                        auto *event = new CFindGuildsResultEvent();
                        SetOutcome(*event, error);
                        event->guilds = ReadGuilds(response.guilds);
                        event->iPageCount = SearchPageCount(response.total);
                        event->iPageIndex = page;
+                       event->sName = name;
+                       event->iStatusMask = statusMask;
                        Post(events, event);
                    });
 }

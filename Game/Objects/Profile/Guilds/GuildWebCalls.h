@@ -48,6 +48,9 @@ public:
     std::vector<SGuildInfo> guilds;
     std::uint64_t iPageCount = 1;
     std::int32_t iPageIndex = 0;
+    // The search answered (a server's answer carries them; a refusal made within the call does not).
+    std::string sName;
+    std::int32_t iStatusMask = 0;
 };
 
 class CFetchGuildsResultEvent : public CGuildEvent

@@ -82,7 +82,9 @@ void CFetchGuildListTask::FetchPage()
     if (!queued.empty())
         idTerms.push_back(queued);
     CObserver<CFindGuildsResultEvent>::Subscribe(systems.events);
+    m_inFindCall = true;
     FindGuilds(systems.events, systems.connectivity != 0, iPage + 1, false, iStatusFilter, sSearchText, idTerms);
+    m_inFindCall = false;
 }
 
 bool CFetchGuildListTask::Update()
@@ -135,6 +137,12 @@ void CFetchGuildListTask::Finish()
 
 void CFetchGuildListTask::HandleEvent(CFindGuildsResultEvent *event, bool &)
 {
+    // A refusal comes within the call; a later answer is this task's only for its own search and page (an
+    // earlier task's search may still be answered).
+    const bool own = m_inFindCall || (event->sName == sSearchText && event->iStatusMask == iStatusFilter &&
+                                      event->iPageIndex == iPage + 1);
+    if (!own)
+        return;
     LeaveList<CFindGuildsResultEvent>(*this);
     iPage = event->iPageIndex;
     iNumPages = event->iPageCount;

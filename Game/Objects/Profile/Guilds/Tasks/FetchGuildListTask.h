@@ -24,9 +24,10 @@ namespace NGuild
 // Pages of clans for a clan list, each clan with its score on the clan-wide board of a kind. Search mode asks
 // the clan search for a page (status filter, text, the player's clan as id term) and then the board for the
 // page's scores; each further page (FetchPage) appends the clans not yet listed. Top-clans mode takes the
-// board's top entries and fetches those clans' public files. Only the task's own answers are taken (ranks by
-// the board key, clans by the ids asked); a failed answer gives ERR_GUILD_BAD_RESPONSE. Each finished chain
-// sets the new-results flag, which the reader clears. Main thread only.
+// board's top entries and fetches those clans' public files. Only the task's own answers are taken (searches by
+// their text, status filter and page, ranks by the board key, clans by the ids asked), so a task can be dropped
+// while its requests run and others' requests go on; a failed answer gives ERR_GUILD_BAD_RESPONSE. Each finished
+// chain sets the new-results flag, which the reader clears. Main thread only.
 class CFetchGuildListTask : public TaskBase,
                             public CObserver<CFindGuildsResultEvent>,
                             public CObserver<CFetchGuildsResultEvent>,
@@ -74,6 +75,8 @@ private:
     std::int32_t iBoardKind;
     // Follow-up calls, made in Update outside the delivery of the answer before them.
     bool m_askScores = false;
+    // Set while FindGuilds runs: what it sends then is a refusal of this task's own call.
+    bool m_inFindCall = false;
     std::vector<std::string> m_scoreIDs;
     std::string m_rankKey;
     std::vector<std::string> m_fileIDs;

@@ -183,7 +183,7 @@ void CGuildCreateScreen::Init(IScreenData *data)
         return;
     for (const char *font : {CParts::kCreateTitleFont, CParts::kCreateLabelFont, CParts::kCreateButtonFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {"lobby_screen", CParts::kCreateSheet, "clan_symbol"})
+    for (const char *sheet : {"lobby_screen", CParts::kCreateSheet})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     NGuild::RandomiseSymbol(m_newGuild.sCustomData.sSymbol,

@@ -212,7 +212,7 @@ CGuildInfoScreen::~CGuildInfoScreen()
 void CGuildInfoScreen::RequestAssets()
 {
     CGenericInfoScreen::RequestAssets();
-    for (const char *sheet : {kInfoLobbySheet, "clan_symbol", kInfoSheet, "reward_badges", "shared_sheet"})
+    for (const char *sheet : {kInfoLobbySheet, kInfoSheet, "reward_badges", "shared_sheet"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     for (const char *font : {kInfoTitleFont, kInfoValueFont, kInfoCountFont, "verodizu_24_black_stroke"})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);

@@ -119,8 +119,7 @@ void CGuildLeaderboardsScreen::Init(IScreenData *data)
     }
     for (const char *font : {"verodizu_44", TParts::kTopRowFont, TParts::kTopButtonFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {TParts::kTopSheet, "clan_symbol"})
-        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
+    StartUsingAsset(CAssetBag::eAssetType_Texture, TParts::kTopSheet);
     const auto sprite = [this](const char *file) {
         return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(TParts::kTopSheet, file) : nullptr;
     };

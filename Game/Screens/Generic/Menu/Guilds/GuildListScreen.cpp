@@ -39,7 +39,6 @@
 #include "Input/Input.h"
 #include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
-#include "Networking/QXAPI/Modules/QXModule.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXModules.h"
 #include "Platform/Shared/DebugStream.h"
@@ -83,18 +82,6 @@ std::uint64_t ClanListServerNow()
     const QXManager *manager = QXManager::Instance();
     const std::int64_t now = manager != nullptr ? manager->GetServerTime() : 0;
     return now > 0 ? static_cast<std::uint64_t>(now) : 0;
-}
-
-// Answers still due to an earlier fetch would reach the next one: none of them runs.
-void CancelClanRequests()
-{
-    QXManager *manager = QXManager::Instance();
-    SQXModules *modules = manager != nullptr ? manager->GetModules() : nullptr;
-    if (modules == nullptr)
-        return;
-    for (IQXModule *module : {modules->GetModuleLeaderboard(), modules->GetModuleGuild()})
-        if (auto *requests = dynamic_cast<QXModule *>(module))
-            requests->CancelAllRequests();
 }
 
 bool HasScreenBelow(CBaseScreen *screen, const char *name)
@@ -264,7 +251,7 @@ void CGuildListScreen::Init(IScreenData *data)
     CBaseScreen::Init(data);
     for (const char *font : {kListTitleFont, kListRowFont, kListButtonFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {kListLobbySheet, kListSheet, "clan_symbol", "reward_badges"})
+    for (const char *sheet : {kListLobbySheet, kListSheet, "reward_badges"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
 
@@ -473,7 +460,7 @@ void CGuildListScreen::RefreshList()
         m_popIn->PopOut();
     ClearList();
     AddTextRow(kLoadingRow, false);
-    CancelClanRequests();
+    // Only this list's own fetch goes (a later task takes none of its answers); other requests run on.
     m_task.reset();
     m_fetched.clear();
     if (NGuildList::ShowsCachedTopClans(m_listMode, m_searchText, Now()))

@@ -142,7 +142,7 @@ void CGuildSymbolCreatorScreen::Init(IScreenData *data)
     }
     for (const char *font : {SCParts::kSymbolCreatorTitleFont, SCParts::kSymbolCreatorButtonFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {"lobby_screen", "clans_sheet", "clan_symbol", "shared_sheet"})
+    for (const char *sheet : {"lobby_screen", "clans_sheet", "shared_sheet"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     m_guild = record->pGuildInfo;
     m_editing = record->iMode == 1;

@@ -84,6 +84,8 @@ TEST_F(FetchGuildListTaskTest, WithDuplicateIdsOnlyTheFirstGetsTheScore)
     NGuild::SGuildInfo clan;
     clan.sGuildID = alpha;
     twice->guilds = {clan, clan};
+    twice->sName = "Alpha";
+    twice->iStatusMask = kAnyOpen;
     events.SendEvent(twice);
     ASSERT_TRUE(RunTask(task));
     ASSERT_EQ(task.GetGuilds().size(), 2u);
@@ -98,10 +100,45 @@ TEST_F(FetchGuildListTaskTest, ASearchAnswerThatFailsWithoutACodeIsABadResponse)
     task.Start();
     auto *failed = new NGuild::CFindGuildsResultEvent();
     failed->bSuccess = false;
+    failed->sName = "Alpha";
+    failed->iStatusMask = kAnyOpen;
     events.SendEvent(failed);
     EXPECT_TRUE(task.Update());
     EXPECT_EQ(task.GetError(), NGuild::EError::ERR_GUILD_BAD_RESPONSE) << "never \"no clans found\"";
     EXPECT_EQ(CallsTo("/leaderboard/ranks/multi"), 0u);
+}
+
+// A list drops its task for a new one while the old search is still out: the old answer (another text, status
+// filter or page) is not the new task's, which takes only its own.
+TEST_F(FetchGuildListTaskTest, AnAnswerToAnotherSearchIsNotTaken)
+{
+    const std::string alpha = guild->AddClan("Alpha", "a-owner");
+    const std::string beta = guild->AddClan("Beta", "b-owner");
+    NGuild::CFetchGuildListTask task(Pointers(), kAnyOpen, kOverall, "Be", false);
+    task.Start();
+    struct SOther
+    {
+        const char *name;
+        std::int32_t mask;
+        std::int32_t page;
+    };
+    for (const SOther &other : {SOther {"Al", kAnyOpen, 0}, SOther {"Be", 1, 0}, SOther {"Be", kAnyOpen, 1}})
+    {
+        SCOPED_TRACE(other.name + std::to_string(other.mask) + "/" + std::to_string(other.page));
+        auto *late = new NGuild::CFindGuildsResultEvent();
+        late->bSuccess = true;
+        NGuild::SGuildInfo clan;
+        clan.sGuildID = alpha;
+        late->guilds = {clan};
+        late->sName = other.name;
+        late->iStatusMask = other.mask;
+        late->iPageIndex = other.page;
+        events.SendEvent(late);
+        EXPECT_TRUE(task.GetGuilds().empty());
+    }
+    ASSERT_TRUE(RunTask(task));
+    EXPECT_EQ(task.GetError(), NGuild::EError::ERR_GUILD_NO_ERROR);
+    EXPECT_EQ(IDsOf(task.GetGuilds()), (std::vector<std::string> {beta}));
 }
 
 TEST_F(FetchGuildListTaskTest, PagesAppendWithoutRepeats)
