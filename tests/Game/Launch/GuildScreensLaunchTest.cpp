@@ -216,6 +216,14 @@ private:
     std::function<void(const NGuild::SGuildInfo &)> m_heard;
 };
 
+// No sprite, texture or file the walk asked for was missing from the log.
+void ExpectNoMissingAssets(const CLogCapture &log)
+{
+    for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
+                                "could not be loaded"})
+        EXPECT_EQ(log.Count(missing), 0u) << missing;
+}
+
 // An open clan as the kept clan list holds it.
 NGuild::SGuildInfo ListedOpenClan(const std::string &id, const std::string &name, std::uint64_t members, std::uint64_t maximum)
 {
@@ -344,9 +352,7 @@ TEST(GuildScreensLaunch, AYoungerPlayerInTheEUPassesTheTermsOnceWithTheChatOff)
     ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
     EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
-    for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
-                                "could not be loaded"})
-        EXPECT_EQ(assets.Count(missing), 0u) << missing;
+    ExpectNoMissingAssets(assets);
 }
 
 // Signed out, the country request refused: the stricter ages apply all the same (16 and 15); Back closes the
@@ -2030,8 +2036,8 @@ void WalkTheChatTab(SClanWalk &walk, CGuildInfoScreen &info, CLoopbackChat &chat
     driver.Tap(CGuildChatScreen::kName, "view_replay_");
     driver.RunFrames(2);
     EXPECT_FALSE(requests->HasPending());
-    // The list dragged back until the newest row's WATCH straddles the list's bottom: a tap on its part below
-    // the list (a touch that did not begin on the list) queues nothing, one on its part inside does.
+    // The list dragged back until the newest row's WATCH straddles the list's bottom: a tap on the button just
+    // below the list (a touch that did not begin on the list) queues nothing, one just inside it does.
     CSpriteChangeButton *watch = tab->GetRows().back().watch;
     ASSERT_NE(watch, nullptr);
     const CVariableUIList *list = tab->GetList();
@@ -2242,9 +2248,7 @@ TEST(GuildScreensLaunch, TheShippedClanChatCarriesATypedMessageThroughTheLocalSe
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
     EXPECT_EQ(driver.FindScreen(CGuildListScreen::kName), nullptr);
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
-    for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
-                                "could not be loaded"})
-        EXPECT_EQ(log.Count(missing), 0u) << missing;
+    ExpectNoMissingAssets(log);
 }
 
 // The leader's roster tabs, by taps. Management: demotions send the bits taken away (512, then 432), promotions
