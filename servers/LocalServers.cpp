@@ -341,7 +341,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_docs = std::make_unique<CLoopbackAppDocs>(*m_api, kDocsPrefix, m_secret);
     m_docs->SetBuildMap(kAppID, GameDocuments::kBuildMap);
     m_docs->SetSettings(Md5Hex(std::to_string(kAppID) + "_" + std::to_string(kSkuID) + GameDocuments::kBranch),
-                        WithChat(ShippedSettings(WallClockMS())));
+                        ServedSettings(WallClockMS()));
     m_docs->SetFile(GameDocuments::kProfanityListPath, GameDocuments::kProfanityList);
 
     // Public files (a player's public statistics) come from the priority storage host's static folder.

@@ -61,6 +61,8 @@ public:
     static constexpr const char *kOpenRecordedMatchID = kRecordedMatchIDs[1];
     // The settings document the servers serve at nowMS: the game's settings and the season's event around it.
     static std::string ShippedSettings(uint64_t nowMS);
+    // ShippedSettings with this run's "chat" section and the clans' chat on: what the game is served.
+    std::string ServedSettings(uint64_t nowMS) const { return WithChat(ShippedSettings(nowMS)); }
     static constexpr const char *kStaticFolder = "/storage/static";
     // The storage id the hall-of-fame file is kept under (a public file of application 2, "halloffame").
     static constexpr const char *kHallOfFameID = "0c10fa3e0000000000000001";
@@ -105,6 +107,8 @@ public:
     CLoopbackTournament &GetTournament() { return *m_tournament; }
     // The clan chat service: its own TLS server, announced by the settings' "chat" section.
     CLoopbackChat &GetChat() { return *m_chat; }
+    // The certificate file the game trusts (QF_WEBAPI_EXTRA_CA_FILE): the web API's authority and the chat's.
+    const std::string &GetTrustedCAFile() const { return m_caBundle; }
 
 private:
     void RefreshControlState();

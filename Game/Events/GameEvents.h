@@ -3,6 +3,8 @@
 #include "Events/EventManager.h"
 #include "Events/FrameworkAnalyticsEvent.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -297,13 +299,42 @@ public:
     std::int32_t m_side;
 };
 
-// The debug menu changes to the page set the flags name (0x1000001: the menu's).
+// The debug menu changes to the page its seven on/off flags name, one byte each, the first flag in the lowest
+// byte: flags 1-4 in the first word (0x1000001: the menu's), flags 5-7 in the second.
 class CChangeDebugMenu : public IEvent
 {
 public:
     static constexpr std::uint32_t kMenuFlags = 0x1000001u;
-    explicit CChangeDebugMenu(std::uint32_t flags) : m_flags(flags) {}
+    static constexpr std::size_t kFlagCount = 7;
+
+    explicit CChangeDebugMenu(std::uint32_t flags, std::uint32_t moreFlags = 0) : m_flags(flags), m_moreFlags(moreFlags)
+    {
+    }
+    explicit CChangeDebugMenu(const std::array<bool, kFlagCount> &flags)
+        : m_flags(PackFlags(flags, 0)), m_moreFlags(PackFlags(flags, 4))
+    {
+    }
+    // The flag at index 0-6; false past the last.
+    bool GetFlag(std::size_t index) const
+    {
+        if (index >= kFlagCount)
+            return false;
+        const std::uint32_t word = index < 4 ? m_flags : m_moreFlags;
+        return ((word >> (8u * (index % 4))) & 0xFFu) != 0;
+    }
+
     std::uint32_t m_flags;
+    std::uint32_t m_moreFlags;
+
+private:
+    static std::uint32_t PackFlags(const std::array<bool, kFlagCount> &flags, std::size_t first)
+    {
+        std::uint32_t word = 0;
+        for (std::size_t i = first; i < kFlagCount && i < first + 4; ++i)
+            if (flags[i])
+                word |= 1u << (8u * (i - first));
+        return word;
+    }
 };
 
 // The local player lost the match.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 CVariableUIList::CVariableUIList(IBasePointers *pointers, float x, float y, float width, float height)
     : CUIList(pointers, x, y, width, height)
@@ -46,26 +48,35 @@ CVec2 CVariableUIList::GetContentSize()
             size.y = std::max(size.y, item.y);
         }
         else
-        {
             size.x = std::max(size.x, item.x);
-            size.y += item.y + m_verticalSpacing;
-        }
     }
+    // The height as the items are stacked, so the scroll range ends where the last item does.
+    if (!horizontal)
+        size.y = Stack(nullptr);
     return size;
 }
 
-void CVariableUIList::Relayout()
+float CVariableUIList::Stack(std::vector<float> *centres) const
 {
     float y = 0.0f;
     for (int i = 0; i < GetItemCount(); ++i)
     {
         const float height = GetItemSize(i).y;
         y = std::trunc(y + height / 2.0f);
-        GetItem(i)->SetY(y);
+        if (centres != nullptr)
+            centres->push_back(y);
         y = std::trunc(y + height / 2.0f);
         y = std::trunc(y + m_verticalSpacing);
     }
-    const float total = y;
+    return y;
+}
+
+void CVariableUIList::Relayout()
+{
+    std::vector<float> centres;
+    const float total = Stack(&centres);
+    for (int i = 0; i < GetItemCount(); ++i)
+        GetItem(i)->SetY(centres[static_cast<std::size_t>(i)]);
     for (CUIListItem *item : GetItems())
     {
         if (GetVerticalAlignment() == SPRITE_ALIGNMENT_BOTTOM)

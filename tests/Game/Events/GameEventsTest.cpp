@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -59,5 +62,37 @@ TEST(GameEvents, WatchRequestStaysQueuedUntilSomeoneObservesIt)
 
     EXPECT_EQ(watcher.received, "ABC/DeepLink");
     EXPECT_EQ(energy.energy, 0u);
+}
+
+// The seven debug-menu flags a byte each, the first in the lowest byte: four in the first word, three in the
+// second; the menu's first word is flags (1, 0, 0, 1).
+TEST(GameEvents, TheDebugMenuFlagsPackABytePerFlagInTwoWords)
+{
+    struct SCase
+    {
+        std::array<bool, CChangeDebugMenu::kFlagCount> flags;
+        std::uint32_t first;
+        std::uint32_t second;
+    };
+    const SCase cases[] = {
+        {{true, false, false, true, false, false, false}, CChangeDebugMenu::kMenuFlags, 0u},
+        {{false, false, false, false, false, true, false}, 0u, 0x100u},
+        {{true, true, true, true, true, true, true}, 0x01010101u, 0x010101u},
+        {{false, false, false, false, false, false, false}, 0u, 0u},
+    };
+    for (const SCase &test : cases)
+    {
+        const CChangeDebugMenu change(test.flags);
+        EXPECT_EQ(change.m_flags, test.first);
+        EXPECT_EQ(change.m_moreFlags, test.second);
+        const CChangeDebugMenu words(test.first, test.second);
+        for (std::size_t i = 0; i < CChangeDebugMenu::kFlagCount; ++i)
+        {
+            EXPECT_EQ(change.GetFlag(i), test.flags[i]) << i;
+            EXPECT_EQ(words.GetFlag(i), test.flags[i]) << i;
+        }
+        EXPECT_FALSE(change.GetFlag(CChangeDebugMenu::kFlagCount));
+    }
+    EXPECT_EQ(CChangeDebugMenu(CChangeDebugMenu::kMenuFlags).m_moreFlags, 0u);
 }
 } // namespace

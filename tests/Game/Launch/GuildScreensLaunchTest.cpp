@@ -68,6 +68,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <functional>
 
 namespace GuildScreensLaunchTestDetail
@@ -224,6 +226,14 @@ private:
     std::function<void(const NGuild::SGuildInfo &)> m_heard;
 };
 
+// No sprite, texture or file the walk asked for was missing from the log.
+void ExpectNoMissingAssets(const CLogCapture &log)
+{
+    for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
+                                "could not be loaded"})
+        EXPECT_EQ(log.Count(missing), 0u) << missing;
+}
+
 // An open clan as the kept clan list holds it.
 NGuild::SGuildInfo ListedOpenClan(const std::string &id, const std::string &name, std::uint64_t members, std::uint64_t maximum)
 {
@@ -352,9 +362,7 @@ TEST(GuildScreensLaunch, AYoungerPlayerInTheEUPassesTheTermsOnceWithTheChatOff)
     ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
     EXPECT_NE(driver.FindScreen(CMainMenuScreen::kName), nullptr);
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
-    for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
-                                "could not be loaded"})
-        EXPECT_EQ(assets.Count(missing), 0u) << missing;
+    ExpectNoMissingAssets(assets);
 }
 
 // Signed out, the country request refused: the stricter ages apply all the same (16 and 15); Back closes the
@@ -2036,11 +2044,219 @@ void WalkTheChatTab(SClanWalk &walk, CGuildInfoScreen &info, CLoopbackChat &chat
     driver.Tap(CGuildChatScreen::kName, "view_replay_");
     driver.RunFrames(2);
     EXPECT_FALSE(requests->HasPending());
-    ASSERT_TRUE(driver.Tap(CGuildChatScreen::kName, "view_replay_ab12cd"));
+    // The list dragged back until the newest row's WATCH straddles the list's bottom: a tap on the button just
+    // below the list (a touch that did not begin on the list) queues nothing, one just inside it does.
+    CSpriteChangeButton *watch = tab->GetRows().back().watch;
+    ASSERT_NE(watch, nullptr);
+    const CVariableUIList *list = tab->GetList();
+    const auto listBottom = [list] { return list->GetAccumulatedPosition().y + list->GetScaledHeight(); };
+    CVec2 centre;
+    ASSERT_TRUE(watch->GetWorldCentre(centre));
+    const float drag = listBottom() - centre.y;
+    const CVec2 grip(list->GetAccumulatedPosition().x - list->GetScaledWidth() / 2.0f + 8.0f,
+                     list->GetAccumulatedPosition().y + 20.0f);
+    // The drag starts once the touch has moved past the scroller's start distance; it moves the rows from there.
+    const float start = 12.0f;
+    driver.PressAt(grip);
+    driver.RunFrames(1);
+    for (int step = 0; step <= 4; ++step)
+    {
+        driver.MoveTo(CVec2(grip.x, grip.y + start + drag * static_cast<float>(step) / 4.0f));
+        driver.RunFrames(1);
+    }
+    driver.ReleaseAt(CVec2(grip.x, grip.y + start + drag));
+    driver.RunFrames(30);
+    ASSERT_TRUE(watch->GetWorldCentre(centre));
+    const float half = watch->GetScaledHeight() / 2.0f;
+    ASSERT_LT(centre.y - half + 3.0f, listBottom()) << centre.y << " " << half << " " << listBottom();
+    ASSERT_GT(centre.y + half - 3.0f, listBottom()) << centre.y << " " << half << " " << listBottom();
+    const CVec2 outside(centre.x, listBottom() + 2.0f);
+    // Not on the input bar's edit button either.
+    CVec2 bar;
+    ASSERT_TRUE(tab->GetEditButton()->GetWorldCentre(bar));
+    ASSERT_GT(std::fabs(outside.y - bar.y), tab->GetEditButton()->GetScaledHeight() / 2.0f);
+    driver.TapAt(outside);
+    driver.RunFrames(2);
+    EXPECT_FALSE(requests->HasPending());
+    EXPECT_EQ(driver.FindScreen(CTextInputScreen::kName), nullptr);
+    driver.TapAt(CVec2(centre.x, listBottom() - 2.0f));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return requests->HasPending() || driver.FindScreen("ReplaySelectScreen") != nullptr; }, 120));
     EXPECT_EQ(requests->GetPendingMatch(), "AB12CD");
+    EXPECT_EQ(requests->GetPendingSource(), "ClanLink");
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
     ASSERT_TRUE(driver.RunUntilScreenRunning("ReplaySelectScreen", 600));
+}
+
+// The shipped clan chat, end to end on the local servers as they are served: their settings name their chat
+// service and switch the clans' chat on, their certificate file covers it. A signed-in player passes the terms
+// with the chat on, finds an open clan of the servers by a typed search in the list, opens it and joins; its CHAT
+// tab, by a tap, shows the other members' messages with the newest at the list's bottom. A message typed and
+// sent goes to the servers' chat service once, comes back and shows as one row at the bottom; back closes the
+// popup and leads home.
+TEST(GuildScreensLaunch, TheShippedClanChatCarriesATypedMessageThroughTheLocalServersOnce)
+{
+    const std::string player = "chat-member";
+    SClanWalk walk(player, true);
+    CLocalServers &servers = *walk.idle.run.servers;
+    const auto now = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch())
+                                                    .count());
+    walk.idle.run.docs->SetSettings(Md5Hex("2_5main"), servers.ServedSettings(now));
+    CLoopbackGuild &guild = servers.GetGuild();
+    const std::string clan = guild.AddClan("Chatters", "chat-owner");
+    guild.AddMember(clan, "chat-friend");
+    CLoopbackChat &chat = servers.GetChat();
+    // Enough of the friend's messages to fill the list; the newest last.
+    for (int i = 1; i <= 14; ++i)
+        chat.Post(clan + ":main", "chat-friend",
+                  CChatMessage(CChatMessage::eRegular, "", "message " + std::to_string(i), -1).ToJSON());
+    CLogCapture log;
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    EXPECT_TRUE(NGuild::SSettings::IsEnabled());
+    EXPECT_TRUE(NGuild::SSettings::ChatEnabled);
+
+    // The terms with the chat on open the list (and its how-to alert).
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildTOCScreen::kName, 600));
+    walk.terms = dynamic_cast<CGuildTOCScreen *>(driver.FindScreen(CGuildTOCScreen::kName));
+    ASSERT_NE(walk.terms, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.terms->IsFormShown(); }, 120));
+    for (const char *box : {"Age_Old", "Chat", "Enter"})
+        ASSERT_TRUE(driver.Tap(CGuildTOCScreen::kName, box));
+    ASSERT_TRUE(walk.Gone(CGuildTOCScreen::kName));
+    EXPECT_TRUE(walk.profile()->IsChatEnabled());
+    EXPECT_EQ(walk.AnswerAlert(), "Clans");
+    ASSERT_TRUE(walk.ListSettled());
+
+    // The clan found by its name, opened and joined.
+    auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Search_Edit"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
+    driver.RunFrames(2);
+    ASSERT_TRUE(driver.TypeText("Chatters"));
+    driver.RunFrames(1);
+    ASSERT_TRUE(driver.Tap(CTextInputScreen::kName, "Accept"));
+    ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return list->IsSettled(); }, 120));
+    ASSERT_EQ(SShownRows(*list).ids, (std::vector<std::string> {clan}));
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, std::string(CGuildListScreen::kViewPrefix) + clan));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(info, nullptr);
+    const auto settled = [&] {
+        return walk.idle.run.RunUntil([&] {
+            return !info->IsFetching() && !info->IsVerifying() && info->GetPendingTabScreen() == nullptr;
+        }, 120);
+    };
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Join"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmYes_Join"));
+    EXPECT_EQ(walk.AnswerAlert(), "WELCOME");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(walk.profile()->GetGuildID(), clan);
+    CChatSystemManager *manager = driver.GetGame().GetSystemPointers()->m_pChatSystemManager;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return manager->IsAvailable(); }, 120));
+
+    // The CHAT tab by a tap, once the member's tabs have popped in (from the members' tab, which the popup of a
+    // clan from the list keeps open).
+    ASSERT_EQ(info->GetTabNames().back(), CGuildChatScreen::kName);
+    if (dynamic_cast<CGuildChatScreen *>(info->GetOpenTabScreen()) != nullptr)
+    {
+        ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "GuildMembersScreen"));
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+            return dynamic_cast<CGuildMembersScreen *>(info->GetOpenTabScreen()) != nullptr &&
+                   info->GetPendingTabScreen() == nullptr;
+        }, 600));
+    }
+    // The popup fetches the clan again after the join and lays its tabs out anew: ten quiet frames first.
+    int quiet = 0;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        CVec2 place;
+        const bool ready = !info->IsFetching() && !info->IsVerifying() && info->GetPendingTabScreen() == nullptr &&
+                           driver.FindPlace(CGuildInfoScreen::kName, CGuildChatScreen::kName, place);
+        quiet = ready ? quiet + 1 : 0;
+        return quiet >= 10;
+    }, 120));
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildChatScreen::kName));
+    CGuildChatScreen *tab = nullptr;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        tab = dynamic_cast<CGuildChatScreen *>(info->GetOpenTabScreen());
+        return tab != nullptr && info->GetPendingTabScreen() == nullptr &&
+               tab->GetPoppingGroup()->GetState() == ePoppingState_Shown && tab->GetRows().size() >= 14;
+    }, 600));
+    const auto rowsOf = [&tab](const std::string &text) {
+        return std::count_if(tab->GetRows().begin(), tab->GetRows().end(),
+                             [&](const CGuildChatScreen::SRow &row) { return row.message.sText == text; });
+    };
+    EXPECT_EQ(rowsOf("message 1"), 1);
+    EXPECT_EQ(rowsOf("message 14"), 1);
+    const NGuild::SGuildMemberInfo *friendMember = NGuild::FindMember("chat-friend", info->GetGuildInfo());
+    ASSERT_NE(friendMember, nullptr);
+    for (const CGuildChatScreen::SRow &row : tab->GetRows())
+    {
+        if (row.message.sSenderID == "chat-friend")
+        {
+            EXPECT_EQ(row.message.sName, friendMember->sStats.Name);
+        }
+    }
+    // The newest row ends at the list's bottom, with no more than the spacing between rows below it.
+    const auto newestRowGap = [&tab] {
+        const CVariableUIList *rows = tab->GetList();
+        const CUIListItem *newest = rows->GetItem(rows->GetItemCount() - 1);
+        const float listBottom = rows->GetAccumulatedPosition().y + rows->GetScaledHeight();
+        return listBottom - (newest->GetAccumulatedPosition().y + newest->GetScaledHeight() / 2.0f);
+    };
+    driver.RunFrames(2);
+    ASSERT_GT(tab->GetContentHeight(), tab->GetList()->GetScaledHeight());
+    EXPECT_GE(newestRowGap(), 0.0f);
+    EXPECT_LE(newestRowGap(), tab->GetList()->m_verticalSpacing);
+
+    // Typed in the text entry, left with back, sent by SEND: one send to the servers' chat, signed, and its echo
+    // one row at the bottom.
+    const std::string text = "hello through the local servers";
+    ASSERT_TRUE(driver.Tap(CGuildChatScreen::kName, CGuildChatScreen::kEditButton));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
+    driver.RunFrames(2);
+    ASSERT_TRUE(driver.TypeText(text));
+    driver.RunFrames(1);
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CTextInputScreen::kName));
+    EXPECT_EQ(driver.ReadText(CGuildChatScreen::kName, "typed"), text);
+    ASSERT_TRUE(driver.Tap(CGuildChatScreen::kName, CGuildChatScreen::kSendButton));
+    EXPECT_TRUE(tab->IsSending());
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !tab->IsSending(); }, 120));
+    // The chat may hand the player's own message back again: a second of frames on, it still shows once.
+    for (int i = 0; i < 4; ++i)
+        driver.RunFrameWithStep(0.25);
+    EXPECT_EQ(rowsOf(text), 1);
+    EXPECT_EQ(tab->GetRows().back().message.sText, text);
+    EXPECT_EQ(tab->GetRows().back().message.sSenderID, player);
+    EXPECT_EQ(driver.ReadText(CGuildChatScreen::kName, "typed"), "Enter message...");
+    std::vector<SChatRequestSeen> sends;
+    for (const SChatRequestSeen &send : chat.GetRequests("send"))
+        for (const std::string &sent : send.texts)
+        {
+            CChatMessage message(CChatMessage::eInvalid, "", "", -1);
+            if (message.FromJSON(sent) && message.sText == text)
+                sends.push_back(send);
+        }
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_TRUE(sends.front().signatureValid);
+    EXPECT_EQ(sends.front().user, player);
+    driver.RunFrames(2);
+    EXPECT_GE(newestRowGap(), 0.0f);
+    EXPECT_LE(newestRowGap(), tab->GetList()->m_verticalSpacing);
+    walk.Picture("guild_chat_local_servers.png");
+
+    // Back closes the popup and, the player now a member, leads home rather than into the list.
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+    EXPECT_EQ(driver.FindScreen(CGuildListScreen::kName), nullptr);
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
+    ExpectNoMissingAssets(log);
 }
 
 // The leader's roster tabs, by taps. Management: demotions send the bits taken away (512, then 432), promotions

@@ -114,7 +114,8 @@ public:
         settings.timeURL = api->GetBaseURL() + QXEndpoints::kPathUtilityTime;
         settings.appSecret = kStartUpSecret;
         settings.confirmationSalt = kStartUpSalt;
-        settings.extraCAFile = api->GetCAFile();
+        // As the program trusts them: the web API's authority and the clan chat service's.
+        settings.extraCAFile = servers->GetTrustedCAFile();
         settings.hallOfFameID = CLocalServers::kHallOfFameID;
         QXEndpoints::SetSettings(settings);
         if (!signedInUser.empty())

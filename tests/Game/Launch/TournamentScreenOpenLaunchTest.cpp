@@ -45,8 +45,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TournamentScreenOpenLaunchTestDetail
 {
@@ -57,6 +61,19 @@ constexpr const char *kOpenId = "alpha-open-1";
 constexpr const char *kSeasonId = "qx-season-alpha";
 // The loopback season names its one tournament after the open.
 constexpr const char *kOpenTournament = "alpha-open-1-1";
+
+// The debug-menu changes posted, as (first word, second word).
+class CDebugMenuProbe : public CObserver<CChangeDebugMenu>
+{
+public:
+    explicit CDebugMenuProbe(CEventManager *events) { Subscribe(events); }
+    ~CDebugMenuProbe() override { Subscribe(nullptr); }
+    void HandleEvent(CChangeDebugMenu *event, bool &) override
+    {
+        changes.emplace_back(event->m_flags, event->m_moreFlags);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> changes;
+};
 
 // Counts the leave and forfeit results of one tournament.
 class CQuitWatcher : public CObserver<Tournament::LeaveTournamentResultEvent>,
@@ -937,6 +954,48 @@ TEST(TournamentScreenOpenLaunch, TheStagingAreaListsTheOpenAndJoinsPaysLeavesAnd
     staging.open.walk.ReleaseReads();
 }
 
+// The open fills while the player confirms the entry: 70 players listed for its 64 places when YES is pressed,
+// the join goes with rank 0 (no place count below zero) and the window's percent.
+TEST(TournamentScreenOpenLaunch, AnOpenOverfilledWhileThePlayerConfirmsIsJoinedWithRankZero)
+{
+    SStagingOpen staging;
+    ASSERT_TRUE(staging.Reach());
+    CUIDriver &driver = staging.open.walk.Driver();
+    auto &run = staging.open.walk.idle.run;
+    ASSERT_TRUE(staging.SetTokens(2));
+    ASSERT_NE(staging.open.walk.OpenHub(), nullptr);
+    ASSERT_TRUE(staging.open.walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentOpenScreen::kName, 600));
+    ASSERT_TRUE(staging.StagingRunning());
+    ASSERT_TRUE(run.RunUntil([&] { return staging.ForwardUsable(); }));
+    EXPECT_EQ(driver.ReadText(CTournamentOpenScreen::kName, "forward"), "JOIN");
+    ASSERT_TRUE(staging.open.walk.Tap(CTournamentOpenScreen::kName, "Forward"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+
+    // Meanwhile the servers list 70 players, and the manager reads them.
+    for (int i = 24; i <= 70; ++i)
+        staging.players.push_back({"player-" + std::to_string(i), "joined", "Player " + std::to_string(i)});
+    staging.SetView(false);
+    const std::shared_ptr<CTournamentOpenManager> &service = staging.Bundle()->m_pOpenTournamentManager;
+    staging.Bundle()->m_pTournamentService->SetOpenPollDelay(0.0f);
+    ASSERT_TRUE(run.RunUntil([&] { return service->GetOpenView().players.size() == 70u; }));
+    ASSERT_NE(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(staging.open.walk.Tap(CConfirmationScreen::kName, "ConfirmYes_Entry"));
+    std::vector<SWebAPICall> calls;
+    ASSERT_TRUE(run.RunUntil([&] { return staging.LastCall("/tournament/season/open/join", calls) != nullptr; }));
+    const std::string sent = staging.LastCall("/tournament/season/open/join", calls)->data;
+    const std::string rank = "\"rank\":0";
+    const std::size_t at = sent.find(rank);
+    ASSERT_NE(at, std::string::npos) << sent;
+    EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(sent[at + rank.size()]))) << sent;
+    EXPECT_NE(sent.find("\"maxPercentPlayers\":50"), std::string::npos) << sent;
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    ASSERT_TRUE(staging.CloseAlert());
+    staging.open.walk.ReleaseReads();
+}
+
 // Back from the open-tournament screen: ignored while the staging area slides in, to the hub it came from, to the
 // tournament list of the replays with that list's own way back; without a manager it leaves at once; with no data
 // BACK slides in after its 3 s delay (frame time) and a failed update goes back to the menu.
@@ -969,10 +1028,17 @@ TEST(TournamentScreenOpenLaunch, BackIsIgnoredUntilTheStagingRunsAndLeadsWhereTh
         return true;
     };
 
-    // While the staging area slides in, the back key does nothing.
+    // While the staging area slides in, the back key does nothing. Opening the screen switches the debug menu
+    // to its sixth flag alone.
     ASSERT_NE(walk.OpenHub(), nullptr);
+    CDebugMenuProbe debugMenu(walk.Events());
+    const CChangeDebugMenu opened(CTournamentOpenScreen::kDebugMenuFlags);
+    const std::pair<std::uint32_t, std::uint32_t> openFlags(opened.m_flags, opened.m_moreFlags);
+    const std::pair<std::uint32_t, std::uint32_t> menuFlags(CChangeDebugMenu::kMenuFlags, 0u);
     ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"));
     ASSERT_TRUE(run.RunUntil([&] { return staging.Staging() != nullptr; }));
+    EXPECT_EQ(openFlags, std::make_pair(0u, 0x100u));
+    EXPECT_EQ(debugMenu.changes, (std::vector<std::pair<std::uint32_t, std::uint32_t>> {openFlags}));
     ASSERT_FALSE(staging.Staging()->CanGoForward());
     driver.PressBack();
     driver.RunFrames(2);
@@ -1001,9 +1067,10 @@ TEST(TournamentScreenOpenLaunch, BackIsIgnoredUntilTheStagingRunsAndLeadsWhereTh
     ASSERT_NE(staging.Screen(), nullptr);
     EXPECT_EQ(staging.Screen()->GetScreenState(), CTournamentOpenScreen::eState_Active);
     EXPECT_EQ(staging.Staging()->GetVisualisationBuilds(), 1);
-    // BACK leads to the hub, over the menu uncovered again.
+    // BACK leads to the hub, over the menu uncovered again, the debug menu the menu's again.
     ASSERT_TRUE(walk.Tap(CTournamentOpenScreen::kName, "Back"));
     ASSERT_TRUE(run.RunUntil([&] { return hubIdle() != nullptr && staging.Screen() == nullptr; }));
+    EXPECT_EQ(debugMenu.changes, (std::vector<std::pair<std::uint32_t, std::uint32_t>> {openFlags, menuFlags}));
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
     driver.RunFrames(2);
     EXPECT_FALSE(driver.SaveScreenshot("tournament_open_back_to_hub.png").empty());

@@ -24,6 +24,8 @@ public:
 
     bool HasPending() const { return m_pending; }
     const std::string &GetPendingMatch() const { return m_match; }
+    // Where the kept request came from ("DeepLink", "ClanLink").
+    const std::string &GetPendingSource() const { return m_owner; }
 
 private:
     bool IsOpen(const char *name) const;

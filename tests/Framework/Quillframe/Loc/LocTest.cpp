@@ -13,8 +13,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -524,6 +526,12 @@ TEST(LocFiles, ProjectLanguagesMatchTheIdList)
 
     const std::string englishBand = loc.GetText("LOC_BADGE_DESC_n");
     const std::string englishFifth = loc.GetText("LOC_BADGE_DESC_PRESTIGE_5");
+    // The clan chat's texts, asked for by key.
+    const char *const chatKeys[] = {"LOC_GUILDCHAT_HINT", "LOC_GUILDCHAT_SEND", "LOC_GUILDCHAT_SEND_KEY",
+                                    "LOC_GUILDCHAT_WATCH", "LOC_GUILDCHAT_SHARED"};
+    std::vector<std::string> englishChat;
+    for (const char *key : chatKeys)
+        englishChat.push_back(loc.GetText(key));
     for (const auto &language : loc.GetLanguages())
     {
         SCOPED_TRACE(language->code);
@@ -552,6 +560,18 @@ TEST(LocFiles, ProjectLanguagesMatchTheIdList)
         }
         for (const char *key : {"LOC_BADGE_DESC_PRESTIGE_1", "LOC_BADGE_DESC_PRESTIGE_5"})
             EXPECT_EQ(loc.GetText(key).find('%'), std::string::npos) << key;
+        // Each translated, without a placeholder, as the checked formatter gives it.
+        for (std::size_t i = 0; i < std::size(chatKeys); ++i)
+        {
+            const std::string text = loc.GetText(chatKeys[i]);
+            EXPECT_FALSE(text.empty()) << chatKeys[i];
+            EXPECT_EQ(text.find('%'), std::string::npos) << chatKeys[i];
+            EXPECT_EQ(loc.FormatChecked(chatKeys[i], text, std::vector<LocFormat::SArgument>()), text) << chatKeys[i];
+            if (language->code != "en")
+            {
+                EXPECT_NE(text, englishChat[i]) << chatKeys[i];
+            }
+        }
         if (language->code != "en")
         {
             EXPECT_NE(loc.GetText("LOC_BADGE_DESC_n"), englishBand);

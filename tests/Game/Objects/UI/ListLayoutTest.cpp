@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -165,6 +166,45 @@ TEST(VariableUIList, StacksItemsOfTheirOwnHeightsInWholeUnits)
     row.AddObject(new CBasePositionableObject(), 20.0f, 8.0f);
     EXPECT_EQ(row.GetContentSize(), CVec2(34.0f, 8.0f));
     row.DeleteChildren();
+}
+
+// Heights and spacing in fractions of a unit: the content ends with the last item and the spacing after it,
+// as stacked in whole units, however many items there are (each item's rounding once added up to its end).
+TEST(VariableUIList, TheContentEndsWhereTheStackedItemsEnd)
+{
+    IBasePointers pointers;
+    CInput input;
+    pointers.m_pInput = &input;
+    struct Case
+    {
+        int count;
+        float spacing;
+    };
+    for (const Case &test : {Case {1, 7.5f}, Case {30, 7.5f}, Case {30, 0.0f}, Case {0, 7.5f}})
+    {
+        SCOPED_TRACE(test.count * 100 + static_cast<int>(test.spacing * 10.0f));
+        CVariableUIList list(&pointers, 0.0f, 0.0f, 340.0f, 200.0f);
+        list.m_fillOrder = 1;
+        list.m_verticalSpacing = test.spacing;
+        list.SetVerticalAlignment(SPRITE_ALIGNMENT_TOP);
+        float last = 0.0f;
+        for (int i = 0; i < test.count; ++i)
+        {
+            last = 30.7f + 0.4f * static_cast<float>(i % 3);
+            list.AddObject(new CBasePositionableObject(), 300.0f, last);
+        }
+        if (test.count == 0)
+        {
+            EXPECT_EQ(list.GetContentSize().y, 0.0f);
+            continue;
+        }
+        // The last item's real end, and the content's beyond it: less than a unit of rounding and the spacing.
+        const float end = list.GetItem(test.count - 1)->GetPosition().y + last / 2.0f;
+        const float gap = list.GetContentSize().y - end;
+        EXPECT_GT(gap, std::trunc(test.spacing) - 1.0f);
+        EXPECT_LE(gap, test.spacing);
+        list.DeleteChildren();
+    }
 }
 
 TEST(UpgradeScrollSorter, DrawsFromTheFarthestToTheCurrentItem)

@@ -77,6 +77,7 @@ void CTournamentOpenScreen::Init(IScreenData *data)
     CBaseScreen::Init(data);
     if (m_pEventManager != nullptr)
     {
+        m_pEventManager->SendEvent(new CChangeDebugMenu(kDebugMenuFlags));
         m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false));
         m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
         m_pEventManager->SendEvent(new CShowOverlayVorncore(false));

@@ -2,6 +2,7 @@
 
 #include "BaseApplication/Screens/BaseScreen.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,9 @@ public:
     static constexpr const char *kSubLabelFont = "verodizu_20_black_stroke";
     static constexpr const char *kTimerFont = "verodizu_24";
     static constexpr float kSubScreenPriority = 5.0f;
+    // The debug menu's flags while the screen is open (its sixth set); leaving gives the menu's back.
+    static constexpr std::array<bool, CChangeDebugMenu::kFlagCount> kDebugMenuFlags = {false, false, false, false,
+                                                                                       false, true,  false};
 
     enum eState
     {
