@@ -1035,13 +1035,17 @@ TEST(MainMenuButtonsLaunch, TheVideoSharingPopupOffersTheLastRecordingOnlyInItsM
         SCOPED_TRACE(c.what);
         recorder.hasRecording = c.hasRecording;
         recorder.shares = 0;
+        // The music pauses while the popup shows.
+        const std::int32_t suspended = C_GameMusicManager::GetInstance()->GetSuspendCount();
         ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, c.mode, {}));
         ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRecordingPopup::kName, 600));
+        EXPECT_EQ(C_GameMusicManager::GetInstance()->GetSuspendCount(), suspended + 1);
         EXPECT_EQ(idle.run.driver->ReadText(CRecordingPopup::kName, "message"), c.message);
         idle.run.driver->RunFrames(30);
         ASSERT_TRUE(idle.run.driver->Tap(CRecordingPopup::kName, c.button));
         ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRecordingPopup::kName) == nullptr; }));
         EXPECT_EQ(recorder.shares, c.shares);
+        EXPECT_EQ(C_GameMusicManager::GetInstance()->GetSuspendCount(), suspended);
     }
     // A second popup takes the place of the open one.
     ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, 0, {}));
