@@ -359,7 +359,7 @@ TEST(MainMenuButtonsLaunch, AddressesOpenOnlyWhenHttpsOnAnAllowedHost)
     EXPECT_TRUE(idle.run.RunUntil([&quit] { return quit; }));
     CMainMenuScreen::SetQuitHandler(nullptr);
 }
-TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothing)
+TEST(MainMenuButtonsLaunch, OfflineTheChangeLogDoesNothingAndAnUnlistedRoomIsPlayedAsAssault)
 {
     SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
