@@ -663,20 +663,16 @@ TEST_F(DeploymentBarTabletLaunch, RebuildsAgentsOnlyWhenTheOwnedSumChangesAndHid
     ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
     driver.RunFrames(2);
     EXPECT_EQ(agents->GetItemWrapped(0), first);
-    // A "ConfirmYes" press rebuilds it all the same: the mark on the old item goes with it. No popup the bar
-    // opens answers it (its help box has no delegate), so the press is handed over.
+    // The last DavoZovere used: the sum changes and the list is rebuilt without it; a mark on an old item goes
+    // with it. (A confirmation's YES rebuilds it too; no popup the bar opens sends one, its help box having no
+    // delegate: DeploymentBar's unit test.)
     static_cast<CTowerSelectionButtons *>(first)->m_autoPlace = true;
-    CSpriteButton confirm(local->m_pInput, DeploymentBar::kConfirmYes, nullptr, true, 0.0f, 0.0f);
-    SButtonCB pressed;
-    tablet->ButtonPressed(&confirm, pressed);
-    ASSERT_EQ(agents->GetItemCount(), 3);
-    EXPECT_FALSE(static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(0))->m_autoPlace);
-    // The last DavoZovere used: the sum changes and it leaves the list.
     ASSERT_TRUE(local->m_pGameProfile->UseInventoryTower(davo));
     driver.RunFrames(2);
     EXPECT_EQ(tablet->GetOwnedAgentCache(), 2);
     ASSERT_EQ(agents->GetItemCount(), 2);
     EXPECT_EQ(static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(0))->m_towerType, farmer);
+    EXPECT_FALSE(static_cast<CTowerSelectionButtons *>(agents->GetItemWrapped(0))->m_autoPlace);
     CAbilitiesSelectionScreen_Tablet::ResetRememberedPositions();
 }
 

@@ -331,10 +331,8 @@ TEST(MainMenuButtonsLaunch, AddressesOpenOnlyWhenHttpsOnAnAllowedHost)
     // The news panel passes on https addresses on the events' hosts; the menu opens only those on its page hosts.
     CVornSpecialEvents::SetAllowedURLHosts({"store.example.test", "elsewhere.example.test"});
     CLogCapture log;
-    // No news entry hands the menu these: the panel drops them before they reach it.
-    for (const char *refused :
-         {"javascript:x", "http://store.example.test/a", "zorbstdvorn://store", "https://user@store.example.test/a", ""})
-        idle.menu->HandleButton("OpenURL", refused);
+    // Addresses that are no https address on an allowed host never reach the menu (the panel drops them); its own
+    // check of them is MainMenuButtonRules' unit test. One on an events' host that is no page host does.
     ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsElsewhere", 0, "OpenURL", "https://elsewhere.example.test/a"));
     ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsAddress", -1, "OpenURL", "https://store.example.test/news"));
     // An update notice's YES opens the store page.
@@ -349,7 +347,7 @@ TEST(MainMenuButtonsLaunch, AddressesOpenOnlyWhenHttpsOnAnAllowedHost)
     CVornSpecialEvents::SetAllowedURLHosts({});
     SetStorePageAddress("");
     EXPECT_EQ(opened, std::vector<std::string>({"https://store.example.test/news", "https://store.example.test/zorbs"}));
-    EXPECT_EQ(log.Count("not an https address on an allowed host"), 5u);
+    EXPECT_EQ(log.Count("not an https address on an allowed host"), 1u);
 
     // Leaving the game: the back key at idle asks, and YES leaves.
     bool quit = false;
@@ -361,17 +359,16 @@ TEST(MainMenuButtonsLaunch, AddressesOpenOnlyWhenHttpsOnAnAllowedHost)
     EXPECT_TRUE(idle.run.RunUntil([&quit] { return quit; }));
     CMainMenuScreen::SetQuitHandler(nullptr);
 }
-TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothing)
+TEST(MainMenuButtonsLaunch, OfflineTheChangeLogDoesNothingAndAnUnlistedRoomIsPlayedAsAssault)
 {
     SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
     CZorbsXR9Game &game = idle.run.driver->GetGame();
     CScreenManager *screens = game.m_pScreenManager;
 
-    // Offline the sign-in and the change log do nothing.
+    // Offline the change log does nothing. (No button, popup or news entry sends "VeLOLogin", the sign-in
+    // screens press "CloudConnect": its offline refusal is MainMenuButtonRules' unit test.)
     game.SetConnectivity(eREACH_NotReachable);
-    // No button, popup or news entry of the game sends "VeLOLogin" (the sign-in screens press "CloudConnect").
-    idle.menu->HandleButton("VeLOLogin", "");
     ASSERT_TRUE(MenuTaps::TapMenu(idle, "ChangeLog"));
     idle.run.driver->RunFrames(2);
     EXPECT_EQ(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
@@ -387,17 +384,8 @@ TEST(MainMenuButtonsLaunch, PressesOutsideIdleActAtOnceAndOfflineButtonsDoNothin
     EXPECT_EQ(data.iGameMode, 0);
     EXPECT_FALSE(data.bPrivate);
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenOverMenu);
-
-    // Outside idle a big button's click acts at once, without waiting for its flash. No tap makes one: the menu
-    // takes presses only at idle and with a page in place, when its big buttons stand off the screen.
-    game.GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
-    CBaseButton *quickPlay = idle.Button("QuickPlay");
-    ASSERT_NE(quickPlay, nullptr);
-    SButtonCB click(0, 0, eButtonEvent_Clicked, nullptr);
-    idle.menu->ButtonPressed(quickPlay, click);
-    EXPECT_EQ(idle.menu->GetFlashingButton(), nullptr);
-    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSlideOutToSubScreen);
-    EXPECT_EQ(idle.menu->m_sHitButton, "QuickPlay");
+    // (Outside idle a big button's click would act at once, without its flash; no tap makes one, the big buttons
+    // standing off the screen whenever the menu is not idle: MainMenuButtonRules' unit test.)
 }
 
 // Turns the tournaments' server switch back off however the test ends.
@@ -434,10 +422,8 @@ TEST(MainMenuButtonsLaunch, TheHallOfFameOpensFromTheTournamentsHubAndShowsTheSe
     const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
     driver.RunFrames(2);
     EXPECT_GT(idle.Centre("OpenHallOfFame").x, width) << "off the screen at idle";
-    // Off the screen, so no tap reaches it at idle; its press without the hub does nothing.
-    idle.menu->HandleButton("OpenHallOfFame", "");
-    driver.RunFrames(2);
-    EXPECT_EQ(driver.FindScreen(CTournamentOpenHallOfFameScreen::kName), nullptr);
+    // Off the screen, so no tap reaches it at idle (that its press leads nowhere without the hub is
+    // MainMenuButtonRules' unit test).
 
     // The hub from the social play page: a signed-in player, the tournament room and the server switch.
     game.GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
@@ -660,64 +646,6 @@ TEST(MainMenuButtonsLaunch, ABigButtonTappedAtIdleActsInTheFrameItsFlashEnds)
     EXPECT_EQ(idle.menu->GetFlashingButton(), nullptr);
 }
 
-TEST(MainMenuButtonsLaunch, OffersOpenTheStoreOnlyAtRestAndTheSpotlightWaitsForTheServerClock)
-{
-    SIdleMenu idle;
-    ASSERT_NE(idle.Reach(), nullptr);
-    CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
-
-    // Moving (the slide toward the leaderboards): both offers do nothing.
-    ASSERT_TRUE(MenuTaps::TapMenu(idle, "Leaderboards"));
-    ASSERT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSlideDownToSubScreen);
-    for (const char *offer : {"ConfirmYes_RenewXPMult", "ConfirmYes_BuyChatPack"})
-        idle.menu->HandleButton(offer, "");
-    EXPECT_EQ(idle.menu->m_sHitButton, "Leaderboards");
-    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
-    idle.run.driver->RunFrames(2);
-    EXPECT_EQ(idle.menu->FindChildScreen("StoreScreen"), nullptr);
-    idle.run.driver->PressBack();
-    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
-    idle.run.driver->RunFrames(2);
-
-    // At rest each opens the store on its category.
-    const struct
-    {
-        const char *offer;
-        std::uint64_t category;
-    } offers[] = {{"ConfirmYes_RenewXPMult", 0x20000}, {"ConfirmYes_BuyChatPack", 0x4000}};
-    for (const auto &entry : offers)
-    {
-        SCOPED_TRACE(entry.offer);
-        idle.menu->HandleButton(entry.offer, "");
-        ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
-        auto *store = dynamic_cast<CStoreScreen *>(idle.menu->FindChildScreen("StoreScreen"));
-        ASSERT_NE(store, nullptr);
-        const auto *data = dynamic_cast<const SStoreScreenData *>(store->GetScreenData());
-        ASSERT_NE(data, nullptr);
-        EXPECT_EQ(data->category, (std::array<std::uint64_t, 3>{entry.category, 0, 0}));
-        ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetState() == CBaseScreen::eState_Running; }));
-        // Opened on its category's strip: back shows the grid, and back again leaves.
-        idle.run.driver->PressBack();
-        ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetViewState() == CStoreScreen::eGrid; }));
-        idle.run.driver->PressBack();
-        ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
-        idle.run.driver->RunFrames(2);
-    }
-
-    // The spotlight popup is asked for only once the server clock is known.
-    for (const bool synced : {false, true})
-    {
-        SCOPED_TRACE(synced);
-        SPlayerProfileClocks clocks;
-        clocks.serverSynced = [synced] { return synced; };
-        profile->SetClocks(clocks);
-        // Nothing in the game shows a "BattleCardSpotlight" button or sends that press to the menu.
-        idle.menu->HandleButton("BattleCardSpotlight", "");
-        EXPECT_EQ(idle.menu->IsPopupQueued("CardPromotionPopup"), synced);
-    }
-    profile->SetClocks(SPlayerProfileClocks());
-}
-
 TEST(MainMenuButtonsLaunch, ThePreBattleAdvertIsOfferedOnceAndItsNoGoesOnToTheRooms)
 {
     SIdleMenu idle;
@@ -765,59 +693,6 @@ TEST(MainMenuButtonsLaunch, ThePreBattleAdvertIsOfferedOnceAndItsNoGoesOnToTheRo
         idle.run.driver->RunFrames(2);
     }
     ads->SetAdsAllowed(false);
-}
-
-TEST(MainMenuButtonsLaunch, SupportMailCarriesTheNewestLogLinesWithoutTheSessionAndTheGameServiceAsksToSignIn)
-{
-    SIdleMenu idle("u03-support-player");
-    ASSERT_NE(idle.Reach(), nullptr);
-    const std::string token = QXSession::Instance()->GetSessionID();
-    ASSERT_FALSE(token.empty());
-    std::vector<std::string> opened;
-    CCore::SetURLOpener([&opened](const std::string &url) {
-        opened.push_back(url);
-        return true;
-    });
-    // Without a support address nothing is composed.
-    CMainMenuScreen::SetSupportAddress("");
-    // The e-mail support button is never built (nothing sends the event that shows it): pressed by name.
-    idle.menu->HandleButton("email_support", "");
-    EXPECT_TRUE(opened.empty());
-    CMainMenuScreen::SetSupportAddress("support@example.test");
-    QX_PRINT("Session opened with token %s", token.c_str());
-    idle.menu->HandleButton("email_support", "");
-    CCore::SetURLOpener(nullptr);
-    CMainMenuScreen::SetSupportAddress("");
-    ASSERT_EQ(opened.size(), 1u);
-    const std::string &mail = opened.front();
-    EXPECT_EQ(mail.rfind("mailto:support@example.test?subject=ZWQY%20Vital%20Data&body=", 0), 0u);
-    EXPECT_EQ(mail.find(token), std::string::npos);
-    EXPECT_NE(mail.find("Session%20opened%20with%20token%20%5Bredacted%5D"), std::string::npos);
-    // The intro plus at most 200 lines.
-    std::size_t lines = 0;
-    for (std::size_t at = mail.find("%0A"); at != std::string::npos; at = mail.find("%0A", at + 3))
-        ++lines;
-    EXPECT_LE(lines, 202u);
-
-    // Signed out of the game service: the press asks for a sign-in with its interface.
-    CGameCenterInterface *service = idle.run.driver->GetGame().m_pGameCenterInterface;
-    ASSERT_NE(service, nullptr);
-    ASSERT_FALSE(service->IsAuthenticated());
-    const int attempts = service->GetSignInAttempts();
-    // No button of the game is named "TPServices": the press comes by name.
-    idle.menu->HandleButton("TPServices", "");
-    EXPECT_EQ(service->GetSignInAttempts(), attempts + 1);
-
-    // The push prompt's answers: NO declines the notes, YES turns them on and ends the prompts.
-    CPlayerProfileV1 *profile = idle.run.driver->GetGame().GetSystemPointers()->m_pProfile;
-    profile->m_device.PushNotePromptCount = 1;
-    // The desktop's ad handler only counts the push prompt and shows no popup, so its answers come by name.
-    idle.menu->HandleButton("ConfirmNoNotifications", "");
-    EXPECT_EQ(profile->m_items.PushNoteSettingInt, 2);
-    EXPECT_EQ(profile->m_device.PushNotePromptCount, 1);
-    idle.menu->HandleButton("ConfirmYesNotifications", "");
-    EXPECT_EQ(profile->m_items.PushNoteSettingInt, 1);
-    EXPECT_EQ(profile->m_device.PushNotePromptCount, 3);
 }
 
 // The account button: offline an alert; signed in, the player's own statistics popup over the menu.
@@ -958,26 +833,86 @@ private:
     CBaseFileIO *m_fileIO;
 };
 
-TEST(MainMenuButtonsLaunch, TheAdvertRecordingAndFreeEntryButtonsOpenTheirPopupsOrAnnounce)
+// The launched menu with two free assault rooms for a player past the tutorial, adverts allowed, and the
+// pre-battle offer's YES, tapped once the popup stands still: the play-mode page's assault mode waits behind it.
+struct SAdvertOfferMenu
 {
+    SAdvertOfferMenu()
+    {
+        if (idle.Reach() == nullptr)
+            return;
+        bundle = idle.run.driver->GetGame().GetSystemPointers();
+        bundle->m_pProfile->SetTutorialComplete(true);
+        json_spirit::mArray rooms;
+        for (const char *name : {"Assault_Beginner", "Assault_Pro"})
+            rooms.push_back(FreeAssaultRoom(name, "Default"));
+        bundle->m_pRoomList->RebuildCache(rooms, true);
+        bundle->m_pAdHandler->SetAdsAllowed(true);
+    }
+    ~SAdvertOfferMenu()
+    {
+        if (bundle != nullptr)
+            bundle->m_pAdHandler->SetAdsAllowed(false);
+    }
+    bool AcceptOffer()
+    {
+        bundle->m_pAdHandler->SetPendingRewardPrompt(true);
+        CUIDriver &driver = *idle.run.driver;
+        if (!MenuTaps::TapPlayMode(idle, "AssaultMode") ||
+            !driver.RunUntilScreenRunning(CConfirmationScreen::kName, 600))
+            return false;
+        const char *yes = driver.FindButton(CConfirmationScreen::kName, "ConfirmYesVideoEnergy") != nullptr
+                              ? "ConfirmYesVideoEnergy"
+                              : "ConfirmYesVideoMedallions";
+        return MenuTaps::TapWhenStill(driver, CConfirmationScreen::kName, yes);
+    }
+
     SIdleMenu idle;
-    ASSERT_NE(idle.Reach(), nullptr);
-    CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
+    CGameSystemPointers *bundle = nullptr;
+};
+
+// Any press first closes an advert still marked as showing. The pre-battle offer's YES with no advert ready (the
+// desktop's case): nothing opens, the refusal is announced and the mode goes on to its rooms. (The menu's plain
+// advert, its video-sharing popup and the free-entry alert's OK come by no button of the game: their decisions
+// are the unit tests of MainMenuButtonRules, CRewardedAdPopup and CRecordingPopup.)
+TEST(MainMenuButtonsLaunch, APressClosesAStaleAdvertAndTheOffersYesWithoutAnAdvertGoesOnToTheRooms)
+{
+    SAdvertOfferMenu offer;
+    ASSERT_NE(offer.bundle, nullptr);
+    SIdleMenu &idle = offer.idle;
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    CAdvertEar ear(offer.bundle->m_pEventManager, offer.bundle->m_pFileIO);
+
+    // The change log's tap, offline (where it does nothing else).
+    offer.bundle->m_pAdHandler->SetShowingAd(true);
+    game.SetConnectivity(eREACH_NotReachable);
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "ChangeLog"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !offer.bundle->m_pAdHandler->IsShowingAd(); }));
+    EXPECT_EQ(offer.bundle->m_pAdHandler->GetStaleAdReportCount(), 1);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    game.SetConnectivity(eREACH_WiFi);
+
+    ASSERT_TRUE(offer.AcceptOffer());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
+    EXPECT_EQ(game.m_pScreenManager->FindChildScreen(CRewardedAdPopup::kName), nullptr);
+    EXPECT_EQ(ear.willNotShow, 1);
+    EXPECT_TRUE(ear.rewards.empty());
+}
+
+// The offer's YES with an advert ready: it shows, pauses the music while it plays and ends once.
+TEST(MainMenuButtonsLaunch, TheOffersYesShowsAReadyAdvertWhichPausesTheMusicAndEndsOnce)
+{
+    SAdvertOfferMenu offer;
+    ASSERT_NE(offer.bundle, nullptr);
+    SIdleMenu &idle = offer.idle;
+    CGameSystemPointers *bundle = offer.bundle;
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     CAdvertEar ear(bundle->m_pEventManager, bundle->m_pFileIO);
     C_GameMusicManager *music = C_GameMusicManager::GetInstance();
     const std::int32_t suspended = music->GetSuspendCount();
 
-    // The desktop has no advert ready: nothing opens and the refusal is announced. No button of the game is
-    // named "AD", so its press comes by name here and below.
-    idle.menu->HandleButton("AD", "");
-    idle.run.driver->RunFrames(2);
-    EXPECT_EQ(screens->FindChildScreen(CRewardedAdPopup::kName), nullptr);
-    EXPECT_EQ(ear.willNotShow, 1);
-
-    // A ready advert shows, pauses the music while it plays and pays nothing.
-    bundle->m_pAdManager->SetAdvertReady("interstitial", 40);
-    idle.menu->HandleButton("AD", "");
+    bundle->m_pAdManager->SetAdvertReady("medallions", 40);
+    ASSERT_TRUE(offer.AcceptOffer());
     ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRewardedAdPopup::kName, 600));
     CBaseScreen *advert = screens->FindChildScreen(CRewardedAdPopup::kName);
     ASSERT_NE(advert, nullptr);
@@ -988,36 +923,14 @@ TEST(MainMenuButtonsLaunch, TheAdvertRecordingAndFreeEntryButtonsOpenTheirPopups
     EXPECT_EQ(idle.run.driver->ReadText(CRewardedAdPopup::kName, "title"), "ADVERT");
     idle.run.driver->RunFrames(30);
     EXPECT_FALSE(idle.run.driver->SaveScreenshot("main_menu_advert_popup.png").empty());
-    ASSERT_TRUE(idle.run.driver->Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CRewardedAdPopup::kName, "AlertOkAdvert"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRewardedAdPopup::kName) == nullptr; }));
     EXPECT_EQ(music->GetSuspendCount(), suspended);
     EXPECT_FALSE(bundle->m_pAdHandler->IsShowingAd());
-    EXPECT_TRUE(ear.rewards.empty());
+    EXPECT_EQ(ear.rewards.size(), 1u);
     EXPECT_EQ(ear.ended, 1);
-    EXPECT_EQ(ear.willNotShow, 1);
-    EXPECT_FALSE(bundle->m_pAdManager->IsAdvertReady("interstitial"));
-
-    // The video-sharing popup says the desktop cannot record, and pauses the music while it shows. No button
-    // the menu hears is named "Recording" (the settings, lobby and end screens handle their own).
-    idle.menu->HandleButton("Recording", "");
-    ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRecordingPopup::kName, 600));
-    EXPECT_EQ(idle.run.driver->ReadText(CRecordingPopup::kName, "message"),
-              "Screen recording is not available on this device.");
-    EXPECT_EQ(music->GetSuspendCount(), suspended + 1);
-    idle.run.driver->RunFrames(30);
-    ASSERT_TRUE(idle.run.driver->Tap(CRecordingPopup::kName, "AlertOkRecording"));
-    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRecordingPopup::kName) == nullptr; }));
-    EXPECT_EQ(music->GetSuspendCount(), suspended);
-
-    // The free-entry alert's OK is announced once; an ad still marked as showing is closed first.
-    bundle->m_pAdHandler->SetShowingAd(true);
-    // Nothing in the game opens the free-entry alert: its OK comes by name.
-    idle.menu->HandleButton("AlertOkRewardsVideoFreeEntry", "");
-    idle.run.driver->RunFrames(2);
-    EXPECT_EQ(ear.accepted, 1);
-    EXPECT_FALSE(bundle->m_pAdHandler->IsShowingAd());
-    EXPECT_EQ(bundle->m_pAdHandler->GetStaleAdReportCount(), 1);
-    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    EXPECT_EQ(ear.willNotShow, 0);
+    EXPECT_FALSE(bundle->m_pAdManager->IsAdvertReady("medallions"));
 }
 
 TEST(MainMenuButtonsLaunch, AWatchedRewardedAdvertPaysOnceAndIsSavedBeforeItIsAnnounced)
@@ -1122,13 +1035,17 @@ TEST(MainMenuButtonsLaunch, TheVideoSharingPopupOffersTheLastRecordingOnlyInItsM
         SCOPED_TRACE(c.what);
         recorder.hasRecording = c.hasRecording;
         recorder.shares = 0;
+        // The music pauses while the popup shows.
+        const std::int32_t suspended = C_GameMusicManager::GetInstance()->GetSuspendCount();
         ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, c.mode, {}));
         ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRecordingPopup::kName, 600));
+        EXPECT_EQ(C_GameMusicManager::GetInstance()->GetSuspendCount(), suspended + 1);
         EXPECT_EQ(idle.run.driver->ReadText(CRecordingPopup::kName, "message"), c.message);
         idle.run.driver->RunFrames(30);
         ASSERT_TRUE(idle.run.driver->Tap(CRecordingPopup::kName, c.button));
         ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CRecordingPopup::kName) == nullptr; }));
         EXPECT_EQ(recorder.shares, c.shares);
+        EXPECT_EQ(C_GameMusicManager::GetInstance()->GetSuspendCount(), suspended);
     }
     // A second popup takes the place of the open one.
     ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, 0, {}));

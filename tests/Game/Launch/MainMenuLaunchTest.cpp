@@ -204,14 +204,9 @@ TEST(MainMenuLaunch, SubScreensWalkTheStateProtocol)
               std::vector<eState>({CMainMenuScreen::eSwitchToPending, CMainMenuScreen::eSubScreenOverMenu,
                                    CMainMenuScreen::eSwitchToPending, CMainMenuScreen::eSubScreenOverMenu}));
 
-    // The custom club's room; an unknown hit is logged and the state still changes. No page shows a button that
-    // sends the menu a bare "CustomClub" (the play-with-friends page sends it with data of its own), so by name.
-    menu->HandleButton("CustomClub", "");
-    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("CustomClubScreen") != nullptr; }));
-    auto *club = dynamic_cast<CCustomClubScreen *>(idle.Child("CustomClubScreen"));
-    ASSERT_NE(club, nullptr);
-    EXPECT_EQ(club->GetMatchData().sRoomID, "Assault_Custom_Club");
-    EXPECT_EQ(club->GetMatchData().sBackScreen, "SelectPlayScreen");
+    // An unknown hit is logged and the state still changes. (No page shows a button that sends the menu a bare
+    // "CustomClub": the play-with-friends page's CUSTOM MATCH, tapped in PrivateMatchLaunch, sends it with data
+    // of its own. The screen and room the bare hit asks for are MainMenuButtonRules' unit test.)
     CLogCapture log;
     menu->m_sHitButton = "NoSuchButton";
     menu->ActOnHitButton(CMainMenuScreen::eReturnToMenu);

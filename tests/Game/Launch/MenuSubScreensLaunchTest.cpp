@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/FaultFileIO.h"
 
@@ -238,6 +239,14 @@ public:
 float ToastAlpha(const CTextObject &toast) { return static_cast<float>(toast.GetColourTop().a) / 255.0f; }
 
 bool SettingsIdle(CSettingsScreen &screen) { return screen.GetSettingsState() == CSettingsScreen::eSettingsIdle; }
+
+// The server setting that shows the settings page's notifications button (with the notification platform
+// module, which the desktop's stand-in is), served before the launch reads it.
+void ServePushNoteRegistration(SIdleMenu &idle)
+{
+    idle.run.docs->SetSettings(
+        Md5Hex("2_5main"), R"({"settings":{"settings":{"PushNoteRegistration":true},"versions":{"revision":12132}}})");
+}
 
 TEST(MenuSubScreensLaunch, SettingsSwitchesWriteAndSaveTheProfile)
 {
@@ -651,6 +660,7 @@ TEST(MenuSubScreensLaunch, InfoPageSwapsTabsOnlyWhenTheOldOneIsReady)
 TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
 {
     SIdleMenu idle("social-player");
+    ServePushNoteRegistration(idle);
     ASSERT_NE(idle.Reach(), nullptr);
     ASSERT_TRUE(idle.run.RunUntil([] {
         const int state = static_cast<int>(QXSession::Instance()->GetState());
@@ -706,8 +716,9 @@ TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
     Tournament::Settings::Reset();
     BackToIdleMenu(idle, {"TournamentsMenuScreen"});
 
-    // Signed in, two notification presses within the cooldown clear the registration flag only at the first;
-    // it comes back as soon as the notification manager reports the registration.
+    // Signed in, a notifications tap starts the cooldown and asks for the registration again; the flag it clears
+    // comes back within the tap's frame, as the notification manager reports the registration (that only the
+    // first tap within the cooldown clears it is CSettingsScreen's unit test).
     CPlayerProfileV1 *profile = systems->m_pProfile;
     profile->SetPushNotesRegistered(true);
     ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "Settings"));
@@ -716,19 +727,24 @@ TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
         settings = dynamic_cast<CSettingsScreen *>(idle.menu->FindChildScreen("SettingsScreen"));
         return settings != nullptr && SettingsIdle(*settings);
     }));
-    // The button shows only with a notification platform module, which the desktop has not: pressed by name.
-    CSpriteChangeButton notifications(nullptr, "Notifications", nullptr, "", false, 0.0f, 0.0f);
-    settings->HandleButton(&notifications);
-    EXPECT_FALSE(profile->IsPushNotesRegistered());
-    EXPECT_FLOAT_EQ(settings->GetNotificationCooldown(), CSettingsScreen::kNotificationCooldown);
-    EXPECT_EQ(profile->GetPushNotePromptCount(), 3);
+    ASSERT_NE(idle.run.driver->FindButton(CSettingsScreen::kName, "Notifications"), nullptr);
     idle.run.driver->RunFrames(2);
+    EXPECT_FALSE(idle.run.driver->SaveScreenshot("settings_with_notifications.png").empty());
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CSettingsScreen::kName, "Notifications"));
+    // Started in the tap's frame: at most a few frames' steps have run off it.
+    EXPECT_LE(settings->GetNotificationCooldown(), CSettingsScreen::kNotificationCooldown);
+    EXPECT_GT(settings->GetNotificationCooldown(), CSettingsScreen::kNotificationCooldown - 1.0f);
+    EXPECT_EQ(profile->GetPushNotePromptCount(), 3);
     EXPECT_TRUE(profile->IsPushNotesRegistered());
     EXPECT_EQ(idle.run.driver->ReadText(CAlertScreen::kName, "title"), loc->GetText(48));
     CBaseScreen *alert = settings->FindChildScreen(CAlertScreen::kName);
     ASSERT_NE(alert, nullptr);
     EXPECT_FLOAT_EQ(alert->GetPriority(), -11.0f);
-    settings->HandleButton(&notifications);
+    // The second tap lands on the alert over the page: it closes first.
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen(CAlertScreen::kName, 600));
+    ASSERT_TRUE(idle.run.driver->Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return settings->FindChildScreen(CAlertScreen::kName) == nullptr; }));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CSettingsScreen::kName, "Notifications"));
     EXPECT_TRUE(profile->IsPushNotesRegistered());
     EXPECT_LT(settings->GetNotificationCooldown(), CSettingsScreen::kNotificationCooldown);
     CNotificationManager::Instance()->SetPushRegistered(false);
@@ -750,6 +766,7 @@ public:
 TEST(MenuSubScreensLaunch, SettingsNotificationsSignInQueuesOnePostLoginAction)
 {
     SIdleMenu idle;
+    ServePushNoteRegistration(idle);
     ASSERT_NE(idle.Reach(), nullptr);
     CZorbsXR9Game &game = idle.run.driver->GetGame();
     CScreenManager *screens = game.m_pScreenManager;
@@ -759,10 +776,8 @@ TEST(MenuSubScreensLaunch, SettingsNotificationsSignInQueuesOnePostLoginAction)
         settings = dynamic_cast<CSettingsScreen *>(idle.menu->FindChildScreen("SettingsScreen"));
         return settings != nullptr && SettingsIdle(*settings);
     }));
-    // Signed out: the notifications press asks for a sign-in (the button needs a platform module to show, so
-    // its press is handed over by name).
-    CSpriteChangeButton notifications(nullptr, "Notifications", nullptr, "", false, 0.0f, 0.0f);
-    settings->HandleButton(&notifications);
+    // Signed out: the notifications tap asks for a sign-in.
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CSettingsScreen::kName, "Notifications"));
     CBaseScreen *signIn = screens->FindChildScreen("SignInPopup");
     ASSERT_NE(signIn, nullptr);
     EXPECT_FLOAT_EQ(signIn->GetPriority(), -10.0f);

@@ -256,6 +256,11 @@ bool DragAgent(CGameSystemPointers *side, CBaseScreen *parent, CDynamicScroller 
     return true;
 }
 
+bool RebuildsAgentsOn(const std::string &press)
+{
+    return press == kConfirmYes;
+}
+
 float PageTarget(const CDynamicScroller &list, int k, bool next)
 {
     const int focus = std::max(0, list.GetSelectedIndex());

@@ -107,6 +107,8 @@ bool TapAgent(CGameSystemPointers *side, CBaseScreen *parent, CDynamicScroller &
 // (where the display shows them).
 bool DragAgent(CGameSystemPointers *side, CBaseScreen *parent, CDynamicScroller &list, int index,
                const std::vector<PlacementScreen::tArea> &blocked);
+// Whether a press the bar hears rebuilds its agent list: the answer kConfirmYes.
+bool RebuildsAgentsOn(const std::string &press);
 // The scroll position one page of k items before or after the item nearest the list's origin.
 float PageTarget(const CDynamicScroller &list, int k, bool next);
 // Dims a page button at its list's end (k items to a page), remembers the list's position and applies it again.

@@ -56,6 +56,11 @@ int PushPromptStage(std::int64_t privateMatchesPlayed, std::int64_t promptCount)
     return 0;
 }
 
+SPushAnswer PushPromptAnswer(bool yes, std::int32_t promptCount)
+{
+    return yes ? SPushAnswer {kPushNotesOn, kPushPromptsAnswered} : SPushAnswer {kPushNotesDeclined, promptCount};
+}
+
 std::int64_t ClientVersionNumber(int major, int minor, int patch)
 {
     return static_cast<std::int64_t>(major) * 10000 + static_cast<std::int64_t>(minor) * 100 + patch;

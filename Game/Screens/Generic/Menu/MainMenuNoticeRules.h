@@ -27,6 +27,18 @@ bool IsEmptyError(const QXError &error);
 // The push-notification prompt's stage for private matches played and prompts already shown; 0 for none.
 int PushPromptStage(std::int64_t privateMatchesPlayed, std::int64_t promptCount);
 
+// The push prompt's answer: the notes setting (kPushNotesOn or kPushNotesDeclined) and the prompts count, which a
+// YES raises to kPushPromptsAnswered so no prompt comes again; a NO leaves it.
+constexpr std::int32_t kPushNotesOn = 1;
+constexpr std::int32_t kPushNotesDeclined = 2;
+constexpr std::int32_t kPushPromptsAnswered = 3;
+struct SPushAnswer
+{
+    std::int32_t setting = 0;
+    std::int32_t promptCount = 0;
+};
+SPushAnswer PushPromptAnswer(bool yes, std::int32_t promptCount);
+
 // "major.minor.patch:number" with number major*10000 + minor*100 + patch.
 std::string ClientVersion(int major, int minor, int patch);
 std::int64_t ClientVersionNumber(int major, int minor, int patch);

@@ -25,6 +25,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuButtonRules.h"
 #include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/RecordingPopup.h"
@@ -1118,7 +1119,7 @@ bool CMainMenuScreen::ActOnModePath()
         data->bPrivate = m_bPrivateSelectPlay || data->iGameMode == 4 || data->iGameMode == 5;
         // Checking for invitations waits for a match joined elsewhere.
         data->bJoinByCode = m_sHitButton == "CheckInvites";
-        data->sRoomID = m_sHitButton == "CustomClub" ? "Assault_Custom_Club" : m_sHitButtonParam;
+        data->sRoomID = MainMenuButtonRules::MatchRoomFor(m_sHitButton, m_sHitButtonParam);
     }
     CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
     if (rooms != nullptr)
@@ -1138,12 +1139,7 @@ bool CMainMenuScreen::ActOnModePath()
             straight = listed.front()->entryCost == 0;
         }
     }
-    if (m_sHitButton == "CustomClub")
-        OpenChild("CustomClubScreen", std::move(data), kSubScreenPriority);
-    else if (straight || m_sHitButton == "CheckInvites")
-        OpenChild("VeLOMatchmakingScreen", std::move(data), kSubScreenPriority);
-    else
-        OpenChild("RoomSelectScreen", std::move(data), kSubScreenPriority);
+    OpenChild(MainMenuButtonRules::MatchScreenFor(m_sHitButton, straight), std::move(data), kSubScreenPriority);
     return true;
 }
 
@@ -1156,7 +1152,7 @@ void CMainMenuScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
     // Only the menu's own buttons wait for their flash: a popup's button goes with its popup.
     auto *flashing = dynamic_cast<CFlashingButton *>(button);
     const bool own = std::find(GetButtons().begin(), GetButtons().end(), button) != GetButtons().end();
-    if (flashing != nullptr && own && m_eState == eIdle)
+    if (MainMenuButtonRules::WaitsForFlash(flashing != nullptr, own, m_eState == eIdle))
     {
         m_pFlashingButton = flashing;
         return;
@@ -1253,7 +1249,8 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
         CBaseScreen *hub = m_pScreenManager != nullptr
                                ? m_pScreenManager->FindChildScreen(GetRegisteredScreenName("TournamentsMenuScreen"))
                                : nullptr;
-        if (auto *subScreen = dynamic_cast<CMainMenuSubScreen *>(hub))
+        auto *subScreen = dynamic_cast<CMainMenuSubScreen *>(hub);
+        if (MainMenuButtonRules::LeadsToHallOfFame(subScreen != nullptr))
         {
             // The hub names the way back when it accepts.
             std::unique_ptr<IScreenData> data = std::make_unique<STournamentOpenHallOfFameScreenData>();
@@ -1283,7 +1280,7 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
         CRecordingPopup::Show(m_pSystemPointers, m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenRecorder : nullptr,
                               0, {});
     }
-    else if (name == "AlertOkRewardsVideoFreeEntry")
+    else if (MainMenuButtonRules::AnnouncesFreeEntryAccepted(name))
     {
         if (m_pEventManager != nullptr)
             m_pEventManager->QueueEvent(new CAdRewardPopupAcceptedEvent());
@@ -1325,10 +1322,12 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
     }
     else if (name == "VeLOLogin")
     {
-        if (!IsConnected())
+        const MainMenuButtonRules::eSignInStep step = MainMenuButtonRules::SignInStep(
+            IsConnected(), static_cast<int>(QXSession::Instance()->GetState()) == kSessionOpen);
+        if (step == MainMenuButtonRules::eSignInStep::Nothing)
             return;
         OpenOnRoot("QXLoginInputBlockingScreen", nullptr, kBlockerPriority);
-        if (static_cast<int>(QXSession::Instance()->GetState()) == kSessionOpen)
+        if (step == MainMenuButtonRules::eSignInStep::ShowSessionView)
             QXSession::Instance()->ShowUI();
         else
         {
@@ -1416,7 +1415,7 @@ bool CMainMenuScreen::OpenAllowedURL(const std::string &url)
 {
     if (url.empty())
         return false;
-    if (!IsAllowedHttpsURL(url, GetAllowedPageHosts()))
+    if (!MainMenuButtonRules::OpensPageAddress(url, GetAllowedPageHosts()))
     {
         QX_PRINT("The address is not an https address on an allowed host; nothing opens");
         return false;

@@ -10,7 +10,9 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuButtonRules.h"
 #include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
+#include "Game/Screens/Generic/Menu/MainMenuNoticeRules.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/SupportEmail.h"
 #include "Game/WebPopupInterface.h"
@@ -26,22 +28,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace
 {
 constexpr float kButtonsPopupPriority = -10.0f;
 constexpr float kButtonsBlockerPriority = -20.0f;
 constexpr std::int32_t kSpotlightPopupDepth = -10;
-// Store categories of the two offers the menu answers.
-constexpr std::uint64_t kXPBoosterCategory = 0x20000;
-constexpr std::uint64_t kChatPackCategory = 0x4000;
-constexpr std::size_t kSupportLogLines = 200;
-// The push prompt's answers: no more prompts after a yes; the setting 1 on, 2 declined.
-constexpr std::int32_t kPushPromptsAnswered = 3;
-constexpr std::int32_t kPushNotesOn = 1;
-constexpr std::int32_t kPushNotesDeclined = 2;
-constexpr const char *kSupportSubject = "ZWQY Vital Data";
-constexpr const char *kSupportBodyIntro = "Log output included below, please leave this as-is to help us help you!\n\n";
 // The environment the change log is read from without a session.
 constexpr int kChangeLogDefaultEnvironment = 3;
 constexpr const char *kChangeLogPlatform = "iphoneos";
@@ -55,10 +48,10 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
     if (name == "ConfirmYes_RenewXPMult" || name == "ConfirmYes_BuyChatPack")
     {
         // Only while nothing else moves the menu.
-        if (atRest)
+        if (const std::optional<std::uint64_t> category = MainMenuButtonRules::OfferStoreCategory(name, atRest))
         {
             auto data = std::make_unique<SStoreScreenData>();
-            data->category = {name == "ConfirmYes_RenewXPMult" ? kXPBoosterCategory : kChatPackCategory, 0, 0};
+            data->category = {*category, 0, 0};
             OpenStore(std::move(data));
         }
         return true;
@@ -70,7 +63,8 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
     if (name == "BattleCardSpotlight")
     {
         // The spotlight of the day is only known once the server's clock is.
-        if (profile != nullptr && profile->IsServerTimeSynced() && m_pEventManager != nullptr)
+        if (profile != nullptr && MainMenuButtonRules::ShowsSpotlight(profile->IsServerTimeSynced()) &&
+            m_pEventManager != nullptr)
             m_pEventManager->SendEvent(
                 new COpenMenuPopupEvent("CardPromotionPopup", kSpotlightPopupDepth, nullptr, true, true));
         return true;
@@ -81,11 +75,11 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
             return true;
         const bool yes = name == "ConfirmYesNotifications";
         if (yes)
-        {
             RegisterPushNotifications();
-            profile->m_device.PushNotePromptCount = kPushPromptsAnswered;
-        }
-        profile->m_items.PushNoteSettingInt = yes ? kPushNotesOn : kPushNotesDeclined;
+        const MainMenuNoticeRules::SPushAnswer answer =
+            MainMenuNoticeRules::PushPromptAnswer(yes, profile->m_device.PushNotePromptCount);
+        profile->m_device.PushNotePromptCount = answer.promptCount;
+        profile->m_items.PushNoteSettingInt = answer.setting;
         profile->MarkDirty();
         if (m_pFileIO != nullptr)
             profile->Save(m_pFileIO, nullptr);
@@ -127,10 +121,10 @@ bool CMainMenuScreen::HandleOfferButton(const std::string &name, const std::stri
     {
         if (m_pGameCenterInterface == nullptr)
             return true;
-        if (m_pGameCenterInterface->IsAuthenticated())
-            QX_PRINT("The game service offers no view of its own here");
-        else
+        if (MainMenuButtonRules::AsksServiceSignIn(m_pGameCenterInterface->IsAuthenticated()))
             m_pGameCenterInterface->Authenticate(true);
+        else
+            QX_PRINT("The game service offers no view of its own here");
         return true;
     }
     if (name == "ChangeLog")
@@ -202,11 +196,6 @@ void CMainMenuScreen::SendSupportEmail()
     const auto *buffer = dynamic_cast<const CLogBuffer *>(CDebugStream::Instance()->FindComponent(typeid(CLogBuffer)));
     if (buffer == nullptr)
         return;
-    if (s_sSupportAddress.empty())
-    {
-        QX_PRINT("No support address is set; the support e-mail is not composed");
-        return;
-    }
     std::string newestFirst;
     buffer->GetContents(newestFirst);
     // Nothing that signs the player in or names them or their device leaves in the mail.
@@ -218,6 +207,11 @@ void CMainMenuScreen::SendSupportEmail()
         secrets.push_back(session->GetUserID().qxapiID);
     }
     secrets.push_back(QXManager::Instance()->deviceID);
-    const std::string log = SupportEmail::BuildLogText(newestFirst, kSupportLogLines, secrets);
-    CCore::SendEmail(s_sSupportAddress, kSupportSubject, kSupportBodyIntro + log);
+    const std::optional<SupportEmail::SMail> mail = SupportEmail::Compose(s_sSupportAddress, newestFirst, secrets);
+    if (!mail)
+    {
+        QX_PRINT("No support address is set; the support e-mail is not composed");
+        return;
+    }
+    CCore::SendEmail(mail->to, mail->subject, mail->body);
 }

@@ -44,6 +44,13 @@ bool CRecordingPopup::Show(CGameSystemPointers *bundle, CRecordingInterface *rec
     return true;
 }
 
+CRecordingPopup::eMessage CRecordingPopup::ChooseMessage(bool offersRecording, bool recorderAvailable)
+{
+    if (offersRecording)
+        return eMessage::LastRecording;
+    return recorderAvailable ? eMessage::CanRecord : eMessage::CannotRecord;
+}
+
 CRecordingPopup::CRecordingPopup(CGameSystemPointers *bundle) : CAlertScreen(kName, bundle) {}
 
 CRecordingPopup::~CRecordingPopup()
@@ -64,8 +71,10 @@ void CRecordingPopup::Init(IScreenData *data)
     }
     const bool available = m_recorder != nullptr && m_recorder->IsAvailable() == 1;
     m_offersRecording = mode == kModeLastRecording && m_recorder != nullptr && m_recorder->HasRecording();
-    const PopupParts::SLocalText &message =
-        m_offersRecording ? kRecordingReady : (available ? kRecordingAvailable : kRecordingUnavailable);
+    const eMessage choice = ChooseMessage(m_offersRecording, available);
+    const PopupParts::SLocalText &message = choice == eMessage::LastRecording ? kRecordingReady
+                                            : choice == eMessage::CanRecord   ? kRecordingAvailable
+                                                                              : kRecordingUnavailable;
     SAlertScreenData alert(nullptr, PopupParts::LocalText(m_pLoc, kRecordingTitle), PopupParts::LocalText(m_pLoc, message));
     alert.sButtonText = PopupParts::LocalText(m_pLoc, m_offersRecording ? kRecordingShare : kRecordingClose);
     alert.sButtonNameSuffix = m_offersRecording ? "ShareRecording" : "Recording";

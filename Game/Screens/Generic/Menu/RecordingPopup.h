@@ -23,6 +23,14 @@ public:
     static bool Show(CGameSystemPointers *bundle, CRecordingInterface *recorder, int mode,
                      const std::vector<std::string> &sheets);
     static CRecordingPopup *GetOpen() { return s_open; }
+    // Its message: the last recording when it offers one, else whether the device can record.
+    enum class eMessage
+    {
+        LastRecording,
+        CanRecord,
+        CannotRecord,
+    };
+    static eMessage ChooseMessage(bool offersRecording, bool recorderAvailable);
 
     explicit CRecordingPopup(CGameSystemPointers *bundle);
     ~CRecordingPopup() override;

@@ -46,6 +46,11 @@ bool CRewardedAdPopup::Show(CGameSystemPointers *bundle, const std::string &adTy
     return true;
 }
 
+std::int64_t CRewardedAdPopup::RewardAmount(const std::string &reward, std::int64_t offered)
+{
+    return reward == "none" ? 0 : offered;
+}
+
 CRewardedAdPopup::CRewardedAdPopup(CGameSystemPointers *bundle) : CAlertScreen(kName, bundle) {}
 
 CRewardedAdPopup::~CRewardedAdPopup()
@@ -75,7 +80,7 @@ void CRewardedAdPopup::Init(IScreenData *data)
     C_AdManager *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdManager : nullptr;
     if (ads == nullptr)
         return;
-    m_amount = m_advert.sReward == "none" ? 0 : ads->GetAdvertRewardAmount(m_advert.sAdType);
+    m_amount = RewardAmount(m_advert.sReward, ads->GetAdvertRewardAmount(m_advert.sAdType));
     ads->UseAdvert(m_advert.sAdType);
     m_started = true;
     if (m_pSystemPointers->m_pAdHandler != nullptr)

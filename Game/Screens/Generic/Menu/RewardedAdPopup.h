@@ -29,6 +29,8 @@ public:
     static bool Show(CGameSystemPointers *bundle, const std::string &adType, const std::string &reward,
                      const std::string &placement);
     static CRewardedAdPopup *GetOpen() { return s_open; }
+    // What the advert pays: the amount the advert offers, nothing for the reward "none" (the menu's plain advert).
+    static std::int64_t RewardAmount(const std::string &reward, std::int64_t offered);
 
     explicit CRewardedAdPopup(CGameSystemPointers *bundle);
     ~CRewardedAdPopup() override;

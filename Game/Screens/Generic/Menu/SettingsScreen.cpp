@@ -500,7 +500,7 @@ void CSettingsScreen::ToggleNotifications()
     notes->SetPushRegistered(profile != nullptr && profile->IsPushNotesRegistered());
     if (static_cast<int>(QXSession::Instance()->GetState()) == kSettingsSessionOpen)
     {
-        if (m_fNotificationCooldown <= 0.0f)
+        if (ClearsPushRegistration(m_fNotificationCooldown))
         {
             if (profile != nullptr)
                 profile->SetPushNotesRegistered(false);

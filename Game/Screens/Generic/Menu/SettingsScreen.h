@@ -67,6 +67,9 @@ public:
     void ShowToast(const std::string &text);
     void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix);
     static bool IsCaptureModeSupported(int mode, const CRecordingInterface *recorder);
+    // A notifications press clears the push registration (until the manager reports it again) only once the
+    // cooldown a press starts has run out: a press within it leaves the registration.
+    static bool ClearsPushRegistration(float cooldownLeft) { return cooldownLeft <= 0.0f; }
 
     eSettingsState GetSettingsState() const { return static_cast<eSettingsState>(GetPageState()); }
     const std::vector<CIconButton *> &GetGrid() const { return m_vGrid; }

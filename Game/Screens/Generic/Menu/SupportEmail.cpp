@@ -34,4 +34,12 @@ std::string BuildLogText(const std::string &newestFirst, std::size_t maxLines, c
     }
     return text;
 }
+
+std::optional<SMail> Compose(const std::string &address, const std::string &newestFirst,
+                             const std::vector<std::string> &secrets)
+{
+    if (address.empty())
+        return std::nullopt;
+    return SMail {address, kSubject, kBodyIntro + BuildLogText(newestFirst, kLogLines, secrets)};
+}
 } // namespace SupportEmail

@@ -239,7 +239,7 @@ void CAbilitiesSelectionScreen_Tablet::ButtonPressed(CBaseButton *button, SButto
     else if ((button == m_abilityLeft || button == m_abilityRight) && m_abilityList != nullptr)
         m_abilityList->SetScrollPosition(m_abilityList->GetScrollPosition() +
                                          (button == m_abilityLeft ? kVisibleAbilities : -kVisibleAbilities));
-    else if (button->GetName() == DeploymentBar::kConfirmYes)
+    else if (DeploymentBar::RebuildsAgentsOn(button->GetName()))
         BuildAgentList(true);
 }
 

@@ -205,7 +205,7 @@ void CAbilitiesSelectionScreen_Phone5::ButtonPressed(CBaseButton *button, SButto
         m_agentList->SetScrollPosition(DeploymentBar::PageTarget(*m_agentList, kPageSize, button == m_pages[2]));
     else if ((button == m_pages[1] || button == m_pages[3]) && m_abilityList != nullptr)
         m_abilityList->SetScrollPosition(DeploymentBar::PageTarget(*m_abilityList, kPageSize, button == m_pages[3]));
-    else if (button != nullptr && button->GetName() == DeploymentBar::kConfirmYes)
+    else if (button != nullptr && DeploymentBar::RebuildsAgentsOn(button->GetName()))
         BuildAgentList();
 }
 

@@ -33,6 +33,25 @@ TEST(MainMenuNoticeRules, PushPromptStageFollowsPrivateMatchesAndPromptsShown)
             << "played " << entry.played << ", prompts " << entry.prompts;
 }
 
+// The push prompt's answers (the desktop shows no prompt, so only here): NO declines the notes and leaves the
+// count; YES turns them on and ends the prompts.
+TEST(MainMenuNoticeRules, ThePushPromptsAnswersSetTheNotesAndEndThePromptsOnYes)
+{
+    const struct
+    {
+        bool yes;
+        std::int32_t count;
+        std::int32_t setting;
+        std::int32_t countAfter;
+    } cases[] = {{false, 1, 2, 1}, {false, 0, 2, 0}, {true, 1, 1, 3}, {true, 2, 1, 3}};
+    for (const auto &entry : cases)
+    {
+        const SPushAnswer answer = PushPromptAnswer(entry.yes, entry.count);
+        EXPECT_EQ(answer.setting, entry.setting) << entry.yes << " " << entry.count;
+        EXPECT_EQ(answer.promptCount, entry.countAfter) << entry.yes << " " << entry.count;
+    }
+}
+
 TEST(MainMenuNoticeRules, ClientVersionJoinsTextAndNumber)
 {
     EXPECT_EQ(ClientVersion(4, 2, 1), "4.2.1:40201");
