@@ -157,3 +157,15 @@ CTextObject *CTournamentOpenSubScreen_Base::AddText(CBasePositionableObject *par
     parent->AddChild(object);
     return object;
 }
+
+bool CTournamentOpenSubScreen_Base::CloseWhenUnusable()
+{
+    if (IsUsable())
+        return false;
+    if (!m_closingUnusable)
+    {
+        m_closingUnusable = true;
+        MarkForClose(this);
+    }
+    return true;
+}

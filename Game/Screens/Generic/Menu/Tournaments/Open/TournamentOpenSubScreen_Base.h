@@ -101,6 +101,9 @@ protected:
     // A text on parent at (x, y), centred across, at that scale.
     CTextObject *AddText(CBasePositionableObject *parent, const char *font, const std::string &text, float x, float y,
                          float scale, SPRITE_ALIGNMENT vertical = SPRITE_ALIGNMENT_TOP);
+    // Without its host or manager a sub-screen has nothing to show: it is marked for closing once instead of
+    // going on half built. True while it is unusable.
+    bool CloseWhenUnusable();
 
     float m_panelY = 0.0f;
     // The group counter the two ids were reserved from (-1 at the start).
@@ -119,4 +122,5 @@ protected:
 
 private:
     CEventManager *m_pSubscribedEvents = nullptr;
+    bool m_closingUnusable = false;
 };

@@ -471,15 +471,8 @@ void CTournamentOpenSubScreen_LiveArea::Process(const GameTime &time)
     for (std::uint32_t side = 0; side < 2; ++side)
         if (m_closeEnded[side])
             FinishClosing(side);
-    if (!IsUsable())
-    {
-        if (!m_closingUnusable)
-        {
-            m_closingUnusable = true;
-            MarkForClose(this);
-        }
+    if (CloseWhenUnusable())
         return;
-    }
     switch (m_subState)
     {
     case eSub_Waiting:

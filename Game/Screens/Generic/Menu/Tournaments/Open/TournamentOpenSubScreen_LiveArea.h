@@ -170,5 +170,4 @@ private:
     bool m_joinHandled = false;
     int m_promptsShown = 0;
     CEventManager *m_pTransitionEvents = nullptr;
-    bool m_closingUnusable = false;
 };

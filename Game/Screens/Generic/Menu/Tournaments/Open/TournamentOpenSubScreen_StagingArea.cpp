@@ -389,16 +389,8 @@ void CTournamentOpenSubScreen_StagingArea::Process(const GameTime &time)
     m_root.ProcessAll(dt);
     m_transitions->Update(dt);
     m_helper->Process(time);
-    if (!IsUsable())
-    {
-        // Without its data it has nothing to show: it closes instead of going on half built.
-        if (!m_closingUnusable)
-        {
-            m_closingUnusable = true;
-            MarkForClose(this);
-        }
+    if (CloseWhenUnusable())
         return;
-    }
     switch (m_subState)
     {
     case eSub_Waiting:

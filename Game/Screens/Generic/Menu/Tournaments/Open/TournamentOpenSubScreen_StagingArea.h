@@ -184,5 +184,4 @@ private:
     SPayIn m_payIn;
     // The not-enough-tokens alert is up: FORWARD shows again once it closes.
     bool m_tokensAlertOpen = false;
-    bool m_closingUnusable = false;
 };
