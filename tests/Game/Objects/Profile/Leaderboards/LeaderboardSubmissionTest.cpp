@@ -426,12 +426,15 @@ TEST_F(LeaderboardSubmissionTest, AResolvedWeekThatChangedAsksForTheCurrentIdOnc
 
 TEST_F(LeaderboardSubmissionTest, AnInFlightSubmissionWhoseAnswerIsCancelledIsSentAgainAfterTheDeadline)
 {
+    // The first answer waits, so the cancel always comes before it.
+    web.client.api.SetFault(kSetPath, eWebAPIFault::Held, 1);
     SubmitTypedScore(Pointers(), EType::WORLD, 7, ESetModifier::INCREMENT, "", "");
     ASSERT_TRUE(web.Pump([this] { return Sets().size() == 1; }));
     auto *module = dynamic_cast<QXModuleLeaderboard *>(QXManager::Instance()->GetModules()->GetModuleLeaderboard());
     ASSERT_NE(module, nullptr);
     module->CancelAllRequests();
     ASSERT_TRUE(web.Pump([module] { return module->GetOutstandingCount() == 0; }));
+    web.client.api.ReleaseHeld();
     EXPECT_EQ(GetInFlightSubmissionCount(), 1u);
     clockMS += kInFlightDeadlineMS - 1;
     EXPECT_FALSE(Retry());
