@@ -16,8 +16,9 @@
 // map result; "result-sent" once the servers took it), "report" (after two fresh reads of the channel: the
 // bracket as JSON and the winner).
 //
-// --hold-at: from that state on the matchmaking clock stands still and moves only by "advance" orders (until
-// "release"), so a time-out under test runs when the test says, not when a loaded machine gets there.
+// --hold-at: from that state on the matchmaking clock and the match connection's receive time-out stand still
+// and move only by "advance" orders (until "release"), so a time-out under test runs when the test says, not
+// when a loaded machine gets there (a scripted side's stream ends long before a slow watcher has seen it).
 // --stop-at: in that state the client stops stepping (a peer gone silent) and only reads orders.
 //
 // A creator publishes its public statistics; --accept-invite polls for invitations and accepts the first one
@@ -894,7 +895,7 @@ int main(int argc, char **argv)
             }
             http->ProcessCompletedRequests();
             scheduler.Update();
-            queue.Update(++frame, dt);
+            queue.Update(++frame, static_cast<float>(step));
             connections.Update(dt);
             queue.OnConnectionTypeChanged(1);
             CNetworkMessage message;
