@@ -1,6 +1,7 @@
-// The file client's readers of outside bytes: the cache index document (read back from the device) and the
-// stored-file record of a storage answer. Both must read or refuse cleanly; an index that reads must write
-// back to text that reads to the same entries, and every entry's path test must answer without fault.
+// The file client's readers of outside bytes: the cache index document and the record of sent uploads (both
+// read back from the device) and the stored-file record of a storage answer. Each must read or refuse cleanly;
+// an index or record that reads must write back to text that reads to the same entries, and every entry's path
+// test must answer without fault.
 
 #include "Networking/QXAPI/Impl/FileClientActions/QXAction_FileWebRequest.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -28,6 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::map<std::string, SCachedFileInfo> reread;
         // Names that are not UTF-8 may not survive a JSON round trip; a document that reads must hold the same.
         if (ParseCacheIndex(WriteCacheIndex(kept), reread) && reread.size() == entries.size() && reread != entries)
+            std::abort();
+    }
+
+    std::map<std::string, std::vector<std::string>> sent;
+    if (ParseSentUploads(text, sent))
+    {
+        std::map<std::string, std::vector<std::string>> reread;
+        if (ParseSentUploads(WriteSentUploads(sent), reread) && reread.size() == sent.size() && reread != sent)
             std::abort();
     }
 

@@ -28,6 +28,8 @@ namespace
 {
 constexpr const char *kIndexFileName = "cache.files";
 constexpr const char *kIndexTemporarySuffix = ".tmp";
+constexpr const char *kSentFileName = "cache.sent";
+constexpr size_t kMaxSentFileBytes = 256 * 1024;
 constexpr const char *kServerCopySuffix = ".theirs";
 constexpr const char *kHttpsScheme = "https://";
 constexpr int64_t kUploadLowSpeedLimit = 512; // bytes per second
@@ -36,6 +38,11 @@ constexpr int64_t kUploadLowSpeedTime = 20;   // seconds
 std::string IndexPath()
 {
     return QXEndpoints::GetCacheKeyPrefix() + kIndexFileName;
+}
+
+std::string SentPath()
+{
+    return QXEndpoints::GetCacheKeyPrefix() + kSentFileName;
 }
 
 std::string AppIDText()
@@ -134,6 +141,33 @@ std::string WriteCacheIndex(const std::unordered_map<std::string, SCachedFileInf
     return json_spirit::write(json_spirit::mValue(document));
 }
 
+bool ParseSentUploads(const std::string &text, std::map<std::string, std::vector<std::string>> &sent)
+{
+    json_spirit::mValue document;
+    if (!QXReading::ParseObjectText(text, document))
+        return false;
+    for (const auto &[path, value] : document.get_obj())
+    {
+        if (value.type() != json_spirit::array_type)
+            continue;
+        std::vector<std::string> digests;
+        for (const json_spirit::mValue &digest : value.get_array())
+            if (digest.type() == json_spirit::str_type && digests.size() < QXFileClientImpl::kMaxSentUploads)
+                digests.push_back(digest.get_str());
+        if (!digests.empty())
+            sent[path] = std::move(digests);
+    }
+    return true;
+}
+
+std::string WriteSentUploads(const std::map<std::string, std::vector<std::string>> &sent)
+{
+    json_spirit::mObject document;
+    for (const auto &[path, digests] : sent)
+        document[path] = json_spirit::mArray(digests.begin(), digests.end());
+    return json_spirit::write(json_spirit::mValue(document));
+}
+
 bool IsSafeCachePath(const std::string &path)
 {
     if (path.empty() || path.front() == '/')
@@ -217,13 +251,72 @@ void QXFileClientImpl::UpdateCacheEntry(const std::string &path, const std::stri
 {
     m_CachedFileData[path] = SCachedFileInfo {etag, digest};
     SaveCachedFileData();
+    // The server's copy is known again: what was sent before it is no longer in question.
+    if (m_SentUploads.erase(path) > 0)
+        SaveSentUploads();
+}
+
+void QXFileClientImpl::RecordSentUpload(const std::string &path, const std::string &digest)
+{
+    std::vector<std::string> &sent = m_SentUploads[path];
+    if (std::find(sent.begin(), sent.end(), digest) != sent.end())
+        return;
+    sent.push_back(digest);
+    if (sent.size() > kMaxSentUploads)
+        sent.erase(sent.begin());
+    SaveSentUploads();
+}
+
+bool QXFileClientImpl::WasSentFromHere(const std::string &path, const std::string &digest) const
+{
+    const auto found = m_SentUploads.find(path);
+    return found != m_SentUploads.end() && std::find(found->second.begin(), found->second.end(), digest) !=
+                                                found->second.end();
+}
+
+void QXFileClientImpl::SaveSentUploads()
+{
+    if (m_FileIO == nullptr)
+        return;
+    const SFileIOResult written = ReplaceFileContent(*m_FileIO, SentPath(), SentPath() + kIndexTemporarySuffix,
+                                                     m_FileIO->m_cachePolicy, WriteSentUploads(m_SentUploads));
+    if (written.code != 0)
+        QX_PRINT("Failed to write the record of sent uploads: %s", written.message.c_str());
+}
+
+void QXFileClientImpl::LoadSentUploads()
+{
+    m_SentUploads.clear();
+    const CFilePolicy &cache = m_FileIO->m_cachePolicy;
+    if (!m_FileIO->FileExists(SentPath(), cache))
+        return;
+    std::string text;
+    {
+        std::unique_ptr<IFile, SFileCloser> file(m_FileIO->OpenFile(SentPath(), cache, Read));
+        if (!file || file->GetFileLength() > kMaxSentFileBytes || !file->ReadString(text))
+        {
+            QX_PRINT("The record of sent uploads does not read: it is left out");
+            return;
+        }
+    }
+    std::map<std::string, std::vector<std::string>> read;
+    if (!ParseSentUploads(text, read))
+    {
+        QX_PRINT("The record of sent uploads is not a JSON object: it is left out");
+        return;
+    }
+    for (auto &[path, digests] : read)
+        if (IsUsableCachePath(path))
+            m_SentUploads[path] = std::move(digests);
 }
 
 void QXFileClientImpl::LoadMetaData()
 {
     m_CachedFileData.clear();
+    m_SentUploads.clear();
     if (m_FileIO == nullptr)
         return;
+    LoadSentUploads();
     const CFilePolicy &cache = m_FileIO->m_cachePolicy;
     std::string text;
     {
@@ -328,7 +421,10 @@ QXFileClientImpl::MakeUploadTree(QXFileClientCallback_t callback, QXFileClientCo
     auto conflict = std::make_unique<Sequence>(eLoopMode_None);
     conflict->AddChild(std::make_unique<BA_SetAppendFileSavePath>(kServerCopySuffix));
     conflict->AddChild(std::make_unique<BA_DownloadFile>(m_FileIO, m_EventManager, false, false, privateFile, true));
-    conflict->AddChild(std::make_unique<BA_ConflictedFileCallback>(std::move(conflictCallback)));
+    auto decide = std::make_unique<Selector>(eLoopMode_None);
+    decide->AddChild(std::make_unique<BA_CheckOwnUpload>());
+    decide->AddChild(std::make_unique<BA_ConflictedFileCallback>(std::move(conflictCallback)));
+    conflict->AddChild(std::move(decide));
     conflict->AddChild(std::move(resolve));
 
     auto choose = std::make_unique<Selector>(eLoopMode_None);

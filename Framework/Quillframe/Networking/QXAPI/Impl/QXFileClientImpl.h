@@ -92,6 +92,10 @@ struct SQXPendingUpload
 bool ParseCacheIndex(const std::string &text, std::map<std::string, SCachedFileInfo> &entries);
 // Compact JSON, members in ascending order of their names.
 std::string WriteCacheIndex(const std::unordered_map<std::string, SCachedFileInfo> &entries);
+// Reads the record of sent uploads: an object of paths, each an array of digest texts (the first
+// QXFileClientImpl::kMaxSentUploads kept; other members left out). False when the text is not a JSON object.
+bool ParseSentUploads(const std::string &text, std::map<std::string, std::vector<std::string>> &sent);
+std::string WriteSentUploads(const std::map<std::string, std::vector<std::string>> &sent);
 // A cache path that cannot leave the folder it is joined to: not absolute, every "/"-separated part non-empty,
 // not "." or "..", without backslash or NUL.
 bool IsSafeCachePath(const std::string &path);
@@ -113,6 +117,11 @@ public:
     void UpdateCacheEntry(const std::string &path, const std::string &etag, const std::string &digest);
     // Writes the whole index to a temporary file and moves it over the old one.
     void SaveCachedFileData();
+    // The digests of the uploads of a path sent since the server's copy was last known (its answer or a
+    // download), kept on disk so that they outlive the program; the newest kMaxSentUploads.
+    void RecordSentUpload(const std::string &path, const std::string &digest);
+    bool WasSentFromHere(const std::string &path, const std::string &digest) const;
+    static constexpr size_t kMaxSentUploads = 4;
     void LoadMetaData();
 
     std::string MakeCacheDirectory(const std::string &owner, const std::string &user) const;
@@ -164,7 +173,11 @@ private:
 
     CBaseFileIO *m_FileIO = nullptr;
     CEventManager *m_EventManager = nullptr;
+    void SaveSentUploads();
+    void LoadSentUploads();
+
     std::unordered_map<std::string, SCachedFileInfo> m_CachedFileData;
+    std::map<std::string, std::vector<std::string>> m_SentUploads;
     bool m_Initialised = false;
     std::map<std::string, SQXPendingUpload> m_PendingUploads;
     std::map<std::string, SQXFileClientTask> m_Tasks;

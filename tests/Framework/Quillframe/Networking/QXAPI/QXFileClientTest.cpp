@@ -456,6 +456,55 @@ TEST_F(QXFileClientTest, ConflictIsResolvedByTheGamesAnswer)
     }
 }
 
+// The program stops after the server stored an upload but before its answer came. At the next start that copy
+// is the device's own: the next upload replaces it without a conflict, unless another device wrote after it.
+TEST_F(QXFileClientTest, AnUnansweredUploadOfThisDeviceIsNoConflictAtTheNextStart)
+{
+    struct Case
+    {
+        bool anotherDeviceAfter;
+        int conflicts;
+        std::string serverBytes;
+    };
+    const Case cases[] = {{false, 0, "mine 2"}, {true, 1, "theirs"}};
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.anotherDeviceAfter);
+        StartCase();
+        SOutcome first;
+        UploadAndWait("mine 0", first);
+        m_api->SetFault(QXEndpoints::kPathStorageSave, eWebAPIFault::Held, 1);
+        SOutcome lost;
+        ASSERT_TRUE(Upload("mine 1", lost));
+        ASSERT_TRUE(Pump([&] { return m_storage->Get(kAppID, kUser, kSave)->bytes == "mine 1"; }));
+        if (test.anotherDeviceAfter)
+            m_storage->ChangeFromAnotherDevice(kAppID, kUser, kSave, "theirs");
+        // The next start: a new client over the same cache folder.
+        m_caseClient = std::make_unique<QXFileClient>();
+        ASSERT_TRUE(m_caseClient->Init(m_fileIO.get(), nullptr));
+        m_api->ReleaseHeld();
+
+        int conflicts = 0;
+        SOutcome next;
+        ASSERT_TRUE(Upload("mine 2", next, [&](const std::string &, const std::string &, const std::string &,
+                                               QXConflictResolver_t resolve) {
+            ++conflicts;
+            resolve(QXConflictResolutionUnresolved);
+        }));
+        ASSERT_TRUE(Pump([&] { return next.calls > 0; }));
+        EXPECT_EQ(conflicts, test.conflicts);
+        EXPECT_EQ(lost.calls, 0);
+        EXPECT_EQ(m_storage->Get(kAppID, kUser, kSave)->bytes, test.serverBytes);
+        if (test.conflicts == 0)
+        {
+            EXPECT_FALSE(next.error);
+            EXPECT_EQ(ReadWhole(OnDisk(SavePath())), "mine 2");
+            EXPECT_EQ(Client().GetCachedEtag(SavePath()), m_storage->Get(kAppID, kUser, kSave)->etag);
+            EXPECT_FALSE(std::filesystem::exists(OnDisk(SavePath() + ".theirs")));
+        }
+    }
+}
+
 TEST_F(QXFileClientTest, ConflictWithoutCallbackEndsWithCode7)
 {
     SOutcome first;

@@ -3,6 +3,7 @@
 #include "BehaviourTree/Composite.h"
 #include "IO/File/BaseFileIO.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
+#include "Platform/Shared/DebugStream.h"
 #include "Utilities/Checksum/Digest.h"
 
 namespace
@@ -43,6 +44,26 @@ void BA_CheckResolutionMode::Start(BehaviourTree::IBlackboard *blackboard)
 std::unique_ptr<BehaviourTree::Action> BA_CheckResolutionMode::Clone() const
 {
     return std::make_unique<BA_CheckResolutionMode>(*this);
+}
+
+void BA_CheckOwnUpload::Start(BehaviourTree::IBlackboard *blackboard)
+{
+    auto *board = dynamic_cast<SQXFileClientBlackboard *>(blackboard);
+    if (board == nullptr || board->m_Client == nullptr ||
+        !board->m_Client->WasSentFromHere(board->GetCachePath(), SaltedFileDigest(board->m_Response.data)))
+    {
+        m_state = BehaviourTree::Failure;
+        return;
+    }
+    QX_PRINT("The server's copy of %s is this device's own unanswered upload: the local copy replaces it",
+             board->m_FileName.c_str());
+    board->m_ResolutionMode = QXConflictResolutionKeepLocal;
+    m_state = BehaviourTree::Success;
+}
+
+std::unique_ptr<BehaviourTree::Action> BA_CheckOwnUpload::Clone() const
+{
+    return std::make_unique<BA_CheckOwnUpload>(*this);
 }
 
 BA_ConflictedFileCallback::BA_ConflictedFileCallback(QXFileClientConflictCallback_t callback)

@@ -34,6 +34,15 @@ private:
     int32_t m_Mode;
 };
 
+// Succeeds, choosing to keep the local copy, when the server's copy is one this device sent itself and never
+// heard stored (the program stopped before the answer came): the local copy is its successor, no conflict.
+class BA_CheckOwnUpload : public BehaviourTree::Leaf
+{
+public:
+    void Start(BehaviourTree::IBlackboard *blackboard) override;
+    std::unique_ptr<BehaviourTree::Action> Clone() const override;
+};
+
 // Hands the conflict to the game and stays running until its resolver is called.
 class BA_ConflictedFileCallback : public BehaviourTree::Leaf
 {

@@ -68,6 +68,9 @@ void BA_UploadFile::WriteRequestData(std::string &out)
         QXJSON::Write(request, written);
     }
     out = json_spirit::write(json_spirit::mValue(written));
+    // Remembered before it leaves: an answer lost with the program must not make this copy another device's.
+    if (m_blackboard->m_Client != nullptr)
+        m_blackboard->m_Client->RecordSentUpload(m_blackboard->GetCachePath(), SaltedFileDigest(data));
 }
 
 std::string BA_UploadFile::GetCallbackKey() const
