@@ -10,12 +10,14 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
 #include "servers/Relay/LoopbackRelay.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/SpectateWaitScreen.h"
 #include "Game/Settings/ReplaySettings.h"
@@ -302,6 +304,29 @@ struct SWatchRecorder
     }
 };
 
+bool WatcherConnected(const CGameScreen &match)
+{
+    const CGameSystemPointers *bundle = match.GetSystemPointers();
+    return bundle != nullptr && bundle->m_pNetworkQueue != nullptr && bundle->m_pNetworkQueue->IsConnected();
+}
+
+// Where a watch stands: the relay's room, the watcher's connection and what its two streams hold.
+std::string DescribeWatch(const CGameScreen &match, CLocalServers &servers, const std::string &matchID)
+{
+    std::string text = "relay: " + std::to_string(servers.GetRelay().GetRoomMembers(matchID)) + " players, " +
+                       std::to_string(servers.GetRelay().GetSpectators(matchID)) + " spectators, " +
+                       std::to_string(servers.GetRelay().GetBacklog(matchID).size()) + " messages kept; watcher " +
+                       (WatcherConnected(match) ? "connected" : "not connected") +
+                       ", playback " + std::to_string(match.GetPlaybackTime()) + " s, step " +
+                       std::to_string(match.GetStepCount());
+    if (const Replays::tSpectateClients *streams = match.GetPacket().spectateClients.get())
+        for (std::size_t side = 0; side < streams->size(); ++side)
+            text += "; stream " + std::to_string(side) + " up to " +
+                    std::to_string((*streams)[side].GetLastQueuedTime()) + " s, " +
+                    std::to_string((*streams)[side].GetPendingCount()) + " pending";
+    return text;
+}
+
 struct SLiveSpectateReset
 {
     SLiveSpectateReset() { Replays::ResetWatchStatics(); }
@@ -463,12 +488,19 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
         return DescribeTowers(match->GetBundle(0)) == scripted.towers[0] &&
                DescribeTowers(match->GetBundle(1)) == scripted.towers[1];
     };
-    ASSERT_TRUE(waitFor([&] {
-        return (!sent[0].empty() || creator.Seen(streamed, sent[0])) &&
-               (!sent[1].empty() || finder.Seen(streamed, sent[1])) && copiesHold();
-    }, 300)) << "host built" << scripted.towers[0] << ", its copy" << DescribeTowers(match->GetBundle(0))
+    // A watcher whose connection is gone can never get there: that ends the wait at once.
+    bool gone = false;
+    const bool held = waitFor([&] {
+        gone = !WatcherConnected(*match);
+        return gone || ((!sent[0].empty() || creator.Seen(streamed, sent[0])) &&
+                        (!sent[1].empty() || finder.Seen(streamed, sent[1])) && copiesHold());
+    }, 300);
+    if (!held || gone)
+        StartUpRunDetail::PrintNewestLogLines(idle.log.Lines(), 120);
+    ASSERT_TRUE(held && !gone) << "host built" << scripted.towers[0] << ", its copy" << DescribeTowers(match->GetBundle(0))
              << "\nguest built" << scripted.towers[1] << ", its copy" << DescribeTowers(match->GetBundle(1))
-             << "\n" << creator.Printed() << "--\n" << finder.Printed();
+             << "\n" << DescribeWatch(*match, servers, matchID) << "\n" << creator.Printed() << "--\n"
+             << finder.Printed();
     // The live loadout strip shows each player's towers once they stand on the board.
     auto *loadout = dynamic_cast<CSpectatorTowerLoadoutScreen *>(driver.FindScreen(CSpectatorTowerLoadoutScreen::kName));
     ASSERT_NE(loadout, nullptr);
