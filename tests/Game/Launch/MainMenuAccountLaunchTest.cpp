@@ -1,11 +1,14 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Events/Observer.h"
 #include "Game/Objects/Profile/Settings.h"
+#include "Game/Objects/Profile/GuildSettings.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/SaveDataScreen.h"
@@ -14,8 +17,11 @@
 #include "IO/File/FileCloser.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "servers/WebAPI/LoopbackGuild.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace MainMenuAccountLaunchTestDetail
 {
@@ -417,23 +423,54 @@ TEST(MainMenuAccountLaunch, StartingMedallionsAndEventGiftsAreGrantedOnceInOneSa
 
 namespace MainMenuAccountLaunchTestDetail
 {
+// Clans switched on for a walk; off again at its end.
+struct SClansOn
+{
+    SClansOn() { NGuild::SSettings::SetEnabled(true); }
+    ~SClansOn() { NGuild::SSettings::SetEnabled(false); }
+};
+
+// The menu's CLANS button opens the popup of the player's clan; true once it has its tabs and is still.
+bool OpenOwnClan(SIdleMenu &idle)
+{
+    CUIDriver &driver = *idle.run.driver;
+    if (!MenuTaps::TapMenu(idle, "Guilds") || !driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600))
+        return false;
+    auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    return info != nullptr && idle.run.RunUntil([info] {
+        const std::vector<std::string> &tabs = info->GetTabNames();
+        return !info->IsFetching() && info->GetPendingTabScreen() == nullptr &&
+               std::find(tabs.begin(), tabs.end(), "GuildShopScreen") != tabs.end();
+    });
+}
+
 TEST(MainMenuAccountLaunch, TheStoreOpensFromIdleAndNotWhileTheMenuIsBusyWithoutASubScreen)
 {
-    SIdleMenu idle;
+    const std::string player = "clan-shopper";
+    SClansOn clans;
+    SIdleMenu idle(player);
+    CLoopbackGuild &guild = idle.run.servers->GetGuild();
+    const std::string clan = guild.AddClan("Keepers", player);
+    guild.AddMember(clan, player);
     ASSERT_TRUE(idle.run.LaunchToMainMenu());
     idle.menu = idle.run.Menu();
     ASSERT_NE(idle.menu, nullptr);
     ASSERT_NE(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
     const std::size_t before = idle.menu->GetStateHistory().size();
     const CMainMenuScreen::eState busy = idle.menu->GetMenuState();
+    // No input asks for the store during the start-up walk (the clan popup opens from the idle menu only); this
+    // stands for a request from code then.
     idle.menu->OpenStoreWithCategory({1024, 0, 0}, "GuildInfoScreen");
     EXPECT_EQ(idle.menu->GetMenuState(), busy);
     EXPECT_EQ(idle.menu->GetStateHistory().size(), before);
     EXPECT_EQ(idle.menu->FindChildScreen("StoreScreen"), nullptr);
 
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->AddGuildMembership(clan, "Keepers", false);
+    ASSERT_TRUE(OpenOwnClan(idle));
+    // The clan popup's STORE tab opens the store on the clan's category, returning to the popup.
     const std::size_t mark = idle.menu->GetStateHistory().size();
-    idle.menu->OpenStoreWithCategory({1024, 0, 0}, "GuildInfoScreen");
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CGuildInfoScreen::kName, "GuildShopScreen"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
     EXPECT_EQ(idle.HistorySince(mark), (std::vector<CMainMenuScreen::eState>{CMainMenuScreen::eSlideDownToSubScreen,
                                                                              CMainMenuScreen::eSubScreenOverMenu}));
@@ -443,7 +480,8 @@ TEST(MainMenuAccountLaunch, TheStoreOpensFromIdleAndNotWhileTheMenuIsBusyWithout
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->sReturnScreen, "GuildInfoScreen");
     EXPECT_EQ(data->category[0], 1024u);
-    // The open store refuses to leave toward itself: a second request changes nothing.
+    // The open store refuses to leave toward itself: a second request changes nothing. No input asks for the
+    // store over it (it hides the overlay's buy buttons); this stands for a request from code then.
     const std::size_t again = idle.menu->GetStateHistory().size();
     idle.menu->OpenStore(std::make_unique<SStoreScreenData>());
     EXPECT_EQ(idle.menu->GetStateHistory().size(), again);

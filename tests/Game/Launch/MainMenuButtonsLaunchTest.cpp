@@ -7,6 +7,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
@@ -933,13 +934,54 @@ TEST(MainMenuButtonsLaunch, TheOffersYesShowsAReadyAdvertWhichPausesTheMusicAndE
     EXPECT_FALSE(bundle->m_pAdManager->IsAdvertReady("medallions"));
 }
 
+// The currency overlay's FREE energy button, slid in over the social play page that the menu's button opens;
+// null when it does not come.
+CPlayerStatsOverlayScreen *EarnEnergyInView(SIdleMenu &idle)
+{
+    idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+    auto *overlay = dynamic_cast<CPlayerStatsOverlayScreen *>(idle.Child(CPlayerStatsOverlayScreen::kName));
+    if (overlay == nullptr || !MenuTaps::TapMenu(idle, "SocialPlay"))
+        return nullptr;
+    const bool shown = idle.run.RunUntil([&] {
+        auto *social = dynamic_cast<CSocialPlayScreen *>(idle.Child(CSocialPlayScreen::kName));
+        return social != nullptr && social->GetPageState() == CMenuSlidingPage::ePageIdle &&
+               overlay->GetSlideState() == eOverlayShown && overlay->GetEarnEnergyX() == 0.0f;
+    });
+    return shown ? overlay : nullptr;
+}
+
+// The overlay's FREE energy, then YES on its question: the rewarded advert it asks for.
+bool AskForTheEnergyAdvert(SIdleMenu &idle)
+{
+    CUIDriver &driver = *idle.run.driver;
+    return MenuTaps::TapWhenStill(driver, CPlayerStatsOverlayScreen::kName, "EarnEnergy") &&
+           driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600) &&
+           MenuTaps::TapWhenStill(driver, CConfirmationScreen::kName, "ConfirmYesEnergy");
+}
+
+// Launched on a device that allows adverts (the currency overlay greys its FREE buttons otherwise) and walked
+// to the idle menu; false when it does not get there.
+bool ReachWithAdvertsAllowed(SIdleMenu &idle)
+{
+    CUIDriver &driver = *idle.run.driver;
+    if (!driver.Launch())
+        return false;
+    driver.GetGame().GetSystemPointers()->m_pAdHandler->SetAdsAllowed(true);
+    driver.GetGame().SetConnectivity(eREACH_WiFi);
+    if (!driver.RunUntilScreenRunning(CMainMenuScreen::kName, StartUpRunDetail::kStartUpFrameLimit))
+        return false;
+    idle.menu = idle.run.Menu();
+    return idle.menu != nullptr && idle.RunTo(CMainMenuScreen::eIdle);
+}
+
 TEST(MainMenuButtonsLaunch, AWatchedRewardedAdvertPaysOnceAndIsSavedBeforeItIsAnnounced)
 {
     SIdleMenu idle;
-    ASSERT_NE(idle.Reach(), nullptr);
+    ASSERT_TRUE(ReachWithAdvertsAllowed(idle));
     CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     CPlayerProfileV1 *profile = bundle->m_pProfile;
+    ASSERT_NE(EarnEnergyInView(idle), nullptr);
     CFaultFileIO faults;
     CBaseFileIO *oldFiles = bundle->m_pFileIO;
     bundle->m_pFileIO = &faults;
@@ -959,10 +1001,15 @@ TEST(MainMenuButtonsLaunch, AWatchedRewardedAdvertPaysOnceAndIsSavedBeforeItIsAn
         ASSERT_TRUE(profile->Save(&faults, nullptr));
         const std::string before = faults.Contents(profile->GetFileName());
         CAdvertEar ear(bundle->m_pEventManager, &faults);
-        bundle->m_pAdManager->SetAdvertReady("rewarded", 5);
-        ASSERT_TRUE(CRewardedAdPopup::Show(bundle, "rewarded", "energy", "MainMenu"));
-        EXPECT_FALSE(CRewardedAdPopup::Show(bundle, "rewarded", "energy", "MainMenu"));
+        bundle->m_pAdManager->SetAdvertReady("medallions", 5);
+        ASSERT_TRUE(AskForTheEnergyAdvert(idle));
         ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRewardedAdPopup::kName, 600));
+        // The FREE button under the open advert asks nothing more.
+        ASSERT_TRUE(idle.run.driver->Tap(CPlayerStatsOverlayScreen::kName, "EarnEnergy"));
+        idle.run.driver->RunFrames(40);
+        EXPECT_EQ(idle.run.driver->FindScreen(CConfirmationScreen::kName), nullptr);
+        // No input reaches a second advert while one shows; this stands for another screen's request then.
+        EXPECT_FALSE(CRewardedAdPopup::Show(bundle, "medallions", "energy", "MainMenu"));
         idle.run.driver->RunFrames(30);
         faults.StartCounting();
         if (c.writeFails)
@@ -1009,6 +1056,23 @@ public:
     int shares = 0;
 };
 
+// The settings page, opened by its menu button, at rest; null when it does not come.
+CSettingsScreen *OpenSettings(SIdleMenu &idle)
+{
+    if (!MenuTaps::TapMenu(idle, "Settings"))
+        return nullptr;
+    CSettingsScreen *settings = nullptr;
+    const bool atRest = idle.run.RunUntil(
+        [&] {
+            settings = dynamic_cast<CSettingsScreen *>(idle.Child("SettingsScreen"));
+            return settings != nullptr && settings->GetSettingsState() == CSettingsScreen::eSettingsIdle;
+        },
+        StartUpRunDetail::kMenuWalkSeconds);
+    return atRest ? settings : nullptr;
+}
+
+// The settings page's SAVE/SHARE VIDEO opens the popup on the last recording; the recording may be gone by the
+// press. The popup's other mode is opened by no button.
 TEST(MainMenuButtonsLaunch, TheVideoSharingPopupOffersTheLastRecordingOnlyInItsModeAndReplacesAnOpenOne)
 {
     SIdleMenu idle;
@@ -1016,6 +1080,21 @@ TEST(MainMenuButtonsLaunch, TheVideoSharingPopupOffersTheLastRecordingOnlyInItsM
     CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     CButtonsTestRecorder recorder;
+    // The game's recorder is this one until the walk ends.
+    struct SLentRecorder
+    {
+        SLentRecorder(CGameSystemPointers *systems, CRecordingInterface *lent)
+            : pointers(systems), own(systems->m_pScreenRecorder)
+        {
+            pointers->m_pScreenRecorder = lent;
+        }
+        ~SLentRecorder() { pointers->m_pScreenRecorder = own; }
+        CGameSystemPointers *pointers;
+        CRecordingInterface *own;
+    } lent(bundle, &recorder);
+    // The page offers the video button only while there is a recording.
+    ASSERT_NE(OpenSettings(idle), nullptr);
+    ASSERT_NE(idle.run.driver->FindButton("SettingsScreen", "Videos"), nullptr);
     struct SRecordingCase
     {
         const char *what;
@@ -1037,7 +1116,12 @@ TEST(MainMenuButtonsLaunch, TheVideoSharingPopupOffersTheLastRecordingOnlyInItsM
         recorder.shares = 0;
         // The music pauses while the popup shows.
         const std::int32_t suspended = C_GameMusicManager::GetInstance()->GetSuspendCount();
-        ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, c.mode, {}));
+        if (c.mode == CRecordingPopup::kModeLastRecording)
+            ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, "SettingsScreen", "Videos"));
+        else
+            // No button opens this mode: only the menu's "Recording" name, which neither a button nor a news entry
+            // presses.
+            ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, c.mode, {}));
         ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning(CRecordingPopup::kName, 600));
         EXPECT_EQ(C_GameMusicManager::GetInstance()->GetSuspendCount(), suspended + 1);
         EXPECT_EQ(idle.run.driver->ReadText(CRecordingPopup::kName, "message"), c.message);
@@ -1047,7 +1131,9 @@ TEST(MainMenuButtonsLaunch, TheVideoSharingPopupOffersTheLastRecordingOnlyInItsM
         EXPECT_EQ(recorder.shares, c.shares);
         EXPECT_EQ(C_GameMusicManager::GetInstance()->GetSuspendCount(), suspended);
     }
-    // A second popup takes the place of the open one.
+    // A second popup takes the place of the open one. No input asks for one while one shows (the open popup
+    // holds the taps, and the menu's "Recording" name is pressed by nothing).
+    recorder.hasRecording = true;
     ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, 0, {}));
     CRecordingPopup *first = CRecordingPopup::GetOpen();
     ASSERT_TRUE(CRecordingPopup::Show(bundle, &recorder, 1, {}));
