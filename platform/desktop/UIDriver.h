@@ -89,6 +89,12 @@ public:
     void StopWarmUp();
 
     void RunFrames(int count);
+    // From the next frame on, frames keep a device's pace (see SOptions::paced) or run as fast as they can.
+    void SetPaced(bool paced)
+    {
+        m_options.paced = paced;
+        m_nextFrameDue = 0.0;
+    }
     // One frame with another time step (a stall, or steps chosen by a test's table).
     void RunFrameWithStep(double seconds);
     // Runs frames until the condition holds (checked before each frame) or maxFrames have run and the time they

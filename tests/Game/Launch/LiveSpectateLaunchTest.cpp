@@ -317,6 +317,10 @@ std::string DescribeWatch(const CGameScreen &match, CLocalServers &servers, cons
                        std::to_string(servers.GetRelay().GetSpectators(matchID)) + " spectators, " +
                        std::to_string(servers.GetRelay().GetBacklog(matchID).size()) + " messages kept; watcher " +
                        (WatcherConnected(match) ? "connected" : "not connected") +
+                       ", matchmaking " +
+                       (match.GetSystemPointers() != nullptr && match.GetSystemPointers()->m_pMatchmakingManager != nullptr
+                            ? GetMatchmakingStateName(match.GetSystemPointers()->m_pMatchmakingManager->GetState())
+                            : std::string("none")) +
                        ", playback " + std::to_string(match.GetPlaybackTime()) + " s, step " +
                        std::to_string(match.GetStepCount());
     if (const Replays::tSpectateClients *streams = match.GetPacket().spectateClients.get())
@@ -442,6 +446,10 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
 
     CVec2 place;
     ASSERT_TRUE(driver.FindPlace(CReplaySelectScreen::kName, std::string(CReplaySelectScreen::kCardPlacePrefix) + "0", place));
+    // While it watches the players' real-time match, the watcher keeps a device's pace: unpaced, its frames run
+    // many times faster than the wall clock, and its relay connection's receive time-out (counted in frame time)
+    // ran out between two of the relay's messages.
+    driver.SetPaced(true);
     driver.TapAt(place);
     bool waited = false;
     ASSERT_TRUE(waitFor([&] {
@@ -554,6 +562,7 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
         return driver.FindScreen("GameScreen") == nullptr && again != nullptr &&
                again->GetSubState() == CReplaySelectScreen::eIdle;
     }, 120));
+    driver.SetPaced(false);
     browser = dynamic_cast<CReplaySelectScreen *>(driver.FindScreen(CReplaySelectScreen::kName));
     ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "category_trending"));
     ASSERT_TRUE(waitFor([&] {
