@@ -587,11 +587,20 @@ std::string CUIDriver::SaveScreenshot(const std::string &fileName)
     // An attached driver without an output folder writes where the program's user said.
     const bool asGiven = !m_ownedGame && DriverDefaults().outputFolder.empty();
     const std::string path = asGiven ? fileName : (fs::path(GetTestOutputFolder()) / fileName).string();
+    // Written under a name of this process's own, then moved into place: copies of a test running side by side
+    // save the same picture.
+    const fs::path given(path);
+    const std::string own =
+        (given.parent_path() / (given.stem().string() + "." + std::to_string(getpid()) + given.extension().string()))
+            .string();
     std::error_code error;
-    fs::remove(path, error);
+    fs::remove(own, error);
     // The render thread draws a frame's commands while the next frame runs, and has finished when that frame
     // ends: draw number n + 1 shows the state after frame n.
-    m_view->RequestScreenshot(path, m_framesRun + 1);
+    m_view->RequestScreenshot(own, m_framesRun + 1);
     RunFrame();
-    return fs::exists(path, error) && m_view->HasSavedScreenshot() ? path : std::string();
+    if (!fs::exists(own, error) || !m_view->HasSavedScreenshot())
+        return {};
+    fs::rename(own, path, error);
+    return error ? std::string() : path;
 }

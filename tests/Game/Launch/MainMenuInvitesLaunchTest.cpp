@@ -1,13 +1,15 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/MatchmakingManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/StandInScreen.h"
@@ -59,14 +61,17 @@ TEST(MainMenuInvitesLaunch, InvitesShowOnlyWhileTheMenuRestsAndAtOnceOnlyOutside
          false},
         {"a sub-screen in the menu's place",
          [](SIdleMenu &idle) {
-             MenuShortcuts::OpenSubScreen("SelectPlayScreen", CMainMenuScreen::eSlideOutToSubScreen, nullptr);
-             return idle.RunTo(CMainMenuScreen::eSubScreenInPlace);
+             // QUICK PLAY of a player past the tutorial: the play-mode page in the buttons' place.
+             idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+             return MenuTaps::TapMenu(idle, "QuickPlay") && idle.RunTo(CMainMenuScreen::eSubScreenInPlace) &&
+                    idle.Child(CSelectPlayScreen::kName) != nullptr;
          },
          true, false},
         {"a sub-screen over the menu",
          [](SIdleMenu &idle) {
-             MenuShortcuts::OpenSubScreen("TrainingScreen", CMainMenuScreen::eSlideDownToSubScreen, nullptr);
-             return idle.RunTo(CMainMenuScreen::eSubScreenOverMenu);
+             // STORE: the store slides down over the menu.
+             return MenuTaps::TapMenu(idle, "Store") && idle.RunTo(CMainMenuScreen::eSubScreenOverMenu) &&
+                    idle.Child("StoreScreen") != nullptr;
          },
          true, true},
         {"sliding out",

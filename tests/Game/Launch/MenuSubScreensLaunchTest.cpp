@@ -65,7 +65,8 @@ void SetSubScreenRooms(CRoomDataList &rooms, bool sandbox)
     rooms.RebuildCache(list, true);
 }
 
-// Opens a sub-screen the way the menu does and runs until it takes presses.
+// Opens a sub-screen the way the menu does and runs until it takes presses. Only for the training screen: no
+// button of the menu or its pages leads there (the menu opens it by that name only for a page going back to it).
 template <typename tScreen>
 tScreen *OpenSubScreen(SIdleMenu &idle, const std::string &hit, const std::string &name,
                        const std::function<bool(tScreen &)> &idleNow)
@@ -390,6 +391,23 @@ TEST(MenuSubScreensLaunch, SettingsSwitchesWriteAndSaveTheProfile)
 
 bool SocialIdle(CSocialPlayScreen &screen) { return screen.GetPageState() == CMenuSlidingPage::ePageIdle; }
 
+// SOCIAL PLAY tapped on the idle menu by a player past the tutorial: the page slides in in the buttons' place and
+// runs until it takes presses.
+CSocialPlayScreen *TapSocialPlay(SIdleMenu &idle)
+{
+    idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+    if (!MenuTaps::TapMenu(idle, "SocialPlay") || !idle.RunTo(CMainMenuScreen::eSubScreenInPlace))
+        return nullptr;
+    CSocialPlayScreen *screen = nullptr;
+    if (!idle.run.RunUntil([&] {
+            screen = dynamic_cast<CSocialPlayScreen *>(idle.menu->FindChildScreen(CSocialPlayScreen::kName));
+            return screen != nullptr && SocialIdle(*screen);
+        }))
+        return nullptr;
+    idle.run.driver->RunFrames(2);
+    return screen;
+}
+
 TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
 {
     SIdleMenu idle;
@@ -399,8 +417,7 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
     const int savedThreshold = metrics->widescreenThreshold;
     // Opened on a wide phone: the full store button.
     metrics->widescreenThreshold = metrics->logicalWidth;
-    CSocialPlayScreen *social =
-        OpenSubScreen<CSocialPlayScreen>(idle, "SocialPlayScreen", CSocialPlayScreen::kName, SocialIdle);
+    CSocialPlayScreen *social = TapSocialPlay(idle);
     ASSERT_NE(social, nullptr);
     EXPECT_EQ(screens->FindChildScreen(CSocialPlayScreen::kName), static_cast<CBaseScreen *>(social));
     const int step = MenuSubScreenParts::RowStep();
@@ -473,7 +490,8 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
 
     // A watching tournament browser whose player is not signed in (a session lost on the way there): MY
     // TOURNAMENTS asks for the sign-in, one prompt over everything, and keeps the category; once the leaderboards
-    // have asked, nothing. Its BACK returns the menu home.
+    // have asked, nothing. Its BACK returns the menu home. Opened as the menu opens it: the pages that lead there
+    // by a press all ask for a session first and name themselves as the way back.
     auto watching = std::make_unique<STournamentSelectScreenData>();
     watching->spectating = true;
     idle.menu->OpenSubScreen(CTournamentSelectScreen::kName, std::move(watching));
@@ -634,7 +652,7 @@ TEST(MenuSubScreensLaunch, InfoPageSwapsTabsOnlyWhenTheOldOneIsReady)
     EXPECT_EQ(page->Group(4)->GetState(), ePoppingState_Shown);
     EXPECT_EQ(second->mLayout, expected);
 
-    // An unknown tab leaves the open one open and changes nothing.
+    // An unknown tab leaves the open one open and changes nothing (asked directly: every tab button names a tab).
     page->OpenTab("NoSuchTab");
     EXPECT_EQ(second->leaveCount, 0);
     EXPECT_EQ(page->GetPendingTab(), nullptr);
@@ -693,8 +711,7 @@ TEST(MenuSubScreensLaunch, SignedInTournamentsNeedTheirRoomAndTheServerSwitch)
         Tournament::Settings::enabled = entry.enabled;
         Tournament::Settings::tournaments_disabled_title = "Tournaments are resting";
         Tournament::Settings::tournaments_disabled_message = "Back soon.";
-        CSocialPlayScreen *social =
-            OpenSubScreen<CSocialPlayScreen>(idle, "SocialPlayScreen", CSocialPlayScreen::kName, SocialIdle);
+        CSocialPlayScreen *social = TapSocialPlay(idle);
         ASSERT_NE(social, nullptr);
         ASSERT_TRUE(idle.run.driver->Tap(CSocialPlayScreen::kName, "Tournaments"));
         if (!entry.title.empty())

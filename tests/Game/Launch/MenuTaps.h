@@ -1,10 +1,13 @@
 #pragma once
 
 // Presses the launch tests make as a player does: taps through the UI driver's input, waiting for the widget.
+#include "Game/Launch/LobbyLaunch.h"
 #include "Game/Launch/StartUpRun.h"
 
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_Rematch.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "platform/desktop/UIScript.h"
 
@@ -77,5 +80,34 @@ inline bool TapNewsEntry(StartUpRunDetail::SIdleMenu &idle, const std::string &i
     const CVec3 place = item->GetWorldPosition();
     driver.TapAt(CVec2(place.x, place.y));
     return idle.run.RunUntil([&driver] { return driver.FindScreen(CEventsPanelPopup::kName) == nullptr; });
+}
+
+// The end of a match in a room that offers a rematch, left by the player: the post-match lobby the match ends in,
+// with that data, its rematch step's BACK tapped once it stands still and the question to quit answered yes. The
+// lobby opens a new menu behind the loading screen, which the idle menu's record then follows. False when a step
+// did not come.
+inline bool LeaveRematchLobby(StartUpRunDetail::SIdleMenu &idle, SLobbyScreenData &data)
+{
+    CUIDriver &driver = *idle.run.driver;
+    data.postMatch = true;
+    const auto rematch = [&driver] {
+        const auto *lobby = dynamic_cast<const CLobbyScreen *>(driver.FindScreen("LobbyScreen"));
+        return lobby != nullptr && LobbyLaunch::ActiveModule<CLobbyModule_Rematch>(lobby) != nullptr;
+    };
+    if (LobbyLaunch::OpenLobby(driver, data) == nullptr || !idle.run.RunUntil(rematch) ||
+        !TapWhenStill(driver, "LobbyScreen", CLobbyModule_Rematch::kQuitName) ||
+        !driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600) ||
+        !TapWhenStill(driver, CConfirmationScreen::kName, "ConfirmYes_Quit") ||
+        !idle.run.RunUntil([&driver] { return driver.FindScreen("LoadingScreen") != nullptr; }))
+        return false;
+    CMainMenuScreen *menu = nullptr;
+    if (!idle.run.RunUntil([&] {
+            menu = dynamic_cast<CMainMenuScreen *>(driver.FindScreen(CMainMenuScreen::kName));
+            return menu != nullptr && driver.FindScreen("LoadingScreen") == nullptr &&
+                   driver.FindScreen("LobbyScreen") == nullptr;
+        }))
+        return false;
+    idle.menu = menu;
+    return true;
 }
 } // namespace MenuTaps

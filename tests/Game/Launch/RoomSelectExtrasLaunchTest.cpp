@@ -4,6 +4,7 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
+#include "Game/Data/GameTypes.h"
 #include "Game/Data/VornSpecialEvents.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
@@ -44,6 +45,9 @@
 namespace RoomSelectExtrasLaunchDetail
 {
 using StartUpRunDetail::SIdleMenu;
+
+// The payout of a post-match lobby and the loading screen to a new menu.
+constexpr int kAfterMatchFrames = 3000;
 
 // The menu at idle with three rooms of one mode as the whole room list; the card battle tutorial is done.
 struct SExtrasAtIdle
@@ -88,6 +92,15 @@ struct SExtrasAtIdle
             room["RuleSet"] = "Default";
             room["ImageIndex"] = 0;
             room["Order"] = ++order;
+            if (rematch)
+            {
+                json_spirit::mObject lobbyRules;
+                lobbyRules["AllowRematch"] = true;
+                lobbyRules["HasLiveOpponent"] = false;
+                json_spirit::mObject additional;
+                additional["LobbyRules"] = lobbyRules;
+                room["AdditionalRules"] = additional;
+            }
             definitions.push_back(room);
         }
         pointers()->m_pRoomList->RebuildCache(definitions, true);
@@ -121,17 +134,24 @@ struct SExtrasAtIdle
             return nullptr;
         return UntilRunning();
     }
-    // The rooms as the lobby has the menu open them after a match.
-    CRoomSelectScreen *OpenRoomsAfterMatch(bool showNewTowers)
+    // The rooms as a match's end leads to them: the post-match lobby of a match in the first room, left by its
+    // BACK, opens a new menu with the rooms over it (the rooms offer a rematch: Reach with rematch set).
+    CRoomSelectScreen *OpenRoomsAfterMatch()
     {
-        SMatchMakingScreenData match;
-        match.iGameMode = 0;
-        match.sBackScreen = "MainMenuScreen";
-        auto data = std::make_unique<SRoomSelectScreenData>();
-        data->showNewTowers = showNewTowers;
-        data->matchData = &match;
-        menu->OpenSubScreen(CRoomSelectScreen::kName, std::move(data));
-        menu->JumpToState(CMainMenuScreen::eSubScreenOverMenu);
+        eGameType type = eGameType_Assault;
+        GameTypeFromString(mode, type);
+        SLobbyScreenData data;
+        data.gameMode = static_cast<std::int32_t>(type);
+        data.roomIndex = 0;
+        data.mapName = "Meadow";
+        data.opponentIndex = 1;
+        data.winnerIndex = 0;
+        data.matchData.matchId = "extras-match";
+        data.players[0].stats.Name = "Local";
+        data.players[1].stats.Name = "Rival";
+        if (!MenuTaps::LeaveRematchLobby(idle, data))
+            return nullptr;
+        menu = idle.menu;
         return UntilRunning();
     }
     // The rooms take a tap only while idle (no popup of the menu's open over them) and with the deck at rest: a
@@ -197,6 +217,8 @@ struct SExtrasAtIdle
     }
 
     std::string mode;
+    // The rooms offer a rematch after a match (set before Reach).
+    bool rematch = false;
     SIdleMenu idle;
     CMainMenuScreen *menu = nullptr;
 };
@@ -367,18 +389,20 @@ TEST(RoomSelectExtrasLaunch, TheCardOfTheWeekIsPromotedWhenDueAndRememberedInThe
 TEST(RoomSelectExtrasLaunch, NewTowersAfterAMatchOfferTheUpgradesButtonWithTheirCount)
 {
     SExtrasAtIdle at("Assault");
+    at.rematch = true;
     ASSERT_TRUE(at.Reach());
     at.profile()->AddNewItem("Towers", 3);
     const std::uint32_t count = at.profile()->GetNumNewItems();
     ASSERT_GT(count, 0u);
 
-    // Without the flag, Assault has nothing under the deck.
-    CRoomSelectScreen *rooms = at.OpenRoomsAfterMatch(false);
+    // Picked on the play-mode page, Assault has nothing under the deck.
+    CRoomSelectScreen *rooms = at.OpenRooms();
     ASSERT_NE(rooms, nullptr);
     EXPECT_EQ(rooms->GetBottomButton(), nullptr);
     ASSERT_TRUE(at.Leave(rooms));
 
-    rooms = at.OpenRoomsAfterMatch(true);
+    // After a match in that mode's room, the rooms offer the new towers.
+    rooms = at.OpenRoomsAfterMatch();
     ASSERT_NE(rooms, nullptr);
     ASSERT_NE(rooms->GetBottomButton(), nullptr);
     EXPECT_EQ(rooms->GetBottomButton()->GetName(), "Upgrades");

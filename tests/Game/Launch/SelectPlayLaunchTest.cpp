@@ -165,7 +165,8 @@ TEST(SelectPlayLaunch, TheInternetSkipSwitchTogglesItsLabelAndThePrivateFlagGoes
     ASSERT_TRUE(MenuTaps::TapMenu(play.idle, "PowersTowersZorbsMenu"));
     ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
     CBaseScreen::MarkForClose(play.idle.Child("PowersTowersZorbsMenuScreen"));
-    // Opened privately, as the social play page does.
+    // Opened privately, as the menu opens it behind the lobby after a private match the player hosted (no button
+    // of the menu opens the page private).
     play.idle.menu->OpenSubScreen(CSelectPlayScreen::kName, std::make_unique<SSelectPlayScreenData>(true));
     auto *page = dynamic_cast<CSelectPlayScreen *>(play.idle.Child(CSelectPlayScreen::kName));
     ASSERT_NE(page, nullptr);

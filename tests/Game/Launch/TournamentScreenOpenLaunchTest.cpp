@@ -1010,7 +1010,9 @@ TEST(TournamentScreenOpenLaunch, BackIsIgnoredUntilTheStagingRunsAndLeadsWhereTh
         auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
         return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle ? hub : nullptr;
     };
-    // The hub slid away and the screen opened in the menu's place with that data, as the hub opens it.
+    // The hub slid away and the screen opened in the menu's place with that data, as the hub opens it. Opened
+    // directly: its QXOpen hands only the running manager with the hub as the way back, never these records (for
+    // the replays, without a manager, with a delay).
     const auto openWith = [&](std::shared_ptr<CTournamentOpenManager> manager, const std::string &returnScreen,
                               bool fromReplays, float delay) {
         CTournamentsMenuScreen *hub = nullptr;

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Data/GameTypes.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Managers/GameMusicManager.h"
 #include "Game/Events/GameEvents.h"
@@ -13,6 +14,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_WaitForOpponent.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
@@ -36,6 +39,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/RematchRules.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
@@ -66,6 +70,40 @@ constexpr const char *kQuitEnergyText =
     "Are you sure you want to quit the lobby? This will cost you %i energy and count as a loss in your stats";
 constexpr const char *kQuitPlainText = "Are you sure you want to quit the lobby?";
 constexpr const char *kInvitedText = "%s has been invited to your game.";
+
+// The room select's record after a match; it owns the match record it points to.
+class SLobbyRoomSelectData : public SRoomSelectScreenData
+{
+public:
+    SLobbyRoomSelectData() { matchData = &match; }
+    SLobbyRoomSelectData(const SLobbyRoomSelectData &) = delete;
+    SLobbyRoomSelectData &operator=(const SLobbyRoomSelectData &) = delete;
+
+    SMatchMakingScreenData match;
+};
+
+// What the new menu opens its page with: the room select gets the match's mode, privacy and room and offers the
+// towers the match may have brought; the play-mode page keeps a private match's privacy (practice is always
+// private and does not count).
+std::unique_ptr<IScreenData> MenuPageData(const std::string &subScreen, const SLobbyLeaveFacts &facts,
+                                          std::int32_t roomIndex)
+{
+    if (subScreen == CRoomSelectScreen::kName)
+    {
+        auto rooms = std::make_unique<SLobbyRoomSelectData>();
+        rooms->showNewTowers = true;
+        rooms->match.iGameMode = facts.gameMode;
+        rooms->match.bPrivate = facts.isPrivate;
+        rooms->match.iRoomIndex = roomIndex;
+        return rooms;
+    }
+    if (subScreen == CSelectPlayScreen::kName)
+    {
+        const bool practice = facts.gameMode == eGameType_Training || facts.gameMode == eGameType_Sandbox;
+        return std::make_unique<SSelectPlayScreenData>(facts.isPrivate && !practice);
+    }
+    return nullptr;
+}
 
 // The text of a lobby message in the current language (the English text when the language has none), its
 // conversions filled through the checked formatter.
@@ -346,6 +384,7 @@ void CLobbyScreen::LeaveLobby()
             auto *data = new SMainMenuScreenData();
             data->eEntryState = route.menuState;
             data->sScreenName = route.subScreen;
+            data->pScreenData = MenuPageData(route.subScreen, facts, m_screenData.roomIndex);
             data->bFreedByMenu = true;
             STransitionScreenData transitionData;
             transitionData.target = target;
