@@ -2003,6 +2003,10 @@ void CGameScreen::ProcessSpectating(const GameTime &time)
         StartGame();
         return;
     }
+    // A live match whose relay connection is gone gets nothing more: the watcher is told and leaves through the
+    // disconnect handling.
+    if (streams != nullptr && (*streams)[0].IsRecorded() == 0 && !m_endReached && !IsConnected())
+        OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Local);
     float advance = std::min(time.elapsed * m_spectateSpeed * m_simulationSpeed, 1.0f);
     const CGame *first = m_games[0].get();
     if (first == nullptr || first->IsMatchOver())

@@ -9,6 +9,9 @@
 #include "Events/EventManager.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/StandInScreen.h"
 #include "Support/MatchSide.h"
 
 #include <gtest/gtest.h>
@@ -149,5 +152,41 @@ TEST_F(GameScreenWatching, AStopWithReasonZeroLeavesAndReportsTheQuitAndAnyOther
     EXPECT_EQ(m_events[0].GetValues()[1].second, "M1");
     EXPECT_EQ(m_events[0].GetValues()[5].second, "1") << "a liked match";
     EXPECT_EQ(m_events[0].GetValues()[7].second, "live");
+}
+// The watcher's own relay connection lost during a live match: the connection-lost alert opens once over the HUD
+// and the match pauses; a replay, which needs no connection, asks nothing.
+TEST_F(GameScreenWatching, ALiveWatchWhoseRelayConnectionIsGoneShowsTheConnectionLostAlertOnce)
+{
+    for (const bool live : {true, false})
+    {
+        SCOPED_TRACE(live ? "live" : "replay");
+        int alerts = 0;
+        SetScreenMaker(CAlertScreen::kName, [&alerts](CGameSystemPointers *bundle) {
+            ++alerts;
+            return new CStandInScreen(CAlertScreen::kName, "CAlertScreen", bundle);
+        });
+        auto *packet = new SGameScreenPacket();
+        packet->sideIndex = -1;
+        packet->matchData.matchId = "M2";
+        packet->spectateClients = std::make_shared<Replays::tSpectateClients>();
+        (*packet->spectateClients)[0].SetRecorded(live ? 0 : 1);
+        CGameScreen screen(m_bundle.get());
+        screen.Init(packet);
+        bool connected = true;
+        screen.SetConnectionTest([&connected] { return connected; });
+        auto *hud = new CStandInScreen("SpectatorHudScreen", "CSpectatorHudScreen", m_bundle.get());
+        screen.AddScreen(hud, nullptr, 0, -2.0f);
+        GameTime frame;
+        frame.elapsed = kFrame;
+        for (int i = 0; i < 10; ++i)
+            screen.Process(frame);
+        EXPECT_EQ(alerts, 0);
+        connected = false;
+        for (int i = 0; i < 10; ++i)
+            screen.Process(frame);
+        EXPECT_EQ(alerts, live ? 1 : 0);
+        EXPECT_EQ(hud->FindChildScreen(CAlertScreen::kName) != nullptr, live);
+        SetScreenMaker(CAlertScreen::kName, nullptr);
+    }
 }
 } // namespace GameScreenSpectateTestDetail
