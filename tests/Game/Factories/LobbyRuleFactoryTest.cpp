@@ -1,18 +1,21 @@
 #include "Game/Factories/LobbyRuleFactory.h"
 
 #include "Game/Data/TrackList.h"
+#include "Game/Factories/GameRuleFactory.h"
 #include "Game/Factories/FlagTables.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
+#include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -296,5 +299,45 @@ TEST_F(CLobbyRuleFactoryTest, SettingsThatAreNoObjectOfferEveryMap)
     const CLobbyRules open {SLobbyRulesInfo {}};
 
     EXPECT_EQ(CLobbyRuleFactory::GetAvailableTracks(m_systems, &open, 0, true).trackNames.size(), 3u);
+}
+
+// The shipped mode files: every game mode and the ghost match compose from a file of their own (none is missing
+// from the log); training and sandbox build their lobby without matchmaking, so they play without a live
+// opponent, and the sandbox and ghost files mark their matches.
+TEST(ShippedModeFiles, EveryModeHasItsFileAndOnlyTrainingAndSandboxPlayWithoutALiveOpponent)
+{
+    CDesktopFileIO fileIO("zgtest", QF_SOURCE_DIR);
+    const SLobbySystems systems {&fileIO, nullptr, nullptr, nullptr, nullptr};
+    const struct
+    {
+        eGameModes mode;
+        bool liveOpponent;
+    } cases[] = {{eGameModes_Assault, true}, {eGameModes_Defense, true},  {eGameModes_Arena, true},
+                 {eGameModes_CardBattle, true}, {eGameModes_Training, false}, {eGameModes_Sandbox, false}};
+    for (const auto &entry : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(entry.mode));
+        CLogCapture log;
+        std::unique_ptr<CLobbyRules> rules(CLobbyRuleFactory::InitialiseLobbyRules(systems, entry.mode, 0, false, nullptr, {}));
+        ASSERT_NE(rules, nullptr);
+        EXPECT_EQ(rules->m_values.hasLiveOpponent, entry.liveOpponent);
+        EXPECT_FALSE(log.Contains("Error loading file")) << log.Text();
+    }
+    // One factory per stack: each lays its layers over the stack it resolved before.
+    CLogCapture log;
+    const auto resolve = [&fileIO](const char *mode, const std::function<void(const SGameRulesInfo &)> &check) {
+        CGameRuleFactory games;
+        games.Equip(nullptr, nullptr, &fileIO);
+        const SGameRulesInfo *top = games.ResolveStack({"Default/Default.mode", mode});
+        ASSERT_NE(top, nullptr) << mode;
+        check(*top);
+    };
+    resolve("Modes/Sandbox.mode", [](const SGameRulesInfo &rules) { EXPECT_EQ(rules.sandboxGame, 1); });
+    resolve("Modes/Ghost.mode", [](const SGameRulesInfo &rules) { EXPECT_TRUE(rules.ghostModeGame); });
+    resolve("Modes/Defense.mode", [](const SGameRulesInfo &rules) {
+        EXPECT_EQ(rules.sandboxGame, 0);
+        EXPECT_FALSE(rules.ghostModeGame);
+    });
+    EXPECT_FALSE(log.Contains("Error loading file")) << log.Text();
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "platform/desktop/UIScript.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,18 @@ struct SPlayMenu
         ServePlayRooms(*bundle->m_pRoomList);
         return idle.menu;
     }
-    // QUICK PLAY tapped; the play-mode page slid in and idle.
+    // The play-mode page slid in and idle: from the idle menu QUICK PLAY tapped; a screen the page opened went
+    // back to it.
     CSelectPlayScreen *OpenSelectPlay()
     {
-        if (!idle.run.driver->Tap(CMainMenuScreen::kName, "QuickPlay") ||
-            !idle.RunTo(CMainMenuScreen::eSubScreenInPlace))
+        if (!idle.run.RunUntil([this] {
+                return idle.Child(CSelectPlayScreen::kName) != nullptr ||
+                       idle.menu->GetMenuState() == CMainMenuScreen::eIdle;
+            }))
+            return nullptr;
+        if (idle.Child(CSelectPlayScreen::kName) == nullptr &&
+            (!idle.run.driver->Tap(CMainMenuScreen::kName, "QuickPlay") ||
+             !idle.RunTo(CMainMenuScreen::eSubScreenInPlace)))
             return nullptr;
         auto *page = dynamic_cast<CSelectPlayScreen *>(idle.Child(CSelectPlayScreen::kName));
         if (page == nullptr ||
@@ -118,43 +126,74 @@ TEST(SelectPlayLaunch, ListsTheServedModesThenTrainingAndSandboxAndEachButtonLea
     for (const SCase &entry : cases)
     {
         SCOPED_TRACE(entry.button);
+        CUIDriver &driver = *play.idle.run.driver;
         CSelectPlayScreen *page = play.OpenSelectPlay();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->GetModeButtons(),
                   std::vector<std::string>({"AssaultMode", "DefenseMode", "Training", "Sandbox"}));
-        EXPECT_EQ(play.idle.run.driver->ReadText(CSelectPlayScreen::kName, "DefenseMode"), "DEFENSE");
-        if (entry.button == std::string("AssaultMode") && play.idle.run.driver->HasGraphics())
+        EXPECT_EQ(driver.ReadText(CSelectPlayScreen::kName, "DefenseMode"), "DEFENSE");
+        if (entry.button == std::string("AssaultMode") && driver.HasGraphics())
         {
             // The page's first drawing follows its assets' upload by some frames.
-            play.idle.run.driver->RunFrames(60);
-            EXPECT_FALSE(play.idle.run.driver->SaveScreenshot("select_play.png").empty());
+            driver.RunFrames(60);
+            EXPECT_FALSE(driver.SaveScreenshot("select_play.png").empty());
         }
         ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, entry.button));
         if (std::string(entry.screen).empty())
         {
-            ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eIdle));
-            play.idle.run.driver->RunFrames(2);
-            EXPECT_TRUE(play.MenuAloneAndIdle());
+            ASSERT_TRUE(play.idle.run.RunUntil([&] { return play.MenuAloneAndIdle(); }));
             continue;
         }
         ASSERT_TRUE(play.idle.run.RunUntil([&] { return play.idle.Child(entry.screen) != nullptr; }));
         CBaseScreen *opened = play.idle.Child(entry.screen);
         EXPECT_EQ(play.idle.Child(CSelectPlayScreen::kName), nullptr);
+        auto *rooms = dynamic_cast<CRoomSelectScreen *>(opened);
+        auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(opened);
         const SMatchMakingScreenData *data = nullptr;
-        if (dynamic_cast<CRoomSelectScreen *>(opened) != nullptr)
+        if (rooms != nullptr)
             data = &CRoomSelectScreen::GetCurrentMatchData();
-        else if (auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(opened))
+        else if (matchmaking != nullptr)
             data = &matchmaking->GetMatchData();
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->iGameMode, entry.gameMode);
         EXPECT_EQ(data->bPrivate, entry.privateMatch);
         EXPECT_EQ(data->sBackScreen, CSelectPlayScreen::kName);
-        // Back to the hub for the next case.
-        CBaseScreen::MarkForClose(opened);
-        play.idle.menu->ChangeState(CMainMenuScreen::eReturnToMenu);
-        ASSERT_TRUE(play.idle.RunTo(CMainMenuScreen::eIdle));
-        play.idle.run.driver->RunFrames(2);
-        ASSERT_TRUE(play.MenuAloneAndIdle());
+        const auto backOnPage = [&] {
+            return play.idle.Child(entry.screen) == nullptr && driver.FindScreen("LobbyScreen") == nullptr &&
+                   play.idle.Child(CSelectPlayScreen::kName) != nullptr;
+        };
+        if (entry.gameMode >= 4)
+        {
+            // Training and sandbox need no matchmaking: their lobby opens at once, and its QUIT returns to the page.
+            ASSERT_TRUE(play.idle.run.RunUntil([&] { return driver.FindScreen("LobbyScreen") != nullptr; }));
+            if (entry.gameMode == 4 && driver.HasGraphics())
+            {
+                driver.RunFrames(60);
+                EXPECT_FALSE(driver.SaveScreenshot("select_play_training_lobby.png").empty());
+            }
+            ASSERT_TRUE(play.TapWhenStill("LobbyScreen", "Quit"));
+            ASSERT_TRUE(driver.RunUntilScreenRunning("ConfirmationScreen", 600));
+            ASSERT_TRUE(play.TapWhenStill("ConfirmationScreen", "ConfirmYes_Quit"));
+            ASSERT_TRUE(play.idle.run.RunUntil(backOnPage));
+            continue;
+        }
+        // Its BACK returns to the page for the next case. The rooms take a tap only while idle with the deck at
+        // rest, matchmaking only once its intro has ended.
+        if (rooms != nullptr)
+        {
+            ASSERT_TRUE(play.idle.run.RunUntil([rooms] {
+                const CDynamicScroller *deck = rooms->GetDeck();
+                return rooms->IsIdle() && (deck == nullptr || (!deck->IsDragging() && !deck->IsAnimating()));
+            }));
+        }
+        else
+        {
+            ASSERT_TRUE(play.idle.run.RunUntil([matchmaking] {
+                return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting;
+            }));
+        }
+        ASSERT_TRUE(play.TapWhenStill(entry.screen, "Back"));
+        ASSERT_TRUE(play.idle.run.RunUntil(backOnPage));
     }
 }
 

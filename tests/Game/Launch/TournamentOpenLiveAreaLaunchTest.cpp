@@ -213,8 +213,13 @@ struct SLiveOpen
     {
         if (walk.OpenHub() == nullptr || !walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"))
             return nullptr;
-        RunUntil([&] { return Live() != nullptr && Live()->CanGoForward(); });
-        return Live() != nullptr && Live()->CanGoForward() ? Live() : nullptr;
+        RunUntil([&] { return LiveRunning(); });
+        return LiveRunning() ? Live() : nullptr;
+    }
+    // The live area opened and taking taps (a tap while it opens is lost).
+    bool LiveRunning()
+    {
+        return Live() != nullptr && Live()->GetSubState() == CTournamentOpenSubScreen_Base::eSub_Running;
     }
     // Both sides settled.
     bool Settled()
@@ -528,7 +533,7 @@ TEST(TournamentOpenLiveAreaLaunch, ShortListsAndEmptyStagesBuildLittleAndNavigat
     open.stages[1].clear();
     ASSERT_TRUE(open.SetView(3));
     ASSERT_TRUE(open.walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"));
-    ASSERT_TRUE(open.RunUntil([&] { return open.Live() != nullptr && open.Live()->CanGoForward(); }));
+    ASSERT_TRUE(open.RunUntil([&] { return open.LiveRunning(); }));
     live = open.Live();
     ASSERT_TRUE(open.TapGroup(1));
     ASSERT_TRUE(open.walk.Tap(kLive, "qualifier_00_01_00"));
@@ -548,7 +553,7 @@ TEST(TournamentOpenLiveAreaLaunch, ShortListsAndEmptyStagesBuildLittleAndNavigat
     ASSERT_TRUE(open.RunUntil([&] { return open.Manager()->GetCurrentOpen().stages.size() == 3u &&
                                             open.Manager()->GetCurrentOpen().stages[1].maxPlayerCount == 0; }));
     ASSERT_TRUE(open.walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"));
-    ASSERT_TRUE(open.RunUntil([&] { return open.Live() != nullptr && open.Live()->CanGoForward(); }));
+    ASSERT_TRUE(open.RunUntil([&] { return open.LiveRunning(); }));
     EXPECT_EQ(open.Live()->GetSizes().perGroup, 0u);
     EXPECT_TRUE(open.Live()->GetGroups().empty());
     ASSERT_TRUE(open.walk.Tap(kLive, "final"));
