@@ -255,7 +255,7 @@ void CGiftScreen::Init(IScreenData *data)
     CPopupScreenBase::Init(data);
     for (const char *font : {kGiftTitleFont, kGiftBodyFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {"gift_sheet", "shop_currency", "profile_edges", "clan_symbol", "basic_avatars", kGiftButtonSheet})
+    for (const char *sheet : {"gift_sheet", "shop_currency", "clans_sheet", "basic_avatars", kGiftButtonSheet})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
@@ -428,7 +428,7 @@ CBasePositionableObject *CGiftScreen::MakeIllustration(const std::string &kind, 
             return nullptr;
         }
         SSpriteInfo *info = m_pTextureManager != nullptr
-                                ? m_pTextureManager->GetSpriteInfoPtr("clan_symbol", part->spriteNames[SGuildSymbolComponentInfo::kSprite_Normal])
+                                ? m_pTextureManager->GetSpriteInfoPtr("clans_sheet", part->spriteNames[SGuildSymbolComponentInfo::kSprite_Normal])
                                 : nullptr;
         if (info == nullptr)
             return nullptr;

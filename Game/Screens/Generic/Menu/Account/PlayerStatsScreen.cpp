@@ -233,7 +233,7 @@ void CPlayerStatsScreen::Init(IScreenData *data)
     for (const std::string &sheet :
          {std::string(kSheet), std::string(NPlayerStats::GetCountryFlagSheetName()),
           NBadges::GetBadgeSheetName(BADGE_DISPLAY_NORMAL), NBadges::GetBadgeSheetName(BADGE_DISPLAY_LARGE),
-          std::string(kThumbSheet), std::string("clan_symbol"), std::string("qx_open_badges"),
+          std::string(kThumbSheet), std::string("qx_open_badges"),
           std::string("shared_sheet")})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     for (const char *font : {kFontA, kFontB, "verodizu_20", "verodizu_36"})

@@ -237,7 +237,7 @@ void CGuildWarChestRewardScreen::Init(IScreenData *data)
     CPopupScreenBase::Init(data);
     for (const char *font : {kRewardTitleFont, kRewardSmallFont, kRewardButtonFont, kRewardValueFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {kRewardLobbySheet, "clans_sheet", "chests", "profile_edges"})
+    for (const char *sheet : {kRewardLobbySheet, "clans_sheet", "chests"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     if (const auto *record = dynamic_cast<const SGuildWarChestRewardScreenData *>(data))
         m_warChest = record->sWarChest;

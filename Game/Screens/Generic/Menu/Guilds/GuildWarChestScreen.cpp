@@ -181,7 +181,7 @@ void CGuildWarChestScreen::Init(IScreenData *data)
     m_pGuildInfo = host->pGuildInfo;
     for (const char *font : {kChestTextFont, "verodizu_20", kChestHeadFont, kChestValueFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {"chests", "clans_sheet", "profile_edges", "shared_sheet"})
+    for (const char *sheet : {"chests", "clans_sheet", "shared_sheet"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     const auto sprite = [this](const char *sheet, const std::string &name) {
         return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr;
