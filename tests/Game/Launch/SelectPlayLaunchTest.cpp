@@ -197,48 +197,66 @@ TEST(SelectPlayLaunch, ListsTheServedModesThenTrainingAndSandboxAndEachButtonLea
     }
 }
 
-// TRAINING plays a match without an opponent to search for; surrendering it ends in the lobby of the next
-// training match, whose QUIT returns to the play-mode page of a new menu.
-TEST(SelectPlayLaunch, TrainingPlaysAMatchAndItsLobbyQuitsBackToThePage)
+// TRAINING and SANDBOX play a match without an opponent to search for (the sandbox's with its own HUD over
+// it). Surrendering the training match ends in the lobby of the next one, whose QUIT returns to the play-mode
+// page of a new menu; quitting the sandbox returns to a new menu at once.
+TEST(SelectPlayLaunch, TrainingAndSandboxPlayAMatchAndLeaveItForTheMenu)
 {
     SPlayMenu play;
     ASSERT_NE(play.Reach(), nullptr);
     CUIDriver &driver = *play.idle.run.driver;
-    ASSERT_NE(play.OpenSelectPlay(), nullptr);
-    ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, "Training"));
     const auto running = [&driver](const char *name) {
         const CBaseScreen *screen = driver.FindScreen(name);
         return screen != nullptr && screen->GetState() == CBaseScreen::eState_Running;
     };
-    ASSERT_TRUE(play.idle.run.RunUntil([&] { return running("GameScreen") && running("GameHudScreen"); }));
-    if (driver.HasGraphics())
+    struct SCase
     {
-        driver.RunFrames(120);
-        EXPECT_FALSE(driver.SaveScreenshot("training_match.png").empty());
-    }
-    // On the phone the first tap on QUIT slides its tab out; the next asks.
-    for (int tap = 0; tap < 4 && driver.FindScreen(CConfirmationScreen::kName) == nullptr; ++tap)
+        const char *button;
+        bool sandbox;
+        const char *question;
+        // Whether leaving the match ends in the next match's lobby.
+        bool lobby;
+    };
+    for (const SCase &entry : {SCase {"Training", false, "Are you sure you want to surrender and lose the game?", true},
+                               SCase {"Sandbox", true, "Are you sure you want to quit?", false}})
     {
-        ASSERT_TRUE(play.TapWhenStill("GameHudScreen", "Quit"));
-        driver.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) != nullptr; }, 120);
+        SCOPED_TRACE(entry.button);
+        ASSERT_NE(play.OpenSelectPlay(), nullptr);
+        ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, entry.button));
+        ASSERT_TRUE(play.idle.run.RunUntil([&] { return running("GameScreen") && running("GameHudScreen"); }));
+        EXPECT_EQ(driver.FindScreen("SandboxHud") != nullptr, entry.sandbox);
+        if (driver.HasGraphics())
+        {
+            driver.RunFrames(120);
+            const std::string picture = std::string(entry.sandbox ? "sandbox" : "training") + "_match.png";
+            EXPECT_FALSE(driver.SaveScreenshot(picture).empty());
+        }
+        // On the phone the first tap on QUIT slides its tab out; the next asks.
+        for (int tap = 0; tap < 4 && driver.FindScreen(CConfirmationScreen::kName) == nullptr; ++tap)
+        {
+            ASSERT_TRUE(play.TapWhenStill("GameHudScreen", "Quit"));
+            driver.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) != nullptr; }, 120);
+        }
+        ASSERT_TRUE(driver.RunUntilScreenRunning(CConfirmationScreen::kName, 600));
+        EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "message"), entry.question);
+        ASSERT_TRUE(play.TapWhenStill(CConfirmationScreen::kName, "ConfirmYes"));
+        if (entry.lobby)
+        {
+            ASSERT_TRUE(play.idle.run.RunUntil(
+                [&] { return driver.FindScreen("GameScreen") == nullptr && running("LobbyScreen"); }));
+            ASSERT_TRUE(play.TapWhenStill("LobbyScreen", "Quit"));
+            ASSERT_TRUE(driver.RunUntilScreenRunning(CConfirmationScreen::kName, 600));
+            ASSERT_TRUE(play.TapWhenStill(CConfirmationScreen::kName, "ConfirmYes_Quit"));
+        }
+        CMainMenuScreen *menu = nullptr;
+        ASSERT_TRUE(play.idle.run.RunUntil([&] {
+            menu = dynamic_cast<CMainMenuScreen *>(driver.FindScreen(CMainMenuScreen::kName));
+            return menu != nullptr && driver.FindScreen("GameScreen") == nullptr &&
+                   driver.FindScreen("LobbyScreen") == nullptr && driver.FindScreen("LoadingScreen") == nullptr &&
+                   (!entry.lobby || menu->FindChildScreen(CSelectPlayScreen::kName) != nullptr);
+        }));
+        play.idle.menu = menu;
     }
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CConfirmationScreen::kName, 600));
-    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "message"),
-              "Are you sure you want to surrender and lose the game?");
-    ASSERT_TRUE(play.TapWhenStill(CConfirmationScreen::kName, "ConfirmYes"));
-    ASSERT_TRUE(play.idle.run.RunUntil([&] {
-        return driver.FindScreen("GameScreen") == nullptr && running("LobbyScreen");
-    }));
-    ASSERT_TRUE(play.TapWhenStill("LobbyScreen", "Quit"));
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CConfirmationScreen::kName, 600));
-    ASSERT_TRUE(play.TapWhenStill(CConfirmationScreen::kName, "ConfirmYes_Quit"));
-    CMainMenuScreen *menu = nullptr;
-    ASSERT_TRUE(play.idle.run.RunUntil([&] {
-        menu = dynamic_cast<CMainMenuScreen *>(driver.FindScreen(CMainMenuScreen::kName));
-        return menu != nullptr && driver.FindScreen("LobbyScreen") == nullptr &&
-               driver.FindScreen("LoadingScreen") == nullptr && menu->FindChildScreen(CSelectPlayScreen::kName) != nullptr;
-    }));
-    play.idle.menu = menu;
     ASSERT_NE(play.OpenSelectPlay(), nullptr);
 }
 
