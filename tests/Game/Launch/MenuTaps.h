@@ -44,14 +44,26 @@ inline bool TapMenu(StartUpRunDetail::SIdleMenu &idle, const std::string &button
 // the page opened goes back to it, and then the page is already there.
 inline bool TapPlayMode(StartUpRunDetail::SIdleMenu &idle, const std::string &button)
 {
+    // A step that did not come names itself, with the menu's state and what the log shows last.
+    const auto failed = [&idle](const char *step) {
+        std::fprintf(stderr, "play mode: %s did not come; menu state %d\n", step,
+                     static_cast<int>(idle.menu->GetMenuState()));
+        StartUpRunDetail::PrintNewestLogLines(idle.log.Lines(), 40);
+        return false;
+    };
     const auto onPage = [&idle] { return idle.Child(CSelectPlayScreen::kName) != nullptr; };
     if (!idle.run.RunUntil([&] { return onPage() || idle.menu->GetMenuState() == CMainMenuScreen::eIdle; }))
-        return false;
-    if (!onPage() && (!TapMenu(idle, "QuickPlay") || !idle.RunTo(CMainMenuScreen::eSubScreenInPlace)))
-        return false;
+        return failed("the page or the idle menu");
+    if (!onPage())
+    {
+        if (!TapMenu(idle, "QuickPlay"))
+            return failed("the tap on QUICK PLAY");
+        if (!idle.RunTo(CMainMenuScreen::eSubScreenInPlace))
+            return failed("the page after QUICK PLAY");
+    }
     auto *page = dynamic_cast<CSelectPlayScreen *>(idle.Child(CSelectPlayScreen::kName));
     if (page == nullptr || !idle.run.RunUntil([page] { return page->GetPageState() == CMenuSlidingPage::ePageIdle; }))
-        return false;
+        return failed("the page at rest");
     return TapWhenStill(*idle.run.driver, CSelectPlayScreen::kName, button);
 }
 
