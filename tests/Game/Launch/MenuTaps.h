@@ -94,6 +94,22 @@ inline bool TapNewsEntry(StartUpRunDetail::SIdleMenu &idle, const std::string &i
     return idle.run.RunUntil([&driver] { return driver.FindScreen(CEventsPanelPopup::kName) == nullptr; });
 }
 
+// Leaving a match or its lobby opens a new menu behind the loading screen: once the match, the lobby and the
+// loading screen are gone, the idle menu's record follows it. False when that did not come.
+inline bool FollowNewMenu(StartUpRunDetail::SIdleMenu &idle)
+{
+    CUIDriver &driver = *idle.run.driver;
+    CMainMenuScreen *menu = nullptr;
+    if (!idle.run.RunUntil([&] {
+            menu = dynamic_cast<CMainMenuScreen *>(driver.FindScreen(CMainMenuScreen::kName));
+            return menu != nullptr && driver.FindScreen("GameScreen") == nullptr &&
+                   driver.FindScreen("LobbyScreen") == nullptr && driver.FindScreen("LoadingScreen") == nullptr;
+        }))
+        return false;
+    idle.menu = menu;
+    return true;
+}
+
 // The end of a match in a room that offers a rematch, left by the player: the post-match lobby the match ends in,
 // with that data, its rematch step's BACK tapped once it stands still and the question to quit answered yes. The
 // lobby opens a new menu behind the loading screen, which the idle menu's record then follows. False when a step
@@ -106,20 +122,11 @@ inline bool LeaveRematchLobby(StartUpRunDetail::SIdleMenu &idle, SLobbyScreenDat
         const auto *lobby = dynamic_cast<const CLobbyScreen *>(driver.FindScreen("LobbyScreen"));
         return lobby != nullptr && LobbyLaunch::ActiveModule<CLobbyModule_Rematch>(lobby) != nullptr;
     };
-    if (LobbyLaunch::OpenLobby(driver, data) == nullptr || !idle.run.RunUntil(rematch) ||
-        !TapWhenStill(driver, "LobbyScreen", CLobbyModule_Rematch::kQuitName) ||
-        !driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600) ||
-        !TapWhenStill(driver, CConfirmationScreen::kName, "ConfirmYes_Quit") ||
-        !idle.run.RunUntil([&driver] { return driver.FindScreen("LoadingScreen") != nullptr; }))
-        return false;
-    CMainMenuScreen *menu = nullptr;
-    if (!idle.run.RunUntil([&] {
-            menu = dynamic_cast<CMainMenuScreen *>(driver.FindScreen(CMainMenuScreen::kName));
-            return menu != nullptr && driver.FindScreen("LoadingScreen") == nullptr &&
-                   driver.FindScreen("LobbyScreen") == nullptr;
-        }))
-        return false;
-    idle.menu = menu;
-    return true;
+    return LobbyLaunch::OpenLobby(driver, data) != nullptr && idle.run.RunUntil(rematch) &&
+           TapWhenStill(driver, "LobbyScreen", CLobbyModule_Rematch::kQuitName) &&
+           driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600) &&
+           TapWhenStill(driver, CConfirmationScreen::kName, "ConfirmYes_Quit") &&
+           idle.run.RunUntil([&driver] { return driver.FindScreen("LoadingScreen") != nullptr; }) &&
+           FollowNewMenu(idle);
 }
 } // namespace MenuTaps

@@ -93,6 +93,13 @@ struct SPlayMenu
     {
         return MenuTaps::TapWhenStill(*idle.run.driver, screen, widget);
     }
+    // The lobby's QUIT, and yes to the question it asks.
+    bool QuitLobby()
+    {
+        return TapWhenStill("LobbyScreen", "Quit") &&
+               idle.run.driver->RunUntilScreenRunning(CConfirmationScreen::kName, 600) &&
+               TapWhenStill(CConfirmationScreen::kName, "ConfirmYes_Quit");
+    }
     // Nothing but the menu's own overlays left over it, and the menu idle.
     bool MenuAloneAndIdle()
     {
@@ -171,9 +178,7 @@ TEST(SelectPlayLaunch, ListsTheServedModesThenTrainingAndSandboxAndEachButtonLea
                 driver.RunFrames(60);
                 EXPECT_FALSE(driver.SaveScreenshot("select_play_training_lobby.png").empty());
             }
-            ASSERT_TRUE(play.TapWhenStill("LobbyScreen", "Quit"));
-            ASSERT_TRUE(driver.RunUntilScreenRunning("ConfirmationScreen", 600));
-            ASSERT_TRUE(play.TapWhenStill("ConfirmationScreen", "ConfirmYes_Quit"));
+            ASSERT_TRUE(play.QuitLobby());
             ASSERT_TRUE(play.idle.run.RunUntil(backOnPage));
             continue;
         }
@@ -244,18 +249,13 @@ TEST(SelectPlayLaunch, TrainingAndSandboxPlayAMatchAndLeaveItForTheMenu)
         {
             ASSERT_TRUE(play.idle.run.RunUntil(
                 [&] { return driver.FindScreen("GameScreen") == nullptr && running("LobbyScreen"); }));
-            ASSERT_TRUE(play.TapWhenStill("LobbyScreen", "Quit"));
-            ASSERT_TRUE(driver.RunUntilScreenRunning(CConfirmationScreen::kName, 600));
-            ASSERT_TRUE(play.TapWhenStill(CConfirmationScreen::kName, "ConfirmYes_Quit"));
+            ASSERT_TRUE(play.QuitLobby());
         }
-        CMainMenuScreen *menu = nullptr;
-        ASSERT_TRUE(play.idle.run.RunUntil([&] {
-            menu = dynamic_cast<CMainMenuScreen *>(driver.FindScreen(CMainMenuScreen::kName));
-            return menu != nullptr && driver.FindScreen("GameScreen") == nullptr &&
-                   driver.FindScreen("LobbyScreen") == nullptr && driver.FindScreen("LoadingScreen") == nullptr &&
-                   (!entry.lobby || menu->FindChildScreen(CSelectPlayScreen::kName) != nullptr);
-        }));
-        play.idle.menu = menu;
+        ASSERT_TRUE(MenuTaps::FollowNewMenu(play.idle));
+        if (entry.lobby)
+        {
+            ASSERT_TRUE(play.idle.run.RunUntil([&] { return play.idle.Child(CSelectPlayScreen::kName) != nullptr; }));
+        }
     }
     ASSERT_NE(play.OpenSelectPlay(), nullptr);
 }
