@@ -63,7 +63,11 @@ const char *const kSettings = R"({"settings":{"settings":{
      "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
     {"name":"Current_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
-     "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}}
+     "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
+    {"name":"Training_Practice","gameMode":"Training","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false},
+    {"name":"Sandbox_Practice","gameMode":"Sandbox","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false}
   ],
   "ruleSets":[
     {"name":"Speed","version":"1.0","rules":["Speed"],"UI":{"DisplayName":"Speed","DisplayInfo":"Zorbs move faster","DisplayIcon":"rulesIcon_Speed"}},

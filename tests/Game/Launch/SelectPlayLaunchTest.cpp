@@ -5,6 +5,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
@@ -20,6 +21,7 @@
 #include "Game/Screens/StandInScreen.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "platform/desktop/UIScript.h"
+#include "servers/GameDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +62,17 @@ void ServePlayRooms(CRoomDataList &rooms)
 struct SPlayMenu
 {
     SIdleMenu idle;
-    CMainMenuScreen *Reach()
+    // servePlayRooms: the rooms above; otherwise the shipped servers' settings with their rooms.
+    CMainMenuScreen *Reach(bool servePlayRooms = true)
     {
+        if (!servePlayRooms)
+            idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
         if (idle.Reach() == nullptr)
             return nullptr;
         CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
         bundle->m_pProfile->SetTutorialComplete(true);
-        ServePlayRooms(*bundle->m_pRoomList);
+        if (servePlayRooms)
+            ServePlayRooms(*bundle->m_pRoomList);
         return idle.menu;
     }
     // The play-mode page slid in and idle: from the idle menu QUICK PLAY tapped; a screen the page opened went
@@ -202,13 +208,14 @@ TEST(SelectPlayLaunch, ListsTheServedModesThenTrainingAndSandboxAndEachButtonLea
     }
 }
 
-// TRAINING and SANDBOX play a match without an opponent to search for (the sandbox's with its own HUD over
-// it). Surrendering the training match ends in the lobby of the next one, whose QUIT returns to the play-mode
-// page of a new menu; quitting the sandbox returns to a new menu at once.
+// On the local servers' own rooms, TRAINING and SANDBOX play a match in their own room without an opponent to
+// search for (the sandbox's with its own HUD over it, neither a tutorial). Surrendering the training match ends
+// in the lobby of the next one, whose QUIT returns to the play-mode page of a new menu; quitting the sandbox
+// returns to a new menu at once.
 TEST(SelectPlayLaunch, TrainingAndSandboxPlayAMatchAndLeaveItForTheMenu)
 {
     SPlayMenu play;
-    ASSERT_NE(play.Reach(), nullptr);
+    ASSERT_NE(play.Reach(false), nullptr);
     CUIDriver &driver = *play.idle.run.driver;
     const auto running = [&driver](const char *name) {
         const CBaseScreen *screen = driver.FindScreen(name);
@@ -221,15 +228,24 @@ TEST(SelectPlayLaunch, TrainingAndSandboxPlayAMatchAndLeaveItForTheMenu)
         const char *question;
         // Whether leaving the match ends in the next match's lobby.
         bool lobby;
+        // The local servers' room of the mode.
+        const char *room;
     };
-    for (const SCase &entry : {SCase {"Training", false, "Are you sure you want to surrender and lose the game?", true},
-                               SCase {"Sandbox", true, "Are you sure you want to quit?", false}})
+    for (const SCase &entry : {SCase {"Training", false, "Are you sure you want to surrender and lose the game?", true,
+                                      "Training_Practice"},
+                               SCase {"Sandbox", true, "Are you sure you want to quit?", false, "Sandbox_Practice"}})
     {
         SCOPED_TRACE(entry.button);
         ASSERT_NE(play.OpenSelectPlay(), nullptr);
         ASSERT_TRUE(play.TapWhenStill(CSelectPlayScreen::kName, entry.button));
         ASSERT_TRUE(play.idle.run.RunUntil([&] { return running("GameScreen") && running("GameHudScreen"); }));
         EXPECT_EQ(driver.FindScreen("SandboxHud") != nullptr, entry.sandbox);
+        EXPECT_EQ(driver.FindScreen("TutorialOverlayScreen"), nullptr);
+        const auto *match = dynamic_cast<const CGameScreen *>(driver.FindScreen("GameScreen"));
+        const RoomInfo *room = driver.GetGame().GetSystemPointers()->m_pRoomList->FindRoom(entry.room);
+        ASSERT_NE(match, nullptr);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(static_cast<std::uint32_t>(match->GetPacket().roomValue), room->listPosition);
         if (driver.HasGraphics())
         {
             driver.RunFrames(120);

@@ -182,6 +182,18 @@ void CSelectPlayScreen::ActOnTarget()
         // Training and the sandbox are played on this device, always private.
         data->iGameMode = m_sTarget == kTrainingButton ? eGameType_Training : eGameType_Sandbox;
         data->bPrivate = true;
+        // The mode's own room (its rules), not the list's first room, which is the tutorial's.
+        CRoomDataList *rooms = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRoomList : nullptr;
+        const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+        if (rooms != nullptr)
+        {
+            const std::vector<RoomInfo *> listed =
+                rooms->GetRooms(data->iGameMode, profile != nullptr && profile->HasClubRoomEntryPremium(), true);
+            if (!listed.empty() && listed.front() != nullptr)
+                data->iRoomIndex = static_cast<std::int32_t>(listed.front()->listPosition);
+            else
+                QX_PRINT("No room of game mode %d: the first room's rules are used", data->iGameMode);
+        }
         MenuShortcuts::OpenSubScreen("VeLOMatchmakingScreen", CMainMenuScreen::eDarkenToSubScreen, std::move(data));
         return;
     }
