@@ -9,6 +9,12 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 jobs=$(nproc)
+# Tests spend part of their time waiting (servers, other threads, a device's pace): twice as many run at once as
+# there are cores, as far as memory allows (a launch test under the sanitizers holds about a gigabyte).
+memory_gb=$(awk '/^MemAvailable:/ { printf "%d", $2 / 1048576 }' /proc/meminfo)
+test_jobs=$((jobs * 2))
+[ "$test_jobs" -gt $((memory_gb * 2 / 3)) ] && test_jobs=$((memory_gb * 2 / 3))
+[ "$test_jobs" -lt "$jobs" ] && test_jobs=$jobs
 # Let ccache reuse objects built in another checkout of the same sources.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -70,6 +76,7 @@ stage() {
   if [ -n "${stage_name:-}" ]; then
     stages+=("$(printf '%-44s %5ds %6d' "$stage_name" "$wall" "$used")")
     two_cores=$((two_cores + (wall > used / 2 ? wall : used / 2)))
+    echo "== done in ${wall}s wall, ${used} CPU s: $stage_name"
   fi
   stage_name=$1
   stage_start=$now
@@ -96,23 +103,33 @@ assets_status=0
 wait "$assets_pid" || assets_status=$?
 cat "$logs/assets"
 [ "$assets_status" = 0 ] || exit 1
-stage "normal tests"
+# The optimised build's tests, its damaged-assets check and the end-to-end run of its shipped program and servers
+# (two players through the UI scripts: the tutorial, then a whole online match against each other at a device's
+# 60 frames a second) mostly wait: they run beside the ASan+UBSan build, which gives way to them (nice). Their
+# output follows the build's; a failure among them stops the run there.
+stage "normal tests and end-to-end run, ASan+UBSan build beside them"
 rm -rf build/normal/test-results
-run_ctest build/normal "$logs/normal" -j "$jobs" -L plain --no-tests=error --output-on-failure
-bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
-# The shipped program and servers of this build, two players through the UI scripts: the tutorial, then a
-# whole online match against each other (about three minutes; the match runs at a device's 60 frames a second).
-stage "end-to-end run of the shipped programs"
-bash tools/play_end_to_end.sh --game build/normal/platform/desktop/zorbstdvorn
+(
+  run_ctest build/normal "$logs/normal" -j "$test_jobs" -L plain --no-tests=error --output-on-failure
+  bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
+  bash tools/play_end_to_end.sh --game build/normal/platform/desktop/zorbstdvorn
+) > "$logs/beside" 2>&1 &
+beside_pid=$!
+build_status=0
+configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON "${fast_link[@]}" &&
+  nice -n 10 cmake --build build/asan -j "$jobs" || build_status=$?
+beside_status=0
+wait "$beside_pid" || beside_status=$?
+echo "== normal tests and end-to-end run"
+cat "$logs/beside"
+[ "$beside_status" = 0 ] || exit "$beside_status"
+[ "$build_status" = 0 ] || exit "$build_status"
 prune_build build/normal
 
-stage "ASan+UBSan build"
-configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON "${fast_link[@]}"
-cmake --build build/asan -j "$jobs"
 stage "ASan+UBSan tests"
 rm -rf build/asan/test-results build/asan/test-output
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_ctest build/asan "$logs/asan" -j "$jobs" --no-tests=error --output-on-failure
+  run_ctest build/asan "$logs/asan" -j "$test_jobs" --no-tests=error --output-on-failure
 # No picture the launch tests saved may show the missing-texture checker.
 /usr/bin/python3 tools/check_launch_pictures.py build/asan/test-output
 prune_build build/asan
@@ -123,7 +140,7 @@ cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
 stage "TSan tests"
 rm -rf build/tsan/test-results
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
-  run_ctest build/tsan "$logs/tsan" -j "$jobs" -L threaded --no-tests=error --output-on-failure
+  run_ctest build/tsan "$logs/tsan" -j "$test_jobs" -L threaded --no-tests=error --output-on-failure
 prune_build build/tsan
 
 # The fuzz targets and the build-dependent tests built by clang: the match hashes recorded by GCC at -O0 replay
@@ -136,7 +153,7 @@ cmake --build build/fuzz -j "$jobs" --target qf_fuzzers qf_core_tests zg_twin_si
 stage "clang tests"
 rm -rf build/fuzz/test-results
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_ctest build/fuzz "$logs/clang" -j "$jobs" -L plain -LE launch -E TwoClientsMeetOverTheLoopbackServers \
+  run_ctest build/fuzz "$logs/clang" -j "$test_jobs" -L plain -LE launch -E TwoClientsMeetOverTheLoopbackServers \
   --no-tests=error --output-on-failure
 stage "fuzz runs, a short run each"
 # One short run of a target: its corpus replayed, then fuzzed for the rest of $fuzz_seconds seconds; its output

@@ -61,6 +61,11 @@ void CUIDriver::SetDefaults(const SDefaults &defaults)
     DriverDefaults() = defaults;
 }
 
+CUIDriver::SDefaults CUIDriver::GetDefaults()
+{
+    return DriverDefaults();
+}
+
 CUIDriver::CUIDriver() : CUIDriver(SOptions()) {}
 
 CUIDriver::CUIDriver(const SOptions &options) : m_options(options)
@@ -181,6 +186,9 @@ void CUIDriver::RunFrame()
         m_runFrame();
     else
     {
+        const int every = std::max(1, DriverDefaults().drawEveryNthFrame);
+        if (m_game->m_pScreenManager != nullptr)
+            m_game->m_pScreenManager->SetDrawPassSkipped(!m_drawFrames && m_framesRun % every != 0);
         m_game->BeginFrame();
         m_game->Update();
         m_game->EndFrame();
@@ -597,8 +605,12 @@ std::string CUIDriver::SaveScreenshot(const std::string &fileName)
     fs::remove(own, error);
     // The render thread draws a frame's commands while the next frame runs, and has finished when that frame
     // ends: draw number n + 1 shows the state after frame n.
+    m_drawFrames = true;
+    if (m_ownedGame && DriverDefaults().drawEveryNthFrame > 1)
+        RunFrame();
     m_view->RequestScreenshot(own, m_framesRun + 1);
     RunFrame();
+    m_drawFrames = false;
     if (!fs::exists(own, error) || !m_view->HasSavedScreenshot())
         return {};
     fs::rename(own, path, error);

@@ -68,8 +68,12 @@ public:
         std::string assetFolder;
         std::string outputFolder;
         bool scratchData = false;
+        // A launched game draws every frame when 1; with n > 1 only every n-th frame and those its pictures show
+        // (SaveScreenshot): the others, which nobody looks at, leave the draw pass out.
+        int drawEveryNthFrame = 1;
     };
     static void SetDefaults(const SDefaults &defaults);
+    static SDefaults GetDefaults();
 
     CUIDriver();
     explicit CUIDriver(const SOptions &options);
@@ -166,7 +170,8 @@ public:
 
     // Runs one frame, during which the render thread draws what the frame before it drew, and writes that
     // picture as a PNG named fileName in the output folder (fileName itself without one): objects changed
-    // after the last frame ran show only after one more frame. The full path, or empty when nothing could be
+    // after the last frame ran show only after one more frame. When not every frame is drawn (SDefaults), a
+    // drawn frame runs first. The full path, or empty when nothing could be
     // drawn or written.
     std::string SaveScreenshot(const std::string &fileName);
     // The folder where pictures go (made on first use): the defaults' output folder, else a temporary one.
@@ -191,6 +196,8 @@ private:
     bool m_renderThreadStarted = false;
     int m_touchToken = 0;
     int m_touchKind = 0;
+    // The next frames run their draw pass whatever the defaults say (a picture's frame and the one before).
+    bool m_drawFrames = false;
     // When the next paced frame is due (seconds of the steady clock); 0 before the first.
     double m_nextFrameDue = 0.0;
 };

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace PlayerProfileFile
@@ -112,6 +113,14 @@ void CPlayerProfileV1::SetDirectory(const std::string &directory, std::int32_t s
     m_storageLocation = storageLocation;
 }
 
+bool CPlayerProfileV1::SaveAtOnce(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback)
+{
+    m_saveAtOnce = true;
+    const bool ran = Save(fileIO, std::move(conflictCallback));
+    m_saveAtOnce = false;
+    return ran;
+}
+
 void CPlayerProfileV1::ForgetLastSaveSecond() { PlayerProfileFile::g_lastSaveSecond = 0; }
 
 double CPlayerProfileV1::MediaNowSeconds() const
@@ -145,7 +154,7 @@ bool CPlayerProfileV1::Save(CBaseFileIO *fileIO, QXFileClientConflictCallback_t 
     }
     m_fileAccess = fileIO;
     const std::int64_t now = LocalNowMS() / 1000;
-    if (now == PlayerProfileFile::g_lastSaveSecond && m_pendingUploadLevel != kUploadPriority &&
+    if (now == PlayerProfileFile::g_lastSaveSecond && !m_saveAtOnce && m_pendingUploadLevel != kUploadPriority &&
         m_pendingUploadLevel != kUploadNow)
     {
         // At most one save a second: the frame's SaveIfDirty retries it.

@@ -186,6 +186,9 @@ public:
     // pending level are then kept. After it ran it is true even when the write failed: dirty stays set and
     // CLocalSaveErrorEvent is sent. While saving is disabled nothing is written and dirty stays set.
     bool Save(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback);
+    // Save, also within the wall-clock second of another: for a record that must be on file before what it
+    // guards goes on (an entry's charge before its tokens are spent).
+    bool SaveAtOnce(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback);
     // Hands the profile file to the cloud storage. True only when a non-priority upload was accepted; false and
     // nothing sent for an invalid profile.
     bool UploadProfile(bool priority, QXFileClientConflictCallback_t conflictCallback);
@@ -814,6 +817,8 @@ private:
     bool m_savable = true;
     bool m_deviceFilesEnabled = true;
     bool m_dirty = false;
+    // Set while SaveAtOnce runs its save.
+    bool m_saveAtOnce = false;
     std::int32_t m_pendingUploadLevel = kUploadRoutine;
     double m_lastUploadTime = 0.0; // seconds of the media clock
     double m_uploadInterval = kDefaultUploadIntervalSeconds;

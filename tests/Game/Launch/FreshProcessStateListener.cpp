@@ -1,3 +1,4 @@
+#include "Analytics/QFAnalytics.h"
 #include "Game/Data/GameValues.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Profile/GuildSettings.h"
@@ -17,8 +18,8 @@ namespace
 {
 // Every launch case starts with the process-wide state a fresh launch of the program has: what the menu and its
 // screens keep for the run (flags, remembered places and choices, the sign-in origin), the hooks a test may have
-// put in (address openers, the quit handler, the support address) and the feature switches a case turned on.
-// An earlier case that stopped at a failed assertion cannot leave them behind.
+// put in (address openers, the quit handler, the support address, the analytics sink) and the feature switches a
+// case turned on. An earlier case that stopped at a failed assertion cannot leave them behind.
 class CFreshProcessStateListener : public testing::EmptyTestEventListener
 {
     void OnTestStart(const testing::TestInfo &) override
@@ -28,6 +29,7 @@ class CFreshProcessStateListener : public testing::EmptyTestEventListener
         MainMenuFlags::cameFromReplayBrowser = false;
         MainMenuFlags::rememberedTournament = {};
         MainMenuFlags::afterSignInPending = false;
+        QFAnalytics::Instance()->SetEventSink(nullptr);
         CMainMenuScreen::SetURLOpener(nullptr);
         CMainMenuScreen::SetQuitHandler(nullptr);
         CMainMenuScreen::SetSupportAddress("");

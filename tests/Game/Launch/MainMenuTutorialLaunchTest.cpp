@@ -221,11 +221,7 @@ TEST(MainMenuTutorialLaunch, CardBattlesStartWithTheirTutorialUntilItIsSeenAndAM
     ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "CardBattleMode"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));
     EXPECT_EQ(screens->FindChildScreen(CTransitionScreen::kName), nullptr);
-    CBaseScreen::MarkForClose(idle.Child("RoomSelectScreen"));
-    idle.run.driver->RunFrames(2);
-    idle.menu->ChangeState(CMainMenuScreen::eReturnToMenu);
-    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
-    idle.run.driver->RunFrames(2);
+    ASSERT_TRUE(MenuTaps::LeaveRooms(idle));
 
     // Not seen yet: the same press starts the card battle tutorial's match.
     profile->SetFeatureSeen("card_battle_tutorial", 0);

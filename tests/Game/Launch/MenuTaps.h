@@ -4,10 +4,12 @@
 #include "Game/Launch/LobbyLaunch.h"
 #include "Game/Launch/StartUpRun.h"
 
+#include "Game/Objects/UI/Deck/Deck.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_Rematch.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "platform/desktop/UIScript.h"
 
@@ -65,6 +67,21 @@ inline bool TapPlayMode(StartUpRunDetail::SIdleMenu &idle, const std::string &bu
     if (page == nullptr || !idle.run.RunUntil([page] { return page->GetPageState() == CMenuSlidingPage::ePageIdle; }))
         return failed("the page at rest");
     return TapWhenStill(*idle.run.driver, CSelectPlayScreen::kName, button);
+}
+
+// The room select's BACK once the rooms take taps (idle, the deck at rest), then the play-mode page it goes
+// back to. False when a step did not come.
+inline bool LeaveRooms(StartUpRunDetail::SIdleMenu &idle)
+{
+    auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child("RoomSelectScreen"));
+    if (rooms == nullptr || !idle.run.RunUntil([rooms] {
+            const CDynamicScroller *deck = rooms->GetDeck();
+            return rooms->IsIdle() && (deck == nullptr || (!deck->IsDragging() && !deck->IsAnimating()));
+        }))
+        return false;
+    return TapWhenStill(*idle.run.driver, "RoomSelectScreen", "Back") && idle.run.RunUntil([&idle] {
+               return idle.Child("RoomSelectScreen") == nullptr && idle.Child(CSelectPlayScreen::kName) != nullptr;
+           });
 }
 
 // A news entry the server's list could hold, asking for the menu's destination `action` with its argument,

@@ -19,7 +19,6 @@
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
-#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "platform/desktop/UIScript.h"
 #include "servers/GameDocuments.h"
 
@@ -188,21 +187,15 @@ TEST(SelectPlayLaunch, ListsTheServedModesThenTrainingAndSandboxAndEachButtonLea
             ASSERT_TRUE(play.idle.run.RunUntil(backOnPage));
             continue;
         }
-        // Its BACK returns to the page for the next case. The rooms take a tap only while idle with the deck at
-        // rest, matchmaking only once its intro has ended.
+        // Its BACK returns to the page for the next case. Matchmaking takes a tap only once its intro has ended.
         if (rooms != nullptr)
         {
-            ASSERT_TRUE(play.idle.run.RunUntil([rooms] {
-                const CDynamicScroller *deck = rooms->GetDeck();
-                return rooms->IsIdle() && (deck == nullptr || (!deck->IsDragging() && !deck->IsAnimating()));
-            }));
+            ASSERT_TRUE(MenuTaps::LeaveRooms(play.idle));
+            continue;
         }
-        else
-        {
-            ASSERT_TRUE(play.idle.run.RunUntil([matchmaking] {
-                return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting;
-            }));
-        }
+        ASSERT_TRUE(play.idle.run.RunUntil([matchmaking] {
+            return matchmaking->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting;
+        }));
         ASSERT_TRUE(play.TapWhenStill(entry.screen, "Back"));
         ASSERT_TRUE(play.idle.run.RunUntil(backOnPage));
     }

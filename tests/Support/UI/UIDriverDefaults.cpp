@@ -4,7 +4,9 @@
 
 // The UI tests' drivers read the source tree's Assets, leave their pictures in the build's output folder and
 // keep each process's saved data in a scratch folder of its own. QF_TEST_OUTPUT_DIR in the environment names
-// another output folder, so copies run side by side do not overwrite each other's pictures.
+// another output folder, so copies run side by side do not overwrite each other's pictures. QF_TEST_DRAW_EVERY=n
+// draws only every n-th frame and the frames of the pictures: frames then run faster against the application's
+// other threads, which shows waits that count frames against them (every frame is drawn otherwise, as shipped).
 namespace
 {
 const bool kUIDriverTestDefaults = [] {
@@ -16,6 +18,8 @@ const bool kUIDriverTestDefaults = [] {
     if (const char *folder = std::getenv("QF_TEST_OUTPUT_DIR"); folder != nullptr && folder[0] != '\0')
         defaults.outputFolder = folder;
     defaults.scratchData = true;
+    if (const char *every = std::getenv("QF_TEST_DRAW_EVERY"); every != nullptr && std::atoi(every) > 0)
+        defaults.drawEveryNthFrame = std::atoi(every);
     CUIDriver::SetDefaults(defaults);
     return true;
 }();

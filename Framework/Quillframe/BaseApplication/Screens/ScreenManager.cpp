@@ -17,7 +17,7 @@ void CScreenManager::Update(const GameTime &time)
         m_pTransitions->Update(time.elapsed);
     InputTree(this, time);
     ProcessTree(this, time);
-    if (!m_paused)
+    if (!m_paused && !m_drawSkipped)
         DrawTree(this);
     RemoveClosed(this);
 }

@@ -19,9 +19,13 @@ public:
     // Drawing stops while an advertisement covers the game; only Resume starts it again.
     void AdStarted() override { m_paused = true; }
 
-    // Shared transitions, then the input, process, draw (unless paused) and removal passes.
+    // Frames nobody looks at (a test's between its pictures) may leave the draw pass out; drawn by default.
+    void SetDrawPassSkipped(bool skipped) { m_drawSkipped = skipped; }
+
+    // Shared transitions, then the input, process, draw (unless paused or skipped) and removal passes.
     void Update(const GameTime &time);
 
 private:
     bool m_paused = false;
+    bool m_drawSkipped = false;
 };

@@ -338,7 +338,7 @@ TEST(PlayerProfileFileSave, EdgeCases)
         std::function<void(CFaultFileIO &, SClocks &)> run;
     };
     const std::vector<Case> cases = {
-        {"two saves within one second: the second waits, unless an upload is due at once",
+        {"two saves within one second: the second waits, unless an upload is due at once or it is a save at once",
          [](CFaultFileIO &files, SClocks &clocks)
          {
              auto profile = SavedState(clocks, 10);
@@ -353,6 +353,14 @@ TEST(PlayerProfileFileSave, EdgeCases)
              clocks.wallMS += 1000;
              profile->MarkDirty();
              EXPECT_TRUE(profile->SaveIfDirty(&files, nullptr));
+             // A save at once does not wait for the second.
+             profile->m_levels.Medallions = 12;
+             EXPECT_FALSE(profile->Save(&files, nullptr));
+             EXPECT_TRUE(profile->SaveAtOnce(&files, nullptr));
+             EXPECT_FALSE(profile->IsDirty());
+             EXPECT_EQ(Restart(clocks, files)->m_levels.Medallions, 12u);
+             profile->m_levels.Medallions = 13;
+             EXPECT_FALSE(profile->Save(&files, nullptr));
          }},
         {"a first start with no file is silent, valid and fresh",
          [](CFaultFileIO &files, SClocks &clocks)

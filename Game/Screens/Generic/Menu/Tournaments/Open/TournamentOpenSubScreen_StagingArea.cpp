@@ -806,8 +806,9 @@ void CTournamentOpenSubScreen_StagingArea::ProcessPayIn(float dt)
     CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
     CBankData *bank = m_pSystemPointers->m_pBankData[0];
     m_payIn.waited += dt;
-    // A save runs at most once a wall-clock second: it is tried again each frame until it runs.
-    const bool saved = profile != nullptr && profile->Save(m_pSystemPointers->m_pFileIO, nullptr);
+    // The charge's save does not wait for the wall-clock second another save ran in; one that does not run
+    // (saving disabled, no file access) is tried again each frame until the limit.
+    const bool saved = profile != nullptr && profile->SaveAtOnce(m_pSystemPointers->m_pFileIO, nullptr);
     if (!saved && m_payIn.waited < OpenStagingLayout::kPayInSaveLimit)
         return;
     m_payIn.active = false;
