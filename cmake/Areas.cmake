@@ -191,6 +191,12 @@ endfunction()
 # thread per core, since test processes run side by side and draw little (a thread per core cost a third of a
 # launch test's CPU time keeping idle workers in step).
 set(QF_TEST_ENVIRONMENT "LP_NUM_THREADS=0")
+# A test's environment: the above, and its saved data and cache in a folder of its own in the build, so that
+# tests running side by side (and copies of the test command in other checkouts) never share a player's files.
+function(qf_test_environment out name)
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  set(${out} "${QF_TEST_ENVIRONMENT};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache" PARENT_SCOPE)
+endfunction()
 
 # One test binary per area, from the .cpp files of the listed folders (not their subfolders: each test
 # folder is listed by the binary that runs it).
@@ -283,15 +289,17 @@ function(qf_tests)
     foreach(shard RANGE ${last})
       add_test(NAME ${T_NAME}_${shard}
                COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}_${shard}.xml ${filter})
+      qf_test_environment(environment ${T_NAME}_${shard})
       set_tests_properties(${T_NAME}_${shard} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost}
-                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${QF_TEST_ENVIRONMENT}")
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${environment}")
     endforeach()
     return()
   endif()
   add_test(NAME ${T_NAME}
            COMMAND ${T_NAME} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${T_NAME}.xml ${filter})
+  qf_test_environment(environment ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost}
-                       ENVIRONMENT "${QF_TEST_ENVIRONMENT}")
+                       ENVIRONMENT "${environment}")
 endfunction()
 
 # The sources that define a suite the GoogleTest filter names, or no test at all, into out.
@@ -365,7 +373,8 @@ function(qf_suite_tests binary labels suite_filter)
     set(count ${cases})
     list(FILTER count INCLUDE REGEX "^${suite}$")
     list(LENGTH count cost)
+    qf_test_environment(environment ${suite})
     set_tests_properties(${suite} PROPERTIES LABELS "${labels}" TIMEOUT 1500 COST ${cost}
-                         ENVIRONMENT "${QF_TEST_ENVIRONMENT}")
+                         ENVIRONMENT "${environment}")
   endforeach()
 endfunction()
