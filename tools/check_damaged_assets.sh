@@ -103,8 +103,10 @@ for entry in "${cases[@]}"; do
   cp -r Assets "$root/"
   damage "$root" "$name"
   status=0
-  ALSOFT_DRIVERS=null timeout -k 5 "$limit" "$program" --no-gl --frames "$frames" --max-fps 0 --assets "$root" \
-    > "$root/log.txt" 2>&1 || status=$?
+  # Each run starts from saved data of its own, as on a fresh machine: never the user's, which another copy of
+  # the program (another checkout's check) may hold.
+  ALSOFT_DRIVERS=null XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache" timeout -k 5 "$limit" "$program" \
+    --no-gl --frames "$frames" --max-fps 0 --assets "$root" > "$root/log.txt" 2>&1 || status=$?
   verdict=ok
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     verdict="hung (stopped after ${limit}s)"
