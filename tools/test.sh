@@ -56,6 +56,8 @@ cpu_seconds() {
 run_ctest() {
   local build=$1 log=$2 status=0
   shift 2
+  # Each run starts without the results and the tests' saved data of a run before.
+  rm -rf "$build/test-results" "$build/test-home"
   ctest --test-dir "$build" "$@" | tee "$log" || status=$?
   if [ "$status" != 0 ]; then
     python3 tools/test_results.py --failed "$log" "$build/test-results" "$build"
@@ -108,7 +110,6 @@ cat "$logs/assets"
 # 60 frames a second) mostly wait: they run beside the ASan+UBSan build, which gives way to them (nice). Their
 # output follows the build's; a failure among them stops the run there.
 stage "normal tests and end-to-end run, ASan+UBSan build beside them"
-rm -rf build/normal/test-results build/normal/test-home
 (
   run_ctest build/normal "$logs/normal" -j "$test_jobs" -L plain --no-tests=error --output-on-failure
   bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
@@ -127,7 +128,7 @@ cat "$logs/beside"
 prune_build build/normal
 
 stage "ASan+UBSan tests"
-rm -rf build/asan/test-results build/asan/test-output build/asan/test-home
+rm -rf build/asan/test-output
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest build/asan "$logs/asan" -j "$test_jobs" --no-tests=error --output-on-failure
 # No picture the launch tests saved may show the missing-texture checker.
@@ -138,7 +139,6 @@ stage "TSan build (threaded tests)"
 configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
 cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
 stage "TSan tests"
-rm -rf build/tsan/test-results build/tsan/test-home
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
   run_ctest build/tsan "$logs/tsan" -j "$test_jobs" -L threaded --no-tests=error --output-on-failure
 prune_build build/tsan
@@ -151,7 +151,6 @@ CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_BE
 cmake --build build/fuzz -j "$jobs" --target qf_fuzzers qf_core_tests zg_twin_side_tests zg_match_harness_tests \
   zg_tournaments_tests zg_match_runner
 stage "clang tests"
-rm -rf build/fuzz/test-results build/fuzz/test-home
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest build/fuzz "$logs/clang" -j "$test_jobs" -L plain -LE launch -E TwoClientsMeetOverTheLoopbackServers \
   --no-tests=error --output-on-failure

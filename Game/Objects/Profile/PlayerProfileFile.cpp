@@ -115,10 +115,12 @@ void CPlayerProfileV1::SetDirectory(const std::string &directory, std::int32_t s
 
 bool CPlayerProfileV1::SaveAtOnce(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback)
 {
-    m_saveAtOnce = true;
-    const bool ran = Save(fileIO, std::move(conflictCallback));
-    m_saveAtOnce = false;
-    return ran;
+    return SaveDocument(fileIO, std::move(conflictCallback), true);
+}
+
+bool CPlayerProfileV1::Save(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback)
+{
+    return SaveDocument(fileIO, std::move(conflictCallback), false);
 }
 
 void CPlayerProfileV1::ForgetLastSaveSecond() { PlayerProfileFile::g_lastSaveSecond = 0; }
@@ -134,7 +136,8 @@ CFilePolicy &CPlayerProfileV1::StoragePolicy(CBaseFileIO &fileIO) const
                                                                           : fileIO.m_documentPolicy;
 }
 
-bool CPlayerProfileV1::Save(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback)
+bool CPlayerProfileV1::SaveDocument(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback,
+                                     bool atOnce)
 {
     if (!m_savable)
     {
@@ -154,7 +157,7 @@ bool CPlayerProfileV1::Save(CBaseFileIO *fileIO, QXFileClientConflictCallback_t 
     }
     m_fileAccess = fileIO;
     const std::int64_t now = LocalNowMS() / 1000;
-    if (now == PlayerProfileFile::g_lastSaveSecond && !m_saveAtOnce && m_pendingUploadLevel != kUploadPriority &&
+    if (now == PlayerProfileFile::g_lastSaveSecond && !atOnce && m_pendingUploadLevel != kUploadPriority &&
         m_pendingUploadLevel != kUploadNow)
     {
         // At most one save a second: the frame's SaveIfDirty retries it.

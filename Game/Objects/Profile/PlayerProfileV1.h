@@ -731,6 +731,8 @@ protected:
     void MarkValid() { m_valid = true; }
 
 private:
+    // Save's work; atOnce leaves out the rule of one save a wall-clock second.
+    bool SaveDocument(CBaseFileIO *fileIO, QXFileClientConflictCallback_t conflictCallback, bool atOnce);
     std::int64_t LocalNowMS() const;
     // The server time as unsigned milliseconds; a negative clock counts as 0.
     std::uint64_t ServerNowUnsigned() const;
@@ -817,8 +819,6 @@ private:
     bool m_savable = true;
     bool m_deviceFilesEnabled = true;
     bool m_dirty = false;
-    // Set while SaveAtOnce runs its save.
-    bool m_saveAtOnce = false;
     std::int32_t m_pendingUploadLevel = kUploadRoutine;
     double m_lastUploadTime = 0.0; // seconds of the media clock
     double m_uploadInterval = kDefaultUploadIntervalSeconds;
