@@ -241,6 +241,9 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
     // The service's open manager following the open: a hub opened now puts "TAVROCK OPEN" with its status line
     // first, its title and line on the screen's centre.
     ASSERT_NE(open.Bundle()->m_pOpenTournamentManager, nullptr);
+    // The open is set by hand, not by the season's clock: the service's open poll, which would set it back to the
+    // stage live now (none in the fixture's past season) once enough frames have passed, is held off.
+    open.Bundle()->m_pTournamentService->SetOpenPollDelay(1.0e6f);
     ASSERT_TRUE(open.Bundle()->m_pOpenTournamentManager->SetCurrentTournament(kOpenId));
     auto *hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
     ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
