@@ -89,7 +89,9 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 def clamp(value):
-    return max(0, min(255, int(round(value))))
+    # round() of a float is an int already; comparisons cost less than min() and max() over millions of pixels.
+    value = round(value)
+    return 0 if value < 0 else 255 if value > 255 else value
 
 
 def disc(radius, inner, colour_at):
@@ -103,6 +105,21 @@ def disc(radius, inner, colour_at):
         r, g, b = colour_at(dx / radius, dy / radius)
         return (clamp(r), clamp(g), clamp(b), clamp(255 * cover))
 
+    # The same pixels a row at a time, as bytes: what depends on x alone is worked out once.
+    across = [(x + 0.5 - radius, (x + 0.5 - radius) / radius) for x in range(size)]
+
+    def row(y):
+        dy = y + 0.5 - radius
+        dy2, v = dy * dy, dy / radius
+        out = bytearray()
+        for dx, u in across:
+            d = (dx * dx + dy2) ** 0.5
+            cover = max(0.0, min(1.0, radius - d)) * (max(0.0, min(1.0, d - inner)) if inner > 0 else 1.0)
+            r, g, b = colour_at(u, v)
+            out += bytes((clamp(r), clamp(g), clamp(b), clamp(255 * cover)))
+        return bytes(out)
+
+    pixel.row = row
     return size, size, pixel
 
 
@@ -115,6 +132,28 @@ def rounded(width, height, corner, colour_at):
         r, g, b = colour_at(x / max(1, width - 1), y / max(1, height - 1))
         return (clamp(r), clamp(g), clamp(b), clamp(255 * cover))
 
+    # The same pixels a row at a time, as bytes: what depends on x alone is worked out once, and the alpha of
+    # the pixels off the corners (distance 0) once.
+    across = [((x + 0.5 - min(max(x + 0.5, corner), width - corner)) ** 2, x / max(1, width - 1))
+              for x in range(width)]
+    inside = clamp(255 * max(0.0, min(1.0, corner - 0.0 + 0.5)))
+
+    def row(y):
+        cy = min(max(y + 0.5, corner), height - corner)
+        dy2 = (y + 0.5 - cy) ** 2
+        v = y / max(1, height - 1)
+        out = bytearray()
+        for dx2, u in across:
+            squared = dx2 + dy2
+            if squared == 0.0:
+                alpha = inside
+            else:
+                alpha = clamp(255 * max(0.0, min(1.0, corner - squared ** 0.5 + 0.5)))
+            r, g, b = colour_at(u, v)
+            out += bytes((clamp(r), clamp(g), clamp(b), alpha))
+        return bytes(out)
+
+    pixel.row = row
     return width, height, pixel
 
 
@@ -178,7 +217,11 @@ def pack(cells, factor):
                 row = bytearray(blank)
                 for _, cx, cy, w, h, p in shelf:
                     if py < cy + h:
-                        row[4 * cx:4 * (cx + w)] = b"".join(bytes(p(x, py - cy)) for x in range(w))
+                        # A picture's own row function when it has one for this width.
+                        span = p.row(py - cy) if hasattr(p, "row") else None
+                        if span is None or len(span) != 4 * w:
+                            span = b"".join(bytes(p(x, py - cy)) for x in range(w))
+                        row[4 * cx:4 * (cx + w)] = span
                 out.append(bytes(row))
         out.extend([blank] * (height - len(out)))
         return out

@@ -2,7 +2,7 @@
 # Installs what is missing, then builds and runs every test: every test in an
 # ASan+UBSan build, the build-dependent ones again in the optimised build (which
 # also makes the program and the benchmarks) and in clang's fuzz build, the
-# threaded tests under TSan, and a short run of each fuzz target.
+# threaded tests under clang's TSan, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +21,20 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 # Tests never need a sound card; OpenAL's loopback device still renders.
 export ALSOFT_DRIVERS=null
 logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
+# A build running beside a test stage (its subshell's pid) is stopped with its compilers when the run stops.
+beside_build=
+stop_tree() {
+  local child
+  for child in $(pgrep -P "$1" || true); do
+    stop_tree "$child"
+  done
+  kill "$1" 2>/dev/null || true
+}
+stop_beside_build() {
+  [ -n "$beside_build" ] && stop_tree "$beside_build"
+  beside_build=
+}
+trap 'stop_beside_build; rm -rf "$logs"' EXIT
 # With QF_PRUNE_BUILDS=1 (CI) a build folder is emptied, its test results kept, once its tests have run: the
 # four builds together need about 15 GB, one at a time about 8.
 prune_build() {
@@ -127,16 +140,39 @@ cat "$logs/beside"
 [ "$build_status" = 0 ] || exit "$build_status"
 prune_build build/normal
 
-stage "ASan+UBSan tests"
+# The ASan+UBSan tests leave the cores idle for about a third of their time (their servers, other threads and a
+# device's pace): the TSan build runs beside them and gives way to them (nice), with as many compile jobs as
+# the memory the tests hold leaves room for (two gigabytes a job). When the tests end first and the build ran
+# with fewer jobs than cores, it is stopped and goes on with every core (ninja keeps what it finished). clang
+# builds it: its ThreadSanitizer build of the threaded tests costs 40% less compiling than GCC's.
+stage "ASan+UBSan tests, TSan build beside them"
+beside_jobs=$(((memory_gb - test_jobs) / 2))
+[ "$beside_jobs" -gt "$jobs" ] && beside_jobs=$jobs
+[ "$beside_jobs" -lt 1 ] && beside_jobs=1
+(
+  CC=clang CXX=clang++ configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF "${fast_link[@]}" &&
+    nice -n 10 cmake --build build/tsan -j "$beside_jobs" --target qf_threaded_tests
+) > "$logs/tsan_build" 2>&1 &
+beside_build=$!
 rm -rf build/asan/test-output
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_ctest build/asan "$logs/asan" -j "$test_jobs" --no-tests=error --output-on-failure
 # No picture the launch tests saved may show the missing-texture checker.
 /usr/bin/python3 tools/check_launch_pictures.py build/asan/test-output
 prune_build build/asan
-
-stage "TSan build (threaded tests)"
-configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
+if [ "$beside_jobs" -lt "$jobs" ] && kill -0 "$beside_build" 2>/dev/null; then
+  stop_beside_build
+  wait || true
+  echo "== TSan build: the rest with $jobs jobs"
+  CC=clang CXX=clang++ configure build/tsan Debug -DQF_SANITIZE=thread -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
+fi
+build_status=0
+if [ -n "$beside_build" ]; then
+  wait "$beside_build" || build_status=$?
+  beside_build=
+fi
+[ "$build_status" = 0 ] || { cat "$logs/tsan_build"; exit "$build_status"; }
+tail -1 "$logs/tsan_build"
 cmake --build build/tsan -j "$jobs" --target qf_threaded_tests
 stage "TSan tests"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
@@ -157,8 +193,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 stage "fuzz runs, a short run each"
 # One short run of a target: its corpus replayed, then fuzzed for the rest of $fuzz_seconds seconds; its output
 # goes to $2/output.txt, a failing input is shown by report_fuzzer.
-# Five seconds a target: with 76 targets, about three minutes on two cores.
-fuzz_seconds=5
+# Four seconds a target: with 91 targets, about four minutes on two cores (each run also takes about a second
+# to start, replay its corpus and end).
+fuzz_seconds=4
 run_fuzzer() {
   local fuzzer=$1 work=$2 corpus=fuzz/corpus/$1
   mkdir "$work/corpus"
