@@ -197,6 +197,12 @@ void CSpectateClient::AddMessage(const CNetworkMessage &message, float time)
         QX_PRINT("Spectate message of player %d dropped: its time is not finite", static_cast<int>(m_playerIndex));
         return;
     }
+    if (time < 0.0f || time > kMaxMessageSeconds)
+    {
+        QX_PRINT("Spectate message of player %d dropped: its time %.0f s is outside the stream's day",
+                 static_cast<int>(m_playerIndex), static_cast<double>(time));
+        return;
+    }
     if (m_pending.size() + m_released.size() >= kMaxMessages)
     {
         if (!m_overflowLogged)

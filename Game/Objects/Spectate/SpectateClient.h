@@ -35,6 +35,9 @@ public:
     // Messages one stream holds at most, played and pending (hours of a match): a relay that sends more is cut
     // off there.
     static constexpr std::size_t kMaxMessages = std::size_t{1} << 18;
+    // A message's time, seconds from the stream's start, lies within a day: later or earlier ones are dropped
+    // (one far off would hold every later message back, or a base time far off every message).
+    static constexpr float kMaxMessageSeconds = 86400.0f;
 
     // One received message with its time in seconds on the stream clock.
     struct STimedMessage

@@ -325,8 +325,9 @@ TEST(SpectateClient, AssignedClientsKeepEventManagersOfTheirOwn)
     EXPECT_TRUE(targetHears.heard.empty());
 }
 
-// Times and counts come from the relay or a downloaded file: a time that is no number, and messages beyond the
-// stream's cap, are dropped with one log line each (the cap's once).
+// Times and counts come from the relay or a downloaded file: a time that is no number or outside the stream's
+// day, and messages beyond the stream's cap, are dropped with one log line each (the cap's once). A time far
+// ahead would have held every later message back.
 TEST(SpectateClient, MessagesWithoutAFiniteTimeOrBeyondTheCapAreDropped)
 {
     Replays::CSpectateClient client;
@@ -336,6 +337,17 @@ TEST(SpectateClient, MessagesWithoutAFiniteTimeOrBeyondTheCapAreDropped)
         client.AddMessage(Loaded(1), time);
     EXPECT_EQ(client.GetPendingCount(), 0u);
     EXPECT_EQ(log.Count("its time is not finite"), 3u) << log.Text();
+    const float day = Replays::CSpectateClient::kMaxMessageSeconds;
+    for (const float time : {-0.5f, -3.0e30f, std::nextafter(day, INFINITY), 3.0e30f})
+        client.AddMessage(Loaded(1), time);
+    EXPECT_EQ(client.GetPendingCount(), 0u);
+    EXPECT_EQ(log.Count("is outside the stream's day"), 4u) << log.Text();
+    client.AddMessage(Loaded(1), 0.0f);
+    client.AddMessage(Loaded(1), day);
+    EXPECT_EQ(client.GetPendingCount(), 2u) << "the day's first and last second are in it";
+    client.Process(0.1f, 1.0e9f);
+    EXPECT_EQ(client.GetPendingCount(), 0u);
+    client.Restart();
     const LegacyNet::CGameEventNetworkMessage message = Loaded(1);
     for (std::size_t i = 0; i < Replays::CSpectateClient::kMaxMessages + 10; ++i)
         client.AddMessage(message, 1.0f);
