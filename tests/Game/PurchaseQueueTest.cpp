@@ -220,7 +220,6 @@ TEST(PurchaseQueue, AnOlderFileGetsLocalIdsWrittenBeforeAnyGrant)
 
 TEST(PurchaseQueue, ADamagedFileIsSetAsideAndNeverOverwritten)
 {
-    SClock clock;
     CFaultFileIO files;
     const auto writeRaw = [&files](const std::string &name, const std::string &bytes)
     {

@@ -25,7 +25,8 @@ TEST(GameEvents, OnlyTheWatchRequestWaitsForAnObserver)
         std::make_unique<CDeckPurchased>(), std::make_unique<CTowerFullUnlockedEvent>(4)};
     for (const std::unique_ptr<IEvent> &event : events)
     {
-        SCOPED_TRACE(typeid(*event).name());
+        const IEvent &shown = *event;
+        SCOPED_TRACE(typeid(shown).name());
         EXPECT_FALSE(event->RequiresObserver());
     }
     EXPECT_TRUE(CWatchMatchEvent("ABC", "DeepLink").RequiresObserver());

@@ -71,7 +71,8 @@ TEST(LegacyMatchMessages, ShortItemFailsEveryKind)
     kinds.push_back(std::make_unique<LegacyNet::CSpectatorStatsMessage>());
     for (const auto &kind : kinds)
     {
-        SCOPED_TRACE(typeid(*kind).name());
+        const auto &shown = *kind;
+        SCOPED_TRACE(typeid(shown).name());
         EXPECT_FALSE(kind->ReadFrom(received));
         EXPECT_TRUE(kind->HasReadError());
     }

@@ -80,7 +80,8 @@ TEST(NetworkEventRecords, KindsWithoutFieldsAreTheirTypeAlone)
         SCOPED_TRACE(type);
         const std::unique_ptr<SNetworkEventData> record = CreateNetworkEventRecord(type);
         ASSERT_NE(record, nullptr);
-        EXPECT_EQ(typeid(*record), typeid(SNetworkEventData));
+        const SNetworkEventData &made = *record;
+        EXPECT_EQ(typeid(made), typeid(SNetworkEventData));
         tBytes expected;
         Append(expected, static_cast<std::uint32_t>(type));
         EXPECT_EQ(Write(*record), expected);

@@ -442,7 +442,8 @@ TEST(NetworkEventsJSON, TypesOutsideTheRecordsGiveNothing)
         ASSERT_EQ(record != nullptr, c.made);
         if (c.made)
         {
-            EXPECT_EQ(typeid(*record), *c.kind);
+            const SNetworkEventData &made = *record;
+            EXPECT_EQ(typeid(made), *c.kind);
             EXPECT_EQ(record->Type, object["Type"].get_int());
         }
     }

@@ -17,7 +17,7 @@ inline bool OpenLocalTutorialMatch(CUIDriver &driver, const std::vector<std::str
                                    bool launch, const char *map = "Meadow")
 {
     constexpr int kMenuFrames = 100000;
-    constexpr int kOpenFrames = 3000;
+    constexpr int kMatchOpenFrames = 3000;
     if (launch && (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames)))
         return false;
     auto packet = std::make_unique<SGameScreenPacket>();
@@ -31,6 +31,6 @@ inline bool OpenLocalTutorialMatch(CUIDriver &driver, const std::vector<std::str
     packet->players[1].stats.Name = "Sergeant Raziri";
     packet->players[0].towerLoadout = {"RodaReraru", "ZadiDaviv"};
     return CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) &&
-           driver.RunUntilScreenRunning("GameScreen", kOpenFrames) &&
-           driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kOpenFrames);
+           driver.RunUntilScreenRunning("GameScreen", kMatchOpenFrames) &&
+           driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kMatchOpenFrames);
 }

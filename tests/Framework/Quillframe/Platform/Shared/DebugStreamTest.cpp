@@ -115,7 +115,11 @@ TEST_F(DebugStreamTest, PrintRaw_PrefixesLocalTime)
 {
     CDebugStream::Instance()->PrintRaw("hello %s", "there");
     const char *empty = "";
+    // An empty format from a variable is the case under test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     CDebugStream::Instance()->PrintRaw(empty);
+#pragma GCC diagnostic pop
     ASSERT_EQ(output.lines.size(), 1u);
     EXPECT_TRUE(std::regex_match(output.lines[0], std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d > hello there)")))
         << output.lines[0];

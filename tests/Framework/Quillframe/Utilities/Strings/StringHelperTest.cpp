@@ -14,9 +14,13 @@ TEST(StringHelperTest, Format_FormatsAndReportsEmptyFormat)
     EXPECT_EQ(StringHelper::Format("%d-%s-%.2f", 7, "x", 1.5), "7-x-1.50");
     EXPECT_EQ(StringHelper::Format("%s", std::string(5000, 'q').c_str()), std::string(5000, 'q'));
     const char *empty = "";
-    EXPECT_EQ(StringHelper::Format(empty), "Empty format string passed to StringHelper::Format()");
     const char *none = nullptr;
+    // Formats from variables, empty and missing, are the case under test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+    EXPECT_EQ(StringHelper::Format(empty), "Empty format string passed to StringHelper::Format()");
     EXPECT_EQ(StringHelper::Format(none), "Empty format string passed to StringHelper::Format()");
+#pragma GCC diagnostic pop
 }
 
 TEST(StringHelperTest, Join_PutsSeparatorBetweenElements)

@@ -72,7 +72,8 @@ bool ReadFile(const std::string &text, std::vector<SHallOfFameEntry> &entries)
     }
     if (!root.isObject())
         return false;
-    const Json::Value *list = root.find("entries", "entries" + 7);
+    static constexpr char kEntries[] = "entries";
+    const Json::Value *list = root.find(kEntries, kEntries + sizeof kEntries - 1);
     if (list == nullptr || !list->isArray())
         return false;
     std::vector<SHallOfFameEntry> kept;

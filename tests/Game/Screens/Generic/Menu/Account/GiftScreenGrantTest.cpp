@@ -134,7 +134,7 @@ TEST_F(GiftGrant, EveryKindGrantsWhatItHoldsWithinItsChecks)
         std::function<void(SGiftData &)> make;
         std::function<void(const CPlayerProfileV1 &, const std::vector<SLeaderboardRecord> &, int decks)> check;
     };
-    const std::uint64_t robot = 1ull << 34;
+    constexpr std::uint64_t robot = 1ull << 34;
     const SCase cases[] = {
         {"Medallions and Energy", [](SGiftData &g) { g.SetMedallions(50); g.SetEnergy(7); },
          [](const CPlayerProfileV1 &p, auto &, int) { EXPECT_EQ(p.GetMedallions(), 50u); EXPECT_EQ(p.GetEnergy(), 27u); }},
@@ -179,9 +179,9 @@ TEST_F(GiftGrant, EveryKindGrantsWhatItHoldsWithinItsChecks)
         {"OpenTokens", [](SGiftData &g) { g.SetOpenTokens(500); },
          [](const CPlayerProfileV1 &p, auto &, int) { EXPECT_EQ(p.GetMedallions(), 0u); EXPECT_EQ(p.GetEnergy(), 20u); }},
         {"DavoZovere 3", [](SGiftData &g) { g.SetDavoZovere(3); },
-         [robot](const CPlayerProfileV1 &p, auto &, int) { EXPECT_EQ(p.GetTowerInventoryCount(robot), 3); }},
+         [](const CPlayerProfileV1 &p, auto &, int) { EXPECT_EQ(p.GetTowerInventoryCount(robot), 3); }},
         {"DavoZovere 2^40", [](SGiftData &g) { g.SetDavoZovere(1ull << 40); },
-         [robot](const CPlayerProfileV1 &p, auto &, int) { EXPECT_EQ(p.GetTowerInventoryCount(robot), 0); }},
+         [](const CPlayerProfileV1 &p, auto &, int) { EXPECT_EQ(p.GetTowerInventoryCount(robot), 0); }},
         {"DeckSlot 2^30", [](SGiftData &g) { g.SetDeckSlot(1 << 30); },
          [](const CPlayerProfileV1 &p, auto &, int decks) { EXPECT_EQ(p.GetNumDecks(), 4u); EXPECT_EQ(decks, 0); }},
         {"PowerXP", [](SGiftData &g) { g.SetPowerXP_Tower(40); g.SetPowerXP_Universal(9); },
