@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: every test in an
-# ASan+UBSan build, the build-dependent ones again in the optimised build (which
-# also makes the program and the benchmarks) and in clang's fuzz build, the
-# threaded tests under clang's TSan, and a short run of each fuzz target.
+# Installs what is missing, then builds and runs every test: every test in clang's
+# ASan+UBSan build, the build-dependent ones again in GCC's optimised build (which
+# also makes the program and the benchmarks), the threaded tests under clang's
+# TSan, and a short run of each fuzz target from clang's fuzz build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -130,7 +130,10 @@ stage "normal tests and end-to-end run, ASan+UBSan build beside them"
 ) > "$logs/beside" 2>&1 &
 beside_pid=$!
 build_status=0
-configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON "${fast_link[@]}" &&
+# clang builds it: the same tree costs it about a third of GCC's compiling with these sanitizers, and the match
+# hashes recorded at -O0 then replay from clang's code here and from GCC's at -O2 in the optimised build.
+CC=clang CXX=clang++ configure build/asan Debug -DQF_SANITIZE=address,undefined -DQF_BUILD_BENCH=OFF -DQF_WERROR=ON \
+  "${fast_link[@]}" &&
   nice -n 10 cmake --build build/asan -j "$jobs" || build_status=$?
 beside_status=0
 wait "$beside_pid" || beside_status=$?
@@ -179,17 +182,10 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/ts
   run_ctest build/tsan "$logs/tsan" -j "$test_jobs" -L threaded --no-tests=error --output-on-failure
 prune_build build/tsan
 
-# The fuzz targets and the build-dependent tests built by clang: the match hashes recorded by GCC at -O0 replay
-# step for step from another compiler's code, here with clang's sanitizers (the loopback-servers test, which
-# needs the program, and the launch tests, which race no hash, stay in the GCC builds).
-stage "clang build (libFuzzer targets, match hashes, tournament brackets)"
+# The fuzz targets, built by clang with libFuzzer's coverage and its sanitizers.
+stage "fuzz build (libFuzzer targets)"
 CC=clang CXX=clang++ configure build/fuzz Debug -DQF_BUILD_FUZZ=ON -DQF_BUILD_BENCH=OFF "${fast_link[@]}"
-cmake --build build/fuzz -j "$jobs" --target qf_fuzzers qf_core_tests zg_twin_side_tests zg_match_harness_tests \
-  zg_tournaments_tests zg_match_runner
-stage "clang tests"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_ctest build/fuzz "$logs/clang" -j "$test_jobs" -L plain -LE launch -E TwoClientsMeetOverTheLoopbackServers \
-  --no-tests=error --output-on-failure
+cmake --build build/fuzz -j "$jobs" --target qf_fuzzers
 stage "fuzz runs, a short run each"
 # One short run of a target: its corpus replayed, then fuzzed for the rest of $fuzz_seconds seconds; its output
 # goes to $2/output.txt, a failing input is shown by report_fuzzer.
@@ -251,6 +247,6 @@ if [ "$two_cores" -gt $((45 * 60)) ]; then
   echo "== warning: on 2 cores this run would take about $((two_cores / 60)) minutes, over the 45-minute goal"
 fi
 
-# One closing line over the four ctest runs, counting the test cases of each binary.
-python3 tools/test_results.py "$logs/normal" build/normal/test-results "$logs/clang" build/fuzz/test-results \
-  "$logs/asan" build/asan/test-results "$logs/tsan" build/tsan/test-results
+# One closing line over the three ctest runs, counting the test cases of each binary.
+python3 tools/test_results.py "$logs/normal" build/normal/test-results "$logs/asan" build/asan/test-results \
+  "$logs/tsan" build/tsan/test-results
