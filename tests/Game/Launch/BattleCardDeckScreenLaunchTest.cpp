@@ -7,6 +7,7 @@
 #include "Events/EventManager.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -24,7 +25,11 @@
 #include "IAP/StoreInterface.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Particles/Particle.h"
+#include "Graphics/Particles/ParticleEmitter.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -88,24 +93,7 @@ struct SDeckAtIdle
     }
     CBattleCardDeckScreen *OpenFromIdle()
     {
-        CRoomSelectScreen::ResetStatics();
-        // The card room of the shipped servers' settings (the harness serves empty settings).
-        json_spirit::mValue roomList;
-        if (!json_spirit::read(R"([{"name":"CardArena","gameMode":"CardBattle","entryCost":0,"payout":30,)"
-                               R"("enabled":true,"hidden":false,"RuleSet":"Default","ImageIndex":0,"Order":1}])",
-                               roomList))
-            return nullptr;
-        pointers()->m_pRoomList->RebuildCache(roomList.get_array(), true);
-        profile()->SetTutorialComplete(true);
-        profile()->SetFeatureSeen("card_battle_tutorial", 1);
-        if (!MenuTaps::TapPlayMode(idle, "CardBattleMode") ||
-            !idle.run.RunUntil([&] { return idle.Child(CRoomSelectScreen::kName) != nullptr; }))
-            return nullptr;
-        auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));
-        pointers()->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
-        if (rooms == nullptr ||
-            !idle.run.RunUntil([&] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }) ||
-            !MenuTaps::TapWhenStill(driver(), CRoomSelectScreen::kName, "Deck") ||
+        if (MenuTaps::EnterCardRooms(idle) == nullptr || !MenuTaps::TapWhenStill(driver(), CRoomSelectScreen::kName, "Deck") ||
             !driver().RunUntilScreenRunning(CBattleCardDeckScreen::kName, kDeckFrames))
             return nullptr;
         return Idle() ? deck() : nullptr;
@@ -527,6 +515,92 @@ TEST(BattleCardDeckScreenLaunch, ALockedCardOpensItsPopupAndTheInfoButtonOpensTh
     EXPECT_EQ(again->GetShownCards().front()->name, "6");
 }
 
+// The deck's info button opens the chosen card's information: its set named with the set's icon, no unlocked
+// banner (the card is only shown, not unlocked), the sparkles of a long frame moved on by at most 0.5 s; its
+// "Close" returns to the deck with the card still chosen.
+TEST(BattleCardDeckScreenLaunch, TheInfoButtonNamesTheCardsSetAndClosesByItsButton)
+{
+    SDeckAtIdle at;
+    CBattleCardDeckScreen *deck = at.Open();
+    ASSERT_NE(deck, nullptr);
+    struct Case
+    {
+        const char *card;
+        const char *label;
+        const char *icon; // "" none
+        bool defensive;   // the power card's power made a category 1 power
+    };
+    const Case cases[] = {
+        {"0", "BASIC SET CARD", "", false},
+        {"1", "VETERAN SET CARD", "icon_veteran", false},
+        {"3", "OFFENSIVE POWER CARD", "large_power_card_attack", false},
+        {"3", "DEFENSIVE POWER CARD", "large_power_card_attack_defence", true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const SBattleCardInfo *card = at.pointers()->m_pBattleCardList->GetInfo(c.card, true);
+        ASSERT_NE(card, nullptr);
+        SPowerInfo *power = nullptr;
+        std::uint64_t category = 0;
+        if (const SBattleCardSection *section = card->sections[CBattleCardDataList::kSection_Power].get())
+        {
+            power = at.pointers()->m_pPowerFactory->GetInfoForType(section->type);
+            ASSERT_NE(power, nullptr);
+            category = power->category;
+            if (c.defensive)
+                power->category = FlagNames::PowerCategory::kCard;
+        }
+        ASSERT_TRUE(at.Settled());
+        at.TapAt(at.Card(c.card));
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return deck->GetMode() == CBattleCardDeckScreen::kStateSelected; }));
+        ASSERT_NE(deck->GetSelection(), nullptr);
+        EXPECT_EQ(deck->GetSelection()->GetCard(), card);
+        at.driver().RunFrames(10);
+        ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CBattleCardDeckScreen::kName, "ShowCardInfoScreen"));
+        ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardInformationPopupScreen::kName, kDeckFrames));
+        auto *popup = dynamic_cast<CardInformationPopupScreen *>(at.driver().FindScreen(CardInformationPopupScreen::kName));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(at.driver().ReadText(CardInformationPopupScreen::kName, "setLabel"), c.label);
+        EXPECT_EQ(at.driver().ReadText(CardInformationPopupScreen::kName, "description"), card->description);
+        EXPECT_TRUE(at.driver().ReadText(CardInformationPopupScreen::kName, "banner").empty());
+        if (*c.icon == '\0')
+        {
+            EXPECT_EQ(popup->GetSetIcon(), nullptr);
+        }
+        else
+        {
+            ASSERT_NE(popup->GetSetIcon(), nullptr);
+            ASSERT_NE(popup->GetSetIcon()->GetSpriteInfo(), nullptr);
+            EXPECT_EQ(popup->GetSetIcon()->GetSpriteInfo()->name, c.icon);
+        }
+        ASSERT_NE(popup->GetCardDisplay(), nullptr);
+        EXPECT_NE(popup->GetCardDisplay()->GetFrame(), nullptr) << "the card's frame layout is shipped";
+        at.driver().RunFrames(30);
+        // A 2 s frame moves the sparkles on by 0.5 s only.
+        float oldest = 0.0f;
+        for (const auto &particle : popup->GetSparkles()->GetParticles())
+            if (!particle->m_dead)
+                oldest = std::max(oldest, particle->m_age);
+        at.driver().RunFrameWithStep(2.0);
+        for (const auto &particle : popup->GetSparkles()->GetParticles())
+            if (!particle->m_dead)
+            {
+                EXPECT_LE(particle->m_age, oldest + 0.5f + 1e-3f);
+            }
+        EXPECT_TRUE(at.Screenshot(std::string("card_information_popup_") + c.card + (c.defensive ? "_defensive" : "") + ".png"));
+        ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardInformationPopupScreen::kName, "Close"));
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CardInformationPopupScreen::kName) == nullptr; }));
+        EXPECT_EQ(deck->GetMode(), CBattleCardDeckScreen::kStateSelected);
+        // Back lets go of the card.
+        at.driver().PressBack();
+        ASSERT_TRUE(at.Settled());
+        EXPECT_EQ(deck->GetSelection(), nullptr);
+        if (power != nullptr)
+            power->category = category;
+    }
+}
+
 // A card of a tower tier: the locked popup offers the tier for medallions and the tower's tiers in the store.
 // Too few medallions ask for more and spend nothing; enough unlock the card in one step, play the unlock and show
 // the card's information. "Buy" only asks the store: the tiers arrive with the queue's grant, once, and then the
@@ -582,6 +656,7 @@ TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAn
     EXPECT_TRUE(at.idle.run.RunUntil([&] { return !profile->IsDirty(); }));
     ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardInformationPopupScreen::kName, kDeckFrames))
         << "the unlock ends in the card's information";
+    EXPECT_TRUE(at.driver().ReadText(CardInformationPopupScreen::kName, "banner").empty()) << "no power card";
     EXPECT_EQ(at.driver().FindScreen(CardLockedPopupScreen::kName), nullptr);
     EXPECT_EQ(profile->GetMedallions(), 5u);
     EXPECT_TRUE(deck->GetCollection()->ContainsCard(medallionCard.name));

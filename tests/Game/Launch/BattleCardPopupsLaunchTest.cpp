@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Events/EventManager.h"
@@ -35,7 +36,6 @@ namespace BattleCardPopupsLaunchDetail
 using StartUpRunDetail::SIdleMenu;
 
 constexpr int kPopupFrames = 600;
-constexpr float kPopupPriority = -10.0f;
 constexpr std::int32_t kMenuPopupDepth = -10;
 
 struct SPopupsAtIdle
@@ -43,23 +43,14 @@ struct SPopupsAtIdle
     CZorbsXR9Game &game() const { return idle.run.driver->GetGame(); }
     CGameSystemPointers *pointers() const { return game().GetSystemPointers(); }
     CUIDriver &driver() const { return *idle.run.driver; }
+    CPlayerProfileV1 *profile() const { return pointers()->m_pProfile; }
     const SBattleCardInfo *Card(const std::string &name) const
     {
         return pointers()->m_pBattleCardList->GetInfo(name, false);
     }
-    // Opens the popup as the screens that show cards do: a child screen of theirs (here the menu's) made by
-    // the screen factory. The data is kept for the popup's life.
-    bool Open(const std::string &name, IScreenData *data)
-    {
-        keptData.emplace_back(data);
-        CZorbsBaseScreen *popup = GetScreenForParadigm(name, GetDeviceUserInterfaceParadigm(), pointers());
-        if (popup == nullptr || idle.menu == nullptr)
-            return false;
-        idle.menu->AddScreen(popup, data, 0, kPopupPriority);
-        return idle.run.RunUntil([&] { return driver().FindScreen(name) != nullptr; });
-    }
-    // Asks the menu for the popup, as its buttons and the rooms do.
-    bool OpenFromMenu(const std::string &name)
+    // Every opener of the card of the week checks the server's clock first, so no input opens it without one:
+    // its own check is reached by asking the menu for it as they do.
+    bool OpenAsItsOpenersDo(const std::string &name)
     {
         pointers()->m_pEventManager->SendEvent(new COpenMenuPopupEvent(name, kMenuPopupDepth, nullptr, false, true));
         return idle.run.RunUntil([&] { return driver().FindScreen(name) != nullptr; });
@@ -68,95 +59,37 @@ struct SPopupsAtIdle
     {
         return idle.run.RunUntil([&] { return driver().FindScreen(name) == nullptr; });
     }
+    // This week's spotlight card, from an hour ago for a week, and next week's.
+    bool SetSpotlightWeeks(const std::string &card, const std::string &next)
+    {
+        if (!idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }))
+            return false;
+        const std::int64_t now = QXManager::Instance()->GetServerTime();
+        const std::int64_t weekMS = 7 * 24 * 3600 * 1000LL;
+        json_spirit::mValue events;
+        if (!json_spirit::read(R"([{"type":"zwqy_battleCardSpotlight","id":"now","metadata":{"cardID":")" + card +
+                                   R"("},"rewards":[],"start":)" + std::to_string(now - 3600000) + R"(,"end":)" +
+                                   std::to_string(now + weekMS) + "},"
+                                   R"({"type":"zwqy_battleCardSpotlight","id":"next","metadata":{"cardID":")" + next +
+                                   R"("},"rewards":[],"start":)" + std::to_string(now + weekMS + 1) + R"(,"end":)" +
+                                   std::to_string(now + 2 * weekMS) + "}]",
+                               events))
+            return false;
+        CSpecialEvents::Instance()->LoadSpecialEventList(events);
+        return true;
+    }
+    // The card rooms a moment after the card of the week was shown for `card`: they do not show it again.
+    void CardOfTheWeekSeen(const std::string &card) const
+    {
+        profile()->m_social.LastPromoPopupTime = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+        profile()->m_social.LastPromoPopupCard = card;
+    }
 
     SIdleMenu idle;
-    std::vector<std::unique_ptr<IScreenData>> keptData;
 };
 } // namespace BattleCardPopupsLaunchDetail
 
 using namespace BattleCardPopupsLaunchDetail;
-
-// The card information popup names the card's set with its icon, shows the unlocked banner only on a power
-// card, caps a long frame's sparkle step at 0.5 s, and closes by its "Close" button.
-TEST(BattleCardPopupsLaunch, TheCardInformationPopupNamesTheSetAndClosesByItsButton)
-{
-    SPopupsAtIdle at;
-    ASSERT_NE(at.idle.Reach(), nullptr);
-    struct Case
-    {
-        const char *card;
-        const char *label;
-        const char *icon; // "" none
-        bool banner;
-        bool defensive; // the power card's power made a category 1 power
-    };
-    const Case cases[] = {
-        {"0", "BASIC SET CARD", "", false, false},
-        {"1", "VETERAN SET CARD", "icon_veteran", false, false},
-        {"3", "OFFENSIVE POWER CARD", "large_power_card_attack", true, false},
-        {"3", "DEFENSIVE POWER CARD", "large_power_card_attack_defence", true, true},
-    };
-    for (const Case &c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        const SBattleCardInfo *card = at.Card(c.card);
-        ASSERT_NE(card, nullptr);
-        SPowerInfo *power = nullptr;
-        std::uint64_t category = 0;
-        if (const SBattleCardSection *section = card->sections[CBattleCardDataList::kSection_Power].get())
-        {
-            power = at.pointers()->m_pPowerFactory->GetInfoForType(section->type);
-            ASSERT_NE(power, nullptr);
-            category = power->category;
-            if (c.defensive)
-                power->category = FlagNames::PowerCategory::kCard;
-        }
-        auto *data = new CardInformationPopupScreenData();
-        data->card = card;
-        data->unlocked = true;
-        ASSERT_TRUE(at.Open(CardInformationPopupScreen::kName, data));
-        ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardInformationPopupScreen::kName, kPopupFrames));
-        auto *popup = dynamic_cast<CardInformationPopupScreen *>(at.driver().FindScreen(CardInformationPopupScreen::kName));
-        ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(at.driver().ReadText(CardInformationPopupScreen::kName, "setLabel"), c.label);
-        EXPECT_EQ(at.driver().ReadText(CardInformationPopupScreen::kName, "description"), card->description);
-        EXPECT_EQ(!at.driver().ReadText(CardInformationPopupScreen::kName, "banner").empty(), c.banner);
-        if (*c.icon == '\0')
-        {
-            EXPECT_EQ(popup->GetSetIcon(), nullptr);
-        }
-        else
-        {
-            ASSERT_NE(popup->GetSetIcon(), nullptr);
-            ASSERT_NE(popup->GetSetIcon()->GetSpriteInfo(), nullptr);
-            EXPECT_EQ(popup->GetSetIcon()->GetSpriteInfo()->name, c.icon);
-        }
-        ASSERT_NE(popup->GetCardDisplay(), nullptr);
-        EXPECT_NE(popup->GetCardDisplay()->GetFrame(), nullptr) << "the card's frame layout is shipped";
-        at.driver().RunFrames(30);
-        // A 2 s frame moves the sparkles on by 0.5 s only.
-        float oldest = 0.0f;
-        for (const auto &particle : popup->GetSparkles()->GetParticles())
-            if (!particle->m_dead)
-                oldest = std::max(oldest, particle->m_age);
-        at.driver().RunFrameWithStep(2.0);
-        for (const auto &particle : popup->GetSparkles()->GetParticles())
-            if (!particle->m_dead)
-            {
-                EXPECT_LE(particle->m_age, oldest + 0.5f + 1e-3f);
-            }
-        if (at.driver().HasGraphics())
-        {
-            EXPECT_FALSE(at.driver()
-                             .SaveScreenshot(std::string("card_information_popup_") + c.card + (c.defensive ? "_defensive" : "") + ".png")
-                             .empty());
-        }
-        ASSERT_TRUE(at.driver().Tap(CardInformationPopupScreen::kName, "Close"));
-        ASSERT_TRUE(at.Gone(CardInformationPopupScreen::kName));
-        if (power != nullptr)
-            power->category = category;
-    }
-}
 
 // A defensive power (category 1) names its card "DEFENSIVE POWER CARD" with the shield icon; a power-set card
 // without its power reads as offensive.
@@ -175,33 +108,27 @@ TEST(BattleCardPopupsLaunch, APowerSetCardIsDefensiveOnlyForACategoryOnePower)
     EXPECT_EQ(label, "OFFENSIVE POWER CARD");
 }
 
-// On this week's spotlight card the new-card popup shows the spotlight count met on a full bar and no club
-// marker even for a club member; the device back button closes it while it is still sliding in.
+// A card just won is announced as the card rooms open. On this week's spotlight card the new-card popup shows the
+// spotlight count met on a full bar and no club marker even for a club member; the device back button closes it
+// while it is still sliding in, over the rooms.
 TEST(BattleCardPopupsLaunch, TheNewCardPopupShowsTheSpotlightCountAndClosesOnBackWhileOpening)
 {
     SPopupsAtIdle at;
     ASSERT_NE(at.idle.Reach(), nullptr);
     const SBattleCardInfo *card = at.Card("4");
     ASSERT_NE(card, nullptr);
-    at.pointers()->m_pProfile->SetClubRoomEntryPremium(true);
-    QXManager *web = QXManager::Instance();
-    ASSERT_NE(web, nullptr);
-    const bool synced = web->IsServerTimeSynced();
-    if (synced)
-    {
-        const std::int64_t now = web->GetServerTime();
-        json_spirit::mValue events;
-        const std::string list = R"([{"type":"zwqy_battleCardSpotlight","id":"now","metadata":{"cardID":"4"},)"
-                                 R"("rewards":[],"start":)" + std::to_string(now - 3600000) +
-                                 R"(,"end":)" + std::to_string(now + 3600000) + "}]";
-        ASSERT_TRUE(json_spirit::read(list, events));
-        CSpecialEvents::Instance()->LoadSpecialEventList(events);
-    }
-    const std::int32_t required = card->GetWinsRequired(synced);
+    at.profile()->SetClubRoomEntryPremium(true);
+    ASSERT_TRUE(at.SetSpotlightWeeks("4", "6"));
+    at.CardOfTheWeekSeen("4");
+    const std::int32_t required = card->GetWinsRequired(true);
+    const auto announce = [&] {
+        at.profile()->m_social.UnlockedCards.push_back("4");
+        at.profile()->m_social.NewCards = {"4"};
+        at.profile()->m_social.SeenUnlockPopupCards.clear();
+    };
 
-    auto *data = new SNewCardPopupData();
-    data->card = card;
-    ASSERT_TRUE(at.Open(CNewCardPopup::kName, data));
+    announce();
+    ASSERT_NE(MenuTaps::EnterCardRooms(at.idle), nullptr);
     ASSERT_TRUE(at.driver().RunUntilPopupOpen(CNewCardPopup::kName, kPopupFrames));
     auto *popup = dynamic_cast<CNewCardPopup *>(at.driver().FindScreen(CNewCardPopup::kName));
     ASSERT_NE(popup, nullptr);
@@ -211,64 +138,61 @@ TEST(BattleCardPopupsLaunch, TheNewCardPopupShowsTheSpotlightCountAndClosesOnBac
     EXPECT_EQ(at.driver().ReadText(CNewCardPopup::kName, "hint"), "Find in your collection");
     ASSERT_NE(popup->GetBar(), nullptr);
     EXPECT_FLOAT_EQ(popup->GetBar()->GetProgress(), 1.0f);
-    EXPECT_EQ(popup->GetClubMarker() == nullptr, synced) << "no club head start on the spotlight card";
+    EXPECT_EQ(popup->GetClubMarker(), nullptr) << "no club head start on the spotlight card";
     at.driver().RunFrames(10);
     if (at.driver().HasGraphics())
     {
         EXPECT_FALSE(at.driver().SaveScreenshot("new_card_popup_spotlight.png").empty());
     }
-    ASSERT_TRUE(at.driver().Tap(CNewCardPopup::kName, "OK"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CNewCardPopup::kName, "OK"));
     ASSERT_TRUE(at.Gone(CNewCardPopup::kName));
+    EXPECT_EQ(at.profile()->m_social.SeenUnlockPopupCards, (std::vector<std::string> {"4"})) << "announced once";
 
-    // Back while still opening.
-    data = new SNewCardPopupData();
-    data->card = card;
-    ASSERT_TRUE(at.Open(CNewCardPopup::kName, data));
+    // Back while still opening, on the next visit of the rooms.
+    ASSERT_TRUE(MenuTaps::LeaveRooms(at.idle));
+    announce();
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CSelectPlayScreen::kName, "CardBattleMode"));
     ASSERT_TRUE(at.idle.run.RunUntil([&] {
         auto *opening = dynamic_cast<CNewCardPopup *>(at.driver().FindScreen(CNewCardPopup::kName));
         return opening != nullptr && opening->GetPopupState() == CPopupScreenBase::ePopup_Opening;
     }));
     at.driver().PressBackKey();
     ASSERT_TRUE(at.Gone(CNewCardPopup::kName));
+    EXPECT_NE(at.idle.Child(CRoomSelectScreen::kName), nullptr) << "back closed the popup only";
 }
 
-// The card of the week, with next week's card a mystery: its "or unlock now" only asks the store. Any answer of the store ends the wait at once; with
-// none the popup holds its input for 30 s, then logs the time-out and takes input again. A payment is granted by
-// the game's purchase queue, once, and the column then plays its unlock. Without a synchronised clock the popup
-// closes at once.
+// The card of the week, shown as the card rooms open, with next week's card a mystery: its "or unlock now" only
+// asks the store. Any answer of the store ends the wait at once; with none the popup holds its input for 30 s, then
+// logs the time-out and takes input again. A payment is granted by the game's purchase queue, once, and the column
+// then plays its unlock into the card's information, with the unlocked banner of a power card. Without a
+// synchronised clock the rooms show no card of the week, and the popup closes at once.
 TEST(BattleCardPopupsLaunch, TheCardOfTheWeekPurchaseWaitEndsOnAnyAnswerOrAfterThirtySeconds)
 {
     SPopupsAtIdle at;
     ASSERT_NE(at.idle.Reach(), nullptr);
-    CPlayerProfileV1 *profile = at.pointers()->m_pProfile;
+    CPlayerProfileV1 *profile = at.profile();
     CStoreInterface *store = at.game().m_pStoreInterface;
     ASSERT_NE(store, nullptr);
-    ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
-    // Card 4, this week's card, is sold as a veteran card.
-    SBattleCardInfo *card = at.pointers()->m_pBattleCardList->GetInfo("4", true);
+    // Card 3, a power card, is this week's card: won by playing, and sold.
+    SBattleCardInfo *card = at.pointers()->m_pBattleCardList->GetInfo("3", true);
     ASSERT_NE(card, nullptr);
+    const auto shippedUnlock = card->unlockMethod;
+    const auto shippedWin = card->unlockWin;
+    card->unlockMethod = CBattleCardDataList::kUnlock_Win;
+    card->unlockWin.count = 5;
     card->productId = "Vet_ZorodoVave23_VAROTight4";
     std::vector<std::string> &unlocked = profile->m_social.UnlockedCards;
     unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), card->name), unlocked.end());
     profile->m_social.CardUnlockProgress[card->name] = 0;
     ASSERT_FALSE(profile->MeetsCardUnlockRequirements(*card));
-    const std::int64_t now = QXManager::Instance()->GetServerTime();
-    json_spirit::mValue events;
     // Next week's card is one this build does not have: a mystery.
-    const std::int64_t weekMS = 7 * 24 * 3600 * 1000LL;
-    ASSERT_TRUE(json_spirit::read(R"([{"type":"zwqy_battleCardSpotlight","id":"now","metadata":{"cardID":"4"},)"
-                                  R"("rewards":[],"start":)" + std::to_string(now - 1000) + R"(,"end":)" +
-                                      std::to_string(now + weekMS) + "},"
-                                  R"({"type":"zwqy_battleCardSpotlight","id":"next","metadata":{"cardID":"77"},)"
-                                  R"("rewards":[],"start":)" + std::to_string(now + weekMS + 1) + R"(,"end":)" +
-                                      std::to_string(now + 2 * weekMS) + "}]",
-                                  events));
-    CSpecialEvents::Instance()->LoadSpecialEventList(events);
+    ASSERT_TRUE(at.SetSpotlightWeeks("3", "77"));
 
-    ASSERT_TRUE(at.OpenFromMenu(CardPromotionPopup::kName));
+    ASSERT_NE(MenuTaps::EnterCardRooms(at.idle), nullptr);
     ASSERT_TRUE(at.driver().RunUntilPopupOpen(CardPromotionPopup::kName, kPopupFrames));
     auto *popup = dynamic_cast<CardPromotionPopup *>(at.driver().FindScreen(CardPromotionPopup::kName));
     ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(profile->m_social.LastPromoPopupCard, "3") << "the rooms show it once a day";
     ASSERT_NE(at.driver().FindButton(CardPromotionPopup::kName, "Buy1"), nullptr) << "the store sells this week's card";
     EXPECT_EQ(at.driver().ReadText(CardPromotionPopup::kName, "buyText1"), "or unlock now");
     EXPECT_FALSE(at.driver().ReadText(CardPromotionPopup::kName, "price1").empty());
@@ -338,15 +262,35 @@ TEST(BattleCardPopupsLaunch, TheCardOfTheWeekPurchaseWaitEndsOnAnyAnswerOrAfterT
     EXPECT_TRUE(at.game().GetPurchaseQueue().Empty());
     EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
     EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), card->name), 1);
-    ASSERT_TRUE(at.driver().Tap(CardInformationPopupScreen::kName, "Close"));
+    EXPECT_EQ(at.driver().ReadText(CardInformationPopupScreen::kName, "setLabel"), "OFFENSIVE POWER CARD");
+    EXPECT_FALSE(at.driver().ReadText(CardInformationPopupScreen::kName, "banner").empty()) << "a power card unlocked";
+    at.driver().RunFrames(20);
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("card_information_popup_power_unlocked.png").empty());
+    }
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardInformationPopupScreen::kName, "Close"));
     ASSERT_TRUE(at.Gone(CardInformationPopupScreen::kName));
-    ASSERT_TRUE(at.driver().Tap(CardPromotionPopup::kName, "Back"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CardPromotionPopup::kName, "Back"));
     ASSERT_TRUE(at.Gone(CardPromotionPopup::kName));
 
-    // The server's clock lost: the popup closes as it opens.
+    // The server's clock lost: the rooms show no card of the week, and the popup closes as it opens.
+    unlocked.erase(std::remove(unlocked.begin(), unlocked.end(), card->name), unlocked.end());
+    profile->m_social.LastPromoPopupTime = 0;
     profile->SetClocks({nullptr, nullptr, [] { return false; }});
-    ASSERT_TRUE(at.OpenFromMenu(CardPromotionPopup::kName));
+    ASSERT_TRUE(MenuTaps::LeaveRooms(at.idle));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CSelectPlayScreen::kName, "CardBattleMode"));
+    auto *rooms = dynamic_cast<CRoomSelectScreen *>(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) != nullptr; })
+                                                        ? at.idle.Child(CRoomSelectScreen::kName)
+                                                        : nullptr);
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return rooms->IsIdle(); }));
+    at.driver().RunFrames(30);
+    EXPECT_EQ(at.driver().FindScreen(CardPromotionPopup::kName), nullptr);
+    ASSERT_TRUE(at.OpenAsItsOpenersDo(CardPromotionPopup::kName));
     EXPECT_TRUE(at.Gone(CardPromotionPopup::kName));
     profile->SetClocks({});
+    card->unlockMethod = shippedUnlock;
+    card->unlockWin = shippedWin;
     card->productId.clear();
 }

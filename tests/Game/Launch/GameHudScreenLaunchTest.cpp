@@ -36,7 +36,7 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
-#include "Game/Screens/Generic/Game/TowerUpgradeData.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Tablet/Game/GameHudScreen_Tablet.h"
@@ -788,16 +788,13 @@ TEST(GameHudScreenLaunch, NarrowPhoneCornerButtonsToggleHideAndDim)
     tower->SetPosition(at.x, at.y);
     open.local->m_pTowerManager->ConfirmPlacement(*tower, open.local->m_pAircraftManager);
     driver.RunFrames(2);
-    CZorbsBaseScreen *menu = GetScreenForParadigm(CGameHudScreen::kUpgradeMenu, eUserInterfaceParadigm_Phone,
-                                                  open.local);
-    ASSERT_NE(menu, nullptr);
-    STowerUpgradeData upgrade(tower);
-    open.hud->AddScreen(menu, &upgrade, 0, CGameHudScreen::kPhoneUpgradePriority);
-    driver.RunFrames(2);
+    // A tap on the tower opens its menu.
+    driver.TapAt(open.match->BoardToScreen(tower->GetPosition()));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, 600));
     EXPECT_FALSE(towers->CSprite::IsShown());
     EXPECT_FALSE(second->CSprite::IsShown());
     EXPECT_TRUE(towers->IsDisabled());
-    CBaseScreen::MarkForClose(menu);
+    driver.PressBack();
     // The buttons come back once the closing menu is gone, which takes longer on a loaded machine.
     EXPECT_TRUE(driver.RunUntil([&] { return towers->CSprite::IsShown(); }, 240));
     EXPECT_FALSE(second->IsDisabled());

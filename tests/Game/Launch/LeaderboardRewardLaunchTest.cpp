@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/AnalyticsCapture.h"
 
@@ -6,8 +7,10 @@
 #include "Game/Managers/SFXManager.h"
 #include "Game/Objects/UI/IconButton.h"
 #include "Game/Screens/Generic/Menu/Account/AchievementScreen.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuRewards.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
@@ -24,6 +27,8 @@ namespace LeaderboardRewardLaunchTestDetail
 using StartUpRunDetail::SIdleMenu;
 constexpr const char *kPopup = CLeaderboardRewardScreen::kName;
 constexpr int kRewardFrames = 600;
+// The boards load from the local servers.
+constexpr int kBoardLoadFrames = 1200;
 
 SWeeklyAwardInfo Band(const char *badge, std::int32_t medallions, std::int32_t tokens)
 {
@@ -58,6 +63,18 @@ CLeaderboardRewardScreen *Open(SIdleMenu &idle, SLeaderboardRewardScreenData *da
 bool Closed(SIdleMenu &idle)
 {
     return idle.run.driver->RunUntil([&] { return idle.run.driver->FindScreen(kPopup) == nullptr; }, kRewardFrames);
+}
+
+// The leaderboard screen once its world board has loaded and takes taps.
+bool WorldBoardReady(CUIDriver &driver)
+{
+    return driver.RunUntil(
+        [&] {
+            auto *board = dynamic_cast<CLeaderboardScreen *>(driver.FindScreen(CLeaderboardScreen::kName));
+            return board != nullptr && board->GetSubState() == CLeaderboardScreen::eReady &&
+                   board->GetTab() == NLeaderboard::EType::WORLD;
+        },
+        kBoardLoadFrames);
 }
 } // namespace LeaderboardRewardLaunchTestDetail
 
@@ -208,15 +225,18 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
     ASSERT_TRUE(driver.Tap("SettingsScreen", "Back"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
 
-    // The badge information of the world board: the cards of the award text the profile keeps.
+    // The badge information of the world board: the cards of the award text the profile keeps, by the board's
+    // rewards button. Signed out, the board first asks to sign in; the prompt's Back leaves the world board.
     profile->m_social.CurrentWeeklyRewards[2] =
         R"([{"banding":0,"medallions":500,"tokens":10,"badge":"gold"},)"
         R"({"banding":2,"medallions":200,"tokens":0,"badge":"ladder_gold"},)"
         R"({"banding":9,"medallions":0,"tokens":0,"badge":""}])";
-    auto *badgeData = new SBadgeInfoScreenData();
-    badgeData->type = 2;
-    driver.GetGame().m_pEventManager->SendEvent(
-        new COpenMenuPopupEvent(CBadgeInfoScreen::kName, CMainMenuRewards::kPopupDepth, badgeData, false, true));
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "Leaderboards"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CSignInPopup::kName, kBoardLoadFrames));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CSignInPopup::kName, CSignInPopup::kBackName));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CSignInPopup::kName) == nullptr; }, kBoardLoadFrames));
+    ASSERT_TRUE(WorldBoardReady(driver));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CLeaderboardScreen::kName, "Info"));
     CBadgeInfoScreen *badges = nullptr;
     ASSERT_TRUE(driver.RunUntil(
         [&] {
@@ -235,9 +255,16 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
     EXPECT_EQ(badges->GetCards()[1].ranks->GetText(), "Ranks 2 - 3");
     EXPECT_FALSE(badges->GetCards()[2].badgeShown);
     EXPECT_EQ(badges->GetCards()[2].ranks->GetText(), "Ranks 4 - 10");
+    EXPECT_EQ(badges->GetType(), 2);
     driver.RunFrames(20);
     EXPECT_FALSE(driver.SaveScreenshot("badge_info_deck.png").empty());
     driver.PressBackKey();
     EXPECT_EQ(badges->GetState(), CBadgeInfoScreen::eLeaving);
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CBadgeInfoScreen::kName) == nullptr; }, kRewardFrames));
+    // The board comes back; its Back leaves to the menu.
+    ASSERT_TRUE(WorldBoardReady(driver));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CLeaderboardScreen::kName, "Back"));
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return driver.FindScreen(CLeaderboardScreen::kName) == nullptr; }, kBoardLoadFrames));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
 }

@@ -4,6 +4,11 @@
 #include "Game/Launch/LobbyLaunch.h"
 #include "Game/Launch/StartUpRun.h"
 
+#include "Events/EventManager.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Deck/Deck.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
@@ -11,6 +16,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_Rematch.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "platform/desktop/UIScript.h"
 
 #include <cstdint>
@@ -82,6 +88,32 @@ inline bool LeaveRooms(StartUpRunDetail::SIdleMenu &idle)
     return TapWhenStill(*idle.run.driver, "RoomSelectScreen", "Back") && idle.run.RunUntil([&idle] {
                return idle.Child("RoomSelectScreen") == nullptr && idle.Child(CSelectPlayScreen::kName) != nullptr;
            });
+}
+
+// The card rooms a player past both tutorials reaches from the menu: QUICK PLAY, then the card battles, with the
+// card room of the shipped servers' settings (the harness serves empty settings). Null when a step did not come;
+// else the rooms, once they take taps.
+inline CRoomSelectScreen *EnterCardRooms(StartUpRunDetail::SIdleMenu &idle)
+{
+    CRoomSelectScreen::ResetStatics();
+    CGameSystemPointers *pointers = idle.run.driver->GetGame().GetSystemPointers();
+    json_spirit::mValue roomList;
+    if (!json_spirit::read(R"([{"name":"CardArena","gameMode":"CardBattle","entryCost":0,"payout":30,)"
+                           R"("enabled":true,"hidden":false,"RuleSet":"Default","ImageIndex":0,"Order":1}])",
+                           roomList))
+        return nullptr;
+    pointers->m_pRoomList->RebuildCache(roomList.get_array(), true);
+    pointers->m_pProfile->SetTutorialComplete(true);
+    pointers->m_pProfile->SetFeatureSeen("card_battle_tutorial", 1);
+    if (!TapPlayMode(idle, "CardBattleMode") ||
+        !idle.run.RunUntil([&idle] { return idle.Child(CRoomSelectScreen::kName) != nullptr; }))
+        return nullptr;
+    auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));
+    pointers->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
+    if (rooms == nullptr ||
+        !idle.run.RunUntil([rooms] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }))
+        return nullptr;
+    return rooms;
 }
 
 // A news entry the server's list could hold, asking for the menu's destination `action` with its argument,
