@@ -184,6 +184,7 @@ TEST(AccountSafetyLaunch, AGiftScreenOverAnEmptyQueueClosesInItsFirstFrame)
     ASSERT_NE(idle.Reach(), nullptr);
     CUIDriver &driver = *idle.run.driver;
     CScreenManager *screens = driver.GetGame().m_pScreenManager;
+    // The menu opens the gift screen only with gifts pending: an empty queue is reached by opening it directly.
     CZorbsBaseScreen *screen =
         GetScreenForParadigm(CGiftScreen::kName, GetDeviceUserInterfaceParadigm(), driver.GetGame().GetSystemPointers());
     ASSERT_NE(dynamic_cast<CGiftScreen *>(screen), nullptr);

@@ -1,17 +1,17 @@
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Events/EventManager.h"
 #include "Game/AdHandler.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Game/Screens/Generic/Menu/MenuSlidingPage.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Deck/Deck.h"
-#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopItem.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
@@ -20,9 +20,11 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "IAP/StoreInterface.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,18 +55,103 @@ std::size_t CountShops(const CBaseScreen *screen)
         count += CountShops(child);
     return count;
 }
+
+// The room select remembers its centred room and match across runs: cleared before and after a case that opens it.
+struct SRoomMemoryReset
+{
+    SRoomMemoryReset() { CRoomSelectScreen::ResetStatics(); }
+    ~SRoomMemoryReset() { CRoomSelectScreen::ResetStatics(); }
+};
+
+// The idle menu of a player past the tutorial, the room select's remembered room cleared before and after.
+struct SPastTheTutorial
+{
+    bool Reach()
+    {
+        if (idle.Reach() == nullptr)
+            return false;
+        Profile(idle).SetTutorialComplete(true);
+        return true;
+    }
+
+    SRoomMemoryReset roomMemory;
+    SIdleMenu idle;
+};
+
+constexpr const char *kClubRoom = "ClubArena";
+const std::string kClubRoomButton = std::string("Room") + kClubRoom;
+
+// Three assault rooms as the whole room list (the harness serves empty settings), a free club room in the middle,
+// where the deck centres; or the club room alone. A mode with one free room goes straight to matchmaking, unless
+// it is a club room the player is no member of.
+bool ListClubRoom(SIdleMenu &idle, bool alone = false)
+{
+    json_spirit::mArray list;
+    const auto add = [&list](const char *name, std::int32_t cost, std::int32_t order, bool club) {
+        json_spirit::mObject room;
+        room["name"] = name;
+        room["gameMode"] = "Assault";
+        room["entryCost"] = cost;
+        room["payout"] = cost * 2;
+        room["enabled"] = true;
+        room["hidden"] = false;
+        room["RuleSet"] = "Default";
+        room["ImageIndex"] = 0;
+        room["Order"] = order;
+        if (club)
+            room["roomTypes"] = json_spirit::mArray {"Club"};
+        list.push_back(room);
+    };
+    if (!alone)
+        add("Bronze", 0, 1, false);
+    add(kClubRoom, 0, 2, true);
+    if (!alone)
+        add("Gold", 500, 3, false);
+    return idle.run.driver->GetGame().GetSystemPointers()->m_pRoomList->RebuildCache(list, true);
+}
+
+// The rooms' screen once its cards take taps: running, no menu popup over it, the deck at rest.
+CRoomSelectScreen *RoomsAtRest(SIdleMenu &idle)
+{
+    CRoomSelectScreen *rooms = nullptr;
+    if (!idle.run.RunUntil([&] {
+            rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));
+            const CDynamicScroller *deck = rooms != nullptr ? rooms->GetDeck() : nullptr;
+            return rooms != nullptr && rooms->IsIdle() && (deck == nullptr || (!deck->IsDragging() && !deck->IsAnimating()));
+        }))
+        return nullptr;
+    return rooms;
+}
+
+// From the idle menu or the play-mode page, as a player past the tutorial without the club: QUICK PLAY, the
+// assault rooms, where the club room's card offers "Join Club". False when a step did not come.
+bool OpenClubRooms(SIdleMenu &idle)
+{
+    if (!ListClubRoom(idle) || !MenuTaps::TapPlayMode(idle, "AssaultMode") || RoomsAtRest(idle) == nullptr)
+        return false;
+    EXPECT_EQ(idle.run.driver->ReadText(CRoomSelectScreen::kName, std::string("label_") + kClubRoom), "Join Club");
+    return true;
+}
+
+// The club room card's button, tapped once the rooms are at rest: the room select opens the club popup.
+bool TapJoinClub(SIdleMenu &idle)
+{
+    CUIDriver &driver = *idle.run.driver;
+    return RoomsAtRest(idle) != nullptr && MenuTaps::TapWhenStill(driver, CRoomSelectScreen::kName, kClubRoomButton) &&
+           driver.RunUntilPopupOpen(CClubJoinPopup::kName, 600);
+}
 } // namespace DecalShopLaunchTestDetail
 using namespace DecalShopLaunchTestDetail;
 
 // One launch walks the shop from the hub by taps: its card order, a medallion decal bought at the exact balance
-// and switched on, back to the hub; then the club and starter-pack popups over the menu.
+// and switched on, back to the hub; then the club popup from a club room's card, and the starter pack over the rooms.
 TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsClose)
 {
-    SIdleMenu idle;
-    ASSERT_NE(idle.Reach(), nullptr);
+    SPastTheTutorial walk;
+    ASSERT_TRUE(walk.Reach());
+    SIdleMenu &idle = walk.idle;
     CUIDriver &driver = *idle.run.driver;
     CPlayerProfileV1 &profile = Profile(idle);
-    profile.SetTutorialComplete(true);
 
     ASSERT_TRUE(MenuTaps::TapMenu(idle, "PowersTowersZorbsMenu"));
     ASSERT_TRUE(driver.RunUntilScreenRunning("PowersTowersZorbsMenuScreen", 600));
@@ -183,10 +270,16 @@ TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsC
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CDecalShopScreen::kName) == nullptr; }));
     ASSERT_TRUE(driver.RunUntilScreenRunning("PowersTowersZorbsMenuScreen", 600));
 
-    // The club popup: default title, the benefit rows, back closes it.
-    CEventManager *events = driver.GetGame().GetSystemPointers()->m_pEventManager;
-    events->SendEvent(new COpenMenuPopupEvent(CClubJoinPopup::kName, -10, nullptr, true, false));
-    ASSERT_TRUE(driver.RunUntilPopupOpen(CClubJoinPopup::kName, 600));
+    // The hub's back once it has slid in, to the idle menu; then the assault rooms, whose club room card opens the
+    // club popup for a player without the club: default title, the benefit rows, back closes it.
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *page = dynamic_cast<CMenuSlidingPage *>(driver.FindScreen("PowersTowersZorbsMenuScreen"));
+        return page != nullptr && page->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    driver.PressBack();
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    ASSERT_TRUE(OpenClubRooms(idle));
+    ASSERT_TRUE(TapJoinClub(idle));
     EXPECT_EQ(driver.ReadText(CClubJoinPopup::kName, "Title"), CClubJoinPopup::kDefaultTitle);
     EXPECT_EQ(driver.ReadText(CClubJoinPopup::kName, "Benefit0"), "New Maps!");
     EXPECT_EQ(driver.ReadText(CClubJoinPopup::kName, "Benefit5"), "500 Medallions");
@@ -194,14 +287,15 @@ TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsC
     EXPECT_FALSE(driver.SaveScreenshot("club_join_popup.png").empty());
     driver.PressBack();
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CClubJoinPopup::kName) == nullptr; }));
-    // Joining: the store is paid, the membership granted, and the popup closes by itself.
-    driver.RunFrames(2);
-    events->SendEvent(new COpenMenuPopupEvent(CClubJoinPopup::kName, -10, nullptr, true, false));
-    ASSERT_TRUE(driver.RunUntilPopupOpen(CClubJoinPopup::kName, 600));
+    // Joining from the same card: the store is paid, the membership granted, and the popup closes by itself; the
+    // rooms reload and the card lets the member in.
+    ASSERT_TRUE(TapJoinClub(idle));
     store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
     ASSERT_TRUE(driver.Tap(CClubJoinPopup::kName, CClubJoinPopup::kBuyButton));
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CClubJoinPopup::kName) == nullptr; }));
     EXPECT_TRUE(profile.HasPremium("ClubRoomEntry"));
+    ASSERT_NE(RoomsAtRest(idle), nullptr);
+    EXPECT_EQ(driver.ReadText(CRoomSelectScreen::kName, std::string("label_") + kClubRoom), "Enter Battle!");
 
     // The starter pack on a fake server clock: first seen now, the countdown from the seven days.
     constexpr std::int64_t kNow = 1800000000;
@@ -287,17 +381,17 @@ TEST(DecalShopLaunch, TheStarterPackOpensOnceOnTheIdleMenuAtABattleScoreOf40)
 // the popup with its closing step run once.
 TEST(DecalShopLaunch, TheClubPopupWaitsForTheStoreAndTheStarterPackClosesOnceEachWay)
 {
-    SIdleMenu idle;
-    ASSERT_NE(idle.Reach(), nullptr);
+    SPastTheTutorial walk;
+    ASSERT_TRUE(walk.Reach());
+    SIdleMenu &idle = walk.idle;
     CUIDriver &driver = *idle.run.driver;
     CPlayerProfileV1 &profile = Profile(idle);
-    profile.SetTutorialComplete(true);
-    CEventManager *events = driver.GetGame().GetSystemPointers()->m_pEventManager;
     CStoreInterface *store = driver.GetGame().m_pStoreInterface;
 
+    // The popup from a club room's card, the store not ready yet.
     store->ScriptReadiness(true, true, false);
-    events->SendEvent(new COpenMenuPopupEvent(CClubJoinPopup::kName, -10, nullptr, true, false));
-    ASSERT_TRUE(driver.RunUntilPopupOpen(CClubJoinPopup::kName, 600));
+    ASSERT_TRUE(OpenClubRooms(idle));
+    ASSERT_TRUE(TapJoinClub(idle));
     auto *club = dynamic_cast<CClubJoinPopup *>(driver.FindScreen(CClubJoinPopup::kName));
     ASSERT_NE(club, nullptr);
     ASSERT_NE(store->GetStoreState(), CStoreInterface::kStateReady);
@@ -356,4 +450,29 @@ TEST(DecalShopLaunch, TheClubPopupWaitsForTheStoreAndTheStarterPackClosesOnceEac
     ASSERT_TRUE(idle.run.RunUntil([&] { return pack->GetPopupState() != CPopupScreenBase::ePopup_Open; }));
     EXPECT_EQ(pack->GetClosedCalls(), 1);
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CStarterPackPopup::kName) == nullptr; }));
+}
+
+// A mode whose only room is a free club room: a player without the club meets the rooms, whose card offers the club,
+// not matchmaking in the club's room; a member goes straight to matchmaking.
+TEST(DecalShopLaunch, ALoneFreeClubRoomOffersTheClubToAPlayerWithoutIt)
+{
+    SPastTheTutorial walk;
+    ASSERT_TRUE(walk.Reach());
+    SIdleMenu &idle = walk.idle;
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 &profile = Profile(idle);
+    ASSERT_TRUE(ListClubRoom(idle, true));
+    ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "AssaultMode"));
+    ASSERT_NE(RoomsAtRest(idle), nullptr);
+    EXPECT_EQ(idle.Child("VeLOMatchmakingScreen"), nullptr);
+    EXPECT_EQ(driver.ReadText(CRoomSelectScreen::kName, std::string("label_") + kClubRoom), "Join Club");
+    ASSERT_TRUE(TapJoinClub(idle));
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CClubJoinPopup::kName) == nullptr; }));
+    ASSERT_TRUE(MenuTaps::LeaveRooms(idle));
+
+    profile.SetClubRoomEntryPremium(true);
+    ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "AssaultMode"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("VeLOMatchmakingScreen") != nullptr; }));
+    EXPECT_EQ(idle.Child(CRoomSelectScreen::kName), nullptr);
 }

@@ -28,6 +28,7 @@ protected:
     {
         ASSERT_TRUE(m_driver.Launch());
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kDecalsLoadFrames));
+        // A blank screen of the test's own hosts the widgets under test.
         m_holder = new CBlankScreen(nullptr);
         m_driver.GetGame().m_pScreenManager->AddScreen(m_holder, nullptr, 0, -10.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("BlankScreen", kDecalsLoadFrames));

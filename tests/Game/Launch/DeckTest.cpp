@@ -63,6 +63,7 @@ protected:
         ASSERT_TRUE(m_driver.Launch());
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kDeckLoadFrames) &&
                     m_driver.RunUntilMenuSettled(kDeckLoadFrames));
+        // A screen of the test's own hosts the deck under test.
         m_holder = new CDeckHolderScreen();
         m_driver.GetGame().m_pScreenManager->AddScreen(m_holder, nullptr, 0, -10.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("BlankScreen", kDeckLoadFrames));

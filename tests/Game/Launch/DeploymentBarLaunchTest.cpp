@@ -93,7 +93,8 @@ protected:
             });
         return true;
     }
-    // The phone bar over the match, at rest once it has slid in.
+    // The phone bar over the match, at rest once it has slid in. Nothing in the game opens the bar: it is opened as
+    // its factory would make it.
     bool OpenBar()
     {
         bar = new CAbilitiesSelectionScreen_Phone(local);
@@ -498,6 +499,7 @@ TEST_F(DeploymentBarLaunch, PhoneStepsAsideForTheSpecialAgentPopup)
 {
     ASSERT_TRUE(OpenMatch());
     ASSERT_TRUE(OpenBar());
+    // A stand-in of the test's own under the special agent popup's name, which nothing in the game opens.
     auto *popup = new CDbAgentPopup();
     match->AddScreen(popup, nullptr, 0, -2.0f);
     ASSERT_TRUE(driver.RunUntil([&] { return bar->IsSlideHeld() && bar->GetSlide() <= 0.0f; }, kDbOpenFrames));

@@ -79,6 +79,7 @@ protected:
         data.sBackgroundFile = "event_info_popup.json";
         data.sTitle = "DOUBLE MEDALLIONS";
         data.sText = "Every win pays<BR>twice as much!";
+        // Nothing in the game opens this popup: it is opened as its factory makes it.
         auto *popup = static_cast<CEventInfoPopup *>(GetScreenForParadigm("EventInfoPopup", eUserInterfaceParadigm_Phone, m_bundle));
         m_driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);
         // An inactive event's popup closes before it runs.

@@ -1271,8 +1271,9 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     ASSERT_TRUE(walk.Gone(kCreator));
     EXPECT_EQ(layers(), crowned.sSymbol.layers);
 
-    // Create mode (the clan creation's, which nothing here opens yet: the popup is added as it will add it): the
-    // choice stays in the record, SAVE sends no clan update but the modified event with the record's id.
+    // Create mode, opened directly on a draft record of the test's (in the game the clan creation's Symbol button
+    // opens it on the creation's draft): the choice stays in the record, SAVE sends no clan update but the
+    // modified event with the record's id.
     {
         struct SModified : CObserver<NGuild::CLocalGuildInfoModifiedEvent>
         {

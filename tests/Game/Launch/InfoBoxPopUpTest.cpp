@@ -86,6 +86,7 @@ protected:
                     "more lines than one.";
         data.showBuyButton = withBuy;
         data.extraDelegate = &m_opener;
+        // Only the deployment bar opens the box, and nothing in the game opens the bar.
         auto *box = dynamic_cast<CInfoBoxPopUp *>(
             GetScreenForParadigm("InfoBoxPopUp", eUserInterfaceParadigm_Phone, nullptr));
         EXPECT_NE(box, nullptr);

@@ -26,7 +26,8 @@ constexpr std::uint64_t kMedallionsOfPack = 200;
 constexpr std::uint64_t kMedallionsOfOther = 600;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// The popup over the idle menu, as the private-game invitation opens it, once it is fully open.
+// The popup over the idle menu, once it is fully open. Nothing in the game opens it: it is opened as its factory
+// makes it.
 CMedallionBuyPopup *OpenPopup(SIdleMenu &idle, const std::string &product)
 {
     CZorbsXR9Game &game = idle.run.driver->GetGame();

@@ -54,6 +54,7 @@ protected:
         SOfferwallPromptPopupData data;
         data.sSource = "AdHandler";
         data.pButtonDelegate = withMenu ? dynamic_cast<CMainMenuScreen *>(m_driver.FindScreen("MainMenuScreen")) : nullptr;
+        // Nothing in the game opens this popup: it is opened as its factory makes it.
         auto *popup = static_cast<OfferwallPromptPopup *>(
             GetScreenForParadigm("OfferwallPromptPopup", eUserInterfaceParadigm_Phone, m_bundle));
         m_driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);

@@ -708,7 +708,7 @@ TEST(PowersScreensLaunch, TheBonusXpOfferDeclinesOutsideThePanelAndClosesWhenNoA
     EXPECT_NE(profile.m_social.XpLastDecline, 0u);
     EXPECT_EQ(profile.m_social.XpInventory, -1);
 
-    // Missing data: the popup closes itself.
+    // Missing data, which no opener gives: the popup closes itself.
     CZorbsBaseScreen *bad = GetScreenForParadigm(BonusXpAdPopupScreen::kName, GetDeviceUserInterfaceParadigm(), &run.Bundle());
     ASSERT_NE(bad, nullptr);
     run.idle.menu->AddScreen(bad, nullptr, 0, -10.0f);

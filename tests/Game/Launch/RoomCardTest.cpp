@@ -41,6 +41,7 @@ protected:
         ASSERT_TRUE(m_driver.Launch());
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kRoomCardLoadFrames) &&
                     m_driver.RunUntilMenuSettled(kRoomCardLoadFrames));
+        // A screen of the test's own hosts the room cards under test.
         m_holder = new CRoomCardHolderScreen();
         m_driver.GetGame().m_pScreenManager->AddScreen(m_holder, nullptr, 0, -10.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("BlankScreen", kRoomCardLoadFrames));

@@ -156,6 +156,7 @@ protected:
         ASSERT_TRUE(m_driver.Launch());
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kShopLoadFrames) &&
                     m_driver.RunUntilMenuSettled(kShopLoadFrames));
+        // A screen of the test's own hosts the shop cards under test.
         m_holder = new CShopHolderScreen();
         m_driver.GetGame().m_pScreenManager->AddScreen(m_holder, nullptr, 0, -10.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("BlankScreen", kShopLoadFrames));

@@ -218,7 +218,7 @@ TEST(SpectateWaitLaunch, ALiveCardWaitsForTheRelayAndEachWayOutTakesTheViewBack)
     pointers->m_pAdHandler->SetAdsAllowed(false);
     relay.SetWithholdSpectatorReply(false);
 
-    // No match given and matchmaking idle: the screen closes in its first frames.
+    // No match given (no opener does that) and matchmaking idle: the screen closes in its first frames.
     CZorbsBaseScreen *empty = GetScreenForParadigm(CSpectateWaitScreen::kName, GetDeviceUserInterfaceParadigm(), pointers);
     ASSERT_NE(empty, nullptr);
     driver.GetGame().m_pScreenManager->AddScreen(empty, nullptr, 0, -5.0f);

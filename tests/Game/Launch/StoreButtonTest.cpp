@@ -89,6 +89,7 @@ protected:
         m_driver = std::make_unique<CUIDriver>(CUIDriver::Headless());
         ASSERT_TRUE(m_driver->Launch());
         ASSERT_TRUE(m_driver->RunUntilScreenRunning("MainMenuScreen", kStoreLoadFrames));
+        // A screen of the test's own hosts the store buttons under test.
         m_driver->GetGame().m_pScreenManager->AddScreen(new CStoreHolderScreen(), nullptr, 0, -10.0f);
         ASSERT_TRUE(m_driver->RunUntilScreenRunning("BlankScreen", kStoreLoadFrames));
         m_pointers = m_driver->GetGame().GetSystemPointers();

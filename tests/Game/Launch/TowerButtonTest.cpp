@@ -47,6 +47,7 @@ protected:
     {
         ASSERT_TRUE(m_driver.Launch());
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kTowersLoadFrames));
+        // A screen of the test's own hosts the tower buttons under test.
         m_holder = new CTowerHolderScreen();
         m_driver.GetGame().m_pScreenManager->AddScreen(m_holder, nullptr, 0, -10.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("BlankScreen", kTowersLoadFrames));

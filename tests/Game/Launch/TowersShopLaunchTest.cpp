@@ -401,6 +401,7 @@ TEST(TowersShopLaunch, TheOneUsePopupClosesWithoutSpendingForATowerItCannotSell)
     for (const SCase &entry : cases)
     {
         SCOPED_TRACE(entry.name);
+        // The shop always passes the tower shown: other data is reached by opening the popup directly.
         CZorbsBaseScreen *popup =
             GetScreenForParadigm(CBuyOneUseTowerPopup::kName, GetDeviceUserInterfaceParadigm(), bundle);
         ASSERT_NE(popup, nullptr);

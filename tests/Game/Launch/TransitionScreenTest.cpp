@@ -148,6 +148,7 @@ TEST_F(CTransitionScreenTest, WithoutLoaderOrTargetIntroSettleLoadRevealAndClose
 
 TEST_F(CTransitionScreenTest, ALoaderHoldsTheWheelTurningAndTheTargetOpensBesideOnItsFirstLoadedFrame)
 {
+    // A bare screen of the test's own under the debug overlay's name.
     auto *debug = new CZorbsBaseScreen("InGameDebug", nullptr);
     Manager().AddScreen(debug, nullptr, 0, 5.0f);
     auto *target = new CZorbsBaseScreen("LoadingTarget", nullptr);

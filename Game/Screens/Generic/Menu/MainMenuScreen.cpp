@@ -1130,7 +1130,8 @@ bool CMainMenuScreen::ActOnModePath()
         CPlayerProfileV1 *profile = m_pSystemPointers->m_pProfile;
         const bool club = profile != nullptr && profile->HasClubRoomEntryPremium();
         const std::vector<RoomInfo *> listed = rooms->GetRooms(data->iGameMode, club, m_bPrivateSelectPlay);
-        if (listed.size() == 1 && listed.front() != nullptr)
+        // A club room the player is no member of goes through the rooms, which offer the club or a free entry.
+        if (listed.size() == 1 && listed.front() != nullptr && (club || !listed.front()->IsClubRoom()))
         {
             data->sRoomID = listed.front()->name;
             const std::vector<RoomInfo *> all = rooms->GetAllVisibleRooms();
