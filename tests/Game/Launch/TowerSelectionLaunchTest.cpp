@@ -71,18 +71,20 @@ class CTslMatch
 public:
     explicit CTslMatch(const CUIDriver::SOptions &options) : driver(options) {}
 
+    // The local player on side 0 (the left board) or 1 (the right).
     bool Open(const std::vector<std::string> &towers = kTslTowers,
-              const std::vector<std::string> &powers = kTslPowers, bool disablePowers = false)
+              const std::vector<std::string> &powers = kTslPowers, bool disablePowers = false,
+              std::int32_t localSide = 0)
     {
         if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kTslMenuFrames))
             return false;
         auto packet = std::make_unique<SGameScreenPacket>();
-        packet->sideIndex = 0;
+        packet->sideIndex = localSide;
         packet->onlineMatch = false;
         packet->mapName = "Meadow";
         packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
-        packet->players[0].towerLoadout = towers;
-        packet->players[0].powerLoadout = powers;
+        packet->players[static_cast<std::size_t>(localSide)].towerLoadout = towers;
+        packet->players[static_cast<std::size_t>(localSide)].powerLoadout = powers;
         if (!CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) ||
             !driver.RunUntilScreenRunning("GameScreen", kTslOpenFrames) ||
             !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kTslOpenFrames))
@@ -91,7 +93,7 @@ public:
         hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
         if (match == nullptr || hud == nullptr)
             return false;
-        local = match->GetBundle(0);
+        local = match->GetBundle(localSide);
         if (local == nullptr || local->m_pGameProfile == nullptr)
             return false;
         local->m_pGameProfile->m_money = 5000.0;
@@ -135,6 +137,16 @@ public:
             !driver.Tap(CGameHudScreen::kName, CGameHudScreen_Phone::kTowersButton))
             return nullptr;
         return Ready(registered) ? dynamic_cast<CTowerSelectionScreen *>(driver.FindScreen(registered)) : nullptr;
+    }
+
+    // The local side's income boost panel, opened by the HUD's income boost button beside its power buttons (a
+    // second tap closes it). Once it runs and its sheet is loaded.
+    CIncomeBoostScreen *ReachIncomePanel()
+    {
+        const std::string registered = GetRegisteredScreenName(CIncomeBoostScreen::kName);
+        if (hud == nullptr || !driver.Tap(CGameHudScreen::kName, CGameHudScreen::kIncomeBoostButton))
+            return nullptr;
+        return Ready(registered) ? dynamic_cast<CIncomeBoostScreen *>(driver.FindScreen(registered)) : nullptr;
     }
 
     // A panel of that side opened from the test (a spectator's match, or the edge of a side the local player
@@ -683,7 +695,8 @@ TEST(TowerSelectionLaunch, TabletDigitsPickTowersAndTheListsShift)
 // One definition file drives the three income boost forms: the phone popup beside the boards (closed by a tap
 // begun and ended outside it, not by one begun on it), the wide phone's side panel (unmirrored at the left for
 // side -1, mirrored at the right for +1, one empty slot past its buttons) and the tablet's row; each is
-// pictured.
+// pictured. The HUD's income boost button opens the panel of its player's side: side -1 for a player on the
+// left board, +1 on the right.
 TEST(TowerSelectionLaunch, IncomeBoostFormsFollowOneFile)
 {
     struct SIncomeForm
@@ -696,13 +709,11 @@ TEST(TowerSelectionLaunch, IncomeBoostFormsFollowOneFile)
         {"phone", TslForm(960, false), 0}, {"widescreen", TslForm(1136, false), 1}, {"tablet", TslForm(1136, true), 0}};
     for (const SIncomeForm &form : forms)
     {
-        CTslMatch run(form.options);
-        ASSERT_TRUE(run.Open()) << form.name;
         for (const std::int32_t side : {-1, 1})
         {
-            SIncomeBoostScreenData data;
-            data.side = side;
-            auto *panel = dynamic_cast<CIncomeBoostScreen *>(run.OpenNamed(CIncomeBoostScreen::kName, data));
+            CTslMatch run(form.options);
+            ASSERT_TRUE(run.Open(kTslTowers, kTslPowers, false, side < 0 ? 0 : 1)) << form.name;
+            CIncomeBoostScreen *panel = run.ReachIncomePanel();
             ASSERT_NE(panel, nullptr) << form.name;
             EXPECT_EQ(panel->GetBoostButtons().size(), 3u) << form.name;
             ASSERT_NE(panel->GetStrip(), nullptr) << form.name;
@@ -734,7 +745,7 @@ TEST(TowerSelectionLaunch, IncomeBoostFormsFollowOneFile)
             }
             else
             {
-                CBaseScreen::MarkForClose(panel);
+                ASSERT_TRUE(run.driver.Tap(CGameHudScreen::kName, CGameHudScreen::kIncomeBoostButton));
             }
             ASSERT_TRUE(run.Closed(CIncomeBoostScreen::kName)) << form.name;
         }
@@ -769,9 +780,7 @@ TEST(TowerSelectionLaunch, AFifthIncomeBoostExtendsTheStripPastItsFourCentredSlo
         ASSERT_TRUE(run.Open());
         // The test's file is found before the application's own.
         run.local->m_pFileIO->m_assetPolicy.AddLocation(Folder, definitions.Path().string());
-        SIncomeBoostScreenData data;
-        data.side = -1;
-        auto *panel = dynamic_cast<CIncomeBoostScreen *>(run.OpenNamed(CIncomeBoostScreen::kName, data));
+        CIncomeBoostScreen *panel = run.ReachIncomePanel();
         ASSERT_NE(panel, nullptr);
         ASSERT_EQ(panel->GetBoostButtons().size(), 5u);
         EXPECT_EQ(panel->GetBoostButtons()[4]->GetCost(), 500u);
@@ -786,7 +795,7 @@ TEST(TowerSelectionLaunch, AFifthIncomeBoostExtendsTheStripPastItsFourCentredSlo
             EXPECT_NEAR((at.x * unit.x + at.y * unit.y) / length, static_cast<float>(i) - 1.5f, 1e-3f) << i;
         }
         run.driver.SaveScreenshot(std::string("income_boost_five_") + form.name + ".png");
-        CBaseScreen::MarkForClose(panel);
+        ASSERT_TRUE(run.driver.Tap(CGameHudScreen::kName, CGameHudScreen::kIncomeBoostButton));
         ASSERT_TRUE(run.Closed(CIncomeBoostScreen::kName));
     }
 }
@@ -881,6 +890,8 @@ TEST(TowerSelectionLaunch, ADragOutOfThePhonePopupClosesItAndSlidesTheHudTabBack
 }
 
 // The narrow phone's popups close at the match's end or a lost connection; the tablet's upgrade strip stays.
+// Each case opens its one popup as the player does, in a match of its own: the HUD's Towers, income boost and
+// Zorbs buttons, a tap on a placed tower for the upgrade menu.
 TEST(TowerSelectionLaunch, ThePhonePopupsCloseWhenTheMatchEnds)
 {
     enum class eEnd
@@ -907,22 +918,32 @@ TEST(TowerSelectionLaunch, ThePhonePopupsCloseWhenTheMatchEnds)
         SCOPED_TRACE(std::string(c.panel) + (c.tablet ? " on the tablet" : ""));
         CTslMatch run(TslForm(c.tablet ? 1136 : 960, c.tablet));
         ASSERT_TRUE(run.Open());
-        STowerSelectionData towers;
-        SIncomeBoostScreenData income;
-        income.side = 1;
-        SZorbSpawningScreenData sending;
-        sending.opponentGame = run.match->GetGame(1);
         CBaseTower *tower = run.local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
         ASSERT_NE(tower, nullptr);
         tower->SetPosition(run.local->m_pMap->GetBoardCentre());
         run.local->m_pTowerManager->ConfirmPlacement(*tower, run.local->m_pAircraftManager);
-        STowerUpgradeData upgrade(tower);
+        run.driver.RunFrames(2);
         const std::string name = std::string(c.panel) == "TowerUpgradeMenu" ? upgradeMenu : std::string(c.panel);
-        IScreenData *data = name == CTowerSelectionScreen::kName ? static_cast<IScreenData *>(&towers)
-                            : name == CIncomeBoostScreen::kName  ? static_cast<IScreenData *>(&income)
-                            : name == upgradeMenu                ? static_cast<IScreenData *>(&upgrade)
-                                                                 : static_cast<IScreenData *>(&sending);
-        ASSERT_NE(run.OpenNamed(c.panel, *data), nullptr);
+        if (name == CTowerSelectionScreen::kName)
+        {
+            ASSERT_NE(run.ReachPanel(), nullptr);
+        }
+        else if (name == CIncomeBoostScreen::kName)
+        {
+            ASSERT_NE(run.ReachIncomePanel(), nullptr);
+        }
+        else
+        {
+            if (name == upgradeMenu)
+            {
+                run.driver.TapAt(run.match->BoardToScreen(tower->GetPosition()));
+            }
+            else
+            {
+                ASSERT_TRUE(run.driver.Tap(CGameHudScreen::kName, CGameHudScreen_Phone::kZorbsButton));
+            }
+            ASSERT_TRUE(run.Ready(name));
+        }
         CEventManager *events = run.local->m_pEventManager;
         if (c.end == eEnd::Won)
             events->SendEvent(new CWonGameEvent(CWonGameEvent::kPopupKind, 0, 0, 0));

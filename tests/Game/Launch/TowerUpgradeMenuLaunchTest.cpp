@@ -1,6 +1,4 @@
-#include "Game/Launch/InGameMenuMatch.h"
-#include "Support/Match/HeadlessMatch.h"
-#include "Support/TempFolder.h"
+#include "Support/UI/LocalMatchOpening.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -10,7 +8,9 @@
 #include "Game/Factories/GameRules.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -20,7 +20,7 @@
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Input/Input.h"
-#include "Game/Screens/BlankScreen.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -35,6 +35,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,10 +44,13 @@
 namespace TowerUpgradeMenuLaunchTestDetail
 {
 constexpr int kTumFrames = 100000;
+constexpr int kTumOpenFrames = 600;
 using tTumValues = std::vector<std::pair<std::string, std::string>>;
 
-// The application at its menu with a headless match drawn over it and one tower of the loadout placed on the
-// local side; the menu opens over it through the factory, as the HUD opens it.
+// The application with a local offline match opened as the menu opens one, its HUD up, on the wide phone (a
+// test may open it again on a tablet); no income ticks in, so only the menu moves the money. Towers are
+// placed at once on the local board and their menu opened by a tap on them, as the player opens it; every
+// record the local side sends is kept.
 class CTowerUpgradeMenuLaunch : public ::testing::Test
 {
 protected:
@@ -55,44 +60,61 @@ protected:
             if (event.GetName() == "towerUpgraded" || event.GetName() == "towerSold")
                 logged.emplace_back(event.GetName(), event.GetValues());
         });
-        ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kTumFrames));
-        ASSERT_TRUE(driver.RunUntilMenuSettled(3000));
-        SMatchStart start;
-        start.towers = {"RodaReraru", "TowerPower"};
-        match = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr,
-                                                 driver.GetGame().m_pTextureManager);
-        ASSERT_TRUE(match->GetStartError().empty()) << match->GetStartError();
-        match->SetSentObserver([this](const SMatchMessage &message) { sent.push_back(message.bytes); });
-        local = match->GetScreen().GetBundle(0);
-        ASSERT_NE(local, nullptr);
-        local->m_pGameProfile->m_money = 5000.0;
-        driver.GetGame().m_pScreenManager->AddScreen(new CInGameMenuMatchHolder(*match), nullptr, 0, -1.0f);
-        ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kTumFrames));
+        ASSERT_TRUE(OpenMatch(false));
     }
-    void TearDown() override { QFAnalytics::Instance()->SetEventSink(nullptr); }
+    void TearDown() override
+    {
+        driver.reset();
+        QFAnalytics::Instance()->SetEventSink(nullptr);
+    }
 
+    // A fresh launch of the device with the match.
+    bool OpenMatch(bool tablet)
+    {
+        match = nullptr;
+        local = nullptr;
+        driver.reset();
+        driver = std::make_unique<CUIDriver>(tablet ? CUIDriver::Device(1024, 768, true) : CUIDriver::SOptions());
+        if (!NLocalMatchOpening::OpenLocalMatch(*driver, {"RodaReraru", "TowerPower"}))
+            return false;
+        match = dynamic_cast<CGameScreen *>(driver->FindScreen("GameScreen"));
+        local = match != nullptr ? match->GetBundle(0) : nullptr;
+        if (local == nullptr || match->GetGame(0) == nullptr || driver->FindScreen(CGameHudScreen::kName) == nullptr)
+            return false;
+        local->m_pGameProfile->m_money = 5000.0;
+        local->m_pGameRules->m_values.giveCashTimer = 1.0e6f;
+        match->GetGame(0)->SetRecordSink([this](const SNetworkEventData &record) {
+            std::ostringstream bytes;
+            record.WriteBinary(bytes);
+            sent.push_back(bytes.str());
+        });
+        return true;
+    }
+    // A tower of the type placed at once at the offset from the local board's centre.
     CBaseTower *Build(const char *type, float x, float y)
     {
-        return BuildInGameMenuTower(*match, *local, type, x, y);
+        CBaseTower *tower = local->m_pTowerFactory->InstantiateByName(std::string(type) + ".tower");
+        if (tower == nullptr)
+            return nullptr;
+        const CVec2 at = local->m_pMap->GetBoardCentre() + CVec2(x, y);
+        tower->SetPosition(at.x, at.y);
+        local->m_pTowerManager->ConfirmPlacement(*tower, local->m_pAircraftManager);
+        driver->RunFrames(2);
+        return tower;
     }
-    CTowerUpgradeScreen *Open(CBaseTower *tower, eUserInterfaceParadigm paradigm = eUserInterfaceParadigm_Phone)
+    // The menu opened by a tap on the tower, once it runs and its sheet is loaded.
+    CTowerUpgradeScreen *Open(CBaseTower *tower)
     {
-        auto *screen = dynamic_cast<CTowerUpgradeScreen *>(
-            GetScreenForParadigm(CTowerUpgradeScreen::kFactoryName, paradigm, local));
-        if (screen == nullptr)
+        driver->TapAt(match->BoardToScreen(tower->GetPosition()));
+        if (!driver->RunUntilScreenRunning(CTowerUpgradeScreen::kName, kTumOpenFrames))
             return nullptr;
-        STowerUpgradeData data;
-        data.tower = tower;
-        driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
-        if (!driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, kTumFrames))
-            return nullptr;
-        CTextureManager *textures = driver.GetGame().m_pTextureManager;
-        driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerUpgradeScreen::kSheet); }, kTumFrames);
-        return screen;
+        CTextureManager *textures = driver->GetGame().m_pTextureManager;
+        driver->RunUntil([textures] { return textures->IsTextureLoaded(CTowerUpgradeScreen::kSheet); }, kTumFrames);
+        return dynamic_cast<CTowerUpgradeScreen *>(driver->FindScreen(CTowerUpgradeScreen::kName));
     }
     bool Closed()
     {
-        return driver.RunUntil([this] { return driver.FindScreen(CTowerUpgradeScreen::kName) == nullptr; }, 3000);
+        return driver->RunUntil([this] { return driver->FindScreen(CTowerUpgradeScreen::kName) == nullptr; }, 3000);
     }
     static CAircraft *FirstAircraft(const CBaseTower &tower)
     {
@@ -101,7 +123,7 @@ protected:
                 return aircraft;
         return nullptr;
     }
-    std::string Read(const char *text) const { return driver.ReadText(CTowerUpgradeScreen::kName, text); }
+    std::string Read(const char *text) const { return driver->ReadText(CTowerUpgradeScreen::kName, text); }
     // The sent records of the type, as their bytes.
     std::vector<std::string> SentOfType(std::int32_t type) const
     {
@@ -126,9 +148,8 @@ protected:
         return out;
     }
 
-    CUIDriver driver;
-    const CTempFolder scratch {"zg_tower_upgrade_menu"};
-    std::unique_ptr<CHeadlessMatch> match;
+    std::unique_ptr<CUIDriver> driver;
+    CGameScreen *match = nullptr;
     CGameSystemPointers *local = nullptr;
     std::vector<std::string> sent;
     std::vector<std::pair<std::string, tTumValues>> logged;
@@ -172,7 +193,7 @@ TEST_F(CTowerUpgradeMenuLaunch, PathStatesAndTextsFollowTheLevelsMoneyAndRules)
             tower->IncrementUpgradeLevel(1);
         local->m_pGameProfile->m_money = c.money;
         local->m_pGameRules->m_values.sandboxGame = c.sandbox;
-        driver.RunFrames(2);
+        driver->RunFrames(2);
         for (std::uint32_t path = 0; path < 2; ++path)
         {
             SCOPED_TRACE(path);
@@ -202,7 +223,7 @@ TEST_F(CTowerUpgradeMenuLaunch, PathStatesAndTextsFollowTheLevelsMoneyAndRules)
             EXPECT_EQ(buttons.GetButton()->IsDisabled(), state != eUpgradeButtonState_Available);
         }
         if (std::strcmp(c.what, "2 against 3") == 0)
-            driver.SaveScreenshot("tower_upgrade_menu_paths.png");
+            driver->SaveScreenshot("tower_upgrade_menu_paths.png");
     }
     // A tower that takes no upgrades never names one, whatever the state its widget shows.
     tower->m_properties.canUpgradeInMenu = false;
@@ -214,15 +235,15 @@ TEST_F(CTowerUpgradeMenuLaunch, PathStatesAndTextsFollowTheLevelsMoneyAndRules)
         EXPECT_FALSE(buttons.GetNameText()->IsShown()) << state;
     }
     tower->m_properties.canUpgradeInMenu = true;
-    driver.RunFrames(1);
+    driver->RunFrames(1);
     // "Info" slides both boxes out, and in again.
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Info"));
-    driver.RunFrames(20);
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "Info"));
+    driver->RunFrames(20);
     for (std::uint32_t path = 0; path < 2; ++path)
         EXPECT_EQ(menu->GetInfoBox(path)->GetState(), CTowerUpgradeInfoBox::eState_Open) << path;
-    driver.SaveScreenshot("tower_upgrade_menu_info.png");
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Info"));
-    driver.RunFrames(20);
+    driver->SaveScreenshot("tower_upgrade_menu_info.png");
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "Info"));
+    driver->RunFrames(20);
     for (std::uint32_t path = 0; path < 2; ++path)
         EXPECT_EQ(menu->GetInfoBox(path)->GetState(), CTowerUpgradeInfoBox::eState_Closed) << path;
 }
@@ -242,12 +263,12 @@ TEST_F(CTowerUpgradeMenuLaunch, BuyingAndSellingThroughTheMenu)
     ASSERT_GT(price, 0u);
     const std::uint32_t spentBefore = tower->m_moneySpent;
     sent.clear();
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
-    driver.RunFrames(1);
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
+    driver->RunFrames(1);
     EXPECT_EQ(tower->GetUpgradeLevel(0), 1);
     EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 5000.0 - price);
     EXPECT_EQ(tower->m_moneySpent, spentBefore + price);
-    match->RunFrame(1);
+    driver->RunFrames(1);
     EXPECT_EQ(SentOfType(eNET_OpponentUpgradedATower).size(), 1u);
     ASSERT_EQ(logged.size(), 1u);
     std::vector<std::string> keys;
@@ -258,17 +279,17 @@ TEST_F(CTowerUpgradeMenuLaunch, BuyingAndSellingThroughTheMenu)
 
     // The sale: 1.5 times the worth, the label first.
     local->m_pGameProfile->AddMoneyMultiplier(eMoneySource_SellTower, 1.5f);
-    driver.RunFrames(1);
+    driver->RunFrames(1);
     const std::int32_t worth = CTowerUpgradeScreen::GetSellPrice(local, tower);
     char expected[64];
     std::snprintf(expected, sizeof(expected), "Sell\n$%.0f", 1.5 * worth);
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextSell), expected);
-    driver.SaveScreenshot("tower_upgrade_menu_bought.png");
+    driver->SaveScreenshot("tower_upgrade_menu_bought.png");
     const double before = local->m_pGameProfile->m_money;
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Sell"));
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "Sell"));
     ASSERT_TRUE(Closed());
     EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, before + 1.5 * worth);
-    match->RunFrame(1);
+    driver->RunFrames(1);
     EXPECT_EQ(local->m_pTowerManager->GetTowerByID(id), nullptr);
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[1].first, "towerSold");
@@ -288,15 +309,15 @@ TEST_F(CTowerUpgradeMenuLaunch, UnsellableTowersAndAgentsShowWhatTheyCannotDo)
     EXPECT_TRUE(menu->GetSellButton()->IsDisabled());
     menu->GetUpgradeButtons(0)->SetShown(true);
     tower->m_properties.isAgent = true;
-    driver.RunFrames(2);
+    driver->RunFrames(2);
     EXPECT_FALSE(menu->GetUpgradeButtons(0)->IsShown());
     EXPECT_FALSE(menu->GetUpgradeButtons(1)->IsShown());
     // Opened on an agent: no "Info" and no info boxes either.
-    driver.PressBack();
+    driver->PressBack();
     ASSERT_TRUE(Closed());
     menu = Open(tower);
     ASSERT_NE(menu, nullptr);
-    CBaseButton *info = driver.FindButton(CTowerUpgradeScreen::kName, "Info");
+    CBaseButton *info = driver->FindButton(CTowerUpgradeScreen::kName, "Info");
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->IsDisabled());
     EXPECT_FALSE(dynamic_cast<CSpriteButton *>(info)->CSprite::IsShown());
@@ -334,35 +355,35 @@ TEST_F(CTowerUpgradeMenuLaunch, TargetModesCycleAndHandSwitchesAreSentOnce)
     for (const SPress &press : presses)
     {
         SCOPED_TRACE(press.button);
-        ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, press.button));
+        ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, press.button));
         EXPECT_EQ(tower->m_properties.targetingMode, press.mode);
         EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), press.label);
         expected.push_back(Bytes({eNET_OpponentTowerTargetModeChanged, id, static_cast<std::int32_t>(press.mode)}));
     }
-    match->RunFrame(1);
+    driver->RunFrames(1);
     EXPECT_EQ(SentOfType(eNET_OpponentTowerTargetModeChanged), expected);
 
     const bool mirrored = tower->m_mirrored;
-    CBaseButton *hand = driver.FindButton(CTowerUpgradeScreen::kName, "SwitchHand");
+    CBaseButton *hand = driver->FindButton(CTowerUpgradeScreen::kName, "SwitchHand");
     ASSERT_NE(hand, nullptr);
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "SwitchHand"));
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "SwitchHand"));
     EXPECT_NE(tower->m_mirrored, mirrored);
     EXPECT_TRUE(hand->IsDisabled());
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "SwitchHand"));
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "SwitchHand"));
     EXPECT_NE(tower->m_mirrored, mirrored);
-    match->RunFrame(1);
+    driver->RunFrames(1);
     EXPECT_EQ(SentOfType(eNET_OpponentTowerSwitchedHand),
               (std::vector<std::string> {Bytes({eNET_OpponentTowerSwitchedHand, id}, {static_cast<std::uint8_t>(tower->m_mirrored ? 1 : 0)})}));
     // Once the 0.3 s have passed, a tap beside the small button, within twice its size, switches back.
-    ASSERT_TRUE(driver.RunUntil([&] { return !hand->IsDisabled(); }, 120));
+    ASSERT_TRUE(driver->RunUntil([&] { return !hand->IsDisabled(); }, 120));
     auto *handSprite = dynamic_cast<CSpriteButton *>(hand);
     ASSERT_NE(handSprite, nullptr);
     CVec2 centre;
     ASSERT_TRUE(hand->GetWorldCentre(centre));
-    driver.TapAt(centre + CVec2(0.75f * handSprite->CSprite::GetScaledWidth(), 0.0f));
-    driver.RunFrames(1);
+    driver->TapAt(centre + CVec2(0.75f * handSprite->CSprite::GetScaledWidth(), 0.0f));
+    driver->RunFrames(1);
     EXPECT_EQ(tower->m_mirrored, mirrored);
-    driver.SaveScreenshot("tower_upgrade_menu_targeting.png");
+    driver->SaveScreenshot("tower_upgrade_menu_targeting.png");
 }
 
 // Back closes the menu; so does a touch that ends away from every tower and outside the panel.
@@ -371,12 +392,12 @@ TEST_F(CTowerUpgradeMenuLaunch, BackOrATouchAwayFromTowersClosesTheMenu)
     CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
     ASSERT_NE(tower, nullptr);
     ASSERT_NE(Open(tower), nullptr);
-    driver.PressBack();
+    driver->PressBack();
     ASSERT_TRUE(Closed());
     CTowerUpgradeScreen *menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     const std::array<float, 4> &board = local->m_pMap->GetBoard();
-    driver.TapAt(CVec2(board[0] + 15.0f, board[2] + 15.0f));
+    driver->TapAt(match->BoardToScreen(CVec2(board[0] + 15.0f, board[2] + 15.0f)));
     ASSERT_TRUE(Closed());
 }
 // A temple asks before its fourth path-0 upgrade only: "FirstUpgrade" at level 3 opens the confirmation and
@@ -391,19 +412,19 @@ TEST_F(CTowerUpgradeMenuLaunch, TheTempleConfirmsOnlyItsFourthFirstPathUpgrade)
     ASSERT_NE(local->m_pProfile, nullptr);
     local->m_pProfile->UnlockTowerUpgrade(tower->m_properties.type, 4);
     ASSERT_NE(Open(tower), nullptr);
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
-    driver.RunFrames(1);
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
+    driver->RunFrames(1);
     EXPECT_EQ(tower->GetUpgradeLevel(0), 2);
-    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    EXPECT_EQ(driver->FindScreen(CConfirmationScreen::kName), nullptr);
     tower->IncrementUpgradeLevel(0);
-    driver.RunFrames(1);
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CConfirmationScreen::kName, kTumFrames));
-    driver.RunFrames(36); // the box slides in
+    driver->RunFrames(1);
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
+    ASSERT_TRUE(driver->RunUntilScreenRunning(CConfirmationScreen::kName, kTumFrames));
+    driver->RunFrames(36); // the box slides in
     EXPECT_EQ(tower->GetUpgradeLevel(0), 3);
-    driver.SaveScreenshot("tower_upgrade_menu_temple.png");
-    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmYes"));
-    ASSERT_TRUE(driver.RunUntil([&] { return tower->GetUpgradeLevel(0) == 4; }, 600));
+    driver->SaveScreenshot("tower_upgrade_menu_temple.png");
+    ASSERT_TRUE(driver->Tap(CConfirmationScreen::kName, "ConfirmYes"));
+    ASSERT_TRUE(driver->RunUntil([&] { return tower->GetUpgradeLevel(0) == 4; }, 600));
 }
 
 // A tower with a bank shows the bank panel and no pops; "CollectBalance" pays the balance and the label
@@ -427,8 +448,8 @@ TEST_F(CTowerUpgradeMenuLaunch, TheBankPanelCollectsTheBalance)
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextBalance), "$70");
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Collect Balance");
     EXPECT_EQ(menu->FindText(CTowerUpgradeScreen::kTextPops), nullptr);
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "CollectBalance"));
-    driver.RunFrames(1);
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "CollectBalance"));
+    driver->RunFrames(1);
     EXPECT_EQ(bank->GetMoney(), 0u);
     EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 170.0);
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextBalance), "$0");
@@ -440,10 +461,10 @@ TEST_F(CTowerUpgradeMenuLaunch, TheBankPanelCollectsTheBalance)
     local->m_pGameRules->m_values.roundSellPriceModifier = 0.0f;
     tower->m_moneySpent = 153;
     local->m_pGameProfile->AddMoneyMultiplier(eMoneySource_SellTower, 1.5f);
-    driver.RunFrames(1);
+    driver->RunFrames(1);
     ASSERT_EQ(CTowerUpgradeScreen::GetSellPrice(local, tower), 153);
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextSell), "Sell\n$230");
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "Sell"));
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "Sell"));
     ASSERT_TRUE(Closed());
     EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 170.0 + 30.0 + 229.5);
 }
@@ -473,47 +494,48 @@ TEST_F(CTowerUpgradeMenuLaunch, TheFlightPanelCyclesPathShapesAndSendsTheIndex)
     {
         SCOPED_TRACE(press.button);
         // The box and the next arrow share a name: the arrow is the one tapped.
-        ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, press.button));
+        ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, press.button));
         EXPECT_EQ(aircraft->m_defaultFlightPath, press.shape);
         expected.push_back(Bytes({eNET_OpponentFlightPathChanged, id, press.shape}));
     }
-    match->RunFrame(1);
+    driver->RunFrames(1);
     EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged), expected);
-    driver.SaveScreenshot("tower_upgrade_menu_flight.png");
+    driver->SaveScreenshot("tower_upgrade_menu_flight.png");
 }
 
 // The tablet menu: a full-width strip whose "," buys path 0 only while it is buyable, and which starts at x 295
 // in card mode for local side 0.
 TEST_F(CTowerUpgradeMenuLaunch, TheTabletStripAnswersItsKeysAndMovesForCards)
 {
+    ASSERT_TRUE(OpenMatch(true)); // a tap on a tower opens the tablet's menu on a tablet only
     CBaseTower *tower = Build("RodaReraru", 60.0f, -50.0f);
     ASSERT_NE(tower, nullptr);
     local->m_pGameProfile->m_money = 0.0;
-    CTowerUpgradeScreen *menu = Open(tower, eUserInterfaceParadigm_Tablet);
+    CTowerUpgradeScreen *menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->GetLayout().tablet);
     EXPECT_EQ(menu->GetPanelRect()[0], 0.0f);
     EXPECT_EQ(menu->GetUpgradeButtons(0)->GetNameText()->GetText(), "CAN'T\nAFFORD");
-    CInput *input = driver.GetGame().m_pInput;
+    CInput *input = driver->GetGame().m_pInput;
     const auto pressComma = [&] {
         input->KeyDown(',');
-        driver.RunFrames(1);
+        driver->RunFrames(1);
         input->KeyUp(',');
-        driver.RunFrames(1);
+        driver->RunFrames(1);
     };
     pressComma();
     EXPECT_EQ(tower->GetUpgradeLevel(0), 0) << "not affordable";
     local->m_pGameProfile->m_money = 5000.0;
-    driver.RunFrames(1);
+    driver->RunFrames(1);
     pressComma();
     EXPECT_EQ(tower->GetUpgradeLevel(0), 1);
     EXPECT_EQ(menu->GetUpgradeButtons(0)->GetCurrentText()->GetText(), "BOUGHT");
-    driver.SaveScreenshot("tower_upgrade_menu_tablet.png");
-    driver.PressBack();
+    driver->SaveScreenshot("tower_upgrade_menu_tablet.png");
+    driver->PressBack();
     ASSERT_TRUE(Closed());
 
     local->m_pGameRules->m_values.useCards = true;
-    menu = Open(tower, eUserInterfaceParadigm_Tablet);
+    menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetPanelRect()[0], CTowerUpgradeScreen::kCardPanelX);
 }
@@ -536,32 +558,39 @@ TEST_F(CTowerUpgradeMenuLaunch, FlightModesOpenThePathScreenAndKey266StepsTwice)
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Lock In Place");
     const std::int32_t id = static_cast<std::int32_t>(aircraft->GetId());
     sent.clear();
-    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "PrevFlightMode"));
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "PrevFlightMode"));
     EXPECT_EQ(aircraft->GetFlightMode(), CAircraft::kPatrol);
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextAction), "Patrol");
-    ASSERT_TRUE(driver.RunUntilScreenRunning("AircraftPathScreen", kTumFrames));
+    ASSERT_TRUE(driver->RunUntilScreenRunning("AircraftPathScreen", kTumFrames));
     EXPECT_FALSE(phoneMenu->IsPanelDrawn()) << "the phone's panel and boxes make way for the path";
-    driver.SaveScreenshot("tower_upgrade_menu_patrol.png");
-    CBaseScreen::MarkForClose(driver.FindScreen("AircraftPathScreen"));
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("AircraftPathScreen") == nullptr; }, kTumFrames));
+    driver->SaveScreenshot("tower_upgrade_menu_patrol.png");
+    CBaseScreen::MarkForClose(driver->FindScreen("AircraftPathScreen"));
+    ASSERT_TRUE(driver->RunUntil([&] { return driver->FindScreen("AircraftPathScreen") == nullptr; }, kTumFrames));
     EXPECT_TRUE(phoneMenu->IsPanelDrawn());
-    match->RunFrame(1);
+    driver->RunFrames(1);
     EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged),
               (std::vector<std::string> {Bytes({eNET_OpponentFlightPathChanged, id, CAircraft::kPatrol})}));
-    driver.PressBack();
+    driver->PressBack();
     ASSERT_TRUE(Closed());
 
+    // The same tower in a match on a tablet.
+    ASSERT_TRUE(OpenMatch(true));
+    tower = Build("ZoziRavud", 20.0f, 30.0f);
+    ASSERT_NE(tower, nullptr);
+    aircraft = FirstAircraft(*tower);
+    ASSERT_NE(aircraft, nullptr);
+    const std::int32_t tabletId = static_cast<std::int32_t>(aircraft->GetId());
     aircraft->SetFlightMode(CAircraft::kFollowPath, true);
     aircraft->SetFlightPath(0, true);
-    CTowerUpgradeScreen *menu = Open(tower, eUserInterfaceParadigm_Tablet);
+    CTowerUpgradeScreen *menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     sent.clear();
-    driver.PressSpecialKey(266);
-    driver.RunFrames(1);
+    driver->PressSpecialKey(266);
+    driver->RunFrames(1);
     EXPECT_EQ(aircraft->m_defaultFlightPath, 2);
-    match->RunFrame(1);
+    driver->RunFrames(1);
     EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged),
-              (std::vector<std::string> {Bytes({eNET_OpponentFlightPathChanged, id, 1}),
-                                         Bytes({eNET_OpponentFlightPathChanged, id, 2})}));
+              (std::vector<std::string> {Bytes({eNET_OpponentFlightPathChanged, tabletId, 1}),
+                                         Bytes({eNET_OpponentFlightPathChanged, tabletId, 2})}));
 }
 } // namespace TowerUpgradeMenuLaunchTestDetail
