@@ -70,6 +70,8 @@ struct SAccountPopups
     CScreenManager *screens() const { return driver().GetGame().m_pScreenManager; }
     CGameSystemPointers *pointers() const { return driver().GetGame().GetSystemPointers(); }
     CEventManager *events() const { return pointers()->m_pEventManager; }
+    // Only for the popups nothing in the game opens (the desktop shell's developer option --open-screen does):
+    // LoginScreen, LinkAccountPopup, LinkPromptPopup, AgeGatePromptPopup.
     template <typename tScreen>
     tScreen *Open(const std::string &name, IScreenData *data, float priority = -10.0f)
     {
@@ -82,6 +84,19 @@ struct SAccountPopups
         }
         screens()->AddScreen(screen, data, 0, priority);
         return typed;
+    }
+    // The menu's cloud button with no session open: the player's sign-in starts behind the blocker, with the
+    // default shade; the sign-in page here never answers. The blocker, or null when it did not come.
+    CQXLoginInputBlockingScreen *SignInFromTheMenu()
+    {
+        CQXLoginInputBlockingScreen *blocker = nullptr;
+        if (!driver().Tap(CMainMenuScreen::kName, "CloudConnect") || !idle.run.RunUntil([&] {
+                blocker = dynamic_cast<CQXLoginInputBlockingScreen *>(
+                    screens()->FindChildScreen(CQXLoginInputBlockingScreen::kName));
+                return blocker != nullptr;
+            }, 60))
+            return nullptr;
+        return blocker;
     }
     bool OpenPopup(const std::string &name) { return driver().RunUntilPopupOpen(name, 600); }
     bool Gone(const std::string &name)
@@ -108,15 +123,16 @@ TEST(AccountPopupsLaunch, TheLoginBlockScalesInHoldsAndGoesOutOnTheFixedStep)
 {
     SAccountPopups at;
     ASSERT_NE(at.menu, nullptr);
-    CBlockingScreenData shade(0.25f, 0.75f);
-    auto *blocker = at.Open<CQXLoginInputBlockingScreen>(CQXLoginInputBlockingScreen::kName, &shade, -20.0f);
+    auto *blocker = at.SignInFromTheMenu();
     ASSERT_NE(blocker, nullptr);
     ASSERT_TRUE(at.driver().RunUntilScreenRunning(CQXLoginInputBlockingScreen::kName, 600));
+    EXPECT_FLOAT_EQ(blocker->GetPriority(), -20.0f);
+    // The default shade: half dark at the outer edges, clear at the centre.
     ASSERT_NE(blocker->GetUpperShade(), nullptr);
-    EXPECT_NEAR(blocker->GetUpperShade()->GetColour(0).a, 191, 1);
-    EXPECT_NEAR(blocker->GetUpperShade()->GetColour(3).a, 64, 1);
-    EXPECT_NEAR(blocker->GetLowerShade()->GetColour(2).a, 191, 1);
-    EXPECT_NEAR(blocker->GetLowerShade()->GetColour(0).a, 64, 1);
+    EXPECT_NEAR(blocker->GetUpperShade()->GetColour(0).a, 128, 1);
+    EXPECT_NEAR(blocker->GetUpperShade()->GetColour(3).a, 0, 1);
+    EXPECT_NEAR(blocker->GetLowerShade()->GetColour(2).a, 128, 1);
+    EXPECT_NEAR(blocker->GetLowerShade()->GetColour(0).a, 0, 1);
     // The first running frame may have taken a step already: start the table from a fresh opening.
     const float already = CQXLoginInputBlockingScreen::kOpeningSeconds - blocker->GetTimer();
     struct SStep
@@ -170,7 +186,7 @@ TEST(AccountPopupsLaunch, TheLoginBlockClosesAtItsTimeOutOrByNameAndOpensFromThe
     EXPECT_FLOAT_EQ(NProfile::SSettings::LoginBlockTimeout(), 3.0f);
     {
         CLogCapture log;
-        auto *blocker = at.Open<CQXLoginInputBlockingScreen>(CQXLoginInputBlockingScreen::kName, nullptr, -20.0f);
+        auto *blocker = at.SignInFromTheMenu();
         ASSERT_NE(blocker, nullptr);
         ASSERT_TRUE(at.driver().RunUntilScreenRunning(CQXLoginInputBlockingScreen::kName, 600));
         EXPECT_FLOAT_EQ(blocker->GetCentreAlpha(), 0.0f);
@@ -187,7 +203,7 @@ TEST(AccountPopupsLaunch, TheLoginBlockClosesAtItsTimeOutOrByNameAndOpensFromThe
     NProfile::SSettings::Reset();
     EXPECT_FLOAT_EQ(NProfile::SSettings::LoginBlockTimeout(), 60.0f);
 
-    auto *named = at.Open<CQXLoginInputBlockingScreen>(CQXLoginInputBlockingScreen::kName, nullptr, -20.0f);
+    auto *named = at.SignInFromTheMenu();
     ASSERT_NE(named, nullptr);
     ASSERT_TRUE(at.driver().RunUntilScreenRunning(CQXLoginInputBlockingScreen::kName, 600));
     EXPECT_TRUE(CQXLoginInputBlockingScreen::CloseOpenBlocker(at.screens()));

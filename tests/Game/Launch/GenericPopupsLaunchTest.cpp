@@ -132,6 +132,8 @@ protected:
         CUIDriver::SetClipboardText("");
     }
 
+    // The generic popups under test, which many screens open with data of their own, opened over the menu with
+    // the test's data and delegate.
     template <typename tScreen>
     tScreen *Open(const char *name, IScreenData *data)
     {
@@ -451,6 +453,7 @@ TEST_F(CGenericPopupsTest, TextEntryFollowsItsRulesAsTheUserTypes)
         CPopupsEntryDelegate delegate;
         STextInputScreenData data = entry.data;
         data.pDelegate = &delegate;
+        // The entry under test with the test's record and delegate (the clan screens open it with theirs).
         auto *screen = new CTextInputScreen(m_driver.GetGame().GetSystemPointers());
         m_menu->AddScreen(screen, &data, 0, -10.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning(CTextInputScreen::kName, kPopupsLoadFrames));
@@ -494,6 +497,7 @@ TEST_F(CGenericPopupsTest, TextEntryLimitsWidthAndLinesAndPastesFiltered)
         CPopupsEntryDelegate delegate;
         STextInputScreenData data(&delegate, "", "Search...", "Search", -1, 6, 0, entry.maxLines, entry.maxWidth, 0,
                                   false);
+        // The entry under test with the test's record and delegate (the clan screens open it with theirs).
         auto *screen = new CTextInputScreen(m_driver.GetGame().GetSystemPointers());
         m_menu->AddScreen(screen, &data, 0, -10.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning(CTextInputScreen::kName, kPopupsLoadFrames));
@@ -532,6 +536,7 @@ TEST_F(CGenericPopupsTest, TextEntryPastesTellsEveryFrameAcceptsAndCancelsWhenTh
     CPopupsEntryDelegate delegate;
     STextInputScreenData data(&delegate, "ab", "Clan name...", "Done", -1, 9, 0, 1.0f, -1.0f, 0, false);
     data.vBannedCharacters = {'#'};
+    // The entry under test with the test's record and delegate (the clan screens open it with theirs).
     auto *screen = new CTextInputScreen(m_driver.GetGame().GetSystemPointers());
     m_menu->AddScreen(screen, &data, 0, -10.0f);
     ASSERT_TRUE(m_driver.RunUntilScreenRunning(CTextInputScreen::kName, kPopupsLoadFrames));

@@ -486,15 +486,14 @@ TEST(MainMenuAccountLaunch, TheStoreOpensFromIdleAndNotWhileTheMenuIsBusyWithout
     idle.menu->OpenStore(std::make_unique<SStoreScreenData>());
     EXPECT_EQ(idle.menu->GetStateHistory().size(), again);
 
-    // A pressed menu button from the news goes through the same handler as a tap. The store opened on its
+    // A news entry asking for the store goes through the same handler as a tap. The store opened on its
     // category's strip: back shows the grid, and back again leaves.
     idle.run.driver->PressBack();
     ASSERT_TRUE(idle.run.RunUntil([&] { return store->GetViewState() == CStoreScreen::eGrid; }));
     idle.run.driver->PressBack();
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("StoreScreen") == nullptr; }));
-    idle.run.driver->GetGame().GetSystemPointers()->m_pEventManager->SendEvent(
-        new CSimulateMenuButtonPressEvent("Store", ""));
+    ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsStore", 0, "Store", ""));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
     EXPECT_NE(idle.menu->FindChildScreen("StoreScreen"), nullptr);
 }

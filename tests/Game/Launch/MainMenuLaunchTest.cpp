@@ -10,6 +10,9 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuRewards.h"
+#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Settings/Vorn2CrossPromoSettings.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -157,40 +160,58 @@ TEST(MainMenuLaunch, SubScreensWalkTheStateProtocol)
                         static_cast<float>(width / 2) + (i % 2 == 0 ? -1.0f : 1.0f) * static_cast<float>(width + 23));
     EXPECT_FALSE(menu->HandleBackButton());
 
-    // Back from a sub-screen opened by the slide-out.
-    CBaseScreen::MarkForClose(selectPlay);
+    // Back from a sub-screen opened by the slide-out: the page's BACK.
+    auto *page = dynamic_cast<CSelectPlayScreen *>(selectPlay);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([page] { return page->GetPageState() == CMenuSlidingPage::ePageIdle; }));
     mark = menu->GetStateHistory().size();
-    menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CSelectPlayScreen::kName, "Back"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     EXPECT_EQ(idle.HistorySince(mark), std::vector<eState>({CMainMenuScreen::eIntroSlideIn, CMainMenuScreen::eIdle}));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("SelectPlayScreen") == nullptr; }));
 
-    // Over the darkened menu and back: 7 > 8 > 10 > 12 > 7.
+    // Over the darkened menu and back by the back key: 7 > 8 > 10 > 12 > 7.
     mark = menu->GetStateHistory().size();
     ASSERT_TRUE(MenuTaps::TapMenu(idle, "Leaderboards"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
-    ASSERT_NE(idle.Child("LeaderboardScreen"), nullptr);
-    CBaseScreen::MarkForClose(idle.Child("LeaderboardScreen"));
-    menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+    CBaseScreen *boards = idle.Child("LeaderboardScreen");
+    ASSERT_NE(boards, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([boards] { return boards->GetState() == CBaseScreen::eState_Running; }));
+    idle.run.driver->PressBack();
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     EXPECT_EQ(idle.HistorySince(mark),
               std::vector<eState>({CMainMenuScreen::eSlideDownToSubScreen, CMainMenuScreen::eSubScreenOverMenu,
                                    CMainMenuScreen::eReturnToMenu, CMainMenuScreen::eIdle}));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("LeaderboardScreen") == nullptr; }));
 
-    // Back and on to a pending screen over the lit menu: 10 > 14 > 6.
-    ASSERT_TRUE(MenuTaps::TapMenu(idle, "Store"));
+    // Back and on to a pending screen over the lit menu: 10 > 14 > 6. The settings page's buy shortcut opens the
+    // store over the darkened menu; the store's back hands the menu the page to open again.
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "Settings"));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *settings = dynamic_cast<CSettingsScreen *>(idle.Child("SettingsScreen"));
+        return settings != nullptr && settings->GetSettingsState() == CSettingsScreen::eSettingsIdle;
+    }));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CPlayerStatsOverlayScreen::kName, "Medallions"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
-    ASSERT_NE(idle.Child("StoreScreen"), nullptr);
-    CBaseScreen::MarkForClose(idle.Child("StoreScreen"));
+    auto *store = dynamic_cast<CStoreScreen *>(idle.Child("StoreScreen"));
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("SettingsScreen") == nullptr; }));
+    // It opened on the medallions' strip: back shows the grid, and back again leaves.
+    ASSERT_TRUE(idle.run.RunUntil([store] { return store->GetViewState() == CStoreScreen::eStrip; }));
     mark = menu->GetStateHistory().size();
-    menu->m_sPendingButton = "SettingsScreen";
-    menu->ChangeState(CMainMenuScreen::eReturnToPending);
+    idle.run.driver->PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([store] { return store->GetViewState() == CStoreScreen::eGrid; }));
+    idle.run.driver->PressBack();
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
     EXPECT_EQ(idle.HistorySince(mark),
               std::vector<eState>({CMainMenuScreen::eReturnToPending, CMainMenuScreen::eSubScreenInPlace}));
     EXPECT_NE(idle.Child("SettingsScreen"), nullptr);
     EXPECT_TRUE(menu->m_sPendingButton.empty());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("StoreScreen") == nullptr; }));
 
-    // State 0 is ignored; a switch to the pending screen re-enters its state.
+    // State 0 is ignored; a switch to the pending screen re-enters its state. By hand: no input asks for state 0,
+    // and none switches the menu to a pending play-with-friends or training page (SOCIAL PLAY's PLAY WITH FRIENDS
+    // opens its page in place, and no button leads to the training page).
     mark = menu->GetStateHistory().size();
     menu->ChangeState(CMainMenuScreen::eWaitForEntryTask);
     EXPECT_EQ(menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);

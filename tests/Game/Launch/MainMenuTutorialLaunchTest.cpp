@@ -200,9 +200,16 @@ TEST(MainMenuTutorialLaunch, CardBattlesStartWithTheirTutorialUntilItIsSeenAndAM
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     CPlayerProfileV1 *profile = bundle->m_pProfile;
     CLogCapture log;
+    // Card battles listed, but not the card battle tutorial's room: not seen yet, the mode's press starts nothing.
+    json_spirit::mObject listed = TutorialRoom("CardBattle_Open", "CardBattle", "Default");
+    listed["hidden"] = false;
+    bundle->m_pRoomList->RebuildCache(json_spirit::mArray{listed}, true);
+    profile->SetTutorialComplete(true);
+    profile->SetFeatureSeen("card_battle_tutorial", 0);
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "QuickPlay"));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
     const std::size_t mark = idle.menu->GetStateHistory().size();
-    idle.menu->m_sHitButton = "CardBattleTutorial";
-    idle.menu->ChangeState(CMainMenuScreen::eDarkenToSubScreen);
+    ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "CardBattleMode"));
     // The missing room's alert, and the darkened menu goes back to idle by itself.
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     EXPECT_EQ(idle.HistorySince(mark), std::vector<eState>({CMainMenuScreen::eDarkenToSubScreen,
@@ -211,12 +218,11 @@ TEST(MainMenuTutorialLaunch, CardBattlesStartWithTheirTutorialUntilItIsSeenAndAM
     EXPECT_EQ(screens->FindChildScreen(CTransitionScreen::kName), nullptr);
     EXPECT_EQ(log.Count("The room 'CardBattleTutorial' is missing"), 1u);
     ASSERT_NE(screens->FindChildScreen(CAlertScreen::kName), nullptr);
-    CBaseScreen::MarkForClose(screens->FindChildScreen(CAlertScreen::kName));
-    idle.run.driver->RunFrames(2);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlertScreen::kName) == nullptr; }));
 
     // Seen: the card battle mode goes to its rooms.
     SetTutorialRooms(*bundle->m_pRoomList, true);
-    profile->SetTutorialComplete(true);
     profile->SetFeatureSeen("card_battle_tutorial", 1);
     ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "CardBattleMode"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));

@@ -18,6 +18,8 @@ inline constexpr int kOpenFrames = 3000;
 
 // Launches the application and opens a local offline match on "Meadow" from its menu as the lobby opens one:
 // side 0 "Ada" with the towers against "Bo"; true once the match screen runs and its loading screen is gone.
+// For tests of what happens in a match; the walks from the menu through a lobby into a match are tested by taps
+// on their own.
 inline bool OpenLocalMatch(CUIDriver &driver, const std::vector<std::string> &towers = {"ZadiDaviv"})
 {
     if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames))
