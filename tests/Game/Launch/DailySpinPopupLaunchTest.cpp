@@ -1,3 +1,5 @@
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -22,7 +24,6 @@
 namespace DailySpinLaunchDetail
 {
 constexpr int kSpinLoadFrames = 100000;
-constexpr int kSpinMenuFrames = 3000;
 // Spin-up 2 s, full speed at least 5 s and a turn, slow-down up to 10 s, settle up to 7 s.
 constexpr int kSpinFrames = 60 * 40;
 constexpr std::int64_t kSpinNow = 1765000000000;
@@ -46,20 +47,12 @@ class CDailySpinLaunchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kSpinLoadFrames) &&
-                    m_driver.RunUntilMenuSettled(kSpinLoadFrames));
-        // The user-context switch loads the profile: the test's values go in after it.
-        ASSERT_TRUE(m_driver.RunUntil(
-            [&] {
-                auto *menu = dynamic_cast<CMainMenuScreen *>(m_driver.FindScreen("MainMenuScreen"));
-                return menu != nullptr && menu->GetMenuState() >= CMainMenuScreen::eStartupTasks;
-            },
-            kSpinMenuFrames));
-        m_driver.RunFrames(5);
+        ASSERT_NE(m_idle.Reach(), nullptr);
         m_bundle = m_driver.GetGame().GetSystemPointers();
         m_profile = m_bundle->m_pProfile;
         ASSERT_NE(m_profile, nullptr);
+        // Past the tutorial SOCIAL PLAY opens its page, beside which the daily spin button stands.
+        m_profile->SetTutorialComplete(true);
         json_spirit::mValue document;
         ASSERT_TRUE(json_spirit::read(SpinSettingsText(41), document));
         QXSKUSettings::Instance().SetDocument(document.get_obj());
@@ -77,11 +70,19 @@ protected:
     }
     void TearDown() override { QXSKUSettings::Instance().SetDocument({}); }
 
+    // The popup the menu's daily spin button opens; the button slides in with the social play page, which
+    // SOCIAL PLAY opens first unless it is in place.
     DailySpinPopup *Open()
     {
-        auto *popup = static_cast<DailySpinPopup *>(
-            GetScreenForParadigm("DailySpinPopup", eUserInterfaceParadigm_Phone, m_bundle));
-        m_driver.GetGame().m_pScreenManager->AddScreen(popup, nullptr, 0, -10.0f);
+        if (m_idle.menu->GetMenuState() != CMainMenuScreen::eSubScreenInPlace)
+        {
+            EXPECT_TRUE(MenuTaps::TapMenu(m_idle, "SocialPlay"));
+            EXPECT_TRUE(m_idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
+        }
+        EXPECT_TRUE(MenuTaps::TapMenu(m_idle, "DailySpin"));
+        auto *popup = dynamic_cast<DailySpinPopup *>(m_idle.Child(DailySpinPopup::kName));
+        if (popup == nullptr)
+            return nullptr;
         EXPECT_TRUE(m_driver.RunUntilScreenRunning(DailySpinPopup::kName, kSpinLoadFrames));
         EXPECT_TRUE(m_driver.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Open; }, 120));
         m_driver.RunFrames(40);
@@ -92,7 +93,8 @@ protected:
         return m_driver.RunUntil([&] { return m_driver.FindScreen(DailySpinPopup::kName) == nullptr; }, 120);
     }
 
-    CUIDriver m_driver;
+    StartUpRunDetail::SIdleMenu m_idle;
+    CUIDriver &m_driver = *m_idle.run.driver;
     CGameSystemPointers *m_bundle = nullptr;
     CPlayerProfileV1 *m_profile = nullptr;
     std::int64_t m_now = kSpinNow;
@@ -105,6 +107,7 @@ using namespace DailySpinLaunchDetail;
 TEST_F(CDailySpinLaunchTest, SpinStopsAtThePinnedAngleAndCollectGrantsOnce)
 {
     DailySpinPopup *popup = Open();
+    ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->GetVisualState(), DailySpinPopup::VisualState::Ready);
     ASSERT_EQ(popup->GetWheel().GetEntries().size(), 12u);
     EXPECT_EQ(m_driver.ReadText(DailySpinPopup::kName, "action"), "SPIN THE\nWHEEL");
@@ -152,6 +155,7 @@ TEST_F(CDailySpinLaunchTest, SpinStopsAtThePinnedAngleAndCollectGrantsOnce)
 TEST_F(CDailySpinLaunchTest, ASpinCutShortResumesOnTheSamePrizeWithoutUsingAnother)
 {
     DailySpinPopup *popup = Open();
+    ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(m_driver.Tap(DailySpinPopup::kName, "Spin"));
     const std::uint32_t index = popup->GetPrizeIndex();
     const float stop = popup->GetStopAngle();
@@ -164,6 +168,7 @@ TEST_F(CDailySpinLaunchTest, ASpinCutShortResumesOnTheSamePrizeWithoutUsingAnoth
     m_now += 3600000;
     const std::uint64_t last = m_profile->m_features.LastDailySpin;
     popup = Open();
+    ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->GetVisualState(), DailySpinPopup::VisualState::Ready);
     ASSERT_TRUE(m_driver.Tap(DailySpinPopup::kName, "Spin"));
     EXPECT_EQ(popup->GetPrizeIndex(), index);
@@ -184,6 +189,7 @@ TEST_F(CDailySpinLaunchTest, TheAdvertHurriesOnlyForItsOwnPlacement)
     m_profile->m_features.LastSpinAdTokenAddTime = static_cast<std::uint64_t>(kSpinNow);
     m_bundle->m_pAdHandler->SetAllowedPlacement(DailySpin::kAdPlacement);
     DailySpinPopup *popup = Open();
+    ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->GetVisualState(), DailySpinPopup::VisualState::Unavailable);
     EXPECT_EQ(m_driver.ReadText(DailySpinPopup::kName, "action"), "HURRY\nTIMER(AD)");
     const int builds = popup->GetTitleBuilds();
@@ -215,6 +221,7 @@ TEST_F(CDailySpinLaunchTest, UnsyncedOnlyGiftSpinsAndNoTokenPeriodRebuildsNothin
     settings.adTokenIntervalMS = 0;
     m_profile->SetAllowanceSettings(settings);
     DailySpinPopup *popup = Open();
+    ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->GetVisualState(), DailySpinPopup::VisualState::Unavailable);
     EXPECT_EQ(popup->GetActionButton(), nullptr);
     const int builds = popup->GetTitleBuilds();

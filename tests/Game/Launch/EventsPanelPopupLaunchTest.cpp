@@ -1,3 +1,5 @@
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -40,21 +42,13 @@ class CEventsPanelLaunchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kPanelLoadFrames) &&
-                    m_driver.RunUntilMenuSettled(kPanelLoadFrames));
-        ASSERT_TRUE(m_driver.RunUntil(
-            [&] {
-                auto *menu = dynamic_cast<CMainMenuScreen *>(m_driver.FindScreen("MainMenuScreen"));
-                return menu != nullptr && menu->GetMenuState() >= CMainMenuScreen::eStartupTasks;
-            },
-            3000));
-        m_driver.RunFrames(5);
+        ASSERT_NE(m_idle.Reach(), nullptr);
         m_bundle = m_driver.GetGame().GetSystemPointers();
-        m_bundle->m_pProfile->SetClocks({nullptr, [] { return static_cast<std::int64_t>(kPanelNow); }, [] { return true; }});
+        m_bundle->m_pProfile->SetClocks(
+            {nullptr, [this] { return static_cast<std::int64_t>(m_now); }, [] { return true; }});
         m_manager = m_bundle->m_pEventsPanelManager;
         ASSERT_NE(m_manager, nullptr);
-        m_manager->SetClock([] { return kPanelNow; });
+        m_manager->SetClock([this] { return m_now; });
         // Pictures from a loopback port nobody serves: every entry keeps its loading backdrop.
         m_manager->SetImageURLFilter([](const std::string &url) { return url.rfind("https://127.0.0.1:9/", 0) == 0; });
         m_ear.CObserver<CSimulateMenuButtonPressEvent>::Subscribe(m_bundle->m_pEventManager);
@@ -66,16 +60,34 @@ protected:
         m_ear.CObserver<CNewsSeen>::Unsubscribe(m_bundle->m_pEventManager);
     }
 
+    // The entries' picture file has arrived (all share it); else the menu holds its NEWS button back.
+    void PicturesArrived()
+    {
+        m_manager->EventImageDownloadCallback(true, "Cache", "panel.png", nullptr);
+    }
+    // The panel the menu's NEWS button opens, once it has slid in.
     CEventsPanelPopup *Open()
     {
-        auto *popup = static_cast<CEventsPanelPopup *>(
-            GetScreenForParadigm("EventsPanelPopup", eUserInterfaceParadigm_Phone, m_bundle));
-        m_driver.GetGame().m_pScreenManager->AddScreen(popup, nullptr, 0, -10.0f);
-        m_driver.RunUntil([&] { return m_driver.FindScreen(CEventsPanelPopup::kName) == nullptr ||
-                                       popup->GetPopupState() == CPopupScreenBase::ePopup_Open; },
-                          kPanelLoadFrames);
+        PicturesArrived();
+        EXPECT_TRUE(MenuTaps::TapMenu(m_idle, "EventsPanel"));
+        EXPECT_TRUE(m_driver.RunUntilPopupOpen(CEventsPanelPopup::kName, 600));
         m_driver.RunFrames(2);
-        return popup;
+        return dynamic_cast<CEventsPanelPopup *>(m_driver.FindScreen(CEventsPanelPopup::kName));
+    }
+    // The NEWS button's centre once it is enabled (it shows while enabled) and still; false when that did not
+    // come.
+    bool NewsButtonStill(CVec2 &centre)
+    {
+        CVec2 last(-1.0f, -1.0f);
+        return m_idle.run.RunUntil([&] {
+            const CBaseButton *button = m_idle.Button("EventsPanel");
+            if (button == nullptr || button->IsDisabled())
+                return false;
+            centre = m_idle.Centre("EventsPanel");
+            const bool still = centre.x == last.x && centre.y == last.y;
+            last = centre;
+            return still;
+        });
     }
     bool Closed()
     {
@@ -89,7 +101,9 @@ protected:
         return CVec2(place.x, place.y);
     }
 
-    CUIDriver m_driver;
+    StartUpRunDetail::SIdleMenu m_idle;
+    CUIDriver &m_driver = *m_idle.run.driver;
+    std::uint64_t m_now = kPanelNow;
     CGameSystemPointers *m_bundle = nullptr;
     QXEventsPanelManager *m_manager = nullptr;
     CPanelMenuEar m_ear;
@@ -106,6 +120,7 @@ TEST_F(CEventsPanelLaunchTest, ShowsTenEntriesMarksTheNewsSeenAndHidesTimersItSh
         m_manager->AddPanel("e" + std::to_string(i), "n", kPanelImage, "Store", "item" + std::to_string(i), 10 + i, 0,
                             kPanelNow + 3600000);
     CEventsPanelPopup *popup = Open();
+    ASSERT_NE(popup, nullptr);
     ASSERT_NE(m_driver.FindScreen(CEventsPanelPopup::kName), nullptr);
     ASSERT_EQ(popup->GetList()->GetItemCount(), 10);
     EXPECT_EQ(m_ear.newsSeen, 1);
@@ -132,6 +147,7 @@ TEST_F(CEventsPanelLaunchTest, AnEntryNamingAnyOtherButtonSendsNothing)
     m_manager->AddPanel("support", "s", kPanelImage, "email_support", "", 0, 0, kPanelNow + 3600000);
     m_manager->AddPanel("url", "u", kPanelImage, "OpenURL", "http://example.invalid/x", 1, 0, kPanelNow + 3600000);
     CEventsPanelPopup *popup = Open();
+    ASSERT_NE(popup, nullptr);
     m_driver.TapAt(ItemCentre(popup, 0));
     m_driver.RunFrames(2);
     m_driver.TapAt(ItemCentre(popup, 1));
@@ -148,8 +164,18 @@ TEST_F(CEventsPanelLaunchTest, AnEntryNamingAnyOtherButtonSendsNothing)
 
 TEST_F(CEventsPanelLaunchTest, NothingToShowClosesInTheFirstFrame)
 {
-    m_manager->AddPanel("over", "o", kPanelImage, "Store", "", 0, 0, kPanelNow - 1);
-    Open();
+    // NEWS shows only while an entry is live: this one ends between the touch on NEWS and its release.
+    m_manager->AddPanel("over", "o", kPanelImage, "Store", "", 0, 0, kPanelNow + 1000);
+    PicturesArrived();
+    CVec2 news;
+    ASSERT_TRUE(NewsButtonStill(news));
+    m_driver.PressAt(news);
+    m_driver.RunFrames(1);
+    m_now = kPanelNow + 1001;
+    m_driver.ReleaseAt(news);
+    m_driver.RunFrames(1);
+    m_driver.RunUntil([&] { return m_driver.FindScreen(CEventsPanelPopup::kName) == nullptr; }, kPanelLoadFrames);
+    m_driver.RunFrames(2);
     EXPECT_EQ(m_driver.FindScreen(CEventsPanelPopup::kName), nullptr);
     EXPECT_EQ(m_ear.newsSeen, 1);
 }

@@ -1,7 +1,10 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Events/EventManager.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Objects/Profile/GuildSettings.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Screens.h"
@@ -20,6 +23,13 @@ struct SReplaySwitch
         Replays::Settings::frontend_enabled = false;
         Replays::ResetWatchStatics();
     }
+};
+
+// Clans switched on as the server settings would, off again after the test.
+struct SWatchClansOn
+{
+    SWatchClansOn() { NGuild::SSettings::SetEnabled(true); }
+    ~SWatchClansOn() { NGuild::SSettings::SetEnabled(false); }
 };
 } // namespace
 
@@ -58,15 +68,16 @@ TEST(MainMenuWatchLaunch, AWatchRequestOpensTheReplayBrowserOnTheLaterMatchOnALa
 TEST(MainMenuWatchLaunch, AWatchRequestWithTheClanListOpenClosesItAndOpensTheReplayBrowserOnALaterFrame)
 {
     SReplaySwitch replays;
+    SWatchClansOn clans;
     StartUpRunDetail::SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
     CZorbsXR9Game &game = idle.run.driver->GetGame();
     CScreenManager *screens = game.m_pScreenManager;
-    // The clan list as the menu's clan button opens it: a child of the menu.
-    idle.menu->AddScreen(GetScreenForParadigm("GuildListScreen", GetDeviceUserInterfaceParadigm(),
-                                              game.GetSystemPointers()),
-                         nullptr, 0, -4.0f);
+    // The clan list the menu's CLANS button opens for a player past the clan terms: a child of the menu.
+    game.GetSystemPointers()->m_pProfile->SetAcceptedGuildTOC(true);
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "Guilds"));
     ASSERT_TRUE(idle.run.driver->RunUntilScreenRunning("GuildListScreen", 600));
+    EXPECT_NE(idle.Child("GuildListScreen"), nullptr);
 
     game.m_pEventManager->SendEvent(new CWatchMatchEvent("DDD444", "Clan"));
     bool sameFrame = false;

@@ -41,28 +41,30 @@ constexpr int kOverlayLoadFrames = 100000;
 class CPlayerStatsOverlayLaunchTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // Launched only: the menu, which opens the overlay, comes with the first Open, so what the overlay builds
+    // from (ads allowed, the language's texts) can be set before it.
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Launch()); }
+    void Launch()
     {
-        ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kOverlayLoadFrames) &&
-                    m_driver.RunUntilMenuSettled(kOverlayLoadFrames));
-        m_menu = m_driver.FindScreen("MainMenuScreen");
-        ASSERT_NE(m_menu, nullptr);
-        m_systems = m_driver.GetGame().GetSystemPointers();
+        m_driver = std::make_unique<CUIDriver>();
+        ASSERT_TRUE(m_driver->Launch());
+        m_menu = nullptr;
+        m_systems = m_driver->GetGame().GetSystemPointers();
+        ASSERT_NE(m_systems, nullptr);
         m_profile = m_systems->m_pProfile;
         ASSERT_NE(m_profile, nullptr);
-        // The menu opens its own overlay; each test opens one of its own with its clock seam.
-        if (CBaseScreen *own = m_driver.FindScreen(CPlayerStatsOverlayScreen::kName))
-        {
-            CBaseScreen::MarkForClose(own);
-            ASSERT_TRUE(m_driver.RunUntil(
-                [&] { return m_driver.FindScreen(CPlayerStatsOverlayScreen::kName) == nullptr; }, kOverlayLoadFrames));
-        }
     }
-    // Opens the overlay under the menu through the screen factory, as the menu adds it. The start-up tasks may
-    // load the saved profile while it opens, so the test's profile values (prepare) are set before and again
-    // after, and the overlay takes them at once from the initial-load event.
-    CPlayerStatsOverlayScreen *Open(const std::function<void()> &prepare = {})
+    // The program started again: its menu opens a new overlay.
+    void Relaunch()
+    {
+        m_driver.reset();
+        ASSERT_NO_FATAL_FAILURE(Launch());
+    }
+    // The overlay the menu opens, with the test's clock seam. The first call runs until the menu's walk has
+    // stopped (settled), else only until the overlay runs, while it slides in. The start-up tasks may load the
+    // saved profile meanwhile, so the test's profile values (prepare) are set before and again after, and the
+    // overlay takes them at once from the initial-load event.
+    CPlayerStatsOverlayScreen *Open(const std::function<void()> &prepare = {}, bool settled = true)
     {
         const auto setUp = [&]
         {
@@ -71,17 +73,27 @@ protected:
                 prepare();
         };
         setUp();
-        auto *overlay = dynamic_cast<CPlayerStatsOverlayScreen *>(
-            GetScreenForParadigm(CPlayerStatsOverlayScreen::kName, eUserInterfaceParadigm_Phone, m_systems));
+        if (m_menu == nullptr)
+        {
+            EXPECT_TRUE(m_driver->RunUntilScreenRunning(CPlayerStatsOverlayScreen::kName, kOverlayLoadFrames));
+            if (settled)
+            {
+                EXPECT_TRUE(m_driver->RunUntilScreenRunning("MainMenuScreen", kOverlayLoadFrames) &&
+                            m_driver->RunUntilMenuSettled(kOverlayLoadFrames));
+            }
+            m_menu = m_driver->FindScreen("MainMenuScreen");
+        }
+        auto *overlay =
+            dynamic_cast<CPlayerStatsOverlayScreen *>(m_driver->FindScreen(CPlayerStatsOverlayScreen::kName));
+        EXPECT_NE(m_menu, nullptr);
         EXPECT_NE(overlay, nullptr);
-        if (overlay == nullptr)
+        if (overlay == nullptr || m_menu == nullptr)
             return nullptr;
+        EXPECT_EQ(overlay->GetParent(), m_menu) << "the menu's own overlay";
         overlay->SetServerClock([this] { return m_serverMS; }, [this] { return m_synced; });
-        m_menu->AddScreen(overlay, nullptr, 0, -5.0f);
-        EXPECT_TRUE(m_driver.RunUntilScreenRunning(CPlayerStatsOverlayScreen::kName, kOverlayLoadFrames));
         setUp();
         Send(new CInitialProfileLoadEvent());
-        m_driver.RunFrameWithStep(0.001);
+        m_driver->RunFrameWithStep(0.001);
         return overlay;
     }
     // Closes a screen and runs until it is gone.
@@ -89,7 +101,7 @@ protected:
     {
         const std::string name = screen->GetName();
         CBaseScreen::MarkForClose(screen);
-        return m_driver.RunUntil([&] { return m_driver.FindScreen(name) == nullptr; }, 120);
+        return m_driver->RunUntil([&] { return m_driver->FindScreen(name) == nullptr; }, 120);
     }
     void SetEnergy(std::uint64_t energy)
     {
@@ -100,16 +112,16 @@ protected:
     }
     std::string Energy() const
     {
-        return m_driver.ReadText(CPlayerStatsOverlayScreen::kName, CPlayerStatsOverlayScreen::kEnergyText);
+        return m_driver->ReadText(CPlayerStatsOverlayScreen::kName, CPlayerStatsOverlayScreen::kEnergyText);
     }
     void Send(IEvent *event) { m_systems->m_pEventManager->SendEvent(event); }
     void RunSeconds(double seconds, double step = 0.05)
     {
         for (double t = 0.0; t < seconds - 1e-9; t += step)
-            m_driver.RunFrameWithStep(step);
+            m_driver->RunFrameWithStep(step);
     }
 
-    CUIDriver m_driver;
+    std::unique_ptr<CUIDriver> m_driver;
     CBaseScreen *m_menu = nullptr;
     CGameSystemPointers *m_systems = nullptr;
     CPlayerProfileV1 *m_profile = nullptr;
@@ -182,11 +194,11 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EnergyCountsInStepsAndAnInitialLoadSnapsIt
     const char *expected[] = {"10/100", "19/100", "27/100", "34/100", "40/100"};
     for (const char *text : expected)
     {
-        m_driver.RunFrameWithStep(0.05);
+        m_driver->RunFrameWithStep(0.05);
         EXPECT_EQ(Energy(), text);
     }
     Send(new CInitialProfileLoadEvent());
-    m_driver.RunFrameWithStep(0.01);
+    m_driver->RunFrameWithStep(0.01);
     EXPECT_EQ(Energy(), "100/100");
 
     // An energy offset shows on top of the counted energy.
@@ -199,7 +211,7 @@ TEST_F(CPlayerStatsOverlayLaunchTest, ABattleScoreGrantCountsUpWithoutAMenuReloa
     CPlayerStatsOverlayScreen *overlay = Open([this] { m_profile->m_levels.VornCore = 0; });
     ASSERT_NE(overlay, nullptr);
     const auto score = [&]
-    { return m_driver.ReadText(CPlayerStatsOverlayScreen::kName, CPlayerStatsOverlayScreen::kScoreText); };
+    { return m_driver->ReadText(CPlayerStatsOverlayScreen::kName, CPlayerStatsOverlayScreen::kScoreText); };
     EXPECT_EQ(score(), "0");
     SOverlayScoreUpdates updates(m_systems->m_pEventManager);
     m_profile->AddBattleScore(100, "test");
@@ -207,7 +219,7 @@ TEST_F(CPlayerStatsOverlayLaunchTest, ABattleScoreGrantCountsUpWithoutAMenuReloa
     std::vector<std::string> shown;
     for (int frame = 0; frame < 60 && score() != "100"; ++frame)
     {
-        m_driver.RunFrameWithStep(0.05);
+        m_driver->RunFrameWithStep(0.05);
         if (shown.empty() || shown.back() != score())
             shown.push_back(score());
     }
@@ -215,23 +227,24 @@ TEST_F(CPlayerStatsOverlayLaunchTest, ABattleScoreGrantCountsUpWithoutAMenuReloa
     EXPECT_EQ(shown.front(), "11");
     EXPECT_EQ(shown.back(), "100");
     EXPECT_EQ(shown.size(), 27u);
-    EXPECT_EQ(m_driver.FindScreen(CPlayerStatsOverlayScreen::kName), overlay) << "the same overlay counted";
+    EXPECT_EQ(m_driver->FindScreen(CPlayerStatsOverlayScreen::kName), overlay) << "the same overlay counted";
 }
 
 TEST_F(CPlayerStatsOverlayLaunchTest, SlidesInOverAQuarterSecondAndAHideDuringItJumpsInThenSlidesOut)
 {
-    CPlayerStatsOverlayScreen *overlay = Open();
+    // The menu's overlay as it slides in when the menu opens.
+    CPlayerStatsOverlayScreen *overlay = Open({}, false);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->GetSlideState(), eOverlaySlidingIn);
     // Touches during the slide-in pass by.
-    EXPECT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "Energy"));
+    EXPECT_TRUE(m_driver->Tap(CPlayerStatsOverlayScreen::kName, "Energy"));
     EXPECT_FALSE(overlay->IsStorePending());
     RunSeconds(0.3);
     EXPECT_EQ(overlay->GetSlideState(), eOverlayShown);
     EXPECT_FLOAT_EQ(overlay->GetRootY(), 0.0f);
-    if (m_driver.HasGraphics())
+    if (m_driver->HasGraphics())
     {
-        EXPECT_FALSE(m_driver.SaveScreenshot("player_stats_overlay_idle.png").empty());
+        EXPECT_FALSE(m_driver->SaveScreenshot("player_stats_overlay_idle.png").empty());
     }
 
     Send(new CShowPlayerStatsOverlay(false));
@@ -242,7 +255,7 @@ TEST_F(CPlayerStatsOverlayLaunchTest, SlidesInOverAQuarterSecondAndAHideDuringIt
     RunSeconds(0.1);
     // A hide while sliding in restarts from fully in.
     Send(new CShowPlayerStatsOverlay(false));
-    m_driver.RunFrameWithStep(0.001);
+    m_driver->RunFrameWithStep(0.001);
     EXPECT_GT(overlay->GetRootY(), -5.0f);
     RunSeconds(0.3);
     EXPECT_LT(overlay->GetRootY(), -100.0f);
@@ -268,18 +281,18 @@ TEST_F(CPlayerStatsOverlayLaunchTest, RechargeDialFollowsTheTimeSinceTheLastRech
             m_profile->SetEnergyRechargeBaseTime(1000 - 75);
         });
     ASSERT_NE(overlay, nullptr);
-    m_driver.RunFrames(1);
+    m_driver->RunFrames(1);
     ASSERT_NE(overlay->GetRechargeDialOuter(), nullptr);
     EXPECT_FLOAT_EQ(overlay->GetRechargeDialOuter()->GetSweep(), 90.0f);
     EXPECT_FLOAT_EQ(overlay->GetRechargeDialInner()->GetSweep(), 90.0f);
     m_profile->SetEnergyRechargeBaseTime(2000); // in the future
-    m_driver.RunFrames(1);
+    m_driver->RunFrames(1);
     EXPECT_FLOAT_EQ(overlay->GetRechargeDialOuter()->GetSweep(), 0.0f);
     m_profile->SetEnergyRechargeBaseTime(10);
-    m_driver.RunFrames(1);
+    m_driver->RunFrames(1);
     EXPECT_FLOAT_EQ(overlay->GetRechargeDialOuter()->GetSweep(), 360.0f);
     m_profile->SetEnergyRechargeInterval(0);
-    m_driver.RunFrames(1);
+    m_driver->RunFrames(1);
     EXPECT_FLOAT_EQ(overlay->GetRechargeDialOuter()->GetSweep(), 0.0f);
 }
 
@@ -384,10 +397,10 @@ TEST_F(CPlayerStatsOverlayLaunchTest, ServerSavesSnapAllFourCountersAndReportOnl
                         reports.push_back(value);
         });
     Send(new CAcceptedServerSaveEvent());
-    m_driver.RunFrameWithStep(0.001);
+    m_driver->RunFrameWithStep(0.001);
     EXPECT_TRUE(reports.empty()) << "nothing changed";
 
-    const std::string tokensBefore = m_driver.ReadText(CPlayerStatsOverlayScreen::kName,
+    const std::string tokensBefore = m_driver->ReadText(CPlayerStatsOverlayScreen::kName,
                                                        CPlayerStatsOverlayScreen::kOpenTokensText);
     m_systems->m_pBankData[0]->AddCurrency("QX_OPEN", "Tokens", 5);
     Send(new CAcceptedServerSaveEvent());
@@ -402,9 +415,9 @@ TEST_F(CPlayerStatsOverlayLaunchTest, ServerSavesSnapAllFourCountersAndReportOnl
     SetEnergy(0);
     m_systems->m_pBankData[0]->AddCurrency("QX_OPEN", "Tokens", 900);
     Send(new CInitialProfileLoadEvent());
-    m_driver.RunFrameWithStep(0.001);
+    m_driver->RunFrameWithStep(0.001);
     QFAnalytics::Instance()->SetEventSink(nullptr);
-    const auto read = [&](const char *name) { return m_driver.ReadText(CPlayerStatsOverlayScreen::kName, name); };
+    const auto read = [&](const char *name) { return m_driver->ReadText(CPlayerStatsOverlayScreen::kName, name); };
     EXPECT_EQ(read(CPlayerStatsOverlayScreen::kMedallionsText), std::to_string(m_profile->GetMedallions()));
     EXPECT_EQ(read(CPlayerStatsOverlayScreen::kScoreText), std::to_string(m_profile->GetBattleScore()));
     EXPECT_EQ(read(CPlayerStatsOverlayScreen::kOpenTokensText), std::to_string(std::stoll(tokensBefore) + 905));
@@ -417,16 +430,20 @@ TEST_F(CPlayerStatsOverlayLaunchTest, ThePowerCellHoldsItsLookOnlyWhileThePremiu
     for (const bool owned : {false, true})
     {
         SCOPED_TRACE(owned);
+        // Each a new start of the program, with a new overlay.
+        if (owned)
+        {
+            ASSERT_NO_FATAL_FAILURE(Relaunch());
+        }
         m_profile->SetPremium("PowerCell", owned);
         CPlayerStatsOverlayScreen *overlay = Open();
         ASSERT_NE(overlay, nullptr);
-        m_driver.RunFrames(1);
+        m_driver->RunFrames(1);
         const CCompoundSpriteButton *cell = overlay->GetEnergyButton();
         ASSERT_NE(cell, nullptr);
         ASSERT_NE(cell->GetAnimation(), nullptr);
         EXPECT_EQ(cell->GetAnimation()->GetState(),
                   owned ? CAnimationSystem::eState_Paused : CAnimationSystem::eState_Stopped);
-        ASSERT_TRUE(Close(overlay));
     }
     m_profile->SetPremium("PowerCell", false);
 }
@@ -448,18 +465,18 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnEnergySlidesInAtLowEnergyAndItsYesOpen
     RunSeconds(0.3);
     EXPECT_FLOAT_EQ(overlay->GetEarnMedallionsX(), 0.0f);
 
-    ASSERT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "EarnEnergy"));
-    ASSERT_TRUE(m_driver.RunUntilScreenRunning("ConfirmationScreen", 600));
+    ASSERT_TRUE(m_driver->Tap(CPlayerStatsOverlayScreen::kName, "EarnEnergy"));
+    ASSERT_TRUE(m_driver->RunUntilScreenRunning("ConfirmationScreen", 600));
     RunSeconds(0.6, 1.0 / 60.0);
-    ASSERT_TRUE(m_driver.Tap("ConfirmationScreen", "ConfirmYesEnergy"));
-    ASSERT_TRUE(m_driver.RunUntil([&] { return !m_systems->m_pAdHandler->GetRewardedAdRequests().empty(); }, 120));
+    ASSERT_TRUE(m_driver->Tap("ConfirmationScreen", "ConfirmYesEnergy"));
+    ASSERT_TRUE(m_driver->RunUntil([&] { return !m_systems->m_pAdHandler->GetRewardedAdRequests().empty(); }, 120));
     const auto &requests = m_systems->m_pAdHandler->GetRewardedAdRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].first, "energy");
     EXPECT_EQ(requests[0].second, "MainMenu");
-    if (m_driver.HasGraphics())
+    if (m_driver->HasGraphics())
     {
-        EXPECT_FALSE(m_driver.SaveScreenshot("player_stats_overlay.png").empty());
+        EXPECT_FALSE(m_driver->SaveScreenshot("player_stats_overlay.png").empty());
     }
 }
 
@@ -472,9 +489,9 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnButtonsStayOutAboveFiveAndGreyWithoutA
     EXPECT_LT(overlay->GetEarnEnergyX(), -100.0f);
     Send(new CShowEarnEnergyEvent());
     RunSeconds(0.3);
-    ASSERT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "EarnEnergy"));
-    m_driver.RunFrames(5);
-    EXPECT_EQ(m_driver.FindScreen("ConfirmationScreen"), nullptr) << "ads are not allowed";
+    ASSERT_TRUE(m_driver->Tap(CPlayerStatsOverlayScreen::kName, "EarnEnergy"));
+    m_driver->RunFrames(5);
+    EXPECT_EQ(m_driver->FindScreen("ConfirmationScreen"), nullptr) << "ads are not allowed";
 }
 
 TEST_F(CPlayerStatsOverlayLaunchTest, RewardMultiplierLabelPulsesOnlyWhenAdsAreAllowed)
@@ -482,28 +499,28 @@ TEST_F(CPlayerStatsOverlayLaunchTest, RewardMultiplierLabelPulsesOnlyWhenAdsAreA
     for (const bool allowed : {true, false})
     {
         SCOPED_TRACE(allowed);
+        // Each a new start of the program: the menu's overlay takes the ads' permission when it is built.
+        if (!allowed)
+        {
+            ASSERT_NO_FATAL_FAILURE(Relaunch());
+        }
         m_systems->m_pAdHandler->SetAdsAllowed(allowed);
         m_systems->m_pAdHandler->SetPlacementMultiplier("FreeEnergy", 1);
         CPlayerStatsOverlayScreen *overlay = Open();
         ASSERT_NE(overlay, nullptr);
-        EXPECT_EQ(m_driver.ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyFree"), "FREE");
+        EXPECT_EQ(m_driver->ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyFree"), "FREE");
         EXPECT_EQ(overlay->GetPulsingText(2), nullptr) << "multiplier 1: no reward label";
         EXPECT_EQ(overlay->IsPulsing(0), allowed);
         m_systems->m_pAdHandler->SetPlacementMultiplier("FreeEnergy", 2);
-        m_driver.RunFrames(1);
-        EXPECT_EQ(m_driver.ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyReward"), "x2 REWARD");
+        m_driver->RunFrames(1);
+        EXPECT_EQ(m_driver->ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyReward"), "x2 REWARD");
         EXPECT_EQ(overlay->IsPulsing(2), allowed);
         EXPECT_EQ(const_cast<CExplodedTextObject *>(overlay->GetPulsingText(2))->GetCharacters().empty(), false);
-        ASSERT_TRUE(Close(overlay));
     }
 }
 
 TEST_F(CPlayerStatsOverlayLaunchTest, EarnLabelsAndTheirQuestionShowTheLanguagesTextsOrTheEnglishOnes)
 {
-    CLoc *loc = m_driver.GetGame().m_pLoc;
-    ASSERT_NE(loc, nullptr);
-    m_systems->m_pAdHandler->SetAdsAllowed(true);
-    m_systems->m_pAdHandler->SetPlacementMultiplier("FreeEnergy", 2);
     const std::string question = "Do you want to watch an AD to earn free energy?";
     struct Case
     {
@@ -526,6 +543,15 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnLabelsAndTheirQuestionShowTheLanguages
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.what);
+        // Each a new start of the program: the menu's overlay takes its labels' texts when it is built.
+        if (&c != cases)
+        {
+            ASSERT_NO_FATAL_FAILURE(Relaunch());
+        }
+        CLoc *loc = m_driver->GetGame().m_pLoc;
+        ASSERT_NE(loc, nullptr);
+        m_systems->m_pAdHandler->SetAdsAllowed(true);
+        m_systems->m_pAdHandler->SetPlacementMultiplier("FreeEnergy", 2);
         if (c.translated)
         {
             SetOverlayTranslation(*loc, "LOC_ID_120", "GRATIS");
@@ -535,16 +561,15 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnLabelsAndTheirQuestionShowTheLanguages
         }
         CPlayerStatsOverlayScreen *overlay = Open([this] { SetEnergy(5); });
         ASSERT_NE(overlay, nullptr);
-        EXPECT_EQ(m_driver.ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyFree"), c.free);
-        EXPECT_EQ(m_driver.ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyReward"), c.reward);
+        EXPECT_EQ(m_driver->ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyFree"), c.free);
+        EXPECT_EQ(m_driver->ReadText(CPlayerStatsOverlayScreen::kName, "EarnEnergyReward"), c.reward);
         overlay->Activate();
         RunSeconds(0.3);
-        ASSERT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "EarnEnergy"));
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("ConfirmationScreen", 600));
-        EXPECT_EQ(m_driver.ReadText("ConfirmationScreen", "title"), c.title);
-        EXPECT_EQ(m_driver.ReadText("ConfirmationScreen", "message"), c.message);
-        ASSERT_TRUE(Close(m_driver.FindScreen("ConfirmationScreen")));
-        ASSERT_TRUE(Close(overlay));
+        ASSERT_TRUE(m_driver->Tap(CPlayerStatsOverlayScreen::kName, "EarnEnergy"));
+        ASSERT_TRUE(m_driver->RunUntilScreenRunning("ConfirmationScreen", 600));
+        EXPECT_EQ(m_driver->ReadText("ConfirmationScreen", "title"), c.title);
+        EXPECT_EQ(m_driver->ReadText("ConfirmationScreen", "message"), c.message);
+        ASSERT_TRUE(Close(m_driver->FindScreen("ConfirmationScreen")));
     }
 }
 
@@ -566,7 +591,7 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnEventsUnderAClanScreenAreDroppedAndOnl
     // A show while the clan screen is open is dropped, not deferred.
     auto *clan = new CStandInScreen("GuildInfoScreen", "CGuildInfoScreen", m_systems);
     m_menu->AddScreen(clan, nullptr, 0, -1.0f);
-    ASSERT_TRUE(m_driver.RunUntilScreenRunning("GuildInfoScreen", kOverlayLoadFrames));
+    ASSERT_TRUE(m_driver->RunUntilScreenRunning("GuildInfoScreen", kOverlayLoadFrames));
     Send(new CShowEarnMedallionsEvent());
     RunSeconds(0.3);
     EXPECT_GT(overlay->GetEarnMedallionsX(), 100.0f);
@@ -583,12 +608,12 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnEventsUnderAClanScreenAreDroppedAndOnl
     for (const char *answer : {"ConfirmNoMedallions", "ConfirmYesMedallions"})
     {
         SCOPED_TRACE(answer);
-        ASSERT_TRUE(m_driver.Tap(CPlayerStatsOverlayScreen::kName, "EarnMedallions"));
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("ConfirmationScreen", 600));
+        ASSERT_TRUE(m_driver->Tap(CPlayerStatsOverlayScreen::kName, "EarnMedallions"));
+        ASSERT_TRUE(m_driver->RunUntilScreenRunning("ConfirmationScreen", 600));
         RunSeconds(0.6, 1.0 / 60.0);
-        ASSERT_TRUE(m_driver.Tap("ConfirmationScreen", answer));
-        m_driver.Tap("ConfirmationScreen", answer);
-        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.FindScreen("ConfirmationScreen") == nullptr; }, 600));
+        ASSERT_TRUE(m_driver->Tap("ConfirmationScreen", answer));
+        m_driver->Tap("ConfirmationScreen", answer);
+        ASSERT_TRUE(m_driver->RunUntil([&] { return m_driver->FindScreen("ConfirmationScreen") == nullptr; }, 600));
     }
     ASSERT_EQ(requests.size(), before + 1);
     EXPECT_EQ(requests.back(), (std::pair<std::string, std::string>{"medallions", "MainMenu"}));
