@@ -1,7 +1,8 @@
 #include "Game/Launch/InGameMenuMatch.h"
-#include "Support/Match/HeadlessMatch.h"
-#include "Support/TempFolder.h"
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
 #include "platform/desktop/UIDriver.h"
+#include "servers/GameDocuments.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/GameSystemPointers.h"
@@ -10,6 +11,7 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Game/Objects/UI/ZorbButton.h"
@@ -17,6 +19,7 @@
 #include "Game/Objects/Waves/ZorbSetInfo.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerCostForSide.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
@@ -30,6 +33,7 @@
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Screens/TransitionScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/TextObject.h"
@@ -50,14 +54,40 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace SandboxHudLaunchTestDetail
 {
 constexpr int kSandboxFrames = 100000;
 constexpr float kSandboxFrameStep = 0.01f;
 
-// The application at its menu with a sandbox match (local side 1) built beside it, drawn under the sandbox
-// panel that the test opens over the menu as the match screen would.
+// A ZadiDaviv built on the side's board where the placement screen's test lets one stand (the price not taken):
+// the first free spot of a grid around the board centre, from the offset (40, 30); null when none is.
+CBaseTower *SandboxBuildTower(CGameSystemPointers &side)
+{
+    const CVec2 centre = side.m_pMap->GetBoardCentre();
+    for (float y = 30.0f; y < 150.0f; y += 20.0f)
+        for (const float sign : {1.0f, -1.0f})
+            for (float x = 40.0f; x < 160.0f; x += 20.0f)
+            {
+                CBaseTower *tower = side.m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
+                if (tower == nullptr)
+                    return nullptr;
+                const CVec2 position = centre + CVec2(x, y * sign);
+                tower->SetPosition(position.x, position.y);
+                if (CTowerPlacementScreen::CanPlaceTower(&side, tower, side.m_pMap, {}, 0, false).placeable)
+                {
+                    side.m_pTowerManager->ConfirmPlacement(*tower, side.m_pAircraftManager);
+                    return tower;
+                }
+                side.m_pAircraftManager->DiscardWaiting(*tower);
+                delete tower;
+            }
+    return nullptr;
+}
+
+// The application launched against the local servers; the sandbox match a case plays, local side 1, with the
+// panel its match screen opened over it.
 class SandboxHudLaunch : public testing::Test
 {
 protected:
@@ -65,9 +95,6 @@ protected:
     {
         for (std::size_t i = 0; i < kSandboxAnalyticsGroups.size(); ++i)
             m_groupsSelected[i] = QFAnalytics::Instance()->IsEventGroupSelected(kSandboxAnalyticsGroups[i]);
-        start.localSide = 1;
-        start.towers = {"ZadiDaviv"};
-        start.rulesJson = R"({"Rules":{"SandboxGame":1}})";
     }
     // The panel's Zorb figures read the match's definitions: it goes before the match does.
     // The sandbox match turned the match and round analytics off, as it does until a match is left: they go
@@ -85,41 +112,38 @@ protected:
     static constexpr std::array<int, 2> kSandboxAnalyticsGroups = {0, 2}; // the match's and the rounds'
     std::array<bool, 2> m_groupsSelected {};
 
+    // The sandbox match a player past the tutorial reaches from the idle menu: QUICK PLAY, then SANDBOX on the
+    // play-mode page, in the shipped servers' sandbox room. Its panel actions are recorded from before the match
+    // screen opens its panels: the loading screen holds it until then.
     bool Open()
     {
-        if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kSandboxFrames) ||
-            !driver.RunUntilMenuSettled(kSandboxFrames))
+        idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+        if (idle.Reach() == nullptr)
             return false;
-        auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindGameScreen(CMainMenuScreen::kName));
-        if (menu == nullptr || !driver.RunUntil(
-                                   [menu] {
-                                       return menu->GetMenuState() == CMainMenuScreen::eStartupTasks ||
-                                              menu->GetMenuState() == CMainMenuScreen::eIdle;
-                                   },
-                                   3000))
+        driver.GetGame().GetSystemPointers()->m_pProfile->SetTutorialComplete(true);
+        if (!MenuTaps::TapPlayMode(idle, "Sandbox"))
             return false;
-        match = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, scratch.Path().string(), start, &recording, nullptr,
-                                                 driver.GetGame().m_pTextureManager);
-        if (!match->GetStartError().empty())
+        bool watching = false;
+        const auto watch = [this, &watching] {
+            const auto *loading = dynamic_cast<const CTransitionScreen *>(driver.FindScreen("LoadingScreen"));
+            auto *target = loading != nullptr ? dynamic_cast<CGameScreen *>(loading->GetData().target) : nullptr;
+            if (!watching && target != nullptr && driver.FindScreen("GameScreen") == nullptr)
+            {
+                target->SetPanelActionObserver(
+                    [this](std::uint64_t, const SPanelAction &action) { actions.push_back(action); });
+                watching = true;
+            }
+            const CBaseScreen *panel = driver.FindScreen(CSandboxHud::kName);
+            return panel != nullptr && panel->GetState() == CBaseScreen::eState_Running &&
+                   driver.FindScreen("LoadingScreen") == nullptr;
+        };
+        if (!idle.run.RunUntil(watch) || !watching)
             return false;
-        CGameScreen &screen = match->GetScreen();
-        local = screen.GetBundle(1);
-        if (local == nullptr || local->m_pZorbManager == nullptr)
-            return false;
-        CScreenManager *screens = driver.GetGame().m_pScreenManager;
-        screens->AddScreen(new CInGameMenuMatchHolder(*match), nullptr, 0, 0.0f);
-        SSandboxHudData data;
-        data.side0 = screen.GetBundle(0);
-        data.side1 = local;
-        data.area = screen.GetBoardLayout().boards[0];
-        CZorbsBaseScreen *panel = GetScreenForParadigm(CSandboxHud::kName, eUserInterfaceParadigm_Phone, local);
-        if (panel == nullptr)
-            return false;
-        screens->AddScreen(panel, &data, 0, -1.0f);
-        if (!driver.RunUntilScreenRunning(CSandboxHud::kName, kSandboxFrames))
-            return false;
+        matchScreen = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
         hud = dynamic_cast<CSandboxHud *>(driver.FindGameScreen(CSandboxHud::kName));
-        return hud != nullptr;
+        local = matchScreen != nullptr ? matchScreen->GetBundle(1) : nullptr;
+        return hud != nullptr && local != nullptr && local->m_pZorbManager != nullptr &&
+               hud->GetSystemPointers() == local;
     }
     // A sandbox match opened as the menu opens one, on side 1, with the panel the match screen opened over it.
     CGameScreen *OpenSandboxMatch()
@@ -164,18 +188,15 @@ protected:
     }
     std::size_t Actions(SPanelAction::eKind kind) const
     {
-        std::size_t count = 0;
-        for (const SLocalCommand &command : recording.commands)
-            if (command.action == "panel" && command.panel.kind == kind)
-                ++count;
-        return count;
+        return static_cast<std::size_t>(std::count_if(actions.begin(), actions.end(),
+                                                      [kind](const SPanelAction &action) { return action.kind == kind; }));
     }
 
-    SMatchStart start;
-    CUIDriver driver;
-    const CTempFolder scratch {"zg_sandbox_hud"};
-    SMatchRecording recording;
-    std::unique_ptr<CHeadlessMatch> match;
+    // The local player's panel actions, as the match screen applied them (kept past the driver and its match).
+    std::vector<SPanelAction> actions;
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    CGameScreen *matchScreen = nullptr;
     CGameSystemPointers *local = nullptr;
     CSandboxHud *hud = nullptr;
 };
@@ -186,6 +207,8 @@ protected:
 TEST_F(SandboxHudLaunch, ZorbButtonsSpawnOnTheOwnTrackAndTheMoneyStaysTopped)
 {
     ASSERT_TRUE(Open());
+    // Side 1 is held still: the Zorbs sent stay on its track instead of walking off it.
+    matchScreen->GetGame(1)->SetPaused(true);
     ASSERT_EQ(hud->GetZorbButtons().size(), 14u); // "Red" to "VUVO"
     ASSERT_TRUE(ShowZorbs());
     ASSERT_NE(Button("Red"), nullptr);
@@ -341,7 +364,7 @@ TEST_F(SandboxHudLaunch, ResetLocksForAMomentAndClearingEmptiesTheBoard)
     ASSERT_TRUE(driver.RunUntil([reset] { return !reset->IsDisabled(); }, kSandboxFrames));
     EXPECT_EQ(Actions(SPanelAction::eKind::SandboxReady), 1u);
 
-    ASSERT_NE(BuildInGameMenuTower(*match, *local, "ZadiDaviv", 40.0f, 30.0f), nullptr);
+    ASSERT_NE(SandboxBuildTower(*local), nullptr);
     ASSERT_TRUE(ShowZorbs());
     ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CZorbButton::kName));
     hud->SetRoundText("5");
@@ -351,9 +374,8 @@ TEST_F(SandboxHudLaunch, ResetLocksForAMomentAndClearingEmptiesTheBoard)
     ASSERT_FALSE(local->m_pTowerManager->GetObjects().empty());
 
     ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CSandboxHud::kClearTowers));
-    driver.RunFrames(2);
-    match->RunFrame(1); // the managers remove the marked towers in their next step
-    EXPECT_TRUE(local->m_pTowerManager->GetObjects().empty());
+    // The managers remove the marked towers in the match's next step.
+    EXPECT_TRUE(driver.RunUntil([this] { return local->m_pTowerManager->GetObjects().empty(); }, 600));
     ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CSandboxHud::kClearZorbs));
     ASSERT_TRUE(driver.RunUntil([this] { return Zorbs() == 0; }, kSandboxFrames));
     EXPECT_FALSE(local->m_pRoundManager->IsRoundRunning());
@@ -528,11 +550,8 @@ TEST_F(SandboxHudLaunch, TheAbilityListFollowsTheTowersAndFiresWithoutARound)
     };
     ASSERT_EQ(cooling(), 0u);
     ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CSandboxHud::kAbility));
-    // The match steps apart from the frames here: step it until the shot has started its cooldown.
-    ASSERT_TRUE(driver.RunUntil([&] {
-        match->RunFrame(1);
-        return cooling() == 1;
-    }, 300));
+    // The match's steps start the shot's cooldown.
+    ASSERT_TRUE(driver.RunUntil([&] { return cooling() == 1; }, 300));
     ASSERT_TRUE(driver.Tap(CSandboxHud::kName, CSandboxHud::kResetCooldown));
     ASSERT_TRUE(driver.RunUntil([&] { return cooling() == 0; }, 300));
     EXPECT_FALSE(driver.SaveScreenshot("sandbox_hud_abilities.png").empty());

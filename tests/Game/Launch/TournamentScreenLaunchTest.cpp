@@ -17,6 +17,7 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -49,14 +50,6 @@ namespace TournamentScreenLaunchTestDetail
 using TournamentWalk::FourPlayerRules;
 using TournamentWalk::STournamentWalk;
 namespace Rules = TournamentScreenRules;
-
-// Hears the buttons a popup passes on.
-class CPressRecorder : public IButtonDelegate
-{
-public:
-    void ButtonPressed(CBaseButton *button, SButtonCB &) override { names.push_back(button->GetName()); }
-    std::vector<std::string> names;
-};
 
 // Hears the create result of a tournament the test makes as the set-up page will.
 class CCreateWatcher : public CObserver<Tournament::CreateTournamentResultEvent>
@@ -101,24 +94,6 @@ void DragGridUntil(CUIDriver &driver, int drags, const std::function<bool()> &do
     }
 }
 
-// The browser's search box tapped, the characters before erased, the text typed and accepted.
-bool TypeInSearchBox(STournamentWalk &walk, const std::string &text, std::size_t erase = 0)
-{
-    CUIDriver &driver = walk.Driver();
-    if (!walk.Tap(CTournamentSelectScreen::kName, "search_edit") || !driver.RunUntilScreenRunning("TextInputScreen", 600))
-        return false;
-    for (; erase > 0; --erase)
-    {
-        if (!driver.PressBackspace())
-            return false;
-        driver.RunFrames(1);
-    }
-    if (!driver.TypeText(text))
-        return false;
-    driver.RunFrames(1);
-    return driver.TypeText("\n");
-}
-
 // As the game stores a tournament: its public record in the search index (this game's versions, four places)
 // and, unless told not to, its channel's create message from the creator, which the tournament screen reads.
 void AddTournamentDocument(STournamentWalk &walk, const std::string &id, std::int32_t players, std::uint64_t createdAt,
@@ -138,11 +113,7 @@ void AddTournamentDocument(STournamentWalk &walk, const std::string &id, std::in
     record.roundLimit = 20;
     record.ruleSet = ruleSet;
     record.isPublic = true;
-    std::string text;
-    ASSERT_TRUE(jsoncpp_archive().Serialize(record, text, false));
-    json_spirit::mValue document;
-    ASSERT_TRUE(json_spirit::read(text, document));
-    ASSERT_TRUE(walk.idle.run.servers->GetSearchStore().AddDocument("tournaments", document.get_obj(), record.creator));
+    ASSERT_TRUE(walk.StoreRecord(record));
     if (!withChannel)
         return;
     Tournament::STournamentData created;
@@ -219,34 +190,45 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     EXPECT_EQ(driver.ReadText(CTournamentScreen::kName, "forward"), "OK");
     walk.Screenshot("tournament_setup_page.png");
 
-    // The rule popup: no title puts the content at the top; a content button reaches only a set delegate;
-    // back closes the popup and is not passed on.
+    // The rule popup of ROUND LIMIT's info button: its title, and its text in the content held from the title
+    // block; a tap on the text changes nothing; back closes the popup and is not passed on.
     {
-        auto data = std::make_unique<TournamentRuleInfoPopupData>();
-        auto content = std::make_unique<CBasePositionableObject>();
-        CTextureManager *textures = driver.GetGame().m_pTextureManager;
-        content->AddChild(new CSpriteButton(driver.GetGame().m_pInput, "Probe",
-                                            textures->GetSpriteInfoPtr("lobby_screen", "small_round_button"), true,
-                                            0.0f, 40.0f));
-        data->content = std::move(content);
-        data->width = 300.0f;
-        data->height = 150.0f;
-        CZorbsBaseScreen *made = GetScreenForParadigm(TournamentRuleInfoPopup::kName, GetDeviceUserInterfaceParadigm(),
-                                                      driver.GetGame().GetSystemPointers());
-        auto *popup = dynamic_cast<TournamentRuleInfoPopup *>(made);
-        ASSERT_NE(popup, nullptr);
-        screen->AddScreen(popup, data.get(), 0, CTournamentScreen::kRulePopupPriority);
+        // The page's buttons take their places once it has slid in.
+        auto *setup = dynamic_cast<CTournamentScreen_BaseSetup *>(screen->GetCurrentPage());
+        ASSERT_NE(setup, nullptr);
+        ASSERT_TRUE(walk.idle.run.RunUntil([&] { return setup->IsIdle(); }));
+        driver.RunFrames(2);
+        ASSERT_TRUE(walk.TapButton(driver.FindButton(Rules::kSetupPage, "RoundLimitInfo")));
         ASSERT_TRUE(driver.RunUntilPopupOpen(TournamentRuleInfoPopup::kName, 600));
-        EXPECT_EQ(popup->GetTitle(), nullptr);
-        EXPECT_FLOAT_EQ(popup->GetTitleBlockHeight(), 0.0f);
+        auto *popup = dynamic_cast<TournamentRuleInfoPopup *>(driver.FindScreen(TournamentRuleInfoPopup::kName));
+        ASSERT_NE(popup, nullptr);
+        const CLoc *loc = driver.GetGame().m_pLoc;
+        ASSERT_NE(popup->GetTitle(), nullptr);
+        EXPECT_EQ(driver.ReadText(TournamentRuleInfoPopup::kName, "title"), loc->GetText(271));
         ASSERT_NE(popup->GetContentHolder(), nullptr);
-        EXPECT_FLOAT_EQ(popup->GetContentHolder()->GetPosition().y, -75.0f);
-        CPressRecorder recorder;
-        ASSERT_TRUE(driver.Tap(TournamentRuleInfoPopup::kName, "Probe"));
-        EXPECT_TRUE(recorder.names.empty());
-        popup->SetForwardDelegate(&recorder);
-        ASSERT_TRUE(driver.Tap(TournamentRuleInfoPopup::kName, "Probe"));
-        EXPECT_EQ(recorder.names, std::vector<std::string> {"Probe"});
+        EXPECT_FLOAT_EQ(popup->GetContentHolder()->GetPosition().y, -75.0f + popup->GetTitleBlockHeight());
+        // The content starts below the title as drawn.
+        EXPECT_GT(popup->GetTitle()->GetScaledHeight(), 0.0f);
+        EXPECT_FLOAT_EQ(popup->GetTitleBlockHeight(), popup->GetTitle()->GetScaledHeight() + 10.0f);
+        std::vector<CTextObject *> texts;
+        std::vector<CBasePositionableObject *> open {popup->GetContentHolder()};
+        while (!open.empty())
+        {
+            CBasePositionableObject *at = open.back();
+            open.pop_back();
+            if (auto *text = dynamic_cast<CTextObject *>(at))
+                texts.push_back(text);
+            for (CBasePositionableObject &child : at->GetChildren())
+                open.push_back(&child);
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->GetText(), loc->GetText(272));
+        // The text hangs from its top edge.
+        texts[0]->UpdateWorldMatrix(true);
+        const CVec3 top = texts[0]->GetWorldPosition();
+        driver.TapAt(CVec2(top.x, top.y + texts[0]->GetScaledHeight() / 2.0f));
+        driver.RunFrames(2);
+        EXPECT_EQ(popup->GetPopupState(), CPopupScreenBase::ePopup_Open);
         walk.Screenshot("tournament_rule_popup.png");
         driver.PressBack();
         EXPECT_EQ(screen->GetPhase(), CTournamentScreen::ePhase_Running);
@@ -438,6 +420,7 @@ TEST(TournamentScreenLaunch, ABackDelayShowsTheBackButtonTwentySecondsAfterOpeni
     STournamentWalk walk;
     ASSERT_TRUE(walk.Reach());
     CUIDriver &driver = walk.Driver();
+    // Left opened with the test's data: no opener of the tournament screen gives it a back delay.
     CTournamentScreen *screen = walk.OpenFromHub("watched-elsewhere", 20.0f);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->IsWaitingForData());
@@ -475,17 +458,22 @@ TEST(TournamentScreenLaunch, ABackDelayShowsTheBackButtonTwentySecondsAfterOpeni
     walk.ReleaseReads();
 }
 
-// Joining here: the join result for this tournament and the signed-in player makes the screen lead back to the
-// main menu; a later join result for another tournament changes nothing. BACK then returns to the menu's home.
+// Joining here (opened from the joining browser): the join result for this tournament and the signed-in player
+// makes the screen lead back to the main menu rather than to the browser; a later join result for another
+// tournament changes nothing. BACK then returns to the menu's home.
 TEST(TournamentScreenLaunch, AJoinHereLeadsBackToTheMainMenu)
 {
     STournamentWalk walk;
     ASSERT_TRUE(walk.Reach());
-    CTournamentScreen *screen = walk.OpenFromHub("joined-here", -1.0f);
+    // Its card in the joining browser, a tap on it opens the screen; the service's answer to its first read.
+    const std::uint64_t now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+    AddTournamentDocument(walk, "joined-here", 1, now, now + 3600000, "", "1.4", false);
+    ASSERT_NE(walk.OpenBrowser(), nullptr);
+    CTournamentScreen *screen = walk.OpenFromBrowser("joined-here");
     ASSERT_NE(screen, nullptr);
     walk.PostUpdate(STournamentWalk::WatchedRecord("joined-here", false));
     ASSERT_NE(walk.WaitForPage(Rules::kStagingPage), nullptr);
-    EXPECT_EQ(screen->GetNextScreenName(), "TournamentsMenuScreen");
+    EXPECT_EQ(screen->GetNextScreenName(), "TournamentSelectScreen");
 
     // A club-only tournament and no club access: JOIN opens the club popup and sends nothing.
     Tournament::STournamentData clubOnly = STournamentWalk::WatchedRecord("joined-here", false);
@@ -552,6 +540,7 @@ TEST(TournamentScreenLaunch, AJoinHereLeadsBackToTheMainMenu)
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
     EXPECT_EQ(walk.Screen(), nullptr);
     EXPECT_EQ(walk.Driver().FindScreen(CTournamentsMenuScreen::kName), nullptr);
+    EXPECT_EQ(walk.Browser(), nullptr);
     walk.Screenshot("tournament_joined_back_home.png");
     walk.ReleaseReads();
 }
@@ -646,7 +635,7 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     const std::size_t asked = store.GetSearches("tournaments").size();
 
     // A code that is no tournament id: nothing asked, nothing found.
-    ASSERT_TRUE(TypeInSearchBox(walk, "a\" OR isPublic:true"));
+    ASSERT_TRUE(walk.TypeInSearchBox("a\" OR isPublic:true"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         return driver.FindScreen("TextInputScreen") == nullptr && browser->GetNoResultsText()->IsShown();
     }));
@@ -671,7 +660,7 @@ TEST(TournamentScreenLaunch, TheJoiningBrowserPagesItsCardsFromTheStoreAndGoesBa
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }));
     // The box holds the code typed before: erased first.
     const auto typeCode = [&](const std::string &code) {
-        ASSERT_TRUE(TypeInSearchBox(walk, code, browser->GetSelection().searchText.size()));
+        ASSERT_TRUE(walk.TypeInSearchBox(code, browser->GetSelection().searchText.size()));
     };
     // Codes of tournaments made by other versions: the alert for each, and nothing opened.
     struct SVersionCase
@@ -951,7 +940,7 @@ TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBro
         return browser->GetState() == CTournamentSelectScreen::eIdle && browser->GetSelection().category == 3;
     }));
     const std::size_t beforeName = store.GetSearches("tournaments").size();
-    ASSERT_TRUE(TypeInSearchBox(walk, "Host"));
+    ASSERT_TRUE(walk.TypeInSearchBox("Host"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         return driver.FindScreen("TextInputScreen") == nullptr && browser->GetState() == CTournamentSelectScreen::eIdle &&
                store.GetSearches("tournaments").size() == beforeName + 1;

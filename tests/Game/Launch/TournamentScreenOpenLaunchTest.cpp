@@ -28,6 +28,7 @@
 #include "Networking/QXAPI/QXManager.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Networking/Services/SpecialEvents.h"
+#include "Platform/Shared/SharedConstants.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackTournament.h"
@@ -191,16 +192,52 @@ struct SOpenWalk
         }
         return open;
     }
+    // The open tournament's record in the servers' search index, as the open's service stores it.
+    bool StoreOpenRecord()
+    {
+        if (walk.idle.run.servers->GetSearchStore().GetDocument("tournaments", kOpenTournament).has_value())
+            return true;
+        Tournament::STournamentPublicData record = Tournament::MakePublicData(OpenRecord(false));
+        record.tournamentVersion = Tournament::kTournamentFormatVersion;
+        record.matchmakingVersion = GetGameVersionString();
+        return walk.StoreRecord(record);
+    }
+    // The open tournament's code typed in the joining browser (the one shown, else opened from the hub): the
+    // browser opens the screen with an open manager of its own following the open; the record the service
+    // answers with follows.
     CTournamentScreen *Open(bool bracket)
     {
-        auto data = std::make_unique<STournamentScreenData>(manager);
-        data->publicData.id = kOpenTournament;
-        data->returnScreen = "TournamentsMenuScreen";
-        CTournamentScreen *screen = walk.OpenFromHubWith(std::move(data));
-        if (screen == nullptr)
+        if (!StoreOpenRecord())
+            return nullptr;
+        CTournamentSelectScreen *browser = walk.Browser();
+        if (browser == nullptr)
+            browser = walk.OpenBrowser();
+        if (browser == nullptr ||
+            !walk.idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; }))
+            return nullptr;
+        CTournamentScreen *screen = walk.OpenByCode(kOpenTournament, browser->GetSelection().searchText.size());
+        // The servers' view of the open is in before the record.
+        if (screen == nullptr || !walk.idle.run.RunUntil([&] {
+                return screen->GetOpenManager() != nullptr && screen->GetOpenManager()->IsViewLoaded();
+            }))
             return nullptr;
         walk.PostUpdate(OpenRecord(bracket));
         return walk.WaitForPage(bracket ? Rules::kLivePage : Rules::kStagingPage);
+    }
+    // The browser's BACK: the hub, slid in.
+    bool BrowserBack()
+    {
+        CTournamentSelectScreen *browser = nullptr;
+        return walk.idle.run.RunUntil([&] {
+                   browser = walk.Browser();
+                   return browser != nullptr && browser->GetState() == CTournamentSelectScreen::eIdle;
+               }) &&
+               walk.Tap(CTournamentSelectScreen::kName, "Back") && walk.idle.run.RunUntil([&] {
+                   auto *hub = dynamic_cast<CTournamentsMenuScreen *>(
+                       walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
+                   return walk.Browser() == nullptr && hub != nullptr &&
+                          hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+               });
     }
     // The quit question for the open, answered YES.
     bool QuitOpen(CTournamentScreen *screen)
@@ -234,9 +271,13 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
     EXPECT_EQ(page->GetThemeSheet(), "qx_open_ui_alpha");
     EXPECT_EQ(page->GetPanelSheet(), "qx_open_ui_alpha");
     EXPECT_EQ(page->GetPanelPrefix(), "panel_");
+    // Photographed once it has slid in.
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
     open.walk.Screenshot("tournament_open_page_panel.png");
+    // Back to the browser that opened it, and its back to the hub.
     ASSERT_TRUE(open.walk.Tap(CTournamentScreen::kName, "Back"));
     ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return open.walk.Screen() == nullptr; }));
+    ASSERT_TRUE(open.BrowserBack());
 
     // The service's open manager following the open: a hub opened now puts "TAVROCK OPEN" with its status line
     // first, its title and line on the screen's centre.
@@ -339,7 +380,23 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
     EXPECT_EQ(hides.medallions, 2);
     hides.Unsubscribe(open.walk.Events());
 
-    screen = open.walk.OpenFromHub("regular-one", -1.0f);
+    // A regular tournament's card in the joining browser of a hub opened anew, tapped.
+    ASSERT_TRUE(open.walk.HubBack());
+    ASSERT_TRUE(open.walk.Tap(CSocialPlayScreen::kName, "Tournaments"));
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] {
+        hub = dynamic_cast<CTournamentsMenuScreen *>(open.walk.Driver().FindScreen(CTournamentsMenuScreen::kName));
+        return hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+    }));
+    Tournament::STournamentData regular = STournamentWalk::WatchedRecord("regular-one", false);
+    regular.createdAt = serverNow();
+    regular.state.startAt = serverNow() + 3600000ull;
+    regular.state.isPublic = true;
+    Tournament::STournamentPublicData card = Tournament::MakePublicData(regular);
+    card.tournamentVersion = Tournament::kTournamentFormatVersion;
+    card.matchmakingVersion = GetGameVersionString();
+    ASSERT_TRUE(open.walk.StoreRecord(card));
+    ASSERT_NE(open.walk.OpenBrowser(), nullptr);
+    screen = open.walk.OpenFromBrowser("regular-one");
     ASSERT_NE(screen, nullptr);
     open.walk.PostUpdate(STournamentWalk::WatchedRecord("regular-one", false));
     ASSERT_NE(open.walk.WaitForPage(Rules::kStagingPage), nullptr);
@@ -348,6 +405,8 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
     EXPECT_EQ(page->GetThemeSheet(), "");
     EXPECT_EQ(page->GetPanelSheet(), "lobby_screen");
     EXPECT_EQ(page->GetPanelPrefix(), "notes_");
+    // Photographed once it has slid in.
+    ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
     open.walk.Screenshot("tournament_regular_page_panel.png");
     open.walk.ReleaseReads();
 }
@@ -532,6 +591,7 @@ TEST(TournamentScreenOpenLaunch, BackReturnsToTheBrowserWithTheSelectionOrToTheB
         auto data = std::make_unique<STournamentScreenData>();
         data->returnScreen = entry.returnScreen;
         data->spectating = entry.spectating;
+        // Left opened by hand: a browser opens only a tournament it found, so none could come back to an empty list.
         CTournamentScreen *screen = walk.OpenFromHubWith(std::move(data));
         ASSERT_NE(screen, nullptr);
         ASSERT_NE(walk.WaitForPage(Rules::kSetupPage), nullptr);

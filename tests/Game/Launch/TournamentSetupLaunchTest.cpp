@@ -7,10 +7,12 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/CheckBoxWidget.h"
 #include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/RadioButtons/RadioButtons.h"
+#include "Game/Objects/UI/StatefulButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Screens.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/TextObject.h"
@@ -62,27 +64,54 @@ struct SAdvancedWalk
         watcher.Subscribe(walk.Events());
         return true;
     }
-    // Opened over the tournament screen as the set-up's settings stage opens it; waits until it has begun to slide
-    // in (opening), or until it is open.
-    TournamentAdvancedSettingsScreen *Open(const TournamentAdvancedSettingsScreenData &given, bool waitUntilOpen)
+    CTournamentScreen_BaseSetup *Page()
     {
-        CZorbsBaseScreen *made = GetScreenForParadigm(TournamentAdvancedSettingsScreen::kName,
-                                                      GetDeviceUserInterfaceParadigm(),
-                                                      walk.Driver().GetGame().GetSystemPointers());
-        auto *popup = dynamic_cast<TournamentAdvancedSettingsScreen *>(made);
-        if (popup == nullptr)
-        {
-            delete made;
+        return screen != nullptr ? dynamic_cast<CTournamentScreen_BaseSetup *>(screen->GetCurrentPage()) : nullptr;
+    }
+    // The settings stage's ADVANCED SETTINGS tapped once the page has slid in; waits until the popup has begun to
+    // slide in (opening), or until it is open.
+    TournamentAdvancedSettingsScreen *Open(bool waitUntilOpen)
+    {
+        CUIDriver &driver = walk.Driver();
+        if (!walk.idle.run.RunUntil([&] {
+                CTournamentScreen_BaseSetup *page = Page();
+                return page != nullptr && page->IsIdle() && !screen->HasPendingPage() &&
+                       page->GetState() == CBaseScreen::eState_Running;
+            }))
             return nullptr;
-        }
-        TournamentAdvancedSettingsScreenData data = given;
-        screen->AddScreen(popup, &data, 0, -10.0f);
-        const bool reached = waitUntilOpen
-                                 ? walk.Driver().RunUntilPopupOpen(TournamentAdvancedSettingsScreen::kName, 600)
-                                 : walk.idle.run.RunUntil([&] {
-                                       return popup->GetPopupState() != CPopupScreenBase::ePopup_Hidden;
-                                   });
-        return reached ? popup : nullptr;
+        // The page's buttons take their places in its next input passes.
+        driver.RunFrames(2);
+        if (!walk.TapButton(driver.FindButton(TournamentScreenRules::kSetupPage, "advanced_settings")))
+            return nullptr;
+        TournamentAdvancedSettingsScreen *popup = nullptr;
+        const bool reached = walk.idle.run.RunUntil([&] {
+            popup = dynamic_cast<TournamentAdvancedSettingsScreen *>(
+                driver.FindScreen(TournamentAdvancedSettingsScreen::kName));
+            return popup != nullptr && popup->GetPopupState() != CPopupScreenBase::ePopup_Hidden;
+        });
+        if (!reached || !waitUntilOpen)
+            return reached ? popup : nullptr;
+        if (!driver.RunUntilPopupOpen(TournamentAdvancedSettingsScreen::kName, 600))
+            return nullptr;
+        // Its boxes take their places in its next input passes.
+        driver.RunFrames(2);
+        return popup;
+    }
+    // The settings stage's POWERS option tapped.
+    bool TapPowers(const std::string &id)
+    {
+        CTournamentScreen_BaseSetup *page = Page();
+        CRadioButtons *group = page != nullptr ? page->GetPowersRadio() : nullptr;
+        if (group == nullptr)
+            return false;
+        for (CStatefulButton *option : group->GetOptions())
+            if (option->GetName() == id)
+            {
+                const bool tapped = walk.TapButton(option);
+                walk.Driver().RunFrames(2);
+                return tapped && group->GetSelectedID() == id;
+            }
+        return false;
     }
     bool Closed()
     {
@@ -113,7 +142,7 @@ TEST(TournamentSetupLaunch, TheAdvancedSettingsStartOffOnOnAndOkSendsWhatTheBoxe
     ASSERT_TRUE(advanced.Reach());
     CUIDriver &driver = advanced.walk.Driver();
 
-    TournamentAdvancedSettingsScreen *popup = advanced.Open(TournamentAdvancedSettingsScreenData(), false);
+    TournamentAdvancedSettingsScreen *popup = advanced.Open(false);
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->GetPopupState(), CPopupScreenBase::ePopup_Opening);
     EXPECT_EQ(SAdvancedWalk::Labels(popup),
@@ -159,12 +188,22 @@ TEST(TournamentSetupLaunch, TheAdvancedSettingsWithoutPowersAndTheWaysOutThatSen
     ASSERT_TRUE(advanced.Reach());
     CUIDriver &driver = advanced.walk.Driver();
 
-    TournamentAdvancedSettingsScreenData noPowers;
-    noPowers.powersShown = false;
-    noPowers.boostsOnly = true;
-    noPowers.powerGlobalCooldown = false;
-    noPowers.fourthTower = true;
-    TournamentAdvancedSettingsScreen *popup = advanced.Open(noPowers, true);
+    // Boosts only on and the cooldown off, as the page then holds them; then POWERS OFF.
+    TournamentAdvancedSettingsScreen *popup = advanced.Open(true);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(advanced.walk.TapButton(
+        SAdvancedWalk::Box(popup, TournamentAdvancedSettingsScreen::kBoostsOnlyId)->GetButton()));
+    ASSERT_TRUE(advanced.walk.TapButton(
+        SAdvancedWalk::Box(popup, TournamentAdvancedSettingsScreen::kCooldownId)->GetButton()));
+    ASSERT_TRUE(driver.Tap(TournamentAdvancedSettingsScreen::kName, "Okay"));
+    ASSERT_TRUE(advanced.Closed());
+    ASSERT_EQ(advanced.watcher.answers.size(), 1u);
+    ASSERT_TRUE(advanced.watcher.answers[0].boostsOnly);
+    ASSERT_FALSE(advanced.watcher.answers[0].cooldown);
+    advanced.watcher.answers.clear();
+    ASSERT_TRUE(advanced.TapPowers("off"));
+
+    popup = advanced.Open(true);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(SAdvancedWalk::Labels(popup), (std::vector<std::string> {"4th Towers"}));
     advanced.walk.Screenshot("tournament_advanced_settings_no_powers.png");
@@ -177,8 +216,9 @@ TEST(TournamentSetupLaunch, TheAdvancedSettingsWithoutPowersAndTheWaysOutThatSen
     EXPECT_FALSE(advanced.watcher.answers[0].cooldown);
     EXPECT_FALSE(advanced.watcher.answers[0].fourth);
 
-    // CANCEL after a change: nothing is sent.
-    popup = advanced.Open(TournamentAdvancedSettingsScreenData(), true);
+    // CANCEL after a change (powers on again): nothing is sent.
+    ASSERT_TRUE(advanced.TapPowers("on"));
+    popup = advanced.Open(true);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(advanced.walk.TapButton(
         SAdvancedWalk::Box(popup, TournamentAdvancedSettingsScreen::kBoostsOnlyId)->GetButton()));
@@ -187,7 +227,7 @@ TEST(TournamentSetupLaunch, TheAdvancedSettingsWithoutPowersAndTheWaysOutThatSen
     EXPECT_EQ(advanced.watcher.answers.size(), 1u);
 
     // The back key: closes the popup only.
-    popup = advanced.Open(TournamentAdvancedSettingsScreenData(), true);
+    popup = advanced.Open(true);
     ASSERT_NE(popup, nullptr);
     driver.PressBack();
     ASSERT_TRUE(advanced.Closed());
@@ -266,6 +306,7 @@ TEST(TournamentSetupLaunch, WithCreationSwitchedOffTheSetUpPageClosesItselfAndBa
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen("ClubJoinPopup") == nullptr; }));
     Tournament::Settings::creation_enabled = false;
 
+    // Left opened by hand: with creation off no input opens the set-up page (the hub alerts instead).
     CTournamentScreen *screen = walk.OpenFromHub(std::string(), -1.0f);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return screen->GetPagesCreated() == 1 && !screen->HasPendingPage(); }));

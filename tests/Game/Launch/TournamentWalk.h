@@ -8,11 +8,17 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Tournament/TournamentCard.h"
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
+#include "Graphics/Objects/UIList/UIList.h"
 #include "Networking/QXAPI/QXSession.h"
+#include "Serialization/jsoncpp_archive.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "servers/GameDocuments.h"
+#include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +125,7 @@ struct STournamentWalk
         return OpenFromHubWith(std::move(data));
     }
     // As OpenFromHub, with the screen data the caller made (another return screen, an open manager).
+    // No input opens the screen with data a test made: only for cases whose data no opener gives.
     CTournamentScreen *OpenFromHubWith(std::unique_ptr<STournamentScreenData> data)
     {
         // A hub still sliding in (back from a screen it opened) is waited for.
@@ -141,6 +148,89 @@ struct STournamentWalk
             return nullptr;
         idle.menu->OpenSubScreen(CTournamentScreen::kName, std::move(data));
         return Driver().RunUntilScreenRunning(CTournamentScreen::kName, 600) ? Screen() : nullptr;
+    }
+    // A public record in the servers' search index, as its creator stored it.
+    bool StoreRecord(const Tournament::STournamentPublicData &record)
+    {
+        std::string text;
+        json_spirit::mValue document;
+        return jsoncpp_archive().Serialize(record, text, false) && json_spirit::read(text, document) &&
+               document.type() == json_spirit::obj_type &&
+               idle.run.servers->GetSearchStore().AddDocument("tournaments", document.get_obj(), record.creator);
+    }
+    CTournamentSelectScreen *Browser()
+    {
+        return dynamic_cast<CTournamentSelectScreen *>(Driver().FindScreen(CTournamentSelectScreen::kName));
+    }
+    // The hub's JOIN TOURNAMENT (the hub open and idle, else reached by taps): the joining browser, its first
+    // search answered.
+    CTournamentSelectScreen *OpenBrowser()
+    {
+        CTournamentsMenuScreen *hub = nullptr;
+        idle.run.RunUntil([&] {
+            hub = dynamic_cast<CTournamentsMenuScreen *>(Driver().FindScreen(CTournamentsMenuScreen::kName));
+            return hub == nullptr || hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+        });
+        if ((hub == nullptr && OpenHub() == nullptr) || !Tap(CTournamentsMenuScreen::kName, "JoinTournament") ||
+            !Driver().RunUntilScreenRunning(CTournamentSelectScreen::kName, 600))
+            return nullptr;
+        CTournamentSelectScreen *browser = Browser();
+        return browser != nullptr &&
+                       idle.run.RunUntil([&] { return browser->GetState() == CTournamentSelectScreen::eIdle; })
+                   ? browser
+                   : nullptr;
+    }
+    // The tournament screen opened as the browser opens it, once the browser has gone; the channel reads are held
+    // from before the tap, and the screen's first read has come (held).
+    CTournamentScreen *BrowserOpened()
+    {
+        if (!Driver().RunUntilScreenRunning(CTournamentScreen::kName, 600) ||
+            !idle.run.RunUntil([this] { return Browser() == nullptr; }) || !WaitForHeldRead())
+            return nullptr;
+        return Screen();
+    }
+    // A tap on the browser's card of that tournament (one in view).
+    CTournamentScreen *OpenFromBrowser(const std::string &id)
+    {
+        CTournamentSelectScreen *browser = Browser();
+        if (browser == nullptr || browser->GetList() == nullptr)
+            return nullptr;
+        CUIListItem *card = nullptr;
+        for (CUIListItem *item : browser->GetList()->GetItems())
+            if (auto *shown = dynamic_cast<CTournamentCardListItem *>(item);
+                shown != nullptr && shown->HasData() && shown->GetData()->id == id)
+                card = item;
+        if (card == nullptr)
+            return nullptr;
+        idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+        card->UpdateWorldMatrix(true);
+        const CVec3 place = card->GetWorldPosition();
+        Driver().TapAt(CVec2(place.x, place.y));
+        return BrowserOpened();
+    }
+    // The tournament's code typed in the joining browser's search box: the servers' search by id finds it and
+    // the browser opens it.
+    CTournamentScreen *OpenByCode(const std::string &id, std::size_t erase = 0)
+    {
+        idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+        return TypeInSearchBox(id, erase) ? BrowserOpened() : nullptr;
+    }
+    // The browser's search box tapped, the characters before erased, the text typed and accepted.
+    bool TypeInSearchBox(const std::string &text, std::size_t erase = 0)
+    {
+        CUIDriver &driver = Driver();
+        if (!Tap(CTournamentSelectScreen::kName, "search_edit") || !driver.RunUntilScreenRunning("TextInputScreen", 600))
+            return false;
+        for (; erase > 0; --erase)
+        {
+            if (!driver.PressBackspace())
+                return false;
+            driver.RunFrames(1);
+        }
+        if (!driver.TypeText(text))
+            return false;
+        driver.RunFrames(1);
+        return driver.TypeText("\n");
     }
     // A started record of four places that only dummies hold, with a bracket round when live.
     static Tournament::STournamentData WatchedRecord(const std::string &id, bool live)

@@ -1,5 +1,4 @@
-#include "Support/Match/HeadlessMatch.h"
-#include "Support/TempFolder.h"
+#include "Support/UI/LocalMatchOpening.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -8,9 +7,10 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/UI/ZorbButton.h"
 #include "Game/Objects/Waves/RoundManager.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/GameSettings.h"
 #include "Game/ZorbsXR9Game.h"
@@ -21,13 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace ZorbSpawningPanelLaunchTestDetail
 {
 constexpr int kPanelMenuFrames = 100000;
 constexpr float kPanelFrameStep = 0.01f;
 
-// The application at its menu with a live match built beside it, and the sending panel of the match's local
-// side opened over the menu, sets unlocked and affordable, hold-to-repeat on.
+// A local match opened from the menu on a narrow phone, and the sending panel of its local side opened by the
+// HUD's Zorbs button, sets unlocked and affordable, hold-to-repeat on.
 class ZorbSpawningPanelLaunch : public testing::Test
 {
 protected:
@@ -35,25 +38,26 @@ protected:
     {
         m_savedHold = Game::Settings::spam_zorbs_on_hold;
         Game::Settings::spam_zorbs_on_hold = true;
-        start.towers = {"ZadiDaviv"};
     }
     void TearDown() override { Game::Settings::spam_zorbs_on_hold = m_savedHold; }
 
-    bool OpenPanel(CUIDriver &driver, CHeadlessMatch &match)
+    bool OpenPanel(CUIDriver &driver)
     {
-        CGameSystemPointers *local = match.GetScreen().GetBundle(start.localSide);
-        opponent = match.GetScreen().GetGame(1 - start.localSide);
+        if (!NLocalMatchOpening::OpenLocalMatch(driver))
+            return false;
+        auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        CGameSystemPointers *local = match != nullptr ? match->GetBundle(0) : nullptr;
+        opponent = match != nullptr ? match->GetGame(1) : nullptr;
         if (local == nullptr || opponent == nullptr || local->m_pGameProfile == nullptr)
             return false;
+        // Every send the local player makes, as the match screen applied it.
+        match->SetPanelActionObserver([this](std::uint64_t, const SPanelAction &action) { actions.push_back(action); });
         local->m_pGameProfile->m_money = 1000000.0;
         local->m_pRoundManager->m_roundNumber = 40;
-        SZorbSpawningScreenData data;
-        data.opponentGame = opponent;
-        CZorbsBaseScreen *panel = GetScreenForParadigm(CZorbSpawningScreen::kName, eUserInterfaceParadigm_Phone, local);
-        if (panel == nullptr)
-            return false;
-        driver.GetGame().m_pScreenManager->AddScreen(panel, &data, 0, -10.0f);
-        return driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kPanelMenuFrames);
+        // The opponent's side is held still: the sets sent to it stay in its queue instead of walking out.
+        opponent->SetPaused(true);
+        return driver.Tap(CGameHudScreen::kName, "Zorbs") &&
+               driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kPanelMenuFrames);
     }
     std::size_t Sent() const { return opponent->GetSide()->m_pRoundManager->GetIncomingQueue().size(); }
     void StepFrames(CUIDriver &driver, int frames)
@@ -62,7 +66,7 @@ protected:
             driver.RunFrameWithStep(kPanelFrameStep);
     }
 
-    SMatchStart start;
+    std::vector<SPanelAction> actions;
     CGame *opponent = nullptr;
 
 private:
@@ -71,25 +75,12 @@ private:
 
 TEST_F(ZorbSpawningPanelLaunch, ATapSendsOneSetAndAHeldFingerRepeatsAfterTheDelay)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kPanelMenuFrames) &&
-                driver.RunUntilMenuSettled(kPanelMenuFrames));
-    auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindGameScreen(CMainMenuScreen::kName));
-    ASSERT_NE(menu, nullptr);
-    // The menu resets the touches on each change of state: hold no finger until its walk stops (offline it
-    // waits in its start-up tasks).
-    ASSERT_TRUE(driver.RunUntil(
-        [menu] {
-            return menu->GetMenuState() == CMainMenuScreen::eStartupTasks ||
-                   menu->GetMenuState() == CMainMenuScreen::eIdle;
-        },
-        3000));
-    const CTempFolder scratch("zg_sending_panel");
-    SMatchRecording recording;
-    CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, &recording, nullptr,
-                         driver.GetGame().m_pTextureManager);
-    ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
-    ASSERT_TRUE(OpenPanel(driver, match));
+    // The narrow phone's popup (the wide phone opens its side panel instead).
+    CUIDriver::SOptions options;
+    options.width = 960;
+    options.height = 640;
+    CUIDriver driver(options);
+    ASSERT_TRUE(OpenPanel(driver));
     auto *panel = dynamic_cast<CZorbSpawningScreen *>(driver.FindGameScreen(CZorbSpawningScreen::kName));
     ASSERT_NE(panel, nullptr);
     const std::vector<CZorbButton *> buttons = panel->GetSetButtons();
@@ -136,11 +127,10 @@ TEST_F(ZorbSpawningPanelLaunch, ATapSendsOneSetAndAHeldFingerRepeatsAfterTheDela
     driver.ReleaseAt(centre + along);
     StepFrames(driver, 2);
     // Every send reached the match as a recordable action of the set the button shows.
-    std::size_t actions = 0;
-    for (const SLocalCommand &command : recording.commands)
-        if (command.action == "panel" && command.panel.kind == SPanelAction::eKind::SendSet &&
-            command.panel.name == "RedGroup1")
-            ++actions;
-    EXPECT_EQ(actions, Sent());
+    std::size_t sends = 0;
+    for (const SPanelAction &action : actions)
+        if (action.kind == SPanelAction::eKind::SendSet && action.name == "RedGroup1")
+            ++sends;
+    EXPECT_EQ(sends, Sent());
 }
 } // namespace ZorbSpawningPanelLaunchTestDetail

@@ -86,7 +86,7 @@ void TournamentRuleInfoPopup::Init(IScreenData *data)
                                         SPRITE_ALIGNMENT_TOP);
         m_pTitle->SetWrapWidth(true, info->width - 20.0f);
         m_pTitle->SetPosition(0.0f, top + 10.0f);
-        m_pTitle->UpdateVerts();
+        m_pTitle->RefreshVertices();
         m_pPanelRoot->AddChild(m_pTitle);
         RegisterText("title", m_pTitle);
         m_titleBlockHeight = m_pTitle->GetScaledHeight() + 10.0f;
