@@ -75,6 +75,7 @@ struct SItmWorld
     {
         CUIDriver &ui = *driverOf;
         weapon->StartCooldown();
+        // No input fires a redeploy: no shipped weapon has the RedeployTower task, so no ability button opens this.
         if (!CInGameTowerSelectionScreen::OpenForRedeploy(ui.GetGame().m_pScreenManager, local, carrier, weapon) ||
             !ui.RunUntilScreenRunning(CInGameTowerSelectionScreen::kName, kItmFrames))
             return nullptr;

@@ -70,6 +70,7 @@ protected:
 
     CTowerUpgradeScreen *OpenMenu(CBaseTower *tower)
     {
+        // No tap reaches this match's towers: the headless match has no HUD, and one with a HUD records no replay.
         CTowerUpgradeScreen *menu = CTowerUpgradeScreen::OpenForTower(driver.GetGame().m_pScreenManager, local, tower);
         if (menu == nullptr || !driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, kRmmFrames))
             return nullptr;
@@ -145,6 +146,7 @@ TEST_F(CRecordedMenuMatchLaunch, MenuActionsThroughTheScreensReplayToTheSameHash
         if (slot != nullptr && (weapon = slot->GetWeapon()) != nullptr)
             break;
     ASSERT_NE(weapon, nullptr);
+    // No input fires a redeploy: no shipped weapon has the RedeployTower task, so no ability button opens this.
     ASSERT_TRUE(CInGameTowerSelectionScreen::OpenForRedeploy(driver.GetGame().m_pScreenManager, local, carrier, weapon));
     ASSERT_TRUE(driver.RunUntilScreenRunning(CInGameTowerSelectionScreen::kName, kRmmFrames));
     driver.RunFrames(1);

@@ -1,5 +1,4 @@
-#include "Support/Match/HeadlessMatch.h"
-#include "Support/TempFolder.h"
+#include "Support/UI/LocalMatchOpening.h"
 #include "Support/UI/ScreenshotPixel.h"
 #include "platform/desktop/UIDriver.h"
 
@@ -15,14 +14,17 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Screens/BlankScreen.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Events/GameEvents.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/TowerInfo.h"
 #include "Game/Screens/Generic/Game/ManualTargetScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
+#include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -39,21 +41,6 @@ namespace TowerPlacementLaunchTestDetail
 {
 constexpr int kPlacementMenuFrames = 100000;
 using tPlacementValues = std::vector<std::pair<std::string, std::string>>;
-
-// Draws the match screen of a headless match (not stepped) in the application's frame.
-class CPlacementMatchHolder : public CBlankScreen
-{
-public:
-    explicit CPlacementMatchHolder(CHeadlessMatch &match) : CBlankScreen(nullptr), m_match(match) {}
-    void Draw() override
-    {
-        CBlankScreen::Draw();
-        m_match.GetScreen().Draw();
-    }
-
-private:
-    CHeadlessMatch &m_match;
-};
 
 // What the placement tells the side, in order, with the placed tower.
 class CPlacementLog : public CObserver<CTowerRemovedEvent>, public CObserver<CTowerPlacementDone>
@@ -82,7 +69,8 @@ public:
     CBaseTower *tower = nullptr;
 };
 
-// The application at its menu (no finger held while the menu walks), a headless match drawn over it.
+// A local offline match opened from the application's menu with its HUD; placements start as a player starts
+// them, by a tower pulled out of the HUD's tower panel.
 class CPlacementLaunch : public ::testing::Test
 {
 protected:
@@ -92,27 +80,15 @@ protected:
             if (event.GetName() == "towerPlaced")
                 placed.push_back(event.GetValues());
         });
-        ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kPlacementMenuFrames));
-        auto *menu = dynamic_cast<CMainMenuScreen *>(driver.FindGameScreen(CMainMenuScreen::kName));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(driver.RunUntil(
-            [menu] {
-                return menu->GetMenuState() == CMainMenuScreen::eStartupTasks ||
-                       menu->GetMenuState() == CMainMenuScreen::eIdle;
-            },
-            3000));
-        SMatchStart start;
-        start.towers = {"ZadiDaviv"};
-        match = std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr,
-                                                 driver.GetGame().m_pTextureManager);
-        ASSERT_TRUE(match->GetStartError().empty()) << match->GetStartError();
-        local = match->GetScreen().GetBundle(0);
+        ASSERT_TRUE(NLocalMatchOpening::OpenLocalMatch(driver, {"ZadiDaviv"}));
+        match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        ASSERT_NE(match, nullptr);
+        ASSERT_NE(driver.FindScreen(CGameHudScreen::kName), nullptr);
+        local = match->GetBundle(0);
         ASSERT_NE(local, nullptr);
         local->m_pGameProfile->m_money = 5000.0;
         centre = local->m_pMap->GetBoardCentre();
         log = std::make_unique<CPlacementLog>(local->m_pEventManager);
-        driver.GetGame().m_pScreenManager->AddScreen(new CPlacementMatchHolder(*match), nullptr, 0, -1.0f);
-        ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kPlacementMenuFrames));
     }
     void TearDown() override
     {
@@ -120,29 +96,38 @@ protected:
         log.reset();
     }
 
-    // Opens the placement of a tower of the type under the finger already held at the point.
-    CTowerPlacementScreen *OpenUnderFinger(const CVec2 &at, bool placeAtOnce = false)
+    // Where the display shows the board point.
+    CVec2 Shown(const CVec2 &board) const { return match->BoardToScreen(board); }
+    // The HUD's tower panel as a player reaches it: the wide phone keeps it up, the narrow one's "Towers"
+    // opens it. Once it runs and its sheet is loaded.
+    CTowerSelectionScreen *TowerPanel()
     {
-        driver.PressAt(at);
-        driver.RunFrames(1);
-        STowerPlacementData data;
-        data.towerType = "ZadiDaviv";
-        data.startPosition = at;
-        data.side = 1;
-        data.placeAtOnce = placeAtOnce;
-        if (placeAtOnce)
-        {
-            CZorbsBaseScreen *screen =
-                GetScreenForParadigm(CTowerPlacementScreen::kName, eUserInterfaceParadigm_Phone, local);
-            if (screen != nullptr)
-                driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -10.0f);
-            return dynamic_cast<CTowerPlacementScreen *>(screen);
-        }
-        CZorbsBaseScreen *screen =
-            GetScreenForParadigm(CTowerPlacementScreen::kName, eUserInterfaceParadigm_Phone, local);
-        if (screen == nullptr)
+        const std::string registered = GetRegisteredScreenName(CTowerSelectionScreen::kName);
+        if (driver.FindScreen(registered) == nullptr &&
+            !driver.Tap(CGameHudScreen::kName, CGameHudScreen_Phone::kTowersButton))
             return nullptr;
-        driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -10.0f);
+        CTextureManager *textures = driver.GetGame().m_pTextureManager;
+        if (!driver.RunUntilScreenRunning(registered, kPlacementMenuFrames) ||
+            !driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerSelectionScreen::kSheet); },
+                             kPlacementMenuFrames))
+            return nullptr;
+        driver.RunFrames(2);
+        return dynamic_cast<CTowerSelectionScreen *>(driver.FindScreen(registered));
+    }
+    // The panel's tower pulled sideways out of its strip, then carried, still held, to the board point: the
+    // placement it opened, once its bin's sheet is loaded.
+    CTowerPlacementScreen *DragOutTo(const CVec2 &at)
+    {
+        CTowerSelectionScreen *panel = TowerPanel();
+        CTowerSelectionButtons *item = panel != nullptr ? panel->GetTowerButton(0) : nullptr;
+        if (item == nullptr)
+            return nullptr;
+        const CVec3 shown = item->GetWorldPosition();
+        const CVec2 from(shown.x, shown.y);
+        driver.PressAt(from);
+        driver.RunFrames(1);
+        driver.MoveTo(from + CVec2(panel->GetSide() > 0 ? -40.0f : 40.0f, 2.0f));
+        driver.RunFrames(3);
         if (!driver.RunUntilScreenRunning(CTowerPlacementScreen::kName, kPlacementMenuFrames))
             return nullptr;
         // The sheet of the bin and the reticules reaches the GPU a few frames after the screen runs.
@@ -150,7 +135,43 @@ protected:
         if (!driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerPlacementScreen::kBinSheet); },
                              kPlacementMenuFrames))
             return nullptr;
+        driver.MoveTo(Shown(at));
+        driver.RunFrames(2);
+        return dynamic_cast<CTowerPlacementScreen *>(driver.FindScreen(CTowerPlacementScreen::kName));
+    }
+    // A placement that places at once, with a finger already held at the board point. Only the deployment bar's
+    // tap opens one, and nothing in the game opens that bar: no input makes it, so the test opens it.
+    CTowerPlacementScreen *OpenPlaceAtOnce(const CVec2 &at)
+    {
+        driver.PressAt(Shown(at));
+        driver.RunFrames(1);
+        STowerPlacementData data;
+        data.towerType = "ZadiDaviv";
+        data.startPosition = Shown(at);
+        data.side = 1;
+        data.placeAtOnce = true;
+        CZorbsBaseScreen *screen =
+            GetScreenForParadigm(CTowerPlacementScreen::kName, eUserInterfaceParadigm_Phone, local);
+        if (screen != nullptr)
+            driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -10.0f);
         return dynamic_cast<CTowerPlacementScreen *>(screen);
+    }
+    // The manual target screen of the tower as the player reaches it again: a tap on the tower opens its
+    // upgrade menu, whose "Set Target" opens the aim (the phone's menu closes for it).
+    CManualTargetScreen *AimAgain(CBaseTower &tower)
+    {
+        driver.TapAt(Shown(tower.GetPosition()));
+        CTextureManager *textures = driver.GetGame().m_pTextureManager;
+        if (!driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, kPlacementMenuFrames) ||
+            !driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerUpgradeScreen::kSheet); },
+                             kPlacementMenuFrames))
+            return nullptr;
+        driver.RunFrames(2);
+        if (!driver.Tap(CTowerUpgradeScreen::kName, "SetManualTarget") ||
+            !driver.RunUntilScreenRunning(CManualTargetScreen::kName, 3000) ||
+            !driver.RunUntil([this] { return driver.FindScreen(CTowerUpgradeScreen::kName) == nullptr; }, 3000))
+            return nullptr;
+        return dynamic_cast<CManualTargetScreen *>(driver.FindScreen(CManualTargetScreen::kName));
     }
     // The definition of the placed type on the local side.
     STowerInfo *PlacementDefinition() const { return local->m_pTowerFactory->GetInfo("ZadiDaviv.tower"); }
@@ -161,8 +182,7 @@ protected:
     }
 
     CUIDriver driver;
-    const CTempFolder scratch {"zg_tower_placement"};
-    std::unique_ptr<CHeadlessMatch> match;
+    CGameScreen *match = nullptr;
     CGameSystemPointers *local = nullptr;
     CVec2 centre;
     std::unique_ptr<CPlacementLog> log;
@@ -176,26 +196,26 @@ TEST_F(CPlacementLaunch, APreviewDroppedOnAFreeSpotStandsCostsItsPriceAndIsLogge
     const CVec2 free = centre + CVec2(60.0f, -50.0f);
     const CVec2 blocked = centre + CVec2(20.0f, 30.0f);
     const CVec2 inRange(40.0f, 0.0f); // inside the range circle, clear of the tower's picture
-    CTowerPlacementScreen *placement = OpenUnderFinger(centre + CVec2(0.0f, -50.0f));
+    CTowerPlacementScreen *placement = DragOutTo(centre + CVec2(0.0f, -50.0f));
     ASSERT_NE(placement, nullptr);
     placement->AddBlockedArea({blocked.x - 20.0f, blocked.x + 20.0f, blocked.y - 20.0f, blocked.y + 20.0f});
     ASSERT_NE(placement->GetPreview(), nullptr);
 
     const std::string bare = driver.SaveScreenshot("tower_placement_board.png");
-    driver.MoveTo(blocked);
+    driver.MoveTo(Shown(blocked));
     driver.RunFrames(2);
     EXPECT_EQ(placement->GetPreview()->GetTint(), CRGBA(255, 0, 0, 64));
     const std::string refused = driver.SaveScreenshot("tower_placement_refused.png");
-    driver.MoveTo(free);
+    driver.MoveTo(Shown(free));
     driver.RunFrames(2);
     EXPECT_EQ(placement->GetPreview()->GetTint(), CRGBA(0, 0, 0, 64));
     const std::string dragging = driver.SaveScreenshot("tower_placement_dragging.png");
     if (driver.HasGraphics())
     {
-        const std::array<int, 3> boardAtFree = ScreenshotPixelAt(bare, free + inRange);
-        const std::array<int, 3> darkAtFree = ScreenshotPixelAt(dragging, free + inRange);
-        const std::array<int, 3> boardAtBlocked = ScreenshotPixelAt(bare, blocked + inRange);
-        const std::array<int, 3> redAtBlocked = ScreenshotPixelAt(refused, blocked + inRange);
+        const std::array<int, 3> boardAtFree = ScreenshotPixelAt(bare, Shown(free + inRange));
+        const std::array<int, 3> darkAtFree = ScreenshotPixelAt(dragging, Shown(free + inRange));
+        const std::array<int, 3> boardAtBlocked = ScreenshotPixelAt(bare, Shown(blocked + inRange));
+        const std::array<int, 3> redAtBlocked = ScreenshotPixelAt(refused, Shown(blocked + inRange));
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_LE(darkAtFree[i], boardAtFree[i]) << "channel " << i;
         EXPECT_LT(darkAtFree[0] + darkAtFree[1] + darkAtFree[2], boardAtFree[0] + boardAtFree[1] + boardAtFree[2]);
@@ -206,7 +226,7 @@ TEST_F(CPlacementLaunch, APreviewDroppedOnAFreeSpotStandsCostsItsPriceAndIsLogge
     const std::int32_t price = local->m_pGameRules->GetTowerCost(placement->GetPreview(), 360,
                                                                  local->m_pGameProfile->m_round);
     ASSERT_GT(price, 0);
-    driver.ReleaseAt(free);
+    driver.ReleaseAt(Shown(free));
     ASSERT_TRUE(Closed());
     ASSERT_EQ(local->m_pTowerManager->GetObjects().size(), 1u);
     CBaseTower *tower = local->m_pTowerManager->GetObjects().front();
@@ -244,12 +264,13 @@ TEST_F(CPlacementLaunch, AReleaseOverTheBinOrOffTheBoardCancelsWithoutCharging)
     for (const SDrop &drop : drops)
     {
         log->seen.clear();
-        CTowerPlacementScreen *placement = OpenUnderFinger(centre);
+        CTowerPlacementScreen *placement = DragOutTo(centre);
         ASSERT_NE(placement, nullptr) << drop.what;
         ASSERT_NE(placement->GetBin(), nullptr);
         EXPECT_NE(placement->GetBin()->GetSpriteInfo(), nullptr) << "the bin's frame";
         const CVec3 bin = placement->GetBin()->GetWorldPosition();
-        const CVec2 at = drop.overBin ? CVec2(bin.x, bin.y) : drop.at;
+        // The bin is where the display shows it.
+        const CVec2 at = drop.overBin ? CVec2(bin.x, bin.y) : Shown(drop.at);
         driver.MoveTo(at);
         driver.RunFrames(2);
         if (drop.overBin)
@@ -273,30 +294,30 @@ TEST_F(CPlacementLaunch, AReleaseOverTheBinOrOffTheBoardCancelsWithoutCharging)
 TEST_F(CPlacementLaunch, ARefusedDropKeepsThePreviewAndTheNextTouchNudgesIt)
 {
     const CVec2 blocked = centre + CVec2(20.0f, 30.0f);
-    CTowerPlacementScreen *placement = OpenUnderFinger(blocked);
+    CTowerPlacementScreen *placement = DragOutTo(blocked);
     ASSERT_NE(placement, nullptr);
     placement->AddBlockedArea({blocked.x - 20.0f, blocked.x + 20.0f, blocked.y - 20.0f, blocked.y + 20.0f});
-    driver.ReleaseAt(blocked);
+    driver.ReleaseAt(Shown(blocked));
     driver.RunFrames(2);
     ASSERT_EQ(driver.FindScreen(CTowerPlacementScreen::kName), placement);
     EXPECT_TRUE(placement->IsRelativeDrag());
     EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 5000.0);
 
     const CVec2 finger = blocked + CVec2(-100.0f, 0.0f);
-    driver.PressAt(finger);
+    driver.PressAt(Shown(finger));
     driver.RunFrames(1);
-    driver.MoveTo(finger + CVec2(40.0f, 0.0f));
+    driver.MoveTo(Shown(finger + CVec2(40.0f, 0.0f)));
     driver.RunFrames(1);
     EXPECT_NEAR(placement->GetPreview()->GetPosition().x, blocked.x + 10.0f, 0.01f);
     EXPECT_TRUE(placement->IsRelativeDrag());
     // Within 35 units the finger takes the preview again.
     const CVec2 near = placement->GetPreview()->GetPosition() + CVec2(-20.0f, 0.0f);
-    driver.MoveTo(near);
+    driver.MoveTo(Shown(near));
     driver.RunFrames(1);
     EXPECT_FALSE(placement->IsRelativeDrag());
     EXPECT_NEAR(placement->GetPreview()->GetPosition().x, near.x, 0.01f);
     placement->CancelPlacement();
-    driver.ReleaseAt(near);
+    driver.ReleaseAt(Shown(near));
     EXPECT_TRUE(Closed());
 }
 // An item placed at once stands where it was asked when the side can pay; without the money the placement is
@@ -308,9 +329,9 @@ TEST_F(CPlacementLaunch, PlaceAtOnceWithoutTheMoneyCancels)
         log->seen.clear();
         local->m_pGameProfile->m_money = money;
         const std::size_t before = local->m_pTowerManager->GetObjects().size();
-        ASSERT_NE(OpenUnderFinger(centre + CVec2(60.0f, -50.0f), true), nullptr);
+        ASSERT_NE(OpenPlaceAtOnce(centre + CVec2(60.0f, -50.0f)), nullptr);
         ASSERT_TRUE(Closed()) << money;
-        driver.ReleaseAt(centre);
+        driver.ReleaseAt(Shown(centre));
         driver.RunFrames(1);
         if (money > 0.0)
         {
@@ -333,18 +354,20 @@ TEST_F(CPlacementLaunch, APathItemDroppedOnARefusedSpotSnapsToThePathOnlyWhenPai
 {
     for (const double money : {5000.0, 10.0})
     {
-        local->m_pGameProfile->m_money = money;
+        // The panel lets only a tower the side can pay for be pulled out: the money falls short once it is.
+        local->m_pGameProfile->m_money = 5000.0;
         const std::size_t before = local->m_pTowerManager->GetObjects().size();
         const CVec2 drop = centre + CVec2(-40.0f, 60.0f);
         // On the definition: the match places a tower of its own from it.
         ASSERT_NE(PlacementDefinition(), nullptr);
         PlacementDefinition()->prototype->m_properties.canBePlacedOnPath = true;
-        CTowerPlacementScreen *placement = OpenUnderFinger(drop);
+        CTowerPlacementScreen *placement = DragOutTo(drop);
         ASSERT_NE(placement, nullptr);
+        local->m_pGameProfile->m_money = money;
         placement->AddBlockedArea({drop.x - 3.0f, drop.x + 3.0f, drop.y - 3.0f, drop.y + 3.0f});
         const CVec2 onPath = tower_placement::find_nearest_path_pos(local->m_pPathManager, *placement->GetPreview());
         ASSERT_FALSE(PlacementScreen::IsInArea(placement->GetBlockedAreas()[0], onPath.x, onPath.y));
-        driver.ReleaseAt(drop);
+        driver.ReleaseAt(Shown(drop));
         driver.RunFrames(2);
         if (money > 100.0)
         {
@@ -375,9 +398,9 @@ TEST_F(CPlacementLaunch, AManuallyAimedTowerOpensTheTargetScreenWhoseReticuleSta
     // On the definition: the match places a tower of its own from it.
     ASSERT_NE(PlacementDefinition(), nullptr);
     PlacementDefinition()->prototype->m_properties.targetingMode = CTowerPlacementScreen::kManualTargetMode;
-    CTowerPlacementScreen *placement = OpenUnderFinger(free);
+    CTowerPlacementScreen *placement = DragOutTo(free);
     ASSERT_NE(placement, nullptr);
-    driver.ReleaseAt(free);
+    driver.ReleaseAt(Shown(free));
     ASSERT_TRUE(driver.RunUntilScreenRunning(CManualTargetScreen::kName, 3000));
     auto *aim = dynamic_cast<CManualTargetScreen *>(driver.FindScreen(CManualTargetScreen::kName));
     ASSERT_NE(aim, nullptr);
@@ -387,21 +410,22 @@ TEST_F(CPlacementLaunch, AManuallyAimedTowerOpensTheTargetScreenWhoseReticuleSta
     ASSERT_NE(aim->GetReticule(), nullptr);
 
     // Begun and ended within one frame: never seen held, so the screen waits on.
-    driver.PressAt(centre);
-    driver.ReleaseAt(centre);
+    driver.PressAt(Shown(centre));
+    driver.ReleaseAt(Shown(centre));
     driver.RunFrames(2);
     EXPECT_FALSE(aim->IsClosing());
 
     // Dragged past the map's right edge: the reticule stays on the edge.
     const std::array<float, 4> &board = local->m_pMap->GetBoard();
-    driver.PressAt(centre);
+    driver.PressAt(Shown(centre));
     driver.RunFrames(1);
-    driver.MoveTo(CVec2(board[1] + 80.0f, centre.y));
+    driver.MoveTo(Shown(CVec2(board[1] + 80.0f, centre.y)));
     driver.RunFrames(2);
-    EXPECT_FLOAT_EQ(aim->GetReticule()->GetPosition().x, board[1]);
-    EXPECT_FLOAT_EQ(aim->GetReticule()->GetPosition().y, centre.y);
+    // The reticule is drawn where the display shows the edge.
+    EXPECT_FLOAT_EQ(aim->GetReticule()->GetPosition().x, Shown(CVec2(board[1], centre.y)).x);
+    EXPECT_FLOAT_EQ(aim->GetReticule()->GetPosition().y, Shown(CVec2(board[1], centre.y)).y);
     driver.SaveScreenshot("manual_target_edge.png");
-    driver.ReleaseAt(CVec2(board[1] + 80.0f, centre.y));
+    driver.ReleaseAt(Shown(CVec2(board[1] + 80.0f, centre.y)));
     driver.RunFrames(2);
     EXPECT_FLOAT_EQ(tower->GetTargetPosition().x, board[1]);
     EXPECT_FLOAT_EQ(tower->GetTargetPosition().y, centre.y);
@@ -411,23 +435,21 @@ TEST_F(CPlacementLaunch, AManuallyAimedTowerOpensTheTargetScreenWhoseReticuleSta
     // Lifting exactly on the current point marks no change for the opponent.
     tower->SendTargetPosition();
     EXPECT_FALSE(tower->HasTargetChanged());
-    CTowerPlacementScreen::OpenManualTarget(local, driver.GetGame().m_pScreenManager, tower, false);
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CManualTargetScreen::kName, 3000));
+    ASSERT_NE(AimAgain(*tower), nullptr);
     const CVec2 current = tower->GetTargetPosition();
-    driver.PressAt(current);
+    driver.PressAt(Shown(current));
     driver.RunFrames(2);
-    driver.ReleaseAt(current);
+    driver.ReleaseAt(Shown(current));
     ASSERT_TRUE(driver.RunUntil([this] { return driver.FindScreen(CManualTargetScreen::kName) == nullptr; }, 3000));
     EXPECT_FALSE(tower->HasTargetChanged());
 
     // A win while aiming closes the screen; the target stays.
-    CTowerPlacementScreen::OpenManualTarget(local, driver.GetGame().m_pScreenManager, tower, false);
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CManualTargetScreen::kName, 3000));
-    driver.PressAt(centre);
+    ASSERT_NE(AimAgain(*tower), nullptr);
+    driver.PressAt(Shown(centre));
     driver.RunFrames(2);
     local->m_pEventManager->SendEvent(new CWonGameEvent(CWonGameEvent::kPopupKind, 0, 0, 0));
     ASSERT_TRUE(driver.RunUntil([this] { return driver.FindScreen(CManualTargetScreen::kName) == nullptr; }, 3000));
-    driver.ReleaseAt(centre);
+    driver.ReleaseAt(Shown(centre));
     driver.RunFrames(1);
     EXPECT_FLOAT_EQ(tower->GetTargetPosition().x, current.x);
     EXPECT_FLOAT_EQ(tower->GetTargetPosition().y, current.y);
