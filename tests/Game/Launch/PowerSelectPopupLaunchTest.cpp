@@ -1,4 +1,4 @@
-#include "platform/desktop/UIDriver.h"
+#include "LobbyLaunch.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
@@ -6,19 +6,23 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_EditDeck.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/BaseButton.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace PowerSelectPopupLaunchDetail
 {
 constexpr int kPowerSelectMenuFrames = 100000;
 constexpr int kPowerSelectFrames = 600;
+constexpr int kPowerSelectLobbyFrames = 2400;
 
 // The loadouts the popup announced.
 struct SLoadoutListener : CObserver<PowerLoadoutChanged>
@@ -26,6 +30,15 @@ struct SLoadoutListener : CObserver<PowerLoadoutChanged>
     void HandleEvent(PowerLoadoutChanged *event, bool &) override { loadouts.push_back(event->m_powers); }
     std::vector<std::vector<std::uint32_t>> loadouts;
 };
+
+// Room 0 is a card room without a live opponent whose map is rolled; `lobbyRules` is added to its lobby rules.
+std::string PowerSelectRoom(const std::string &lobbyRules)
+{
+    return R"([{"name": "PowerChoice", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false,
+        "RuleSet": "Default", "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false,
+        "HasLiveOpponent": false, "LoadoutType": "Cards", "AllowEditDeck": true, "Countdown": 30)" +
+           lobbyRules + "}}}]";
+}
 
 class CPowerSelectLaunch : public ::testing::Test
 {
@@ -43,19 +56,38 @@ protected:
     {
         return static_cast<std::uint32_t>(bundle->m_pPowerFactory->StringToFlag(0, name));
     }
+    std::string Name(std::uint32_t id) const { return id == 0 ? std::string() : bundle->m_pPowerFactory->FlagToString(0, id); }
 
-    CPowerSelectPopup *Open(const SPowerSelectPopupData &data)
+    // The card lobby's deck step, the player's powers those ids in slot order (0 an empty slot) under the room's
+    // lobby rules, and a tap on its POWERS: the power choice the step opens, once open; null when it did not.
+    CPowerSelectPopup *Open(const std::vector<std::uint32_t> &powers, const std::string &lobbyRules = "")
     {
-        CZorbsBaseScreen *screen = GetScreenForParadigm("PowerSelectPopup", GetDeviceUserInterfaceParadigm(), bundle);
-        auto *popup = dynamic_cast<CPowerSelectPopup *>(screen);
-        if (popup == nullptr)
-        {
-            delete screen;
+        if (!LobbyLaunch::UseRooms(bundle, PowerSelectRoom(lobbyRules)))
             return nullptr;
-        }
-        bundle->m_pScreenManager->AddScreen(popup, const_cast<SPowerSelectPopupData *>(&data), 0, -10.0f);
-        driver.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Open; }, kPowerSelectFrames);
-        return popup;
+        SLobbyScreenData data;
+        data.gameMode = 3;
+        data.roomIndex = 0;
+        data.mapName = "Meadow";
+        data.opponentIndex = 1;
+        data.matchData.matchId = "POWERCHOICE1";
+        data.players[0].stats.Name = "Local";
+        data.players[1].stats.Name = "Rival";
+        for (const std::uint32_t power : powers)
+            data.players[0].powerLoadout.push_back(Name(power));
+        lobby = LobbyLaunch::OpenLobby(driver, data);
+        if (lobby == nullptr || !driver.RunUntil(
+                                    [&] {
+                                        CVec2 centre;
+                                        const CBaseButton *button = driver.FindButton("LobbyScreen", "EditPowers");
+                                        return LobbyLaunch::ActiveModule<CLobbyModule_EditDeck>(lobby) != nullptr &&
+                                               button != nullptr && button->GetWorldCentre(centre);
+                                    },
+                                    kPowerSelectLobbyFrames))
+            return nullptr;
+        if (!driver.Tap("LobbyScreen", "EditPowers") ||
+            !driver.RunUntilPopupOpen(CPowerSelectPopup::kName, kPowerSelectLobbyFrames))
+            return nullptr;
+        return dynamic_cast<CPowerSelectPopup *>(driver.FindScreen(CPowerSelectPopup::kName));
     }
 
     void Pick(std::uint32_t power) { bundle->m_pEventManager->SendEvent(new PowerSelectedEvent(power)); }
@@ -67,6 +99,7 @@ protected:
 
     CUIDriver driver;
     CGameSystemPointers *bundle = nullptr;
+    CLobbyScreen *lobby = nullptr;
     SLoadoutListener listener;
 };
 } // namespace PowerSelectPopupLaunchDetail
@@ -75,8 +108,7 @@ using namespace PowerSelectPopupLaunchDetail;
 
 TEST_F(CPowerSelectLaunch, APickReplacesItsCategoryOrWaitsForAReplaceAndClosingAnnouncesTheSlots)
 {
-    SPowerSelectPopupData data;
-    CPowerSelectPopup *popup = Open(data);
+    CPowerSelectPopup *popup = Open({10, 38, 24});
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(driver.ReadText("PowerSelectPopup", "title"), "Track Powers");
     EXPECT_EQ(driver.ReadText("PowerSelectPopup", "power_name"), "TRACKPOWER_REDHOTSPIKES");
@@ -114,10 +146,8 @@ TEST_F(CPowerSelectLaunch, APickReplacesItsCategoryOrWaitsForAReplaceAndClosingA
 
 TEST_F(CPowerSelectLaunch, ForcedCategoriesAreSkippedAndAChoiceForAnotherCategoryIsDropped)
 {
-    SPowerSelectPopupData data;
-    data.category = 3; // forced: the first open category is shown instead
-    data.forcedPowers = {38};
-    CPowerSelectPopup *popup = Open(data);
+    // The forced Tower power leads the loadout, so the step asks for its category: the first open one shows.
+    CPowerSelectPopup *popup = Open({38, 10, 24}, R"(, "ForcedPowers": [")" + Name(38) + R"("])");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetOpenCategories(), (std::vector<std::uint32_t> {2, 4, 5, 6}));
     EXPECT_EQ(popup->GetCurrentCategory(), 2u);
@@ -132,32 +162,35 @@ TEST_F(CPowerSelectLaunch, ForcedCategoriesAreSkippedAndAChoiceForAnotherCategor
     EXPECT_NE(popup->GetPendingPower(), 0u);
     popup->SelectPowerCategory(2);
     EXPECT_EQ(popup->GetPendingPower(), 0u) << "another category drops the pending choice";
-    EXPECT_TRUE(popup->HandleBackButton());
+    driver.PressBack();
+    EXPECT_EQ(popup->GetPopupState(), CPopupScreenBase::ePopup_Closing) << "back closes it";
     ASSERT_TRUE(Closed());
     ASSERT_EQ(listener.loadouts.size(), 1u);
-    EXPECT_EQ(listener.loadouts[0], (std::vector<std::uint32_t> {10, 38, 24}));
+    EXPECT_EQ(listener.loadouts[0], (std::vector<std::uint32_t> {38, 10, 24}));
 }
 
 TEST_F(CPowerSelectLaunch, AnEmptySlotTakesItsDefaultOnlyWhenThatCannotDoubleACategoryOrBringABannedPower)
 {
-    SPowerSelectPopupData data;
-    data.powers = {0, 0, 10};       // the track default of slot 0 is already in slot 2
-    data.bannedPowers = {38};       // the tower default of slot 1 is banned
-    CPowerSelectPopup *popup = Open(data);
+    // The track default of slot 0 is already in slot 2; the tower default of slot 1 is banned.
+    CPowerSelectPopup *popup = Open({0, 0, 10}, R"(, "BannedPowers": [")" + Name(38) + R"("])");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->ClosingLoadout(), (std::vector<std::uint32_t> {0, 0, 10}));
+    driver.PressBack();
+    ASSERT_TRUE(Closed());
+    ASSERT_EQ(listener.loadouts.size(), 1u);
+    EXPECT_EQ(listener.loadouts[0], (std::vector<std::uint32_t> {0, 0, 10}));
+}
 
-    // With the slots free and allowed, the defaults fill them.
-    popup->HandleBackButton();
+// The other room of the pair above: with the slots free and allowed, the defaults fill them.
+TEST_F(CPowerSelectLaunch, EmptySlotsTakeTheirDefaultsWhenTheCategoriesAreFreeAndNothingIsBanned)
+{
+    CPowerSelectPopup *popup = Open({0, 0, 0});
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->ClosingLoadout(), (std::vector<std::uint32_t> {10, 38, 24}));
+    driver.PressBack();
     ASSERT_TRUE(Closed());
-    SPowerSelectPopupData empty;
-    empty.powers = {0, 0, 0};
-    CPowerSelectPopup *second = Open(empty);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->ClosingLoadout(), (std::vector<std::uint32_t> {10, 38, 24}));
-    second->HandleBackButton();
-    ASSERT_TRUE(Closed());
-    ASSERT_EQ(listener.loadouts.size(), 2u);
+    ASSERT_EQ(listener.loadouts.size(), 1u);
     for (const auto &loadout : listener.loadouts)
         EXPECT_EQ(loadout.size(), 3u);
+    EXPECT_EQ(listener.loadouts[0], (std::vector<std::uint32_t> {10, 38, 24}));
 }

@@ -1,4 +1,4 @@
-#include "platform/desktop/UIDriver.h"
+#include "LobbyLaunch.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/RoomDataList.h"
@@ -27,8 +27,8 @@ CRuleSetPopup *OpenRulePopup(CUIDriver &driver, const SRuleSetPopupInfo &info)
     return popup;
 }
 
-// The game's room list with one room under the default rule set (a club room when asked); the room, or null.
-const RoomInfo *PlainRoom(CUIDriver &driver, bool club = false)
+// The game's room list with one room under the default rule set; the room, or null.
+const RoomInfo *PlainRoom(CUIDriver &driver)
 {
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
     CRoomDataList *rooms = bundle->m_pRoomList;
@@ -43,17 +43,38 @@ const RoomInfo *PlainRoom(CUIDriver &driver, bool club = false)
     room["hidden"] = false;
     room["RuleSet"] = rules->name;
     room["ImageIndex"] = 0;
-    if (club)
-        room["roomTypes"] = json_spirit::mArray {"Club"};
     json_spirit::mArray list;
     list.push_back(room);
     rooms->RebuildCache(list, true);
     return rooms->FindRoom("PopupRoom");
 }
+
+// Room 0 a custom club room without a live opponent whose map is rolled, and its lobby opened for the guest (the
+// host is player 0): the guest's wait for the host ends at once and shows the room's rules. False when the rooms
+// do not build or the lobby does not open.
+bool OpenClubGuestLobby(CUIDriver &driver)
+{
+    if (!LobbyLaunch::UseRooms(driver.GetGame().GetSystemPointers(),
+                               R"([{"name": "ClubRules", "entryCost": 0, "payout": 0, "enabled": true,
+            "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "roomTypes": ["Club", "Custom"],
+            "AdditionalRules": {"LobbyRules": {"CanChooseMap": false, "HasLiveOpponent": false,
+            "Countdown": 30}}}])"))
+        return false;
+    SLobbyScreenData data;
+    data.gameMode = 0;
+    data.roomIndex = 0;
+    data.mapName = "Meadow";
+    data.opponentIndex = 0;
+    data.matchData.matchId = "CLUBRULES1";
+    data.players[0].stats.Name = "Host";
+    data.players[1].stats.Name = "Local";
+    return LobbyLaunch::OpenLobby(driver, data) != nullptr;
+}
 } // namespace RuleSetPopupLaunchDetail
 
 using namespace RuleSetPopupLaunchDetail;
 
+// Opened directly: no input opens the rules with "Don't show again" (the lobby and the match never offer it).
 TEST(RuleSetPopupLaunch, DontShowAgainTickedOnceIsRecordedWhenContinueCloses)
 {
     CUIDriver driver;
@@ -91,6 +112,7 @@ TEST(RuleSetPopupLaunch, DontShowAgainTickedOnceIsRecordedWhenContinueCloses)
     EXPECT_TRUE(profile->HasViewedScreenHelp(key));
 }
 
+// Opened directly: only a tournament match, which no input reaches here, shows a tournament's rules.
 TEST(RuleSetPopupLaunch, ATournamentShowsTheFinalRoundTextAndBackCloses)
 {
     CUIDriver driver;
@@ -120,17 +142,33 @@ TEST(RuleSetPopupLaunch, AClubRoomShowsTheClubLookOutsideTournamentsOnly)
     ASSERT_TRUE(driver.Launch());
     ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames) &&
                 driver.RunUntilMenuSettled(kRulePopupMenuFrames));
-    const RoomInfo *room = PlainRoom(driver, true);
+    ASSERT_TRUE(OpenClubGuestLobby(driver));
+    const RoomInfo *room = driver.GetGame().GetSystemPointers()->m_pRoomList->FindRoom("ClubRules");
     ASSERT_NE(room, nullptr);
     ASSERT_TRUE(room->IsClubRoom());
-    for (const bool tournament : {false, true})
     {
-        SCOPED_TRACE(tournament ? "tournament" : "club match");
-        CRuleSetPopup *popup = OpenRulePopup(driver, SRuleSetPopupInfo(room->name, false, false, tournament, false));
+        SCOPED_TRACE("club match");
+        CRuleSetPopup *popup = nullptr;
+        ASSERT_TRUE(driver.RunUntil(
+            [&] {
+                popup = dynamic_cast<CRuleSetPopup *>(driver.FindScreen("RuleSetPopup"));
+                return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Opening;
+            },
+            kRulePopupFrames));
+        EXPECT_TRUE(popup->IsClubLook());
+        EXPECT_FALSE(popup->IsTournamentLook());
+        // Back closes it while it is still opening.
+        driver.PressBack();
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("RuleSetPopup") == nullptr; }, kRulePopupFrames));
+    }
+    {
+        SCOPED_TRACE("tournament");
+        // Opened directly: only a tournament match, which no input reaches here, shows a tournament's rules.
+        CRuleSetPopup *popup = OpenRulePopup(driver, SRuleSetPopupInfo(room->name, false, false, true, false));
         ASSERT_NE(popup, nullptr);
         driver.RunFrames(2);
-        EXPECT_EQ(popup->IsClubLook(), !tournament);
-        EXPECT_EQ(popup->IsTournamentLook(), tournament);
+        EXPECT_FALSE(popup->IsClubLook());
+        EXPECT_TRUE(popup->IsTournamentLook());
         EXPECT_TRUE(popup->HandleBackButton()) << "back closes it while it is still opening";
         ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("RuleSetPopup") == nullptr; }, kRulePopupFrames));
     }
