@@ -556,10 +556,10 @@ void SearchForExistingUser::OnSearchComplete(const QXError *, const QXResponseUs
         return;
     }
     CObserver<CPlayerStatsReceivedEvent>::Subscribe(EventsOf(m_pointers));
-    RequestStats(m_foundUsers.begin()->first, m_foundUsers.begin()->second);
+    RequestStats(m_foundUsers.begin()->second);
 }
 
-void SearchForExistingUser::RequestStats(const std::string &userID, const QXResponseUser &user)
+void SearchForExistingUser::RequestStats(const QXResponseUser &user)
 {
     const CLoc *loc = m_pointers != nullptr ? m_pointers->m_pLoc : nullptr;
     SendStatus(loc != nullptr ? loc->GetText(kLoadingDetailsText) : std::string());
@@ -577,12 +577,13 @@ void SearchForExistingUser::RequestStats(const std::string &userID, const QXResp
     }
     QX_PRINT("No profile to fetch player statistics with: the found account has no details");
     if (CEventManager *events = EventsOf(m_pointers))
-        events->QueueEvent(new CPlayerStatsReceivedEvent(false, "no profile", SPlayerStats(userID), ""));
+        events->QueueEvent(new CPlayerStatsReceivedEvent(false, "no profile", SPlayerStats(user.qxapiID), ""));
 }
 
 void SearchForExistingUser::HandleEvent(CPlayerStatsReceivedEvent *event, bool &)
 {
-    if (event == nullptr || m_foundUsers.empty() || event->Stats.QXID != m_foundUsers.begin()->first)
+    // The statistics are asked for by the account's id, which is not the search's key.
+    if (event == nullptr || m_foundUsers.empty() || event->Stats.QXID != m_foundUsers.begin()->second.qxapiID)
         return;
     if (event->Success)
     {
@@ -603,7 +604,7 @@ void SearchForExistingUser::HandleEvent(CPlayerStatsReceivedEvent *event, bool &
     if (!m_foundUsers.empty())
     {
         m_searching = true;
-        RequestStats(m_foundUsers.begin()->first, m_foundUsers.begin()->second);
+        RequestStats(m_foundUsers.begin()->second);
         return;
     }
     m_searching = false;

@@ -188,7 +188,7 @@ public:
     void Start() override;
     bool Update() override { return !m_searching; }
     void OnSearchComplete(const QXError *error, const QXResponseUserSearch &response);
-    void RequestStats(const std::string &userID, const QXResponseUser &user);
+    void RequestStats(const QXResponseUser &user);
     void HandleEvent(CPlayerStatsReceivedEvent *event, bool &stop) override;
 
     // Replaces the public-statistics fetch (tests); null: the real fetch.

@@ -1,8 +1,11 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Profile/GuildSettings.h"
+#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/Settings.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
@@ -14,18 +17,24 @@
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AccountSignIn.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Objects/ColouredQuad.h"
+#include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
+#include "Platform/Shared/GameCenterInterface.h"
 #include "Support/AnalyticsCapture.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace AccountPopupsLaunchTestDetail
 {
@@ -48,6 +57,14 @@ public:
     ~CBlockTimeoutScope() { NProfile::SSettings::Reset(); }
 };
 
+// Clans switched on for a walk, off again at its end.
+class CClansOnScope
+{
+public:
+    CClansOnScope() { NGuild::SSettings::SetEnabled(true); }
+    ~CClansOnScope() { NGuild::SSettings::SetEnabled(false); }
+};
+
 // The idle menu with an account popup opened over it through the factory, as its openers do.
 struct SAccountPopups
 {
@@ -58,10 +75,44 @@ struct SAccountPopups
             CMainMenuScreen::SetSignInOrigin("");
         assets = std::make_unique<CLogCapture>();
     }
+    // The servers readied by script first; once the game has launched and before its menu's start-up runs, the
+    // device's game service is signed in as that player (a phone's, signed in outside the game; this session keeps
+    // no token, so it stays closed).
+    SAccountPopups(const std::function<void(StartUpRunDetail::CStartUpRun &)> &script, const std::string &servicePlayer)
+    {
+        script(idle.run);
+        CUIDriver &launched = *idle.run.driver;
+        if (!launched.Launch() || launched.GetGame().GetSystemPointers()->m_pGameCenterInterface == nullptr)
+            return;
+        CGameCenterInterface *service = launched.GetGame().GetSystemPointers()->m_pGameCenterInterface;
+        service->ScriptSignIn(CGameCenterInterface::eSignInScript::Accept, {servicePlayer, servicePlayer, "Rival"});
+        service->Authenticate(false);
+        launched.GetGame().SetConnectivity(eREACH_WiFi);
+        if (!launched.RunUntilScreenRunning(CMainMenuScreen::kName, StartUpRunDetail::kStartUpFrameLimit))
+            return;
+        idle.menu = idle.run.Menu();
+        if (idle.menu == nullptr)
+            return;
+        if (!idle.RunTo(CMainMenuScreen::eIdle))
+        {
+            const std::vector<std::string> &status = idle.menu->GetStatusHistory();
+            std::fprintf(stderr, "The menu stopped in state %d, start-up task %s, status \"%s\"\n",
+                         static_cast<int>(idle.menu->GetMenuState()),
+                         StartUpRunDetail::TaskPath(idle.menu->GetStartupTasks()).c_str(),
+                         status.empty() ? "" : status.back().c_str());
+            StartUpRunDetail::PrintNewestLogLines(idle.log.Lines(), 40);
+            return;
+        }
+        menu = idle.menu;
+        CMainMenuScreen::SetSignInOrigin("");
+        assets = std::make_unique<CLogCapture>();
+    }
     // Every sprite, sheet and layout the popups asked for was there.
     ~SAccountPopups()
     {
         CMainMenuScreen::SetSignInOrigin("");
+        if (assets == nullptr)
+            return;
         for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
                                     "could not be loaded"})
             EXPECT_EQ(assets->Count(missing), 0u) << missing;
@@ -271,56 +322,90 @@ TEST(AccountPopupsLaunch, TheLoginScreenCreatesOrSignsInAndClosesOnAnOpenSession
     EXPECT_TRUE(at.Gone(CLoginScreen::kName));
 }
 
-// The sign-in popup from the main menu's opener: the weekly badges of the "global" list, a failing one skipped;
-// the first origin kept; the back button reaches the handler as "SignIn_Back" with kind 0; the cloud button
-// closes it (or not, as the record says) and reaches the handler.
+// The sign-in popup from its openers, reached signed out from the menu. The leaderboards' prompt: the weekly
+// badges of the "global" list, a failing one skipped; with no origin recorded the cloud button records the board's
+// and, as its record says, closes the popup; the board starts the player's sign-in behind the blocker. The clan
+// terms' prompt stays open on the cloud button, as its record says: another origin already recorded stays, else
+// the terms' is recorded; each press starts the sign-in behind the blocker; the back button closes it.
 TEST(AccountPopupsLaunch, TheSignInPopupShowsTheBadgesKeepsTheFirstOriginAndForwardsItsPresses)
 {
     SAccountPopups at;
     ASSERT_NE(at.menu, nullptr);
     CWeeklyAwardsDataList *global = at.pointers()->m_pWeeklyAwardLists[2];
     ASSERT_NE(global, nullptr);
-    ASSERT_TRUE(global->LoadFromAwardString(R"([{"badge":"gold"},{"badge":"local_top"},{"badge":"diamond"}])"));
+    // As the servers' settings leave it: the bands and their text, which the leaderboards copy.
+    global->m_awardText = R"([{"badge":"gold"},{"badge":"local_top"},{"badge":"diamond"}])";
+    ASSERT_TRUE(global->LoadFromAwardString(global->m_awardText));
+    const auto blocked = [&] {
+        return at.idle.run.RunUntil(
+            [&] { return at.screens()->FindChildScreen(CQXLoginInputBlockingScreen::kName) != nullptr; }, 60);
+    };
 
-    CHeardPresses heard;
-    std::unique_ptr<SSignInPopupData> holder;
-    SSignInPopupData record;
-    record.pCloudButtonDelegate = &heard;
-    record.sTitle = "BACKUP DATA";
-    record.sText = "Sign in to keep 100% of your progress";
-    record.sOrigin = "SettingsScreen";
-    record.bCloseOnCloudButton = false;
-    ASSERT_TRUE(AccountSignIn::OpenSignInPopup(at.pointers(), holder, record));
-    ASSERT_TRUE(at.OpenPopup(CSignInPopup::kName));
+    ASSERT_TRUE(at.driver().Tap(CMainMenuScreen::kName, "Leaderboards"));
+    ASSERT_TRUE(at.driver().RunUntilPopupOpen(CSignInPopup::kName, 1200));
+    auto *board = dynamic_cast<CLeaderboardScreen *>(at.driver().FindScreen(CLeaderboardScreen::kName));
+    ASSERT_NE(board, nullptr);
     auto *popup = dynamic_cast<CSignInPopup *>(at.screens()->FindChildScreen(CSignInPopup::kName));
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(at.driver().ReadText(CSignInPopup::kName, "title"), "BACKUP DATA");
-    EXPECT_EQ(at.driver().ReadText(CSignInPopup::kName, "text"), "Sign in to keep 100% of your progress");
+    EXPECT_EQ(at.driver().ReadText(CSignInPopup::kName, "title"), "SIGN IN");
+    EXPECT_EQ(at.driver().ReadText(CSignInPopup::kName, "text"),
+              NLeaderboardView::PromptText(board->GetOwnEntry().score, board->GetOwnEntry().banding));
     EXPECT_EQ(at.driver().ReadText(CSignInPopup::kName, CSignInPopup::kCloudName), "SIGN IN");
     ASSERT_EQ(popup->GetBadges().size(), 2u);
     EXPECT_FLOAT_EQ(popup->GetBadges()[0]->GetPosition().x, 50.0f);
     EXPECT_FLOAT_EQ(popup->GetBadges()[1]->GetPosition().x, -5.0f);
     at.Picture("account_sign_in_popup.png");
+    ASSERT_TRUE(at.driver().Tap(CSignInPopup::kName, CSignInPopup::kCloudName));
+    EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "SignInPopup:LeaderboardPopup");
+    EXPECT_EQ(popup->GetPopupState(), CPopupScreenBase::ePopup_Closing);
+    EXPECT_TRUE(blocked());
+    EXPECT_TRUE(at.Gone(CSignInPopup::kName));
+    ASSERT_TRUE(at.Gone(CQXLoginInputBlockingScreen::kName));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CLeaderboardScreen::kName, "Back"));
+    ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
+
+    // The clan terms, entered signed out.
+    CClansOnScope clans;
+    ASSERT_TRUE(at.driver().Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(at.OpenPopup(CGuildTOCScreen::kName));
+    auto *terms = dynamic_cast<CGuildTOCScreen *>(at.driver().FindScreen(CGuildTOCScreen::kName));
+    ASSERT_NE(terms, nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return terms->IsFormShown(); }, 120));
+    for (const char *box : {CGuildTOCScreen::kOlderName, CGuildTOCScreen::kChatName, CGuildTOCScreen::kEnterName})
+        ASSERT_TRUE(at.driver().Tap(CGuildTOCScreen::kName, box));
+    ASSERT_TRUE(at.OpenPopup(CSignInPopup::kName));
+    popup = dynamic_cast<CSignInPopup *>(at.screens()->FindChildScreen(CSignInPopup::kName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->GetBadges().empty());
+    EXPECT_TRUE(terms->IsAwaitingSignIn());
 
     // Another origin already recorded stays.
     CMainMenuScreen::SetSignInOrigin("LinkAccountPopup:First");
     ASSERT_TRUE(at.driver().Tap(CSignInPopup::kName, CSignInPopup::kCloudName));
     EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "LinkAccountPopup:First");
     EXPECT_EQ(popup->GetPopupState(), CPopupScreenBase::ePopup_Open);
+    EXPECT_TRUE(blocked());
+    ASSERT_TRUE(at.Gone(CQXLoginInputBlockingScreen::kName));
     CMainMenuScreen::SetSignInOrigin("");
     ASSERT_TRUE(at.driver().Tap(CSignInPopup::kName, CSignInPopup::kCloudName));
-    EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "SignInPopup:SettingsScreen");
+    EXPECT_EQ(CMainMenuScreen::GetSignInOrigin(), "SignInPopup:GuildTOCScreen");
+    EXPECT_EQ(popup->GetPopupState(), CPopupScreenBase::ePopup_Open);
+    EXPECT_TRUE(blocked());
+    ASSERT_TRUE(at.Gone(CQXLoginInputBlockingScreen::kName));
+    // The back reaches the terms as a press of kind 0, which they leave: they still wait for the sign-in.
     at.driver().PressBack();
-    at.driver().RunFrames(1);
-    EXPECT_EQ(heard.presses, (std::vector<std::pair<std::string, int>>{
-                                 {"CloudConnect", eButtonEvent_Clicked},
-                                 {"CloudConnect", eButtonEvent_Clicked},
-                                 {"SignIn_Back", 0}}));
     EXPECT_TRUE(at.Gone(CSignInPopup::kName));
+    EXPECT_TRUE(terms->IsAwaitingSignIn());
+    EXPECT_EQ(terms->GetPopupState(), CPopupScreenBase::ePopup_Open);
+    ASSERT_TRUE(at.driver().Tap(CGuildTOCScreen::kName, "Back"));
+    ASSERT_TRUE(at.Gone(CGuildTOCScreen::kName));
+    ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
 
     // Default record: closes on the cloud button; without a handler it only logs; an empty source is UNKNOWN.
     CMainMenuScreen::SetSignInOrigin("");
     CLogCapture log;
+    std::unique_ptr<SSignInPopupData> holder;
+    // Opened by hand: every opener in the game gives a handler and a source, so no input makes this record.
     ASSERT_TRUE(AccountSignIn::OpenSignInPopup(at.pointers(), holder, SSignInPopupData()));
     ASSERT_TRUE(at.OpenPopup(CSignInPopup::kName));
     ASSERT_TRUE(at.driver().Tap(CSignInPopup::kName, CSignInPopup::kCloudName));
@@ -405,76 +490,104 @@ TEST(AccountPopupsLaunch, TheLinkPromptSavesTheNagAndTakesOnlyItsOwnRecord)
     }
 }
 
-// The existing-account popup from the menu's popup request: the found name and services ("sn" left out), the
-// answers reported with their keys in order; "Change" offline and a provider no service is named by show the
-// error text and start nothing; "Yes" signs in to the found service behind the blocker; "No" closes.
+// The found account's user record as the servers answer a search with it.
+constexpr const char *kFoundUser =
+    R"({"qxapiID":"u-found","shortcode":"LOOP","displayName":"Rival","clan":0,"country":"GB","continent":"EU",)"
+    R"("avatar":0,"online":true,"onlineApp":0,"providersAvailable":["sn","gc","apl"],"access":0,"age":0})";
+
+// The found account's public statistics on the servers, which the start-up fetches before it offers the account.
+void PublishFoundStats(StartUpRunDetail::CStartUpRun &run)
+{
+    SPlayerStats stats("u-found");
+    stats.Name = "Rival";
+    stats.Battlescore = 4321;
+    std::string text;
+    ASSERT_TRUE(NPlayerStats::WriteDocument(stats, text));
+    run.storage->ChangeFromAnotherDevice(CLocalServers::kAppID, "u-found", "PublicProfile.save", text, true, true);
+}
+
+// The existing-account popup the start-up opens when the servers find an account for the device's signed-in game
+// service: the found name and services ("sn" left out), the answers reported with their keys in order; "Change"
+// offline and a provider no service is named by show the error text and start nothing; "Yes" signs in to the found
+// service behind the blocker; "No" closes.
 TEST(AccountPopupsLaunch, TheExistingAccountPopupOffersTheFoundAccountAndReportsEachAnswer)
 {
-    SAccountPopups at;
-    ASSERT_NE(at.menu, nullptr);
     CAnalyticsCapture analytics;
-    const auto offer = [&](const std::string &provider) {
-        auto *data = new SExistingAccountPopupData();
-        data->userID = provider;
-        data->provider = provider;
-        data->stats.Name = "Rival";
-        data->stats.Battlescore = 4321;
-        data->user.qxapiID = "u-found";
-        data->user.providersAvailable = {"sn", "gc", "apl"};
-        at.events()->SendEvent(new COpenMenuPopupEvent(CExistingAccountPopup::kName, -10, data, false, true));
-        return at.idle.run.RunUntil([&] { return at.screens()->FindChildScreen(CExistingAccountPopup::kName) != nullptr; }, 60) &&
-               at.OpenPopup(CExistingAccountPopup::kName);
-    };
-    const auto popup = [&] {
+    const auto popup = [](SAccountPopups &at) {
         return dynamic_cast<CExistingAccountPopup *>(at.screens()->FindChildScreen(CExistingAccountPopup::kName));
     };
-
-    ASSERT_TRUE(offer("nowhere_77"));
-    ASSERT_NE(popup(), nullptr);
-    EXPECT_EQ(at.driver().ReadText(CExistingAccountPopup::kName, "name"), "\"Rival\"");
-    EXPECT_EQ(popup()->GetPlacedLogos(), (std::vector<std::string>{"gc_logo_icon", "apl_logo_icon"}));
-    at.Picture("account_existing_account_popup.png");
-    // A provider text that names no service: the error text, no session started, no blocker.
-    ASSERT_TRUE(at.driver().Tap(CExistingAccountPopup::kName, CExistingAccountPopup::kYesName));
-    EXPECT_EQ(at.screens()->FindChildScreen(CQXLoginInputBlockingScreen::kName), nullptr);
-    ASSERT_TRUE(at.idle.run.RunUntil([&] { return popup()->GetErrorLayer()->GetState() == ePoppingState_Shown; }, 30));
-    EXPECT_EQ(popup()->GetSpinnerLayer()->GetState(), ePoppingState_Hidden);
-    at.Picture("account_existing_account_error.png");
-    // "Change" offline: the error text stays, no spinner.
-    at.driver().GetGame().SetConnectivity(eREACH_NotReachable);
-    ASSERT_TRUE(at.driver().Tap(CExistingAccountPopup::kName, CExistingAccountPopup::kChangeName));
-    at.driver().RunFrames(30);
-    EXPECT_EQ(popup()->GetErrorLayer()->GetState(), ePoppingState_Shown);
-    EXPECT_EQ(popup()->GetSpinnerLayer()->GetState(), ePoppingState_Hidden);
-    at.driver().GetGame().SetConnectivity(eREACH_WiFi);
-    // The alert the menu's own sign-in raised offline goes first.
-    if (at.screens()->FindChildScreen(CAlertScreen::kName) != nullptr)
     {
-        ASSERT_TRUE(at.OpenPopup(CAlertScreen::kName));
-        ASSERT_TRUE(at.driver().Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
-        ASSERT_TRUE(at.Gone(CAlertScreen::kName));
+        // The servers answer the search with the account under a provider text that names no service.
+        SAccountPopups at(
+            [](StartUpRunDetail::CStartUpRun &run) {
+                PublishFoundStats(run);
+                run.api->Handle(QXEndpoints::kPathUserSearch, [](const SWebAPICall &) {
+                    SWebAPIReply reply;
+                    reply.data = std::string(R"({"users":{"nowhere_77":)") + kFoundUser + "}}";
+                    return reply;
+                });
+            },
+            "G:nowhere");
+        ASSERT_NE(at.menu, nullptr);
+        ASSERT_TRUE(at.OpenPopup(CExistingAccountPopup::kName));
+        ASSERT_NE(popup(at), nullptr);
+        EXPECT_EQ(at.driver().ReadText(CExistingAccountPopup::kName, "name"), "\"Rival\"");
+        EXPECT_EQ(popup(at)->GetPlacedLogos(), (std::vector<std::string>{"gc_logo_icon", "apl_logo_icon"}));
+        at.Picture("account_existing_account_popup.png");
+        // A provider text that names no service: the error text, no session started, no blocker.
+        ASSERT_TRUE(at.driver().Tap(CExistingAccountPopup::kName, CExistingAccountPopup::kYesName));
+        EXPECT_EQ(at.screens()->FindChildScreen(CQXLoginInputBlockingScreen::kName), nullptr);
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return popup(at)->GetErrorLayer()->GetState() == ePoppingState_Shown; }, 30));
+        EXPECT_EQ(popup(at)->GetSpinnerLayer()->GetState(), ePoppingState_Hidden);
+        at.Picture("account_existing_account_error.png");
+        // "Change" offline: the error text stays, no spinner.
+        at.driver().GetGame().SetConnectivity(eREACH_NotReachable);
+        ASSERT_TRUE(at.driver().Tap(CExistingAccountPopup::kName, CExistingAccountPopup::kChangeName));
+        at.driver().RunFrames(30);
+        EXPECT_EQ(popup(at)->GetErrorLayer()->GetState(), ePoppingState_Shown);
+        EXPECT_EQ(popup(at)->GetSpinnerLayer()->GetState(), ePoppingState_Hidden);
+        at.driver().GetGame().SetConnectivity(eREACH_WiFi);
+        // The alert the menu's own sign-in raised offline goes first.
+        if (at.screens()->FindChildScreen(CAlertScreen::kName) != nullptr)
+        {
+            ASSERT_TRUE(at.OpenPopup(CAlertScreen::kName));
+            ASSERT_TRUE(at.driver().Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+            ASSERT_TRUE(at.Gone(CAlertScreen::kName));
+        }
+        ASSERT_TRUE(at.driver().Tap(CExistingAccountPopup::kName, CExistingAccountPopup::kNoName));
+        EXPECT_TRUE(at.Gone(CExistingAccountPopup::kName));
+        const std::vector<std::vector<std::string>> answers = analytics.Named("existingAccountPopupShown");
+        ASSERT_EQ(answers.size(), 3u);
+        EXPECT_EQ(answers[0], (std::vector<std::string>{"buttonPressed=Yes", "providerID=nowhere_77", "accountID=u-found"}));
+        EXPECT_EQ(answers[1][0], "buttonPressed=Change");
+        EXPECT_EQ(answers[2][0], "buttonPressed=No");
     }
-    ASSERT_TRUE(at.driver().Tap(CExistingAccountPopup::kName, CExistingAccountPopup::kNoName));
-    EXPECT_TRUE(at.Gone(CExistingAccountPopup::kName));
-    const std::vector<std::vector<std::string>> answers = analytics.Named("existingAccountPopupShown");
-    ASSERT_EQ(answers.size(), 3u);
-    EXPECT_EQ(answers[0], (std::vector<std::string>{"buttonPressed=Yes", "providerID=nowhere_77", "accountID=u-found"}));
-    EXPECT_EQ(answers[1][0], "buttonPressed=Change");
-    EXPECT_EQ(answers[2][0], "buttonPressed=No");
 
-    // A known service: "Yes" starts its sign-in behind the blocker with the spinner; a failed login shows the
-    // error; the back button closes without a report.
-    ASSERT_TRUE(offer("gc_G:rival"));
+    // A known service: the servers know the account by the device's game-service player, so the search finds it
+    // as "gc_G:rival"; "Yes" starts its sign-in behind the blocker with the spinner; the login the servers fail
+    // shows the error; the back button closes without a report.
+    SAccountPopups at(
+        [](StartUpRunDetail::CStartUpRun &run) {
+            PublishFoundStats(run);
+            run.login->AddAccount("gc", "G:rival", "u-found");
+            run.api->SetFault(QXEndpoints::kPathUserLoginGamecenter, eWebAPIFault::ServerError);
+        },
+        "G:rival");
+    ASSERT_NE(at.menu, nullptr);
+    ASSERT_TRUE(at.OpenPopup(CExistingAccountPopup::kName));
+    ASSERT_NE(popup(at), nullptr);
+    EXPECT_EQ(at.driver().ReadText(CExistingAccountPopup::kName, "name"), "\"Rival\"");
     ASSERT_TRUE(at.driver().Tap(CExistingAccountPopup::kName, CExistingAccountPopup::kYesName));
     EXPECT_NE(at.screens()->FindChildScreen(CQXLoginInputBlockingScreen::kName), nullptr);
-    ASSERT_TRUE(at.idle.run.RunUntil([&] { return popup()->GetSpinnerLayer()->GetState() == ePoppingState_Shown ||
-                                                  popup()->GetErrorLayer()->GetState() == ePoppingState_Shown; }, 30));
-    at.events()->SendEvent(new LoginCompleted(QXSessionStateClosedLoginFailed));
-    ASSERT_TRUE(at.idle.run.RunUntil([&] { return popup()->GetErrorLayer()->GetState() == ePoppingState_Shown; }, 30));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return popup(at)->GetSpinnerLayer()->GetState() == ePoppingState_Shown ||
+                                                  popup(at)->GetErrorLayer()->GetState() == ePoppingState_Shown; }, 30));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return popup(at)->GetErrorLayer()->GetState() == ePoppingState_Shown; }, 30));
     ASSERT_TRUE(at.Gone(CQXLoginInputBlockingScreen::kName));
     at.driver().PressBack();
     EXPECT_TRUE(at.Gone(CExistingAccountPopup::kName));
-    EXPECT_EQ(analytics.Named("existingAccountPopupShown").size(), 4u);
+    const std::vector<std::vector<std::string>> answers = analytics.Named("existingAccountPopupShown");
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[3], (std::vector<std::string>{"buttonPressed=Yes", "providerID=gc_G:rival", "accountID=u-found"}));
     EXPECT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
 }
 

@@ -395,6 +395,28 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     NLadder::SSettings::Reset();
 }
 
+// The week's award bands the profile keeps can be fewer than the served ones the board's entries are banded by:
+// rows of a band the week does not have show no badge, and the board opens.
+TEST(LeaderboardScreenLaunch, RowsOfABandTheWeeksAwardsLackShowNoBadge)
+{
+    SIdleMenu idle("lb-short-week");
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+    profile->m_social.CurrentWeeklyRewards[static_cast<std::size_t>(NLeaderboard::EType::WORLD)] =
+        R"([{"banding":0,"medallions":500,"tokens":10,"badge":"gold"}])";
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Leaderboards"));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::WORLD));
+    CLeaderboardScreen *board = Board(driver);
+    ASSERT_GE(board->GetRows().size(), 10u);
+    std::size_t badges = 0;
+    for (const auto &row : board->GetRows())
+        badges += row->badge != nullptr ? 1u : 0u;
+    EXPECT_LT(badges, board->GetRows().size()) << "only the week's one band has a badge";
+    driver.RunFrames(10);
+}
+
 TEST(LeaderboardScreenLaunch, SignedOutTheBoardsShowTheSignInMessageAndPromptOnce)
 {
     SIdleMenu idle;

@@ -221,9 +221,10 @@ TEST(SearchForExistingUser, TheFirstUserWithStatisticsIsOffered)
     vital_tasks::SearchForExistingUser::SetStatsRequester(
         [&asked](CGameSystemPointers *, const std::string &userID) { asked.push_back(userID); });
     vital_tasks::SearchForExistingUser task(run.game.Pointers());
+    // The search's keys are the providers' ids; the statistics belong to the accounts' own ids.
     QXResponseUserSearch found;
-    found.users["u-a"].qxapiID = "u-a";
-    found.users["u-b"].qxapiID = "u-b";
+    found.users["gc_G:a"].qxapiID = "u-a";
+    found.users["gc_G:b"].qxapiID = "u-b";
     task.OnSearchComplete(nullptr, found);
     EXPECT_FALSE(task.Update());
     EXPECT_EQ(asked, std::vector<std::string>({"u-a"}));
@@ -237,7 +238,7 @@ TEST(SearchForExistingUser, TheFirstUserWithStatisticsIsOffered)
     events->SendEvent(new CPlayerStatsReceivedEvent(true, "", SPlayerStats("u-b"), ""));
     EXPECT_TRUE(task.Update());
     EXPECT_EQ(run.popups, std::vector<std::string>({"ExistingAccountPopup"}));
-    EXPECT_EQ(run.offeredUsers, std::vector<std::string>({"u-b"}));
+    EXPECT_EQ(run.offeredUsers, std::vector<std::string>({"gc_G:b"}));
     EXPECT_EQ(run.texts.back(), "Found Account");
 }
 
@@ -252,8 +253,8 @@ TEST(SearchForExistingUser, NoUsersOrNoDetailsEndTheSearch)
     // Without a storage address to fetch from, each candidate is answered "not found" at once: the search ends.
     vital_tasks::SearchForExistingUser two(run.game.Pointers());
     QXResponseUserSearch found;
-    found.users["u-a"].qxapiID = "u-a";
-    found.users["u-b"].qxapiID = "u-b";
+    found.users["gc_G:a"].qxapiID = "u-a";
+    found.users["gc_G:b"].qxapiID = "u-b";
     two.OnSearchComplete(nullptr, found);
     EXPECT_TRUE(two.Update());
     EXPECT_EQ(run.texts.back(), "No Account Details Found");

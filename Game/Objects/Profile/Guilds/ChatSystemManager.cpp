@@ -7,6 +7,7 @@
 #include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -126,6 +127,14 @@ bool CChatSystemManager::SendMessage(std::string &messageID, CChatMessage &messa
 bool CChatSystemManager::IsAvailable() const
 {
     return m_pChatClient && m_pChatClient->GetStatus() == kWorking;
+}
+
+bool CChatSystemManager::HasUnfinishedSends() const
+{
+    if (m_pChatClient && m_pChatClient->HasUnfinishedSends())
+        return true;
+    return std::any_of(m_retiring.begin(), m_retiring.end(),
+                       [](const auto &retiring) { return retiring.client->HasUnfinishedSends(); });
 }
 
 bool CChatSystemManager::Receive(const QXChat::SChatMessage &received, CChatMessage &out) const

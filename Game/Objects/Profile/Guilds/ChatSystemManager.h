@@ -63,6 +63,8 @@ public:
     // sends its JSON and puts the client's answer (the new id, "ERROR" or "EMPTY_MESSAGE") into messageID.
     bool SendMessage(std::string &messageID, CChatMessage &message);
     bool IsAvailable() const;
+    // Messages sent that the service has not taken yet, by the client or one let go.
+    bool HasUnfinishedSends() const;
     // Appends, oldest first, the history messages after position and returns the position to pass next time
     // (position itself when there is none). Positions are opaque: pass 0 first, then only what this returned.
     // They grow in the order messages enter the history, whatever times the service gave them, and stay valid

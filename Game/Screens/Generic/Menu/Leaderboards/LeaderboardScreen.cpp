@@ -104,6 +104,15 @@ const char *ModeName(std::int32_t index)
     static constexpr const char *kModes[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
     return kModes[std::clamp(index, 0, 5)];
 }
+
+// The award band of a board's entry; null for none or a band the awards do not have (the board's and the
+// awards' lists can come from different weeks).
+const SWeeklyAwardInfo *BandOf(const CWeeklyAwardsDataList *awards, std::int64_t banding)
+{
+    if (awards == nullptr || banding < 0 || static_cast<std::uint64_t>(banding) >= awards->GetCount())
+        return nullptr;
+    return awards->RecordAt(static_cast<std::uint32_t>(banding));
+}
 } // namespace LeaderboardScreenParts
 
 namespace LSParts = LeaderboardScreenParts;
@@ -1031,9 +1040,8 @@ CLeaderboardUIListItem *CLeaderboardScreen::CreateRow(const NLeaderboard::SEntry
     // The prize of the row's band: its badge and, but on Prestige, its medallions.
     const CWeeklyAwardsDataList *awards = Awards();
     const bool prestige = m_tab == NLeaderboard::EType::LADDER_RATING;
-    if (awards != nullptr && awards->GetCount() > 0 && entry.banding >= 0 &&
-        entry.score >= NLeaderboardView::Threshold(m_tab))
-        if (const SWeeklyAwardInfo *band = awards->RecordAt(static_cast<std::uint32_t>(entry.banding)))
+    if (entry.score >= NLeaderboardView::Threshold(m_tab))
+        if (const SWeeklyAwardInfo *band = LSParts::BandOf(awards, entry.banding))
         {
             row->badge = MakeBadge(*band, BADGE_DISPLAY_TINY);
             if (row->badge != nullptr)
@@ -1195,9 +1203,7 @@ CUIListItem *CLeaderboardScreen::CreateBandingItem(const NLeaderboard::SEntry &e
     const float w = m_bandList->m_cellWidth;
     auto *item = new CUIListItem(w, m_bandList->m_cellHeight);
     const CWeeklyAwardsDataList *awards = Awards();
-    const SWeeklyAwardInfo *band = awards != nullptr && entry.banding >= 0
-                                       ? awards->RecordAt(static_cast<std::uint32_t>(entry.banding))
-                                       : nullptr;
+    const SWeeklyAwardInfo *band = LSParts::BandOf(awards, entry.banding);
     if (band != nullptr && !band->badge.empty())
     {
         auto *tick = new CColouredQuad(-w / 2.0f + 16.0f, 0.0f, 6.0f, 2.0f);
@@ -1236,9 +1242,7 @@ void CLeaderboardScreen::SetupBanding()
     for (std::size_t i = 0; i < taken; ++i)
     {
         NLeaderboard::SEntry entry = m_bandQuery.entries[i];
-        const SWeeklyAwardInfo *band =
-            awards != nullptr && entry.banding >= 0 ? awards->RecordAt(static_cast<std::uint32_t>(entry.banding))
-                                                    : nullptr;
+        const SWeeklyAwardInfo *band = LSParts::BandOf(awards, entry.banding);
         if (band == nullptr)
             continue;
         if (band->maximum >= 0 && static_cast<std::size_t>(band->maximum) < m_topQuery.entries.size() &&
