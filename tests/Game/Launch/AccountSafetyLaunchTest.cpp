@@ -507,50 +507,61 @@ struct SHeldCheck
     int sent = 0;
 };
 
+// A launch signed in while another device holds the account: the start-up's device sign-in finds the account
+// online elsewhere and opens the already-online screen. The screen once it is there, else null.
+CAlreadyOnlineScreen *ReachAlreadyOnline(StartUpRunDetail::CStartUpRun &run)
+{
+    run.presence->SwitchToAnotherDevice("session-of-another-device");
+    if (!run.driver->Launch())
+        return nullptr;
+    CUIDriver &driver = *run.driver;
+    driver.GetGame().SetConnectivity(eREACH_WiFi);
+    if (!run.RunUntil([&] { return driver.FindScreen(CAlreadyOnlineScreen::kName) != nullptr; }))
+        return nullptr;
+    return dynamic_cast<CAlreadyOnlineScreen *>(driver.FindScreen(CAlreadyOnlineScreen::kName));
+}
+
 TEST(AccountSafetyLaunch, TheAlreadyOnlineCountdownRunsOnTheFrameClockAndALateAnswerFindsNothing)
 {
-    SIdleMenu idle;
-    ASSERT_NE(idle.Reach(), nullptr);
-    CUIDriver &driver = *idle.run.driver;
-    driver.GetGame().SetConnectivity(eREACH_WiFi);
-    CScreenManager *screens = driver.GetGame().m_pScreenManager;
     SHeldCheck check;
-    const auto open = [&] {
-        CZorbsBaseScreen *made = GetScreenForParadigm(CAlreadyOnlineScreen::kName, GetDeviceUserInterfaceParadigm(),
-                                                      driver.GetGame().GetSystemPointers());
-        screens->AddScreen(made, nullptr, 0, -20.0f);
-        return dynamic_cast<CAlreadyOnlineScreen *>(made);
-    };
-    CAlreadyOnlineScreen *screen = open();
-    ASSERT_NE(screen, nullptr);
-    // No "always_online" settings: a limit of 10 s.
-    EXPECT_FLOAT_EQ(screen->GetLimit(), 10.0f);
-    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlreadyOnlineScreen::kName, kPopupFrames));
-    driver.RunFrameWithStep(10.5);
-    driver.RunFrameWithStep(0.0);
-    ASSERT_EQ(check.sent, 1);
-    EXPECT_EQ(driver.ReadText(CAlreadyOnlineScreen::kName, CAlreadyOnlineScreen::kRetryTextName), "Retrying...");
-    // Another device still holds the account: the countdown starts again from the limit.
-    check.Answer(true, "session-of-another-device");
-    driver.RunFrameWithStep(0.5);
-    driver.RunFrameWithStep(0.001);
-    EXPECT_NEAR(screen->GetRemaining(), 9.5f, 0.01f);
-    EXPECT_EQ(driver.ReadText(CAlreadyOnlineScreen::kName, CAlreadyOnlineScreen::kRetryTextName), "Retrying in 9");
-    Picture(driver, "already_online_countdown.png");
-    // An answer naming this device's own session frees the game.
-    driver.RunFrameWithStep(10.0);
-    ASSERT_EQ(check.sent, 2);
-    check.Answer(true, QXSession::Instance()->GetSessionID());
-    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlreadyOnlineScreen::kName) == nullptr; }, 60));
+    {
+        StartUpRunDetail::CStartUpRun run(R"({"revision":12132})", "busy-player");
+        CAlreadyOnlineScreen *screen = ReachAlreadyOnline(run);
+        ASSERT_NE(screen, nullptr);
+        CUIDriver &driver = *run.driver;
+        // No "always_online" settings: a limit of 10 s.
+        EXPECT_FLOAT_EQ(screen->GetLimit(), 10.0f);
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CAlreadyOnlineScreen::kName, kPopupFrames));
+        driver.RunFrameWithStep(10.5);
+        driver.RunFrameWithStep(0.0);
+        ASSERT_EQ(check.sent, 1);
+        EXPECT_EQ(driver.ReadText(CAlreadyOnlineScreen::kName, CAlreadyOnlineScreen::kRetryTextName), "Retrying...");
+        // Another device still holds the account: the countdown starts again from the limit.
+        check.Answer(true, "session-of-another-device");
+        driver.RunFrameWithStep(0.5);
+        driver.RunFrameWithStep(0.001);
+        EXPECT_NEAR(screen->GetRemaining(), 9.5f, 0.01f);
+        EXPECT_EQ(driver.ReadText(CAlreadyOnlineScreen::kName, CAlreadyOnlineScreen::kRetryTextName), "Retrying in 9");
+        Picture(driver, "already_online_countdown.png");
+        // An answer naming this device's own session frees the game.
+        driver.RunFrameWithStep(10.0);
+        ASSERT_EQ(check.sent, 2);
+        ASSERT_FALSE(QXSession::Instance()->GetSessionID().empty());
+        check.Answer(true, QXSession::Instance()->GetSessionID());
+        ASSERT_TRUE(run.RunUntil([&] { return driver.FindScreen(CAlreadyOnlineScreen::kName) == nullptr; }, 60));
+    }
 
-    // Removed while its check is pending, the screen is never reached by the answer.
-    screen = open();
+    // Removed while its check is pending (the next launch opens it again), the screen is never reached by the
+    // answer.
+    StartUpRunDetail::CStartUpRun run(R"({"revision":12132})", "busy-player");
+    CAlreadyOnlineScreen *screen = ReachAlreadyOnline(run);
     ASSERT_NE(screen, nullptr);
+    CUIDriver &driver = *run.driver;
     ASSERT_TRUE(driver.RunUntilPopupOpen(CAlreadyOnlineScreen::kName, kPopupFrames));
     driver.RunFrameWithStep(10.5);
     ASSERT_EQ(check.sent, 3);
     CBaseScreen::MarkForClose(screen);
-    ASSERT_TRUE(idle.run.RunUntil([&] { return screens->FindChildScreen(CAlreadyOnlineScreen::kName) == nullptr; }, 60));
+    ASSERT_TRUE(run.RunUntil([&] { return driver.FindScreen(CAlreadyOnlineScreen::kName) == nullptr; }, 60));
     check.Answer(false, "");
     driver.RunFrames(2);
 }

@@ -1,7 +1,12 @@
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Events/EventManager.h"
 #include "Game/Data/VornSpecialEvents.h"
+#include "Game/Events/GameEvents.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
@@ -31,6 +36,63 @@ struct SShortcut
     std::string kind;
 };
 
+// The special events the popups show: a medallion multiplier, an arena without its room, a sale of an item
+// without a tower, all active for an hour, and an old one long over.
+bool LoadEventList()
+{
+    json_spirit::mValue list;
+    const std::string end = std::to_string(kEventEnd);
+    if (!json_spirit::read(
+            R"([{"type": "zwqy_multiplierMedallions", "id": "double", "start": 0, "end": )" + end +
+                R"(, "rewards": [], "metadata": {"multiplier": 2}},
+                {"type": "zwqy_limitedTimeArena", "id": "arena", "start": 0, "end": )" + end +
+                R"(, "rewards": [], "metadata": {"roomID": "NoSuchRoom"}},
+                {"type": "zwqy_storeItemIAPSale", "id": "sale", "start": 0, "end": )" + end +
+                R"(, "rewards": [], "metadata": {"storeID": "no_such_item"}},
+                {"type": "zwqy_info", "id": "old", "start": 0, "end": 5, "rewards": [], "metadata": {}}])",
+            list) ||
+        CSpecialEvents::Instance() == nullptr)
+        return false;
+    CSpecialEvents::Instance()->LoadSpecialEventList(list);
+    return true;
+}
+
+// The popups' shortcuts to the menu are recorded in place of the menu's.
+void RecordShortcuts(std::vector<SShortcut> &shortcuts)
+{
+    MenuShortcuts::SetOpenSubScreen([&shortcuts](const std::string &hit, int state, std::unique_ptr<IScreenData> data) {
+        SShortcut shortcut{hit, state, ""};
+        if (dynamic_cast<SStoreScreenData *>(data.get()) != nullptr)
+            shortcut.kind = "store";
+        else if (dynamic_cast<SMatchMakingScreenData *>(data.get()) != nullptr)
+            shortcut.kind = "matchmaking";
+        shortcuts.push_back(shortcut);
+    });
+}
+
+CEventInfoPopup *OpenEventInfo(CUIDriver &driver, CGameSystemPointers *bundle, const std::string &type)
+{
+    SEventInfoPopupData data;
+    data.sEventType = type;
+    data.sBackgroundFile = "event_info_popup.json";
+    data.sTitle = "DOUBLE MEDALLIONS";
+    data.sText = "Every win pays<BR>twice as much!";
+    // Nothing in the game opens this popup: it is opened as its factory makes it.
+    auto *popup = static_cast<CEventInfoPopup *>(GetScreenForParadigm("EventInfoPopup", eUserInterfaceParadigm_Phone, bundle));
+    driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);
+    // An inactive event's popup closes before it runs.
+    driver.RunUntil([&] { return driver.FindScreen(CEventInfoPopup::kName) == nullptr ||
+                                 popup->GetPopupState() == CPopupScreenBase::ePopup_Open; },
+                    kEventLoadFrames);
+    driver.RunFrames(2);
+    return popup;
+}
+
+bool EventInfoClosed(CUIDriver &driver)
+{
+    return driver.RunUntil([&] { return driver.FindScreen(CEventInfoPopup::kName) == nullptr; }, 120);
+}
+
 class CEventInfoLaunchTest : public ::testing::Test
 {
 protected:
@@ -48,51 +110,13 @@ protected:
         m_driver.RunFrames(5);
         m_bundle = m_driver.GetGame().GetSystemPointers();
         m_bundle->m_pProfile->SetClocks({nullptr, [this] { return m_now; }, [] { return true; }});
-        json_spirit::mValue list;
-        const std::string end = std::to_string(kEventEnd);
-        ASSERT_TRUE(json_spirit::read(
-            R"([{"type": "zwqy_multiplierMedallions", "id": "double", "start": 0, "end": )" + end +
-                R"(, "rewards": [], "metadata": {"multiplier": 2}},
-                {"type": "zwqy_limitedTimeArena", "id": "arena", "start": 0, "end": )" + end +
-                R"(, "rewards": [], "metadata": {"roomID": "NoSuchRoom"}},
-                {"type": "zwqy_storeItemIAPSale", "id": "sale", "start": 0, "end": )" + end +
-                R"(, "rewards": [], "metadata": {"storeID": "no_such_item"}},
-                {"type": "zwqy_info", "id": "old", "start": 0, "end": 5, "rewards": [], "metadata": {}}])",
-            list));
-        ASSERT_NE(CSpecialEvents::Instance(), nullptr);
-        CSpecialEvents::Instance()->LoadSpecialEventList(list);
-        MenuShortcuts::SetOpenSubScreen([this](const std::string &hit, int state, std::unique_ptr<IScreenData> data) {
-            SShortcut shortcut{hit, state, ""};
-            if (dynamic_cast<SStoreScreenData *>(data.get()) != nullptr)
-                shortcut.kind = "store";
-            else if (dynamic_cast<SMatchMakingScreenData *>(data.get()) != nullptr)
-                shortcut.kind = "matchmaking";
-            m_shortcuts.push_back(shortcut);
-        });
+        ASSERT_TRUE(LoadEventList());
+        RecordShortcuts(m_shortcuts);
     }
     void TearDown() override { MenuShortcuts::SetOpenSubScreen(nullptr); }
 
-    CEventInfoPopup *Open(const std::string &type)
-    {
-        SEventInfoPopupData data;
-        data.sEventType = type;
-        data.sBackgroundFile = "event_info_popup.json";
-        data.sTitle = "DOUBLE MEDALLIONS";
-        data.sText = "Every win pays<BR>twice as much!";
-        // Nothing in the game opens this popup: it is opened as its factory makes it.
-        auto *popup = static_cast<CEventInfoPopup *>(GetScreenForParadigm("EventInfoPopup", eUserInterfaceParadigm_Phone, m_bundle));
-        m_driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);
-        // An inactive event's popup closes before it runs.
-        m_driver.RunUntil([&] { return m_driver.FindScreen(CEventInfoPopup::kName) == nullptr ||
-                                       popup->GetPopupState() == CPopupScreenBase::ePopup_Open; },
-                          kEventLoadFrames);
-        m_driver.RunFrames(2);
-        return popup;
-    }
-    bool Closed()
-    {
-        return m_driver.RunUntil([&] { return m_driver.FindScreen(CEventInfoPopup::kName) == nullptr; }, 120);
-    }
+    CEventInfoPopup *Open(const std::string &type) { return OpenEventInfo(m_driver, m_bundle, type); }
+    bool Closed() { return EventInfoClosed(m_driver); }
 
     CUIDriver m_driver;
     CGameSystemPointers *m_bundle = nullptr;
@@ -154,26 +178,55 @@ TEST_F(CEventInfoLaunchTest, AnArenaClosesAtItsEndAndAMissingRoomOnlyCloses)
     EXPECT_TRUE(Closed());
 }
 
-TEST_F(CEventInfoLaunchTest, ShortcutsGoThroughTheRoomSelection)
+// Over the room selection a player reaches from the idle menu (QUICK PLAY, then ASSAULT with two rooms), the
+// popups' shortcuts go through the rooms, not the menu.
+TEST(EventInfoPopupLaunch, ShortcutsGoThroughTheRoomSelection)
 {
-    auto *rooms = static_cast<CRoomSelectScreen *>(
-        GetScreenForParadigm("RoomSelectScreen", eUserInterfaceParadigm_Phone, m_bundle));
-    m_driver.GetGame().m_pScreenManager->AddScreen(rooms, nullptr, 0, -1.0f);
-    ASSERT_TRUE(m_driver.RunUntilScreenRunning("RoomSelectScreen", kEventLoadFrames));
+    StartUpRunDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    bundle->m_pProfile->SetClocks({nullptr, [] { return kEventNow; }, [] { return true; }});
+    ASSERT_TRUE(LoadEventList());
+    CRoomSelectScreen::ResetStatics();
+    bundle->m_pProfile->SetTutorialComplete(true);
+    json_spirit::mValue served;
+    ASSERT_TRUE(json_spirit::read(R"([{"name": "Bronze", "gameMode": "Assault", "entryCost": 0, "payout": 0,
+        "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "Order": 1},
+        {"name": "Gold", "gameMode": "Assault", "entryCost": 500, "payout": 1000, "enabled": true, "hidden": false,
+        "RuleSet": "Default", "ImageIndex": 0, "Order": 2}])",
+                                  served));
+    ASSERT_TRUE(bundle->m_pRoomList->RebuildCache(served.get_array(), true));
+    ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "AssaultMode"));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child(CRoomSelectScreen::kName) != nullptr; }));
+    auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));
+    ASSERT_NE(rooms, nullptr);
+    // Fresh settings arrive: the deck is built.
+    bundle->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }));
+    std::vector<SShortcut> shortcuts;
+    RecordShortcuts(shortcuts);
+    struct SRecordNoMore
+    {
+        ~SRecordNoMore() { MenuShortcuts::SetOpenSubScreen(nullptr); }
+    } recordNoMore;
 
-    Open("zwqy_multiplierMedallions");
-    ASSERT_TRUE(m_driver.Tap(CEventInfoPopup::kName, "GoToStore"));
-    EXPECT_TRUE(Closed());
+    OpenEventInfo(driver, bundle, "zwqy_multiplierMedallions");
+    ASSERT_TRUE(driver.Tap(CEventInfoPopup::kName, "GoToStore"));
+    EXPECT_TRUE(EventInfoClosed(driver));
     EXPECT_EQ(rooms->GetCloseToScreen(), "StoreScreen");
     auto *store = dynamic_cast<SStoreScreenData *>(rooms->GetCloseToData());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->sReturnScreen, "RoomSelectScreen");
-    EXPECT_TRUE(m_shortcuts.empty());
+    EXPECT_TRUE(shortcuts.empty());
+    // The rooms slide out and wait under the store.
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen("StoreScreen") != nullptr; }));
+    EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Parked);
 
     // "BuyNow" for an item without a tower only closes.
-    Open("zwqy_storeItemIAPSale");
-    ASSERT_TRUE(m_driver.Tap(CEventInfoPopup::kName, "BuyNow"));
-    EXPECT_TRUE(Closed());
+    OpenEventInfo(driver, bundle, "zwqy_storeItemIAPSale");
+    ASSERT_TRUE(driver.Tap(CEventInfoPopup::kName, "BuyNow"));
+    EXPECT_TRUE(EventInfoClosed(driver));
     EXPECT_EQ(rooms->GetCloseToScreen(), "StoreScreen");
-    EXPECT_TRUE(m_shortcuts.empty());
+    EXPECT_TRUE(shortcuts.empty());
 }

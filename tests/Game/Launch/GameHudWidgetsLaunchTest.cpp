@@ -94,11 +94,13 @@ TEST(GameHudWidgetsLaunch, TheCardHandOpensOnATapAndClosesByItself)
         EXPECT_FALSE(driver.SaveScreenshot("hud_card_hand_open.png").empty());
     }
 
-    // A second opening a second later restarts the 1.5 s.
+    // A second tap on the bar a second later restarts the 1.5 s.
     driver.RunUntil([&] { return hand->GetAutoCloseTimer() < 0.5f; }, kHudOpenFrames);
     ASSERT_TRUE(hand->IsOpen());
-    hand->Open();
-    EXPECT_FLOAT_EQ(hand->GetAutoCloseTimer(), CardHandHolder::kAutoCloseTime);
+    ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, CardHandHolder::kHolderButtonName));
+    // Less the two frames of the tap.
+    const float step = static_cast<float>(CUIDriver::SOptions().timeStep);
+    EXPECT_FLOAT_EQ(hand->GetAutoCloseTimer(), CardHandHolder::kAutoCloseTime - 2.0f * step);
     ASSERT_TRUE(driver.RunUntil([&] { return !hand->IsOpen(); }, kHudOpenFrames));
     driver.RunFrames(3);
     if (driver.HasGraphics())
@@ -321,8 +323,11 @@ TEST(GameHudWidgetsLaunch, TheHandStandsInsideTheLocalEdgeAndThePhonePanelSlides
         driver.ReleaseAt(bar);
         ASSERT_TRUE(driver.RunUntil([&] { return bin->GetState() == ePoppingState_Hidden; }, kHudOpenFrames));
         ASSERT_TRUE(hand->IsOpen());
-        // A touch that begins away from the hand closes it at once.
-        hand->Open();
+        // A touch that begins away from the hand closes it at once (a tap on the bar first restarts its 1.5 s).
+        ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, CardHandHolder::kHolderButtonName));
+        ASSERT_TRUE(hand->IsOpen());
+        EXPECT_FLOAT_EQ(hand->GetAutoCloseTimer(),
+                        CardHandHolder::kAutoCloseTime - 2.0f * static_cast<float>(options.timeStep));
         const CVec2 away(std::round(bounds[1] - 40.0f), std::round(bounds[2] + 60.0f));
         driver.PressAt(away);
         EXPECT_TRUE(driver.RunUntil([&] { return !hand->IsOpen(); }, 20)) << "well before it closes by itself";

@@ -1,7 +1,14 @@
-#include "platform/desktop/UIDriver.h"
+#include "Game/Launch/ReplayWalk.h"
+#include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/MenuTaps.h"
 
+#include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Settings/ReplaySettings.h"
+#include "Graphics/Objects/UIList/UIList.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Waves/RoundManager.h"
@@ -10,10 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <list>
 #include <memory>
 
 namespace GameScreenEntryLaunchTestDetail
 {
+using Replays::CReplaySelectScreen;
+
 constexpr int kMenuFrames = 100000;
 constexpr int kOpenFrames = 600;
 constexpr int kRunningFrames = 60 * 10;
@@ -39,21 +51,60 @@ SMatchMetadata AssaultMetadata()
     return metadata;
 }
 
+// Where the browser shows the card of that match; false when it lists none.
+bool EntryCardPlace(CUIDriver &driver, const CReplaySelectScreen &browser, const std::string &matchID,
+                    CVec2 &place)
+{
+    int index = 0;
+    for (CUIListItem *item : browser.GetCards()->GetItems())
+        if (auto *card = dynamic_cast<CReplayCardListItem *>(item))
+        {
+            if (card->GetReplay()->matchID == matchID)
+                return driver.FindPlace(CReplaySelectScreen::kName,
+                                        std::string(CReplaySelectScreen::kCardPlacePrefix) +
+                                            std::to_string(index),
+                                        place);
+            ++index;
+        }
+    return false;
+}
+
+// Whether the screen is still in the tree (so that it may be read).
+bool EntryScreenInTree(CUIDriver &driver, const CBaseScreen *screen)
+{
+    std::list<CBaseScreen *> all;
+    driver.GetGame().m_pScreenManager->CollectDescendants(all);
+    return std::find(all.begin(), all.end(), screen) != all.end();
+}
+
+// A player opens a recorded match from the replay browser (the local servers' Trending list): the match screen
+// opens behind the loading screen, watching both sides; the spectator HUD's restart (the only input that enters
+// a match while one is open; its own stop closes the first too) enters it again: the first match screen closes
+// and a second runs.
 TEST(GameScreenEntryLaunch, SpectateOpensTheMatchBehindTheLoadingScreenAndASecondClosesTheFirst)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames));
+    ReplayWalk::SReset reset;
+    StartUpRunDetail::SIdleMenu idle;
+    CReplaySelectScreen *browser = ReplayWalk::OpenBrowser(idle, CLocalServers::ShippedSettings(ReplayWalk::NowMS()));
+    ASSERT_NE(browser, nullptr);
+    CUIDriver &driver = *idle.run.driver;
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-
-    ASSERT_TRUE(CGameScreen::EnterSpectateGame("first", RecordedStreams(), AssaultMetadata(), nullptr, bundle));
-    EXPECT_NE(driver.FindScreen("LoadingScreen"), nullptr);
-    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", kOpenFrames));
+    const std::string watched = CLocalServers::kRecordedMatchIDs[0];
+    ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "category_trending"));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return browser->GetCategory() == 2 && browser->GetSubState() == CReplaySelectScreen::eIdle;
+    }, 60));
+    CVec2 place;
+    ASSERT_TRUE(EntryCardPlace(driver, *browser, watched, place)) << "the servers list the recorded match";
+    driver.TapAt(place);
+    // The replay's download comes first; the match then opens behind the loading screen.
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen("LoadingScreen") != nullptr; }, 120));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", 3000));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kOpenFrames));
     auto *first = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetLocalSide(), -1);
-    EXPECT_EQ(first->GetPacket().matchData.matchId, "first");
+    EXPECT_EQ(first->GetPacket().matchData.matchId, watched);
     // Both watched sides are built, each on its own bundle and driven by its stream.
     for (std::int32_t side = 0; side < 2; ++side)
     {
@@ -69,15 +120,20 @@ TEST(GameScreenEntryLaunch, SpectateOpensTheMatchBehindTheLoadingScreenAndASecon
         EXPECT_FALSE(driver.SaveScreenshot("game_screen_spectate.png").empty());
     }
 
-    ASSERT_TRUE(CGameScreen::EnterSpectateGame("second", RecordedStreams(), AssaultMetadata(), nullptr, bundle));
-    EXPECT_GE(first->GetState(), CBaseScreen::eState_CloseRequested) << "the first match screen closes";
-    ASSERT_TRUE(driver.RunUntil(
+    // The HUD's restart enters the same match again: the first screen closes (it may already be gone), and the
+    // second, made while the first was still open, runs once the loading screen has gone.
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CSpectatorHudScreen::kName, kOpenFrames));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CSpectatorHudScreen::kName, CSpectatorHudScreen::kRestartButton));
+    EXPECT_TRUE(!EntryScreenInTree(driver, first) || first->GetState() >= CBaseScreen::eState_CloseRequested)
+        << "the first match screen closes";
+    ASSERT_TRUE(idle.run.RunUntil(
         [&] {
             auto *open = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
-            return open != nullptr && open->GetPacket().matchData.matchId == "second" &&
+            return open != nullptr && open != first && open->GetPacket().matchData.matchId == watched &&
                    open->GetState() == CBaseScreen::eState_Running && driver.FindScreen("LoadingScreen") == nullptr;
         },
-        kOpenFrames));
+        120));
+    EXPECT_FALSE(EntryScreenInTree(driver, first)) << "the first match screen is gone";
 }
 
 TEST(GameScreenEntryLaunch, PlayedMatchOpensBehindTheLoadingScreenWithItsHud)

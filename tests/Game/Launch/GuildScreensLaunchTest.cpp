@@ -424,6 +424,7 @@ TEST(GuildScreensLaunch, TheFailedCountryAnswerGivesTheStricterAgeAndEnterWaitsF
 // servers' sample clans (the disbanded one never listed); a typed search in Top Clans lists open and by-request
 // clans unranked and keeps the stored top clans; back is left to an alert, the text entry and the clan creation
 // while they are open; the back button returns to the menu; a clan's button opens its information with the clan.
+// The creation's Symbol button edits the draft's symbol without a clan update.
 TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
 {
     SClanWalk walk("clan-lister");
@@ -784,6 +785,55 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     EXPECT_EQ(driver.ReadText(CGuildCreateScreen::kName, "price"), "");
     ASSERT_TRUE(closeCreate());
     profile.SetPremium("ClanCreation", false);
+
+    // The Symbol button opens the symbol creator in create mode on the creation's draft, which holds the symbol
+    // drawn for it: the choice stays in the draft, SAVE sends no clan update but the modified event with the
+    // draft's id (none before the clan is made).
+    {
+        constexpr const char *kCreator = CGuildSymbolCreatorScreen::kName;
+        struct SModified : CObserver<NGuild::CLocalGuildInfoModifiedEvent>
+        {
+            void HandleEvent(NGuild::CLocalGuildInfoModifiedEvent *event, bool &) override { ids.push_back(event->sGuildID); }
+            std::vector<std::string> ids;
+        } modified;
+        modified.Subscribe(walk.events());
+        CLoopbackWebAPI &api = walk.idle.run.servers->GetAPI();
+        const auto updates = [&api] {
+            const std::vector<SWebAPICall> calls = api.GetCalls();
+            return std::count_if(calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/update"; });
+        };
+        const auto sent = updates();
+        ASSERT_TRUE(openCreate());
+        const NGuild::SGuildInfo &draft = create->GetNewGuild();
+        const std::array<std::string, 4> drawn = draft.sCustomData.sSymbol.layers;
+        for (const std::string &part : drawn)
+            EXPECT_FALSE(part.empty());
+        ASSERT_TRUE(driver.Tap(CGuildCreateScreen::kName, CGuildCreateScreen::kSymbolButton));
+        ASSERT_TRUE(driver.RunUntilPopupOpen(kCreator, 600));
+        auto *creator = dynamic_cast<CGuildSymbolCreatorScreen *>(driver.FindScreen(kCreator));
+        ASSERT_NE(creator, nullptr);
+        EXPECT_EQ(creator->GetParent(), create);
+        EXPECT_EQ(draft.sCustomData.sSymbol.layers, drawn) << "every drawn part is offered";
+        EXPECT_EQ(creator->GetListedParts(2), (std::vector<int> {0, 2})) << "Dart and Star; the crown is locked";
+        // An arrow's tap, then the strip's snap (0.4 s) to its end.
+        for (const auto &[name, part] : {std::pair<const char *, const char *> {"ArrowButton_2_0", "Dart"},
+                                         std::pair<const char *, const char *> {"ArrowButton_2_1", "Star"}})
+        {
+            ASSERT_TRUE(driver.Tap(kCreator, name));
+            driver.RunFrames(60);
+            EXPECT_EQ(draft.sCustomData.sSymbol.layers[2], part);
+        }
+        walk.Picture("guild_symbol_creator_create_mode.png");
+        ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kSaveButton));
+        ASSERT_TRUE(walk.Gone(kCreator));
+        EXPECT_NE(driver.FindScreen(CGuildCreateScreen::kName), nullptr);
+        EXPECT_EQ(draft.sCustomData.sSymbol.layers[2], "Star");
+        EXPECT_EQ(updates(), sent);
+        EXPECT_EQ(draft.sGuildID, "");
+        EXPECT_EQ(modified.ids, std::vector<std::string> {""});
+        modified.Unsubscribe(walk.events());
+        ASSERT_TRUE(closeCreate());
+    }
 
     // The presses that make no clan: nothing is sent, nothing spent.
     profile.AddMedallions(price, "test", false);
@@ -1270,40 +1320,6 @@ TEST(GuildScreensLaunch, TheClanPopupShowsTheTabsOfTheRankAndEditsTheMotto)
     ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kBackButton));
     ASSERT_TRUE(walk.Gone(kCreator));
     EXPECT_EQ(layers(), crowned.sSymbol.layers);
-
-    // Create mode, opened directly on a draft record of the test's (in the game the clan creation's Symbol button
-    // opens it on the creation's draft): the choice stays in the record, SAVE sends no clan update but the
-    // modified event with the record's id.
-    {
-        struct SModified : CObserver<NGuild::CLocalGuildInfoModifiedEvent>
-        {
-            void HandleEvent(NGuild::CLocalGuildInfoModifiedEvent *event, bool &) override { ids.push_back(event->sGuildID); }
-            std::vector<std::string> ids;
-        } modified;
-        modified.Subscribe(walk.events());
-        CLoopbackWebAPI &api = walk.idle.run.servers->GetAPI();
-        const auto updates = [&api] {
-            const std::vector<SWebAPICall> calls = api.GetCalls();
-            return std::count_if(calls.begin(), calls.end(), [](const SWebAPICall &call) { return call.path == "/guild/update"; });
-        };
-        const auto sent = updates();
-        NGuild::SGuildInfo draft;
-        draft.sGuildID = "clan-being-made";
-        SGuildSymbolCreatorData data(&draft, nullptr, nullptr, nullptr, nullptr, 0);
-        info->AddScreen(GetScreenForParadigm(kCreator, GetDeviceUserInterfaceParadigm(), driver.GetGame().GetSystemPointers()),
-                        &data, 0, -20.0f);
-        ASSERT_TRUE(driver.RunUntilPopupOpen(kCreator, 600));
-        creator = dynamic_cast<CGuildSymbolCreatorScreen *>(driver.FindScreen(kCreator));
-        ASSERT_NE(creator, nullptr);
-        EXPECT_EQ(draft.sCustomData.sSymbol.layers, firstParts);
-        ASSERT_TRUE(arrow(creator, "ArrowButton_2_1"));
-        ASSERT_TRUE(driver.Tap(kCreator, CGuildSymbolCreatorScreen::kSaveButton));
-        ASSERT_TRUE(walk.Gone(kCreator));
-        EXPECT_EQ(draft.sCustomData.sSymbol.layers[2], "Star");
-        EXPECT_EQ(updates(), sent);
-        EXPECT_EQ(modified.ids, std::vector<std::string> {"clan-being-made"});
-        modified.Unsubscribe(walk.events());
-    }
 
     // A drop to PENDING: the tabs of an application, and the war chest (members only) closes.
     guild.AddMember(clan, player, 4);
@@ -1895,6 +1911,10 @@ void WalkTheChatTab(SClanWalk &walk, CGuildInfoScreen &info, CLoopbackChat &chat
             }
         return messages;
     };
+    // The roster's last announcements may still be on their way to the service.
+    CChatSystemManager *manager = driver.GetGame().GetSystemPointers()->m_pChatSystemManager;
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([manager] { return !manager->HasUnfinishedSends(); }, 600));
     const std::vector<CChatMessage> announced = sent();
     ASSERT_FALSE(announced.empty());
     EXPECT_TRUE(NGuildChat::AsksRefetch(announced.front().eType));

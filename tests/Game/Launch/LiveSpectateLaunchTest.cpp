@@ -1,3 +1,4 @@
+#include "Game/Launch/ReplayWalk.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchRecording.h"
@@ -331,16 +332,6 @@ std::string DescribeWatch(const CGameScreen &match, CLocalServers &servers, cons
     return text;
 }
 
-struct SLiveSpectateReset
-{
-    SLiveSpectateReset() { Replays::ResetWatchStatics(); }
-    ~SLiveSpectateReset()
-    {
-        Replays::Settings::frontend_enabled = false;
-        Replays::ResetWatchStatics();
-        Replays::RememberedBrowserState() = Replays::CReplaySelectScreenData();
-    }
-};
 } // namespace
 
 // The game with the servers' shipped settings, and two headless players in their own processes who play a quick
@@ -353,7 +344,7 @@ struct SLiveSpectateReset
 // whose card then opens it as a replay that reaches the same towers.
 TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrowsersCard)
 {
-    SLiveSpectateReset reset;
+    ReplayWalk::SReset reset;
     SScriptedMatch scripted;
     PlayScriptedMatch(scripted);
     ASSERT_FALSE(HasFatalFailure());

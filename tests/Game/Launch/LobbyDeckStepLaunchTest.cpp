@@ -1,4 +1,5 @@
 #include "LobbyLaunch.h"
+#include "Game/Launch/MenuTaps.h"
 
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
@@ -26,43 +27,28 @@
 
 namespace LobbyDeckStepLaunchDetail
 {
-constexpr int kDeckMenuFrames = 100000;
 constexpr int kLobbyDeckFrames = 2400;
 
-// Room 0 is a card room without a live opponent whose map is rolled; `lobbyRules` is added to its lobby rules.
+// The one card room, without a live opponent, whose map is rolled; `lobbyRules` is added to its lobby rules.
 std::string CardRoom(const std::string &lobbyRules)
 {
-    return R"([{"name": "Cards", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false,
-        "RuleSet": "Default", "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false,
-        "HasLiveOpponent": false, "LoadoutType": "Cards", "AllowEditDeck": true, "Countdown": 30)" +
+    return R"([{"name": "Cards", "gameMode": "CardBattle", "entryCost": 0, "payout": 0, "enabled": true,
+        "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "Order": 1, "AdditionalRules": {"LobbyRules": {
+        "CanChooseMap": false, "HasLiveOpponent": false, "LoadoutType": "Cards", "AllowEditDeck": true,
+        "Countdown": 30)" +
            lobbyRules + "}}}]";
-}
-
-SLobbyScreenData CardLobbyData()
-{
-    SLobbyScreenData data;
-    data.gameMode = 3;
-    data.roomIndex = 0;
-    data.mapName = "Meadow";
-    data.opponentIndex = 1;
-    data.matchData.matchId = "DECKSTEP1";
-    data.players[0].stats.Name = "Local";
-    data.players[0].powerLoadout = {"TowerPower_Boost", "ZorbPower_Boost", "TrackPower_RedHotSpikes"};
-    data.players[1].stats.Name = "Rival";
-    return data;
 }
 
 class CLobbyDeckStepLaunch : public ::testing::Test
 {
 protected:
+    // The card room's lobby, walked to from the idle menu through the card rooms.
     void Open(const std::string &lobbyRules)
     {
-        ASSERT_TRUE(driver.Launch());
-        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kDeckMenuFrames) &&
-                    driver.RunUntilMenuSettled(kDeckMenuFrames));
-        ASSERT_TRUE(LobbyLaunch::UseRooms(driver.GetGame().GetSystemPointers(), CardRoom(lobbyRules)));
-        SLobbyScreenData data = CardLobbyData();
-        lobby = LobbyLaunch::OpenLobby(driver, data);
+        ASSERT_NE(idle.Reach(), nullptr);
+        MenuTaps::SFoundMatch found;
+        found.matchId = "DECKSTEP1";
+        lobby = MenuTaps::WalkToLobby(idle, "CardBattleMode", CardRoom(lobbyRules), "Cards", found);
         ASSERT_NE(lobby, nullptr);
         ASSERT_TRUE(driver.RunUntil(
             [&] { return LobbyLaunch::ActiveModule<CLobbyModule_EditDeck>(lobby) != nullptr; }, kLobbyDeckFrames));
@@ -92,7 +78,8 @@ protected:
             kLobbyDeckFrames);
     }
 
-    CUIDriver driver;
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
     CLobbyScreen *lobby = nullptr;
     CLobbyModule_EditDeck *module = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-// The lobby screen opened over the launched application's menu (the lobby launch tests).
+// The lobby screen opened over the launched application's menu with a match's data (the lobby launch tests; the
+// walk to it by taps is MenuTaps::WalkToLobby).
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -25,8 +26,8 @@ inline bool UseRooms(CGameSystemPointers *bundle, const std::string &roomsJson)
            bundle->m_pRoomList->RebuildCache(rooms.get_array(), true);
 }
 
-// "LobbyScreen" made for the device class and added to the screen manager with the data; null when the
-// factory gives no lobby screen.
+// "LobbyScreen" made for the device class and added to the screen manager with the data, as a match's end or
+// the matchmaking opens it; null when the factory gives no lobby screen.
 inline CLobbyScreen *OpenLobby(CUIDriver &driver, SLobbyScreenData &data)
 {
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
@@ -47,4 +48,5 @@ template <class TModule> TModule *ActiveModule(const CLobbyScreen *lobby)
     auto *module = dynamic_cast<TModule *>(lobby->GetModule());
     return module != nullptr && module->GetStatus() == eLobbyModuleStatus_Active ? module : nullptr;
 }
+
 } // namespace LobbyLaunch

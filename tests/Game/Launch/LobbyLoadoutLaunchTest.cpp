@@ -1,4 +1,5 @@
 #include "LobbyLaunch.h"
+#include "Game/Launch/MenuTaps.h"
 
 #include "Game/Objects/UI/FlashingButton.h"
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -18,7 +19,6 @@
 #include "Game/Settings/ReplaySettings.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Platform/Shared/RecordingInterface.h"
-#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -28,38 +28,24 @@
 
 namespace LobbyLoadoutLaunchDetail
 {
-constexpr int kLoadoutMenuFrames = 100000;
 constexpr int kLoadoutFrames = 2400;
 constexpr std::uint64_t kRoda = 0x2;
 constexpr std::uint64_t kZadi = 0x4;
 constexpr std::uint64_t kZozi = 0x40000;
 
-// Room 0 has no live opponent and rolls its map; the first two bonus rolls are free. The player has unlocked
-// the three towers the game has pictures of and one more.
-void UseLoadoutRoom(CGameSystemPointers *bundle)
-{
-    json_spirit::mValue rooms;
-    ASSERT_TRUE(json_spirit::read(R"([
-        {"name": "Loadout", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default",
-         "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false, "HasLiveOpponent": false,
-         "CostToRollLottery": 0, "CostToRerollLottery": 0, "MaxLotteryRolls": 2,
-         "Countdown": 30}}}])",
-                                  rooms));
-    ASSERT_TRUE(bundle->m_pRoomList->RebuildCache(rooms.get_array(), true));
-    bundle->m_pProfile->m_unlocks.Towers = {kRoda, kZadi, kZozi, 0x8};
-}
+// The one free Assault room, without a live opponent, whose map is rolled; its first two bonus rolls are free.
+const char *const kLoadoutRoom = R"([
+    {"name": "Loadout", "gameMode": "Assault", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false,
+     "RuleSet": "Default", "ImageIndex": 0, "Order": 1, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false,
+     "HasLiveOpponent": false, "CostToRollLottery": 0, "CostToRerollLottery": 0, "MaxLotteryRolls": 2,
+     "Countdown": 30}}}])";
 
-CLobbyScreen *OpenLoadoutLobby(CUIDriver &driver)
+// The room's lobby, walked to from the idle menu: ASSAULT goes to the search for its one free room at once.
+CLobbyScreen *WalkToLoadoutLobby(StartUpRunDetail::SIdleMenu &idle, const std::string &roomsJson)
 {
-    SLobbyScreenData data;
-    data.gameMode = 0;
-    data.roomIndex = 0;
-    data.mapName = "Meadow";
-    data.opponentIndex = 1;
-    data.matchData.matchId = "LOADOUT1";
-    data.players[0].stats.Name = "Local";
-    data.players[1].stats.Name = "Rival";
-    return LobbyLaunch::OpenLobby(driver, data);
+    MenuTaps::SFoundMatch found;
+    found.matchId = "LOADOUT1";
+    return MenuTaps::WalkToLobby(idle, "AssaultMode", roomsJson, "Loadout", found);
 }
 
 CLobbyModule_TowerSelect *ActiveLoadout(const CLobbyScreen *lobby)
@@ -100,17 +86,16 @@ class CLobbyLoadoutLaunch : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(driver.Launch());
-        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLoadoutMenuFrames) &&
-                    driver.RunUntilMenuSettled(kLoadoutMenuFrames));
+        ASSERT_NE(idle.Reach(), nullptr);
         // The server, this recorder and the player allow recording.
         CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
         Replays::Settings::replay_kit_enabled = true;
         oldRecorder = bundle->m_pScreenRecorder;
         bundle->m_pScreenRecorder = &recorder;
         bundle->m_pProfile->SetRecordingOn(true);
-        UseLoadoutRoom(driver.GetGame().GetSystemPointers());
-        lobby = OpenLoadoutLobby(driver);
+        // The player has unlocked the three towers the game has pictures of and one more.
+        bundle->m_pProfile->m_unlocks.Towers = {kRoda, kZadi, kZozi, 0x8};
+        lobby = WalkToLoadoutLobby(idle, kLoadoutRoom);
         ASSERT_NE(lobby, nullptr);
         ASSERT_TRUE(driver.RunUntil([&] { return ActiveLoadout(lobby) != nullptr; }, kLoadoutFrames));
         module = ActiveLoadout(lobby);
@@ -145,7 +130,8 @@ protected:
 
     CLoadoutLaunchRecorder recorder;
     CRecordingInterface *oldRecorder = nullptr;
-    CUIDriver driver;
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
     CLobbyScreen *lobby = nullptr;
     CLobbyModule_TowerSelect *module = nullptr;
 };
@@ -290,17 +276,15 @@ TEST(LobbyLoadoutRoomsLaunch, ARoomWithoutTheBonusTowerCrossesItsSlotOut)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.what);
-        CUIDriver driver;
-        ASSERT_TRUE(driver.Launch());
-        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLoadoutMenuFrames) &&
-                    driver.RunUntilMenuSettled(kLoadoutMenuFrames));
-        ASSERT_TRUE(LobbyLaunch::UseRooms(
-            driver.GetGame().GetSystemPointers(),
-            std::string(R"([{"name": "Loadout", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false,
-                "RuleSet": "Default", "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false,
-                "HasLiveOpponent": false, "CanRollLottery": )") +
-                (c.lottery ? "true" : "false") + "}}}]"));
-        CLobbyScreen *lobby = OpenLoadoutLobby(driver);
+        StartUpRunDetail::SIdleMenu idle;
+        CUIDriver &driver = *idle.run.driver;
+        ASSERT_NE(idle.Reach(), nullptr);
+        CLobbyScreen *lobby = WalkToLoadoutLobby(
+            idle, std::string(R"([{"name": "Loadout", "gameMode": "Assault", "entryCost": 0, "payout": 0,
+                "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "Order": 1,
+                "AdditionalRules": {"LobbyRules": {"CanChooseMap": false, "HasLiveOpponent": false,
+                "CanRollLottery": )") +
+                      (c.lottery ? "true" : "false") + "}}}]");
         ASSERT_NE(lobby, nullptr);
         ASSERT_TRUE(driver.RunUntil([&] { return ActiveLoadout(lobby) != nullptr; }, kLoadoutFrames));
         EXPECT_EQ(ActiveLoadout(lobby)->GetNoBonusMark() != nullptr, c.crossed);

@@ -1,4 +1,5 @@
 #include "LobbyLaunch.h"
+#include "Game/Launch/MenuTaps.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/RoomDataList.h"
@@ -11,41 +12,30 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
-#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
 namespace LobbyMapStepsLaunchDetail
 {
-constexpr int kMapStepsMenuFrames = 100000;
 constexpr int kMapStepsFrames = 1200;
 
-// The app's room list becomes two rooms without a live opponent: room 0 lets the host choose the map, room 1
-// is a medallion room (entry 10, prize 20) whose map is rolled, room 2 a medallion room whose host chooses.
-void UseMapStepRooms(CGameSystemPointers *bundle)
-{
-    json_spirit::mValue rooms;
-    ASSERT_TRUE(json_spirit::read(R"([
-        {"name": "Choose", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default",
-         "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": true, "HasLiveOpponent": false}}},
-        {"name": "Arena", "entryCost": 10, "payout": 20, "enabled": true, "hidden": false, "RuleSet": "Default",
-         "ImageIndex": 1, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false, "HasLiveOpponent": false}}},
-        {"name": "ArenaChoose", "entryCost": 10, "payout": 20, "enabled": true, "hidden": false, "RuleSet": "Default",
-         "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": true, "HasLiveOpponent": false}}}])",
-                                  rooms));
-    ASSERT_TRUE(bundle->m_pRoomList->RebuildCache(rooms.get_array(), true));
-}
+// Three Assault rooms without a live opponent: "Choose" lets the host choose the map, "Arena" is a medallion room
+// (entry 10, prize 20) whose map is rolled, "ArenaChoose" a medallion room whose host chooses.
+const char *const kMapStepRooms = R"([
+    {"name": "Choose", "gameMode": "Assault", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false,
+     "RuleSet": "Default", "ImageIndex": 0, "Order": 1,
+     "AdditionalRules": {"LobbyRules": {"CanChooseMap": true, "HasLiveOpponent": false}}},
+    {"name": "Arena", "gameMode": "Assault", "entryCost": 10, "payout": 20, "enabled": true, "hidden": false,
+     "RuleSet": "Default", "ImageIndex": 1, "Order": 2,
+     "AdditionalRules": {"LobbyRules": {"CanChooseMap": false, "HasLiveOpponent": false}}},
+    {"name": "ArenaChoose", "gameMode": "Assault", "entryCost": 10, "payout": 20, "enabled": true, "hidden": false,
+     "RuleSet": "Default", "ImageIndex": 0, "Order": 3,
+     "AdditionalRules": {"LobbyRules": {"CanChooseMap": true, "HasLiveOpponent": false}}}])";
 
-CLobbyScreen *OpenMapStepLobby(CUIDriver &driver, std::int32_t roomIndex)
+// The room's lobby, walked to from the idle menu through the Assault rooms; the local player hosts.
+CLobbyScreen *WalkToMapStepLobby(StartUpRunDetail::SIdleMenu &idle, const std::string &room)
 {
-    SLobbyScreenData data;
-    data.gameMode = 0;
-    data.roomIndex = roomIndex;
-    data.mapName = "Meadow";
-    data.opponentIndex = 1; // the local player hosts
-    data.players[0].stats.Name = "Local";
-    data.players[1].stats.Name = "Rival";
-    return LobbyLaunch::OpenLobby(driver, data);
+    return MenuTaps::WalkToLobby(idle, "AssaultMode", kMapStepRooms, room);
 }
 
 bool RunsKind(const CLobbyScreen *lobby, eLobbyModuleKind kind)
@@ -59,12 +49,10 @@ using namespace LobbyMapStepsLaunchDetail;
 
 TEST(LobbyMapStepsLaunch, TheHostStepsThroughTheMapsWithTheArrowsAndConfirms)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMapStepsMenuFrames) &&
-                driver.RunUntilMenuSettled(kMapStepsMenuFrames));
-    UseMapStepRooms(driver.GetGame().GetSystemPointers());
-    CLobbyScreen *lobby = OpenMapStepLobby(driver, 0);
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CLobbyScreen *lobby = WalkToMapStepLobby(idle, "Choose");
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(driver.RunUntil([&] { return RunsKind(lobby, eLobbyModuleKind_MapSelect); }, kMapStepsFrames));
     EXPECT_EQ(driver.ReadText("LobbyScreen", "Info"), CLobbyModule_MapSelect::kHostText);
@@ -91,14 +79,11 @@ TEST(LobbyMapStepsLaunch, TheHostStepsThroughTheMapsWithTheArrowsAndConfirms)
 
 TEST(LobbyMapStepsLaunch, AMedallionRoomShowsTheCupThenRollsTheMap)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMapStepsMenuFrames) &&
-                driver.RunUntilMenuSettled(kMapStepsMenuFrames));
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    UseMapStepRooms(bundle);
-    bundle->m_pProfile->m_levels.Medallions = 100;
-    CLobbyScreen *lobby = OpenMapStepLobby(driver, 1);
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_NE(idle.Reach(), nullptr);
+    driver.GetGame().GetSystemPointers()->m_pProfile->m_levels.Medallions = 100;
+    CLobbyScreen *lobby = WalkToMapStepLobby(idle, "Arena");
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(driver.RunUntil([&] { return RunsKind(lobby, eLobbyModuleKind_PayIn); }, kMapStepsFrames));
     driver.RunFrames(20);
@@ -122,14 +107,11 @@ TEST(LobbyMapStepsLaunch, AMedallionRoomShowsTheCupThenRollsTheMap)
 
 TEST(LobbyMapStepsLaunch, QuittingAMedallionRoomShowsThePrizeGoingToTheOpponentThenLeaves)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kMapStepsMenuFrames) &&
-                driver.RunUntilMenuSettled(kMapStepsMenuFrames));
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    UseMapStepRooms(bundle);
-    bundle->m_pProfile->m_levels.Medallions = 100;
-    CLobbyScreen *lobby = OpenMapStepLobby(driver, 2);
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_NE(idle.Reach(), nullptr);
+    driver.GetGame().GetSystemPointers()->m_pProfile->m_levels.Medallions = 100;
+    CLobbyScreen *lobby = WalkToMapStepLobby(idle, "ArenaChoose");
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(driver.RunUntil([&] { return RunsKind(lobby, eLobbyModuleKind_MapSelect); }, kMapStepsFrames));
     ASSERT_TRUE(driver.Tap("LobbyScreen", "Quit"));

@@ -687,11 +687,11 @@ TEST(MainMenuButtonsLaunch, ThePreBattleAdvertIsOfferedOnceAndItsNoGoesOnToTheRo
             return idle.Child("RoomSelectScreen") != nullptr;
         }));
         EXPECT_EQ(offered, round == 0);
-        CBaseScreen::MarkForClose(idle.Child("RoomSelectScreen"));
-        idle.run.driver->RunFrames(2);
-        idle.menu->ChangeState(CMainMenuScreen::eReturnToMenu);
+        // The rooms' BACK, then the play-mode page's.
+        ASSERT_TRUE(MenuTaps::LeaveRooms(idle));
+        ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CSelectPlayScreen::kName, "Back"));
         ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
-        idle.run.driver->RunFrames(2);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child(CSelectPlayScreen::kName) == nullptr; }));
     }
     ads->SetAdsAllowed(false);
 }
@@ -959,25 +959,10 @@ bool AskForTheEnergyAdvert(SIdleMenu &idle)
            MenuTaps::TapWhenStill(driver, CConfirmationScreen::kName, "ConfirmYesEnergy");
 }
 
-// Launched on a device that allows adverts (the currency overlay greys its FREE buttons otherwise) and walked
-// to the idle menu; false when it does not get there.
-bool ReachWithAdvertsAllowed(SIdleMenu &idle)
-{
-    CUIDriver &driver = *idle.run.driver;
-    if (!driver.Launch())
-        return false;
-    driver.GetGame().GetSystemPointers()->m_pAdHandler->SetAdsAllowed(true);
-    driver.GetGame().SetConnectivity(eREACH_WiFi);
-    if (!driver.RunUntilScreenRunning(CMainMenuScreen::kName, StartUpRunDetail::kStartUpFrameLimit))
-        return false;
-    idle.menu = idle.run.Menu();
-    return idle.menu != nullptr && idle.RunTo(CMainMenuScreen::eIdle);
-}
-
 TEST(MainMenuButtonsLaunch, AWatchedRewardedAdvertPaysOnceAndIsSavedBeforeItIsAnnounced)
 {
     SIdleMenu idle;
-    ASSERT_TRUE(ReachWithAdvertsAllowed(idle));
+    ASSERT_TRUE(idle.ReachWithAdvertsAllowed());
     CGameSystemPointers *bundle = idle.run.driver->GetGame().GetSystemPointers();
     CScreenManager *screens = idle.run.driver->GetGame().m_pScreenManager;
     CPlayerProfileV1 *profile = bundle->m_pProfile;

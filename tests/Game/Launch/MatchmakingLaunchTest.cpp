@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "servers/Relay/LoopbackRelay.h"
 
@@ -15,15 +16,18 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
-#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/Account/QXLoginInputBlockingScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/SignInPopupData.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/StandInScreen.h"
 #include "Graphics/Font/TextObject.h"
@@ -43,8 +47,8 @@ using StartUpRunDetail::SIdleMenu;
 
 constexpr int kMatchmakingPopupFrames = 600;
 
-// The menu at idle, online over the given connection, with the matchmaking screen opened over it as an opener
-// would and run to the end of its intro.
+// The menu at idle, online, of a player past the tutorial; the matchmaking screen is reached from it as a player
+// reaches it and run to the end of its intro.
 struct SMatchmakingAtIdle
 {
     // Signed in as that player when not empty.
@@ -52,22 +56,48 @@ struct SMatchmakingAtIdle
         : idle(signedInUser)
     {
         menu = idle.Reach();
+        if (menu != nullptr)
+            pointers()->m_pProfile->SetTutorialComplete(true);
     }
 
-    // Opened through the menu as a menu screen's shortcut does: the menu darkens under it.
-    CVeLOMatchmakingScreen *Open(const SMatchMakingScreenData &data, int connectivity = eREACH_WiFi)
+    // One free assault room as the whole room list: ASSAULT goes straight to its search.
+    bool ServeOneFreeRoom()
+    {
+        json_spirit::mValue rooms;
+        return json_spirit::read(R"([{"name": "Bronze", "gameMode": "Assault", "entryCost": 0, "payout": 0,
+            "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "Order": 1}])",
+                                 rooms) &&
+               pointers()->m_pRoomList->RebuildCache(rooms.get_array(), true);
+    }
+    // A quick match: QUICK PLAY, then ASSAULT, over the given connection.
+    CVeLOMatchmakingScreen *QuickMatch(int connectivity = eREACH_WiFi)
     {
         game().SetConnectivity(connectivity);
-        if (!MenuShortcuts::OpenSubScreen(CVeLOMatchmakingScreen::kName, CMainMenuScreen::eDarkenToSubScreen,
-                                          std::make_unique<SMatchMakingScreenData>(data)))
+        if (!MenuTaps::TapPlayMode(idle, "AssaultMode"))
             return nullptr;
-        CVeLOMatchmakingScreen *matchmaking = nullptr;
+        return Searching();
+    }
+    CVeLOMatchmakingScreen *CreatePrivateMatch() { return MenuTaps::CreatePrivateMatch(idle); }
+    CVeLOMatchmakingScreen *JoinPrivateMatch(const std::string &code) { return MenuTaps::JoinPrivateMatch(idle, code); }
+    // After a search ended, the page it went back to: the play-mode page left by its BACK, or PLAY WITH FRIENDS
+    // left by its BACK and then social play's; then the idle menu.
+    bool BackToIdleMenu()
+    {
+        CMenuSlidingPage *page = nullptr;
         if (!idle.run.RunUntil([&] {
-                matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(driver().FindScreen(CVeLOMatchmakingScreen::kName));
-                return matchmaking != nullptr && matchmaking->GetScreenState() != CVeLOMatchmakingScreen::eState_Intro;
+                page = IdlePage<CSelectPlayScreen>();
+                if (page == nullptr)
+                    page = IdlePage<CPlayWithFriendsScreen>();
+                return driver().FindScreen(CVeLOMatchmakingScreen::kName) == nullptr && page != nullptr;
             }))
-            return nullptr;
-        return matchmaking;
+            return false;
+        const bool friends = dynamic_cast<CPlayWithFriendsScreen *>(page) != nullptr;
+        // The social play page keeps the tree name of the play-with-friends screen.
+        if (friends && (!MenuTaps::TapWhenStill(driver(), CPlayWithFriendsScreen::kName, "Back") ||
+                        !idle.run.RunUntil([&] { return IdlePage<CSocialPlayScreen>() != nullptr; })))
+            return false;
+        return MenuTaps::TapWhenStill(driver(), friends ? CSocialPlayScreen::kName : CSelectPlayScreen::kName, "Back") &&
+               idle.RunTo(CMainMenuScreen::eIdle);
     }
     // A popup slides in within a few hundred frames.
     bool PopupOpen(const char *name) { return driver().RunUntilPopupOpen(name, kMatchmakingPopupFrames); }
@@ -81,6 +111,17 @@ struct SMatchmakingAtIdle
 
     SIdleMenu idle;
     CMainMenuScreen *menu = nullptr;
+
+private:
+    // The menu's page of that kind once it has slid in and idles; null before.
+    template <typename tPage> tPage *IdlePage() const
+    {
+        for (const char *name : {CSelectPlayScreen::kName, CPlayWithFriendsScreen::kName})
+            if (auto *page = dynamic_cast<tPage *>(driver().FindScreen(name)))
+                return page->GetPageState() == CMenuSlidingPage::ePageIdle ? page : nullptr;
+        return nullptr;
+    }
+    CVeLOMatchmakingScreen *Searching() { return MenuTaps::SearchAfterIntro(idle); }
 };
 
 // Signed out, a private match waiting for its invitations asks for a sign-in once; its sign-in button offline
@@ -91,11 +132,10 @@ TEST(MatchmakingLaunch, APrivateMatchSignedOutAsksForASignInThatResumesTheSearch
     SMatchmakingAtIdle at;
     ASSERT_NE(at.menu, nullptr);
     ASSERT_NE(static_cast<int>(QXSession::Instance()->GetState()), static_cast<int>(QXSessionStateOpen));
-    SMatchMakingScreenData data;
-    data.bPrivate = true;
-    data.bJoinByCode = true;
-    CVeLOMatchmakingScreen *matchmaking = at.Open(data);
+    CVeLOMatchmakingScreen *matchmaking = at.JoinPrivateMatch("ZX81");
     ASSERT_NE(matchmaking, nullptr);
+    EXPECT_TRUE(matchmaking->GetMatchData().bPrivate);
+    EXPECT_TRUE(matchmaking->GetMatchData().bJoinByCode);
     ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
     at.driver().RunFrames(3);
 
@@ -179,11 +219,9 @@ TEST(MatchmakingLaunch, TheSignInPromptsLaterEndsTheSearch)
 {
     SMatchmakingAtIdle at;
     ASSERT_NE(at.menu, nullptr);
-    SMatchMakingScreenData data;
-    data.bPrivate = true;
-    data.bJoinByCode = true;
-    CVeLOMatchmakingScreen *matchmaking = at.Open(data);
+    CVeLOMatchmakingScreen *matchmaking = at.JoinPrivateMatch("ZX81");
     ASSERT_NE(matchmaking, nullptr);
+    EXPECT_TRUE(matchmaking->GetMatchData().bJoinByCode);
     EXPECT_EQ(at.AdPromptState(), CVeLOMatchmakingScreen::kSearchAdPromptState);
     CMatchmakingManager *manager = at.pointers()->m_pMatchmakingManager;
     if (manager->GetState() != CMatchmakingManager::eCheckForInvites)
@@ -197,6 +235,8 @@ TEST(MatchmakingLaunch, TheSignInPromptsLaterEndsTheSearch)
     EXPECT_TRUE(at.Gone());
     EXPECT_TRUE(at.idle.run.RunUntil(
         [&] { return at.screens()->FindChildScreen(CVeLOMatchmakingScreen::kSignInPopupName) == nullptr; }));
+    // The search goes back to the page it was started from.
+    EXPECT_TRUE(at.BackToIdleMenu());
 }
 
 // A search holds the rewarded-advert prompt (state 5) from its start; every way it ends without a match lets
@@ -206,6 +246,7 @@ TEST(MatchmakingLaunch, TheSearchHoldsTheAdvertPromptUntilItEndsWithoutAMatch)
 {
     SMatchmakingAtIdle at;
     ASSERT_NE(at.menu, nullptr);
+    ASSERT_TRUE(at.ServeOneFreeRoom());
     enum class eEnd
     {
         Back,
@@ -223,11 +264,10 @@ TEST(MatchmakingLaunch, TheSearchHoldsTheAdvertPromptUntilItEndsWithoutAMatch)
     {
         SCOPED_TRACE(test.label);
         at.pointers()->m_pAdHandler->SetPromptState(0);
-        SMatchMakingScreenData data;
-        // A private match this player creates.
-        data.bPrivate = test.privateMatch;
-        CVeLOMatchmakingScreen *matchmaking = at.Open(data);
+        // A private match this player creates, else a quick match.
+        CVeLOMatchmakingScreen *matchmaking = test.privateMatch ? at.CreatePrivateMatch() : at.QuickMatch();
         ASSERT_NE(matchmaking, nullptr);
+        EXPECT_EQ(matchmaking->GetMatchData().bPrivate, test.privateMatch);
         ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
         EXPECT_EQ(at.AdPromptState(), CVeLOMatchmakingScreen::kSearchAdPromptState);
         EXPECT_EQ(at.screens()->FindChildScreen("QXLoginInputBlockingScreen"), nullptr) << "at open";
@@ -274,7 +314,7 @@ TEST(MatchmakingLaunch, TheSearchHoldsTheAdvertPromptUntilItEndsWithoutAMatch)
         }
         ASSERT_TRUE(at.Gone());
         EXPECT_EQ(at.AdPromptState(), 0);
-        ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
+        ASSERT_TRUE(at.BackToIdleMenu());
         at.driver().RunFrames(30);
         EXPECT_EQ(at.screens()->FindChildScreen("QXLoginInputBlockingScreen"), nullptr) << "no tap reached the menu";
     }
@@ -294,8 +334,8 @@ TEST(MatchmakingLaunch, TheRequestCarriesThePlayersConnectionAccountAndLookAndTh
     profile->m_unlocks.ProfileSkin = "profile_gold";
     profile->m_unlocks.ProjectileSkin = "projectile_ice";
     profile->m_unlocks.ActiveTowerSkins = {"tower_a", "tower_b"};
-    SMatchMakingScreenData data;
-    CVeLOMatchmakingScreen *matchmaking = at.Open(data, eREACH_Cellular);
+    ASSERT_TRUE(at.ServeOneFreeRoom());
+    CVeLOMatchmakingScreen *matchmaking = at.QuickMatch(eREACH_Cellular);
     ASSERT_NE(matchmaking, nullptr);
     ASSERT_GE(matchmaking->GetRequestCount(), 1);
     const CMatchmakingBlueprint &request = matchmaking->GetLastBlueprint();
@@ -364,8 +404,10 @@ TEST(MatchmakingLaunch, TheLobbyOpenedFromTheSearchNotesTheLocalSeat)
         ASSERT_TRUE(at.pointers()->m_pRoomList->RebuildCache(rooms.get_array(), true));
         CPlayerProfileV1 *profile = at.pointers()->m_pProfile;
         EXPECT_EQ(profile->m_localPlayerIndex, 2);
-        CVeLOMatchmakingScreen *matchmaking = at.Open(SMatchMakingScreenData());
+        // The room alone: ASSAULT goes straight to its search.
+        CVeLOMatchmakingScreen *matchmaking = at.QuickMatch();
         ASSERT_NE(matchmaking, nullptr);
+        EXPECT_EQ(matchmaking->GetMatchData().sRoomID, "Bronze");
         auto *ready = new MatchmakingEvents::CMatchReadyEvent();
         ready->m_match.isHost = test.host;
         ready->m_opponentName = "Rival";
@@ -385,10 +427,10 @@ TEST(MatchmakingLaunch, ACreatedPrivateMatchOpensItsLobbyOnceTheRelayConnects)
 {
     SMatchmakingAtIdle at;
     ASSERT_NE(at.menu, nullptr);
-    SMatchMakingScreenData data;
-    data.bPrivate = true;
-    CVeLOMatchmakingScreen *matchmaking = at.Open(data);
+    CVeLOMatchmakingScreen *matchmaking = at.CreatePrivateMatch();
     ASSERT_NE(matchmaking, nullptr);
+    EXPECT_TRUE(matchmaking->GetMatchData().bPrivate);
+    EXPECT_FALSE(matchmaking->GetMatchData().bJoinByCode);
     ASSERT_EQ(matchmaking->GetRequestCount(), 1);
     const CMatchmakingBlueprint blueprint = matchmaking->GetLastBlueprint();
     CMatchData created;
@@ -417,6 +459,8 @@ TEST(MatchmakingLaunch, ACreatedPrivateMatchOpensItsLobbyOnceTheRelayConnects)
     EXPECT_TRUE(at.Gone());
     if (at.driver().HasGraphics())
     {
+        // Its assets may take some frames more to load.
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return lobby->GetState() == CBaseScreen::eState_Running; }));
         at.driver().RunFrames(30);
         EXPECT_FALSE(at.driver().SaveScreenshot("matchmaking_private_host_lobby.png").empty());
     }

@@ -10,11 +10,17 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Deck/Deck.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_Rematch.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "platform/desktop/UIScript.h"
@@ -114,6 +120,128 @@ inline CRoomSelectScreen *EnterCardRooms(StartUpRunDetail::SIdleMenu &idle)
         !idle.run.RunUntil([rooms] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }))
         return nullptr;
     return rooms;
+}
+
+// The match the matchmaking manager finds for the search.
+struct SFoundMatch
+{
+    std::string map = "Meadow";
+    std::string matchId;
+    std::string opponent = "Rival";
+    // The local player hosts (the opponent is player 1).
+    bool host = true;
+};
+
+// The pre-match lobby a player past both tutorials reaches from the idle menu: the rooms of the JSON array
+// served, QUICK PLAY, the mode's button (e.g. "AssaultMode"), the card of `room` when the mode shows its rooms
+// (a mode's one free room goes to the matchmaking at once), and the search, for which the manager finds
+// `found`. The rooms' lobby rules need no live opponent, so the found match opens the lobby at once. Null when a
+// step did not come; else the room's lobby, once it runs a step.
+inline CLobbyScreen *WalkToLobby(StartUpRunDetail::SIdleMenu &idle, const std::string &mode,
+                                 const std::string &roomsJson, const std::string &room,
+                                 const SFoundMatch &found = SFoundMatch())
+{
+    CUIDriver &driver = *idle.run.driver;
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    const auto failed = [&idle](const char *step) -> CLobbyScreen * {
+        std::fprintf(stderr, "walk to the lobby: %s did not come\n", step);
+        StartUpRunDetail::PrintNewestLogLines(idle.log.Lines(), 40);
+        return nullptr;
+    };
+    CRoomSelectScreen::ResetStatics();
+    if (!LobbyLaunch::UseRooms(bundle, roomsJson))
+        return failed("the room list");
+    bundle->m_pProfile->SetTutorialComplete(true);
+    bundle->m_pProfile->SetFeatureSeen("card_battle_tutorial", 1);
+    if (!TapPlayMode(idle, mode))
+        return failed("the mode's button");
+    const auto matchmaking = [&driver] {
+        return dynamic_cast<CVeLOMatchmakingScreen *>(driver.FindScreen(CVeLOMatchmakingScreen::kName));
+    };
+    if (!idle.run.RunUntil(
+            [&] { return matchmaking() != nullptr || idle.Child(CRoomSelectScreen::kName) != nullptr; }))
+        return failed("the rooms or the matchmaking");
+    if (auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName)))
+    {
+        // Fresh settings arrive: the deck is built.
+        bundle->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
+        if (!idle.run.RunUntil([rooms] {
+                const CDynamicScroller *deck = rooms->GetDeck();
+                return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running &&
+                       (deck == nullptr || (!deck->IsDragging() && !deck->IsAnimating()));
+            }))
+            return failed("the rooms at rest");
+        if (!TapWhenStill(driver, CRoomSelectScreen::kName, "Room" + room))
+            return failed("the tap on the room's card");
+    }
+    CVeLOMatchmakingScreen *search = nullptr;
+    if (!idle.run.RunUntil([&] {
+            search = matchmaking();
+            return search != nullptr && search->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting;
+        }))
+        return failed("the search");
+    auto *ready = new MatchmakingEvents::CMatchReadyEvent();
+    ready->m_map = found.map;
+    ready->m_match.matchId = found.matchId;
+    ready->m_match.isHost = found.host;
+    ready->m_match.gameMode = search->GetMatchData().iGameMode;
+    ready->m_match.roomIndex = search->GetMatchData().iRoomIndex;
+    ready->m_opponentName = found.opponent;
+    bundle->m_pEventManager->SendEvent(ready);
+    CLobbyScreen *lobby = nullptr;
+    if (!idle.run.RunUntil([&] {
+            lobby = dynamic_cast<CLobbyScreen *>(driver.FindScreen("LobbyScreen"));
+            return lobby != nullptr && lobby->GetModule() != nullptr && matchmaking() == nullptr;
+        }))
+        return failed("the lobby");
+    if (lobby->GetRoom().name != room)
+        return failed("the room's lobby");
+    return lobby;
+}
+// The matchmaking screen a tap opened, once its intro has ended; null when it did not come.
+inline CVeLOMatchmakingScreen *SearchAfterIntro(StartUpRunDetail::SIdleMenu &idle)
+{
+    CVeLOMatchmakingScreen *matchmaking = nullptr;
+    if (!idle.run.RunUntil([&] {
+            matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(idle.run.driver->FindScreen(CVeLOMatchmakingScreen::kName));
+            return matchmaking != nullptr && matchmaking->GetScreenState() != CVeLOMatchmakingScreen::eState_Intro;
+        }))
+        return nullptr;
+    return matchmaking;
+}
+
+// SOCIAL PLAY, then its PLAY WITH FRIENDS, once that page has slid in and idles.
+inline bool OpenPlayWithFriends(StartUpRunDetail::SIdleMenu &idle)
+{
+    CUIDriver &driver = *idle.run.driver;
+    return TapMenu(idle, "SocialPlay") && TapWhenStill(driver, CSocialPlayScreen::kName, "PlayWithFriends") &&
+           idle.run.RunUntil([&driver] {
+               auto *page = dynamic_cast<CPlayWithFriendsScreen *>(driver.FindScreen(CPlayWithFriendsScreen::kName));
+               return page != nullptr && page->GetPageState() == CMenuSlidingPage::ePageIdle;
+           });
+}
+
+// A private match this player creates: SOCIAL PLAY, PLAY WITH FRIENDS, CREATE MATCH; its search once the intro
+// has ended.
+inline CVeLOMatchmakingScreen *CreatePrivateMatch(StartUpRunDetail::SIdleMenu &idle)
+{
+    if (!OpenPlayWithFriends(idle) ||
+        !TapWhenStill(*idle.run.driver, CPlayWithFriendsScreen::kName, CPlayWithFriendsScreen::kCreateButton))
+        return nullptr;
+    return SearchAfterIntro(idle);
+}
+
+// A private match joined by its code: PLAY WITH FRIENDS' JOIN MATCH, the code typed and accepted; its search once
+// the intro has ended.
+inline CVeLOMatchmakingScreen *JoinPrivateMatch(StartUpRunDetail::SIdleMenu &idle, const std::string &code)
+{
+    CUIDriver &driver = *idle.run.driver;
+    if (!OpenPlayWithFriends(idle) ||
+        !TapWhenStill(driver, CPlayWithFriendsScreen::kName, CPlayWithFriendsScreen::kJoinButton) ||
+        !driver.RunUntilScreenRunning(CTextInputScreen::kName, 1200) || !driver.TypeText(code))
+        return nullptr;
+    driver.RunFrames(2);
+    return driver.TypeText("\n") ? SearchAfterIntro(idle) : nullptr;
 }
 
 // A news entry the server's list could hold, asking for the menu's destination `action` with its argument,

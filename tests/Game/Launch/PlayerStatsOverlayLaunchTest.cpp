@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "platform/desktop/UIDriver.h"
 
@@ -9,14 +10,15 @@
 #include "Game/AdHandler.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Managers/SFXManager.h"
 #include "Game/Objects/Profile/ProfileSyncEvents.h"
 #include "Game/Objects/UI/FilledArc.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
-#include "Game/Screens/StandInScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
@@ -24,6 +26,7 @@
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Font/ExplodedTextObject.h"
 #include "Loc/Loc.h"
+#include "servers/WebAPI/LoopbackGuild.h"
 
 #include <gtest/gtest.h>
 
@@ -573,47 +576,91 @@ TEST_F(CPlayerStatsOverlayLaunchTest, EarnLabelsAndTheirQuestionShowTheLanguages
     }
 }
 
-TEST_F(CPlayerStatsOverlayLaunchTest, EarnEventsUnderAClanScreenAreDroppedAndOnlyAYesOpensOneVideo)
+namespace PlayerStatsOverlayLaunchDetail
 {
-    m_systems->m_pAdHandler->SetAdsAllowed(true);
-    CPlayerStatsOverlayScreen *overlay = Open([this] { SetEnergy(5); });
+// Clans switched on for a walk; off again at its end.
+struct SOverlayClansOn
+{
+    SOverlayClansOn() { NGuild::SSettings::SetEnabled(true); }
+    ~SOverlayClansOn() { NGuild::SSettings::SetEnabled(false); }
+};
+
+void RunOverlaySeconds(CUIDriver &driver, double seconds, double step = 0.05)
+{
+    for (double t = 0.0; t < seconds - 1e-9; t += step)
+        driver.RunFrameWithStep(step);
+}
+} // namespace PlayerStatsOverlayLaunchDetail
+
+// A clan member's own clan popup, opened by the menu's CLANS: an earn show while it is up is dropped, not
+// deferred to its close.
+TEST(PlayerStatsOverlayClanLaunch, EarnEventsUnderAClanScreenAreDroppedAndOnlyAYesOpensOneVideo)
+{
+    const std::string player = "overlay-clansman";
+    SOverlayClansOn clans;
+    StartUpRunDetail::SIdleMenu idle(player);
+    CLoopbackGuild &guild = idle.run.servers->GetGuild();
+    const std::string clanID = guild.AddClan("Watchers", player);
+    guild.AddMember(clanID, player);
+    ASSERT_TRUE(idle.ReachWithAdvertsAllowed());
+    CUIDriver &driver = *idle.run.driver;
+    CGameSystemPointers *systems = driver.GetGame().GetSystemPointers();
+    CPlayerProfileV1 *profile = systems->m_pProfile;
+    const auto send = [systems](IEvent *event) { systems->m_pEventManager->SendEvent(event); };
+    const auto runSeconds = [&driver](double seconds) { RunOverlaySeconds(driver, seconds); };
+    profile->AddGuildMembership(clanID, "Watchers", false);
+    CPlayerStatsOverlayScreen *overlay = OverlayInView(idle);
     ASSERT_NE(overlay, nullptr);
+    if (profile->GetEnergy() > 5)
+        profile->SpendEnergy(profile->GetEnergy() - 5, "test");
+    else
+        profile->AddEnergy(5 - profile->GetEnergy(), "test", false);
+    ASSERT_EQ(profile->GetEnergy(), 5u);
     // The low-energy slide runs once: after the button has moved, a later activation leaves it where it is.
     overlay->Activate();
-    RunSeconds(0.3);
+    runSeconds(0.3);
     EXPECT_FLOAT_EQ(overlay->GetEarnEnergyX(), 0.0f);
-    Send(new CHideEarnEnergyEvent());
-    RunSeconds(0.3);
+    send(new CHideEarnEnergyEvent());
+    runSeconds(0.3);
     overlay->Activate();
-    RunSeconds(0.3);
+    runSeconds(0.3);
     EXPECT_LT(overlay->GetEarnEnergyX(), -100.0f);
 
-    // A show while the clan screen is open is dropped, not deferred.
-    auto *clan = new CStandInScreen("GuildInfoScreen", "CGuildInfoScreen", m_systems);
-    m_menu->AddScreen(clan, nullptr, 0, -1.0f);
-    ASSERT_TRUE(m_driver->RunUntilScreenRunning("GuildInfoScreen", kOverlayLoadFrames));
-    Send(new CShowEarnMedallionsEvent());
-    RunSeconds(0.3);
+    // A show while the clan popup is open is dropped, not deferred.
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "Guilds"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+    auto *clan = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    ASSERT_NE(clan, nullptr);
+    ASSERT_TRUE(idle.run.RunUntil([clan] { return !clan->IsFetching() && clan->GetPendingTabScreen() == nullptr; }));
+    EXPECT_EQ(clan->GetGuildInfo().sGuildID, clanID);
+    send(new CShowEarnMedallionsEvent());
+    runSeconds(0.3);
     EXPECT_GT(overlay->GetEarnMedallionsX(), 100.0f);
-    ASSERT_TRUE(Close(clan));
-    RunSeconds(0.3);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("player_stats_overlay_over_clan.png").empty());
+    }
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CGuildInfoScreen::kName) == nullptr; }));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    runSeconds(0.3);
     EXPECT_GT(overlay->GetEarnMedallionsX(), 100.0f);
-    Send(new CShowEarnMedallionsEvent());
-    RunSeconds(0.3);
+    send(new CShowEarnMedallionsEvent());
+    runSeconds(0.3);
     EXPECT_FLOAT_EQ(overlay->GetEarnMedallionsX(), 0.0f);
 
     // NO closes the question and asks for nothing; YES pressed twice opens one rewarded video.
-    const auto &requests = m_systems->m_pAdHandler->GetRewardedAdRequests();
+    const auto &requests = systems->m_pAdHandler->GetRewardedAdRequests();
     const std::size_t before = requests.size();
     for (const char *answer : {"ConfirmNoMedallions", "ConfirmYesMedallions"})
     {
         SCOPED_TRACE(answer);
-        ASSERT_TRUE(m_driver->Tap(CPlayerStatsOverlayScreen::kName, "EarnMedallions"));
-        ASSERT_TRUE(m_driver->RunUntilScreenRunning("ConfirmationScreen", 600));
-        RunSeconds(0.6, 1.0 / 60.0);
-        ASSERT_TRUE(m_driver->Tap("ConfirmationScreen", answer));
-        m_driver->Tap("ConfirmationScreen", answer);
-        ASSERT_TRUE(m_driver->RunUntil([&] { return m_driver->FindScreen("ConfirmationScreen") == nullptr; }, 600));
+        ASSERT_TRUE(driver.Tap(CPlayerStatsOverlayScreen::kName, "EarnMedallions"));
+        ASSERT_TRUE(driver.RunUntilScreenRunning("ConfirmationScreen", 600));
+        RunOverlaySeconds(driver, 0.6, 1.0 / 60.0);
+        ASSERT_TRUE(driver.Tap("ConfirmationScreen", answer));
+        driver.Tap("ConfirmationScreen", answer);
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("ConfirmationScreen") == nullptr; }, 600));
     }
     ASSERT_EQ(requests.size(), before + 1);
     EXPECT_EQ(requests.back(), (std::pair<std::string, std::string>{"medallions", "MainMenu"}));

@@ -20,6 +20,8 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
@@ -30,6 +32,8 @@
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
 #include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
@@ -137,6 +141,24 @@ struct SRoomsAtIdle
             return nullptr;
         return matchmaking;
     }
+    // The search a player past the tutorial starts from the menu, once its intro has ended. A quick match:
+    // QUICK PLAY, then the mode, whose one free room goes straight to its search.
+    CVeLOMatchmakingScreen *QuickMatch()
+    {
+        pointers()->m_pProfile->SetTutorialComplete(true);
+        return MenuTaps::TapPlayMode(idle, mode + "Mode") ? Searching() : nullptr;
+    }
+    CVeLOMatchmakingScreen *CreatePrivateMatch()
+    {
+        pointers()->m_pProfile->SetTutorialComplete(true);
+        return MenuTaps::CreatePrivateMatch(idle);
+    }
+    CVeLOMatchmakingScreen *JoinPrivateMatch(const std::string &code)
+    {
+        pointers()->m_pProfile->SetTutorialComplete(true);
+        return MenuTaps::JoinPrivateMatch(idle, code);
+    }
+    CVeLOMatchmakingScreen *Searching() { return MenuTaps::SearchAfterIntro(idle); }
     CVeLOMatchmakingScreen *Matchmaking() const
     {
         return dynamic_cast<CVeLOMatchmakingScreen *>(driver().FindScreen(CVeLOMatchmakingScreen::kName));
@@ -870,12 +892,10 @@ TEST(RoomSelectLaunch, AnOpponentLostBeforeTheLobbyMeansANewSearchOrAnAlertByKin
         SCOPED_TRACE(test.label);
         SRoomsAtIdle at({{"Bronze", 0, 1, false}});
         ASSERT_NE(at.menu, nullptr);
-        SMatchMakingScreenData data;
-        data.bPrivate = test.privateMatch;
-        data.bJoinByCode = test.privateMatch;
-        data.sBattleCode = "ZX81";
-        CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+        // A private match joined by its code, else a quick match.
+        CVeLOMatchmakingScreen *matchmaking = test.privateMatch ? at.JoinPrivateMatch("ZX81") : at.QuickMatch();
         ASSERT_NE(matchmaking, nullptr);
+        EXPECT_EQ(matchmaking->GetMatchData().bJoinByCode, test.privateMatch);
         ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
         at.pointers()->m_pProfile->m_matchmakingWaitGrows = true;
         const std::int32_t requests = matchmaking->GetRequestCount();
@@ -944,9 +964,7 @@ TEST(RoomSelectLaunch, ACreatedPrivateMatchBuildsTheHostsLobbyAndWaitsForTheRela
 {
     SRoomsAtIdle at({{"Bronze", 0, 1, false}});
     ASSERT_NE(at.menu, nullptr);
-    SMatchMakingScreenData data;
-    data.bPrivate = true;
-    CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+    CVeLOMatchmakingScreen *matchmaking = at.CreatePrivateMatch();
     ASSERT_NE(matchmaking, nullptr);
     ASSERT_EQ(matchmaking->GetRequestCount(), 1);
     const CMatchmakingBlueprint blueprint = matchmaking->GetLastBlueprint();
@@ -978,14 +996,14 @@ TEST(RoomSelectLaunch, TheOfflineSwitchOpensTheOfflineLobbyWithoutAsking)
     {
         ~SSwitchOffAgain() { SetInternetSkip(false); }
     } switchOffAgain;
-    SetInternetSkip(true);
-    SMatchMakingScreenData data;
-    CZorbsBaseScreen *screen =
-        GetScreenForParadigm(CVeLOMatchmakingScreen::kName, GetDeviceUserInterfaceParadigm(), at.pointers());
-    ASSERT_NE(screen, nullptr);
-    at.menu->AddScreen(screen, &data, 0, -1.0f);
-    auto *matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(screen);
-    ASSERT_NE(matchmaking, nullptr);
+    // The play-mode page's switch, then the mode, whose one free room goes straight to its search.
+    at.pointers()->m_pProfile->SetTutorialComplete(true);
+    ASSERT_TRUE(MenuTaps::TapPlayMode(at.idle, CSelectPlayScreen::kInternetSkipButton));
+    ASSERT_TRUE(at.idle.run.RunUntil([] { return IsInternetSkipSet(); }));
+    ASSERT_TRUE(MenuTaps::TapPlayMode(at.idle, "AssaultMode"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() != nullptr; }));
+    CVeLOMatchmakingScreen *matchmaking = at.Matchmaking();
+    EXPECT_FALSE(matchmaking->GetMatchData().bPrivate);
     EXPECT_EQ(matchmaking->GetRequestCount(), 0) << "nothing asked of the manager";
     ASSERT_TRUE(at.idle.run.RunUntil([&] {
         auto *lobby = dynamic_cast<CLobbyScreen *>(at.driver().FindScreen("LobbyScreen"));
@@ -1009,13 +1027,9 @@ TEST(RoomSelectLaunch, AJoinByCodeSendsNoRoomAndRefusesAMatchNamingNoPrivateRoom
         SCOPED_TRACE(test.label);
         SRoomsAtIdle at({{"Bronze", 0, 1, false}});
         ASSERT_NE(at.menu, nullptr);
-        SMatchMakingScreenData data;
-        data.bPrivate = true;
-        data.bJoinByCode = true;
-        data.sBattleCode = "ZX81";
-        data.iRoomIndex = 0;
-        CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+        CVeLOMatchmakingScreen *matchmaking = at.JoinPrivateMatch("ZX81");
         ASSERT_NE(matchmaking, nullptr);
+        EXPECT_EQ(matchmaking->GetMatchData().iRoomIndex, 0);
         EXPECT_EQ(matchmaking->GetKind(), NMatchmakingScreen::eKind_PrivateMatch);
         ASSERT_GE(matchmaking->GetRequestCount(), 1);
         EXPECT_EQ(matchmaking->GetLastBlueprint().roomCRC, 0u);
@@ -1039,10 +1053,10 @@ TEST(RoomSelectLaunch, AReadyMatchWhoseRelayNeverConnectsGivesUpAfterTheDeadline
 {
     SRoomsAtIdle at({{"Bronze", 0, 1, false}});
     ASSERT_NE(at.menu, nullptr);
-    SMatchMakingScreenData data;
-    data.sBackScreen = "MainMenuScreen";
-    CVeLOMatchmakingScreen *matchmaking = at.OpenMatchmaking(data);
+    CVeLOMatchmakingScreen *matchmaking = at.QuickMatch();
     ASSERT_NE(matchmaking, nullptr);
+    // Started from the play-mode page, the search goes back to it.
+    EXPECT_EQ(matchmaking->GetMatchData().sBackScreen, CSelectPlayScreen::kName);
     ASSERT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
     auto *ready = new MatchmakingEvents::CMatchReadyEvent();
     ready->m_match.gameMode = 0;
@@ -1062,6 +1076,10 @@ TEST(RoomSelectLaunch, AReadyMatchWhoseRelayNeverConnectsGivesUpAfterTheDeadline
     EXPECT_EQ(at.driver().ReadText(CAlertScreen::kName, "title"), "CONNECTION ISSUE");
     ASSERT_TRUE(at.driver().Tap(CAlertScreen::kName, "AlertOk"));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CSelectPlayScreen::kName) != nullptr; }));
+    ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
+    // The page's BACK: the idle menu.
+    ASSERT_TRUE(MenuTaps::TapPlayMode(at.idle, "Back"));
     ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
 }
 

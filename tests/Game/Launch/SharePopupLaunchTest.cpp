@@ -1,3 +1,6 @@
+#include "Game/Launch/ReplayWalk.h"
+#include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/MenuTaps.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -11,7 +14,9 @@
 #include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/ZorbsXR9Game.h"
@@ -24,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,14 +48,34 @@ public:
 class CSharePopupLaunchTest : public ::testing::Test
 {
 protected:
+    CSharePopupLaunchTest() : CSharePopupLaunchTest(false) {}
+    // watched: launched against the local servers, a recorded match watched from their replay browser, the
+    // popup opened by the spectator HUD's share button.
+    explicit CSharePopupLaunchTest(bool watched)
+        : m_replayReset(watched ? std::make_unique<ReplayWalk::SReset>() : nullptr),
+          m_servers(watched ? std::make_unique<StartUpRunDetail::SIdleMenu>() : nullptr),
+          m_ownDriver(watched ? nullptr : std::make_unique<CUIDriver>()),
+          m_driver(watched ? *m_servers->run.driver : *m_ownDriver)
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_driver.Launch());
-        ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kShareLoadFrames) &&
-                    m_driver.RunUntilMenuSettled(kShareLoadFrames));
+        if (m_servers != nullptr)
+        {
+            WatchRecordedMatch();
+            if (HasFatalFailure())
+                return;
+        }
+        else
+        {
+            ASSERT_TRUE(m_driver.Launch());
+            ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kShareLoadFrames) &&
+                        m_driver.RunUntilMenuSettled(kShareLoadFrames));
+            // The saved profile is read during the menu's walk: the test's clan must not be read over.
+            ASSERT_TRUE(m_driver.RunUntilMenuSettled(3000));
+        }
         m_bundle = m_driver.GetGame().GetSystemPointers();
-        // The saved profile is read during the menu's walk: the test's clan must not be read over.
-        ASSERT_TRUE(m_driver.RunUntilMenuSettled(3000));
         CSharePopup::ResetLastSharedMatchId();
         CVornSpecialEvents::SetAllowedURLHosts({"a.b"});
         Replays::Settings::sharing_uri_base = "https://a.b/x/";
@@ -65,8 +91,41 @@ protected:
         CCore::SetShareSheet([this](const std::string &text, const std::string &url) { m_shared.push_back(text + " " + url); });
         m_clanRequests.Subscribe(m_driver.GetGame().m_pEventManager);
     }
+    // The menu's VornTV, the browser's Trending list of the servers' recorded matches, a tap on the first card;
+    // the spectator HUD once it runs, paused by its button so that the replay does not end under the popups.
+    // Sharing by address is on before the match opens: the HUD has its share button only then.
+    void WatchRecordedMatch()
+    {
+        using Replays::CReplaySelectScreen;
+        StartUpRunDetail::SIdleMenu &idle = *m_servers;
+        // Served with the servers' clan chat, which a clan share posts to.
+        CReplaySelectScreen *browser = ReplayWalk::OpenBrowser(idle, idle.run.servers->ServedSettings(ReplayWalk::NowMS()));
+        ASSERT_NE(browser, nullptr);
+        SetChannels(false, false, true);
+        ASSERT_TRUE(m_driver.Tap(CReplaySelectScreen::kName, "category_trending"));
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return browser->GetCategory() == 2 && browser->GetSubState() == CReplaySelectScreen::eIdle;
+        }, 60));
+        CVec2 place;
+        const std::string firstCard = std::string(CReplaySelectScreen::kCardPlacePrefix) + "0";
+        ASSERT_TRUE(m_driver.FindPlace(CReplaySelectScreen::kName, firstCard, place));
+        m_driver.TapAt(place);
+        ASSERT_TRUE(idle.run.RunUntil([&] { return m_driver.FindScreen("GameScreen") != nullptr; }, 120));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning("GameScreen", 3000));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return m_driver.FindScreen("LoadingScreen") == nullptr; }, 120));
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning(CSpectatorHudScreen::kName, 600));
+        auto *hud = dynamic_cast<CSpectatorHudScreen *>(m_driver.FindScreen(CSpectatorHudScreen::kName));
+        ASSERT_NE(hud, nullptr);
+        ASSERT_TRUE(
+            MenuTaps::TapWhenStill(m_driver, CSpectatorHudScreen::kName, CSpectatorHudScreen::kPlayPauseButton));
+        m_driver.RunFrames(1);
+        ASSERT_TRUE(hud->IsPaused());
+    }
+
     void TearDown() override
     {
+        if (m_bundle == nullptr)
+            return;
         m_bundle->m_pChatSystemManager->Shutdown();
         m_chatService.reset();
         m_clanRequests.Subscribe(nullptr);
@@ -98,13 +157,16 @@ protected:
         SGuildMembership membership;
         membership.id = clan;
         m_bundle->m_pProfile->m_social.Guilds.push_back(membership);
-        if (!m_chatService)
+        // Against the local servers the served settings name their chat; offline, a loopback chat service.
+        if (!m_chatService && m_servers == nullptr)
             m_chatService = std::make_unique<CChatService>();
-        // The menu runs offline: nobody is signed in, so the chat's user is the test's.
+        // Nobody is signed in, so the chat's user is the test's.
         m_bundle->m_pChatSystemManager->Reload(clan, "u-share");
     }
     std::vector<SChatRequestSeen> Sends() const { return m_chatService->chat->GetRequests("send"); }
 
+    // The rematch lobby's popup as the lobby fills it, opened here: no input reaches the rematch step without a
+    // finished match, and no listed replay has an id that needs encoding or a name that is not UTF-8.
     CSharePopup *Open(const std::string &matchId)
     {
         CSharePopupData data;
@@ -122,6 +184,18 @@ protected:
         m_driver.RunFrames(2);
         return popup;
     }
+    // The spectator HUD's share button, as a player taps it; the popup once it is open (null when none opens).
+    CSharePopup *OpenFromHud()
+    {
+        EXPECT_TRUE(m_driver.Tap(CSpectatorHudScreen::kName, CSpectatorHudScreen::kShareButton));
+        CSharePopup *popup = nullptr;
+        EXPECT_TRUE(m_driver.RunUntil([&] {
+            popup = dynamic_cast<CSharePopup *>(m_driver.FindScreen(CSharePopup::kName));
+            return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        }, kShareLoadFrames));
+        m_driver.RunFrames(2);
+        return popup;
+    }
     bool Closed()
     {
         return m_driver.RunUntil([&] { return m_driver.FindScreen(CSharePopup::kName) == nullptr; }, 120);
@@ -136,18 +210,30 @@ protected:
         return "type=" + type + ";platform=desktop;matchId=" + match + ";clanId=" + clan + ";";
     }
 
-    CUIDriver m_driver;
+    std::unique_ptr<ReplayWalk::SReset> m_replayReset;
+    std::unique_ptr<StartUpRunDetail::SIdleMenu> m_servers;
+    std::unique_ptr<CUIDriver> m_ownDriver;
+    CUIDriver &m_driver;
     std::unique_ptr<CChatService> m_chatService;
     CGameSystemPointers *m_bundle = nullptr;
     CClanChatRequests m_clanRequests;
     std::vector<std::string> m_events;
     std::vector<std::string> m_shared;
 };
+
+// Over a recorded match watched from the local servers' replay browser.
+class CSharePopupWatchTest : public CSharePopupLaunchTest
+{
+protected:
+    CSharePopupWatchTest() : CSharePopupLaunchTest(true) {}
+};
 } // namespace SharePopupLaunchDetail
 
 using namespace SharePopupLaunchDetail;
 
-TEST_F(CSharePopupLaunchTest, ChannelsFollowTheSettingsAndTheClan)
+// The spectator HUD's share button opens the popup whenever something can be shared; with nothing to share no
+// opener opens it, and the test does.
+TEST_F(CSharePopupWatchTest, ChannelsFollowTheSettingsAndTheClan)
 {
     struct SCase
     {
@@ -171,7 +257,9 @@ TEST_F(CSharePopupLaunchTest, ChannelsFollowTheSettingsAndTheClan)
         SetChannels(c.clan, c.system, c.copy);
         JoinClan(c.guild);
         EXPECT_EQ(CSharePopup::CanShare(m_bundle), c.canShare);
-        CSharePopup *popup = Open("m1");
+        // Nothing to share: neither opener (the HUD, the rematch lobby) opens the popup, so the test does.
+        CSharePopup *popup = c.canShare ? OpenFromHud() : Open("m1");
+        ASSERT_NE(popup, nullptr);
         EXPECT_FLOAT_EQ(popup->GetFrame()->GetScaledHeight(), c.frameHeight);
         std::vector<float> xs;
         for (const char *name : {CSharePopup::kClanName, CSharePopup::kSystemName})
@@ -254,11 +342,11 @@ TEST_F(CSharePopupLaunchTest, ASecondClanShareOfOneMatchOpensTheClanChatInstead)
     EXPECT_EQ(m_driver.ReadText(CSharePopup::kName, CSharePopup::kClanName), "CLAN");
 }
 
-TEST_F(CSharePopupLaunchTest, BackActsAfterItsFlashAndIgnoresPressesMeanwhile)
+TEST_F(CSharePopupWatchTest, BackActsAfterItsFlashAndIgnoresPressesMeanwhile)
 {
     SetChannels(false, false, true);
     JoinClan("");
-    Open("m1");
+    ASSERT_NE(OpenFromHud(), nullptr);
     CUIDriver::SetClipboardText("");
     ASSERT_TRUE(m_driver.Tap(CSharePopup::kName, CSharePopup::kBackName));
     // Held until the flash ends: still open, and a copy press now is not taken.

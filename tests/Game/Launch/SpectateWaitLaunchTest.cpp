@@ -66,7 +66,7 @@ struct SFailedEvents
 //   view back (the next check skipped) and matchmaking returns to idle;
 // - a second tap: the relay knows no such match, the "ERROR" alert shows, analytics hears the failure, and the
 //   alert's OK leaves and takes the view back again;
-// - the failure table over the wait screen opened with the match: both flags show "MATCH FINISHED"; with ads
+// - the failure table over the wait screen the card opens: both flags show "MATCH FINISHED"; with ads
 //   allowed, "num_watches_per_ad" 2 and sessionMatches 4 the failure reports "ad" 1, with skipNextAd set it
 //   reports 0 and clears skipNextAd; OK lowers sessionMatches by one and sets skipNextAd;
 // - opened with no match while matchmaking is idle, the screen closes at once.
@@ -160,8 +160,8 @@ TEST(SpectateWaitLaunch, ALiveCardWaitsForTheRelayAndEachWayOutTakesTheViewBack)
     EXPECT_EQ(statics.sessionMatches, 0u);
     EXPECT_TRUE(statics.skipNextAd);
 
-    // The failure table, over the wait screen opened with the live match on a silent relay; the failures are
-    // the matchmaking state's events.
+    // The failure table, over the wait screen the live card opens on a silent relay; the failures are the
+    // matchmaking state's events.
     relay.SetWithholdSpectatorReply(true);
     pointers->m_pAdHandler->SetAdsAllowed(true);
     Replays::Settings::num_watches_per_ad = 2;
@@ -181,16 +181,29 @@ TEST(SpectateWaitLaunch, ALiveCardWaitsForTheRelayAndEachWayOutTakesTheViewBack)
     for (const SCase &c : cases)
     {
         SCOPED_TRACE(c.title);
-        statics.sessionMatches = 4;
-        statics.skipNextAd = c.skipNextAd;
-        CSpectateWaitScreenData data;
-        data.matchID = kLiveMatchID;
-        data.metadata.relay_server_ip = "127.0.0.1";
-        data.metadata.relay_server_port = static_cast<std::uint16_t>(relay.GetPort());
-        CZorbsBaseScreen *screen = GetScreenForParadigm(CSpectateWaitScreen::kName, GetDeviceUserInterfaceParadigm(), pointers);
-        ASSERT_NE(screen, nullptr);
-        driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
+        if (!c.skipNextAd)
+        {
+            // The card's tap counts the view (3 to 4) with no interstitial due (3 is odd).
+            statics.sessionMatches = 3;
+            statics.skipNextAd = false;
+            ASSERT_TRUE(idle.run.RunUntil([&] { return browser->GetSubState() == CReplaySelectScreen::eIdle; }, 60));
+            ASSERT_TRUE(tapCard());
+        }
+        else
+        {
+            // No input opens the wait screen with skipNextAd set: the browser's open clears it first.
+            statics.sessionMatches = 4;
+            statics.skipNextAd = true;
+            CSpectateWaitScreenData data;
+            data.matchID = kLiveMatchID;
+            data.metadata.relay_server_ip = "127.0.0.1";
+            data.metadata.relay_server_port = static_cast<std::uint16_t>(relay.GetPort());
+            CZorbsBaseScreen *screen = GetScreenForParadigm(CSpectateWaitScreen::kName, GetDeviceUserInterfaceParadigm(), pointers);
+            ASSERT_NE(screen, nullptr);
+            driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
+        }
         ASSERT_TRUE(driver.RunUntilScreenRunning(CSpectateWaitScreen::kName, 600));
+        EXPECT_EQ(statics.sessionMatches, 4u);
         ASSERT_TRUE(idle.run.RunUntil([&] { return matchmaking->GetState() == CMatchmakingManager::eSpectateWaiting; }, 60));
         const int before = failed.count;
         pointers->m_pEventManager->SendEvent(new MatchmakingEvents::CSpectateFailedEvent(c.finished, c.full));

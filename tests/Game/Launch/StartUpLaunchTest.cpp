@@ -48,6 +48,7 @@ TEST(StartUpLaunch, AFreshDeviceReachesReadyWithoutSigningIn)
     }
 
     // The menu opens the popups asked of it, with their data; a unique request for a queued one drops.
+    // Asked by hand: the start-up's search asks once and never uniquely, so no input makes the second request.
     CEventManager *events = run.driver->GetGame().m_pEventManager;
     auto *offered = new SExistingAccountPopupData();
     offered->userID = "u-found";

@@ -14,6 +14,7 @@
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/LegacyFeatures.h"
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/AdHandler.h"
 #include "Game/Data/GameValues.h"
 #include "Events/EventManager.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -280,6 +281,20 @@ struct SIdleMenu
             return nullptr;
         }
         return menu;
+    }
+    // Launched on a device that allows adverts (the currency overlay greys its FREE buttons when it is built
+    // otherwise) and walked to the idle menu; false when it does not get there.
+    bool ReachWithAdvertsAllowed()
+    {
+        CUIDriver &driver = *run.driver;
+        if (!driver.Launch())
+            return false;
+        driver.GetGame().GetSystemPointers()->m_pAdHandler->SetAdsAllowed(true);
+        driver.GetGame().SetConnectivity(eREACH_WiFi);
+        if (!driver.RunUntilScreenRunning(CMainMenuScreen::kName, kStartUpFrameLimit))
+            return false;
+        menu = run.Menu();
+        return menu != nullptr && RunTo(CMainMenuScreen::eIdle);
     }
     CBaseScreen *Child(const std::string &name) const { return menu->FindChildScreen(name); }
     // Runs until the menu is in that state.

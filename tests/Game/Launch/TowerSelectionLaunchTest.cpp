@@ -1,4 +1,5 @@
-#include "Support/RecordingBytes.h"
+#include "Game/Launch/ReplayWalk.h"
+#include "Game/Launch/StartUpRun.h"
 #include "Support/TempFolder.h"
 #include "platform/desktop/UIDriver.h"
 
@@ -18,6 +19,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/IncomeBoostButton.h"
 #include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -29,6 +31,8 @@
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeData.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Settings/ReplaySettings.h"
 #include "Game/Events/GameEvents.h"
 #include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Phone/Game/TowerSelectionScreen_Phone.h"
@@ -41,12 +45,14 @@
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Utilities/Misc/DebugXml.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <functional>
@@ -68,8 +74,31 @@ const std::vector<std::string> kTslPowers = {"TowerPower_Boost", "ZorbPower_Boos
 // selection panel opened on the HUD as the HUD opens it.
 class CTslMatch
 {
+    // A watched match's run: the local servers, whose driver is one of the form's options.
+    std::unique_ptr<ReplayWalk::SReset> m_replayReset;
+    std::unique_ptr<StartUpRunDetail::SIdleMenu> m_servers;
+    std::unique_ptr<CUIDriver> m_ownDriver;
+
+    static CUIDriver &FormDriver(StartUpRunDetail::SIdleMenu &servers, const CUIDriver::SOptions &options)
+    {
+        servers.run.driver.reset();
+        servers.run.driver = std::make_unique<CUIDriver>(options);
+        return *servers.run.driver;
+    }
+
 public:
-    explicit CTslMatch(const CUIDriver::SOptions &options) : driver(options) {}
+    explicit CTslMatch(const CUIDriver::SOptions &options)
+        : m_ownDriver(std::make_unique<CUIDriver>(options)), driver(*m_ownDriver)
+    {
+    }
+    // Launched against the local servers, for a match watched from their replay browser (Spectate).
+    CTslMatch(const CUIDriver::SOptions &options, bool againstServers)
+        : m_replayReset(againstServers ? std::make_unique<ReplayWalk::SReset>() : nullptr),
+          m_servers(againstServers ? std::make_unique<StartUpRunDetail::SIdleMenu>() : nullptr),
+          m_ownDriver(againstServers ? nullptr : std::make_unique<CUIDriver>(options)),
+          driver(againstServers ? FormDriver(*m_servers, options) : *m_ownDriver)
+    {
+    }
 
     // The local player on side 0 (the left board) or 1 (the right).
     bool Open(const std::vector<std::string> &towers = kTslTowers,
@@ -101,22 +130,43 @@ public:
         return true;
     }
 
-    // A recorded match watched instead (no HUD: panels open on the match screen); the left side's profile
-    // given the loadout.
+    // A recorded match watched instead, opened as a player opens it: the menu's VornTV, the browser's Trending
+    // list of the local servers' recorded matches, a tap on the Meadow match's card (no HUD: panels open on the
+    // match screen). The left side's profile given the loadout. Needs the servers' run.
     bool Spectate()
     {
-        if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kTslMenuFrames))
+        if (m_servers == nullptr)
             return false;
-        auto clients = std::make_shared<Replays::tSpectateClients>();
-        SSendingPlayerInfo first;
-        first.MapName = "Meadow";
-        recording_bytes::ReadyRecordingClient((*clients)[0], first);
-        SMatchMetadata metadata;
-        metadata.match_game_mode_string = "Assault";
-        metadata.map = "Meadow";
-        if (!CGameScreen::EnterSpectateGame("watched", clients, metadata, nullptr, driver.GetGame().GetSystemPointers()) ||
-            !driver.RunUntilScreenRunning("GameScreen", kTslOpenFrames) ||
-            !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kTslOpenFrames))
+        StartUpRunDetail::SIdleMenu &idle = *m_servers;
+        using Replays::CReplaySelectScreen;
+        CReplaySelectScreen *browser = ReplayWalk::OpenBrowser(idle, CLocalServers::ShippedSettings(ReplayWalk::NowMS()));
+        const auto idleOn = [&](std::int32_t category) {
+            return idle.run.RunUntil([&] {
+                return browser->GetSubState() == CReplaySelectScreen::eIdle &&
+                       (category < 0 || browser->GetCategory() == category);
+            }, 60);
+        };
+        if (browser == nullptr || !idleOn(-1) || !driver.Tap(CReplaySelectScreen::kName, "category_trending") ||
+            !idleOn(2))
+            return false;
+        int index = 0;
+        bool tapped = false;
+        for (CUIListItem *item : browser->GetCards()->GetItems())
+            if (auto *card = dynamic_cast<CReplayCardListItem *>(item); card != nullptr && !tapped)
+            {
+                CVec2 place;
+                if (card->GetReplay()->matchID == CLocalServers::kRecordedMatchIDs[0] &&
+                    driver.FindPlace(CReplaySelectScreen::kName,
+                                     std::string(CReplaySelectScreen::kCardPlacePrefix) + std::to_string(index), place))
+                {
+                    driver.TapAt(place);
+                    tapped = true;
+                }
+                ++index;
+            }
+        if (!tapped || !idle.run.RunUntil([&] { return driver.FindScreen("GameScreen") != nullptr; }, 120) ||
+            !driver.RunUntilScreenRunning("GameScreen", 3000) ||
+            !idle.run.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, 120))
             return false;
         match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
         local = match != nullptr ? match->GetBundle(0) : nullptr;
@@ -221,7 +271,7 @@ public:
 
     std::size_t Placements() { return driver.GetGame().m_pScreenManager->CountScreensNamed(CTowerPlacementScreen::kName); }
 
-    CUIDriver driver;
+    CUIDriver &driver;
     CGameScreen *match = nullptr;
     CGameHudScreen *hud = nullptr;
     CGameSystemPointers *local = nullptr;
@@ -813,7 +863,7 @@ TEST(TowerSelectionLaunch, ASpectatorsListsStayEmpty)
     const SWatchForm forms[] = {{"widescreen", TslForm(1136, false), 0}, {"tablet", TslForm(1136, true), 4}};
     for (const SWatchForm &form : forms)
     {
-        CTslMatch run(form.options);
+        CTslMatch run(form.options, true);
         ASSERT_TRUE(run.Spectate()) << form.name;
         // A watched match opens no tower panel of its own: the test opens it.
         CTowerSelectionScreen *panel = run.OpenPanel(1);

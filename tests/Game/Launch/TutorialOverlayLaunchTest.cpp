@@ -29,7 +29,6 @@
 #include "Game/Screens/Generic/Game/PlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TipsScreen.h"
-#include "Game/Screens/Generic/Game/TowerUpgradeData.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Screens/Generic/Game/TutorialOverlayScreen.h"
 #include "Game/Screens/Generic/Game/TutorialQuitConfirmationScreen.h"
@@ -38,6 +37,9 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Objects/UI/ZorbButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
@@ -132,26 +134,64 @@ void TlCloseTip(const STlMatch &open, std::int32_t tip)
     open.local->m_pEventManager->SendEvent(new CTipScreenClosedEvent(tip));
 }
 
-// The placement screen for the tower type over the HUD, once it has taken the tutorial's blocked areas.
-PlacementScreen *TlOpenPlacement(CUIDriver &driver, const STlMatch &open)
+// RodaReraru pulled sideways off the tower panel by a finger and held (on the narrow phone the "Towers" button
+// opens the panel first): the placement screen once it runs with the tutorial's blocked areas, or null.
+CTowerPlacementScreen *TlDragPlacement(CUIDriver &driver)
 {
-    STowerPlacementData data;
-    data.towerType = "RodaReraru";
-    data.waitForTouch = true;
-    CZorbsBaseScreen *screen =
-        GetScreenForParadigm("TowerPlacementScreen", GetDeviceUserInterfaceParadigm(), open.local);
-    if (screen == nullptr)
+    const std::string panel = GetRegisteredScreenName(CTowerSelectionScreen::kName);
+    if (driver.FindScreen(panel) == nullptr && !driver.Tap(CGameHudScreen::kName, CGameHudScreen_Phone::kTowersButton))
+    {
+        ADD_FAILURE() << "no tower panel and no \"Towers\"";
         return nullptr;
-    open.hud->AddScreen(screen, &data, 0, CGameHudScreen::kPanelPriority);
+    }
+    CTextureManager *textures = driver.GetGame().m_pTextureManager;
+    if (!driver.RunUntilScreenRunning(panel, kToMatchFrames) ||
+        !driver.RunUntil([textures] { return textures->IsTextureLoaded(CTowerSelectionScreen::kSheet); },
+                         kToMatchFrames))
+    {
+        ADD_FAILURE() << "the tower panel did not open";
+        return nullptr;
+    }
+    driver.RunFrames(2);
+    auto *selection = dynamic_cast<CTowerSelectionScreen *>(driver.FindScreen(panel));
+    CTowerSelectionButtons *roda = nullptr;
+    for (int i = 0; selection != nullptr && selection->GetTowerButton(i) != nullptr; ++i)
+        if (selection->GetTowerButton(i)->m_name == "RodaReraru")
+            roda = selection->GetTowerButton(i);
+    if (roda == nullptr)
+    {
+        ADD_FAILURE() << "no RodaReraru on the tower panel";
+        return nullptr;
+    }
+    const CVec3 item = roda->GetWorldPosition();
+    const CVec2 from(item.x, item.y);
+    driver.PressAt(from);
+    driver.RunFrames(1);
+    // Across the strip, toward the boards: up out of the tablet's row, sideways out of the phones' columns.
+    const bool row = selection->GetTowerStrip() != nullptr && selection->GetTowerStrip()->m_step.y == 0.0f;
+    driver.MoveTo(from + (row ? CVec2(2.0f, -40.0f) : CVec2(selection->GetSide() > 0 ? -40.0f : 40.0f, 2.0f)));
     if (!driver.RunUntilScreenRunning("TowerPlacementScreen", kToMatchFrames))
+    {
+        ADD_FAILURE() << "the drag started no placement; item state " << roda->m_state;
+        driver.ReleaseAt(from);
+        driver.RunFrames(1);
         return nullptr;
-    return dynamic_cast<PlacementScreen *>(driver.FindScreen("TowerPlacementScreen"));
+    }
+    return dynamic_cast<CTowerPlacementScreen *>(driver.FindScreen("TowerPlacementScreen"));
 }
 
-void TlClosePlacement(CUIDriver &driver, PlacementScreen *placement)
+// The held preview carried onto the placement's bin and lifted there: the placement closes, no tower stands.
+void TlDropInBin(CUIDriver &driver, const STlMatch &open, CTowerPlacementScreen *placement)
 {
-    placement->CancelPlacement();
+    ASSERT_NE(placement, nullptr);
+    ASSERT_NE(placement->GetBin(), nullptr);
+    const std::size_t towers = open.local->m_pTowerManager->GetObjects().size();
+    const CVec3 bin = placement->GetBin()->GetWorldPosition();
+    driver.MoveTo(CVec2(bin.x, bin.y));
+    driver.RunFrames(2);
+    driver.ReleaseAt(CVec2(bin.x, bin.y));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("TowerPlacementScreen") == nullptr; }, kToMatchFrames));
+    EXPECT_EQ(open.local->m_pTowerManager->GetObjects().size(), towers);
 }
 
 bool TlBlocked(const PlacementScreen &placement, const CVec2 &at)
@@ -247,8 +287,13 @@ TEST(TutorialOverlayLaunch, TheOverlayRestrictsThePanelsOnEachDevice)
     {
         SCOPED_TRACE(device.label);
         CUIDriver driver(TlOptions(device, device.tablet));
+        ASSERT_TRUE(driver.Launch());
+        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames) &&
+                    driver.RunUntilMenuSettled(kToMenuFrames));
+        // Once the profile is read: every tip unseen, as the menu leaves them when it starts the tutorial.
+        driver.GetGame().GetSystemPointers()->m_pProfile->m_unlocks.TipsSeen = 0;
         STlMatch open;
-        ASSERT_TRUE(OpenTutorialMatch(driver, open));
+        ASSERT_TRUE(OpenTutorialMatch(driver, open, false));
         CTutorialOverlayScreen &overlay = *open.overlay;
         // Locked until the first tip is read; the opponent has the tutorial's lives.
         EXPECT_GE(open.hud->GetButtonLocks(), 1);
@@ -276,8 +321,15 @@ TEST(TutorialOverlayLaunch, TheOverlayRestrictsThePanelsOnEachDevice)
                 EXPECT_NE(button->m_set != nullptr ? button->m_set->type : 0u, CTutorialOverlayScreen::kNoSet);
         }
 
+        // Tips 0 and 1 read as a player reads them: the panel takes RodaReraru and "Towers" works; hint 2's placer
+        // is taken away for the first look.
+        ASSERT_TRUE(TlContinueTip(driver, 0, kToMatchFrames));
+        ASSERT_TRUE(TlContinueTip(driver, 1, kToMatchFrames));
+        ASSERT_TRUE(overlay.IsHintActive(2));
+        TlPost(open, 2, false);
+
         // No placer hint: exactly the four 30 x 30 squares around the spots are refused.
-        PlacementScreen *placement = TlOpenPlacement(driver, open);
+        CTowerPlacementScreen *placement = TlDragPlacement(driver);
         ASSERT_NE(placement, nullptr);
         ASSERT_EQ(placement->GetBlockedAreas().size(), 4u);
         for (std::size_t spot = 0; spot < 4; ++spot)
@@ -288,7 +340,7 @@ TEST(TutorialOverlayLaunch, TheOverlayRestrictsThePanelsOnEachDevice)
             EXPECT_TRUE(TlBlocked(*placement, at + CVec2(14.0f, 0.0f)));
             EXPECT_FALSE(TlBlocked(*placement, at + CVec2(16.0f, 0.0f)));
         }
-        TlClosePlacement(driver, placement);
+        TlDropInBin(driver, open, placement);
 
         // Hint 2: only the 20 x 20 square around spot A is open.
         TlPost(open, 2, true);
@@ -301,13 +353,13 @@ TEST(TutorialOverlayLaunch, TheOverlayRestrictsThePanelsOnEachDevice)
             EXPECT_FALSE(driver.SaveScreenshot("tutorial_overlay_placer_tablet.png").empty());
             TlPost(open, 21, false);
         }
-        placement = TlOpenPlacement(driver, open);
+        placement = TlDragPlacement(driver);
         ASSERT_NE(placement, nullptr);
         const CVec2 spotA = overlay.GetSpot(0);
         EXPECT_TRUE(TlBlocked(*placement, spotA + CVec2(11.0f, 0.0f)));
         EXPECT_FALSE(TlBlocked(*placement, spotA + CVec2(9.0f, 0.0f)));
         EXPECT_FALSE(TlBlocked(*placement, spotA));
-        TlClosePlacement(driver, placement);
+        TlDropInBin(driver, open, placement);
         TlPost(open, 2, false);
         EXPECT_FALSE(overlay.GetPlacer()->IsShown());
 
@@ -505,14 +557,12 @@ TEST(TutorialOverlayLaunch, ContinueOnTheRealTipsPopupWalksTheScriptToTip7)
         SCOPED_TRACE(tip);
         ASSERT_TRUE(TlContinueTip(driver, tip, kToMatchFrames));
     }
-    // Tip 6 leaves the second path's first upgrade to buy: bought in the tower's menu, tip 7 follows and its
-    // "Continue" resumes the match.
+    // Tip 6 leaves the second path's first upgrade to buy: bought in the tower's menu, opened by a tap on the
+    // tower, tip 7 follows and its "Continue" resumes the match.
     ASSERT_TRUE(driver.RunUntil([&] { return open.overlay->IsHintActive(4); }, kToMatchFrames));
-    STowerUpgradeData data(first);
-    open.hud->AddScreen(GetScreenForParadigm(CTowerUpgradeScreen::kFactoryName, GetDeviceUserInterfaceParadigm(),
-                                             open.local),
-                        &data, 0, CGameHudScreen::kTabletUpgradePriority);
+    driver.TapAt(open.match->BoardToScreen(first->GetPosition()));
     ASSERT_TRUE(driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, kToMatchFrames));
+    EXPECT_EQ(driver.FindScreen(CTowerUpgradeScreen::kName)->GetParent(), open.hud);
     ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "SecondUpgrade"));
     ASSERT_TRUE(driver.RunUntil([&] { return first->GetUpgradeLevel(1) == 1; }, kToMatchFrames));
     ASSERT_TRUE(TlContinueTip(driver, 7, kToMatchFrames));
@@ -608,25 +658,43 @@ TEST(TutorialOverlayLaunch, TheQuitQuestionAsksByPlayerAndQuitsOnce)
         bool byKey;
         bool signIn;
     } cases[] = {{false, false, false}, {true, true, false}, {false, false, true}};
-    bool launch = true;
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames) &&
+                driver.RunUntilMenuSettled(kToMenuFrames));
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.played);
+        // Every tip unseen as the menu starts the tutorial; tips 0 and 1 read, the HUD's buttons work.
+        driver.GetGame().GetSystemPointers()->m_pProfile->m_unlocks.TipsSeen = 0;
         STlMatch open;
-        ASSERT_TRUE(OpenTutorialMatch(driver, open, launch));
-        launch = false;
+        ASSERT_TRUE(OpenTutorialMatch(driver, open, false));
+        ASSERT_TRUE(TlContinueTip(driver, 0, kToMatchFrames));
+        ASSERT_TRUE(TlContinueTip(driver, 1, kToMatchFrames));
+        ASSERT_EQ(open.hud->GetButtonLocks(), 0);
         CPlayerProfileV1 &profile = *open.local->m_pProfile;
         profile.m_unlocks.TipsSeen = c.played ? static_cast<std::int32_t>(CTutorialOverlayScreen::kPlayedBit) : 0;
         profile.m_levels.Played = 0;
-        open.hud->OpenQuitConfirmation();
-        ASSERT_TRUE(driver.RunUntil(
-            [&]
+        // Asked by the back key, or by "Quit" (the phone's quit tab slides out at the first tap; a tap while it
+        // slides is lost, so it is tapped until the question opens).
+        const auto asked = [&]
+        {
+            auto *quit = dynamic_cast<CTutorialQuitConfirmationScreen *>(
+                driver.FindScreen(CTutorialQuitConfirmationScreen::kName));
+            return quit != nullptr && quit->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        };
+        if (c.byKey)
+        {
+            driver.PressBackKey();
+        }
+        else
+        {
+            for (int tap = 0; tap < 20 && driver.FindScreen(CTutorialQuitConfirmationScreen::kName) == nullptr; ++tap)
             {
-                auto *quit = dynamic_cast<CTutorialQuitConfirmationScreen *>(
-                    driver.FindScreen(CTutorialQuitConfirmationScreen::kName));
-                return quit != nullptr && quit->GetPopupState() == CPopupScreenBase::ePopup_Open;
-            },
-            kToMatchFrames));
+                ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, CGameHudScreen::kQuitButton));
+                driver.RunFrames(5);
+            }
+        }
+        ASSERT_TRUE(driver.RunUntil(asked, kToMatchFrames));
         auto *quit =
             dynamic_cast<CTutorialQuitConfirmationScreen *>(driver.FindScreen(CTutorialQuitConfirmationScreen::kName));
         EXPECT_EQ(driver.ReadText(CTutorialQuitConfirmationScreen::kName, "title"), "QUIT?");
