@@ -75,6 +75,10 @@ void CZorbsXR9Game::OnMarkOnlineCompleted(const QXError *error, const QXResponse
     {
         m_fOnlineTimer = m_fOnlineInterval;
         CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+        // This device holds the account: a profile held back while that was in doubt may be saved again (a copy
+        // another device stored meanwhile meets this one as an upload conflict).
+        if (profile != nullptr)
+            profile->ConfirmPresence();
         if (profile != nullptr && !profile->IsMarkedOnline())
         {
             profile->SetMarkedOnline();

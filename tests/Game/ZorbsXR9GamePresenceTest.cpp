@@ -178,6 +178,28 @@ TEST(ZorbsXR9GamePresence, MarksCheckAndMarkAgainUntilAnotherDeviceHoldsTheAccou
     EXPECT_EQ(game.m_pScreenManager->CountScreensNamed("MainMenuScreen"), 1u);
 }
 
+TEST(ZorbsXR9GamePresence, AProfileHeldOnResumeIsSavableAgainOnceThisDeviceIsMarkedOnline)
+{
+    CPresenceRun run;
+    ASSERT_TRUE(run.loaded);
+    CZorbsXR9Game &game = *run.game;
+    CPlayerProfileV1 &profile = run.Profile();
+    ASSERT_TRUE(profile.IsValid());
+    game.SetOnlineTimer(30.0f);
+    game.OnEnterBackground();
+    game.OnBecomeActive();
+    EXPECT_FALSE(profile.IsValid());
+    // The presence check of the next frame finds no other session and marks this one.
+    run.Frame(0.0f);
+    ASSERT_TRUE(run.RunUntil([&] { return run.markAnswers == 1; }));
+    EXPECT_EQ(run.markErrors, 0);
+    EXPECT_EQ(run.presence->GetCheckCount(), 1);
+    EXPECT_TRUE(profile.IsValid());
+    profile.MarkDirty();
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    EXPECT_TRUE(profile.Save(game.m_pFileIO, nullptr));
+}
+
 TEST(ZorbsXR9GamePresence, AFailedCheckOrMarkHalvesTheWait)
 {
     CPresenceRun run;

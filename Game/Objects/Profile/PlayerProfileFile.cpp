@@ -466,7 +466,7 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO *fileIO, const std::string &file
         m_cloudEmptyDirectory != m_directory)
     {
         // Signed in, the account's cloud copy may exist: a fresh profile waits for the cloud's answer.
-        MarkInvalid("waiting for the cloud copy");
+        MarkLoadRefused();
         return false;
     }
     if (!anyPresent)
@@ -479,7 +479,7 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO *fileIO, const std::string &file
         return false;
     }
     // Files exist but none loads: no save or upload may replace them with a default profile.
-    MarkInvalid("no profile file loads");
+    MarkLoadRefused();
     QXAssert(false, "Whatever has changed to save file reading, is breaking things");
     return false;
 }

@@ -147,8 +147,12 @@ public:
 
     // Validity and loading.
     bool IsValid() const { return m_valid; }
-    // The reason is not stored.
+    // The reason is not stored. Used while the account's presence on this device is in doubt (another device
+    // may hold it); ConfirmPresence ends that.
     void MarkInvalid(const std::string &reason);
+    // The account's presence on this device is confirmed again: a profile the load path found good is valid
+    // again; one it refused or never loaded stays invalid.
+    void ConfirmPresence() { m_valid = m_loadVerdict; }
     bool IsLoading() const { return m_loading; }
     // Clears the loading flag; the reason is not used.
     void EndLoad(const std::string &reason);
@@ -728,7 +732,9 @@ public:
 
 protected:
     // The load path's mark of a successfully loaded (or rightly empty) profile.
-    void MarkValid() { m_valid = true; }
+    void MarkValid() { m_valid = m_loadVerdict = true; }
+    // The load path's refusal: nothing it could load may be saved over.
+    void MarkLoadRefused() { m_valid = m_loadVerdict = false; }
 
 private:
     // Save's work; atOnce leaves out the rule of one save a wall-clock second.
@@ -831,6 +837,8 @@ private:
     // The document text of the last publish that went out.
     std::string m_publishedStats;
     bool m_valid = false;
+    // What the load path last decided; MarkInvalid leaves it.
+    bool m_loadVerdict = false;
     bool m_loading = false;
     bool m_loaded = false;
     bool m_tutorialComplete = false;

@@ -477,9 +477,20 @@ TEST(AccountSafetyLaunch, AnAccountOnlineElsewhereHoldsTheGameUntilItIsFree)
     const int checks = run.presence->GetCheckCount();
     ASSERT_TRUE(run.RunUntil([&] { return run.presence->GetCheckCount() > checks && screen->GetRemaining() > 5.0f; }));
     EXPECT_NE(driver.FindScreen(CAlreadyOnlineScreen::kName), nullptr);
-    // Free again: the next check closes the screen.
+    // Free again: the next check closes the screen, the profile held back meanwhile is the player's again and
+    // the start-up goes on to the idle menu, uploading it on the way.
+    const int saves = run.storage->GetSaveCount();
     run.presence->SwitchToAnotherDevice("");
     ASSERT_TRUE(run.RunUntil([&] { return driver.FindScreen(CAlreadyOnlineScreen::kName) == nullptr; }));
+    CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+    ASSERT_TRUE(run.RunUntil([&] {
+        const CMainMenuScreen *menu = run.Menu();
+        return menu != nullptr && menu->GetMenuState() == CMainMenuScreen::eIdle;
+    })) << "the start-up stopped at \""
+        << (run.Menu() != nullptr && !run.Menu()->GetStatusHistory().empty() ? run.Menu()->GetStatusHistory().back() : "")
+        << "\"";
+    EXPECT_TRUE(profile->IsValid());
+    EXPECT_GT(run.storage->GetSaveCount(), saves);
     ExpectNoMissingAssets(log);
 }
 // The online check held by the test, answered when it chooses.

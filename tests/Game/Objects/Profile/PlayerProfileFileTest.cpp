@@ -612,7 +612,10 @@ TEST(PlayerProfileFileLoad, DamagedFilesAreKeptAsideAndNeverLoaded)
                 EXPECT_EQ(files.Contents(current), previousBytes);
                 continue;
             }
-            // No good copy: nothing replaces the damaged file, and nothing is saved or sent.
+            // No good copy: nothing replaces the damaged file, and nothing is saved or sent, also once the
+            // account's presence is confirmed.
+            EXPECT_FALSE(profile->IsValid());
+            profile->ConfirmPresence();
             EXPECT_FALSE(profile->IsValid());
             EXPECT_EQ(files.Contents(current), damaged);
             profile->EnableSaving();

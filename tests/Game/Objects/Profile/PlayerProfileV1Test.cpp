@@ -281,6 +281,22 @@ TEST(PlayerProfileV1Validity, OnlyTheLoadPathMakesItValid)
     EXPECT_TRUE(profile.IsLoaded());
 }
 
+TEST(PlayerProfileV1Validity, AConfirmedPresenceRestoresOnlyWhatTheLoadPathFoundGood)
+{
+    CLoadedProfile loaded;
+    loaded.MarkInvalid("ApplicationDidBecomeActive() m_fOnlineTimer >= 0");
+    loaded.MarkInvalid("CAlreadyOnlineScreen::Init()");
+    EXPECT_FALSE(loaded.IsValid());
+    loaded.ConfirmPresence();
+    EXPECT_TRUE(loaded.IsValid());
+
+    // Never loaded: a confirmation does not make the default record savable.
+    CPlayerProfileV1 fresh;
+    fresh.MarkInvalid("ConnectivityChanged()");
+    fresh.ConfirmPresence();
+    EXPECT_FALSE(fresh.IsValid());
+}
+
 TEST(PlayerProfileV1Validity, TheLoadingFlagEndsWithEndLoad)
 {
     CPlayerProfileV1 profile;
