@@ -181,28 +181,15 @@ TEST(SpectateWaitLaunch, ALiveCardWaitsForTheRelayAndEachWayOutTakesTheViewBack)
     for (const SCase &c : cases)
     {
         SCOPED_TRACE(c.title);
-        if (!c.skipNextAd)
-        {
-            // The card's tap counts the view (3 to 4) with no interstitial due (3 is odd).
-            statics.sessionMatches = 3;
-            statics.skipNextAd = false;
-            ASSERT_TRUE(idle.run.RunUntil([&] { return browser->GetSubState() == CReplaySelectScreen::eIdle; }, 60));
-            ASSERT_TRUE(tapCard());
-        }
-        else
-        {
-            // No input opens the wait screen with skipNextAd set: the browser's open clears it first.
-            statics.sessionMatches = 4;
-            statics.skipNextAd = true;
-            CSpectateWaitScreenData data;
-            data.matchID = kLiveMatchID;
-            data.metadata.relay_server_ip = "127.0.0.1";
-            data.metadata.relay_server_port = static_cast<std::uint16_t>(relay.GetPort());
-            CZorbsBaseScreen *screen = GetScreenForParadigm(CSpectateWaitScreen::kName, GetDeviceUserInterfaceParadigm(), pointers);
-            ASSERT_NE(screen, nullptr);
-            driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
-        }
+        // The card's tap counts the view (3 to 4) with no interstitial due (3 is odd).
+        statics.sessionMatches = 3;
+        statics.skipNextAd = false;
+        ASSERT_TRUE(idle.run.RunUntil([&] { return browser->GetSubState() == CReplaySelectScreen::eIdle; }, 60));
+        ASSERT_TRUE(tapCard());
         ASSERT_TRUE(driver.RunUntilScreenRunning(CSpectateWaitScreen::kName, 600));
+        // The browser's open clears skipNextAd and no input sets it while the wait screen shows: set here.
+        if (c.skipNextAd)
+            statics.skipNextAd = true;
         EXPECT_EQ(statics.sessionMatches, 4u);
         ASSERT_TRUE(idle.run.RunUntil([&] { return matchmaking->GetState() == CMatchmakingManager::eSpectateWaiting; }, 60));
         const int before = failed.count;
@@ -231,7 +218,8 @@ TEST(SpectateWaitLaunch, ALiveCardWaitsForTheRelayAndEachWayOutTakesTheViewBack)
     pointers->m_pAdHandler->SetAdsAllowed(false);
     relay.SetWithholdSpectatorReply(false);
 
-    // No match given (no opener does that) and matchmaking idle: the screen closes in its first frames.
+    // No match given and matchmaking idle: the screen closes in its first frames.
+    // No input opens the wait screen without a match: opened here directly.
     CZorbsBaseScreen *empty = GetScreenForParadigm(CSpectateWaitScreen::kName, GetDeviceUserInterfaceParadigm(), pointers);
     ASSERT_NE(empty, nullptr);
     driver.GetGame().m_pScreenManager->AddScreen(empty, nullptr, 0, -5.0f);

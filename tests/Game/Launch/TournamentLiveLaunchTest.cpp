@@ -11,14 +11,17 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/VornTV/SpectateWaitScreen.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Game/Objects/UI/SpriteChangeButton.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Platform/Shared/SharedConstants.h"
 
 #include "Graphics/Particles/Particle.h"
 #include "Graphics/Particles/ParticleEmitter.h"
@@ -111,10 +114,65 @@ template <typename T> T *FindUnder(CBasePositionableObject *object, const std::s
 
 constexpr const char *kLiveGame = "LIVE-TOUR-GAME2";
 
-// Menu -> hub -> a running 16-player tournament: the bracket with its labels, the timer line with the stopwatch,
-// back in the open window asks first; the rules panel; the rival's forfeit told once; the loss counted once
-// across updates and a page shown again, saved with its key; the winner's plaque; the matched map hands over
-// to the lobby once, leaving the player's seat for the match.
+// The tournament's public record in the servers' search index, as its creator stored it (made a minute ago).
+bool StoreLiveRecord(STournamentWalk &walk, const Tournament::STournamentData &record, std::uint64_t now)
+{
+    Tournament::STournamentPublicData card = Tournament::MakePublicData(record);
+    card.createdAt = now - 60000;
+    card.tournamentVersion = Tournament::kTournamentFormatVersion;
+    card.matchmakingVersion = GetGameVersionString();
+    return walk.StoreRecord(card);
+}
+
+// The watching browser (the one shown, else the hub's VIEW TOURNAMENTS, the hub reached by taps) and a tap on
+// the tournament's card: the screen as the browser opens it, the channel reads held.
+CTournamentScreen *WatchFromBrowser(STournamentWalk &walk, const std::string &id)
+{
+    CUIDriver &driver = walk.Driver();
+    if (walk.Browser() == nullptr)
+    {
+        CTournamentsMenuScreen *hub = nullptr;
+        walk.idle.run.RunUntil([&] {
+            hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+            return hub == nullptr || hub->GetPageState() == CMenuSlidingPage::ePageIdle;
+        });
+        if ((hub == nullptr && walk.OpenHub() == nullptr) ||
+            !walk.Tap(CTournamentsMenuScreen::kName, "ViewTournaments") ||
+            !driver.RunUntilScreenRunning(CTournamentSelectScreen::kName, 600))
+            return nullptr;
+    }
+    CTournamentSelectScreen *browser = walk.Browser();
+    if (browser == nullptr || !browser->IsSpectating())
+        return nullptr;
+    const auto listed = [&] {
+        if (browser->GetState() != CTournamentSelectScreen::eIdle || browser->GetList() == nullptr)
+            return false;
+        for (CUIListItem *item : browser->GetList()->GetItems())
+            if (auto *card = dynamic_cast<CTournamentCardListItem *>(item);
+                card != nullptr && card->HasData() && card->GetData()->id == id)
+                return true;
+        return false;
+    };
+    if (!walk.idle.run.RunUntil(listed))
+        return nullptr;
+    return walk.OpenFromBrowser(id);
+}
+
+// The tournament screen gone and the watching browser it came from idle again.
+bool BackAtBrowser(STournamentWalk &walk)
+{
+    return walk.idle.run.RunUntil([&] {
+        CTournamentSelectScreen *browser = walk.Browser();
+        return walk.Screen() == nullptr && browser != nullptr && browser->IsSpectating() &&
+               browser->GetState() == CTournamentSelectScreen::eIdle;
+    });
+}
+
+// Menu -> hub -> VIEW TOURNAMENTS -> a running 16-player tournament's card: the bracket with its labels, the
+// timer line with the stopwatch, back in the open window asks first and leads to the browser; the rules panel;
+// the rival's forfeit told once; the loss counted once across updates and a page shown again, saved with its
+// key; the winner's plaque; the matched map hands over to the lobby once, leaving the player's seat for the
+// match.
 void FromTheHubToTheLobby(STournamentWalk &walk, SLeftBehind &left)
 {
     ASSERT_TRUE(walk.Reach());
@@ -123,9 +181,12 @@ void FromTheHubToTheLobby(STournamentWalk &walk, SLeftBehind &left)
     const std::string me = Tournament::LocalPlayer();
     const auto now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
     Tournament::STournamentData record = SixteenPlayers(me, now);
+    ASSERT_TRUE(StoreLiveRecord(walk, record, now));
 
-    CTournamentScreen *screen = walk.OpenFromHub(record.id, -1.0f);
+    // Watched: VIEW TOURNAMENTS and the tournament's card.
+    CTournamentScreen *screen = WatchFromBrowser(walk, record.id);
     ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetNextScreenName(), "TournamentSelectScreen");
     walk.PostUpdate(record);
     ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
     auto *page = dynamic_cast<CTournamentScreen_LiveArea *>(screen->GetCurrentPage());
@@ -159,7 +220,7 @@ void FromTheHubToTheLobby(STournamentWalk &walk, SLeftBehind &left)
     EXPECT_EQ(walk.Screen(), screen);
 
     // Completed with fewer players than its minimum: the cancellation alert once, however many updates come;
-    // its OK leads back to the hub, and the tournament opens again.
+    // its OK leads back to the watching browser, and the tournament's card opens it again.
     Tournament::STournamentData cancelled = record;
     cancelled.state.completed = true;
     cancelled.players.resize(1);
@@ -173,11 +234,8 @@ void FromTheHubToTheLobby(STournamentWalk &walk, SLeftBehind &left)
         alerts += child->GetName() == CAlertScreen::kName ? 1 : 0;
     EXPECT_EQ(alerts, 1);
     ASSERT_TRUE(walk.Tap(CAlertScreen::kName, "AlertOk_Cancelled"));
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
-        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
-        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
-    }));
-    screen = walk.OpenFromHub(record.id, -1.0f);
+    ASSERT_TRUE(BackAtBrowser(walk));
+    screen = WatchFromBrowser(walk, record.id);
     ASSERT_NE(screen, nullptr);
     walk.PostUpdate(record);
     ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
@@ -186,16 +244,16 @@ void FromTheHubToTheLobby(STournamentWalk &walk, SLeftBehind &left)
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
 
-    // YES leads back to the hub.
+    // YES leads back to the watching browser, and its BACK to the menu's home.
     ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
     ASSERT_TRUE(walk.Tap(CConfirmationScreen::kName, "ConfirmYes_BackDuringMatchWindow"));
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
-        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
-        return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
-    }));
+    ASSERT_TRUE(BackAtBrowser(walk));
+    ASSERT_TRUE(walk.Tap(CTournamentSelectScreen::kName, "Back"));
+    ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
 
     // The player's own tournament, opened again: a player rather than a watcher, so the page tells and counts.
+    // Opened by hand: MY TOURNAMENT needs the service to follow it, which in this match window starts the match.
     systems->m_pProfile->SetActiveTournamentID(record.id);
     screen = walk.OpenFromHub(record.id, -1.0f);
     ASSERT_NE(screen, nullptr);
@@ -382,6 +440,7 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobbyAndAgainAfte
     EXPECT_TRUE(profile->HasFeatureEntry(TournamentLiveRules::NoticeKey(id, 0, 0)));
     EXPECT_EQ(profile->GetActiveTournamentID(), id);
 
+    // Opened by hand: MY TOURNAMENT needs the service to follow it, which in this match window starts the match.
     CTournamentScreen *screen = walk.OpenFromHub(id, -1.0f);
     ASSERT_NE(screen, nullptr);
     walk.PostUpdate(left.record);
@@ -403,6 +462,7 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobbyAndAgainAfte
         return walk.Screen() == nullptr && hub != nullptr && hub->GetPageState() == CMenuSlidingPage::ePageIdle;
     }));
     EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    // By hand again, as above.
     screen = walk.OpenFromHub(id, -1.0f);
     ASSERT_NE(screen, nullptr);
     walk.PostUpdate(left.record);

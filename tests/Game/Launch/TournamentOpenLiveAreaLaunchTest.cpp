@@ -522,6 +522,7 @@ TEST(TournamentOpenLiveAreaLaunch, ShortListsAndEmptyStagesBuildLittleAndNavigat
     EXPECT_TRUE(live->GetQualifiers().empty());
     ASSERT_NE(live->GetFinal().button, nullptr);
     open.walk.Screenshot("tournament_open_live_final_only.png");
+    ASSERT_TRUE(open.Settled());
     ASSERT_TRUE(open.walk.Tap(kLive, "final"));
     driver.RunFrames(30);
     EXPECT_EQ(open.Live(), live);
@@ -556,6 +557,8 @@ TEST(TournamentOpenLiveAreaLaunch, ShortListsAndEmptyStagesBuildLittleAndNavigat
     ASSERT_TRUE(open.RunUntil([&] { return open.LiveRunning(); }));
     EXPECT_EQ(open.Live()->GetSizes().perGroup, 0u);
     EXPECT_TRUE(open.Live()->GetGroups().empty());
+    // A tap while the sides still slide in is lost.
+    ASSERT_TRUE(open.Settled());
     ASSERT_TRUE(open.walk.Tap(kLive, "final"));
     ASSERT_TRUE(open.TournamentOpened("f-0"));
     open.walk.ReleaseReads();

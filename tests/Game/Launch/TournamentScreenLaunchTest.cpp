@@ -367,6 +367,7 @@ TEST(TournamentScreenLaunch, FromTheMenuThroughEveryPageAndBack)
     // the opponent's at 5 s keep it open 7 s from then; "Home" asks for the tournament screen.
     CMoveWatcher moves;
     moves.Subscribe(walk.Events());
+    // Nothing in the game opens the pending bar: opened here directly.
     const auto openBar = [&]() -> CTournamentGamePendingScreen * {
         TournamentGamePendingScreenData data;
         data.opponent = "rival-player";

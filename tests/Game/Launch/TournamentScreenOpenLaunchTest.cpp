@@ -496,6 +496,8 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
         {"a badge that cannot be drawn", true, "../x", "", false},
         {"no record", false, badge.id, "", false},
     };
+    // The game opens the reward once per band, with the season's text and the prize's badge, never with another
+    // kind of data: these are opened here directly.
     for (const SRewardCase &c : rewards)
     {
         SCOPED_TRACE(c.what);
@@ -1119,6 +1121,7 @@ TEST(TournamentScreenOpenLaunch, BackIsIgnoredUntilTheStagingRunsAndLeadsWhereTh
         return back->IsShown() && !back->IsDisabled();
     }));
     // A rule popup over the screen takes the back key alone; the screen stays.
+    // Nothing in the open-tournament screen opens a rule popup: opened here directly.
     CZorbsBaseScreen *rules =
         GetScreenForParadigm(TournamentRuleInfoPopup::kName, GetDeviceUserInterfaceParadigm(), staging.Bundle());
     ASSERT_NE(rules, nullptr);
@@ -1159,6 +1162,7 @@ TEST(TournamentScreenOpenLaunch, BackIsIgnoredUntilTheStagingRunsAndLeadsWhereTh
     ASSERT_TRUE(walk.idle.RunTo(CMainMenuScreen::eIdle));
 
     // A staging area added without its screen data builds nothing and closes.
+    // The open screen always hands its sub-screens their data: added here directly.
     CZorbsBaseScreen *bare =
         GetScreenForParadigm(TournamentOpenRules::kStagingArea, GetDeviceUserInterfaceParadigm(), staging.Bundle());
     ASSERT_NE(dynamic_cast<CTournamentOpenSubScreen_StagingArea *>(bare), nullptr);

@@ -10,6 +10,7 @@
 #include "Game/Objects/UI/RadioButtons/RadioButtons.h"
 #include "Game/Objects/UI/StatefulButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyMapList.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -268,9 +269,9 @@ TEST(TournamentSetupLaunch, TheTournamentsRoomOffersShippedMapsWithAndWithoutWat
 }
 
 // Tournament creation switched off in the settings: the hub answers CREATE TOURNAMENT with an alert; on, but for
-// club members only, with the club popup for a player without club access; a tournament
-// screen opened for a new tournament anyway gets a set-up page that closes itself in Init, which the screen drops
-// without a crash, and the screen's own back button then leads back to the hub.
+// club members only, with the club popup for a player without club access (LATER closes it); CREATE TOURNAMENT
+// taken just before creation is switched off opens the tournament screen anyway, whose set-up page closes itself
+// in Init, which the screen drops without a crash, and the screen's own back button then leads back to the hub.
 TEST(TournamentSetupLaunch, WithCreationSwitchedOffTheSetUpPageClosesItselfAndBackStillLeaves)
 {
     STournamentWalk walk;
@@ -302,12 +303,22 @@ TEST(TournamentSetupLaunch, WithCreationSwitchedOffTheSetUpPageClosesItselfAndBa
     ASSERT_TRUE(driver.RunUntilPopupOpen("ClubJoinPopup", 600));
     walk.Screenshot("tournaments_hub_club_only.png");
     EXPECT_EQ(walk.Screen(), nullptr);
-    CBaseScreen::MarkForClose(driver.FindScreen("ClubJoinPopup"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CClubJoinPopup::kName, CClubJoinPopup::kLaterButton));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen("ClubJoinPopup") == nullptr; }));
-    Tournament::Settings::creation_enabled = false;
 
-    // Left opened by hand: with creation off no input opens the set-up page (the hub alerts instead).
-    CTournamentScreen *screen = walk.OpenFromHub(std::string(), -1.0f);
+    // CREATE TOURNAMENT taken while creation is on, switched off while the hub slides away: the screen opens for
+    // a new tournament anyway. The channel reads wait meanwhile.
+    Tournament::Settings::creation_club_only = false;
+    walk.idle.run.api->SetFault("/pubsub/global/read", eWebAPIFault::Held);
+    ASSERT_TRUE(walk.Tap(CTournamentsMenuScreen::kName, "CreateTournament"));
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *hub = dynamic_cast<CTournamentsMenuScreen *>(driver.FindScreen(CTournamentsMenuScreen::kName));
+        return hub == nullptr || hub->GetPageState() != CMenuSlidingPage::ePageIdle;
+    }));
+    ASSERT_EQ(walk.Screen(), nullptr);
+    Tournament::Settings::creation_enabled = false;
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentScreen::kName, 600));
+    CTournamentScreen *screen = walk.Screen();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return screen->GetPagesCreated() == 1 && !screen->HasPendingPage(); }));
     driver.RunFrames(5);
