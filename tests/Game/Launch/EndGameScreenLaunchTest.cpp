@@ -1,3 +1,5 @@
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -11,6 +13,8 @@
 #include "Game/Objects/UI/CannedChat/CannedChatMessageDisplay.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/Screens/Screens.h"
@@ -53,27 +57,149 @@ public:
     int m_shares = 0;
 };
 
-// The result screen over the main menu, waited for and tapped through the input path.
+// A match reached from the idle menu by taps and ended by its own flow, then the end screen it opens.
+struct SEgsMatch
+{
+    StartUpRunDetail::SIdleMenu idle;
+    CGameScreen *match = nullptr;
+
+    CUIDriver &Driver() { return *idle.run.driver; }
+    CGameSystemPointers *Bundle() { return Driver().GetGame().GetSystemPointers(); }
+    // The idle menu, once.
+    bool Reach() { return idle.menu != nullptr || idle.Reach() != nullptr; }
+    // QUICK PLAY of a player before the tutorial, which opens the tutorial room's match: the room served is one of
+    // the default rules (no tutorial screens), an assault match on this device against the built-in opponent. True
+    // once the match runs with its HUD, the loading screen gone.
+    bool Start()
+    {
+        CUIDriver &driver = Driver();
+        if (!Reach() ||
+            !LobbyLaunch::UseRooms(Bundle(), R"([{"name":"Tutorial","gameMode":"Assault","entryCost":0,"payout":0,)"
+                                             R"("enabled":true,"hidden":true,"RuleSet":"Default","ImageIndex":0}])"))
+            return false;
+        Bundle()->m_pProfile->SetTutorialComplete(false);
+        if (!MenuTaps::TapMenu(idle, "QuickPlay"))
+            return false;
+        const auto failed = [this](const char *step) {
+            std::fprintf(stderr, "the match: %s did not come\n", step);
+            StartUpRunDetail::PrintNewestLogLines(idle.log.Lines(), 40);
+            return false;
+        };
+        const auto running = [&driver](const char *name) {
+            const CBaseScreen *screen = driver.FindScreen(name);
+            return screen != nullptr && screen->GetState() == CBaseScreen::eState_Running;
+        };
+        if (!idle.run.RunUntil([&] {
+                return running("GameScreen") && running(CGameHudScreen::kName) &&
+                       driver.FindScreen("LoadingScreen") == nullptr;
+            }))
+            return failed("the running match");
+        idle.menu = nullptr;
+        match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        return match != nullptr && match->GetGame(0) != nullptr && match->GetGame(1) != nullptr;
+    }
+    // The HUD's QUIT (on the phone its first tap slides the tab out) and yes to the question: the defeat.
+    bool Surrender()
+    {
+        CUIDriver &driver = Driver();
+        for (int tap = 0; tap < 4 && driver.FindScreen(CConfirmationScreen::kName) == nullptr; ++tap)
+        {
+            if (!MenuTaps::TapWhenStill(driver, CGameHudScreen::kName, CGameHudScreen::kQuitButton))
+                return false;
+            driver.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) != nullptr; }, 120);
+        }
+        return driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600) &&
+               MenuTaps::TapWhenStill(driver, CConfirmationScreen::kName, CConfirmationScreen::kYesPrefix);
+    }
+    // The end screen the match opened, once it waits for a button; null when it did not come.
+    CEndGameScreen *EndScreen(int frames = 600)
+    {
+        CUIDriver &driver = Driver();
+        CEndGameScreen *screen = nullptr;
+        driver.RunUntil(
+            [&] {
+                screen = dynamic_cast<CEndGameScreen *>(driver.FindScreen(CEndGameScreen::kName));
+                return screen != nullptr && screen->GetState() == CEndGameScreen::eState_Waiting;
+            },
+            frames);
+        return screen != nullptr && screen->GetState() == CEndGameScreen::eState_Waiting ? screen : nullptr;
+    }
+    // The end screen's HOME, tapped: once its flash ends the match leaves for a new idle menu.
+    bool LeaveHome(CEndGameScreen &screen)
+    {
+        // The buttons have popped in.
+        Driver().RunFrames(60);
+        CFlashingButton *home = screen.GetButton("Home");
+        CVec2 centre;
+        if (home == nullptr || !home->GetWorldCentre(centre))
+            return false;
+        Driver().TapAt(centre);
+        if (!Driver().RunUntil([&screen] { return screen.GetLeaveTarget() == "Home"; }, 240))
+        {
+            std::fprintf(stderr, "HOME was not taken\n");
+            return false;
+        }
+        return FollowToMenu();
+    }
+    // The match and its end screen gone, a new menu in their place.
+    bool FollowToMenu()
+    {
+        match = nullptr;
+        if (MenuTaps::FollowNewMenu(idle) && Driver().FindScreen(CEndGameScreen::kName) == nullptr)
+            return true;
+        std::fprintf(stderr, "the new menu did not come\n");
+        StartUpRunDetail::PrintNewestLogLines(idle.log.Lines(), 40);
+        return false;
+    }
+};
+
+// The result screen, waited for and tapped through the input path: HOME acts once its flash has run. The defeat
+// is the surrender (QUIT, then yes) of a match QUICK PLAY opened, and its HOME leaves for the menu.
 TEST(EndGameScreenLaunch, VictoryAndDefeatWaitForHomeWhichActsAfterItsFlash)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", 100000) && driver.RunUntilMenuSettled(100000));
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    for (const bool won : {true, false})
+    SEgsMatch play;
+    ASSERT_TRUE(play.Reach());
+    CUIDriver &driver = play.Driver();
+    CGameSystemPointers *bundle = play.Bundle();
+    for (const bool won : {false, true})
     {
         SCOPED_TRACE(won ? "victory" : "defeat");
-        SEndGameScreenData data;
-        data.won = won;
-        data.battleScore = 30;
-        data.medallions = 120;
-        data.players[0].stats.Name = "Local";
-        data.players[1].stats.Name = "Opponent";
-        auto *screen =
-            dynamic_cast<CEndGameScreen *>(GetScreenForParadigm("EndGameScreen", eUserInterfaceParadigm_Phone, bundle));
-        ASSERT_NE(screen, nullptr);
-        driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
-        ASSERT_TRUE(driver.RunUntil([&] { return screen->GetState() == CEndGameScreen::eState_Waiting; }, 600));
+        CEndGameScreen *screen = nullptr;
+        std::string opponent;
+        std::string local;
+        if (won)
+        {
+            SEndGameScreenData data;
+            data.won = won;
+            data.battleScore = 30;
+            data.medallions = 120;
+            data.players[0].stats.Name = "Local";
+            data.players[1].stats.Name = "Opponent";
+            opponent = "Opponent";
+            local = "Local";
+            screen = dynamic_cast<CEndGameScreen *>(
+                GetScreenForParadigm("EndGameScreen", eUserInterfaceParadigm_Phone, bundle));
+            ASSERT_NE(screen, nullptr);
+            // Hand-made: the built-in opponent of a match on this device loses no lives, so only an online one can.
+            driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
+            ASSERT_TRUE(driver.RunUntil([&] { return screen->GetState() == CEndGameScreen::eState_Waiting; }, 600));
+        }
+        else
+        {
+            ASSERT_TRUE(play.Start());
+            opponent = play.match->GetPacket().players[1].stats.Name;
+            local = play.match->GetPacket().players[0].stats.Name;
+            EXPECT_EQ(opponent, "Sergeant Raziri");
+            ASSERT_TRUE(play.Surrender());
+            screen = play.EndScreen();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_FALSE(screen->IsOnline());
+            EXPECT_EQ(screen->GetParent(), driver.FindScreen(CGameHudScreen::kName)) << "shown over the match's HUD";
+        }
+        EXPECT_EQ(screen->GetData().won, won);
+        EXPECT_EQ(driver.ReadText(CEndGameScreen::kName, CEndGameScreen::kResultTextName), won ? "VICTORY" : "DEFEAT");
+        EXPECT_EQ(driver.ReadText(CEndGameScreen::kName, "winner"), won ? local : opponent);
+        EXPECT_EQ(driver.ReadText(CEndGameScreen::kName, "loser"), won ? opponent : local);
         driver.RunFrames(60);
         if (driver.HasGraphics())
         {
@@ -87,37 +213,43 @@ TEST(EndGameScreenLaunch, VictoryAndDefeatWaitForHomeWhichActsAfterItsFlash)
         driver.RunFrames(1);
         EXPECT_TRUE(screen->GetLeaveTarget().empty()) << "the flash runs first";
         ASSERT_TRUE(driver.RunUntil([&] { return screen->GetLeaveTarget() == "Home"; }, 240));
-        CBaseScreen::MarkForClose(screen);
-        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("EndGameScreen") == nullptr; }, 30));
+        if (won)
+        {
+            CBaseScreen::MarkForClose(screen);
+            ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("EndGameScreen") == nullptr; }, 30));
+        }
+        else
+        {
+            ASSERT_TRUE(play.FollowToMenu());
+        }
     }
 }
 
 // Online, the phrase panel opens with the panels; a phrase the player taps while the screen waits is shown and
 // sent once (the bundle's queue is taken away, so each send is one "No Network Queue given" line), the
-// opponent's is shown; offline the panel stays unavailable.
+// opponent's is shown; offline (the surrender of a match QUICK PLAY opened) the panel stays unavailable.
 TEST(EndGameScreenLaunch, APhrasePickedWhileWaitingGoesOutOnceOnlineOnly)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", 100000));
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    CLegacyNetworkQueue *queue = bundle->m_pNetworkQueue;
-    bundle->m_pNetworkQueue = nullptr;
+    SEgsMatch play;
+    ASSERT_TRUE(play.Reach());
+    CUIDriver &driver = play.Driver();
+    CGameSystemPointers *bundle = play.Bundle();
     // The player owns the first phrase pack.
     bundle->m_pProfile->m_social.ChatPacks = {0};
-    for (const bool online : {true, false})
     {
-        SCOPED_TRACE(online ? "online" : "offline");
+        SCOPED_TRACE("online");
+        CLegacyNetworkQueue *queue = bundle->m_pNetworkQueue;
+        bundle->m_pNetworkQueue = nullptr;
         SEndGameScreenData data;
-        data.online = online;
+        data.online = true;
         auto *screen =
             dynamic_cast<CEndGameScreen *>(GetScreenForParadigm("EndGameScreen", eUserInterfaceParadigm_Phone, bundle));
         ASSERT_NE(screen, nullptr);
+        // Hand-made: an online match's end needs a second player on the relay, which no launch test plays yet.
         driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
         ASSERT_TRUE(driver.RunUntil([&] { return screen->GetState() == CEndGameScreen::eState_Waiting; }, 600));
         ASSERT_NE(screen->GetChatChoices(), nullptr);
-        EXPECT_EQ(screen->GetChatChoices()->IsAvailable(), online);
-        if (online)
+        EXPECT_TRUE(screen->GetChatChoices()->IsAvailable());
         {
             CLogCapture log;
             CCannedChatChoices *choices = screen->GetChatChoices();
@@ -165,8 +297,19 @@ TEST(EndGameScreenLaunch, APhrasePickedWhileWaitingGoesOutOnceOnlineOnly)
         }
         CBaseScreen::MarkForClose(screen);
         ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("EndGameScreen") == nullptr; }, 30));
+        bundle->m_pNetworkQueue = queue;
     }
-    bundle->m_pNetworkQueue = queue;
+    {
+        SCOPED_TRACE("offline");
+        ASSERT_TRUE(play.Start());
+        ASSERT_TRUE(play.Surrender());
+        CEndGameScreen *screen = play.EndScreen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_FALSE(screen->IsOnline());
+        ASSERT_NE(screen->GetChatChoices(), nullptr);
+        EXPECT_FALSE(screen->GetChatChoices()->IsAvailable());
+        ASSERT_TRUE(play.LeaveHome(*screen));
+    }
 }
 
 // Online after a round-limit win with new items waiting: the line of the round limit with the player's lives,
@@ -197,6 +340,7 @@ TEST(EndGameScreenLaunch, ARoundLimitWinShowsNewItemsAndReportsTheOpponentOnce)
     auto *screen =
         dynamic_cast<CEndGameScreen *>(GetScreenForParadigm("EndGameScreen", eUserInterfaceParadigm_Phone, bundle));
     ASSERT_NE(screen, nullptr);
+    // Hand-made: a round-limit win and REPORT need an online opponent on the relay, which no launch test plays yet.
     driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
     // The round limit's line pops in with the title, before the title leaves for the names.
     ASSERT_TRUE(driver.RunUntil([&] { return screen->GetState() == CEndGameScreen::eState_Pause; }, 600));
@@ -235,13 +379,15 @@ TEST(EndGameScreenLaunch, ARoundLimitWinShowsNewItemsAndReportsTheOpponentOnce)
 
 // A new recording of the match gives the share button (and clears the recording's new mark). Off Wi-Fi the
 // first press warns about cellular data once per profile; Proceed opens the share popup, and later presses
-// open it at once.
+// open it at once. The match is one QUICK PLAY opened, surrendered by QUIT.
 TEST(EndGameScreenLaunch, TheRecordingSharesAfterAOneTimeCellularWarning)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", 100000) && driver.RunUntilMenuSettled(100000));
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    SEgsMatch play;
+    ASSERT_TRUE(play.Start());
+    CUIDriver &driver = play.Driver();
+    // The device is on a mobile network.
+    driver.GetGame().SetConnectivity(eREACH_Cellular);
+    CGameSystemPointers *bundle = play.Bundle();
     CPlayerProfileV1 *profile = bundle->m_pProfile;
     CRecordingInterface *platform = bundle->m_pScreenRecorder;
     CEndLaunchRecorder recorder;
@@ -249,20 +395,13 @@ TEST(EndGameScreenLaunch, TheRecordingSharesAfterAOneTimeCellularWarning)
     const bool recordingOn = profile->IsRecordingOn();
     profile->SetRecordingOn(true);
     profile->SetFeatureSeen(CEndGameScreen::kCellularWarningSeen, 0);
-    SEndGameScreenData data;
-    data.won = true;
-    data.medallions = 120;
-    data.players[0].stats.Name = "Local";
-    data.players[1].stats.Name = "Opponent";
-    auto *screen =
-        dynamic_cast<CEndGameScreen *>(GetScreenForParadigm("EndGameScreen", eUserInterfaceParadigm_Phone, bundle));
-    ASSERT_NE(screen, nullptr);
-    driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
+    ASSERT_TRUE(play.Surrender());
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CEndGameScreen::kName, 600));
     EXPECT_FALSE(recorder.m_new) << "the new mark is cleared once the button shows";
-    ASSERT_TRUE(driver.RunUntil([&] { return screen->GetState() == CEndGameScreen::eState_Waiting; }, 600));
+    CEndGameScreen *screen = play.EndScreen();
+    ASSERT_NE(screen, nullptr);
     driver.RunFrames(30);
     ASSERT_NE(screen->GetButton("Recording"), nullptr);
-    // The launched application is on no Wi-Fi or wire.
     ASSERT_NE(driver.GetGame().GetConnectionType(), static_cast<int>(eConnectionType_WiFiOrEthernet));
     ASSERT_TRUE(driver.Tap("EndGameScreen", "Recording"));
     ASSERT_TRUE(RunUntilEndPopupOpen(driver, CConfirmationScreen::kName));
@@ -279,8 +418,7 @@ TEST(EndGameScreenLaunch, TheRecordingSharesAfterAOneTimeCellularWarning)
     ASSERT_TRUE(driver.RunUntil([&] { return recorder.m_shares == 2; }, 600)) << "no second warning";
     EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
     EXPECT_TRUE(screen->GetLeaveTarget().empty());
-    CBaseScreen::MarkForClose(screen);
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("EndGameScreen") == nullptr; }, 30));
+    ASSERT_TRUE(play.LeaveHome(*screen));
     bundle->m_pScreenRecorder = platform;
     profile->SetRecordingOn(recordingOn);
 }
