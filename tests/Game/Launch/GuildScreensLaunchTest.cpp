@@ -45,6 +45,7 @@
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "servers/WebAPI/LoopbackGuild.h"
+#include "servers/WebAPI/LoopbackLeaderboard.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
@@ -2570,7 +2571,8 @@ NGuild::SWarChestInfo WoodChest()
     return chest;
 }
 
-// The reward popup opened as the menu's reward step opens it, run until it has slid in.
+// The reward popup opened as the menu's reward step opens it, run until it has slid in. Only for a second popup
+// of a collected chest, which no input makes: the step fetches no collected chest.
 CGuildWarChestRewardScreen *OpenWarChestReward(SIdleMenu &idle)
 {
     idle.run.driver->GetGame().m_pEventManager->SendEvent(new COpenMenuPopupEvent(
@@ -2582,17 +2584,42 @@ CGuildWarChestRewardScreen *OpenWarChestReward(SIdleMenu &idle)
 }
 
 // The shipped settings (the clan prize list, the hero bonus on medallions only) read by an idle menu.
-bool ReachWithShippedSettings(SIdleMenu &idle)
+bool ReachWithShippedSettings(SIdleMenu &idle, const std::string &settings = GameDocuments::kSettings)
 {
-    idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), settings);
     return idle.Reach() != nullptr &&
            idle.run.RunUntil([] { return NGuild::SSettings::GetPrizeList() != nullptr; }, 120);
 }
 
-// The war chest reward: the closed chest with the tier's name; OPEN shows the prizes by kind with the hero bonus
-// (500 medallions and 750 of bonus; the energy gets none once the settings were read; the unknown prize is left
-// out); COLLECT, the back key and COLLECT again grant once, in one save; a start on the same saved data finds
-// them there and a second popup for the chest grants nothing.
+// The shipped settings whose wood chest also names a prize the clan prize list lacks.
+std::string SettingsWithAnUnknownChestPrize()
+{
+    std::string settings = GameDocuments::kSettings;
+    const std::string prizes = R"("Prizes":["clan_medallions_2","clan_energy_1"])";
+    const std::size_t at = settings.find(prizes);
+    if (at != std::string::npos)
+        settings.replace(at, prizes.size(), R"("Prizes":["clan_medallions_2","clan_energy_1","no_such_prize"])");
+    return settings;
+}
+
+// The week's boards on the servers as the chest of WoodChest() reads from them: the player's world score, the
+// clan's keys and the player's, the clan's hero spend and the player's (in the settings' 300 per unit).
+void StoreWoodChestWeek(CLoopbackLeaderboard &boards, const std::string &week, const std::string &clan,
+                        const std::string &player)
+{
+    const NGuild::SWarChestInfo chest = WoodChest();
+    boards.SetScore(week, player, chest.iPlayerScore);
+    boards.SetScore("guild:agg:raw:" + week + ":" + clan, player, chest.iPlayerKeys);
+    boards.SetScore("guild:compiled:" + week, clan, chest.iGuildKeys);
+    boards.SetScore("guild:compiled:" + week + ":WarChest:Spend", clan, chest.iGuildHeroBonus * 300);
+    boards.SetScore("guild:agg:raw:" + week + ":WarChest:Spend:" + clan, player, chest.iPlayerHeroBonus * 300);
+}
+
+// The war chest reward, opened by the menu's reward step for the week the servers' boards hold: the closed
+// chest with the tier's name; OPEN shows the prizes by kind with the hero bonus (500 medallions and 750 of
+// bonus; the energy gets none once the settings were read; the unknown prize is left out); COLLECT, the back
+// key and COLLECT again grant once, in one save; a start on the same saved data finds them there and a second
+// popup for the chest grants nothing.
 TEST(GuildScreensLaunch, TheWarChestRewardIsCollectedOnceAndStaysCollectedAfterARestart)
 {
     constexpr const char *kPopup = CGuildWarChestRewardScreen::kName;
@@ -2601,17 +2628,34 @@ TEST(GuildScreensLaunch, TheWarChestRewardIsCollectedOnceAndStaysCollectedAfterA
     std::uint64_t energy = 0;
     {
         SIdleMenu idle("user1", true);
-        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        ASSERT_TRUE(ReachWithShippedSettings(idle, SettingsWithAnUnknownChestPrize()));
         CUIDriver &driver = *idle.run.driver;
         CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
         EXPECT_EQ(NGuild::SSettings::HeroBonusPrizeTypes, 2u);
-        profile->m_levels.LeaderboardAwaitingReward = "2026:50";
+        const std::string clan = idle.run.servers->GetGuild().AddClan("Chest Keepers", "user1");
+        profile->AddGuildMembership(clan, "Chest Keepers", false);
+        StoreWoodChestWeek(idle.run.servers->GetLeaderboard(), "2026:50", clan, "user1");
+        // The week's boards gave no awards; the clan's chest is the week's reward.
+        for (std::string &awards : profile->m_social.PreviousWeeklyRewards)
+            awards = "[]";
         medallions = profile->GetMedallions();
         energy = profile->GetEnergy();
         CAnalyticsCapture analytics;
+        // The step gives up on its fetches after 30 s of frame time: frames keep a device's pace while it
+        // fetches (unpaced, they run many times faster than the servers' answers come).
+        driver.SetPaced(true);
+        profile->m_levels.LeaderboardAwaitingReward = "2026:50";
 
-        CGuildWarChestRewardScreen *popup = OpenWarChestReward(idle);
-        ASSERT_NE(popup, nullptr);
+        // The fetch answers on the servers' thread: a wait of wall-clock seconds.
+        CGuildWarChestRewardScreen *popup = nullptr;
+        const bool opened = idle.run.RunUntil([&] {
+            popup = dynamic_cast<CGuildWarChestRewardScreen *>(driver.FindScreen(kPopup));
+            return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        });
+        if (!opened)
+            StartUpRunDetail::PrintNewestLogLines(idle.log.Lines(), 40);
+        driver.SetPaced(false);
+        ASSERT_TRUE(opened);
         EXPECT_EQ(driver.ReadText(kPopup, "title"), "CLAN REWARDS!");
         EXPECT_EQ(driver.ReadText(kPopup, "won"), "Your clan won the\nWood Chest!");
         EXPECT_EQ(driver.ReadText(kPopup, "Open"), "OPEN");
@@ -2674,6 +2718,15 @@ TEST(GuildScreensLaunch, TheWarChestRewardIsCollectedOnceAndStaysCollectedAfterA
         EXPECT_EQ(profile->GetEnergy(), energy + 5);
         EXPECT_TRUE(profile->m_social.ProcessedWarChest);
         EXPECT_EQ(driver.FindScreen(kPopup), nullptr) << "the menu's reward step opens no popup for a collected chest";
+
+        // The servers keep no test-made clan across the restart: the player is told of being removed; OK.
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            const auto *alert = dynamic_cast<const CPopupScreenBase *>(driver.FindScreen(CAlertScreen::kName));
+            return alert != nullptr && alert->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        }));
+        EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), "You have been removed from Chest Keepers.");
+        ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }));
 
         // The back key before opening collects too; for this chest it grants nothing again.
         ASSERT_NE(OpenWarChestReward(idle), nullptr);

@@ -16,6 +16,8 @@
 #include "Game/Screens/Generic/Menu/SettingsScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "servers/LocalServers.h"
+#include "servers/WebAPI/LoopbackLeaderboard.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +52,35 @@ NLeaderboard::SLeaderboardResult Ranked(std::int64_t rank)
     return result;
 }
 
-// The popup as the menu's reward step opens it; runs until it has slid in.
+constexpr const char *kRewardPlayer = "lb-reward-player";
+constexpr const char *kRewardWeek = "2026:50";
+// The bands of the week's world board: the ranks up to 999, then up to 1999.
+constexpr const char *kWorldBands = R"([{"banding":999,"medallions":900,"tokens":20,"badge":"platinum"},)"
+                                    R"({"banding":1999,"medallions":500,"tokens":10,"badge":"gold"}])";
+
+// A popup no input opens (see each use), opened as the menu's reward step would; runs until it has slid in.
 CLeaderboardRewardScreen *Open(SIdleMenu &idle, SLeaderboardRewardScreenData *data)
 {
     idle.run.driver->GetGame().m_pEventManager->SendEvent(
         new COpenMenuPopupEvent(kPopup, CMainMenuRewards::kPopupDepth, data, false, true));
     if (!idle.run.driver->RunUntilPopupOpen(kPopup, kRewardFrames))
         return nullptr;
+    return dynamic_cast<CLeaderboardRewardScreen *>(idle.run.driver->FindScreen(kPopup));
+}
+
+// The popup the menu's reward step opened on its own, once it has slid in.
+CLeaderboardRewardScreen *OpenedByTheMenu(SIdleMenu &idle)
+{
+    // The fetch answers on the servers' thread: a wait of wall-clock seconds.
+    const bool open = idle.run.RunUntil([&] {
+        const auto *popup = dynamic_cast<const CPopupScreenBase *>(idle.run.driver->FindScreen(kPopup));
+        return popup != nullptr && popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
+    });
+    if (!open)
+    {
+        StartUpRunDetail::PrintNewestLogLines(idle.log.Lines(), 40);
+        return nullptr;
+    }
     return dynamic_cast<CLeaderboardRewardScreen *>(idle.run.driver->FindScreen(kPopup));
 }
 
@@ -80,22 +104,37 @@ bool WorldBoardReady(CUIDriver &driver)
 
 using namespace LeaderboardRewardLaunchTestDetail;
 
+// The week's world board on the servers holds the player 1,234th with 900: on reaching the menu its reward
+// step opens the popup.
 TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPressed)
 {
-    SIdleMenu idle;
+    SIdleMenu idle(kRewardPlayer);
     ASSERT_NE(idle.Reach(), nullptr);
     CUIDriver &driver = *idle.run.driver;
     CGameSystemPointers *pointers = driver.GetGame().GetSystemPointers();
     CPlayerProfileV1 *profile = pointers->m_pProfile;
-    profile->m_levels.LeaderboardAwaitingReward = "2026:50";
+    CLoopbackLeaderboard &boards = idle.run.servers->GetLeaderboard();
+    for (int above = 0; above < 1233; ++above)
+        boards.SetScore(kRewardWeek, "lb-above-" + std::to_string(above), 1000 + above);
+    boards.SetScore(kRewardWeek, kRewardPlayer, 900);
+    // The week's awards as the profile kept them: the world board's bands, none on the other boards.
+    for (std::string &awards : profile->m_social.PreviousWeeklyRewards)
+        awards = "[]";
+    profile->m_social.PreviousWeeklyRewards[2] = kWorldBands;
     profile->m_levels.LeaderboardAwaitingRewardCountryCode = "FR";
     const std::uint64_t medallions = profile->GetMedallions();
     CAnalyticsCapture analytics;
+    // The step gives up on its fetch after 30 s of frame time: frames keep a device's pace while it fetches
+    // (unpaced, they run many times faster than the servers' answers come).
+    driver.SetPaced(true);
+    profile->m_levels.LeaderboardAwaitingReward = kRewardWeek;
 
     // Badge, medallions and tokens: the wide panel with the three tiles.
-    CLeaderboardRewardScreen *popup =
-        Open(idle, new SLeaderboardRewardScreenData(2, Ranked(1233), 500, Band("gold", 500, 10)));
+    CLeaderboardRewardScreen *popup = OpenedByTheMenu(idle);
+    driver.SetPaced(false);
     ASSERT_NE(popup, nullptr);
+    // The step told the boards without a reward before it opened the popup.
+    const std::size_t told = analytics.Named("leaderboardAward").size();
     EXPECT_FLOAT_EQ(popup->GetPanelWidth(), CLeaderboardRewardScreen::kWidePanelWidth);
     EXPECT_EQ(popup->GetTiles(), (std::vector<std::string> {"badge", "medallions", "tokens"}));
     EXPECT_EQ(driver.ReadText(kPopup, "title"), "WORLD LEADERBOARD");
@@ -112,8 +151,8 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
     ASSERT_TRUE(Closed(idle));
     EXPECT_EQ(profile->GetMedallions(), medallions + 500);
     EXPECT_TRUE(profile->IsLeaderboardRewardClaimed(2));
-    ASSERT_EQ(analytics.Named("leaderboardAward").size(), 1u);
-    EXPECT_EQ(analytics.Named("leaderboardAward")[0],
+    ASSERT_EQ(analytics.Named("leaderboardAward").size(), told + 1);
+    EXPECT_EQ(analytics.Named("leaderboardAward")[told],
               (std::vector<std::string> {"score=900", "rank=1233", "banding=1", "medallions=500",
                                          "leaderboard=2026:50", "thisWeek=" +
                                              std::to_string(NLeaderboard::GetWeekNumber(
@@ -124,7 +163,9 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
     // What the file holds, as the next start reads it.
     {
         CPlayerProfileV1 saved;
-        saved.SetFileName("Profile.save");
+        // The signed-in player's own file.
+        saved.SetDirectory(profile->GetDirectory(), profile->GetStorageLocation());
+        saved.SetFileName(profile->GetFileName());
         ASSERT_TRUE(saved.LoadFromCurrentDirectory(pointers->m_pFileIO, false));
         EXPECT_EQ(saved.GetMedallions(), medallions + 500);
         EXPECT_TRUE(saved.IsLeaderboardRewardClaimed(2));
@@ -133,14 +174,18 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
         EXPECT_EQ(saved.m_social.BadgesList[0].count, 1);
     }
 
-    // A second popup for the same week pays nothing.
+    // A second popup for the same week pays nothing. No input makes one: the step skips a paid board.
     ASSERT_NE(Open(idle, new SLeaderboardRewardScreenData(2, Ranked(1233), 500, Band("gold", 500, 10))), nullptr);
     ASSERT_TRUE(driver.Tap(kPopup, CLeaderboardRewardScreen::kAcceptButton));
     ASSERT_TRUE(Closed(idle));
     EXPECT_EQ(profile->GetMedallions(), medallions + 500);
-    EXPECT_EQ(analytics.Named("leaderboardAward").size(), 1u);
+    EXPECT_EQ(analytics.Named("leaderboardAward").size(), told + 1);
 
-    // Without tokens: the narrow panel with two tiles; "Accept" pays the friends' reward.
+    // Without tokens: the narrow panel with two tiles; "Accept" pays the friends' reward. Opened by hand: the
+    // local servers keep no friend lists of a linked service, which the friends' board is ranked from. The
+    // profile as the step leaves a friends' board with a reward: due and unpaid.
+    profile->m_levels.LeaderboardAwaitingReward = kRewardWeek;
+    profile->m_levels.ProcessedLeaderboardRewards[0] = false;
     popup = Open(idle, new SLeaderboardRewardScreenData(0, Ranked(4), 70, Band("gold", 70, 0)));
     ASSERT_NE(popup, nullptr);
     EXPECT_FLOAT_EQ(popup->GetPanelWidth(), CLeaderboardRewardScreen::kNarrowPanelWidth);
@@ -150,7 +195,8 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
     ASSERT_TRUE(Closed(idle));
     EXPECT_EQ(profile->GetMedallions(), medallions + 570);
 
-    // Nothing won on the ladder: one tile, "Try Again!", nothing paid.
+    // Nothing won on the ladder: one tile, "Try Again!", nothing paid. Opened by hand: the servers serve this run
+    // no ended ladder season for the step to fetch.
     popup = Open(idle, new SLeaderboardRewardScreenData(3, NLeaderboard::SLeaderboardResult(), 0));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetTiles(), (std::vector<std::string> {"nothing_won"}));
@@ -162,7 +208,16 @@ TEST(LeaderboardRewardLaunch, ThePopupShowsTheRewardAndPaysItOnceWhateverIsPress
     ASSERT_TRUE(driver.Tap(kPopup, CLeaderboardRewardScreen::kAcceptButton));
     ASSERT_TRUE(Closed(idle));
     EXPECT_EQ(profile->GetMedallions(), medallions + 570);
-    EXPECT_EQ(analytics.Named("leaderboardAward").size(), 2u);
+    EXPECT_EQ(analytics.Named("leaderboardAward").size(), told + 2);
+}
+
+// Signed out: the settings page, its achievements and the world board's badge information.
+TEST(LeaderboardRewardLaunch, TheSettingsAchievementsAndBadgeInformationWorkByTaps)
+{
+    SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
 
     // The settings page's "Achievements" opens the deck of the list's achievements; its Back goes back.
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Settings"));
