@@ -73,6 +73,7 @@ TEST(CannedChatPickerLaunch, TheChatButtonOpensThePickerAndAPhraseTapShowsInTheB
     driver.TapAt(centre);
     ASSERT_TRUE(driver.RunUntil([&] { return !screen->IsChoicesOpen(); }, 120));
     EXPECT_NE(screen->GetBubble(0)->GetPopper()->GetState(), ePoppingState_Hidden);
+    // No input closes the chat: only the match's end (won or lost) does.
     CBaseScreen::MarkForClose(screen);
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("CannedChatScreen") == nullptr; }, 30));
 }

@@ -1,4 +1,5 @@
 #include "Game/Launch/InGameMenuMatch.h"
+#include "Game/Launch/MenuTaps.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "Game/Events/GameEvents.h"
@@ -20,6 +21,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Screens/Generic/Game/DeploymentBar.h"
+#include "Game/Screens/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/PanelAction.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
@@ -106,7 +108,8 @@ protected:
             { return bar->GetState() == CBaseScreen::eState_Running && bar->IsSlideHeld() && bar->GetSlide() >= 1.0f; },
             kDbOpenFrames);
     }
-    // A form that stays for the match, opened over it and running (null when it did not start).
+    // A form that stays for the match, opened over it and running (null when it did not start). Nothing in the
+    // game opens the forms either.
     template <class TForm> TForm *OpenForm()
     {
         auto *form = new TForm(local);
@@ -315,7 +318,7 @@ TEST_F(DeploymentBarLaunch, PhoneAgentDraggedOntoTheBoardStandsWhereTheFingerLif
     EXPECT_EQ(Placement(), nullptr) << "an unavailable agent is not dragged out";
     driver.ReleaseAt(ItemCentre(*bar->GetAgentList(), 0) + CVec2(0.0f, -30.0f));
     driver.RunFrames(1);
-    CBaseScreen::MarkForClose(bar);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, DeploymentBar::kName, CAbilitiesSelectionScreen_Phone::kClose));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
 
     local->m_pGameProfile->AddInventoryTower(farmer, 1);
@@ -347,7 +350,11 @@ TEST_F(DeploymentBarLaunch, PhoneTapOutsideThePanelSlidesItAwayAndClosesIt)
     ASSERT_TRUE(driver.Tap(DeploymentBar::kName, DeploymentBar::kInfo));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("InfoBoxPopUp") != nullptr; }, kDbOpenFrames));
     EXPECT_TRUE(bar->IsSlideHeld() && bar->GetSlide() >= 1.0f);
-    CBaseScreen::MarkForClose(driver.FindScreen("InfoBoxPopUp"));
+    // Its close answers once the box has risen and rests.
+    auto *box = dynamic_cast<CInfoBoxPopUp *>(driver.FindScreen("InfoBoxPopUp"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return box->IsResting(); }, kDbOpenFrames));
+    ASSERT_TRUE(driver.Tap("InfoBoxPopUp", "Close"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("InfoBoxPopUp") == nullptr; }, kDbOpenFrames));
 
     driver.TapAt(CVec2(240.0f, 60.0f));
@@ -398,7 +405,7 @@ TEST_F(DeploymentBarLaunch, PhoneTextsComeFromTheLanguageTables)
     ASSERT_TRUE(OpenBar());
     EXPECT_EQ(driver.ReadText(DeploymentBar::kName, "Agents"), "Agents");
     EXPECT_EQ(driver.ReadText(DeploymentBar::kName, "Abilities"), "Abilities");
-    CBaseScreen::MarkForClose(bar);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, DeploymentBar::kName, CAbilitiesSelectionScreen_Phone::kClose));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
 
     ASSERT_TRUE(loc->LoadLanguage("de", false) && loc->SetLanguage("de", false));
@@ -507,6 +514,7 @@ TEST_F(DeploymentBarLaunch, PhoneStepsAsideForTheSpecialAgentPopup)
     EXPECT_EQ(bar->GetState(), CBaseScreen::eState_Running) << "out of the way, not closed";
     popup->loaded = true;
     ASSERT_TRUE(driver.RunUntil([&] { return popup->GetState() == CBaseScreen::eState_Running; }, kDbOpenFrames));
+    // The stand-in has no input of its own.
     CBaseScreen::MarkForClose(popup);
     ASSERT_TRUE(driver.RunUntil([&] { return bar->IsSlideHeld() && bar->GetSlide() >= 1.0f; }, kDbOpenFrames));
     EXPECT_EQ(bar->GetState(), CBaseScreen::eState_Running);
@@ -620,6 +628,7 @@ TEST_F(DeploymentBarWidescreenLaunch, ListsSevenAgentsThenTheAddItemPagesFiveAtA
     // 7 items, whose positions stop at -4.
     const auto reopen = [&]
     {
+        // No input closes the form: it stays for the match.
         CBaseScreen::MarkForClose(driver.FindScreen(DeploymentBar::kName));
         EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
         return OpenForm<CAbilitiesSelectionScreen_Phone5>();

@@ -192,6 +192,7 @@ bool HlIsOpen(CUIDriver &driver, const std::string &name)
 }
 
 // A second HUD over the match with the first one's record, after the rules were changed for it.
+// No input opens a second HUD over a running match, nor changes the rules or rooms under it.
 CGameHudScreen *HlSecondHud(CUIDriver &driver, const SHlMatch &open, const SGameScreenPacket *packet = nullptr)
 {
     SGameHudData data = open.hud->GetData();
@@ -386,6 +387,7 @@ TEST(GameHudScreenLaunch, TheFrameFollowsLivesLatencyCountdownSandboxAndCustomSh
     EXPECT_FLOAT_EQ(sandbox->GetWidgets()->GetRoundBanner()->GetPosition().x,
                     std::round(sandbox->BoardCentreX() + (sandboxBounds[1] - sandboxBounds[0]) / 4.0f));
     rules->m_values.sandboxGame = 0;
+    // No input closes a HUD but the match's own end.
     CBaseScreen::MarkForClose(sandbox);
     driver.RunFrames(2);
 
@@ -395,6 +397,7 @@ TEST(GameHudScreenLaunch, TheFrameFollowsLivesLatencyCountdownSandboxAndCustomSh
         CGameHudScreen *custom = HlSecondHud(driver, open);
         EXPECT_EQ(log.Count(CGameHudScreen::kNoCustomSheet), 0u);
         EXPECT_TRUE(custom->IsCustomHud());
+        // No input closes a HUD but the match's own end.
         CBaseScreen::MarkForClose(custom);
         driver.RunFrames(2);
     }
@@ -410,6 +413,7 @@ TEST(GameHudScreenLaunch, TheFrameFollowsLivesLatencyCountdownSandboxAndCustomSh
         EXPECT_EQ(log.Count(CGameHudScreen::kNoCustomSheet), 1u);
         EXPECT_FALSE(fallback->IsCustomHud());
         EXPECT_EQ(fallback->GetLayoutIndex(), 40);
+        // No input closes a HUD but the match's own end.
         CBaseScreen::MarkForClose(fallback);
         driver.RunFrames(2);
     }
@@ -941,12 +945,14 @@ TEST(GameHudScreenLaunch, TheRulesButtonFollowsTheRoomsRuleSetAndQueuesItsPopUp)
     SGameHudData data = open.hud->GetData();
     SGameScreenPacket packet = *data.packet;
     data.packet = &packet;
+    // No input closes a HUD but the match's own end.
     CBaseScreen::MarkForClose(open.hud);
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CGameHudScreen::kName) == nullptr; }, kHlOpenFrames));
     for (std::size_t i = 0; i < std::size(cases); ++i)
     {
         SCOPED_TRACE(cases[i].room);
         packet.roomValue = static_cast<std::int32_t>(i);
+        // No input opens a HUD over a running match (these rooms' rule sets are the test's own).
         auto *hud = new CGameHudScreen_Phone(open.match->GetSystemPointers());
         open.match->AddScreen(hud, &data, 0, -2.0f);
         ASSERT_TRUE(driver.RunUntilScreenRunning(CGameHudScreen::kName, kHlOpenFrames));
@@ -957,9 +963,14 @@ TEST(GameHudScreenLaunch, TheRulesButtonFollowsTheRoomsRuleSetAndQueuesItsPopUp)
             // Queued on the match screen, which shows it (the factory names it "RuleSetPopup") once nothing else
             // stands over the boards.
             EXPECT_TRUE(driver.RunUntil([&] { return HlIsOpen(driver, "RuleSetPopup"); }, kHlOpenFrames));
-            if (CBaseScreen *popup = driver.FindScreen("RuleSetPopup"))
-                CBaseScreen::MarkForClose(popup);
+            // Back closes the pop-up.
+            if (driver.FindScreen("RuleSetPopup") != nullptr)
+            {
+                driver.PressBack();
+                EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen("RuleSetPopup") == nullptr; }, kHlOpenFrames));
+            }
         }
+        // No input closes a HUD but the match's own end.
         CBaseScreen::MarkForClose(hud);
         ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CGameHudScreen::kName) == nullptr; }, kHlOpenFrames));
     }
@@ -1011,6 +1022,7 @@ TEST(GameHudScreenLaunch, BinCostSpyStripAndCannedChatFollowThePacketAndRules)
     EXPECT_FLOAT_EQ(stats->GetPosition().y, 28.0f);
     ASSERT_NE(stats->GetViewersText(), nullptr);
     EXPECT_LT(stats->GetViewersText()->GetPosition().x, 0.0f);
+    // No input closes a HUD but the match's own end.
     CBaseScreen::MarkForClose(hud);
     driver.RunFrames(2);
 }

@@ -14,9 +14,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Screens.h"
 #include "Graphics/Buttons/BaseButton.h"
-#include "Platform/Shared/ScreenMetrics.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +36,21 @@ const std::string kMlYes = CConfirmationScreen::kYesPrefix;
 class MatchLeavingLaunch : public testing::Test
 {
 protected:
+    // A ghost match (played against a recording, offline): its HUD opens the in-match chat with it.
     bool OpenMatch()
     {
         if (!driver.Launch() || !driver.RunUntilScreenRunning("MainMenuScreen", kMlMenuFrames))
             return false;
+        CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+        bundle->m_pProfile->m_social.ChatPacks = {0};
         auto packet = std::make_unique<SGameScreenPacket>();
         packet->sideIndex = 0;
         packet->onlineMatch = false;
         packet->mapName = "Meadow";
-        packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+        packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode",
+                                 "Modes/Ghost.mode"};
         packet->players[0].towerLoadout = {"ZadiDaviv"};
-        if (!CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) ||
+        if (!CGameScreen::OpenBehindTransition(std::move(packet), bundle) ||
             !driver.RunUntilScreenRunning("GameScreen", kMlOpenFrames) ||
             !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kMlOpenFrames))
             return false;
@@ -65,24 +67,15 @@ protected:
                question->GetPopupState() == CPopupScreenBase::ePopup_Open;
     }
 
-    // The in-match chat on the HUD as an online match opens it (this offline match has none of its own).
-    CCannedChatScreen *OpenChat()
+    // The in-match chat the HUD opened with the match, once it runs.
+    CCannedChatScreen *RunningChat()
     {
-        CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-        bundle->m_pProfile->m_social.ChatPacks = {0};
-        auto *chat = dynamic_cast<CCannedChatScreen *>(
-            GetScreenForParadigm(CCannedChatScreen::kName, GetDeviceUserInterfaceParadigm(), bundle));
-        if (chat == nullptr)
+        if (!driver.RunUntilScreenRunning(CCannedChatScreen::kName, kMlOpenFrames))
             return nullptr;
-        const SScreenMetrics *metrics = GetScreenMetrics();
-        const float midY = static_cast<float>(metrics->logicalHeight) * 0.5f;
-        chatData.localSide = 0;
-        chatData.pickerPosition = CVec2(static_cast<float>(metrics->logicalWidth) * 0.5f, midY);
-        chatData.bubblePositions = {CVec2(80.0f, midY - 100.0f),
-                                    CVec2(static_cast<float>(metrics->logicalWidth) - 80.0f, midY - 100.0f)};
-        chatData.sideEvents = {bundle->m_pEventManager, &opponentEvents};
-        driver.FindScreen(CGameHudScreen::kName)->AddScreen(chat, &chatData, 0, -4.0f);
-        return driver.RunUntilScreenRunning(CCannedChatScreen::kName, kMlOpenFrames) ? chat : nullptr;
+        CBaseScreen *chat = driver.FindScreen(CCannedChatScreen::kName);
+        return chat != nullptr && chat->GetParent() == driver.FindScreen(CGameHudScreen::kName)
+                   ? dynamic_cast<CCannedChatScreen *>(chat)
+                   : nullptr;
     }
 
     // Taps the picker's button of that name through the input path.
@@ -102,8 +95,6 @@ protected:
 
     CUIDriver driver;
     CGameScreen *match = nullptr;
-    SCannedChatScreenData chatData;
-    CEventManager opponentEvents;
 };
 } // namespace MatchLeavingLaunchTestDetail
 
@@ -119,7 +110,7 @@ TEST_F(MatchLeavingLaunch, BackAsksToQuitNoPlaysOnAndYesEndsTheMatchInDefeat)
     ASSERT_TRUE(OpenMatch());
     // While the chat's phrase picker is open back opens no question; the chat itself is a side panel, so once its
     // picker is closed back asks.
-    CCannedChatScreen *chat = OpenChat();
+    CCannedChatScreen *chat = RunningChat();
     ASSERT_NE(chat, nullptr);
     driver.RunFrames(2);
     ASSERT_TRUE(TapPicker(*chat, CCannedChatChoices::kChatButtonName));

@@ -75,6 +75,7 @@ TEST(SpectatorCardStripLaunch, APlayedCardsSweepColoursOnlyInsideItsSlotsMask)
 
     SSpectatorLoadoutData data;
     data.bundles = {side, nullptr};
+    // No input opens the card strip here: the servers' recordings that a player can watch are all Assault matches.
     auto *strip = new CSpectatorCardLoadoutScreen(side);
     screens->AddScreen(strip, &data, 0, -3.0f);
     ASSERT_TRUE(driver.RunUntilScreenRunning(CSpectatorCardLoadoutScreen::kName, kStripFrames));

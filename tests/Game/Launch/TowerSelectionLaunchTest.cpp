@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/ReplayWalk.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Support/TempFolder.h"
@@ -114,6 +115,9 @@ public:
         packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
         packet->players[static_cast<std::size_t>(localSide)].towerLoadout = towers;
         packet->players[static_cast<std::size_t>(localSide)].powerLoadout = powers;
+        // As a room's rules give it, so that the panels the HUD opens with the match follow it too.
+        if (disablePowers)
+            packet->additionalRules["Rules"] = json_spirit::mObject {{"DisablePowers", true}};
         if (!CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) ||
             !driver.RunUntilScreenRunning("GameScreen", kTslOpenFrames) ||
             !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kTslOpenFrames))
@@ -199,8 +203,7 @@ public:
         return Ready(registered) ? dynamic_cast<CIncomeBoostScreen *>(driver.FindScreen(registered)) : nullptr;
     }
 
-    // A panel of that side opened from the test (a spectator's match, or the edge of a side the local player
-    // is not on: no input opens those).
+    // A panel of that side opened from the test, for a spectator's match: only a player's HUD opens the panel.
     CTowerSelectionScreen *OpenPanel(std::int32_t side)
     {
         STowerSelectionData data;
@@ -209,24 +212,15 @@ public:
         return dynamic_cast<CTowerSelectionScreen *>(OpenNamed(CTowerSelectionScreen::kName, data));
     }
 
-    // A HUD panel of the factory's name opened with the record, once it runs and its sheet is loaded.
+    // A panel of the factory's name opened over the watched match with the record, once it runs and its sheet is
+    // loaded.
     CBaseScreen *OpenNamed(const char *factoryName, IScreenData &data)
     {
         const std::string registered = GetRegisteredScreenName(factoryName);
-        // The HUD may open its own panel of that name (a wide phone does): the test's panel replaces it.
-        if (CBaseScreen *open = driver.FindScreen(registered))
-        {
-            CBaseScreen::MarkForClose(open);
-            if (!Closed(registered.c_str()))
-                return nullptr;
-        }
         CZorbsBaseScreen *screen = GetScreenForParadigm(factoryName, GetDeviceUserInterfaceParadigm(), local);
         if (screen == nullptr)
             return nullptr;
-        if (hud != nullptr)
-            hud->AddPanel(screen, &data, -1.0f);
-        else
-            match->AddScreen(screen, &data, 0, -1.0f);
+        match->AddScreen(screen, &data, 0, -1.0f);
         return Ready(registered) ? screen : nullptr;
     }
 
@@ -343,17 +337,18 @@ TEST(TowerSelectionLaunch, EachFormListsTheLoadoutAndIsPictured)
 }
 
 // The widescreen panel of side +1 stands at the right edge with its background mirrored, of side -1 at the
-// left unmirrored; "DisablePowers" leaves it without power buttons.
+// left unmirrored; "DisablePowers" leaves it without power buttons. The HUD opens the panel of its player's side:
+// side -1 for a player on the left board, +1 on the right; its "Zorbs" button swaps it for the send panel.
 TEST(TowerSelectionLaunch, TheWidescreenPanelStandsOnItsSideAndDisablePowersShowsNoPowers)
 {
-    CTslMatch run(TslForm(1136, false));
-    ASSERT_TRUE(run.Open(kTslTowers, kTslPowers, true));
-    const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
     for (const std::int32_t side : {1, -1})
     {
-        // The local player is on side 0, whose HUD opens the panel of edge -1 only: both edges from the test.
-        auto *panel = dynamic_cast<CTowerSelectionScreen_Widescreen *>(run.OpenPanel(side));
+        CTslMatch run(TslForm(1136, false));
+        ASSERT_TRUE(run.Open(kTslTowers, kTslPowers, true, side < 0 ? 0 : 1));
+        const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
+        auto *panel = dynamic_cast<CTowerSelectionScreen_Widescreen *>(run.ReachPanel());
         ASSERT_NE(panel, nullptr) << side;
+        EXPECT_EQ(panel->GetSide(), side);
         ASSERT_NE(panel->GetBackground(), nullptr);
         const float x = panel->GetPanel()->GetPosition().x;
         if (side > 0)
@@ -369,7 +364,7 @@ TEST(TowerSelectionLaunch, TheWidescreenPanelStandsOnItsSideAndDisablePowersShow
         EXPECT_TRUE(panel->GetPowerButtons().empty()) << side;
         ASSERT_NE(panel->FindText("Caption"), nullptr);
         EXPECT_EQ(panel->FindText("Caption")->GetText(), "Towers");
-        CBaseScreen::MarkForClose(panel);
+        ASSERT_TRUE(MenuTaps::TapWhenStill(run.driver, CGameHudScreen::kName, CGameHudScreen_Phone::kZorbsButton));
         ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
     }
 }
@@ -636,7 +631,7 @@ TEST_F(CTowerSelectionDrive, APointerPlacementOpensTheUpgradeMenuAndATouchOneDoe
     const CVec2 placedAt = run.local->m_pTowerManager->GetObjects().front()->GetPosition();
     EXPECT_NEAR(placedAt.x, run.match->ScreenToBoard(spot).x, 0.01f);
     EXPECT_NEAR(placedAt.y, run.match->ScreenToBoard(spot).y, 0.01f);
-    CBaseScreen::MarkForClose(run.driver.FindScreen(upgradeMenu));
+    run.driver.PressBack();
     ASSERT_TRUE(run.driver.RunUntil([&] { return run.driver.FindScreen(upgradeMenu) == nullptr; }, kTslOpenFrames));
     ASSERT_TRUE(PlacementClosed());
 
@@ -685,7 +680,7 @@ TEST(TowerSelectionLaunch, ThePhonePopupClosesOnATapOutsideAndOnBack)
     ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
     const std::string upgradeMenu = GetRegisteredScreenName("TowerUpgradeMenu");
     ASSERT_TRUE(run.driver.RunUntilScreenRunning(upgradeMenu.c_str(), kTslOpenFrames)) << "the tap selects the tower";
-    CBaseScreen::MarkForClose(run.driver.FindScreen(upgradeMenu));
+    run.driver.PressBack();
     ASSERT_TRUE(run.Closed(upgradeMenu.c_str()));
 
     popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.ReachPanel());

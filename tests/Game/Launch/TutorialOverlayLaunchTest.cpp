@@ -1,3 +1,4 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/TutorialMatch.h"
 #include "platform/desktop/UIDriver.h"
 
@@ -371,6 +372,8 @@ TEST(TutorialOverlayLaunch, TheOverlayRestrictsThePanelsOnEachDevice)
         // Hint 18 over a camo toggle already on posts the camo press at once and shows no arrow.
         if (device.tablet || std::string(device.label) == "wide phone")
         {
+            // The tablet keeps the send panel up from the start. On the wide phone the script lets only "Towers"
+            // answer at this step: no input opens the send panel there.
             if (driver.FindScreen(CZorbSpawningScreen::kName) == nullptr)
             {
                 ASSERT_TRUE(open.hud->ToggleSendPanel());
@@ -380,7 +383,16 @@ TEST(TutorialOverlayLaunch, TheOverlayRestrictsThePanelsOnEachDevice)
             ASSERT_NE(sending, nullptr);
             ASSERT_NE(sending->GetCamoToggle(), nullptr);
             if (!sending->GetCamoToggle()->IsOn())
+            {
+                driver.RunFrames(2);
+                ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CZorbSpawningScreen::kName, "Camo"));
+                EXPECT_EQ(sending->GetCamoToggle()->IsOn(), !device.tablet);
+            }
+            // The tablet's panel was up when the script locked its buttons: no input turns camo on there.
+            if (!sending->GetCamoToggle()->IsOn() && device.tablet)
                 sending->GetCamoToggle()->Toggle();
+            // The tap is remembered for later send panels: forgotten again for the tests after this one.
+            CZorbSpawningScreen::ResetRememberedChoices();
             if (sending->GetCamoToggle()->IsOn())
             {
                 CTlRecorder<CCamoPressed> camo;
