@@ -14,13 +14,16 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Objects/UI/ZorbButton.h"
 #include "Game/Screens/Generic/Game/EndGameScreen.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
 #include "Game/Screens/Screens.h"
 #include "Game/ZorbsXR9Game.h"
+#include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/TextureManager.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +44,7 @@ constexpr int kWholeMatchMenuFrames = 100000;
 constexpr std::uint64_t kWholeMatchSteps = 60ull * 60ull * 10ull;
 constexpr std::uint64_t kWholeMatchPanelStep = 600;
 constexpr int kWholeMatchAffordableSteps = 3000;
+constexpr float kWholeMatchHudPriority = -2.0f; // the match screen's own
 
 // Runs the match runner (built beside this program) on the recording without a shell; its exit code, or -1
 // when it did not run.
@@ -76,12 +80,27 @@ std::vector<std::string> ReadLines(const std::string &path)
 
 
 // Draws the match beside the application where its screen stands in the screen tree, under the name the panels
-// open their own screens below (the tower panel opens its placement screen there).
+// open their own screens below (the tower panel opens its placement screen there), with a HUD of the match's
+// record over it as the match screen opens its own: the HUD's buttons open the panels, and the match's result
+// opens the end screen on it.
 class CWmlMatchHolder : public CZorbsBaseScreen
 {
 public:
     explicit CWmlMatchHolder(CHeadlessMatch &match) : CZorbsBaseScreen(CGameScreen::kScreenName, nullptr), m_match(match)
     {
+    }
+    void Init(IScreenData *data) override
+    {
+        CZorbsBaseScreen::Init(data);
+        auto *own = dynamic_cast<CGameHudScreen *>(m_match.GetScreen().FindChildScreen(CGameHudScreen::kName));
+        CZorbsBaseScreen *hud =
+            own != nullptr ? GetScreenForParadigm(CGameHudScreen::kName, GetDeviceUserInterfaceParadigm(),
+                                                  own->GetSystemPointers())
+                           : nullptr;
+        if (hud == nullptr)
+            return;
+        SGameHudData record = own->GetData();
+        AddScreen(hud, &record, 0, kWholeMatchHudPriority);
     }
     void Process(const GameTime &) override {}
     void HandleInput(const GameTime &) override {}
@@ -102,6 +121,28 @@ bool WmlClosed(CUIDriver &driver, const char *name)
     return driver.RunUntil([&] { return driver.FindScreen(name) == nullptr; }, kWholeMatchMenuFrames);
 }
 
+// The screen of that name, unless it is on its way out.
+CBaseScreen *WmlOpen(CUIDriver &driver, const char *name)
+{
+    CBaseScreen *screen = driver.FindScreen(name);
+    const bool closing = screen != nullptr && (screen->GetState() == CBaseScreen::eState_CloseRequested ||
+                                               screen->GetState() == CBaseScreen::eState_Closed);
+    return closing ? nullptr : screen;
+}
+
+// The HUD's panel behind the button, opened by a tap on it unless it is up; once it runs and its sheet is loaded.
+CBaseScreen *WmlPanelByTap(CUIDriver &driver, const char *name, const char *button, const char *sheet)
+{
+    if (WmlOpen(driver, name) == nullptr && !driver.Tap(CGameHudScreen::kName, button))
+        return nullptr;
+    if (!driver.RunUntil([&] { return WmlOpen(driver, name) != nullptr && WmlOpen(driver, name)->GetState() ==
+                                                                               CBaseScreen::eState_Running; },
+                         kWholeMatchMenuFrames) ||
+        !WmlSheetLoaded(driver, sheet))
+        return nullptr;
+    return WmlOpen(driver, name);
+}
+
 // Runs the match (and the application beside it) until its step.
 void WmlRunToStep(CUIDriver &driver, CHeadlessMatch &match, std::uint64_t step)
 {
@@ -112,30 +153,17 @@ void WmlRunToStep(CUIDriver &driver, CHeadlessMatch &match, std::uint64_t step)
     }
 }
 
-// Drags item `index` of the tower panel (opened with the data unless open) onto the local board's centre +
+// Drags item `index` of the tower panel (opened by the HUD's "Towers" unless up) onto the local board's centre +
 // offset, as a finger does; the new tower, or null when none stood.
-CBaseTower *WmlPlaceByDrag(CUIDriver &driver, CHeadlessMatch &match, STowerSelectionData &data, int index, CVec2 offset)
+CBaseTower *WmlPlaceByDrag(CUIDriver &driver, CHeadlessMatch &match, int index, CVec2 offset)
 {
     CGameSystemPointers *local = match.GetScreen().GetBundle(0);
-    auto *selection = dynamic_cast<CTowerSelectionScreen *>(driver.FindScreen(CTowerSelectionScreen::kName));
+    auto *selection = dynamic_cast<CTowerSelectionScreen *>(WmlPanelByTap(
+        driver, CTowerSelectionScreen::kName, CGameHudScreen_Phone::kTowersButton, CTowerSelectionScreen::kSheet));
     if (selection == nullptr)
     {
-        data.gameScreen = &match.GetScreen();
-        CZorbsBaseScreen *panel =
-            GetScreenForParadigm(CTowerSelectionScreen::kName, GetDeviceUserInterfaceParadigm(), local);
-        selection = dynamic_cast<CTowerSelectionScreen *>(panel);
-        if (selection == nullptr)
-        {
-            ADD_FAILURE() << "no tower panel";
-            return nullptr;
-        }
-        driver.GetGame().m_pScreenManager->AddScreen(panel, &data, 0, -10.0f);
-        if (!driver.RunUntilScreenRunning(CTowerSelectionScreen::kName, kWholeMatchMenuFrames) ||
-            !WmlSheetLoaded(driver, CTowerSelectionScreen::kSheet))
-        {
-            ADD_FAILURE() << "the tower panel did not open";
-            return nullptr;
-        }
+        ADD_FAILURE() << "the tower panel did not open";
+        return nullptr;
     }
     CTowerSelectionButtons *button = selection->GetTowerButton(index);
     // The match steps while the panel shows, until the side can pay for the tower.
@@ -196,6 +224,7 @@ bool WmlUpgradeByTap(CUIDriver &driver, CHeadlessMatch &match, std::uint32_t tow
 {
     CGameSystemPointers *local = match.GetScreen().GetBundle(0);
     CBaseTower *tower = local->m_pTowerManager->GetTowerByID(towerId);
+    // Opened as a tap on the tower opens it: the headless match's board takes no input of the application.
     if (tower == nullptr ||
         CTowerUpgradeScreen::OpenForTower(driver.GetGame().m_pScreenManager, local, tower) == nullptr ||
         !driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, kWholeMatchMenuFrames) ||
@@ -232,11 +261,14 @@ struct SWholeMatchCase
     bool ghost;
 };
 
-// A whole match beside the running application: its first towers dragged from the tower panel onto the board,
-// their upgrades tapped in the upgrade menu and a wave sent by a tap on the sending panel's set button (the
-// fixture's power, card and later panel actions as recorded commands), played against the command list's
-// opponent (as itself, then as a ghost's recorded stream) until a side has lost. Its result
-// opens the end screen (a picture), and the match runner replays its recording to the same per-step hashes.
+// A whole match beside the running application under the match's HUD, on a phone whose display is the
+// simulation's: its first towers dragged onto the board from the tower panel "Towers" opens (the drag closes it),
+// their upgrades tapped in the upgrade menu and a wave sent by a tap on the set button of the sending panel
+// "Zorbs" opens (back closes it; a ghost match's HUD has no "Zorbs") (the fixture's power, card and later panel
+// actions as recorded commands), played
+// against the command list's opponent (as itself, then as a ghost's recorded stream) until a side has lost. Its
+// result opens the end screen on the HUD (a picture), and the match runner replays its recording to the same
+// per-step hashes.
 TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemToTheSameHashes)
 {
     const SWholeMatchCase cases[] = {
@@ -244,7 +276,10 @@ TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemTo
         {"ghost", R"({"Rules":{"GhostModeGame":true,"LoseLivesGracePeriod":40,"LoseLivesTimer":1,"LoseLivesAmount":5}})",
          true},
     };
-    CUIDriver driver;
+    CUIDriver::SOptions phone;
+    phone.width = 960;
+    phone.height = 640;
+    CUIDriver driver(phone);
     ASSERT_TRUE(driver.Launch() && driver.RunUntilScreenRunning("MainMenuScreen", kWholeMatchMenuFrames) &&
                 driver.RunUntilMenuSettled(kWholeMatchMenuFrames));
     CScreenManager *screens = driver.GetGame().m_pScreenManager;
@@ -257,6 +292,12 @@ TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemTo
         std::vector<SLocalCommand> fixture;
         ASSERT_TRUE(MatchFixture("local_actions", start, &fixture));
         start.rulesJson = test.rulesJson;
+        // The names the end screen shows; not recorded, and no step reads them.
+        start.editPacket = [&test](SGameScreenPacket &packet)
+        {
+            packet.players[0].stats.Name = "Local";
+            packet.players[1].stats.Name = test.ghost ? CGameScreen::kGhostOpponentName : "Opponent";
+        };
         SMatchRecording recording;
         std::vector<std::string> live;
         bool won = false;
@@ -275,33 +316,50 @@ TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemTo
                 if (command.action != "send" && command.action != "build" && command.action != "upgrade")
                     match.QueueCommand(command);
             CGameSystemPointers *local = match.GetScreen().GetBundle(0);
-            // While the panels play, the local side's screens open in the application's tree.
+            // While the panels play, the local side's screens open in the application's tree, and their poppers
+            // run on the application's transitions (no step reads them).
             local->m_pScreenManager = screens;
+            CTransitions *const ownTransitions = local->m_pTransitions;
+            local->m_pTransitions = driver.GetGame().m_pTransitions;
             auto *holder = new CWmlMatchHolder(match);
             screens->AddScreen(holder, nullptr, 0, -1.0f);
             ASSERT_TRUE(driver.RunUntilScreenRunning(CGameScreen::kScreenName, kWholeMatchMenuFrames));
-            STowerSelectionData towerPanel;
+            ASSERT_TRUE(driver.RunUntilScreenRunning(CGameHudScreen::kName, kWholeMatchMenuFrames));
             WmlRunToStep(driver, match, 60);
-            const CBaseTower *first = WmlPlaceByDrag(driver, match, towerPanel, 0, CVec2(60.0f, -50.0f));
+            const CBaseTower *first = WmlPlaceByDrag(driver, match, 0, CVec2(60.0f, -50.0f));
             ASSERT_NE(first, nullptr);
             const std::uint32_t firstId = first->GetId();
             WmlRunToStep(driver, match, 120);
-            const CBaseTower *second = WmlPlaceByDrag(driver, match, towerPanel, 0, CVec2(20.0f, 30.0f));
+            const CBaseTower *second = WmlPlaceByDrag(driver, match, 0, CVec2(20.0f, 30.0f));
             ASSERT_NE(second, nullptr);
             const std::uint32_t secondId = second->GetId();
-            CBaseScreen::MarkForClose(driver.FindScreen(CTowerSelectionScreen::kName));
+            // The phone's tower panel closed itself as the tower was pulled out of it.
             ASSERT_TRUE(WmlClosed(driver, CTowerSelectionScreen::kName));
             WmlRunToStep(driver, match, 300);
             ASSERT_TRUE(WmlUpgradeByTap(driver, match, firstId, 0));
             WmlRunToStep(driver, match, kWholeMatchPanelStep);
 
+            CZorbSpawningScreen *sending = nullptr;
             SZorbSpawningScreenData data;
-            data.opponentGame = match.GetScreen().GetGame(1);
-            CZorbsBaseScreen *panel = GetScreenForParadigm(CZorbSpawningScreen::kName, eUserInterfaceParadigm_Phone, local);
-            ASSERT_NE(panel, nullptr);
-            screens->AddScreen(panel, &data, 0, -10.0f);
-            ASSERT_TRUE(driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kWholeMatchMenuFrames));
-            auto *sending = dynamic_cast<CZorbSpawningScreen *>(panel);
+            if (!test.ghost)
+            {
+                sending = dynamic_cast<CZorbSpawningScreen *>(WmlPanelByTap(
+                    driver, CZorbSpawningScreen::kName, CGameHudScreen_Phone::kZorbsButton, CZorbSpawningScreen::kSheet));
+            }
+            else
+            {
+                auto *hud = dynamic_cast<CGameHudScreen_Phone *>(driver.FindScreen(CGameHudScreen::kName));
+                ASSERT_TRUE(hud != nullptr && hud->GetSecondButton() != nullptr);
+                EXPECT_EQ(hud->GetSecondButton()->GetName(), CGameHudScreen_Phone::kIncomeButton);
+                // A ghost match's rules send no Zorbs, so its HUD has "Income" for "Zorbs": no input opens this panel.
+                data.opponentGame = match.GetScreen().GetGame(1);
+                CZorbsBaseScreen *panel =
+                    GetScreenForParadigm(CZorbSpawningScreen::kName, eUserInterfaceParadigm_Phone, local);
+                ASSERT_NE(panel, nullptr);
+                screens->AddScreen(panel, &data, 0, -10.0f);
+                ASSERT_TRUE(driver.RunUntilScreenRunning(CZorbSpawningScreen::kName, kWholeMatchMenuFrames));
+                sending = dynamic_cast<CZorbSpawningScreen *>(panel);
+            }
             ASSERT_NE(sending, nullptr);
             ASSERT_FALSE(sending->GetSetButtons().empty());
             const CZorbButton *set = sending->GetSetButtons()[0];
@@ -319,14 +377,10 @@ TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemTo
             ASSERT_TRUE(driver.RunUntil([&] { return recording.commands.size() > before; }, 600));
             EXPECT_EQ(recording.commands.back().action, "panel");
             EXPECT_EQ(recording.commands.back().panel.kind, SPanelAction::eKind::SendSet);
-            CBaseScreen::MarkForClose(panel);
-            ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CZorbSpawningScreen::kName) == nullptr; },
-                                        kWholeMatchMenuFrames));
+            driver.PressBack();
+            ASSERT_TRUE(WmlClosed(driver, CZorbSpawningScreen::kName));
             WmlRunToStep(driver, match, 1200);
             ASSERT_TRUE(WmlUpgradeByTap(driver, match, secondId, 1));
-            CBaseScreen::MarkForClose(holder);
-            ASSERT_TRUE(WmlClosed(driver, CGameScreen::kScreenName));
-            local->m_pScreenManager = nullptr;
             // The recording holds the placements, upgrades and the wave as the panels made them.
             using eKind = SPanelAction::eKind;
             std::vector<std::string> tapped;
@@ -352,27 +406,28 @@ TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemTo
             ASSERT_TRUE(match.GetScreen().IsResultReported());
             won = match.GetScreen().GetGame(1)->HasLostLives();
             EXPECT_NE(match.GetScreen().GetGame(0)->HasLostLives(), won);
-        }
 
-        SEndGameScreenData end;
-        end.won = won;
-        end.ghost = test.ghost;
-        end.players[0].stats.Name = "Local";
-        end.players[1].stats.Name = test.ghost ? CGameScreen::kGhostOpponentName : "Opponent";
-        auto *result = dynamic_cast<CEndGameScreen *>(
-            GetScreenForParadigm("EndGameScreen", eUserInterfaceParadigm_Phone, driver.GetGame().GetSystemPointers()));
-        ASSERT_NE(result, nullptr);
-        screens->AddScreen(result, &end, 0, -5.0f);
-        ASSERT_TRUE(driver.RunUntil([&] { return result->GetState() == CEndGameScreen::eState_Waiting; },
-                                    kWholeMatchMenuFrames));
-        driver.RunFrames(60);
-        if (driver.HasGraphics())
-        {
-            EXPECT_FALSE(driver.SaveScreenshot(std::string("whole_match_") + test.name + "_end.png").empty());
+            // The result opened the end screen on the HUD.
+            auto *result = dynamic_cast<CEndGameScreen *>(driver.FindScreen(CEndGameScreen::kName));
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(result->GetParent(), driver.FindScreen(CGameHudScreen::kName));
+            EXPECT_EQ(result->GetData().won, won);
+            EXPECT_EQ(result->GetData().ghost, test.ghost);
+            ASSERT_TRUE(driver.RunUntil([&] { return result->GetState() == CEndGameScreen::eState_Waiting; },
+                                        kWholeMatchMenuFrames));
+            driver.RunFrames(60);
+            if (driver.HasGraphics())
+            {
+                EXPECT_FALSE(driver.SaveScreenshot(std::string("whole_match_") + test.name + "_end.png").empty());
+            }
+            // Its leaving buttons go through the match screen, which the holder is not: the holder closes with
+            // the HUD and the end screen on it.
+            CBaseScreen::MarkForClose(holder);
+            ASSERT_TRUE(WmlClosed(driver, CGameScreen::kScreenName));
+            ASSERT_TRUE(WmlClosed(driver, CEndGameScreen::kName));
+            local->m_pScreenManager = nullptr;
+            local->m_pTransitions = ownTransitions;
         }
-        CBaseScreen::MarkForClose(result);
-        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("EndGameScreen") == nullptr; },
-                                    kWholeMatchMenuFrames));
 
         const std::string recordingPath = folder + "/match.zgrec";
         const std::string hashesPath = folder + "/replay.hashes";
