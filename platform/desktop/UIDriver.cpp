@@ -12,6 +12,8 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
+#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/QFSplashScreen.h"
@@ -145,8 +147,11 @@ bool CUIDriver::Launch()
     m_game->SetPlatformName("ios");
     m_game->SetPlatform(std::make_unique<CDesktopPlatform>(m_options.graphics));
     m_game->SetFixedTimeStep(m_options.timeStep);
-    // Each launch is a new run for the splash.
+    // Each launch is a new run: for the splash, and without the menus' memories of an earlier run in this process
+    // (the room selection's match record and rooms, the last match shared).
     CQFSplashScreen::ResetRunFlags();
+    CRoomSelectScreen::ResetStatics();
+    CSharePopup::ResetLastSharedMatchId();
     m_game->PreInit();
     m_ownedView = std::make_unique<CDesktopView>(m_options.graphics ? eGraphicsMode_Surfaceless : eGraphicsMode_None,
                                                  nullptr, m_options.width, m_options.height);

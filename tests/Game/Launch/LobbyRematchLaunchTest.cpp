@@ -7,6 +7,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule_Rematch.h"
@@ -57,6 +58,7 @@ void ReachRematchRoom(CUIDriver &driver, CGameSystemPointers *&bundle)
     bundle = driver.GetGame().GetSystemPointers();
 }
 
+// Opened directly: only a whole match played to its end reaches the post-match lobby.
 CLobbyScreen *OpenPostMatchLobby(CUIDriver &driver)
 {
     SLobbyScreenData data;
@@ -176,8 +178,11 @@ TEST(LobbyRematchLaunch, AMatchWithUniversalXPOffersBonusXpForAnAdvert)
     auto *rematch = dynamic_cast<CLobbyModule_Rematch *>(lobby->GetModule());
     ASSERT_NE(rematch, nullptr);
     EXPECT_TRUE(rematch->IsBonusXpOffered());
-    // The lobby's back button waits for the popup.
-    EXPECT_FALSE(lobby->HandleBackButton());
+    // The lobby's back waits for the popup: no quit question, the popup stays.
+    driver.PressBack();
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    EXPECT_EQ(lobby->GetModule(), rematch);
     ASSERT_TRUE(driver.RunUntilPopupOpen(BonusXpAdPopupScreen::kName, kRematchFrames));
     EXPECT_EQ(rematch->GetXPRows(), std::vector<std::string>({"Track: 20 + 0", "Universal: 41 + 0"}));
     if (driver.HasGraphics())

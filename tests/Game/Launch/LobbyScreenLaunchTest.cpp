@@ -1,4 +1,4 @@
-#include "platform/desktop/UIDriver.h"
+#include "Game/Launch/MenuTaps.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -29,6 +29,24 @@ namespace LobbyScreenLaunchDetail
 constexpr int kLobbyScreenMenuFrames = 100000;
 constexpr int kLobbyScreenFrames = 1200;
 
+// Two free Assault rooms, whose opponents play live over the match's relay: the mode's button shows them.
+const char *const kLiveOpponentRooms = R"([{"name": "LiveRoom", "gameMode": "Assault", "entryCost": 0,
+    "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "Order": 1,
+    "AdditionalRules": {"LobbyRules": {"HasLiveOpponent": true}}}, {"name": "LiveRoomToo", "gameMode": "Assault",
+    "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 0,
+    "Order": 2, "AdditionalRules": {"LobbyRules": {"HasLiveOpponent": true}}}])";
+
+// The first live room's lobby, walked to from the idle menu through its card, for the guest of the opponent the search found (its host,
+// player 0). Null when a step did not come.
+CLobbyScreen *WalkToLiveLobby(StartUpRunDetail::SIdleMenu &idle, CLoopbackRelay &relay)
+{
+    MenuTaps::SFoundMatch found;
+    found.matchId = "LIVELOBBY1";
+    found.host = false;
+    return MenuTaps::WalkToLiveLobby(idle, relay, "AssaultMode", kLiveOpponentRooms, "LiveRoom", found);
+}
+
+// Opened directly (the private host's and the analytics cases): see their comments.
 CLobbyScreen *OpenLobby(CUIDriver &driver, const SLobbyScreenData &data)
 {
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
@@ -64,24 +82,20 @@ using namespace LobbyScreenLaunchDetail;
 
 TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLeaves)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames) &&
-                driver.RunUntilMenuSettled(kLobbyScreenMenuFrames));
-    SLobbyScreenData data;
-    data.gameMode = 0;
-    data.roomIndex = -1;
-    data.mapName = "Meadow";
-    data.opponentIndex = 0;
-    data.players[0].stats.Name = "Rival";
-    data.players[1].stats.Name = "Local";
-    CLobbyScreen *lobby = OpenLobby(driver, data);
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::Pair);
+    CLobbyScreen *lobby = WalkToLiveLobby(idle, relay);
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(driver.RunUntilScreenRunning("LobbyScreen", kLobbyScreenFrames));
     ASSERT_TRUE(RunUntilWaiting(driver, lobby));
     EXPECT_EQ(driver.ReadText("LobbyScreen", "MapName"), "Meadow");
+    // The found match's opponent, its host.
     EXPECT_EQ(driver.ReadText("LobbyScreen", "PlayerStatus_0"), "Rival");
-    EXPECT_EQ(driver.ReadText("LobbyScreen", "Title"), "ASSAULT");
+    EXPECT_EQ(lobby->GetLobbyData()->opponentIndex, 0);
+    // A room's lobby is titled with its rule set's lobby name.
+    EXPECT_EQ(driver.ReadText("LobbyScreen", "Title"), "STANDARD");
     EXPECT_EQ(lobby->GetLobbyData()->lobbyState, eLobbyState_WaitForOpponent) << "each step's state is recorded";
     EXPECT_EQ(C_GameMusicManager::GetInstance()->GetPendingTrack().empty()
                   ? C_GameMusicManager::GetInstance()->GetCurrentTrack()
@@ -123,15 +137,11 @@ TEST(LobbyScreenLaunch, WaitingForTheOpponentOffersQuitAfterFiveSecondsAndQuitLe
 
 TEST(LobbyScreenLaunch, AnOpponentWhoLeftGivesTheDisconnectAlertWhoseOkLeaves)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames) &&
-                driver.RunUntilMenuSettled(kLobbyScreenMenuFrames));
-    SLobbyScreenData data;
-    data.roomIndex = -1;
-    data.mapName = "Meadow";
-    data.players[0].stats.Name = "Rival";
-    CLobbyScreen *lobby = OpenLobby(driver, data);
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::Pair);
+    CLobbyScreen *lobby = WalkToLiveLobby(idle, relay);
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(RunUntilWaiting(driver, lobby));
     PostOpponentGone(driver);
@@ -153,6 +163,7 @@ TEST(LobbyScreenLaunch, APrivateHostSeesTheCodePanelCopiesTheCodeAndInvites)
     ASSERT_TRUE(driver.Launch());
     ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames) &&
                 driver.RunUntilMenuSettled(kLobbyScreenMenuFrames));
+    // Opened directly: the match the local servers create for a host reaches its lobby too unreliably here.
     SLobbyScreenData data;
     data.roomIndex = -1;
     data.mapName = "Meadow";
@@ -215,6 +226,7 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftIsReportedToAnalyticsOnce)
             EXPECT_EQ(event.GetValues()[0].first, "avg_latency");
             reasons.push_back(event.GetValues()[1].second);
         });
+    // Opened directly: the opponent counts as connected only once it joined the relay; no second client joins it.
     SLobbyScreenData data;
     data.roomIndex = -1;
     data.players[0].stats.Name = "Rival";
@@ -232,24 +244,16 @@ TEST(LobbyScreenLaunch, AnOpponentWhoLeftIsReportedToAnalyticsOnce)
 // recorded opponent, whose first tower stands 1.5 s into the match as in its recording.
 TEST(LobbyScreenLaunch, ANewPlayersRoomEndsInTheMatchAgainstTheRecordedOpponent)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyScreenMenuFrames) &&
-                driver.RunUntilMenuSettled(kLobbyScreenMenuFrames));
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    json_spirit::mValue rooms;
-    ASSERT_TRUE(json_spirit::read(R"([{"name": "NewPlayerRoom", "gameMode": "Assault", "entryCost": 0, "payout": 0,
-        "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "roomTypes": ["NewPlayerGame"],
-        "AdditionalRules": {"LobbyRules": {"HasLiveOpponent": false}, "Rules": {"GhostModeGame": true}}}])",
-                                  rooms));
-    bundle->m_pRoomList->RebuildCache(rooms.get_array(), true);
-    SLobbyScreenData data;
-    data.gameMode = 0;
-    data.roomIndex = 0;
-    data.mapName = "Meadow";
-    data.opponentIndex = 1;
-    data.players[0].stats.Name = "Local";
-    CLobbyScreen *lobby = OpenLobby(driver, data);
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_NE(idle.Reach(), nullptr);
+    MenuTaps::SFoundMatch found;
+    found.matchId = "NEWPLAYER1";
+    CLobbyScreen *lobby = MenuTaps::WalkToLobby(idle, "AssaultMode", R"([{"name": "NewPlayerRoom", "gameMode":
+        "Assault", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default",
+        "ImageIndex": 0, "Order": 1, "roomTypes": ["NewPlayerGame"], "AdditionalRules": {"LobbyRules":
+        {"HasLiveOpponent": false}, "Rules": {"GhostModeGame": true}}}])",
+                                                "NewPlayerRoom", found);
     ASSERT_NE(lobby, nullptr);
     std::vector<eLobbyModuleKind> kinds;
     // Each step the lobby runs, recorded until the match screen is there.

@@ -1,4 +1,4 @@
-#include "platform/desktop/UIDriver.h"
+#include "Game/Launch/MenuTaps.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
@@ -25,23 +25,27 @@ using namespace LobbyToMenuLaunchDetail;
 // frees the record it was handed (the leak check of the sanitizer run sees a record left behind).
 TEST(LobbyToMenuLaunch, ALobbyWithoutAMenuReturnsThroughTheLoadingScreenToANewMenu)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kLobbyToMenuFrames) &&
-                driver.RunUntilMenuSettled(kLobbyToMenuFrames));
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_NE(idle.Reach(), nullptr);
     CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    SLobbyScreenData data;
-    data.roomIndex = -1;
-    data.mapName = "Meadow";
-    data.players[0].stats.Name = "Rival";
-    CZorbsBaseScreen *screen = GetScreenForParadigm("LobbyScreen", GetDeviceUserInterfaceParadigm(), bundle);
-    auto *lobby = dynamic_cast<CLobbyScreen *>(screen);
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::Pair);
+    MenuTaps::SFoundMatch found;
+    found.matchId = "TOMENU1";
+    found.host = false;
+    // Two Assault rooms: the mode's button shows them, and so does the new menu.
+    CLobbyScreen *lobby = MenuTaps::WalkToLiveLobby(idle, relay, "AssaultMode", R"([{"name": "ToMenu", "gameMode":
+        "Assault", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default",
+        "ImageIndex": 0, "Order": 1, "AdditionalRules": {"LobbyRules": {"HasLiveOpponent": true}}},
+        {"name": "ToMenuToo", "gameMode": "Assault", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false,
+        "RuleSet": "Default", "ImageIndex": 0, "Order": 2, "AdditionalRules": {"LobbyRules": {"HasLiveOpponent":
+        true}}}])",
+                                                    "ToMenu", found);
     ASSERT_NE(lobby, nullptr);
-    bundle->m_pScreenManager->AddScreen(lobby, &data, 0, 0.0f);
     ASSERT_TRUE(driver.RunUntil(
         [&] { return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_WaitForOpponent; },
         kLobbyToMenuStepFrames));
-    // No menu under the lobby: leaving it opens a new one.
+    // No menu under the lobby: leaving it opens a new one. No input closes the menu under a pre-match lobby.
     CBaseScreen::MarkForClose(driver.FindScreen("MainMenuScreen"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("MainMenuScreen") == nullptr; }, kLobbyToMenuStepFrames));
 

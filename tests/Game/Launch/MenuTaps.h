@@ -22,8 +22,10 @@
 #include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "platform/desktop/UIScript.h"
+#include "servers/Relay/LoopbackRelay.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -198,6 +200,24 @@ inline CLobbyScreen *WalkToLobby(StartUpRunDetail::SIdleMenu &idle, const std::s
         return failed("the room's lobby");
     return lobby;
 }
+// The lobby of a room whose opponent plays live, walked to as WalkToLobby does once the match's loopback relay
+// has connected (the search opens the lobby only then). Null when a step did not come.
+inline CLobbyScreen *WalkToLiveLobby(StartUpRunDetail::SIdleMenu &idle, CLoopbackRelay &relay, const std::string &mode,
+                                     const std::string &roomsJson, const std::string &room,
+                                     const SFoundMatch &found = SFoundMatch())
+{
+    CLegacyNetworkQueue *queue = idle.run.driver->GetGame().GetSystemPointers()->m_pNetworkQueue;
+    if (queue == nullptr)
+        return nullptr;
+    SNetworkHost host;
+    host.host = "localhost";
+    host.port = relay.GetPort();
+    queue->AttemptConnection(eRealtimeProtocol_ZUVO, false, host);
+    if (!idle.run.RunUntil([queue] { return queue->IsConnected(); }))
+        return nullptr;
+    return WalkToLobby(idle, mode, roomsJson, room, found);
+}
+
 // The matchmaking screen a tap opened, once its intro has ended; null when it did not come.
 inline CVeLOMatchmakingScreen *SearchAfterIntro(StartUpRunDetail::SIdleMenu &idle)
 {
@@ -299,6 +319,7 @@ inline bool LeaveRematchLobby(StartUpRunDetail::SIdleMenu &idle, SLobbyScreenDat
         const auto *lobby = dynamic_cast<const CLobbyScreen *>(driver.FindScreen("LobbyScreen"));
         return lobby != nullptr && LobbyLaunch::ActiveModule<CLobbyModule_Rematch>(lobby) != nullptr;
     };
+    // Opened directly: only a whole match played to its end reaches the post-match lobby.
     return LobbyLaunch::OpenLobby(driver, data) != nullptr && idle.run.RunUntil(rematch) &&
            TapWhenStill(driver, "LobbyScreen", CLobbyModule_Rematch::kQuitName) &&
            driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600) &&

@@ -1,4 +1,5 @@
 #include "LobbyLaunch.h"
+#include "Game/Launch/MenuTaps.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/PowerFactory.h"
@@ -16,31 +17,23 @@
 
 namespace PowerInfoPopupLaunchDetail
 {
-constexpr int kPowerInfoMenuFrames = 100000;
 constexpr int kPowerInfoFrames = 600;
 constexpr int kPowerInfoLobbyFrames = 2400;
 
-// A tower lobby without a live opponent whose room forces the power `forced`, the player's powers `loadout`,
-// and a tap on the first power slot, which the forced power locks: the power info the step opens, or null when
-// it did not come.
-CPowerInfoPopup *OpenPowerInfo(CUIDriver &driver, const std::string &forced, const std::vector<std::string> &loadout)
+// The lobby of the one free Assault room, without a live opponent, which forces the power `forced`, walked to
+// from the idle menu, and a tap on its first power slot, which the forced power locks: the power info the step
+// opens, or null when it did not come.
+CPowerInfoPopup *OpenPowerInfo(StartUpRunDetail::SIdleMenu &idle, const std::string &forced)
 {
-    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
-    if (!LobbyLaunch::UseRooms(bundle, R"([{"name": "PowerInfo", "entryCost": 0, "payout": 0, "enabled": true,
-            "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {
-            "CanChooseMap": false, "HasLiveOpponent": false, "Countdown": 30, "ForcedPowers": [")" +
-                                           forced + R"("]}}}])"))
-        return nullptr;
-    SLobbyScreenData data;
-    data.gameMode = 0;
-    data.roomIndex = 0;
-    data.mapName = "Meadow";
-    data.opponentIndex = 1;
-    data.matchData.matchId = "POWERINFO1";
-    data.players[0].stats.Name = "Local";
-    data.players[1].stats.Name = "Rival";
-    data.players[0].powerLoadout = loadout;
-    CLobbyScreen *lobby = LobbyLaunch::OpenLobby(driver, data);
+    CUIDriver &driver = *idle.run.driver;
+    MenuTaps::SFoundMatch found;
+    found.matchId = "POWERINFO1";
+    CLobbyScreen *lobby = MenuTaps::WalkToLobby(idle, "AssaultMode",
+                                                R"([{"name": "PowerInfo", "gameMode": "Assault", "entryCost": 0,
+            "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "Order": 1,
+            "AdditionalRules": {"LobbyRules": {"CanChooseMap": false, "HasLiveOpponent": false, "Countdown": 30,
+            "ForcedPowers": [")" + forced + R"("]}}}])",
+                                                "PowerInfo", found);
     if (lobby == nullptr || !driver.RunUntil(
                                 [&] {
                                     CVec2 centre;
@@ -61,16 +54,14 @@ using namespace PowerInfoPopupLaunchDetail;
 
 TEST(PowerInfoPopupLaunch, ShowsThePowerAndClosesOnCloseButNotOnBackWhileOpening)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kPowerInfoMenuFrames) &&
-                driver.RunUntilMenuSettled(kPowerInfoMenuFrames));
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_NE(idle.Reach(), nullptr);
     CPowerFactory *powers = driver.GetGame().GetSystemPointers()->m_pPowerFactory;
     ASSERT_NE(powers, nullptr);
     const SPowerInfo *power = powers->GetInfoForType(powers->StringToFlag(0, "EconomyPower_CashInjection"));
     ASSERT_NE(power, nullptr);
-    CPowerInfoPopup *popup = OpenPowerInfo(driver, "EconomyPower_CashInjection",
-                                           {"EconomyPower_CashInjection", "TowerPower_Boost", "ZorbPower_Boost"});
+    CPowerInfoPopup *popup = OpenPowerInfo(idle, "EconomyPower_CashInjection");
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(driver.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Opening; }, kPowerInfoFrames));
     driver.PressBack();
@@ -94,11 +85,10 @@ TEST(PowerInfoPopupLaunch, ShowsThePowerAndClosesOnCloseButNotOnBackWhileOpening
 // A room whose forced power names no power forces "BLANK": its locked slot has no power to explain.
 TEST(PowerInfoPopupLaunch, AnUnknownPowerTypeShowsInvalidAndBackCloses)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kPowerInfoMenuFrames) &&
-                driver.RunUntilMenuSettled(kPowerInfoMenuFrames));
-    CPowerInfoPopup *popup = OpenPowerInfo(driver, "BLANK", {"BLANK"});
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CPowerInfoPopup *popup = OpenPowerInfo(idle, "BLANK");
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(driver.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Open; }, kPowerInfoFrames));
     EXPECT_EQ(driver.ReadText("PowerInfoPopup", "title"), "INVALID");

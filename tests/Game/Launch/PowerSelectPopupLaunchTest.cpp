@@ -1,4 +1,5 @@
 #include "LobbyLaunch.h"
+#include "Game/Launch/MenuTaps.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
@@ -20,7 +21,6 @@
 
 namespace PowerSelectPopupLaunchDetail
 {
-constexpr int kPowerSelectMenuFrames = 100000;
 constexpr int kPowerSelectFrames = 600;
 constexpr int kPowerSelectLobbyFrames = 2400;
 
@@ -31,12 +31,13 @@ struct SLoadoutListener : CObserver<PowerLoadoutChanged>
     std::vector<std::vector<std::uint32_t>> loadouts;
 };
 
-// Room 0 is a card room without a live opponent whose map is rolled; `lobbyRules` is added to its lobby rules.
+// The one card room, without a live opponent, whose map is rolled; `lobbyRules` is added to its lobby rules.
 std::string PowerSelectRoom(const std::string &lobbyRules)
 {
-    return R"([{"name": "PowerChoice", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false,
-        "RuleSet": "Default", "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"CanChooseMap": false,
-        "HasLiveOpponent": false, "LoadoutType": "Cards", "AllowEditDeck": true, "Countdown": 30)" +
+    return R"([{"name": "PowerChoice", "gameMode": "CardBattle", "entryCost": 0, "payout": 0, "enabled": true,
+        "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "Order": 1, "AdditionalRules": {"LobbyRules": {
+        "CanChooseMap": false, "HasLiveOpponent": false, "LoadoutType": "Cards", "AllowEditDeck": true,
+        "Countdown": 30)" +
            lobbyRules + "}}}]";
 }
 
@@ -45,9 +46,7 @@ class CPowerSelectLaunch : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(driver.Launch());
-        ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kPowerSelectMenuFrames) &&
-                    driver.RunUntilMenuSettled(kPowerSelectMenuFrames));
+        ASSERT_NE(idle.Reach(), nullptr);
         bundle = driver.GetGame().GetSystemPointers();
         listener.Subscribe(bundle->m_pEventManager);
     }
@@ -58,23 +57,14 @@ protected:
     }
     std::string Name(std::uint32_t id) const { return id == 0 ? std::string() : bundle->m_pPowerFactory->FlagToString(0, id); }
 
-    // The card lobby's deck step, the player's powers those ids in slot order (0 an empty slot) under the room's
-    // lobby rules, and a tap on its POWERS: the power choice the step opens, once open; null when it did not.
-    CPowerSelectPopup *Open(const std::vector<std::uint32_t> &powers, const std::string &lobbyRules = "")
+    // The card room's lobby under those lobby rules, walked to from the idle menu through the card rooms, and a
+    // tap on its deck step's POWERS: the power choice the step opens, once open; null when it did not. The
+    // player's powers are the profile's slots as the rules leave them.
+    CPowerSelectPopup *Open(const std::string &lobbyRules = "")
     {
-        if (!LobbyLaunch::UseRooms(bundle, PowerSelectRoom(lobbyRules)))
-            return nullptr;
-        SLobbyScreenData data;
-        data.gameMode = 3;
-        data.roomIndex = 0;
-        data.mapName = "Meadow";
-        data.opponentIndex = 1;
-        data.matchData.matchId = "POWERCHOICE1";
-        data.players[0].stats.Name = "Local";
-        data.players[1].stats.Name = "Rival";
-        for (const std::uint32_t power : powers)
-            data.players[0].powerLoadout.push_back(Name(power));
-        lobby = LobbyLaunch::OpenLobby(driver, data);
+        MenuTaps::SFoundMatch found;
+        found.matchId = "POWERCHOICE1";
+        lobby = MenuTaps::WalkToLobby(idle, "CardBattleMode", PowerSelectRoom(lobbyRules), "PowerChoice", found);
         if (lobby == nullptr || !driver.RunUntil(
                                     [&] {
                                         CVec2 centre;
@@ -97,7 +87,8 @@ protected:
         return driver.RunUntil([&] { return driver.FindScreen("PowerSelectPopup") == nullptr; }, kPowerSelectFrames);
     }
 
-    CUIDriver driver;
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
     CGameSystemPointers *bundle = nullptr;
     CLobbyScreen *lobby = nullptr;
     SLoadoutListener listener;
@@ -108,7 +99,9 @@ using namespace PowerSelectPopupLaunchDetail;
 
 TEST_F(CPowerSelectLaunch, APickReplacesItsCategoryOrWaitsForAReplaceAndClosingAnnouncesTheSlots)
 {
-    CPowerSelectPopup *popup = Open({10, 38, 24});
+    // The player has put the track power first on the powers screen: the loadout is 10, 38, 24.
+    bundle->m_pProfile->m_powerTrees.SetPowerCategoriesForSlots({{0, 2}, {1, 3}, {2, 4}});
+    CPowerSelectPopup *popup = Open();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(driver.ReadText("PowerSelectPopup", "title"), "Track Powers");
     EXPECT_EQ(driver.ReadText("PowerSelectPopup", "power_name"), "TRACKPOWER_REDHOTSPIKES");
@@ -146,8 +139,9 @@ TEST_F(CPowerSelectLaunch, APickReplacesItsCategoryOrWaitsForAReplaceAndClosingA
 
 TEST_F(CPowerSelectLaunch, ForcedCategoriesAreSkippedAndAChoiceForAnotherCategoryIsDropped)
 {
-    // The forced Tower power leads the loadout, so the step asks for its category: the first open one shows.
-    CPowerSelectPopup *popup = Open({38, 10, 24}, R"(, "ForcedPowers": [")" + Name(38) + R"("])");
+    // The forced Tower power leads the loadout, so the step asks for its category: the first open one shows. The
+    // player's track and zorb powers fill the other slots.
+    CPowerSelectPopup *popup = Open(R"(, "ForcedPowers": [")" + Name(38) + R"("])");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetOpenCategories(), (std::vector<std::uint32_t> {2, 4, 5, 6}));
     EXPECT_EQ(popup->GetCurrentCategory(), 2u);
@@ -171,20 +165,23 @@ TEST_F(CPowerSelectLaunch, ForcedCategoriesAreSkippedAndAChoiceForAnotherCategor
 
 TEST_F(CPowerSelectLaunch, AnEmptySlotTakesItsDefaultOnlyWhenThatCannotDoubleACategoryOrBringABannedPower)
 {
-    // The track default of slot 0 is already in slot 2; the tower default of slot 1 is banned.
-    CPowerSelectPopup *popup = Open({0, 0, 10}, R"(, "BannedPowers": [")" + Name(38) + R"("])");
+    // The banned tower and track powers leave the player's zorb power alone in slot 0 (empty slots only follow
+    // the powers a lobby gives): the tower default of slot 1 is banned, the zorb default of slot 2 is in slot 0.
+    CPowerSelectPopup *popup =
+        Open(R"(, "MaximumPowers": 1, "BannedPowers": [")" + Name(38) + R"(", ")" + Name(10) + R"("])");
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->ClosingLoadout(), (std::vector<std::uint32_t> {0, 0, 10}));
+    EXPECT_EQ(popup->ClosingLoadout(), (std::vector<std::uint32_t> {24, 0, 0}));
     driver.PressBack();
     ASSERT_TRUE(Closed());
     ASSERT_EQ(listener.loadouts.size(), 1u);
-    EXPECT_EQ(listener.loadouts[0], (std::vector<std::uint32_t> {0, 0, 10}));
+    EXPECT_EQ(listener.loadouts[0], (std::vector<std::uint32_t> {24, 0, 0}));
 }
 
-// The other room of the pair above: with the slots free and allowed, the defaults fill them.
+// The other room of the pair above: with the slots free and allowed, the defaults fill them. The room forces the
+// track power alone, so slots 1 and 2 come empty.
 TEST_F(CPowerSelectLaunch, EmptySlotsTakeTheirDefaultsWhenTheCategoriesAreFreeAndNothingIsBanned)
 {
-    CPowerSelectPopup *popup = Open({0, 0, 0});
+    CPowerSelectPopup *popup = Open(R"(, "MaximumPowers": 1, "ForcedPowers": [")" + Name(10) + R"("])");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->ClosingLoadout(), (std::vector<std::uint32_t> {10, 38, 24}));
     driver.PressBack();

@@ -1,4 +1,5 @@
 #include "LobbyLaunch.h"
+#include "Game/Launch/MenuTaps.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Factories/RoomDataList.h"
@@ -49,26 +50,22 @@ const RoomInfo *PlainRoom(CUIDriver &driver)
     return rooms->FindRoom("PopupRoom");
 }
 
-// Room 0 a custom club room without a live opponent whose map is rolled, and its lobby opened for the guest (the
-// host is player 0): the guest's wait for the host ends at once and shows the room's rules. False when the rooms
-// do not build or the lobby does not open.
-bool OpenClubGuestLobby(CUIDriver &driver)
+// The lobby of the one free custom club Assault room, without a live opponent, whose map is rolled, walked to
+// from the idle menu through its card for the guest (the found match's host is player 0): the guest's wait for the host ends at
+// once and shows the room's rules. False when a step of the walk did not come.
+bool WalkToClubGuestLobby(StartUpRunDetail::SIdleMenu &idle)
 {
-    if (!LobbyLaunch::UseRooms(driver.GetGame().GetSystemPointers(),
-                               R"([{"name": "ClubRules", "entryCost": 0, "payout": 0, "enabled": true,
-            "hidden": false, "RuleSet": "Default", "ImageIndex": 0, "roomTypes": ["Club", "Custom"],
-            "AdditionalRules": {"LobbyRules": {"CanChooseMap": false, "HasLiveOpponent": false,
-            "Countdown": 30}}}])"))
-        return false;
-    SLobbyScreenData data;
-    data.gameMode = 0;
-    data.roomIndex = 0;
-    data.mapName = "Meadow";
-    data.opponentIndex = 0;
-    data.matchData.matchId = "CLUBRULES1";
-    data.players[0].stats.Name = "Host";
-    data.players[1].stats.Name = "Local";
-    return LobbyLaunch::OpenLobby(driver, data) != nullptr;
+    // A club member: the room's card goes to the search.
+    idle.run.driver->GetGame().GetSystemPointers()->m_pProfile->SetPremium("ClubRoomEntry", true);
+    MenuTaps::SFoundMatch found;
+    found.matchId = "CLUBRULES1";
+    found.opponent = "Host";
+    found.host = false;
+    return MenuTaps::WalkToLobby(idle, "AssaultMode", R"([{"name": "ClubRules", "gameMode": "Assault",
+            "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default", "ImageIndex": 0,
+            "Order": 1, "roomTypes": ["Club", "Custom"], "AdditionalRules": {"LobbyRules": {"CanChooseMap": false,
+            "HasLiveOpponent": false, "Countdown": 30}}}])",
+                                 "ClubRules", found) != nullptr;
 }
 } // namespace RuleSetPopupLaunchDetail
 
@@ -132,17 +129,16 @@ TEST(RuleSetPopupLaunch, ATournamentShowsTheFinalRoundTextAndBackCloses)
     {
         EXPECT_FALSE(driver.SaveScreenshot("rule_set_popup_tournament.png").empty());
     }
-    EXPECT_TRUE(popup->HandleBackButton());
+    driver.PressBack();
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("RuleSetPopup") == nullptr; }, kRulePopupFrames));
 }
 
 TEST(RuleSetPopupLaunch, AClubRoomShowsTheClubLookOutsideTournamentsOnly)
 {
-    CUIDriver driver;
-    ASSERT_TRUE(driver.Launch());
-    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kRulePopupMenuFrames) &&
-                driver.RunUntilMenuSettled(kRulePopupMenuFrames));
-    ASSERT_TRUE(OpenClubGuestLobby(driver));
+    StartUpRunDetail::SIdleMenu idle;
+    CUIDriver &driver = *idle.run.driver;
+    ASSERT_NE(idle.Reach(), nullptr);
+    ASSERT_TRUE(WalkToClubGuestLobby(idle));
     const RoomInfo *room = driver.GetGame().GetSystemPointers()->m_pRoomList->FindRoom("ClubRules");
     ASSERT_NE(room, nullptr);
     ASSERT_TRUE(room->IsClubRoom());
@@ -169,7 +165,8 @@ TEST(RuleSetPopupLaunch, AClubRoomShowsTheClubLookOutsideTournamentsOnly)
         driver.RunFrames(2);
         EXPECT_FALSE(popup->IsClubLook());
         EXPECT_TRUE(popup->IsTournamentLook());
-        EXPECT_TRUE(popup->HandleBackButton()) << "back closes it while it is still opening";
+        // Back closes it while it is still opening.
+        driver.PressBack();
         ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("RuleSetPopup") == nullptr; }, kRulePopupFrames));
     }
 }
