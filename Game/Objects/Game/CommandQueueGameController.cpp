@@ -13,6 +13,26 @@
 
 #include <sstream>
 
+CBuiltInOpponentGameController::CBuiltInOpponentGameController(std::int32_t side, INetworkEventDelegate *delegate)
+      : CNetworkGameController(side, delegate)
+{
+}
+
+CBuiltInOpponentGameController::~CBuiltInOpponentGameController() = default;
+
+void CBuiltInOpponentGameController::SetGame(CGame *game)
+{
+    CNetworkGameController::SetGame(game);
+    CGameSystemPointers *bundle = GetBundle();
+    CObserver<CZorbEscapedEvent>::Subscribe(bundle != nullptr ? bundle->m_pEventManager : nullptr);
+}
+
+void CBuiltInOpponentGameController::HandleEvent(CZorbEscapedEvent *event, bool &)
+{
+    if (event->m_zorb != nullptr)
+        TakeEscapedZorbLives(static_cast<std::int32_t>(event->m_zorb->GetLeakDamage()));
+}
+
 CCommandQueueGameController::CCommandQueueGameController(std::int32_t side, INetworkEventDelegate *delegate,
                                                          const std::string &listName)
       : CNetworkGameController(side, delegate), m_listName(listName)

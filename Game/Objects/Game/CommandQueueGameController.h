@@ -11,6 +11,26 @@
 class CRoundEndedEvent;
 class CZorbEscapedEvent;
 
+// Drives the built-in opponent of a match on this device: records still apply as received ones, but no
+// opponent device reports on the side, so the controller takes its lives for escaped Zorbs. Main thread only.
+class CBuiltInOpponentGameController : public CNetworkGameController, public CObserver<CZorbEscapedEvent>
+{
+public:
+    CBuiltInOpponentGameController(std::int32_t side, INetworkEventDelegate *delegate);
+    ~CBuiltInOpponentGameController() override;
+
+    // Also subscribes the escape handler with the side's event manager.
+    void SetGame(CGame *game) override;
+
+    using CNetworkGameController::Subscribe;
+    using CNetworkGameController::HandleEvent;
+    void HandleEvent(CZorbEscapedEvent *event, bool &stop) override;
+
+protected:
+    // The side is played out on this device.
+    bool IsPlayedOnPeer() const override { return false; }
+};
+
 // Drives the opponent's side from a recorded command list instead of a live connection: each command's record
 // is applied, through the same handlers as a received one, once the side's match clock reaches its time. No
 // opponent device reports lives or round ends, so the controller takes the side's lives for escaped Zorbs and

@@ -180,7 +180,7 @@ TEST(EndGameScreenLaunch, VictoryAndDefeatWaitForHomeWhichActsAfterItsFlash)
             screen = dynamic_cast<CEndGameScreen *>(
                 GetScreenForParadigm("EndGameScreen", eUserInterfaceParadigm_Phone, bundle));
             ASSERT_NE(screen, nullptr);
-            // Hand-made: the built-in opponent of a match on this device loses no lives, so only an online one can.
+            // Hand-made: a victory by play takes all the built-in opponent's lives, rounds of a whole match.
             driver.GetGame().m_pScreenManager->AddScreen(screen, &data, 0, -5.0f);
             ASSERT_TRUE(driver.RunUntil([&] { return screen->GetState() == CEndGameScreen::eState_Waiting; }, 600));
         }

@@ -683,6 +683,51 @@ TEST(HeadlessMatchEnd, ASideThatLeaksItsLastLifeEndsTheMatch)
         EXPECT_TRUE(match.GetScreen().GetGame(side)->IsMatchOver()) << side;
 }
 
+// A match on this device against the built-in opponent (the screen's own controller, no list, no messages), at
+// one life a side: a set the local player sends down the opponent's empty track costs it its life when the
+// first Zorb reaches the end, and the local side wins.
+TEST(HeadlessMatchEnd, ZorbsSentDownTheBuiltInOpponentsEmptyTrackTakeItsLastLifeAndWinTheMatch)
+{
+    CTempFolder folder {"zg_match_builtin"};
+    SMatchStart start;
+    start.modeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+    start.towers = {"ZadiDaviv"};
+    start.builtInOpponent = true;
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+    ASSERT_EQ(match.GetStartError(), "");
+    CGameScreen &screen = match.GetScreen();
+    EXPECT_EQ(screen.GetControllerKinds()[1], CGameScreen::eControllerKind::Network);
+    CGameProfile &local = *screen.GetGame(0)->GetGameProfile();
+    CGameProfile &opponent = *screen.GetGame(1)->GetGameProfile();
+    local.m_lives = 1;
+    opponent.m_lives = 1;
+    local.m_money = 1000.0;
+    SLocalCommand send;
+    send.step = 1;
+    send.action = "panel";
+    send.panel.kind = SPanelAction::eKind::SendSet;
+    send.panel.name = "RedGroup1";
+    match.QueueCommand(send);
+    const CZorbManager &zorbs = *screen.GetBundle(1)->m_pZorbManager;
+    const CRoundManager &rounds = *screen.GetBundle(1)->m_pRoundManager;
+    // Until the match is over or the whole set has reached the end of the track (the screen counts the leaks).
+    bool spawned = false;
+    for (std::uint64_t step = 0; step < 60ull * 60ull && !match.IsOver() && screen.GetOpponentLivesLeaked() < 8; ++step)
+    {
+        match.RunFrame(1);
+        spawned = spawned || (rounds.m_roundNumber == 0 && !zorbs.GetObjects().empty());
+    }
+    EXPECT_TRUE(spawned) << "the sent set did not come onto the opponent's track before the first round";
+    EXPECT_GE(screen.GetOpponentLivesLeaked(), 1u) << "no Zorb reached the end of the opponent's track";
+    EXPECT_EQ(opponent.m_lives, 0);
+    EXPECT_TRUE(match.IsOver());
+    EXPECT_TRUE(screen.HasLocalPlayerWon());
+    EXPECT_EQ(local.m_lives, 1) << "the local side lost nothing";
+    EXPECT_FALSE(screen.GetGame(0)->HasLostLives());
+    for (std::int32_t side = 0; side < 2; ++side)
+        EXPECT_TRUE(screen.GetGame(side)->IsMatchOver()) << side;
+}
+
 // Drain rules arrive in the match's packet as well as in files: numbers out of their range are refused by
 // name where the rules are read, and the match runs on the layer below's values without overflowing.
 TEST(HeadlessMatchEnd, DrainRulesOutOfRangeAreRefusedByNameThroughAShortMatch)

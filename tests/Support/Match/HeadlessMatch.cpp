@@ -327,6 +327,9 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
                        files.DescribeReadFailure(impl.start.opponentCommands, files.m_assetPolicy) + ")";
     if (m_startError.empty() && impl.start.relayedDefeats && !impl.start.opponentCommands.empty())
         m_startError = "defeats settled by a relay need an opponent that receives messages";
+    if (m_startError.empty() && impl.start.builtInOpponent &&
+        (!impl.start.opponentCommands.empty() || impl.start.relayedDefeats || record != nullptr || replay != nullptr))
+        m_startError = "the built-in opponent takes no command list, relay or recording";
 
     if (impl.start.editPacket)
         impl.start.editPacket(*packet);
@@ -407,7 +410,11 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
 
     impl.opponentStream = std::make_unique<CEventManager>();
     std::unique_ptr<CNetworkGameController> controller;
-    if (!impl.start.opponentCommands.empty())
+    if (impl.start.builtInOpponent)
+    {
+        // The screen's own controller stays.
+    }
+    else if (!impl.start.opponentCommands.empty())
     {
         controller =
             std::make_unique<CCommandQueueGameController>(opponent, impl.screen.get(), impl.start.opponentCommands);
@@ -425,8 +432,11 @@ CHeadlessMatch::CHeadlessMatch(const std::string &sourceDir, const std::string &
     }
     if (replay != nullptr)
         impl.commands = replay->commands;
-    controller->Subscribe(impl.opponentStream.get());
-    impl.screen->SetController(opponent, std::move(controller));
+    if (controller != nullptr)
+    {
+        controller->Subscribe(impl.opponentStream.get());
+        impl.screen->SetController(opponent, std::move(controller));
+    }
 
     impl.screen->SetStepObserver([this, self](std::uint64_t step) {
         self->ApplyCommands(step);

@@ -24,6 +24,9 @@ struct SMatchStart
     // Command list (under the source folder) the opponent plays from; empty: the opponent's side applies
     // the recording's received messages.
     std::string opponentCommands;
+    // The opponent is the one the match screen makes for a match on this device (the built-in opponent): no
+    // command list, no received messages; not recorded.
+    bool builtInOpponent = false;
     std::uint32_t firstSeed = 7;          // a live run's seeds count up from here
     // Settings values the sides read: the empty-region sync of the local side.
     bool regionSync = false;

@@ -822,7 +822,11 @@ void CGameScreen::CreateControllers()
             break;
         }
         default:
-            controller = std::make_unique<CNetworkGameController>(side, this);
+            // No other device reports on the built-in opponent of a match on this device.
+            if (IsSide(local) && !m_packet.onlineMatch)
+                controller = std::make_unique<CBuiltInOpponentGameController>(side, this);
+            else
+                controller = std::make_unique<CNetworkGameController>(side, this);
             if (!IsSide(local))
                 events = stream;
             break;

@@ -1,6 +1,7 @@
 #include "Game/Objects/Game/CommandQueueGameController.h"
 
 #include "Game/Events/CommandList.h"
+#include "Game/Events/RoundEvents.h"
 #include "Game/Events/ZorbEvents.h"
 #include "Game/Objects/Zorbs/Zorb.h"
 #include "Game/Objects/Zorbs/ZorbInfo.h"
@@ -134,5 +135,34 @@ TEST_F(CCommandQueueControllerTest, EscapesTakeLivesAndReportThemAndRoundEndsAre
     EXPECT_EQ(m_profile.m_lives, 6);
     EXPECT_EQ(synced, std::vector<std::int32_t>({6}));
     EXPECT_TRUE(m_delegate.calls.empty());
+}
+
+using CBuiltInOpponentControllerTest = TControllerFixture<CBuiltInOpponentGameController>;
+
+// The built-in opponent of a match on this device: its records still apply, its side is not decided on another
+// device, escapes take its lives down to its death (told once), and its round ends are left to the screen.
+TEST_F(CBuiltInOpponentControllerTest, EscapesTakeItsLivesUntilItDiesAndItIsNotPlayedOnAPeer)
+{
+    m_side->m_taskSide.decidedOnPeer = true;
+    MakeController();
+    EXPECT_FALSE(m_side->m_taskSide.decidedOnPeer);
+    SOpponentSyncRetrieved lives;
+    lives.Lives = 5;
+    Post<eNET_OpponentSyncRetrieved>(lives);
+    EXPECT_EQ(m_profile.m_lives, 5) << "records apply as received ones";
+    SZorbInfo info;
+    info.zoz = 4;
+    CZorb zorb;
+    zorb.m_pInfo = &info;
+
+    m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(&zorb));
+    m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(nullptr));
+    EXPECT_EQ(m_profile.m_lives, 1);
+    m_side->m_pEventManager->SendEvent(new CRoundEndedEvent(1, 30.0f));
+    EXPECT_TRUE(m_delegate.calls.empty());
+    for (int escape = 0; escape < 2; ++escape)
+        m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(&zorb));
+    EXPECT_EQ(m_profile.m_lives, 0);
+    EXPECT_EQ(m_delegate.calls, std::vector<std::string>({"Died:1"}));
 }
 } // namespace
