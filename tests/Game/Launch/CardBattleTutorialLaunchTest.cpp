@@ -20,6 +20,7 @@
 #include "Game/Screens/Generic/Game/CardBattleTutorialOverlay.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/ZorbsXR9Game.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -106,7 +107,17 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
     ASSERT_NE(overlay.GetButton(), nullptr);
     EXPECT_TRUE(overlay.GetButton()->IsDisabled());
     EXPECT_EQ(overlay.GetButtonPop()->GetState(), ePoppingState_Hidden);
-    EXPECT_FALSE(overlay.HandleBackButton());
+    const std::int64_t stepBeforeBack = overlay.GetStepIndex();
+    driver.PressBackKey();
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.FindScreen(CardBattleTutorialOverlay::kName), &overlay);
+    EXPECT_EQ(overlay.GetState(), CBaseScreen::eState_Running);
+    EXPECT_EQ(overlay.GetStepIndex(), stepBeforeBack);
+    EXPECT_TRUE(overlay.GetButton()->IsDisabled());
+    EXPECT_EQ(overlay.GetButtonPop()->GetState(), ePoppingState_Hidden);
+    EXPECT_EQ(driver.FindScreen(CGameHudScreen::kTutorialQuit), nullptr) << "no quit question";
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    EXPECT_EQ(driver.FindScreen("GameScreen"), open.match);
 
     // The default deck's first five cards in hand, the card "9" next: the deck is read from the local
     // definitions when no server settings were ever applied.

@@ -9,6 +9,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/PopupParts.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
@@ -224,9 +225,11 @@ TEST_F(CGenericPopupsTest, AlertBackAnswersEvenWhileOpeningAndADestroyedDelegate
     m_driver.PressBackKey();
     EXPECT_EQ(opener.answers, std::vector<std::string>{"AlertOk_X"});
     EXPECT_EQ(alert->GetPopupState(), CPopupScreenBase::ePopup_Closing);
-    // A second answer while closing tells the delegate again; the closing goes on.
-    EXPECT_TRUE(alert->HandleBackButton());
-    EXPECT_EQ(opener.answers.size(), 2u);
+    // A second back while closing tells the delegate again; the closing goes on.
+    m_driver.PressBackKey();
+    EXPECT_EQ(opener.answers, (std::vector<std::string>{"AlertOk_X", "AlertOk_X"}));
+    EXPECT_EQ(alert->GetPopupState(), CPopupScreenBase::ePopup_Closing);
+    EXPECT_EQ(m_driver.FindScreen(CConfirmationScreen::kName), nullptr) << "the menu asked to quit";
     EXPECT_TRUE(RunUntilGone(CAlertScreen::kName));
 
     auto gone = std::make_unique<CPopupsOpener>();
@@ -290,17 +293,31 @@ TEST_F(CGenericPopupsTest, ConfirmationBackDoesNothingWhileOpeningAndAnswersNoWh
 {
     CConfirmationScreen *confirmation = OpenConfirmation("_Leave");
     m_driver.RunFrames(2);
-    EXPECT_FALSE(confirmation->HandleBackButton());
+    const CMainMenuScreen *menu = dynamic_cast<const CMainMenuScreen *>(m_menu);
+    ASSERT_NE(menu, nullptr);
+    const std::size_t menuHistory = menu->GetStateHistory().size();
     m_driver.PressBackKey();
     EXPECT_TRUE(m_log.empty());
     EXPECT_EQ(confirmation->GetPopupState(), CPopupScreenBase::ePopup_Opening);
+    // Nor did the menu below take it.
+    EXPECT_EQ(m_driver.GetGame().m_pScreenManager->CountScreensNamed(CConfirmationScreen::kName), 1u);
+    EXPECT_EQ(menu->GetStateHistory().size(), menuHistory);
     RunUntilOpen();
     // No flash is waited for.
     m_driver.PressBackKey();
     EXPECT_EQ(m_log, (std::vector<std::string>{"delegate ConfirmNo_Leave", "no"}));
     EXPECT_EQ(m_deleted, 1);
-    EXPECT_FALSE(confirmation->HandleBackButton());
+    EXPECT_EQ(confirmation->GetPopupState(), CPopupScreenBase::ePopup_Closing);
+    // A second back while closing answers nothing more, and the menu below does not ask to quit.
+    m_driver.PressBackKey();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"delegate ConfirmNo_Leave", "no"}));
+    EXPECT_EQ(m_deleted, 1);
+    EXPECT_EQ(confirmation->GetPopupState(), CPopupScreenBase::ePopup_Closing);
+    EXPECT_EQ(m_driver.GetGame().m_pScreenManager->CountScreensNamed(CConfirmationScreen::kName), 1u);
     EXPECT_TRUE(RunUntilGone(CConfirmationScreen::kName));
+    m_driver.RunFrames(2);
+    EXPECT_EQ(m_driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    EXPECT_EQ(menu->GetStateHistory().size(), menuHistory);
 }
 
 TEST_F(CGenericPopupsTest, ConfirmationClosedByADisconnectionAnswersNothingAndFreesItsAction)

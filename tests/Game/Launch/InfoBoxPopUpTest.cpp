@@ -110,8 +110,11 @@ TEST_F(CInfoBoxPopUpTest, BackIsIgnoredWhileRisingAndClosesWithTapAtRest)
     EXPECT_FALSE(box->IsResting());
     // Rising: back is silent and the buttons are dead.
     m_driver.PressBack();
+    m_driver.RunFrames(2);
     EXPECT_EQ(m_opener.taps, 0);
-    EXPECT_FALSE(box->HandleBackButton());
+    EXPECT_EQ(m_driver.FindScreen("InfoBoxPopUp"), box);
+    EXPECT_FALSE(box->IsResting());
+    EXPECT_EQ(m_driver.FindScreen("ConfirmationScreen"), nullptr) << "the menu below asked to quit";
     EXPECT_TRUE(m_driver.Tap("InfoBoxPopUp", "Buy"));
     EXPECT_EQ(m_opener.presses, 0);
 

@@ -544,10 +544,14 @@ TEST(MainMenuButtonsLaunch, TheHallOfFameOpensFromTheTournamentsHubAndShowsTheSe
     EXPECT_FALSE(stats->IsLocalPlayer());
     EXPECT_FALSE(hall->IsLoadingStats());
     // The back key with the statistics open is theirs: the hall of fame stays.
-    EXPECT_FALSE(hall->HandleBackButton());
+    const std::size_t statsMark = idle.menu->GetStateHistory().size();
     driver.PressBack();
     ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen("PlayerStatsScreen") == nullptr; }));
+    driver.RunFrames(2);
     EXPECT_EQ(driver.FindScreen(CTournamentOpenHallOfFameScreen::kName), hall);
+    EXPECT_EQ(hall->GetState(), CBaseScreen::eState_Running);
+    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenOverMenu);
+    EXPECT_EQ(idle.menu->GetStateHistory().size(), statsMark);
     leave(hall);
 
     // The file failing four times: the rows after the back-off, on the fifth try.

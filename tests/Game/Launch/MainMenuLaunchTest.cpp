@@ -145,8 +145,14 @@ TEST(MainMenuLaunch, SubScreensWalkTheStateProtocol)
     EXPECT_EQ(menu->GetFlashingButton()->GetName(), "QuickPlay");
     idle.run.driver->Tap(CMainMenuScreen::kName, "SocialPlay");
     EXPECT_EQ(menu->GetFlashingButton()->GetName(), "QuickPlay");
-    EXPECT_FALSE(menu->HandleBackButton());
     std::size_t mark = menu->GetStateHistory().size();
+    // Back during the flash: no quit question, the flash goes on.
+    idle.run.driver->PressBack();
+    EXPECT_EQ(idle.run.driver->FindScreen(CConfirmationScreen::kName), nullptr);
+    ASSERT_NE(menu->GetFlashingButton(), nullptr);
+    EXPECT_EQ(menu->GetFlashingButton()->GetName(), "QuickPlay");
+    EXPECT_EQ(menu->GetMenuState(), CMainMenuScreen::eIdle);
+    EXPECT_EQ(menu->GetStateHistory().size(), mark);
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenInPlace));
     EXPECT_EQ(idle.HistorySince(mark),
               std::vector<eState>({CMainMenuScreen::eSlideOutToSubScreen, CMainMenuScreen::eSubScreenInPlace}));
@@ -158,11 +164,19 @@ TEST(MainMenuLaunch, SubScreensWalkTheStateProtocol)
     for (std::size_t i = 0; i < menu->GetMenuButtons().size(); ++i)
         EXPECT_FLOAT_EQ(menu->GetMenuButtons()[i].pContainer->GetPosition().x,
                         static_cast<float>(width / 2) + (i % 2 == 0 ? -1.0f : 1.0f) * static_cast<float>(width + 23));
-    EXPECT_FALSE(menu->HandleBackButton());
-
-    // Back from a sub-screen opened by the slide-out: the page's BACK.
     auto *page = dynamic_cast<CSelectPlayScreen *>(selectPlay);
     ASSERT_NE(page, nullptr);
+    // Back while the page still slides in: neither the page nor the menu takes it.
+    ASSERT_NE(page->GetPageState(), CMenuSlidingPage::ePageIdle);
+    mark = menu->GetStateHistory().size();
+    idle.run.driver->PressBack();
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.run.driver->FindScreen(CConfirmationScreen::kName), nullptr);
+    EXPECT_EQ(menu->GetMenuState(), CMainMenuScreen::eSubScreenInPlace);
+    EXPECT_EQ(menu->GetStateHistory().size(), mark);
+    EXPECT_EQ(idle.Child("SelectPlayScreen"), selectPlay);
+
+    // Back from a sub-screen opened by the slide-out: the page's BACK.
     ASSERT_TRUE(idle.run.RunUntil([page] { return page->GetPageState() == CMenuSlidingPage::ePageIdle; }));
     mark = menu->GetStateHistory().size();
     ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CSelectPlayScreen::kName, "Back"));
@@ -296,8 +310,17 @@ TEST(MainMenuLaunch, BackAtIdleAsksToQuitOnce)
     EXPECT_EQ(idle.run.driver->ReadText(CConfirmationScreen::kName, "title"), "Quit Zorbs TD Vorn");
     EXPECT_EQ(idle.run.driver->ReadText(CConfirmationScreen::kName, "message"),
               "Are you sure you want to leave the game?");
-    // Under the popup the back key is the popup's, and the menu refuses its own.
-    EXPECT_FALSE(menu->HandleBackButton());
+    // Under the popup the back key is the popup's (nothing while it opens), and the menu asks no second time.
+    const auto *question = dynamic_cast<CConfirmationScreen *>(idle.run.driver->FindScreen(CConfirmationScreen::kName));
+    ASSERT_NE(question, nullptr);
+    ASSERT_EQ(question->GetPopupState(), CPopupScreenBase::ePopup_Opening);
+    const std::size_t mark = menu->GetStateHistory().size();
+    idle.run.driver->PressBack();
+    idle.run.driver->RunFrames(2);
+    EXPECT_EQ(idle.run.driver->GetGame().m_pScreenManager->CountScreensNamed(CConfirmationScreen::kName), 1u);
+    EXPECT_NE(question->GetPopupState(), CPopupScreenBase::ePopup_Closing);
+    EXPECT_EQ(menu->GetMenuState(), CMainMenuScreen::eIdle);
+    EXPECT_EQ(menu->GetStateHistory().size(), mark);
     EXPECT_NE(idle.run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYesQuit"), nullptr);
 }
 

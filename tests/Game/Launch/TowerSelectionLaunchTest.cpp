@@ -23,6 +23,7 @@
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
 #include "Game/Screens/Phone/Game/IncomeBoostScreen_Phone.h"
@@ -651,8 +652,7 @@ TEST_F(CTowerSelectionDrive, APointerPlacementOpensTheUpgradeMenuAndATouchOneDoe
 }
 
 // The phone popup closes on a tap begun and ended outside its background (the tap still selects the own tower
-// under it), stays for one begun inside and ended outside, and closes on Back (a second Back on the closing
-// popup is not its own).
+// under it), stays for one begun inside and ended outside, and closes on Back (the next Back is the match's).
 TEST(TowerSelectionLaunch, ThePhonePopupClosesOnATapOutsideAndOnBack)
 {
     CTslMatch run(TslForm(960, false));
@@ -685,9 +685,15 @@ TEST(TowerSelectionLaunch, ThePhonePopupClosesOnATapOutsideAndOnBack)
 
     popup = dynamic_cast<CTowerSelectionScreen_Phone *>(run.ReachPanel());
     ASSERT_NE(popup, nullptr);
-    EXPECT_TRUE(popup->HandleBackButton());
-    EXPECT_FALSE(popup->HandleBackButton()) << "already closing";
+    run.driver.PressBack();
     ASSERT_TRUE(run.Closed(CTowerSelectionScreen::kName));
+    run.driver.RunFrames(2);
+    EXPECT_EQ(run.driver.FindScreen(CConfirmationScreen::kName), nullptr) << "the popup's Back asks nothing";
+    EXPECT_EQ(run.driver.FindScreen(upgradeMenu), nullptr);
+    // The popup has left within that frame: the next Back is the match's, its quit question.
+    run.driver.PressBack();
+    EXPECT_TRUE(run.driver.RunUntilPopupOpen(CConfirmationScreen::kName, kTslOpenFrames));
+    EXPECT_EQ(run.driver.FindScreen(CTowerSelectionScreen::kName), nullptr);
 }
 
 // The tablet gives digits "1" to "9" in loadout order and "1" again to a tenth tower, a digit with a mouse

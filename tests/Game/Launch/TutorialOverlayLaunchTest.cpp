@@ -750,8 +750,10 @@ TEST(TutorialOverlayLaunch, TheQuitQuestionAsksByPlayerAndQuitsOnce)
             {
                 EXPECT_FALSE(driver.SaveScreenshot("tutorial_quit_offline.png").empty());
             }
-            CBaseScreen::MarkForClose(driver.FindScreen(CAlertScreen::kName));
+            // Back answers the alert; the question stays.
+            driver.PressBackKey();
             ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, kToMatchFrames));
+            EXPECT_NE(driver.FindScreen(CTutorialQuitConfirmationScreen::kName), nullptr);
             ASSERT_TRUE(driver.RunUntil([&] { return !quit->IsHolding(); }, kToMatchFrames));
         }
         CTlRecorder<CLostGameEvent> losses;

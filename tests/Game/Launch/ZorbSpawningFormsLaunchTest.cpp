@@ -12,6 +12,7 @@
 #include "Game/Objects/Waves/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Phone/Game/ZorbSpawningScreen_Phone.h"
 #include "Game/Screens/Tablet/Game/ZorbSpawningScreen_Tablet.h"
 #include "Game/Screens/Widescreen/Game/ZorbSpawningScreen_Widescreen.h"
@@ -52,7 +53,7 @@ bool ZfIsOpen(CUIDriver &driver)
 // Each device form opens from its HUD with the sets of the list, two to a row (or column), the page buttons and
 // the toggles, where its side puts it: the local player is side 0, so the phone popup stands against the play
 // area's right edge, the wide phone's panel at the left screen edge and the tablet's at the right end. The
-// phone popup closes on a tap outside it; the wide phone's panel ignores Back.
+// phone popup closes on a tap outside it; the wide phone's panel ignores Back, which the match takes.
 TEST(ZorbSpawningFormsLaunch, EachDeviceOpensItsFormWhereItsSidePutsIt)
 {
     struct SZfDevice
@@ -150,7 +151,9 @@ TEST(ZorbSpawningFormsLaunch, EachDeviceOpensItsFormWhereItsSidePutsIt)
         }
         else if (dynamic_cast<CZorbSpawningScreen_Widescreen *>(panel) != nullptr)
         {
-            EXPECT_FALSE(panel->HandleBackButton());
+            // The docked panel takes no Back: it goes on to the match, which asks to quit; the panel stays.
+            driver.PressBackKey();
+            EXPECT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kZfOpenFrames));
             driver.RunFrames(5);
             EXPECT_TRUE(ZfIsOpen(driver));
         }
@@ -158,7 +161,7 @@ TEST(ZorbSpawningFormsLaunch, EachDeviceOpensItsFormWhereItsSidePutsIt)
 }
 
 // On the narrow phone "DisablePowers" gives four rows in a lower strip and no power buttons; Back closes the
-// popup once and is not taken again while it closes.
+// popup once, and the next Back is the match's.
 TEST(ZorbSpawningFormsLaunch, PhoneRowsFollowDisablePowersAndBackClosesOnce)
 {
     for (const bool disabled : {false, true})
@@ -180,9 +183,14 @@ TEST(ZorbSpawningFormsLaunch, PhoneRowsFollowDisablePowersAndBackClosesOnce)
         EXPECT_FLOAT_EQ(panel->GetScroller()->GetPosition().y, disabled ? -60.0f : -80.0f);
         // Four powers in the loadout show three buttons.
         EXPECT_EQ(panel->GetPowerButtons().size(), disabled ? 0u : 3u);
-        EXPECT_TRUE(panel->HandleBackButton());
-        EXPECT_FALSE(panel->HandleBackButton());
-        EXPECT_TRUE(driver.RunUntil([&] { return !ZfIsOpen(driver); }, 240));
+        driver.PressBackKey();
+        EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CZorbSpawningScreen::kName) == nullptr; }, 240));
+        driver.RunFrames(2);
+        EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr) << "the popup's Back asks nothing";
+        // Gone within that frame: the next Back is the match's, its quit question.
+        driver.PressBackKey();
+        EXPECT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kZfOpenFrames));
+        EXPECT_EQ(driver.FindScreen(CZorbSpawningScreen::kName), nullptr);
     }
 }
 } // namespace ZorbSpawningFormsLaunchTestDetail
