@@ -22,6 +22,18 @@ json_spirit::mObject ParseList(const std::string &text)
     return value.get_obj();
 }
 
+// A Zorb whose escape costs that many lives.
+struct SLeakingZorb
+{
+    explicit SLeakingZorb(std::int32_t damage)
+    {
+        info.zoz = damage;
+        zorb.m_pInfo = &info;
+    }
+    SZorbInfo info;
+    CZorb zorb;
+};
+
 std::vector<std::int32_t> Types(const std::vector<SRecordedCommand> &commands)
 {
     std::vector<std::int32_t> types;
@@ -124,12 +136,9 @@ TEST_F(CCommandQueueControllerTest, EscapesTakeLivesAndReportThemAndRoundEndsAre
     } listener(synced);
     listener.Subscribe(&m_stream);
     m_profile.m_lives = 10;
-    SZorbInfo info;
-    info.zoz = 4;
-    CZorb zorb;
-    zorb.m_pInfo = &info;
+    SLeakingZorb leaking(4);
 
-    m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(&zorb));
+    m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(&leaking.zorb));
     m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(nullptr));
 
     EXPECT_EQ(m_profile.m_lives, 6);
@@ -150,18 +159,15 @@ TEST_F(CBuiltInOpponentControllerTest, EscapesTakeItsLivesUntilItDiesAndItIsNotP
     lives.Lives = 5;
     Post<eNET_OpponentSyncRetrieved>(lives);
     EXPECT_EQ(m_profile.m_lives, 5) << "records apply as received ones";
-    SZorbInfo info;
-    info.zoz = 4;
-    CZorb zorb;
-    zorb.m_pInfo = &info;
+    SLeakingZorb leaking(4);
 
-    m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(&zorb));
+    m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(&leaking.zorb));
     m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(nullptr));
     EXPECT_EQ(m_profile.m_lives, 1);
     m_side->m_pEventManager->SendEvent(new CRoundEndedEvent(1, 30.0f));
     EXPECT_TRUE(m_delegate.calls.empty());
     for (int escape = 0; escape < 2; ++escape)
-        m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(&zorb));
+        m_side->m_pEventManager->SendEvent(new CZorbEscapedEvent(&leaking.zorb));
     EXPECT_EQ(m_profile.m_lives, 0);
     EXPECT_EQ(m_delegate.calls, std::vector<std::string>({"Died:1"}));
 }
