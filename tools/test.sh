@@ -201,10 +201,19 @@ run_fuzzer() {
   "build/fuzz/fuzz/$fuzzer" -seed=1 -max_total_time=$fuzz_seconds -rss_limit_mb=2048 -artifact_prefix="$work/" \
     "${dict[@]}" "$work/corpus" > "$work/output.txt" 2>&1
 }
+# The run's exit status goes to $2/status: waiting on a saved process id can fail once the shell's many short
+# children have reused that id (ids wrap within a run on a busy machine), which reported a passing target failed.
+run_fuzzer_recorded() {
+  local status=0
+  run_fuzzer "$1" "$2" || status=$?
+  echo "$status" > "$2/status"
+}
 report_fuzzer() {
   local fuzzer=$1 work=$2 status=$3
   echo "-- $fuzzer"
   if [ "$status" != 0 ]; then
+    [ "$status" = missing ] && echo "$fuzzer left no exit status"
+    [ -f "$work/output.txt" ] || echo "$fuzzer left no output" > "$work/output.txt"
     tail -60 "$work/output.txt"
     echo "$fuzzer failed; the input that failed:"
     for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
@@ -218,19 +227,18 @@ report_fuzzer() {
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$logs" "$fuzz_work"' EXIT
 fuzzers=($(tr ';' ' ' < build/fuzz/fuzzers.txt))
-declare -A fuzz_pid
 for fuzzer in "${fuzzers[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
     wait -n || true
   done
   mkdir "$fuzz_work/$fuzzer"
-  run_fuzzer "$fuzzer" "$fuzz_work/$fuzzer" &
-  fuzz_pid[$fuzzer]=$!
+  run_fuzzer_recorded "$fuzzer" "$fuzz_work/$fuzzer" &
 done
+wait
 fuzz_failed=0
 for fuzzer in "${fuzzers[@]}"; do
-  status=0
-  wait "${fuzz_pid[$fuzzer]}" || status=$?
+  status=missing
+  [ -f "$fuzz_work/$fuzzer/status" ] && status=$(< "$fuzz_work/$fuzzer/status")
   report_fuzzer "$fuzzer" "$fuzz_work/$fuzzer" "$status" || fuzz_failed=1
 done
 [ "$fuzz_failed" = 0 ] || exit 1
