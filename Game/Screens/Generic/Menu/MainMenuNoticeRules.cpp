@@ -18,6 +18,21 @@ bool IsPlainName(const std::string &name)
             return false;
     return true;
 }
+
+// Plain names joined by single '/' (the file client's cache folder, "<prefix>/<user>").
+bool IsPlainFolder(const std::string &folder)
+{
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t slash = folder.find('/', start);
+        if (!IsPlainName(folder.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
 } // namespace
 
 std::string SessionStateName(int state)
@@ -97,7 +112,7 @@ std::optional<std::int64_t> ParseNewVersion(const std::string &text)
 
 std::optional<std::string> ConflictCopyPath(const std::string &folder, const std::string &fileName)
 {
-    if (!IsPlainName(folder) || !IsPlainName(fileName))
+    if (!IsPlainFolder(folder) || !IsPlainName(fileName))
         return std::nullopt;
     return folder + "/" + fileName;
 }

@@ -50,8 +50,8 @@ std::optional<std::int64_t> ChallengeSecondsLeft(std::int64_t endMS, std::int64_
 // A received "NewVersion": only a whole decimal number (digits only, at most 18 of them) is read.
 std::optional<std::int64_t> ParseNewVersion(const std::string &text);
 
-// The cached server copy of a save conflict, folder + "/" + name, when both are plain names (not empty, no
-// separator, no "." or "..", no NUL); nothing otherwise.
+// The cached server copy of a save conflict, folder + "/" + name, when the name is a plain name (not empty, no
+// separator, no "." or "..", no NUL) and the folder plain names joined by '/'; nothing otherwise.
 std::optional<std::string> ConflictCopyPath(const std::string &folder, const std::string &fileName);
 
 // A medallion count read from a server object: a whole number within 0..kMaxGrantedMedallions. Missing: 0.

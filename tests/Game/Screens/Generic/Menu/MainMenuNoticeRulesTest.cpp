@@ -104,6 +104,12 @@ TEST(MainMenuNoticeRules, ConflictCopyPathTakesOnlyPlainNames)
     };
     const SCase cases[] = {
         {"user123", "profile.dat.theirs", true},
+        // The file client's cache folder of the signed-in user.
+        {"org.quillframe.webapi/user123", "Profile.save.theirs", true},
+        {"org.quillframe.webapi/../x", "profile", false},
+        {"a//b", "profile", false},
+        {"a/", "profile", false},
+        {"a\\b/c", "profile", false},
         {"user123", "../x", false},
         {"..", "profile", false},
         {"user123", "..", false},
