@@ -565,6 +565,7 @@ struct SBonusXpAnnouncements : CObserver<CBonusXpFromAdEvent>
 };
 
 // The offer as the lobby opens it after a match: a child screen made by the screen factory, priority -10.
+// Opened here: only the rematch lobby of a match played to its end offers it, which no input reaches cheaply.
 BonusXpAdPopupScreen *OpenBonusOffer(SPowersRun &run, std::unique_ptr<BonusXpAdPopupScreenData> &data)
 {
     CZorbsBaseScreen *popup = GetScreenForParadigm(BonusXpAdPopupScreen::kName, GetDeviceUserInterfaceParadigm(), &run.Bundle());

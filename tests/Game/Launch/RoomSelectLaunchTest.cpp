@@ -129,6 +129,7 @@ struct SRoomsAtIdle
         });
     }
     // Opens the matchmaking screen over the menu as a room's entry would, and runs to the end of its intro.
+    // Only for a tournament's match, which no opener gives the screen (the tournament screen plays without it).
     CVeLOMatchmakingScreen *OpenMatchmaking(const SMatchMakingScreenData &data)
     {
         CZorbsBaseScreen *screen =
@@ -940,13 +941,18 @@ TEST(RoomSelectLaunch, ATournamentsMatchAsksNothingAndItsWayBackOpensTheTourname
     EXPECT_EQ(matchmaking->GetRequestCount(), 0);
     // While an invitation screen is open over the search, back does nothing; the OK of the alert that ends a
     // failed search (the only answer a tournament's search offers) ends it and the invitation screen goes with it.
+    // Opened here: only the lobby opens it, as its own child, so no input brings it over a search.
     CZorbsBaseScreen *invite =
         GetScreenForParadigm("PrivateGameInviteScreen", GetDeviceUserInterfaceParadigm(), at.pointers());
     ASSERT_NE(invite, nullptr);
     at.driver().GetGame().m_pScreenManager->AddScreen(invite, nullptr, 0, -10.0f);
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen("PrivateGameInviteScreen") != nullptr; }));
-    EXPECT_FALSE(matchmaking->HandleBackButton());
+    at.driver().PressBack();
+    at.driver().RunFrames(2);
     EXPECT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Waiting);
+    EXPECT_EQ(at.Matchmaking(), matchmaking);
+    EXPECT_NE(at.driver().FindScreen("PrivateGameInviteScreen"), nullptr);
+    EXPECT_EQ(at.driver().FindScreen(CAlertScreen::kName), nullptr);
     at.pointers()->m_pEventManager->SendEvent(new MatchmakingEvents::CMatchmakingErrorEvent("Search"));
     ASSERT_TRUE(at.PopupOpen(CAlertScreen::kName));
     EXPECT_EQ(matchmaking->GetScreenState(), CVeLOMatchmakingScreen::eState_Popup);
