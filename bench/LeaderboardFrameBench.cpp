@@ -4,7 +4,7 @@
 #include "HeadlessFramePair.h"
 
 #include "Game/Launch/StartUpRun.h"
-#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
+#include "Game/UI/Screens/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Graphics/Objects/UIList/UIList.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 //   tracks until the local side has lost).
 //   BM_CrowdedMatch: the same start in a sandbox, with about 50 towers on the two boards and about 700 Zorbs on
 //   the two tracks at the peak, for a fixed minute of match time; with and without both sides hashed every step.
+//   BM_HashShare: the share of a hashed match's time that goes to the per-step hash, in three scenarios.
 //   BM_MatchFrame: one frame of that crowded match at its peak (a step and the draw pass built into the render
 //   queue, no GL), as a ratio to the engine's fixed cost of a headless frame (BM_HeadlessFrame) measured in
 //   the same iterations.
@@ -12,14 +13,14 @@
 #include "Support/Match/MatchFixtures.h"
 
 #include "BaseApplication/AppClass.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Game/Game.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Side/Game.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Render/RenderManager.h"
 #include "platform/desktop/DesktopPlatform.h"
-#include "Game/Managers/TowerManager.h"
-#include "Game/Managers/ZorbManager.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Match/Managers/TowerManager.h"
+#include "Game/Match/Managers/ZorbManager.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,9 +85,10 @@ void BM_FullMatchHeadless(benchmark::State &state)
 }
 BENCHMARK(BM_FullMatchHeadless)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
-// Towers on a grid over the local board (the places the map refuses are left out), copied to the opponent's
-// board as its own, and waves queued on both queues of both tracks before the first step.
-std::unique_ptr<CHeadlessMatch> MakeCrowdedMatch(const std::string &scratch)
+// Towers on a grid of that spacing over the local board (the places the map refuses are left out), copied to the
+// opponent's board as its own, and waves queued on both queues of both tracks before the first step. A spacing
+// of 10 builds about 50 towers on the two boards (the others overlap), 40 about 15.
+std::unique_ptr<CHeadlessMatch> MakeCrowdedMatch(const std::string &scratch, float spacing = 10.0f)
 {
     SMatchStart start;
     MatchFixture("command_list", start);
@@ -101,8 +103,8 @@ std::unique_ptr<CHeadlessMatch> MakeCrowdedMatch(const std::string &scratch)
         if (sent.side == 0 && !sent.received && !sent.bytes.empty() && sent.bytes[0] == kTowerBuilt)
             self->Deliver({sent.step + 1, 1, true, sent.bytes});
     });
-    for (float y = -160.0f; y <= 160.0f; y += 10.0f)
-        for (float x = -120.0f; x <= 120.0f; x += 10.0f)
+    for (float y = -160.0f; y <= 160.0f; y += spacing)
+        for (float x = -120.0f; x <= 120.0f; x += spacing)
             match->QueueCommand({1, "build", "ZadiDaviv", x, y});
     for (int wave = 0; wave < kCrowdedWaves; ++wave)
         for (std::int32_t side = 0; side < 2; ++side)
@@ -160,6 +162,59 @@ void BM_CrowdedMatch(benchmark::State &state)
 }
 // Per CPU second, as the machine may be shared.
 BENCHMARK(BM_CrowdedMatch)->ArgName("hashed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The share of a hashed match's thread CPU time that goes to hashing: two copies of one scenario run side by side
+// in one thread, one with both sides hashed after every step and one without, in turns of a second of match time
+// each, so that load from other processes slows both alike. Scenarios: 0 the command-list fixture to its end, 1
+// the crowded start with about 15 towers (a wider grid), 2 with about 50 (each for a minute of match time).
+void BM_HashShare(benchmark::State &state)
+{
+    constexpr std::uint64_t kTurnSteps = 60;
+    const CScratchFolder scratch;
+    const std::int64_t scenario = state.range(0);
+    const auto make = [&scratch, scenario]() -> std::unique_ptr<CHeadlessMatch> {
+        if (scenario != 0)
+            return MakeCrowdedMatch(scratch.Path(), scenario == 1 ? 40.0f : 10.0f);
+        SMatchStart start;
+        MatchFixture("command_list", start);
+        return std::make_unique<CHeadlessMatch>(QF_SOURCE_DIR, scratch.Path(), start);
+    };
+    const std::uint64_t stepLimit = scenario == 0 ? kStepLimit : kCrowdedSteps;
+    double hashedSeconds = 0.0;
+    double plainSeconds = 0.0;
+    double simulated = 0.0;
+    std::size_t towers = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<CHeadlessMatch> hashed = make();
+        std::unique_ptr<CHeadlessMatch> plain = make();
+        hashed->SetStepObserver([](std::uint64_t, const std::array<SSideHash, 2> &) {});
+        std::uint64_t steps = 0;
+        const auto turn = [&steps, stepLimit](CHeadlessMatch &match) {
+            const double start = CPairedTimer::ThreadSeconds();
+            for (std::uint64_t step = steps; step < steps + kTurnSteps && step < stepLimit && !match.IsOver(); ++step)
+                match.RunFrame(1);
+            return CPairedTimer::ThreadSeconds() - start;
+        };
+        while (steps < stepLimit && !hashed->IsOver())
+        {
+            hashedSeconds += turn(*hashed);
+            plainSeconds += turn(*plain);
+            steps = hashed->GetStepCount();
+        }
+        simulated += static_cast<double>(steps) * static_cast<double>(CGameScreen::kStepSeconds);
+        towers = 0;
+        for (std::int32_t side = 0; side < 2; ++side)
+            towers += hashed->GetScreen().GetBundle(side)->m_pTowerManager->GetObjects().size();
+        if (plain->GetStepCount() != steps)
+            state.SkipWithError("the two copies of the match ran apart");
+    }
+    state.counters["hash_share"] = hashedSeconds > 0.0 ? (hashedSeconds - plainSeconds) / hashedSeconds : 0.0;
+    state.counters["hashed_simulated_s_per_cpu_s"] = hashedSeconds > 0.0 ? simulated / hashedSeconds : 0.0;
+    state.counters["plain_simulated_s_per_cpu_s"] = plainSeconds > 0.0 ? simulated / plainSeconds : 0.0;
+    state.counters["towers"] = static_cast<double>(towers);
+}
+BENCHMARK(BM_HashShare)->ArgName("scenario")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class CMatchBenchApp : public CApp
 {

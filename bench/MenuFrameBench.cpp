@@ -4,10 +4,10 @@
 #include "HeadlessFramePair.h"
 #include "platform/desktop/UIDriver.h"
 
-#include "Game/GameSystemPointers.h"
-#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/UI/Screens/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -23,33 +24,47 @@ CNetworkMessage Payload(size_t size)
     return message;
 }
 
+// About this many bytes of frames between two reads of the thread's clock: a read costs about a microsecond
+// here, as much as decoding a few small frames.
+constexpr size_t kBytesPerClockRead = 1 << 20;
+
 // Counters: ratio to a copy of the frame into a fresh vector (what a decoder
-// minimally does: take the bytes and hand them over).
+// minimally does: take the bytes and hand them over), each timed over a batch
+// of frames.
 template <typename Encode, typename Decode>
 void DecodeFrames(benchmark::State &state, Encode encode, Decode decode)
 {
     const size_t size = static_cast<size_t>(state.range(0));
     std::vector<uint8_t> frame;
     encode(frame, Payload(size));
+    const size_t batch = std::max<size_t>(1, kBytesPerClockRead / frame.size());
     auto buffer = std::make_unique<tPacketReceiveBuffer>();
     CNetworkMessage message;
     CPairedTimer timer;
+    bool decoded = true;
     for (auto _ : state)
     {
         timer.Measured([&] {
-            buffer->Write(frame.data(), frame.size());
-            if (!decode(*buffer, message))
-                state.SkipWithError("decode failed");
-            benchmark::DoNotOptimize(message);
+            for (size_t i = 0; i < batch; ++i)
+            {
+                buffer->Write(frame.data(), frame.size());
+                decoded = decode(*buffer, message) && decoded;
+                benchmark::DoNotOptimize(message);
+            }
         });
         timer.Reference([&] {
-            std::vector<uint8_t> copy(frame.begin(), frame.end());
-            benchmark::DoNotOptimize(copy.data());
-            benchmark::ClobberMemory();
+            for (size_t i = 0; i < batch; ++i)
+            {
+                std::vector<uint8_t> copy(frame.begin(), frame.end());
+                benchmark::DoNotOptimize(copy.data());
+                benchmark::ClobberMemory();
+            }
         });
     }
-    timer.Report(state, static_cast<double>(frame.size()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
+    if (!decoded)
+        state.SkipWithError("decode failed");
+    timer.Report(state, static_cast<double>(frame.size() * batch));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * batch * frame.size()));
 }
 
 void BM_DecodeV1(benchmark::State &state)
@@ -59,14 +74,15 @@ void BM_DecodeV1(benchmark::State &state)
         [](tPacketReceiveBuffer &buffer, CNetworkMessage &m) { return QXMulti::V1::DecodeNextMessage(buffer, m); });
 }
 
+// The packet is decoded into, as the other formats' message is, over and over.
 void BM_DecodeV2(benchmark::State &state)
 {
+    QXMulti::V2::SPacket packet;
     DecodeFrames(
         state, [](std::vector<uint8_t> &frame, const CNetworkMessage &m) { QXMulti::V2::EncodeData(frame, 1, 1, m); },
-        [](tPacketReceiveBuffer &buffer, CNetworkMessage &m) {
-            QXMulti::V2::SPacket packet;
+        [&packet](tPacketReceiveBuffer &buffer, CNetworkMessage &) {
             const bool decoded = QXMulti::V2::DecodeNextPacket(packet, buffer);
-            m = packet.message;
+            benchmark::DoNotOptimize(packet);
             return decoded;
         });
 }

@@ -1,3 +1,10 @@
+# The system headers the libraries' precompiled header holds (the fuzz targets' holds the same).
+set(QF_LIB_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <fstream>
+  <functional> <iomanip> <iostream> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+  <string_view> <thread> <unordered_map> <utility> <vector>
+  <boost/intrusive/list.hpp> <boost/shared_ptr.hpp> <boost/unordered_map.hpp>)
+
 # One static library per engine or game area; one folder belongs to one library.
 #   qf_area(NAME target DIRS dir... [DEPS target...])
 # Each listed folder (relative to the calling CMakeLists.txt) belongs to the target together with all its
@@ -11,14 +18,12 @@ function(qf_area)
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
   qf_own_dirs(${A_NAME} ${A_DIRS})
   qf_layer(NAME ${A_NAME} ALLOWS ${A_DEPS})
-  # The standard library is parsed once per build for every library. A precompiled header is used only
+  # The standard library and the boost headers that the engine's common headers include (a sixth of a game
+  # unit's compile otherwise) are parsed once per build for every library. A precompiled header is used only
   # where the macros it reads are as they were when it was made: every library compiles with -pthread (which
   # defines _REENTRANT, as the thread, SDL and GTK libraries' own flags do).
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    qf_shared_pch(NAME qf_lib_pch HEADERS
-      <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <fstream>
-      <functional> <iomanip> <iostream> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string>
-      <string_view> <thread> <unordered_map> <utility> <vector>)
+    qf_shared_pch(NAME qf_lib_pch HEADERS ${QF_LIB_PCH_HEADERS})
     target_compile_options(${A_NAME} PRIVATE -pthread)
     target_precompile_headers(${A_NAME} REUSE_FROM qf_lib_pch)
   endif()
@@ -247,14 +252,14 @@ function(qf_tests)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE QF_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  # GoogleTest, GoogleMock and the standard library are parsed once per build for every test binary, each
-  # compiled with -pthread as the header was (see qf_area).
+  # GoogleTest, GoogleMock, the standard library and the engine's boost headers are parsed once per build for
+  # every test binary, each compiled with -pthread as the header was (see qf_area).
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     qf_shared_pch(NAME qf_test_pch LINK GTest::gtest GTest::gmock HEADERS
       <gtest/gtest.h> <gmock/gmock.h>
       <algorithm> <array> <atomic> <chrono> <condition_variable> <cstdint> <cstring> <deque> <filesystem>
       <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <thread> <unordered_map>
-      <utility> <vector>)
+      <utility> <vector> <boost/intrusive/list.hpp> <boost/shared_ptr.hpp> <boost/unordered_map.hpp>)
     target_compile_options(${T_NAME} PRIVATE -pthread)
     target_precompile_headers(${T_NAME} REUSE_FROM qf_test_pch)
   endif()

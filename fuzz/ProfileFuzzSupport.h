@@ -2,8 +2,8 @@
 
 // What the profile fuzz targets share: the tower-name table the document names tower types with, a file access
 // over a temporary folder and the preparation of a profile that saves there and uploads nothing.
-#include "Game/Factories/FlagTables.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Definitions/Factories/FlagTables.h"
+#include "Game/Profile/PlayerProfileV1.h"
 #include "IO/File/BaseFileIO.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 

@@ -2,7 +2,7 @@
 // kept aside, never lost; what reads stays within the limits, every change has a valid id, and a second start
 // on what the first one left reads the same changes and grants.
 #include "ProfileFuzzSupport.h"
-#include "Game/Data/BankData.h"
+#include "Game/Definitions/Data/BankData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         files += entry.path().filename().string().rfind(kPendingFile, 0) == 0 ? 1 : 0;
     if (files == 0)
         std::abort();
+    // The bank writes its file on a thread of its own, and a grant given an id waits for that write: once it is
+    // done (and the grant counted as recorded), what the second reads is what the first holds.
+    first.FinishSaving();
+    first.Update();
     if (!std::filesystem::exists(root + "/" + kPendingFile))
         return 0;
     CBankData second(false);

@@ -1,17 +1,17 @@
 // Feeds arbitrary text to the readers of battle cards, card modifiers, chat packs, prizes, weekly awards,
 // profile skins, clan-symbol parts and labs: malformed definitions end with a log line, never with an
 // exception, a bad read or a look-up outside a list.
-#include "Game/Factories/BattleCardDataList.h"
-#include "Game/Factories/BattleCardUnlocks.h"
-#include "Game/Factories/CannedChatDataList.h"
-#include "Game/Factories/GuildSymbolComponentDataList.h"
-#include "Game/Factories/LabFactory.h"
-#include "Game/Factories/PowerFactory.h"
-#include "Game/Factories/PrizeDataList.h"
-#include "Game/Factories/ProfileSkinDataList.h"
-#include "Game/Factories/TowerFactory.h"
-#include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/Factories/ZorbFactory.h"
+#include "Game/Definitions/Factories/BattleCardDataList.h"
+#include "Game/Definitions/Factories/BattleCardUnlocks.h"
+#include "Game/Definitions/Factories/CannedChatDataList.h"
+#include "Game/Definitions/Factories/GuildSymbolComponentDataList.h"
+#include "Game/Definitions/Factories/LabFactory.h"
+#include "Game/Definitions/Factories/PowerFactory.h"
+#include "Game/Definitions/Factories/PrizeDataList.h"
+#include "Game/Definitions/Factories/ProfileSkinDataList.h"
+#include "Game/Definitions/Factories/TowerFactory.h"
+#include "Game/Definitions/Factories/WeeklyAwardsDataList.h"
+#include "Game/Definitions/Factories/ZorbFactory.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>

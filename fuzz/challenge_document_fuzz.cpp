@@ -1,9 +1,9 @@
 // The downloaded challenge document and the recording it carries: a document is either refused with a named
 // failure or read within its limits, and the recording splits into two streams without crashing.
 
-#include "Game/Managers/ReplayManager.h"
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Match/Managers/ReplayManager.h"
+#include "Game/Online/Spectate/Replay.h"
+#include "Game/Online/Spectate/SpectateClient.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A clan chat message's body as another member's device wrote it: any bytes. A body that reads writes back to
 // a text that reads to the same message.
-#include "Game/Objects/Profile/Guilds/ChatMessage.h"
+#include "Game/Social/Guilds/ChatMessage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary text as a whole command-list file to its reader: a malformed list or entry is left out,
 // never an exception, and what is read comes earliest first with records of types that travel in game events.
-#include "Game/Events/CommandList.h"
-#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Match/Events/CommandList.h"
+#include "Game/Match/Events/NetworkEventRecords.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 

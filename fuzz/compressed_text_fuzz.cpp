@@ -1,6 +1,6 @@
 // Feeds outside text to the compressed-text decoder: whatever decodes must encode and decode back to itself,
 // and a forged bit count must not reach past the payload.
-#include "Game/Objects/Profile/CompressedText.h"
+#include "Game/Profile/CompressedText.h"
 
 #include <cstddef>
 #include <cstdint>

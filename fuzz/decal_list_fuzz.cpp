@@ -1,6 +1,6 @@
 // The decal list on arbitrary text: it reads or stops with its log line; every name it keeps is a plain word,
 // so no entry can become another path.
-#include "Game/Objects/UI/Decals/DecalList.h"
+#include "Game/UI/Widgets/Decals/DecalList.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>

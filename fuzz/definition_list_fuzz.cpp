@@ -1,9 +1,9 @@
 // Feeds arbitrary text as a settings array to a data list and reads each element's names through the
 // flag tables: malformed elements end the build with a log line, never with an exception or a bad read,
 // and the list holds only what it reports.
-#include "Game/Factories/BaseDataList.h"
-#include "Game/Factories/FlagTables.h"
-#include "Game/Factories/ZorbFactory.h"
+#include "Game/Definitions/Factories/BaseDataList.h"
+#include "Game/Definitions/Factories/FlagTables.h"
+#include "Game/Definitions/Factories/ZorbFactory.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>

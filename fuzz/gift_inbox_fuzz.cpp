@@ -1,8 +1,8 @@
 // Feeds outside text to the gift inbox as the payload of a gift message: handling it never crashes, and every
 // pending gift it queues carries a reward, the message's text and time and the id of its contents; at most one
 // gift per reward.
-#include "Game/GiftingManager.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Online/GiftingManager.h"
+#include "Game/Profile/PlayerProfileV1.h"
 #include "Support/MatchSide.h"
 
 #include <cstddef>

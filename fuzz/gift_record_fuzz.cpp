@@ -1,6 +1,6 @@
 // Feeds outside JSON to SGiftData::FromJSON: a refused gift gives no record; an accepted one writes a text
 // that reads back to the same record, with the same id.
-#include "Game/Managers/GiftData.h"
+#include "Game/Match/Managers/GiftData.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 

@@ -1,6 +1,6 @@
 // A clan's custom data as other players write it into the clan's "tagline": any text. What is read writes back
 // to a text that reads to the same data, with four layers and a badge id of [A-Za-z0-9_-] only.
-#include "Game/Objects/Profile/Guilds/GuildInfo.h"
+#include "Game/Social/Guilds/GuildInfo.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // A clan's public file as the storage hands it back: any bytes. What is read is a clan with an id of
 // [A-Za-z0-9_-]{1,64} whose custom data writes back to a text that reads to the same data.
-#include "Game/Objects/Profile/Guilds/GuildSearchQuery.h"
-#include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
+#include "Game/Social/Guilds/GuildSearchQuery.h"
+#include "Game/Social/Guilds/GuildWebCalls.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The hall-of-fame file as the static storage hands it back: any bytes. What is read is at most the entry limit,
 // each entry with every required member, and a row colour that parses to something (the default at worst).
-#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
+#include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 
 #include <cstddef>
 #include <cstdint>

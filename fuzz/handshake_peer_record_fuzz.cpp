@@ -3,12 +3,12 @@
 // each followed by the lobby's match-ready check. Reading them must not fault, and nothing the peer sends may make
 // a match ready before this side's own ticket, cleanup timer and record went out.
 #include "Events/EventManager.h"
-#include "Game/Events/LegacyMatchMessages.h"
-#include "Game/Events/NetworkEvents.h"
-#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
-#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
-#include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Match/Events/LegacyMatchMessages.h"
+#include "Game/Match/Events/NetworkEvents.h"
+#include "Game/Online/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Online/Matchmaking/MatchmakingEvents.h"
+#include "Game/Online/Matchmaking/States/InitialHandshakeState.h"
+#include "Game/Profile/PlayerProfileV1.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The leaderboard submission queue file on arbitrary bytes: a text either reads whole, within the limits, or
 // changes nothing; what reads writes back to a text that reads the same.
 
-#include "Game/Objects/Profile/Leaderboards/LeaderboardSubmissionQueue.h"
+#include "Game/Social/Leaderboards/LeaderboardSubmissionQueue.h"
 
 #include <cstddef>
 #include <cstdint>

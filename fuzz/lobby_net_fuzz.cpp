@@ -2,13 +2,13 @@
 // not) and checks that what it wrote into the lobby stays within what the lobby accepts: loadouts keep their
 // slot counts, towers are single known types, powers come from the table and maps from the room's list.
 #include "Events/EventManager.h"
-#include "Game/Events/LegacyMatchMessages.h"
-#include "Game/Events/NetworkEvents.h"
-#include "Game/Factories/LobbyRules.h"
-#include "Game/Factories/RoomDataList.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Match/Events/LegacyMatchMessages.h"
+#include "Game/Match/Events/NetworkEvents.h"
+#include "Game/Definitions/Factories/LobbyRules.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyNetHandler.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 // second and third as a save conflict's folder and file name, the rest as a JSON object holding a medallion
 // count and a gift text. Accepted values keep their promised bounds.
 
-#include "Game/Screens/Generic/Menu/MainMenuNoticeRules.h"
+#include "Game/UI/Screens/Menu/MainMenuNoticeRules.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>

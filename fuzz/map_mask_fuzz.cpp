@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a ".mask" file: the reader either refuses them with the mask unchanged, or fills a
 // grid of the stated size that writes back and reads again to the same cells, and answers queries anywhere.
-#include "Game/Objects/Maps/Masks/MapMask.h"
-#include "Game/Objects/Maps/Masks/MapMaskHelper.h"
+#include "Game/Match/Maps/Masks/MapMask.h"
+#include "Game/Match/Maps/Masks/MapMaskHelper.h"
 
 #include <cstddef>
 #include <cstdint>

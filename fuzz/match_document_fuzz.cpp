@@ -2,9 +2,9 @@
 // the same bytes as a downloaded replay file: the readers keep their defaults or throw the property error, and
 // the rule names are split whole.
 
-#include "Game/Managers/ReplayManager.h"
-#include "Game/Objects/Spectate/MatchMetadata.h"
-#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Match/Managers/ReplayManager.h"
+#include "Game/Online/Spectate/MatchMetadata.h"
+#include "Game/Online/Spectate/Replay.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 

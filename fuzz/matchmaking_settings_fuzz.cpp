@@ -2,11 +2,11 @@
 // applied by the matchmaking manager to each kind of state it installs (a quick match's, a joined private
 // match's, its handshake and the match itself), then a few frames.
 #include "Events/EventManager.h"
-#include "Game/MatchmakingManager.h"
-#include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
-#include "Game/Objects/Matchmaking/States/InGameState.h"
-#include "Game/Objects/Matchmaking/States/PendingMatchStates.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Online/MatchmakingManager.h"
+#include "Game/Online/Matchmaking/States/CleanupMatchState.h"
+#include "Game/Online/Matchmaking/States/InGameState.h"
+#include "Game/Online/Matchmaking/States/PendingMatchStates.h"
+#include "Game/Profile/PlayerProfileV1.h"
 #include "Platform/Shared/GameTime.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 

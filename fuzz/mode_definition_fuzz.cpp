@@ -1,10 +1,10 @@
 // Feeds arbitrary text as a game-mode file, a Zorb set, the server's settings and rule-set definitions:
 // every layer is read without an exception escaping or a bad access, each layer and set gives a record, and
 // the rule-set list holds no more records than it was given.
-#include "Game/Factories/GameRuleFactory.h"
-#include "Game/Factories/GameSetupFactory.h"
-#include "Game/Factories/RuleSetDataList.h"
-#include "Game/Factories/ZorbSetFactory.h"
+#include "Game/Definitions/Factories/GameRuleFactory.h"
+#include "Game/Definitions/Factories/GameSetupFactory.h"
+#include "Game/Definitions/Factories/RuleSetDataList.h"
+#include "Game/Definitions/Factories/ZorbSetFactory.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary text as one recorded command's "Data" object to the JSON translator: a malformed command
 // gives no record, never an exception, and a record is always of a type that travels in a game event.
-#include "Game/Events/NetworkEventRecords.h"
-#include "Game/Events/NetworkEvents.h"
+#include "Game/Match/Events/NetworkEventRecords.h"
+#include "Game/Match/Events/NetworkEvents.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 

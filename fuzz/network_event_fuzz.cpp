@@ -6,12 +6,12 @@
 // fourth mode goes on through both sides' network controllers into the match screen's handlers, whose peer
 // checks must refuse what is out of range without crashing, playing either side or watching.
 #include "Events/EventManager.h"
-#include "Game/Events/GameNetTickMessage.h"
-#include "Game/Events/LegacyMatchMessages.h"
-#include "Game/Events/NetworkEventRecords.h"
-#include "Game/Events/NetworkEvents.h"
-#include "Game/Objects/Game/NetworkGameController.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Match/Events/GameNetTickMessage.h"
+#include "Game/Match/Events/LegacyMatchMessages.h"
+#include "Game/Match/Events/NetworkEventRecords.h"
+#include "Game/Match/Events/NetworkEvents.h"
+#include "Game/Match/Side/NetworkGameController.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <sanitizer/allocator_interface.h>

@@ -1,10 +1,10 @@
 // Feeds arbitrary text as a ".path" file to the path manager: a graph is either refused with a log line or
 // loaded, and then every route it gives answers position and nearest-point queries with finite numbers and
 // brackets inside the path.
-#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
-#include "Game/Objects/Maps/Paths/Graph/SparseGraphHelper.h"
-#include "Game/Objects/Maps/Paths/Path.h"
-#include "Game/Objects/Maps/Paths/PathManager.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraph.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraphHelper.h"
+#include "Game/Match/Maps/Paths/Path.h"
+#include "Game/Match/Maps/Paths/PathManager.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cmath>

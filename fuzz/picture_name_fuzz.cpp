@@ -2,8 +2,8 @@
 // does: an accepted plain name is a png or jpg base name without a separator or "..", and an accepted address
 // is https on one of the allowed hosts and ends in such a name.
 
-#include "Game/Data/VornSpecialEvents.h"
-#include "Game/Objects/UI/DownloadedSprite/PictureName.h"
+#include "Game/Definitions/Data/VornSpecialEvents.h"
+#include "Game/UI/Widgets/DownloadedSprite/PictureName.h"
 #include "Utilities/Strings/StringHelper.h"
 
 #include <cstddef>

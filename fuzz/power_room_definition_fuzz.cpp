@@ -1,10 +1,10 @@
 // Feeds arbitrary text as a power definition, a "LobbyRules" layer, the server's room array, a limited-time
 // event and a power the opponent sent: nothing escapes as an exception or reads out of bounds, the room list
 // holds no more rooms than it was given, and a received power outside its ranges is refused.
-#include "Game/Data/VornSpecialEvents.h"
-#include "Game/Factories/LobbyRuleFactory.h"
-#include "Game/Factories/PowerFactory.h"
-#include "Game/Factories/RoomDataList.h"
+#include "Game/Definitions/Data/VornSpecialEvents.h"
+#include "Game/Definitions/Factories/LobbyRuleFactory.h"
+#include "Game/Definitions/Factories/PowerFactory.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>

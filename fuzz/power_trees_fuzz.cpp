@@ -1,7 +1,7 @@
 // Feeds outside text to CPowerTreesModule::InternalLoad under the data version of the first byte. A refused
 // text leaves every field as it was and is what the module writes back; an accepted one leaves three distinct
 // slot categories of 2..6 and a text that reads back to itself.
-#include "Game/Objects/Profile/PowerTreesModule.h"
+#include "Game/Profile/PowerTreesModule.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The store catalogue and the server's store settings on arbitrary text: a document either reads or ends with
 // its one log line, never with an exception or a bad read, and settings that do not read change nothing.
-#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Store/PremiumItemsManager.h"
 #include "IAP/StoreInterface.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 

@@ -2,9 +2,9 @@
 // invitations' metadata texts are read, kept or skipped, de-duplicated and announced; the first kept one is
 // accepted. Each kept invitation with an account id has its metadata written again and must read back the same.
 #include "Events/EventManager.h"
-#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
-#include "Game/Objects/Matchmaking/States/CheckForInvitesState.h"
-#include "Game/Objects/Matchmaking/States/InvitePlayerState.h"
+#include "Game/Online/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Online/Matchmaking/States/CheckForInvitesState.h"
+#include "Game/Online/Matchmaking/States/InvitePlayerState.h"
 #include "Networking/QXAPI/Impl/QXMessagesUser.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"

@@ -1,7 +1,7 @@
 // The server's profanity list: a list is either refused with a reason or read within its limits, and a read
 // list filters text without growing or shrinking it.
 
-#include "Game/StartUp/MainMenuLinearTasks.h"
+#include "Game/App/StartUp/MainMenuLinearTasks.h"
 #include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 

@@ -1,7 +1,7 @@
 // Feeds outside JSON to the profile document reader: it never crashes, and a document it accepts writes a
 // document that it accepts again.
 #include "ProfileFuzzSupport.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Profile/PlayerProfileV1.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 

@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the player profile's small readers: a clan membership entry of the profile document
 // and the energy values of the server settings. A bad entry ends with a property exception, never with another
 // exception or a bad read, and whatever is read survives its own writer unchanged.
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Profile/ProfileServerSettings.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/Profile/ProfileServerSettings.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"

@@ -1,5 +1,5 @@
 // Feeds outside text to the public-profile reader: whatever reads must write and read back to the same record.
-#include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Profile/PlayerStats.h"
 
 #include <cstddef>
 #include <cstdint>

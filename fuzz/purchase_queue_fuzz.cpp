@@ -1,7 +1,7 @@
 // The purchase queue file on arbitrary bytes: a text either reads whole, within the limits, or changes nothing;
 // what reads writes back to a text that reads the same.
 
-#include "Game/PurchaseQueue.h"
+#include "Game/Store/PurchaseQueue.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,15 +1,15 @@
 // The quick match's readers of server input: the "matchmaking" settings (bucket expansion and relay allow-list)
 // up to the first line feed, then a create answer whose relay is checked; the schedule built from the settings
 // is walked as the find state walks it; the answer is also read as a join's answer.
-#include "Game/Objects/Matchmaking/Buckets/ExpansionSchedule.h"
-#include "Game/Objects/Matchmaking/MatchData.h"
-#include "Game/Objects/Matchmaking/MatchId.h"
-#include "Game/Objects/Matchmaking/RelayAllowList.h"
-#include "Game/Objects/Matchmaking/States/CreateMatchState.h"
+#include "Game/Online/Matchmaking/Buckets/ExpansionSchedule.h"
+#include "Game/Online/Matchmaking/MatchData.h"
+#include "Game/Online/Matchmaking/MatchId.h"
+#include "Game/Online/Matchmaking/RelayAllowList.h"
+#include "Game/Online/Matchmaking/States/CreateMatchState.h"
 #include "Events/EventManager.h"
-#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
-#include "Game/Objects/Matchmaking/States/FindMatchState.h"
-#include "Game/Objects/Matchmaking/States/JoinMatchState.h"
+#include "Game/Online/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Online/Matchmaking/States/FindMatchState.h"
+#include "Game/Online/Matchmaking/States/JoinMatchState.h"
 #include "Networking/QXAPI/Impl/QXMessagesUser.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 

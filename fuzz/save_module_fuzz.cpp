@@ -1,6 +1,6 @@
 // Feeds outside records to CSaveModule::Load: the input as a whole profile document, and as the "internal"
 // text of an otherwise well-formed record. A refused record never reaches the module.
-#include "Game/Objects/Profile/SaveModule.h"
+#include "Game/Profile/SaveModule.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>

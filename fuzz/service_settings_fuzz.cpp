@@ -2,9 +2,9 @@
 // "leaderboard_settings") as their readers take them: any text that reads as a JSON object, read twice (the
 // second reading changes nothing). The kept values stay within their ranges and the kept display formats take
 // exactly one text.
-#include "Game/Objects/Profile/GuildSettings.h"
-#include "Game/Objects/Profile/LadderSettings.h"
-#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
+#include "Game/Profile/GuildSettings.h"
+#include "Game/Profile/LadderSettings.h"
+#include "Game/Social/Leaderboards/LeaderboardSettings.h"
 #include "Loc/LocFormat.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 

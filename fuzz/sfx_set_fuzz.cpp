@@ -1,7 +1,7 @@
 // Feeds arbitrary text as a sound set: reading never lets an exception escape or touches memory it should
 // not, every effect a load marks loaded has an id of the name table, and playing every id afterwards is safe.
-#include "Game/Managers/SFXManager.h"
-#include "Game/Managers/SoundEffectNames.h"
+#include "Game/Match/Managers/SFXManager.h"
+#include "Game/Match/Managers/SoundEffectNames.h"
 #include "Support/SilentAudio.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Types, pastes, sets and deletes random bytes in a text entry under random limits: the text stays valid UTF-8
 // and within its byte, width and line limits.
-#include "Game/Screens/Generic/Menu/TextInputEditor.h"
+#include "Game/UI/Screens/Menu/TextInputEditor.h"
 
 #include <utf8.h>
 

@@ -3,9 +3,9 @@
 // never crash, a second full fold of the same messages gives the same record document, and a fold of an
 // answer already held holds no message id twice.
 
-#include "Game/Objects/Profile/Tournaments/Tournament.h"
-#include "Game/Objects/Profile/Tournaments/Tournament_PubSub.h"
-#include "Game/Settings/TournamentSettings.h"
+#include "Game/Social/Tournaments/Tournament.h"
+#include "Game/Social/Tournaments/Tournament_PubSub.h"
+#include "Game/Definitions/Settings/TournamentSettings.h"
 #include "Serialization/jsoncpp_archive.h"
 
 #include <cstddef>

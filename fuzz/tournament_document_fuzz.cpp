@@ -1,7 +1,7 @@
 // The tournament record documents of the tournament channel's messages on arbitrary text: every reader must
 // read or refuse cleanly, and a record once read writes a document that reads back to the same document.
 
-#include "Game/Objects/Profile/Tournaments/TournamentStructs.h"
+#include "Game/Social/Tournaments/TournamentStructs.h"
 #include "Serialization/jsoncpp_archive.h"
 
 #include <cstddef>

@@ -3,8 +3,8 @@
 // a push is examined at most once (a second refresh finds none of the taken ones), and what is left with the
 // manager is exactly what was not a tournament push.
 
-#include "Game/Objects/Profile/Tournaments/TournamentService.h"
-#include "Game/Settings/TournamentSettings.h"
+#include "Game/Social/Tournaments/TournamentService.h"
+#include "Game/Definitions/Settings/TournamentSettings.h"
 #include "Networking/Services/Notifications/NotificationManager.h"
 
 #include <cstddef>

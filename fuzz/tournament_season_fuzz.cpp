@@ -1,7 +1,7 @@
 // The open-tournament seasons read from the settings' special events on arbitrary JSON: no event may stop the
 // rebuild, every open names its season and its place in it, and the running open is one of the read opens.
 
-#include "Game/Data/TournamentSeasonData.h"
+#include "Game/Definitions/Data/TournamentSeasonData.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 

@@ -2,8 +2,8 @@
 // leave every refresh period at one second or more and every refresh table sorted and non-empty, keep only
 // service ids of the allowed form, rebuild the prize list from what it read, and read the same way twice.
 
-#include "Game/Factories/PrizeDataList.h"
-#include "Game/Settings/TournamentSettings.h"
+#include "Game/Definitions/Factories/PrizeDataList.h"
+#include "Game/Definitions/Settings/TournamentSettings.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <algorithm>

@@ -3,13 +3,13 @@
 // touches memory it should not, a non-empty tower definition always gives a record, and towers made from it,
 // their graphic at every level pair, the upgrade queries and a skin made from the same text all hold; read as
 // the server's unlock overrides it changes no gateway's length.
-#include "Game/Factories/ProjectileSkinDataList.h"
-#include "Game/Factories/TowerFactory.h"
-#include "Game/Factories/WeaponFactory.h"
-#include "Game/Objects/Towers/Aircraft.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/Towers/TowerStatModifier.h"
-#include "Game/Objects/Weapons/TowerTargetingFilter.h"
+#include "Game/Definitions/Factories/ProjectileSkinDataList.h"
+#include "Game/Definitions/Factories/TowerFactory.h"
+#include "Game/Definitions/Factories/WeaponFactory.h"
+#include "Game/Match/Towers/Aircraft.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/Match/Towers/TowerStatModifier.h"
+#include "Game/Match/Weapons/TowerTargetingFilter.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>

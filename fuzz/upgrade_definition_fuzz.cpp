@@ -2,14 +2,14 @@
 // with a weapon: reading raises only the reader's exceptions, a refused upgrade leaves the tower's properties,
 // modes, angle, slots and weapons as they were, and the weapons' upgraded trees build and reskin. The text is
 // also tried as a weapon section and as a task-upgrade list.
-#include "Game/Factories/ProjectileSkinDataList.h"
-#include "Game/Factories/TowerFactory.h"
-#include "Game/Factories/UpgradeFactory.h"
-#include "Game/Factories/WeaponFactory.h"
-#include "Game/Objects/Towers/Aircraft.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/Weapons/Weapon.h"
-#include "Game/Objects/Weapons/WeaponSlot.h"
+#include "Game/Definitions/Factories/ProjectileSkinDataList.h"
+#include "Game/Definitions/Factories/TowerFactory.h"
+#include "Game/Definitions/Factories/UpgradeFactory.h"
+#include "Game/Definitions/Factories/WeaponFactory.h"
+#include "Game/Match/Towers/Aircraft.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/Match/Weapons/Weapon.h"
+#include "Game/Match/Weapons/WeaponSlot.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Feeds arbitrary text to the URL cutter: every part is a stretch of the input, in order.
-#include "Game/UrlParts.h"
+#include "Game/App/UrlParts.h"
 
 #include <cstddef>
 #include <cstdint>

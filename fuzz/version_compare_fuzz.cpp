@@ -1,7 +1,7 @@
 // The version comparison of a joined match's metadata on arbitrary texts: the input's first line against the
 // rest. The order is reflexive and antisymmetric, and a text equals itself with ".0" parts appended.
 
-#include "Game/Screens/Generic/Menu/GettingIntoGame/MatchmakingScreenRules.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/MatchmakingScreenRules.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Opened links on arbitrary text: a link is either refused or yields a match text of the allowed form.
 
-#include "Game/WatchLink.h"
+#include "Game/App/WatchLink.h"
 
 #include <cstddef>
 #include <cstdint>

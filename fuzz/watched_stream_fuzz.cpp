@@ -4,11 +4,11 @@
 // a frame and both streams are played on (and now and then restarted). Nothing may fault; playing a stream moves
 // its messages from the pending queue to the played list and loses none.
 #include "Events/EventManager.h"
-#include "Game/Events/LegacyMatchMessages.h"
-#include "Game/Events/NetworkEvents.h"
-#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
-#include "Game/Objects/Matchmaking/States/SpectateWaitingState.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Match/Events/LegacyMatchMessages.h"
+#include "Game/Match/Events/NetworkEvents.h"
+#include "Game/Online/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Online/Matchmaking/States/SpectateWaitingState.h"
+#include "Game/Online/Spectate/SpectateClient.h"
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 #include "Platform/Shared/GameTime.h"
 

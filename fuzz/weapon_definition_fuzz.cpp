@@ -1,6 +1,6 @@
 // Feeds arbitrary text as a weapon definition, then as an upgrade's adjust and replace objects over the
 // tree it made: no exception leaves the factory, every node below a root holds a task, and a tree clones.
-#include "Game/Factories/WeaponFactory.h"
+#include "Game/Definitions/Factories/WeaponFactory.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>

@@ -113,6 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         [&] { leaderboard.Epoch({}, count); },     [&] { pubsub.GlobalSend({}, count, false); },
         [&] { pubsub.UserRead({}, count); },       [&] { pubsub.GlobalRead({}, count); },
         [&] { push.Register({}, count); },
+        // The clan answers the calls above leave out.
+        [&] { guild.Update({}, count); },          [&] { guild.GetIdMulti({}, count); },
+        [&] { guild.ValidName({}, count); },       [&] { guild.MembersJoin({}, count); },
+        [&] { guild.MembersRemove({}, count); },   [&] { guild.MembersAccept({}, count); },
+        [&] { guild.MembersPermissions({}, count); }, [&] { guild.MembersPermissionsRemove({}, count); },
+        [&] { guild.MigrateCreate({}, count); },
     };
     http.completion = nullptr;
     calls[pick % calls.size()]();

@@ -1,11 +1,11 @@
 // Feeds arbitrary text as a Zorb definition and as a round file: reading never lets an exception escape or
 // touches memory it should not, a non-empty Zorb definition always gives a record whose Zorbs can be made and
 // popped, and every round index of the file instantiates or gives null.
-#include "Game/Factories/GameRules.h"
-#include "Game/Factories/RoundFactory.h"
-#include "Game/Factories/ZorbFactory.h"
-#include "Game/Objects/Waves/Round.h"
-#include "Game/Objects/Zorbs/Zorb.h"
+#include "Game/Definitions/Factories/GameRules.h"
+#include "Game/Definitions/Factories/RoundFactory.h"
+#include "Game/Definitions/Factories/ZorbFactory.h"
+#include "Game/Match/Waves/Round.h"
+#include "Game/Match/Zorbs/Zorb.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cstddef>

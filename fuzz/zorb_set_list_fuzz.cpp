@@ -1,6 +1,6 @@
 // Feeds arbitrary text as the sending panel's set list: each column keeps one cell per entry, every cell is
 // empty or a plain set name, and a malformed list gives none, without an exception or a bad read.
-#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
+#include "Game/UI/Screens/Match/ZorbSpawningScreen.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <cctype>

@@ -1,5 +1,12 @@
 #include "servers/GameDocuments.h"
 
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+#include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
+
+#include <iterator>
+#include <vector>
+
 namespace GameDocuments
 {
 const char *const kBuildMap = R"({"Default":{"branch":"main"}})";
@@ -32,6 +39,9 @@ const char *const kBranch = "main";
 // - tournament_settings: tournaments and their creation on, for every player (not only club members); the one
 //   identity whose channel messages may carry relay results and administrator actions is the local servers' own.
 // - replay_settings: the replay browser on (the servers list recorded matches).
+// - DailySpinner: the daily prize wheel on, a free spin a day, an advert moving it an hour closer (three adverts,
+//   one more each hour); twelve sections of medallion prizes, the larger ones at most once on the wheel (each
+//   such section falls back to a small prize).
 const char *const kSettings = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
   "matchmaking":{"relay_server_allow_list":["127.0.0.1"],
@@ -56,6 +66,9 @@ const char *const kSettings = R"({"settings":{"settings":{
     {"name":"Assault_Custom_Club","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
     {"name":"Assault_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+     "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
+     "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
+    {"name":"Defense_Tournament","gameMode":"Defense","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
      "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
     {"name":"CardBattle_Tournament","gameMode":"CardBattle","entryCost":0,"payout":0,"enabled":true,"hidden":true,
@@ -126,13 +139,49 @@ const char *const kSettings = R"({"settings":{"settings":{
       {"Name":"clan_energy_1","Type":"Energy","Quantity":5},
       {"Name":"clan_energy_2","Type":"Energy","Quantity":10},
       {"Name":"clan_energy_3","Type":"Energy","Quantity":20}]},
-  "replay_settings":{"frontend_enabled":true}
+  "replay_settings":{"frontend_enabled":true},
+  "DailySpinner":{"Enabled":true,"SpinResetDurationMS":86400000,"AdHurryMS":3600000,"MaxAdTokens":3,
+    "AdTokenResetDurationMS":3600000,
+    "Prizes":[
+      {"Name":"spin_medallions_5","Type":"Medallions","Quantity":5,"Icon":"prize_medallions.json"},
+      {"Name":"spin_medallions_10","Type":"Medallions","Quantity":10,"Icon":"prize_medallions.json"},
+      {"Name":"spin_medallions_20","Type":"Medallions","Quantity":20,"Icon":"prize_medallions.json"},
+      {"Name":"spin_medallions_30","Type":"Medallions","Quantity":30,"Icon":"prize_medallions.json","MaxOnWheel":1},
+      {"Name":"spin_medallions_40","Type":"Medallions","Quantity":40,"Icon":"prize_medallions.json","MaxOnWheel":1}],
+    "Sections":[["spin_medallions_5"],["spin_medallions_20"],["spin_medallions_10"],
+      ["spin_medallions_40","spin_medallions_5"],["spin_medallions_5"],["spin_medallions_10"],
+      ["spin_medallions_20"],["spin_medallions_5"],["spin_medallions_30","spin_medallions_10"],
+      ["spin_medallions_10"],["spin_medallions_5"],["spin_medallions_20"]]}
 },"versions":{}}})";
 
 const char *const kProfanityListPath = "/appdocs/4/appdocs/qx-profanity-list.json";
-// A short list of the words a name or a chat line may not hold, in the list's own format.
-const char *const kProfanityList =
-    R"({"blacklist":["gronk","zorbhole"],"interspersals":["","-","_","."],"template":"[\\w]*TERM[\\w]*"})";
+
+CProfanityFilterConfig ProfanityConfig()
+{
+    // The served list replaces the game's whole configuration: it keeps the built-in words and patterns and adds
+    // the servers' own words.
+    static const char *const kServedWords[] = {"gronk", "zorbhole"};
+    CProfanityFilterConfig config;
+    config.blacklist.insert(config.blacklist.end(), std::begin(kServedWords), std::end(kServedWords));
+    return config;
+}
+
+std::string ProfanityList()
+{
+    const CProfanityFilterConfig served = ProfanityConfig();
+    const auto strings = [](const std::vector<std::string> &texts)
+    { return json_spirit::mArray(texts.begin(), texts.end()); };
+    json_spirit::mObject subs;
+    for (const auto &[letter, substitute] : served.subs)
+        subs[std::string(1, letter)] = substitute;
+    json_spirit::mObject list;
+    list["whitelist"] = strings(served.whitelist);
+    list["blacklist"] = strings(served.blacklist);
+    list["template"] = served.termTemplate;
+    list["interspersals"] = strings(served.interspersals);
+    list["subs"] = subs;
+    return json_spirit::write(json_spirit::mValue(list));
+}
 const char *const kHallOfFame = R"({"entries":[
   {"season_id":"local-season-alpha","season_theme_name":"alpha","season_display_name":"Alpha Season",
    "season_theme_rgb":"150,70,30","open_id":"local-alpha-open-1","open_display_name":"First Open",

@@ -26,7 +26,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace
@@ -41,24 +43,15 @@ uint64_t WallClockMS()
                                      .count());
 }
 
-uint32_t ReadLE32(const RelayCodec::Bytes &bytes, size_t at)
-{
-    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
-           (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
-}
-
-// The tickets the relay received: {"ticket": unsigned, "guest": 0 or 1} per "TKT", in arrival order.
+// The places the relay's players hold now: {"ticket": unsigned, "guest": 0 or 1} each.
 json_spirit::mArray Tickets(const CLoopbackRelay &relay)
 {
     json_spirit::mArray tickets;
-    for (const RelayCodec::Bytes &payload : relay.GetReceived())
+    for (const CLoopbackRelay::SSeat &seat : relay.GetSeats())
     {
-        if (payload.size() < 4 + 3 + 8 || ReadLE32(payload, 0) != 3 ||
-            std::string(payload.begin() + 4, payload.begin() + 7) != "TKT")
-            continue;
         json_spirit::mObject ticket;
-        ticket["ticket"] = static_cast<uint64_t>(ReadLE32(payload, 7));
-        ticket["guest"] = static_cast<uint64_t>(ReadLE32(payload, 11));
+        ticket["ticket"] = static_cast<uint64_t>(seat.ticket);
+        ticket["guest"] = static_cast<uint64_t>(seat.player);
         tickets.push_back(ticket);
     }
     return tickets;
@@ -69,7 +62,6 @@ struct SRecordedMatch
 {
     const char *id;
     std::string (*bytes)();
-    uint64_t durationMS;
     uint64_t views;
     uint64_t likes;
     uint64_t ageMS; // how long before the servers' start it was played
@@ -92,6 +84,41 @@ json_spirit::mObject RecordedMetadata(const std::string &bytes)
     const auto found = header.get_obj().find("metadata");
     return found != header.get_obj().end() && found->second.type() == json_spirit::obj_type ? found->second.get_obj()
                                                                                           : json_spirit::mObject();
+}
+
+// How long a replay file's match lasted: the time of its last record, in milliseconds (0 when its records do
+// not read). After the header come a uint32 0, the record count, then per record a double time in seconds, the
+// side, the message's length and the message.
+uint64_t RecordedLengthMS(const std::string &bytes)
+{
+    const auto u32 = [&bytes](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i)
+            value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        return value;
+    };
+    if (bytes.size() < 12 || u32(0) > bytes.size() - 12)
+        return 0;
+    size_t at = 4 + size_t(u32(0)) + 4;
+    const uint32_t count = u32(at);
+    at += 4;
+    double last = 0.0;
+    for (uint32_t record = 0; record < count; ++record)
+    {
+        if (bytes.size() - at < 16)
+            return 0;
+        uint64_t bits = 0;
+        for (size_t i = 0; i < 8; ++i)
+            bits |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        double seconds = 0.0;
+        std::memcpy(&seconds, &bits, sizeof(seconds));
+        const uint32_t length = u32(at + 12);
+        if (!std::isfinite(seconds) || seconds < 0.0 || seconds > 1.0e6 || length > bytes.size() - at - 16)
+            return 0;
+        last = std::max(last, seconds);
+        at += 16 + size_t(length);
+    }
+    return static_cast<uint64_t>(std::llround(last * 1000.0));
 }
 
 constexpr uint64_t kDayMS = 24ull * 3600 * 1000;
@@ -127,6 +154,15 @@ json_spirit::mObject SeasonEvent(uint64_t nowMS)
     json_spirit::mObject theme;
     theme["theme_name"] = std::string("alpha");
     theme["display_name"] = std::string("Alpha Season");
+    // Every colour the game reads from a theme (a missing one is logged as a malformed colour and drawn white).
+    static const char *const kThemeColours[][2] = {
+        {"list_colour_0", "10,65,140"},          {"list_colour_1", "26,114,185"},
+        {"list_disabled_colour", "26,114,185"},  {"bestof_line_colour", "255,200,0"},
+        {"bestof_shadow_colour", "0,0,0,160"},   {"brackets_line_colour", "200,200,255"},
+        {"brackets_winner_line_colour", "255,215,0"}, {"brackets_local_winner_line_colour", "0,255,128"},
+    };
+    for (const auto &[key, colour] : kThemeColours)
+        theme[key] = std::string(colour);
     json_spirit::mObject metadata;
     metadata["season_theme"] = theme;
     metadata["opens"] = json_spirit::mArray {SeasonOpen(CLocalServers::kSeasonOpenIDs[0], start, nowMS - kDayMS),
@@ -155,7 +191,8 @@ json_spirit::mObject MatchDocument(const SRecordedMatch &match, const std::strin
         metadata["stage_group_size"] = 4;
         metadata["tournament_position"] = std::string(R"({"map":0,"match":0,"round":0,"side":0})");
     }
-    metadata["duration"] = match.durationMS;
+    const uint64_t durationMS = RecordedLengthMS(bytes);
+    metadata["duration"] = durationMS;
     metadata["views"] = match.views;
     metadata["likes"] = match.likes;
     json_spirit::mObject document;
@@ -165,7 +202,7 @@ json_spirit::mObject MatchDocument(const SRecordedMatch &match, const std::strin
     document["metadata"] = metadata;
     const uint64_t created = nowMS > match.ageMS ? nowMS - match.ageMS : 0;
     document["createdAt"] = created;
-    document["updatedAt"] = created + match.durationMS;
+    document["updatedAt"] = created + durationMS;
     document["viewers"] = 0;
     document["players"] = json_spirit::mArray();
     return document;
@@ -308,7 +345,8 @@ std::string TopClansFile(uint64_t period)
 }
 } // namespace
 
-CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(options.secret), m_salt(options.salt)
+CLocalServers::CLocalServers(const SLocalServersOptions &options)
+    : m_secret(options.secret), m_salt(options.salt), m_controlToken(options.controlToken)
 {
     if (!options.databasePath.empty())
     {
@@ -321,8 +359,10 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
         }
     }
     m_api = std::make_unique<CLoopbackWebAPI>(m_secret);
+    m_api->SetRecording(options.recordRequests);
     m_login = std::make_unique<CLoopbackLogin>(*m_api, m_salt);
     m_login->SetSessionExpiry(WallClockMS() + kSessionLifetimeMS);
+    m_login->ServeProfilePage();
 
     // The chat service signs with a key made from the run's secret; the game learns it from the settings.
     m_chat = std::make_unique<CLoopbackChat>(Md5Hex(m_secret + ":clan-chat"));
@@ -342,13 +382,15 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_docs->SetBuildMap(kAppID, GameDocuments::kBuildMap);
     m_docs->SetSettings(Md5Hex(std::to_string(kAppID) + "_" + std::to_string(kSkuID) + GameDocuments::kBranch),
                         ServedSettings(WallClockMS()));
-    m_docs->SetFile(GameDocuments::kProfanityListPath, GameDocuments::kProfanityList);
+    m_docs->SetFile(GameDocuments::kProfanityListPath, GameDocuments::ProfanityList());
 
     // Public files (a player's public statistics) come from the priority storage host's static folder.
     m_storage = std::make_unique<CLoopbackStorage>(*m_api, std::string(kPriorityPrefix) + kStaticFolder);
     m_bank = std::make_unique<CLoopbackBank>(*m_api);
     m_presence = std::make_unique<CLoopbackPresence>(*m_api);
     m_guild = std::make_unique<CLoopbackGuild>(*m_api);
+    // The clans are held to the limits the game is served.
+    m_guild->SetRules(CLoopbackGuild::ReadRules(GameDocuments::kSettings));
     // Each clan's public file sits beside the public statistics.
     m_guild->ServePublicFiles(std::string(kPriorityPrefix) + kStaticFolder, kAppID);
     m_matchmaker = std::make_unique<CLoopbackMatchmaker>(*m_api);
@@ -380,16 +422,35 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
     m_tournament->SetSessionResolver(userOf);
     CLoopbackGuild *guild = m_guild.get();
     m_pubSub->SetClanMembership([guild](const std::string &user) { return guild->IsClanMemberLocked(user); });
+    // The clan chat: members only, by their session, each message stamped with the wall clock.
+    CLoopbackWebAPI *api = m_api.get();
+    m_chat->SetMembership(
+        [api, login, guild](const std::string &session, const std::string &clanID)
+        {
+            return api->WithState(
+                [&]
+                {
+                    const std::string user = login->UserOfSessionLocked(session);
+                    return !user.empty() && guild->IsMemberOfLocked(user, clanID) ? user : std::string();
+                });
+        });
+    m_chat->SetClock([] { return WallClockMS(); });
+    m_chat->SetRecording(options.recordRequests);
+    m_leaderboard->SetClanMembership([guild](const std::string &user, const std::string &clanID)
+                                     { return guild->IsMemberOfLocked(user, clanID); });
     m_matchmaker->SetProviderOwnership([login](const std::string &session, const std::string &id)
                                        { return login->SessionOwnsLocked(session, id); });
-    m_bank->SetSessionResolver(userOf);
+    m_bank->SetSessionResolver(userOf, [login](const std::string &holder) { return login->IsUserLocked(holder); });
     // Invitations name their sender's account.
     m_matchmaker->SetSessionResolver(userOf);
     m_matchmaker->SetServerTime(WallClockMS());
     // Channel messages carry the server clock's time, as the tournament brackets read them.
     m_pubSub->SetTime(WallClockMS());
     if (m_database && (!m_login->AttachDatabase(*m_database) || !m_storage->AttachDatabase(*m_database) ||
-                       !m_bank->AttachDatabase(*m_database) || !m_guild->AttachDatabase(*m_database)))
+                       !m_bank->AttachDatabase(*m_database) || !m_guild->AttachDatabase(*m_database) ||
+                       !m_chat->AttachDatabase(
+                           [api, database = m_database.get()](const std::function<bool(CServerDatabase &)> &body)
+                           { return api->WithState([&] { return body(*database); }); })))
     {
         m_error = "the database " + options.databasePath + " could not be read";
         return;
@@ -409,6 +470,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
 
     m_relay = std::make_unique<CLoopbackRelay>(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom,
                                                SRelayFaults(), CLoopbackRelay::Families::IPv4Only);
+    m_relay->SetRecording(options.recordRequests);
     m_matchmaker->SetRelay("127.0.0.1", m_relay->GetPort());
     // The relay seats only the matchmaker's players and drops a match once its room has closed.
     CLoopbackMatchmaker *matchmaker = m_matchmaker.get();
@@ -425,24 +487,43 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options) : m_secret(opt
 
     // Public handlers run under the API's lock: the control answer is a snapshot Tick refreshes.
     RefreshControlState();
-    m_api->HandlePublic(kControlPath,
-                        [this](const SLoopbackRequest &)
-                        {
-                            SLoopbackResponse response;
-                            response.headerLines.push_back("Content-Type: application/json");
-                            response.body = m_controlState;
-                            return response;
-                        });
+    if (m_controlToken.empty())
+        return;
+    m_api->HandlePublic(kControlPath, [this](const SLoopbackRequest &request)
+                        { return Control(request, [this] { return m_controlState; }); });
     for (const auto &[path, hold] : {std::pair {kHoldClockPath, true}, std::pair {kRunClockPath, false}})
         m_api->HandlePublic(path,
-                            [this, hold = hold](const SLoopbackRequest &)
+                            [this, hold = hold](const SLoopbackRequest &request)
                             {
-                                m_clockHeld.store(hold);
-                                SLoopbackResponse response;
-                                response.headerLines.push_back("Content-Type: application/json");
-                                response.body = "{}";
-                                return response;
+                                return Control(request,
+                                               [this, hold]
+                                               {
+                                                   m_clockHeld.store(hold);
+                                                   return std::string("{}");
+                                               });
                             });
+}
+
+SLoopbackResponse CLocalServers::Control(const SLoopbackRequest &request,
+                                         const std::function<std::string()> &answer) const
+{
+    SLoopbackResponse response;
+    const std::string token = request.GetHeader(kControlTokenHeader);
+    // Compared in full whatever the first difference, so the time taken tells nothing of the token.
+    unsigned char difference = token.size() == m_controlToken.size() ? 0 : 1;
+    for (size_t i = 0; i < token.size() && i < m_controlToken.size(); ++i)
+        difference |= static_cast<unsigned char>(token[i] ^ m_controlToken[i]);
+    if (difference != 0)
+    {
+        std::fprintf(stderr, "local servers: refused a control request for %.200s without the control token\n",
+                     request.target.c_str());
+        response.status = 403;
+        response.reason = "Forbidden";
+        return response;
+    }
+    response.headerLines.push_back("Content-Type: application/json");
+    response.body = answer();
+    return response;
 }
 
 CLocalServers::~CLocalServers()
@@ -450,6 +531,8 @@ CLocalServers::~CLocalServers()
     // A request still being served must not reach a module destroyed under it.
     if (m_api)
         m_api->StopServing();
+    // The chat's requests ask the login and the clans, which go before it otherwise.
+    m_chat.reset();
     if (!m_caBundle.empty())
         std::remove(m_caBundle.c_str());
 }
@@ -477,8 +560,8 @@ std::string CLocalServers::WithChat(const std::string &settings) const
 void CLocalServers::AddRecordedMatches(uint64_t nowMS)
 {
     const SRecordedMatch matches[] = {
-        {kRecordedMatchIDs[0], &FixtureReplays::CommandListReplay, 125000, 1000, 12, 3600000},
-        {kRecordedMatchIDs[1], &FixtureReplays::LocalActionsReplay, 59999, 999, 3, 7200000},
+        {kRecordedMatchIDs[0], &FixtureReplays::CommandListReplay, 1000, 12, 3600000},
+        {kRecordedMatchIDs[1], &FixtureReplays::LocalActionsReplay, 999, 3, 7200000},
     };
     for (const SRecordedMatch &match : matches)
     {

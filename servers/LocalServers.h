@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -23,6 +24,8 @@ class CLoopbackSearchStore;
 class CLoopbackStorage;
 class CLoopbackTournament;
 class CLoopbackWebAPI;
+struct SLoopbackRequest;
+struct SLoopbackResponse;
 class CServerDatabase;
 
 struct SLocalServersOptions
@@ -32,6 +35,11 @@ struct SLocalServersOptions
     std::string salt;
     // The database of accounts, sessions, storage, bank balances and device logins; "" keeps them in memory.
     std::string databasePath;
+    // The token the control paths ask for in their "X-Control-Token" header; "" serves no control path.
+    std::string controlToken;
+    // The web API, the clan chat and the relay keep what they received for the tests to read; the program keeps
+    // nothing.
+    bool recordRequests = true;
 };
 
 // The local servers as the game meets them: the web API over TLS on 127.0.0.1 with every service the game
@@ -66,13 +74,15 @@ public:
     static constexpr const char *kStaticFolder = "/storage/static";
     // The storage id the hall-of-fame file is kept under (a public file of application 2, "halloffame").
     static constexpr const char *kHallOfFameID = "0c10fa3e0000000000000001";
-    // Unsigned GET on 127.0.0.1: the match ids the matchmaker holds, the relay's tickets and the ids the match
+    // GET on 127.0.0.1 with the control token in kControlTokenHeader (only what starts the servers knows it): the
+    // match ids the matchmaker holds, the relay's seats taken now (ticket and guest flag) and the ids the match
     // index lists as running, for test scripts.
     static constexpr const char *kControlPath = "/control/state";
     // The matchmaker's clock stands still from a request of the first until one of the second, so a test can keep a
     // match from expiring while a slow client starts.
     static constexpr const char *kHoldClockPath = "/control/clock/hold";
     static constexpr const char *kRunClockPath = "/control/clock/run";
+    static constexpr const char *kControlTokenHeader = "X-Control-Token";
 
     explicit CLocalServers(const SLocalServersOptions &options);
     ~CLocalServers();
@@ -118,8 +128,12 @@ private:
     // The clan board's top file of the period of nowMS, once per period.
     void PublishTopClans(uint64_t nowMS);
 
+    // The control paths' answer when the request holds the token, else a refusal; under the API's lock.
+    SLoopbackResponse Control(const SLoopbackRequest &request, const std::function<std::string()> &answer) const;
+
     std::string m_secret;
     std::string m_salt;
+    std::string m_controlToken;
     std::string m_error;
     std::unique_ptr<CServerDatabase> m_database;
     std::unique_ptr<CLoopbackWebAPI> m_api;

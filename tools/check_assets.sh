@@ -16,7 +16,9 @@ git ls-files -z | xargs -0 cp --parents -t "$copy"
   python3 tools/make_board.py
   python3 tools/make_tracklist.py
   python3 tools/make_levels.py
+  python3 tools/make_rounds.py
   python3 tools/make_new_player_game.py
+  python3 tools/make_fixture_replays.py
   python3 tools/make_game_font.py
   python3 tools/audio/make_audio.py
   # Pillow and the DejaVu font come from Debian (tools/install-deps.sh).
@@ -24,7 +26,7 @@ git ls-files -z | xargs -0 cp --parents -t "$copy"
   /usr/bin/python3 tools/make_maps.py
 ) >/dev/null
 status=0
-for folder in Assets tests/fixtures; do
+for folder in Assets tests/fixtures servers; do
   diff -r "$folder" "$copy/$folder" || status=1
 done
 if [ $status -ne 0 ]; then

@@ -17,14 +17,17 @@ import sys
 
 # Folders the two devices and a replay must compute alike.
 SIMULATION_DIRS = [
-    "Game/Objects",
-    "Game/Managers",
-    "Game/Factories",
-    "Game/Events",
-    "Game/Screens/Generic/Game/GameScreen.cpp",
-    "Game/Screens/Generic/Game/GameScreen.h",
-    "Game/Screens/Generic/Game/GameScreenPowers.cpp",
-    "Game/GameSystemPointers.cpp",
+    "Game/Match",
+    "Game/Profile",
+    "Game/Social",
+    "Game/Online/Matchmaking",
+    "Game/Online/Spectate",
+    "Game/UI/Widgets",
+    "Game/Definitions/Factories",
+    "Game/UI/Screens/Match/GameScreen.cpp",
+    "Game/UI/Screens/Match/GameScreen.h",
+    "Game/UI/Screens/Match/GameScreenPowers.cpp",
+    "Game/App/GameSystemPointers.cpp",
 ]
 
 CALL_RULES = {
@@ -188,7 +191,7 @@ SELF_TEST_EXPECTED = [(2, "rand"), (3, "srand"), (4, "clock"), (4, "time"), (5, 
 def self_test():
     import tempfile
     with tempfile.TemporaryDirectory() as root:
-        folder = os.path.join(root, "Game", "Objects")
+        folder = os.path.join(root, "Game", "Match")
         os.makedirs(folder)
         with open(os.path.join(folder, "Sample.cpp"), "w", encoding="utf-8") as handle:
             handle.write(SELF_TEST_SOURCE)

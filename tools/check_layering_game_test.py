@@ -19,16 +19,16 @@ ENGINE = 'Framework/Quillframe'
 
 # (including folder, include as written, whether the check must fail)
 CASES = [
-    ('Game/Objects/Zorbs', 'Game/Screens/GameScreen.h', True),               # a screen
-    ('Game/Objects/Towers', 'Networking/QXAPI/QXManager.h', True),           # the web API
-    ('Game/Objects/Weapons', 'Networking/Core/NetworkConfig.h', True),       # reachable only through others
-    ('Game/Managers', 'Platform/OpenGL/GLRenderLayer.h', True),               # GL
-    ('Game/Objects/Waves', 'Game/Objects/Game/Game.h', True),                # the side model above
-    ('Game/Objects/Zorbs', 'Game/Objects/Maps/Map.h', False),                # the simulation's own folders
-    ('Game/Objects/Weapons', 'Game/Factories/GameRules.h', False),           # the factories' records
-    ('Game/Objects/Weapons', 'Game/Objects/Profile/GameProfile.h', False),   # the per-match profile
-    ('Game/Objects/Zorbs', 'Graphics/Animation/CompoundSprite.h', False),    # the GL-free scene
-    ('Game/Factories', 'Networking/QXAPI/QXSKUSettings.h', False),           # the factories' own rule
+    ('Game/Match/Zorbs', 'Game/UI/Screens/GameScreen.h', True),               # a screen
+    ('Game/Match/Towers', 'Networking/QXAPI/QXManager.h', True),           # the web API
+    ('Game/Match/Weapons', 'Networking/Core/NetworkConfig.h', True),       # reachable only through others
+    ('Game/Match/Managers', 'Platform/OpenGL/GLRenderLayer.h', True),               # GL
+    ('Game/Match/Waves', 'Game/Match/Side/Game.h', True),                # the side model above
+    ('Game/Match/Zorbs', 'Game/Match/Maps/Map.h', False),                # the simulation's own folders
+    ('Game/Match/Weapons', 'Game/Definitions/Factories/GameRules.h', False),           # the factories' records
+    ('Game/Match/Weapons', 'Game/Profile/GameProfile.h', False),   # the per-match profile
+    ('Game/Match/Zorbs', 'Graphics/Animation/CompoundSprite.h', False),    # the GL-free scene
+    ('Game/Definitions/Factories', 'Networking/QXAPI/QXSKUSettings.h', False),           # the factories' own rule
 ]
 
 

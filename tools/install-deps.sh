@@ -15,6 +15,9 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils
+  # The launch tests' X client, which reads and closes the program's message box on a virtual display, and the
+  # core fonts SDL's message box draws with (a virtual display has none of its own).
+  libx11-dev xfonts-base
   # The desktop account web view.
   libwebkit2gtk-4.1-dev
   # Run-time files that --no-install-recommends leaves out of a minimal image: the CA bundle that HTTPS
@@ -22,6 +25,9 @@ packages=(
   ca-certificates
   # The asset generators, re-run by the test script to check the committed assets.
   python3-pil fonts-dejavu-core
+  # The sanitizers' reports name functions, files and lines through llvm-symbolizer; the test script stops a
+  # build it ran beside its tests with its compilers found by pgrep.
+  llvm procps
 )
 
 missing=()

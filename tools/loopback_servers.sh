@@ -9,7 +9,9 @@
 # run and start print, once the servers listen:
 #   QF_LOOPBACK_ENV=<environment file>
 #   QF_LOOPBACK_PID=<process id of the servers>
-# so `eval "$(bash tools/loopback_servers.sh start)"` sets both. The environment file (mode 0600, removed when
+#   QF_LOOPBACK_CONTROL_TOKEN_FILE=<file of the token the control paths ask for in their X-Control-Token header>
+# so `eval "$(bash tools/loopback_servers.sh start)"` sets them. The token is not in the environment file: the
+# game is never given it. The environment file (mode 0600, removed when
 # the servers stop) holds KEY=VALUE lines the game reads from its environment: QF_WEBAPI_BASE_URL_3,
 # QF_WEBAPI_STORAGE_URL_3, QF_WEBAPI_REPLAY_URL_3 (replay files), QF_WEBAPI_TIME_URL, QF_WEBAPI_APP_SECRET and
 # QF_WEBAPI_CONFIRMATION_SALT (made per run), QF_WEBAPI_EXTRA_CA_FILE (the servers' test authority; verification stays on), and QF_LOOPBACK_RELAY_PORT,
@@ -24,7 +26,7 @@ readonly kStopDeadline=5   # seconds for the servers to end after SIGTERM
 
 usage()
 {
-    sed -n '2,18p' "$0" >&2
+    sed -n '2,21p' "$0" >&2
     exit 2
 }
 
@@ -83,9 +85,10 @@ fi
 run_dir="$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/zg-loopback.XXXXXX")"
 chmod 700 "$run_dir"
 env_file="$run_dir/servers.env"
+control_file="$run_dir/control.token"
 log="$run_dir/servers.log"
 
-"$binary" --env-file "$env_file" >"$log" 2>&1 &
+"$binary" --env-file "$env_file" --control-file "$control_file" >"$log" 2>&1 &
 pid=$!
 
 # The program's ready line, polled with a deadline.
@@ -102,6 +105,7 @@ until grep -q '^ready ' "$log" 2>/dev/null; do
 done
 echo "QF_LOOPBACK_ENV=$env_file"
 echo "QF_LOOPBACK_PID=$pid"
+echo "QF_LOOPBACK_CONTROL_TOKEN_FILE=$control_file"
 
 if [ "$command" = start ]; then
     exit 0

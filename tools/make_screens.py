@@ -16,7 +16,7 @@ Writes
   enciphered with the traditional zip cipher under the game's archive password;
 - Assets/data.qxz: the text whose fourth line holds, after 13 characters, the archive's expected digest.
 
-The key number and the two salts are read from Game/DataArchive.h, so the game and this script share them.
+The key number and the two salts are read from Game/App/DataArchive.h, so the game and this script share them.
 Standard library only; the output is deterministic (fixed dates, stored entries, cipher headers derived from
 the entry's name and contents), so running it again leaves the committed files unchanged.
 """
@@ -44,13 +44,13 @@ import make_store_items  # noqa: E402
 # --- Values shared with the game ------------------------------------------------------------------
 
 def archive_values():
-    with open(os.path.join(ROOT, "Game", "DataArchive.h"), encoding="utf-8") as header:
+    with open(os.path.join(ROOT, "Game", "App", "DataArchive.h"), encoding="utf-8") as header:
         text = header.read()
 
     def number(name):
         match = re.search(r"%s = 0x([0-9A-Fa-f]+)" % name, text)
         if match is None:
-            raise SystemExit("Game/DataArchive.h has no %s" % name)
+            raise SystemExit("Game/App/DataArchive.h has no %s" % name)
         return int(match.group(1), 16)
 
     return number("kKeyNumber"), number("kPrefixSalt"), number("kSuffixSalt")

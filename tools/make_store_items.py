@@ -3,7 +3,7 @@
 
 Writes
 - Assets/JSON/premium_items.json: one item per product of the game's product table (the generic names of
-  Game/Managers/ProductCatalogue.cpp, read from there), with its tags, prices ("Value" with Default, GBP and
+  Game/Store/ProductCatalogue.cpp, read from there), with its tags, prices ("Value" with Default, GBP and
   EUR for real-money items) and descriptions, plus the "ClubStarterPack" entry (which the catalogue skips)
   with the entry "DLC_900001" of its store product,
   the two default tower-unlock prices and the medallion-priced energy conversion;
@@ -18,7 +18,7 @@ import os
 import re
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CATALOGUE_SOURCE = os.path.join(ROOT, "Game", "Managers", "ProductCatalogue.cpp")
+CATALOGUE_SOURCE = os.path.join(ROOT, "Game", "Store", "ProductCatalogue.cpp")
 
 
 def _source():

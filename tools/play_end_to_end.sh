@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
-# Plays the shipped game end to end: starts the local servers as tools/run.sh --local-server does, then two
-# shipped game programs headless, each with fresh data and cache folders, the environment of a fresh machine
-# (LANG=C.UTF-8) and the servers' settings, each playing tests/EndToEnd/tutorial.txt and then its own
-# tests/EndToEnd/online-PLAYER.txt through --ui-script (player two equips a power in the menu, places a tower,
-# plays powers and, once player one has upgraded its tower, surrenders; player one wins). The two scripts meet
-# through marks in build/end-to-end/marks (--ui-marks). The online part runs at 60 frames a second, a device's
-# pace. Exits 0 when every run exits 0, each log names the lobby and match screens and ends with the menu, one
-# player reads a win (the surrender alert) and the other a loss (the end-game screen), player one's tower sells
-# for more after its upgrade and player two's energy went down with its power. Prints one line per player with
-# that result; pictures and logs stay in build/end-to-end/.
+# Plays the shipped game end to end: starts the local servers as tools/run.sh --local-server does, then two shipped
+# game programs headless, each with fresh data and cache folders, the environment of a fresh machine (LANG=C.UTF-8)
+# and the servers' settings, each playing the scripts of tests/EndToEnd through --ui-script, one after the other:
+# tutorial.txt; online-PLAYER.txt (player two equips a power in the menu, places a tower, plays powers and, once
+# player one has upgraded its tower, surrenders; player one wins); then two matches played to their end on lives,
+# "winone" (player one defends with defend.txt, player two places no tower with fall.txt) and "wintwo" (the other
+# way round); then cardtutorial.txt, the card-battle tutorial through its GOT IT! button, and replay.txt, a stored
+# replay watched to its end. The two scripts meet through marks in build/end-to-end/marks (--ui-marks). Matches run
+# at 180 frames a second, three times a device's pace. Exits 0 when every run exits 0 and ends with the menu, the
+# online match's logs name the lobby and match screens, one player reads a win (the surrender alert) and the other
+# a loss (the end-game screen), player one's tower sells for more after its upgrade and player two's energy went
+# down with its power; after each match on lives the defender's end screen reads VICTORY and the room's payout and
+# the other's DEFEAT, both name the same winner and loser by the accounts' names, both ran within a second of each
+# other, and the servers' copy of each player's profile holds the room's payout once for each match it won; the
+# card-battle tutorial logs no assertion; the replay's clock stops. Prints a line per match and player; pictures
+# and logs (one per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script fails, the other
+# is stopped.
 #
-#   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]] [--scripts "tutorial online"]
+#   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]]
+#                                 [--scripts "tutorial online winone wintwo cardtutorial replay"]
 # Without --game it builds the program and the servers as tools/run.sh does, in build/run; with --game nothing
 # is built and the servers are the zg_loopback_servers of the game's build (or --servers). --scripts names the
-# scripts each player plays in order (default both); the match's checks apply when "online" is among them.
+# scripts each player plays in order (default all six; the tutorial first, since a new player's QUICK PLAY
+# starts it); each match's checks apply when it is among them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 game=""
 servers_program=""
-scripts_played=(tutorial online)
+scripts_played=(tutorial online winone wintwo cardtutorial replay)
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game="${2:?--game needs a path}"; shift 2 ;;
@@ -82,10 +91,35 @@ while IFS= read -r line; do
 done < "$env_file"
 
 players=(one two)
-# A player's own script (NAME-PLAYER.txt) where the two play different parts, else the shared NAME.txt.
+# The game steps its clock by frames: at 180 frames a second a match runs three times as fast as on a device.
+match_pace=180
+# The matches played to their end on lives give each player a role: "winone" player one defends (towers placed
+# and upgraded) and player two places no tower and falls, "wintwo" the other way round.
+role_of()
+{
+  case "$1-$2" in
+    winone-one | wintwo-two) echo defend ;;
+    winone-two | wintwo-one) echo fall ;;
+  esac
+}
+# A player's role script, else its own script (NAME-PLAYER.txt) where the two play different parts, else the
+# shared NAME.txt.
 script_of()
 {
-  if [ -f "$scripts/$1-$2.txt" ]; then echo "$scripts/$1-$2.txt"; else echo "$scripts/$1.txt"; fi
+  local role
+  role=$(role_of "$1" "$2")
+  if [ -n "$role" ]; then
+    echo "$scripts/$role.txt"
+  elif [ -f "$scripts/$1-$2.txt" ]; then
+    echo "$scripts/$1-$2.txt"
+  else
+    echo "$scripts/$1.txt"
+  fi
+}
+# Each script's run logs to a file of its own in the player's folder.
+log_of()
+{
+  echo "$output/$1/log-$2.txt"
 }
 # One script after the other in one player's folders: its own device and account.
 play()
@@ -93,15 +127,144 @@ play()
   local player=$1 script=$2
   local folder="$output/$player"
   mkdir -p "$folder/data" "$folder/cache"
-  # A match against the other program runs at a device's pace: the game's own waits (the handshake, the
-  # search, the relay's timers) count frames while the other program and the servers answer in real time.
+  # A match against the other program runs at a steady pace: the game steps its clock by frames, and so do its
+  # own waits (the handshake, the search, the relay's timers) while the other program and the servers answer
+  # in real time.
   local pace=0
-  [ "$script" = online ] && pace=60
-  (cd "$folder" && env -i PATH=/usr/bin:/bin HOME="$folder" LANG=C.UTF-8 XDG_DATA_HOME="$folder/data" \
+  case "$script" in
+    tutorial | cardtutorial) ;;
+    *) pace=$match_pace ;;
+  esac
+  (cd "$folder" && exec env -i PATH=/usr/bin:/bin HOME="$folder" LANG=C.UTF-8 XDG_DATA_HOME="$folder/data" \
       XDG_CACHE_HOME="$folder/cache" ALSOFT_DRIVERS=null "${settings[@]}" \
       "$game" --headless --max-fps "$pace" --assets "$root" --ui-script "$(script_of "$script" "$player")" \
       --ui-marks "$output/marks" \
-      >> "$folder/log.txt" 2>&1)
+      >> "$(log_of "$player" "$script")" 2>&1)
+}
+
+# The servers' account of a player: its profile folder is named by it.
+account_of()
+{
+  local profile
+  profile=$(ls -d "$output/$1/data/zorbstdvorn/"*/Profile.save 2>/dev/null | head -n 1)
+  [ -n "$profile" ] && basename "$(dirname "$profile")"
+}
+# "NAME WINS MEDALLIONS" (spaces of the name as '_') from the public profile the account's program uploads with
+# every match's result, as the servers hold it.
+servers_profile()
+{
+  python3 - "$output/servers/zorbstdvorn-servers/servers.sqlite" "$1" <<'EOF'
+import json, sqlite3, sys
+database = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+row = database.execute("SELECT bytes FROM files WHERE user_id = ? AND name = 'PublicProfile.save'",
+                       (sys.argv[2],)).fetchone()
+# The statistics are the document's object member, whatever its key.
+stats = [value for value in json.loads(row[0]).values() if isinstance(value, dict)] if row else []
+if stats:
+    print(stats[0].get("Name", "").replace(" ", "_"), stats[0].get("Wins", 0), stats[0].get("MedallionsCurrent", 0))
+EOF
+}
+# What a player's script read on a match's end-game screen (its last reading).
+end_text()
+{
+  grep "^ui-script: EndGameScreen $2: " "$(log_of "$1" "$3")" | tail -n 1 | sed "s/^ui-script: EndGameScreen $2: //" || true
+}
+# The Bronze room pays its winner 20 medallions (the local servers' room list), once a match.
+payout=20
+declare -A won=([one]=0 [two]=0)
+# A match played to its end on lives: the defender reads VICTORY and the room's payout, the other DEFEAT; both
+# end screens name the defender the winner and the other the loser by their accounts' names; both end screens
+# run within a second of each other; the servers' profiles hold one payout for each match a player won.
+check_lives_match()
+{
+  local script=$1 defender=one faller=two
+  if [ "$script" = wintwo ]; then
+    defender=two
+    faller=one
+  fi
+  won[$defender]=$((won[$defender] + 1))
+  local player expected name wins medallions deadline
+  local -A names
+  for player in "${players[@]}"; do
+    # The program uploads the profile as the match ends; the servers hold it within seconds.
+    expected=${won[$player]}
+    deadline=$((SECONDS + 20))
+    while :; do
+      name= wins= medallions=
+      read -r name wins medallions <<< "$(servers_profile "$(account_of "$player")")" || true
+      [ "$wins" = "$expected" ] && [ "$medallions" = "$((expected * payout))" ] && break
+      if [ $SECONDS -ge $deadline ]; then
+        echo "play_end_to_end: player $player: after $script the servers' profile holds ${wins:-no} wins and" \
+             "${medallions:-no} medallions, not $expected and $((expected * payout))" >&2
+        status=1
+        break
+      fi
+      sleep 1
+    done
+    names[$player]=${name//_/ }
+  done
+  local result want winner loser
+  for player in "${players[@]}"; do
+    want=DEFEAT
+    [ "$player" = "$defender" ] && want=VICTORY
+    result=$(end_text "$player" result "$script")
+    winner=$(end_text "$player" winner "$script")
+    loser=$(end_text "$player" loser "$script")
+    if [ "$result" != "$want" ] || [ "$winner" != "${names[$defender]}" ] || [ "$loser" != "${names[$faller]}" ]; then
+      echo "play_end_to_end: player $player: $script's end screen read '$result', winner '$winner', loser" \
+           "'$loser'; not $want, '${names[$defender]}' and '${names[$faller]}'" >&2
+      status=1
+    fi
+  done
+  if [ "$(end_text "$defender" medallions "$script")" != "+$payout" ]; then
+    echo "play_end_to_end: player $defender: $script's end screen shows" \
+         "'$(end_text "$defender" medallions "$script")' medallions, not +$payout" >&2
+    status=1
+  fi
+  # Each script left its mark as its end screen ran.
+  local apart
+  apart=$(python3 -c 'import os, sys; print("%.3f" % abs(os.stat(sys.argv[1]).st_mtime - os.stat(sys.argv[2]).st_mtime))' \
+          "$output/marks/defender-end" "$output/marks/faller-end" 2>/dev/null || echo none)
+  if [ "$apart" = none ] || ! python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < 1.0 else 1)' "$apart"; then
+    echo "play_end_to_end: $script: the end screens ran $apart s apart" >&2
+    status=1
+  fi
+  echo "$script: player $defender VICTORY, player $faller DEFEAT on lives ('${names[$defender]}' beat" \
+       "'${names[$faller]}'), end screens $apart s apart; wins and medallions on the servers: one ${won[one]}," \
+       "two ${won[two]}, $payout a win"
+}
+# The card-battle tutorial played its demonstrations (a tower card onto the own board, a Zorb card at the
+# opponent) to its GOT IT! button without an assertion on the way.
+check_card_tutorial()
+{
+  local player log
+  for player in "${players[@]}"; do
+    log=$(log_of "$player" cardtutorial)
+    if grep -q "Assert:" "$log"; then
+      echo "play_end_to_end: player $player: the card-battle tutorial asserted:" >&2
+      grep "Assert:" "$log" | sort | uniq -c | head -n 5 >&2
+      status=1
+    fi
+  done
+  [ $status -eq 0 ] && echo "cardtutorial: played to its GOT IT! by both players, no assertion"
+}
+# The stored replay watched at ten times its speed stopped where its match ended: its clock read the same twice,
+# two seconds apart, no later than the replay's listed length.
+check_replay()
+{
+  local player log length readings first last
+  for player in "${players[@]}"; do
+    log=$(log_of "$player" replay)
+    length=$(grep "^ui-script: SpectatorHudScreen Length: " "$log" | tail -n 1 | sed 's/.*Length: //; s/[][]//g' || true)
+    readings=$(grep "^ui-script: SpectatorHudScreen Clock: " "$log" | sed 's/.*Clock: //' || true)
+    first=$(head -n 1 <<< "$readings")
+    last=$(tail -n 1 <<< "$readings")
+    if [ -z "$length" ] || [ -z "$first" ] || [ "$first" != "$last" ] || [[ "$last" > "$length" ]]; then
+      echo "play_end_to_end: player $player: the replay of length '$length' read '$first' then '$last'" >&2
+      status=1
+    fi
+  done
+  [ $status -eq 0 ] && echo "replay: watched to its end, stopped at $last of $length, by both players"
 }
 
 status=0
@@ -112,36 +275,62 @@ for script in "${scripts_played[@]}"; do
   fi
 done
 for script in "${scripts_played[@]}"; do
+  rm -f "$output/marks/"*
   pids=()
   for player in "${players[@]}"; do
     play "$player" "$script" &
     pids+=($!)
   done
-  for i in "${!pids[@]}"; do
-    if ! wait "${pids[$i]}"; then
-      echo "play_end_to_end: player ${players[$i]}: $script failed (see $output/${players[$i]}/log.txt):" >&2
-      grep "^ui-script: line" "$output/${players[$i]}/log.txt" >&2 || true
-      status=1
+  running=("${pids[@]}")
+  stopped=
+  while [ ${#running[@]} -gt 0 ]; do
+    finished=
+    code=0
+    wait -n -p finished "${running[@]}" || code=$?
+    for i in "${!pids[@]}"; do
+      [ "${pids[$i]}" = "$finished" ] && player=${players[$i]}
+    done
+    running=("${running[@]/$finished}")
+    read -r -a running <<< "${running[*]}"
+    [ $code -eq 0 ] && continue
+    status=1
+    if [ "$stopped" = yes ]; then
+      echo "play_end_to_end: player $player: $script stopped" >&2
+      continue
     fi
+    echo "play_end_to_end: player $player: $script failed (see $(log_of "$player" "$script")):" >&2
+    grep "^ui-script: line" "$(log_of "$player" "$script")" >&2 || true
+    # The other program would wait for what this one no longer does: it is stopped (the game under its play).
+    stopped=yes
+    for pid in "${running[@]}"; do
+      pkill -TERM -P "$pid" 2>/dev/null || true
+    done
   done
   [ $status -eq 0 ] || exit $status
-done
-
-for player in "${players[@]}"; do
-  # Each script's last line is logged once the menu runs again.
-  for script in "${scripts_played[@]}"; do
-    if ! grep -q "ui-script: $script done" "$output/$player/log.txt"; then
+  for player in "${players[@]}"; do
+    # Each script's last line is logged once the menu runs again.
+    done_name=$(role_of "$script" "$player")
+    if ! grep -q "ui-script: ${done_name:-$script} done" "$(log_of "$player" "$script")"; then
       echo "play_end_to_end: player $player: the menu did not come back after $script" >&2
       status=1
     fi
   done
+  case "$script" in
+    online) won[one]=$((won[one] + 1)) ;;
+    winone | wintwo) check_lives_match "$script" ;;
+    cardtutorial) check_card_tutorial ;;
+    replay) check_replay ;;
+  esac
+  [ $status -eq 0 ] || exit $status
+done
+for player in "${players[@]}"; do
   echo "player $player: played ${scripts_played[*]}"
 done
 [[ " ${scripts_played[*]} " == *" online "* ]] || exit $status
 
 results=()
 for player in "${players[@]}"; do
-  log="$output/$player/log.txt"
+  log=$(log_of "$player" online)
   for screen in LobbyScreen GameScreen; do
     if ! grep -q "($screen)" "$log"; then
       echo "play_end_to_end: player $player: the log never names $screen" >&2
@@ -165,7 +354,7 @@ fi
 changed()
 {
   local player=$1 text=$2 what=$3 readings
-  readings=$(grep "^ui-script: $text: " "$output/$player/log.txt" | sed "s/^ui-script: $text: //" || true)
+  readings=$(grep "^ui-script: $text: " "$(log_of "$player" online)" | sed "s/^ui-script: $text: //" || true)
   local first last
   first=$(head -n 1 <<< "$readings")
   last=$(tail -n 1 <<< "$readings")

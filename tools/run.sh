@@ -8,6 +8,7 @@
 # - settings of a real server in the environment (QF_WEBAPI_* and no QF_LOOPBACK_*): used as they are; no local
 #   server starts.
 # - --offline: no server at all; the menu says the game is offline.
+# - --editor: the map editor, which asks nothing of any server: none starts.
 # - --two-players: one local server and two instances, each with its own data and cache folders under one run
 #   folder (printed), side by side where there is a display, so one person can play both sides of a match.
 set -euo pipefail
@@ -19,6 +20,7 @@ for arg in "$@"; do
   case "$arg" in
     --offline) mode=offline ;;
     --two-players) mode=two ;;
+    --editor) mode=editor; args+=("$arg") ;;
     # The local servers are the default; the old option still works.
     --local-server) ;;
     *) args+=("$arg") ;;
@@ -41,7 +43,7 @@ game=build/run/platform/desktop/zorbstdvorn
 case "$mode" in
   remote)
     exec "$game" "${args[@]+"${args[@]}"}" ;;
-  offline)
+  offline | editor)
     # No server: every web-API setting is cleared, so nothing is asked of any host.
     for name in $(env | sed -n 's/^\(QF_\(WEBAPI\|LOOPBACK\)_[A-Za-z0-9_]*\)=.*/\1/p'); do unset "$name"; done
     exec "$game" "${args[@]+"${args[@]}"}" ;;

@@ -139,7 +139,10 @@ bool CToolbox::DrawOverlays()
     if (!IsShownInHierarchy())
         return true;
     for (CToolboxItem *item : m_items)
+    {
+        item->DrawTitle();
         item->DrawOverlay();
+    }
     return true;
 }
 

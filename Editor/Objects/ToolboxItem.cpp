@@ -59,6 +59,25 @@ void CToolboxItem::ReplaceLabel(std::unique_ptr<CTextObject> &label, const boost
     label->SetOwnedByTree(false);
 }
 
+void CToolboxItem::ShowTitle(const boost::shared_ptr<CFont> &font)
+{
+    ReplaceLabel(m_titleLabel, font, "", kTitleScale);
+    if (!m_titleLabel || m_unselectedFrame == nullptr)
+        return;
+    const float width = static_cast<float>(m_unselectedFrame->width);
+    const float height = static_cast<float>(m_unselectedFrame->height);
+    m_titleLabel->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    m_titleLabel->SetWrapWidth(true, (width - 2.0f * kTitleInset) / kTitleScale);
+    m_titleLabel->SetText(m_title);
+    m_titleLabel->SetPosition(0.0f, kTitleInset - 0.5f * height);
+}
+
+void CToolboxItem::DrawTitle()
+{
+    if (m_titleLabel && m_titleLabel->IsShownInHierarchy())
+        m_titleLabel->Render(true);
+}
+
 CToolbar *CToolboxItem::GetToolbar() const { return m_owner != nullptr ? m_owner->GetToolbar() : nullptr; }
 
 bool CToolboxItem::GetScreenRect(float (&rect)[4]) const

@@ -24,6 +24,9 @@ class CToolboxItem : public CSpriteButton
 public:
     // Seconds a finger rests on an item before its tooltip shows.
     static constexpr float kTooltipDelay = 0.5f;
+    // The written title's size and its distance from the face's edges, in the face's units.
+    static constexpr float kTitleScale = 0.6f;
+    static constexpr float kTitleInset = 4.0f;
 
     CToolboxItem(CInput *input, SSpriteInfo *selectedFrame, SSpriteInfo *unselectedFrame);
     ~CToolboxItem() override;
@@ -53,6 +56,11 @@ public:
     const std::string &GetTitle() const { return m_title; }
     const std::string &GetDescription() const { return m_description; }
     void SetTitle(const std::string &title) { m_title = title; }
+    // Writes the title across the top of the item's face in the font, wrapped to the face's width; nothing
+    // without a font. The toolbar draws it with the overlays.
+    void ShowTitle(const boost::shared_ptr<CFont> &font);
+    void DrawTitle();
+    CTextObject *GetTitleLabel() const { return m_titleLabel.get(); }
     void SetDescription(const std::string &description) { m_description = description; }
     bool IsTooltipShown() const { return m_tooltipShown; }
     float GetHoldTime() const { return m_holdTime; }
@@ -76,5 +84,6 @@ protected:
 private:
     void UpdateTooltip();
 
+    std::unique_ptr<CTextObject> m_titleLabel;
     float m_frameTime = 0.0f;
 };

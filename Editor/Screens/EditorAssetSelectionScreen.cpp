@@ -17,6 +17,8 @@ namespace
 {
 constexpr const char *kPickerSheet = "map_editor_ui";
 constexpr const char *kPickerFont = "debugfont";
+// The size of the words on a plain button face.
+constexpr float kButtonTextScale = 0.9f;
 constexpr float kPickerDragOutAngle = 20.0f;
 // The last centred entry of any picker, for the run of the program.
 int g_rememberedIndex = 0;
@@ -121,6 +123,8 @@ void CEditorAssetSelectionScreen::Init(IScreenData *data)
     if (m_pFontManager != nullptr)
         font = m_pFontManager->GetFont(kPickerFont);
     m_label = std::make_unique<CTextObject>(font, "");
+    // Dark on the light backdrop.
+    m_label->SetColour(CRGBA(30, 30, 40, 255));
     const CVec3 backdropAt = m_backdrop->GetAccumulatedPosition();
     m_label->SetPosition(backdropAt.x, backdropAt.y + 0.5f * m_backdrop->GetHeight() * m_backdrop->GetScale().y -
                                            baseHeight * 0.05f);
@@ -144,6 +148,16 @@ void CEditorAssetSelectionScreen::Init(IScreenData *data)
         return made;
     };
     m_goToEnd = button("GoToEnd", "edit_props_speed_unselected", 1.5f);
+    if (font)
+    {
+        // The face is plain: the button says what it does, in two lines across it.
+        m_goToEndLabel = std::make_unique<CTextObject>(font, "");
+        m_goToEndLabel->SetScale(kButtonTextScale, kButtonTextScale);
+        m_goToEndLabel->SetWrapWidth(true, m_goToEnd->GetWidth() / kButtonTextScale);
+        m_goToEndLabel->SetText("Go To End");
+        m_goToEnd->AddChild(m_goToEndLabel.get());
+        m_goToEndLabel->SetOwnedByTree(false);
+    }
     m_close = button("Close", "close_unselected", 0.5f);
 }
 
@@ -160,6 +174,9 @@ void CEditorAssetSelectionScreen::Uninit()
                 (*made)->GetParent()->RemoveChild(made->get());
         }
     }
+    if (m_goToEndLabel && m_goToEndLabel->GetParent() != nullptr)
+        m_goToEndLabel->GetParent()->RemoveChild(m_goToEndLabel.get());
+    m_goToEndLabel.reset();
     m_close.reset();
     m_goToEnd.reset();
     if (m_backdrop && m_backdrop->GetParent() != nullptr)

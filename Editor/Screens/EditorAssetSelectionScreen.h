@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BaseApplication/Screens/BaseScreen.h"
-#include "Game/Screens/ZorbsBaseScreen.h"
+#include "Game/UI/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScrollerDelegate.h"
 
@@ -95,6 +95,8 @@ private:
     std::unique_ptr<CColouredQuad> m_backdrop;
     std::unique_ptr<CTextObject> m_label;
     std::unique_ptr<CSpriteButton> m_goToEnd;
+    // On the go-to-end button.
+    std::unique_ptr<CTextObject> m_goToEndLabel;
     std::unique_ptr<CSpriteButton> m_close;
     bool m_closing = false;
     bool m_dragOutChoice = false;

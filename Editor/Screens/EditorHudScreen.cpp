@@ -10,8 +10,11 @@
 #include "Editor/Screens/EditorAssetSelectionScreen.h"
 #include "Editor/Screens/EditorLevelFiles.h"
 #include "Editor/Screens/EditorScreen.h"
-#include "Game/Data/TrackList.h"
-#include "Game/GameSystemPointers.h"
+#include "Editor/Screens/EditorScreens.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/Definitions/Data/TrackList.h"
+#include "Game/App/GameSystemPointers.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
@@ -83,6 +86,7 @@ Item *CEditorHudScreen::Named(Item *item, const std::string &title, const std::s
     item->SetName(title);
     item->SetTitle(title);
     item->SetDescription(description);
+    item->ShowTitle(m_font);
     return item;
 }
 
@@ -191,13 +195,17 @@ std::unique_ptr<CToolbar> CEditorHudScreen::BuildMaskToolbar()
         return item;
     };
     CToolbox *accept = NewHudToolbox(1, CToolbox::eSelectionMode_Momentary);
-    accept->AddItem(call("Accept Changes", "", "save_selected", "save_unselected", &CMapMaskEditor::AcceptChanges));
+    auto *acceptItem = Named(new CObjectFunctionCallToolboxItem<CEditorHudScreen>(m_pInput, Frame("save_selected"),
+                                                                                 Frame("save_unselected")),
+                             "Accept Changes");
+    acceptItem->SetCall(this, &CEditorHudScreen::AcceptMask);
+    accept->AddItem(acceptItem);
     accept->AddItem(call("Undo", "Reverts changes back to the last time they were accepted",
                          "main_menu_undo_selected", "main_menu_undo_unselected", &CMapMaskEditor::RevertChanges));
     CToolbox *flips = NewHudToolbox(1, CToolbox::eSelectionMode_Toggle);
     flips->AddItem(call("Flip Mask Horizontally", "", "edit_path_move_selected", "edit_path_move_unselected",
                         &CMapMaskEditor::FlipHorizontally));
-    flips->AddItem(call("Flip Mask Vertically", "", "close_selected", "close_unselected",
+    flips->AddItem(call("Flip Mask Vertically", "", "edit_path_move_selected", "edit_path_move_unselected",
                         &CMapMaskEditor::FlipVertically));
     CToolbox *brush = NewHudToolbox(1, CToolbox::eSelectionMode_Momentary);
     brush->AddItem(Named(new CModifyValueToolboxItem<float>(m_pInput, Frame("edit_mask_brush_size_unselected"), m_font,
@@ -256,8 +264,10 @@ std::unique_ptr<CToolbar> CEditorHudScreen::BuildPathToolbar()
     CGraphEditor *graph = &m_editor->m_graphEditor;
     using tCall = CObjectFunctionCallToolboxItem<CGraphEditor>;
     CToolbox *accept = NewHudToolbox(1, CToolbox::eSelectionMode_Momentary);
-    auto *acceptItem = Named(new tCall(m_pInput, Frame("save_selected"), Frame("save_unselected")), "Accept Changes");
-    acceptItem->SetCall(graph, &CGraphEditor::AcceptChanges);
+    auto *acceptItem = Named(new CObjectFunctionCallToolboxItem<CEditorHudScreen>(m_pInput, Frame("save_selected"),
+                                                                                 Frame("save_unselected")),
+                             "Accept Changes");
+    acceptItem->SetCall(this, &CEditorHudScreen::AcceptPaths);
     accept->AddItem(acceptItem);
     auto *undo = Named(new tCall(m_pInput, Frame("main_menu_undo_selected"), Frame("main_menu_undo_unselected")),
                        "Undo", "Reverts changes back to the last time they were accepted");
@@ -322,17 +332,15 @@ CToolboxItem *CEditorHudScreen::CreateNodeModeItem()
     nodes->AddItem(Named(new CMoveNodeToolboxItem(m_pInput, Frame("edit_path_move_selected"),
                                                   Frame("edit_path_move_unselected"), graph),
                          "Move Node", "Moves all the points in a node"));
-    auto *flipX = new CFlipNodeToolboxItem(m_pInput, Frame("edit_path_move_selected"),
-                                           Frame("edit_path_move_unselected"), graph, false);
-    flipX->SetName("Flip X");
-    nodes->AddItem(flipX);
-    auto *flipY = new CFlipNodeToolboxItem(m_pInput, Frame("close_selected"), Frame("close_unselected"), graph, true);
-    flipY->SetName("Flip Y");
-    nodes->AddItem(flipY);
-    auto *duplicate = new CDuplicateNodeToolboxItem(Frame("edit_mask_water_selected"),
-                                                    Frame("edit_mask_water_unselected"), graph, m_pInput);
-    duplicate->SetName("Duplicate");
-    nodes->AddItem(duplicate);
+    nodes->AddItem(Named(new CFlipNodeToolboxItem(m_pInput, Frame("edit_path_move_selected"),
+                                                  Frame("edit_path_move_unselected"), graph, false),
+                         "Flip X"));
+    nodes->AddItem(Named(new CFlipNodeToolboxItem(m_pInput, Frame("edit_path_move_selected"),
+                                                  Frame("edit_path_move_unselected"), graph, true),
+                         "Flip Y"));
+    nodes->AddItem(Named(new CDuplicateNodeToolboxItem(Frame("edit_mask_water_selected"),
+                                                       Frame("edit_mask_water_unselected"), graph, m_pInput),
+                         "Duplicate"));
     nodes->AddItem(Named(new CPathEditorNodeFlagToolboxItem(m_pInput, Frame("edit_path_flag_selected"),
                                                             Frame("edit_path_flag_unselected"), graph,
                                                             Frame("edit_path_spawn_selected"),
@@ -387,10 +395,64 @@ void CEditorHudScreen::EditPaths() { PushToolbar(m_pathToolbar.get()); }
 
 void CEditorHudScreen::EditMask() { PushToolbar(m_maskToolbar.get()); }
 
+void CEditorHudScreen::AcceptPaths()
+{
+    if (m_editor == nullptr)
+        return;
+    m_editor->m_graphEditor.AcceptChanges();
+    m_unsaved = true;
+}
+
+void CEditorHudScreen::AcceptMask()
+{
+    if (m_editor == nullptr)
+        return;
+    m_editor->m_maskEditor.AcceptChanges();
+    m_unsaved = true;
+}
+
+namespace
+{
+// Closes the editor on YES; NO keeps it open.
+class CQuitEditorAction final : public IConfirmationResultAction
+{
+public:
+    void OnYes() override { EditorScreens::Quit(); }
+    void OnNo() override {}
+};
+}
+
+void CEditorHudScreen::RequestClose()
+{
+    if (FindChildScreen(CConfirmationScreen::kName) != nullptr)
+        return;
+    if (!m_unsaved)
+    {
+        EditorScreens::Quit();
+        return;
+    }
+    CZorbsBaseScreen *question = GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(),
+                                                      m_pSystemPointers);
+    if (question == nullptr)
+        return;
+    const std::string what =
+        m_mapName.empty() ? std::string("The accepted changes")
+                          : "The accepted changes of " + m_mapName + " " + EditorLevelFiles::SideWord(m_rightSide);
+    SConfirmationScreenData data(nullptr, new CQuitEditorAction(), "CLOSE THE EDITOR?",
+                                 what + " are not saved.\nClose the editor and lose them?");
+    data.sYesText = "CLOSE";
+    data.sNoText = "KEEP";
+    data.sButtonNameSuffix = kQuitSuffix;
+    AddScreen(question, &data, 0, -3.0f);
+}
+
 void CEditorHudScreen::PopToolbar()
 {
     if (m_stack.size() <= 1)
+    {
+        RequestClose();
         return;
+    }
     CToolbar *top = m_stack.back();
     const CVec2 at = top->GetPosition();
     const float topEdge = at.y - 0.5f * top->GetScaledHeight();
@@ -536,6 +598,7 @@ void CEditorHudScreen::LoadLevel(const std::string &mapName, int side)
     EditorLevelFiles::Load(m_pFileIO, mapName, side, m_editor->m_graph, m_editor->m_mask);
     m_editor->m_graphEditor.RevertChanges();
     m_editor->m_maskEditor.RevertChanges();
+    m_unsaved = false;
 }
 
 void CEditorHudScreen::Save()
@@ -545,6 +608,19 @@ void CEditorHudScreen::Save()
     const EditorLevelFiles::SSaveResult result =
         EditorLevelFiles::Save(m_pFileIO, m_mapName, m_rightSide, m_editor->m_graph, m_editor->m_mask);
     m_lastSaveText = result.text;
+    if (result.ok)
+        m_unsaved = false;
     if (m_mainToolbar)
         m_mainToolbar->ShowItemInfo("Save", result.text);
+    m_saveNoticeLeft = kSaveNoticeSeconds;
+}
+
+void CEditorHudScreen::Process(const GameTime &time)
+{
+    CZorbsBaseScreen::Process(time);
+    if (m_saveNoticeLeft <= 0.0f)
+        return;
+    m_saveNoticeLeft -= static_cast<float>(time.elapsed);
+    if (m_saveNoticeLeft <= 0.0f && m_mainToolbar)
+        m_mainToolbar->HideItemInfo();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BaseApplication/Screens/BaseScreen.h"
-#include "Game/Screens/ZorbsBaseScreen.h"
+#include "Game/UI/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScrollerDelegate.h"
 
 #include <boost/shared_ptr.hpp>
@@ -25,8 +25,9 @@ struct SEditorHudScreenPacket : public IScreenData
 
 // The editor's controls ("EditorHud"): three toolbars, of which the top of a stack shows and takes input (main
 // at the bottom; "Edit Paths" and "Edit Mask" push theirs, "Close" and the back key pop it, reverting what was
-// not accepted); dragging outside the main toolbar pans the map. Also chooses, loads and saves the level files
-// of a map side. Main thread only.
+// not accepted; on the main toolbar they close the editor, asking first while accepted changes are not saved);
+// dragging outside the main toolbar pans the map. Also chooses, loads and saves the level files of a map side.
+// Main thread only.
 class CEditorHudScreen : public CZorbsBaseScreen, public CDynamicScrollerDelegate
 {
 public:
@@ -47,7 +48,18 @@ public:
     CBaseButton *FindWidgetButton(const std::string &name) const override;
     void OnItemTapped(CDynamicScroller *scroller, int index) override;
 
+    static constexpr const char *kQuitSuffix = "EditorQuit";
+    // Seconds the outcome of a save stays on the main toolbar.
+    static constexpr float kSaveNoticeSeconds = 3.0f;
+
+    void Process(const GameTime &time) override;
     void PopToolbar();
+    // Closes the editor, asking first while accepted changes are not saved.
+    void RequestClose();
+    // The tools' changes written into the side's graph or mask: from now on they wait to be saved.
+    void AcceptPaths();
+    void AcceptMask();
+    bool HasUnsavedChanges() const { return m_unsaved; }
     void EditPaths();
     void EditMask();
     void SendToServer() {}
@@ -66,6 +78,7 @@ public:
     const std::string &GetMapName() const { return m_mapName; }
     int GetRightSide() const { return m_rightSide; }
     const std::string &GetLastSaveText() const { return m_lastSaveText; }
+    bool IsSaveNoticeShown() const { return m_saveNoticeLeft > 0.0f; }
     CEditorScreen *GetEditor() const { return m_editor; }
     // The editor screen going first: the tools, which reach its editors, go now and the HUD forgets it.
     void ForgetEditor();
@@ -99,4 +112,6 @@ private:
     std::string m_mapName;
     int m_rightSide = 0;
     std::string m_lastSaveText;
+    float m_saveNoticeLeft = 0.0f;
+    bool m_unsaved = false;
 };

@@ -2,9 +2,9 @@
 
 #include "Editor/Objects/Tools/GraphEditor.h"
 #include "Editor/Objects/Tools/MapMaskEditor.h"
-#include "Game/Objects/Maps/Masks/MapMask.h"
-#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
-#include "Game/Screens/ZorbsBaseScreen.h"
+#include "Game/Match/Maps/Masks/MapMask.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraph.h"
+#include "Game/UI/Screens/ZorbsBaseScreen.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <memory>

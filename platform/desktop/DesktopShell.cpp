@@ -18,6 +18,7 @@
 #include "Utilities/Config/IniConfigReader.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DesktopView.h"
+#include "platform/desktop/ExitCodes.h"
 #include "platform/desktop/SdlInputFeed.h"
 #if QF_DESKTOP_WEBVIEW
 #include "Platform/Desktop/QXAPI/QXLoginWebView_Desktop.h"
@@ -27,7 +28,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <thread>
 
@@ -51,6 +54,15 @@ constexpr double kBackgroundPollSeconds = 1.0 / 60.0;
 }
 
 CDesktopShell::CDesktopShell(const SShellOptions &options) : m_options(options) {}
+
+std::string CDesktopShell::DevicePlayerName(const std::string &deviceId)
+{
+    std::string tag;
+    for (const char c : deviceId)
+        if (tag.size() < 4 && std::isalnum(static_cast<unsigned char>(c)) != 0)
+            tag += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return tag.empty() ? std::string("Player") : "Player " + tag;
+}
 
 CDesktopShell::~CDesktopShell()
 {
@@ -84,7 +96,7 @@ bool CDesktopShell::OpenWindow()
     // The card hand's lock clocks mask through the stencil buffer.
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     const int left = m_options.windowX >= 0 ? static_cast<int>(m_options.windowX) : SDL_WINDOWPOS_CENTERED;
-    m_window = SDL_CreateWindow("Zorbs TD", left, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+    m_window = SDL_CreateWindow(kProgramTitle, left, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                                 kDefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m_window == nullptr)
     {
@@ -158,8 +170,24 @@ void CDesktopShell::SignInDevicePlayer(CApp &app)
     SGameCenterPlayer player;
     player.playerID = "desk-" + device.result;
     player.teamPlayerID = player.playerID;
-    player.alias = "Player";
+    player.alias = DevicePlayerName(device.result);
     CGameCenterInterface::SetDevicePlayer(player);
+}
+
+// The device's advertising identifier, which keys the device's own bank (the offerwall's wallet): kept in the
+// documents beside the device id, so the same on every start from this data folder.
+void CDesktopShell::SetAdvertisingIdentifier(CApp &app)
+{
+    if (app.m_pFileIO == nullptr)
+        return;
+    const ResultOrError<std::string> advertising =
+        QXVendorIdentifier::ReadOrCreate(*app.m_pFileIO, QXVendorIdentifier::kAdvertisingFiles);
+    if (advertising.HasError())
+    {
+        QX_PRINT("The device has no advertising identifier: %s", advertising.ErrorLine().c_str());
+        return;
+    }
+    CCore::SetAdvertisingIdentifier(advertising.result);
 }
 
 void CDesktopShell::ReadWebAPISettings(const IConfigReader *reader)
@@ -204,17 +232,20 @@ int CDesktopShell::Run(CApp &app)
     // The program's store remembers unfinished payments across runs, as a platform store does.
     app.SetPlatform(std::make_unique<CDesktopPlatform>(m_options.graphics != eGraphicsMode_None, true));
     app.PreInit();
-    // A second instance on the same data folder would overwrite the first one's saves: it stops here.
+    // A second instance on the same data folder would overwrite the first one's saves, and a folder that cannot
+    // be written would lose every save: it stops here.
     CDataFolderLock dataFolderLock;
     if (app.m_pFileIO != nullptr && !dataFolderLock.Take(app.m_pFileIO->GetRootPath(Document)))
     {
         QX_PRINT("%s: stopping", dataFolderLock.GetMessage().c_str());
-        CloseWindow();
+        TellPlayerAndClose(dataFolderLock.GetMessage() + ".");
         std::signal(SIGINT, previousInt);
         std::signal(SIGTERM, previousTerm);
-        return kDataFolderInUseExitCode;
+        return dataFolderLock.GetRefusal() == CDataFolderLock::eRefusal::InUse ? ExitCodes::kDataFolderInUse
+                                                                               : ExitCodes::kDataFolderCannotBeWritten;
     }
     ReadLaunchConfiguration(app);
+    SetAdvertisingIdentifier(app);
     SignInDevicePlayer(app);
     m_view = std::make_unique<CDesktopView>(m_options.graphics, m_window, width, height);
     // Headless, no one sees a frame but those saved as pictures.
@@ -256,13 +287,29 @@ int CDesktopShell::Run(CApp &app)
     if (accountView)
         C_QXLoginWebView::SetPlatformFactory(nullptr);
     QX_PRINT("Stopped after %llu frames", static_cast<unsigned long long>(m_framesRun));
+    CCore::SetAdvertisingIdentifier("");
     CloseWindow();
     // SDL's per-thread data (its error text) is freed on exit only for threads SDL started itself.
     SDL_TLSCleanup();
 
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    return loaded ? 0 : 1;
+    return loaded ? ExitCodes::kFinished : ExitCodes::kNotLoaded;
+}
+
+void CDesktopShell::TellPlayerAndClose(const std::string &reason)
+{
+    std::fprintf(stderr, "%s: %s\n", kCannotStartTitle, reason.c_str());
+    if (m_window != nullptr)
+    {
+        // Shown by the window's video driver while it is still up (without one SDL would try other message
+        // programs first); the window itself goes before.
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kCannotStartTitle, reason.c_str(), nullptr) != 0)
+            QX_PRINT("The message box could not be shown: %s", SDL_GetError());
+    }
+    CloseWindow();
 }
 
 bool CDesktopShell::RegisterAccountView() const

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CApp;
 class CDesktopView;
@@ -23,6 +24,9 @@ public:
     using tLoopObserver = std::function<void(CDesktopShell &shell, uint64_t framesRun)>;
 
     static constexpr const char *kShortVersion = "1.0.0";
+    static constexpr const char *kProgramTitle = "Zorbs TD";
+    // The title of the message box that says why the program stops before its first screen.
+    static constexpr const char *kCannotStartTitle = "Zorbs TD cannot start";
     static constexpr int kDefaultWidth = 1136;
     static constexpr int kDefaultHeight = 640;
 
@@ -31,12 +35,10 @@ public:
     CDesktopShell(const CDesktopShell &) = delete;
     CDesktopShell &operator=(const CDesktopShell &) = delete;
 
-    // The exit code of a run that found its data folder locked by another instance.
-    static constexpr int kDataFolderInUseExitCode = 3;
-
-    // Launch, frame loop and clean stop (the render thread is joined). Returns the process exit code: 1 when
-    // the content cannot be loaded, kDataFolderInUseExitCode when another instance holds the data folder; no
-    // frame runs then.
+    // Launch, frame loop and clean stop (the render thread is joined). Returns the process exit code
+    // (ExitCodes.h): kNotLoaded when the content cannot be loaded; kDataFolderInUse or
+    // kDataFolderCannotBeWritten when the data folder cannot be used, which the player is told (a message box
+    // with a window, standard error always) before any frame runs.
     int Run(CApp &app);
 
     // Any thread: handled by the loop before its next frame.
@@ -60,6 +62,9 @@ public:
     uint64_t GetFramesDrawn() const;
     bool HasGraphicsContext() const;
     eGraphicsMode GetGraphicsMode() const { return m_options.graphics; }
+    // The name the device's player signs in with: "Player" and the first four letters or digits of its device
+    // id, upper case, so two devices' players are told apart on the match's banners.
+    static std::string DevicePlayerName(const std::string &deviceId);
 
 private:
     bool OpenWindow();
@@ -70,6 +75,7 @@ private:
     void ReadLaunchConfiguration(CApp &app);
     // Where a server is set, the device signs in as its own player (see the .cpp).
     void SignInDevicePlayer(CApp &app);
+    void SetAdvertisingIdentifier(CApp &app);
     void ReadWebAPISettings(const IConfigReader *reader);
     // With a window (and the desktop web view built in) installs it as the account view; true when it did.
     bool RegisterAccountView() const;
@@ -77,6 +83,9 @@ private:
     // Window and system events; applies the requests.
     void HandleEvents(CApp &app);
     void WaitForNextFrame(bool ranFrame);
+    // Why the program stops before its first screen: on standard error, and with a window in a message box,
+    // which waits for the player to close it. The window is closed first.
+    void TellPlayerAndClose(const std::string &reason);
 
     SShellOptions m_options;
     SDL_Window *m_window = nullptr;

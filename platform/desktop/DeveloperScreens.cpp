@@ -2,13 +2,13 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
-#include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
-#include "Game/Screens/Generic/Menu/Account/LinkAccountPopup.h"
-#include "Game/Screens/Generic/Menu/Account/LinkPromptPopup.h"
-#include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
-#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Screens/Menu/Account/AgeGatePromptPopup.h"
+#include "Game/UI/Screens/Menu/Account/LinkAccountPopup.h"
+#include "Game/UI/Screens/Menu/Account/LinkPromptPopup.h"
+#include "Game/UI/Screens/Menu/Account/LoginScreen.h"
+#include "Game/UI/Screens/Menu/ChallengePopUp.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>

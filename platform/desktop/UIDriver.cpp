@@ -1,27 +1,29 @@
 #include "platform/desktop/UIDriver.h"
 
-#include "Game/Screens/MainMenuScreen.h"
+#include "Game/UI/Screens/MainMenuScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Managers/TowerManager.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "Game/Screens/Generic/Game/GameHudScreen.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
-#include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
-#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
-#include "Game/Screens/Generic/Menu/SharePopup.h"
-#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
-#include "Game/Screens/PopupScreenBase.h"
-#include "Game/Screens/QFSplashScreen.h"
-#include "Game/Screens/ZorbsBaseScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Definitions/Factories/TowerFactory.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Managers/TowerManager.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/UI/Widgets/PowerButton.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Match/TowerPlacementScreen.h"
+#include "Game/UI/Screens/Match/TowerSelectionScreen.h"
+#include "Game/UI/Screens/Menu/Powers/PowersManagementScreen.h"
+#include "Game/UI/Screens/Menu/RoomSelectScreen.h"
+#include "Game/UI/Screens/Menu/SharePopup.h"
+#include "Game/UI/Screens/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/UI/Screens/PopupScreenBase.h"
+#include "Game/UI/Screens/QFSplashScreen.h"
+#include "Game/UI/Screens/ZorbsBaseScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Render/DrawnLayout.h"
 #include "Input/BaseKeyboard.h"
 #include "Math/CollisionDetection/BoundingGeometry/BoundingGeometryBase.h"
 #include "Input/Input.h"
@@ -86,15 +88,19 @@ CUIDriver::CUIDriver(const SOptions &options) : m_options(options)
     }
     m_ownedGame = std::make_unique<CZorbsXR9Game>();
     m_game = m_ownedGame.get();
+    // Every drawn frame records where its texts went, for the pictures' layout check.
+    DrawnLayout::SetEnabled(m_options.graphics);
 }
 
 CUIDriver::CUIDriver(CZorbsXR9Game &game, CDesktopView *view, uint64_t framesRun, std::function<void()> runFrame)
     : m_game(&game), m_view(view), m_runFrame(std::move(runFrame)), m_framesRun(framesRun)
 {
+    DrawnLayout::SetEnabled(m_view != nullptr);
 }
 
 CUIDriver::~CUIDriver()
 {
+    DrawnLayout::SetEnabled(false);
     if (!m_ownedGame)
         return;
     StopWarmUp();
@@ -237,6 +243,29 @@ bool CUIDriver::RunUntil(const std::function<bool()> &condition, int maxFrames)
                 return false;
             std::this_thread::sleep_until(std::min(floor, now + step));
         }
+        RunFrame();
+    }
+}
+
+bool CUIDriver::RunUntilEvent(const std::function<bool()> &condition, double seconds, double leadSeconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto duration = [](double value) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
+    };
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + duration(seconds);
+    for (int i = 0;; ++i)
+    {
+        if (condition())
+            return true;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return false;
+        // The frame's game time since the wait began, less the lead, is when it may start.
+        const Clock::time_point due = start + duration(i * m_options.timeStep - leadSeconds);
+        if (now < due)
+            std::this_thread::sleep_until(std::min(due, deadline));
         RunFrame();
     }
 }
@@ -409,6 +438,12 @@ bool CUIDriver::LocalBoardToScreen(const CVec2 &onBoard, CVec2 &screen, std::str
     const std::array<float, 4> &board = match->GetSimulationLayout().boards[static_cast<std::size_t>(local)];
     screen = match->BoardToScreen(CVec2(board[0] + onBoard.x, board[2] + onBoard.y));
     return true;
+}
+
+bool CUIDriver::CanPlaceTowerHere() const
+{
+    const auto *placement = dynamic_cast<const CTowerPlacementScreen *>(FindScreen(CTowerPlacementScreen::kName));
+    return placement != nullptr && placement->CanPlaceHere();
 }
 
 void CUIDriver::KeepInsideWindow(const CBaseButton &button, CVec2 &centre)
@@ -613,11 +648,19 @@ std::string CUIDriver::SaveScreenshot(const std::string &fileName)
     m_drawFrames = true;
     if (m_ownedGame && DriverDefaults().drawEveryNthFrame > 1)
         RunFrame();
+    // The picture shows what the last frame drew.
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    m_layoutFaults = DrawnLayout::FindFaults(DrawnLayout::LastFrame(), static_cast<float>(metrics->logicalWidth),
+                                             static_cast<float>(metrics->logicalHeight));
     m_view->RequestScreenshot(own, m_framesRun + 1);
     RunFrame();
     m_drawFrames = false;
     if (!fs::exists(own, error) || !m_view->HasSavedScreenshot())
         return {};
     fs::rename(own, path, error);
-    return error ? std::string() : path;
+    if (error)
+        return {};
+    if (DriverDefaults().onLayoutFaults)
+        DriverDefaults().onLayoutFaults(path, m_layoutFaults);
+    return path;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CBaseButton;
 class CBaseScreen;
@@ -71,6 +72,8 @@ public:
         // A launched game draws every frame when 1; with n > 1 only every n-th frame and those its pictures show
         // (SaveScreenshot): the others, which nobody looks at, leave the draw pass out.
         int drawEveryNthFrame = 1;
+        // Told the faults of each picture's text layout (see GetTextLayoutFaults) when it is saved.
+        std::function<void(const std::string &path, const std::vector<std::string> &faults)> onLayoutFaults;
     };
     static void SetDefaults(const SDefaults &defaults);
     static SDefaults GetDefaults();
@@ -105,6 +108,13 @@ public:
     // take at the time step has passed (work on the application's other threads gets that long, up to two
     // minutes; frames past maxFrames are paced at the time step); true when it held.
     bool RunUntil(const std::function<bool()> &condition, int maxFrames);
+    // Runs frames until the condition holds, for an event of the application's other threads or of another
+    // process, or until that many seconds of wall time have passed (a safety net for a loaded machine, never the
+    // thing tested). Frames run at once while the game clock leads the wall clock by less than leadSeconds since
+    // the wait began, then at the time step: a timeout the game counts in its own time (a request's retries, a
+    // connection's wait) gives the other side at least the time it has on a device, less the lead.
+    bool RunUntilEvent(const std::function<bool()> &condition, double seconds, double leadSeconds = kEventLeadSeconds);
+    static constexpr double kEventLeadSeconds = 1.0;
     // Runs frames until a screen of that registered name is running.
     bool RunUntilScreenRunning(const std::string &name, int maxFrames);
     // Runs frames until a popup of that registered name has slid in and takes taps.
@@ -130,6 +140,8 @@ public:
     // units from the top-left corner of the local side's board, so one point names the same spot of the own
     // board on either side. False (why says so) without a running match.
     bool LocalBoardToScreen(const CVec2 &onBoard, CVec2 &screen, std::string &why) const;
+    // Whether a tower being placed (the placement screen's preview) could stand where it is now.
+    bool CanPlaceTowerHere() const;
     // The text of a named text of the screen; empty when either is missing.
     std::string ReadText(const std::string &screen, const std::string &text) const;
 
@@ -174,6 +186,9 @@ public:
     // drawn frame runs first. The full path, or empty when nothing could be
     // drawn or written.
     std::string SaveScreenshot(const std::string &fileName);
+    // The faults of the texts' layout in the last picture saved (DrawnLayout::FindFaults): texts over one
+    // another or cut by the window's edge. Empty before the first picture and without graphics.
+    const std::vector<std::string> &GetTextLayoutFaults() const { return m_layoutFaults; }
     // The folder where pictures go (made on first use): the defaults' output folder, else a temporary one.
     static std::string GetTestOutputFolder();
     // The folder that holds the game's saved data and cache in this process (made on first launch).
@@ -198,6 +213,7 @@ private:
     int m_touchKind = 0;
     // The next frames run their draw pass whatever the defaults say (a picture's frame and the one before).
     bool m_drawFrames = false;
+    std::vector<std::string> m_layoutFaults;
     // When the next paced frame is due (seconds of the steady clock); 0 before the first.
     double m_nextFrameDue = 0.0;
 };

@@ -1,13 +1,14 @@
 #include "platform/desktop/UIScript.h"
 
 #include "BaseApplication/Screens/BaseScreen.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Screens/Generic/Menu/MenuSlidingPage.h"
-#include "Game/Screens/PopupScreenBase.h"
-#include "Game/Screens/ZorbsBaseScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Menu/MenuSlidingPage.h"
+#include "Game/UI/Screens/PopupScreenBase.h"
+#include "Game/UI/Screens/ZorbsBaseScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "IAP/StoreInterface.h"
+#include "Input/Input.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "platform/desktop/UIDriver.h"
@@ -45,7 +46,7 @@ struct SVerb
 constexpr SVerb kScriptVerbs[] = {
     {"wait-screen", 2, 3}, {"wait-text", 4, 5},  {"tap", 3, 3},          {"drag", 5, 5},    {"key", 2, 2},
     {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1},          {"quit", 1, 1},    {"read-text", 3, 3},
-    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},  {"list", 2, 2},         {"drag-board", 5, 5}, {"mark", 2, 2},
+    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},  {"list", 2, 2},         {"drag-board", 5, 23}, {"mark", 2, 2},
     {"wait-mark", 2, 3},   {"store-answer", 2, 2}, {"stop-at", 2, 2},   {"type", 2, 2},
 };
 
@@ -129,9 +130,13 @@ public:
         if (verb == "tap")
             return Tap(w[1], w[2]);
         if (verb == "drag")
-            return Drag(w[1], w[2], w[3], w[4], false);
+            return Drag(w[1], w[2], {w[3], w[4]}, false);
         if (verb == "drag-board")
-            return Drag(w[1], w[2], w[3], w[4], true);
+        {
+            if (w.size() % 2 == 0)
+                return "drag-board needs points of two numbers each";
+            return Drag(w[1], w[2], std::vector<std::string>(w.begin() + 3, w.end()), true);
+        }
         if (verb == "mark")
             return Mark(w[1]);
         if (verb == "wait-mark")
@@ -139,7 +144,12 @@ public:
         if (verb == "key")
         {
             if (w[1] == "enter")
-                return m_driver.TypeText("\n") ? std::string() : "no keyboard on show for the enter key";
+            {
+                if (!m_driver.IsKeyboardShown())
+                    return "no keyboard on show for the enter key";
+                m_driver.PressSpecialKey(CInput::eSpecialKey_Return);
+                return {};
+            }
             if (w[1] != "back")
                 return "unknown key '" + w[1] + "' (back or enter)";
             m_driver.PressBackKey();
@@ -157,7 +167,14 @@ public:
             return Stopped() ? "stopped" : std::string();
         }
         if (verb == "screenshot")
-            return m_driver.SaveScreenshot(w[1]).empty() ? "no picture written to '" + w[1] + "'" : std::string();
+        {
+            if (m_driver.SaveScreenshot(w[1]).empty())
+                return "no picture written to '" + w[1] + "'";
+            // The log names each fault of the picture's text layout.
+            for (const std::string &fault : m_driver.GetTextLayoutFaults())
+                QX_PRINT("ui-script: text layout fault in %s: %s", w[1].c_str(), fault.c_str());
+            return {};
+        }
         if (verb == "read-text")
         {
             // One line a reading: a text's line breaks read as spaces.
@@ -363,39 +380,59 @@ private:
         return {};
     }
 
-    // To a point in the window's pixels, or (onBoard) of the local player's board in the match's units.
-    std::string Drag(const std::string &screen, const std::string &widget, const std::string &xText,
-                     const std::string &yText, bool onBoard)
+    // To a point in the window's pixels, or (onBoard) of the local player's board in the match's units. Given
+    // several points of the board (x y x y ...), the finger moves on from one to the next while the tower it
+    // drags cannot stand where it is, as a person looks for a spot, and lets go at the first where it can (or
+    // the last).
+    std::string Drag(const std::string &screen, const std::string &widget, const std::vector<std::string> &numbers,
+                     bool onBoard)
     {
-        double x = 0.0;
-        double y = 0.0;
-        if (!ReadNumber(xText, x) || !ReadNumber(yText, y))
-            return std::string(onBoard ? "drag-board needs a point of the board" : "drag needs a point in pixels") +
-                   ", not '" + xText + " " + yText + "'";
+        const float scale = GetScreenMetrics()->pixelsPerLogicalUnit > 0.0f ? GetScreenMetrics()->pixelsPerLogicalUnit
+                                                                            : 1.0f;
+        std::vector<CVec2> points;
+        for (std::size_t at = 0; at + 1 < numbers.size(); at += 2)
+        {
+            double x = 0.0;
+            double y = 0.0;
+            if (!ReadNumber(numbers[at], x) || !ReadNumber(numbers[at + 1], y))
+                return std::string(onBoard ? "drag-board needs points of the board" : "drag needs a point in pixels") +
+                       ", not '" + numbers[at] + " " + numbers[at + 1] + "'";
+            points.emplace_back(static_cast<float>(x), static_cast<float>(y));
+        }
         CVec2 from;
         if (std::string error = StillWidget(screen, widget, from); !error.empty())
             return error;
-        const float scale = GetScreenMetrics()->pixelsPerLogicalUnit > 0.0f ? GetScreenMetrics()->pixelsPerLogicalUnit
-                                                                            : 1.0f;
-        CVec2 to(static_cast<float>(x) / scale, static_cast<float>(y) / scale);
-        if (onBoard)
+        std::vector<CVec2> targets;
+        for (const CVec2 &point : points)
         {
+            CVec2 to(point.x / scale, point.y / scale);
             std::string why;
-            if (!m_driver.LocalBoardToScreen(CVec2(static_cast<float>(x), static_cast<float>(y)), to, why))
+            if (onBoard && !m_driver.LocalBoardToScreen(point, to, why))
                 return "no board to drag onto (" + why + ")";
+            targets.push_back(to);
         }
-        const CVec2 start = from + CVec2(to.x < from.x ? -kDragStartOffset : kDragStartOffset, 2.0f);
+        const CVec2 start = from + CVec2(targets.front().x < from.x ? -kDragStartOffset : kDragStartOffset, 2.0f);
         m_driver.PressAt(from);
         m_driver.RunFrames(1);
         m_driver.MoveTo(start);
         m_driver.RunFrames(3);
-        for (int step = 1; step <= kDragSteps; ++step)
+        CVec2 at = start;
+        for (std::size_t index = 0; index < targets.size(); ++index)
         {
-            const float t = static_cast<float>(step) / static_cast<float>(kDragSteps);
-            m_driver.MoveTo(start + (to - start) * t);
-            m_driver.RunFrames(1);
+            const CVec2 to = targets[index];
+            for (int step = 1; step <= kDragSteps; ++step)
+            {
+                const float t = static_cast<float>(step) / static_cast<float>(kDragSteps);
+                m_driver.MoveTo(at + (to - at) * t);
+                m_driver.RunFrames(1);
+            }
+            at = to;
+            if (index + 1 == targets.size() || m_driver.CanPlaceTowerHere())
+                break;
+            QX_PRINT("ui-script: no room for the tower at (%.0f, %.0f); on to the next point", points[index].x,
+                     points[index].y);
         }
-        m_driver.ReleaseAt(to);
+        m_driver.ReleaseAt(at);
         m_driver.RunFrames(2);
         return {};
     }

@@ -15,8 +15,10 @@ class CUIDriver;
 //   tap SCREEN WIDGET                        a touch at the widget's place, once it is enabled, on screen
 //                                            and still
 //   drag SCREEN WIDGET X Y                   a touch from the widget's place to (X, Y) in the window's pixels
-//   drag-board SCREEN WIDGET X Y             the same to (X, Y) of the local player's board, in the match's
-//                                            units from the board's top-left corner (either side)
+//   drag-board SCREEN WIDGET X Y [X Y ...]   the same to (X, Y) of the local player's board, in the match's
+//                                            units from the board's top-left corner (either side); with
+//                                            more points, on from one to the next while the dragged tower
+//                                            cannot stand there, let go at the first where it can (or the last)
 //   key back                                 the back key
 //   key enter                                the shown keyboard's enter key (it ends the text entry)
 //   type TEXT                                TEXT typed on the shown keyboard (a text entry's)

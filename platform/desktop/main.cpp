@@ -1,36 +1,42 @@
 #include "Editor/Screens/EditorScreens.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Loc/Loc.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/DeveloperScreens.h"
+#include "platform/desktop/ExitCodes.h"
 #include "platform/desktop/ShellOptions.h"
 #include "platform/desktop/StderrLogOutput.h"
 #include "platform/desktop/UIDriver.h"
 #include "platform/desktop/UIScript.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
 namespace
 {
-// The exit code of a UI script that failed a line.
-constexpr int kScriptFailedExitCode = 3;
 // A scripted run steps the game by fixed frames, as the UI tests do.
 constexpr double kScriptTimeStep = 1.0 / 60.0;
+// Blocks from this size up (decoded images, the GL's texture copies) are mapped for themselves.
+constexpr int kMapThresholdBytes = 1024 * 1024;
 }
 
 int main(int argc, char **argv)
 {
+    // A fixed threshold keeps every large block mapped, so its memory goes back to the system when it is freed:
+    // with the default one, which rises to the largest block freed, a screen's decoded images and textures
+    // were carved from the heaps and their pages kept after the screen let them go.
+    mallopt(M_MMAP_THRESHOLD, kMapThresholdBytes);
     SShellOptions options;
     std::string error;
     if (!ParseShellOptions(argc, argv, HasDisplay(), options, error))
     {
         std::fprintf(stderr, "%s\n%s", error.c_str(), GetShellUsage());
-        return 2;
+        return ExitCodes::kBadOptions;
     }
     if (options.showHelp)
     {
@@ -40,14 +46,14 @@ int main(int argc, char **argv)
     if (!CheckAssetFolder(options.assetFolder, error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        return ExitCodes::kNotLoaded;
     }
     CUIScript script;
     const bool scripted = !options.uiScriptPath.empty();
     if (scripted && !script.Load(options.uiScriptPath, error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return kScriptFailedExitCode;
+        return ExitCodes::kScriptLineFailed;
     }
     script.SetMarkFolder(options.uiMarkFolder);
 
@@ -102,12 +108,15 @@ int main(int argc, char **argv)
         });
         // Confirming "leave the game" in the main menu ends the program cleanly.
         CMainMenuScreen::SetQuitHandler([&shell] { shell.RequestQuit(); });
+        // So does closing the map editor.
+        EditorScreens::SetQuitHandler([&shell] { shell.RequestQuit(); });
         exitCode = shell.Run(*game);
+        EditorScreens::SetQuitHandler(nullptr);
         CMainMenuScreen::SetQuitHandler(nullptr);
         if (noLanguage)
-            exitCode = 1;
+            exitCode = ExitCodes::kNotLoaded;
         else if (scriptFailed)
-            exitCode = kScriptFailedExitCode;
+            exitCode = ExitCodes::kScriptLineFailed;
     }
 
     CDebugStream::Instance()->RemoveComponent(&logOutput);

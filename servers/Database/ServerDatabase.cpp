@@ -21,7 +21,10 @@ CREATE TABLE IF NOT EXISTS balances (holder TEXT NOT NULL, wallet TEXT NOT NULL,
 CREATE TABLE IF NOT EXISTS global_counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS bank_changes (holder TEXT NOT NULL, change_id TEXT NOT NULL,
   PRIMARY KEY (holder, change_id));
+CREATE TABLE IF NOT EXISTS bank_holders (holder TEXT PRIMARY KEY, user_id TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS guilds (guild_id TEXT PRIMARY KEY, record TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS chat_events (room TEXT NOT NULL, time INTEGER NOT NULL, element TEXT NOT NULL,
+  PRIMARY KEY (room, time));
 )";
 
 // A busy file (another process holding it) is waited for this long before a statement fails.

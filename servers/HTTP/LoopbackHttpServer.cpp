@@ -6,33 +6,30 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <stdexcept>
-#include <strings.h>
 
 namespace
 {
 constexpr int kSocketTimeoutSeconds = 10;
 constexpr int kAcceptPollMs = 20;
-}
+constexpr size_t kReadChunk = 65536;
+// A request whose body was at least this large gives its memory back to the system once answered: the worker's
+// heap would keep it otherwise.
+constexpr size_t kTrimAfterBytes = 1024 * 1024;
+// What a refused request's client may still send before its connection closes.
+constexpr int kDrainMs = 500;
+constexpr size_t kMaxDrainBytes = 1024 * 1024;
 
-std::string SLoopbackRequest::GetHeader(const std::string &name) const
-{
-    for (const std::string &line : headerLines)
-    {
-        const size_t colon = line.find(':');
-        if (colon == name.size() && strncasecmp(line.c_str(), name.c_str(), colon) == 0)
-        {
-            const size_t start = line.find_first_not_of(' ', colon + 1);
-            return start == std::string::npos ? std::string() : line.substr(start);
-        }
-    }
-    return {};
 }
 
 struct CLoopbackHttpServer::STls
@@ -66,11 +63,35 @@ public:
         close(m_socket);
     }
     bool IsOpen() const { return !m_failed; }
+    void SetReadTimeout(std::chrono::milliseconds limit)
+    {
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+        timeval timeout {static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    }
     long Read(char *buffer, size_t size)
     {
         if (m_ssl != nullptr)
             return SSL_read(m_ssl, buffer, static_cast<int>(size));
         return recv(m_socket, buffer, size, 0);
+    }
+    // After an early answer: what the client still sends is read and dropped for a moment, so that the close does
+    // not reset the connection before the client has read the answer.
+    void Drain()
+    {
+        if (m_ssl == nullptr)
+            shutdown(m_socket, SHUT_WR);
+        SetReadTimeout(std::chrono::milliseconds(kDrainMs));
+        char buffer[4096];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMs);
+        size_t drained = 0;
+        while (drained < kMaxDrainBytes && std::chrono::steady_clock::now() < until)
+        {
+            const long count = Read(buffer, sizeof(buffer));
+            if (count <= 0)
+                return;
+            drained += static_cast<size_t>(count);
+        }
     }
     bool Write(const std::string &data)
     {
@@ -93,8 +114,8 @@ private:
     bool m_failed = false;
 };
 
-CLoopbackHttpServer::CLoopbackHttpServer(tHandler handler, const STestIdentity *identity)
-    : m_handler(std::move(handler))
+CLoopbackHttpServer::CLoopbackHttpServer(tHandler handler, const STestIdentity *identity, SLoopbackHttpLimits limits)
+    : m_handler(std::move(handler)), m_limits(limits)
 {
     // A client that hangs up mid-response must not end the test process.
     signal(SIGPIPE, SIG_IGN);
@@ -155,10 +176,30 @@ size_t CLoopbackHttpServer::GetResponsesSent() const
     return m_responsesSent;
 }
 
+void CLoopbackHttpServer::SetRecording(bool record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recording = record;
+    if (!record)
+        std::vector<SLoopbackRequest>().swap(m_requests);
+}
+
+size_t CLoopbackHttpServer::GetRequestCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requestCount;
+}
+
+size_t CLoopbackHttpServer::GetWorkerCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_workers.size();
+}
+
 bool CLoopbackHttpServer::WaitForRequests(size_t count, std::chrono::milliseconds limit) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, limit, [&] { return m_requests.size() >= count; });
+    return m_changed.wait_for(lock, limit, [&] { return m_requestCount >= count; });
 }
 
 bool CLoopbackHttpServer::WaitForResponsesSent(size_t count, std::chrono::milliseconds limit) const
@@ -185,25 +226,62 @@ void CLoopbackHttpServer::Stop()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
+        // A worker blocked reading its client ends now.
+        for (const int socket : m_sockets)
+            shutdown(socket, SHUT_RDWR);
         m_changed.notify_all();
     }
     if (m_acceptor.joinable())
         m_acceptor.join();
-    // The acceptor has ended: nothing adds connections any more.
-    for (std::thread &connection : m_connections)
-        connection.join();
+    // The acceptor has ended: nothing adds workers any more.
+    std::map<std::thread::id, std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        workers.swap(m_workers);
+        m_finished.clear();
+    }
+    for (auto &[id, worker] : workers)
+        worker.join();
     if (m_listener >= 0)
         close(m_listener);
 }
 
+void CLoopbackHttpServer::JoinFinished()
+{
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const std::thread::id id : m_finished)
+        {
+            const auto worker = m_workers.find(id);
+            if (worker == m_workers.end())
+                continue;
+            ended.push_back(std::move(worker->second));
+            m_workers.erase(worker);
+        }
+        m_finished.clear();
+    }
+    for (std::thread &worker : ended)
+        worker.join();
+}
+
 void CLoopbackHttpServer::Accept()
 {
+    pthread_setname_np(pthread_self(), "Loopback Accept");
     while (true)
     {
+        JoinFinished();
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             if (m_stopping)
                 return;
+            // Every worker busy: the next connection waits in the listen queue until one ends.
+            if (m_workers.size() >= m_limits.workers)
+            {
+                m_changed.wait_for(lock, std::chrono::milliseconds(kAcceptPollMs),
+                                   [&] { return m_stopping || !m_finished.empty(); });
+                continue;
+            }
         }
         pollfd entry {m_listener, POLLIN, 0};
         if (poll(&entry, 1, kAcceptPollMs) <= 0)
@@ -215,62 +293,77 @@ void CLoopbackHttpServer::Accept()
         setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
         setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_connections.emplace_back(&CLoopbackHttpServer::Serve, this, socket);
+        m_sockets.insert(socket);
+        std::thread worker(&CLoopbackHttpServer::Work, this, socket);
+        const std::thread::id id = worker.get_id();
+        m_workers.emplace(id, std::move(worker));
     }
 }
 
-void CLoopbackHttpServer::Serve(int socket)
+// A worker thread, for one connection.
+void CLoopbackHttpServer::Work(int socket)
 {
-    CConnection connection(socket, m_tls != nullptr ? m_tls->context : nullptr);
-    if (!connection.IsOpen())
-        return;
-
-    std::string received;
-    char buffer[65536];
-    size_t headerEnd;
-    while ((headerEnd = received.find("\r\n\r\n")) == std::string::npos)
+    pthread_setname_np(pthread_self(), "Loopback HTTP");
+    bool large = false;
     {
+        CConnection connection(socket, m_tls != nullptr ? m_tls->context : nullptr);
+        if (connection.IsOpen())
+            large = Serve(connection);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sockets.erase(socket);
+    }
+    if (large)
+        malloc_trim(0);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_finished.push_back(std::this_thread::get_id());
+    m_changed.notify_all();
+}
+
+bool CLoopbackHttpServer::Refuse(CConnection &connection, int status, const std::string &reason, const std::string &why)
+{
+    std::fprintf(stderr, "loopback server: answered %d to a request: %s\n", status, why.c_str());
+    connection.Write("HTTP/1.1 " + std::to_string(status) + " " + reason +
+                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    connection.Drain();
+    return false;
+}
+
+bool CLoopbackHttpServer::Serve(CConnection &connection)
+{
+    const auto deadline = std::chrono::steady_clock::now() + m_limits.readTime;
+    char buffer[kReadChunk];
+    // Hands what the client sends next to the reader; false at its end, on an error or past the reading time.
+    const auto readMore = [&](CLoopbackRequestReader &into)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        connection.SetReadTimeout(std::min<std::chrono::milliseconds>(left, std::chrono::seconds(kSocketTimeoutSeconds)));
         const long count = connection.Read(buffer, sizeof(buffer));
         if (count <= 0)
-            return;
-        received.append(buffer, static_cast<size_t>(count));
-    }
+            return false;
+        into.Feed(buffer, static_cast<size_t>(count));
+        return true;
+    };
 
-    SLoopbackRequest request;
-    const std::string head = received.substr(0, headerEnd);
-    size_t lineStart = 0;
-    bool first = true;
-    while (lineStart <= head.size())
+    CLoopbackRequestReader reader(m_limits);
+    bool continued = false;
+    while (reader.GetState() == CLoopbackRequestReader::eState::More)
     {
-        size_t lineEnd = head.find("\r\n", lineStart);
-        if (lineEnd == std::string::npos)
-            lineEnd = head.size();
-        const std::string line = head.substr(lineStart, lineEnd - lineStart);
-        if (first)
+        if (reader.WantsContinue() && !continued)
         {
-            const size_t space = line.find(' ');
-            request.method = line.substr(0, space);
-            request.target = line.substr(space + 1, line.rfind(' ') - space - 1);
-            first = false;
+            continued = true;
+            if (!connection.Write("HTTP/1.1 100 Continue\r\n\r\n"))
+                return false;
         }
-        else
-        {
-            request.headerLines.push_back(line);
-        }
-        lineStart = lineEnd + 2;
+        if (!readMore(reader))
+            return false;
     }
-
-    if (request.GetHeader("Expect") == "100-continue" && !connection.Write("HTTP/1.1 100 Continue\r\n\r\n"))
-        return;
-    const size_t bodyLength = std::strtoul(request.GetHeader("Content-Length").c_str(), nullptr, 10);
-    request.body = received.substr(headerEnd + 4);
-    while (request.body.size() < bodyLength)
-    {
-        const long count = connection.Read(buffer, sizeof(buffer));
-        if (count <= 0)
-            return;
-        request.body.append(buffer, static_cast<size_t>(count));
-    }
+    if (reader.GetState() == CLoopbackRequestReader::eState::Refused)
+        return Refuse(connection, reader.GetStatus(), reader.GetReason(), reader.GetWhy());
+    SLoopbackRequest request = reader.TakeRequest();
+    const size_t bodyLength = request.body.size();
+    const bool large = bodyLength >= kTrimAfterBytes;
 
     // The answer is decided before the request counts as arrived: a test that waits for it may then change the
     // faults without changing this answer.
@@ -280,10 +373,25 @@ void CLoopbackHttpServer::Serve(int socket)
         std::lock_guard<std::mutex> lock(m_mutex);
         armedAt = m_armedAt;
     }
-    const SLoopbackResponse response = m_handler(request);
+    SLoopbackResponse response;
+    try
+    {
+        response = m_handler(request);
+    }
+    catch (const std::exception &error)
+    {
+        std::fprintf(stderr, "loopback server: the handler of %.200s failed: %s\n", request.target.c_str(),
+                     error.what());
+        response = SLoopbackResponse();
+        response.status = 500;
+        response.reason = "Internal Server Error";
+    }
+    const bool head = request.method == "HEAD";
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_requests.push_back(request);
+        ++m_requestCount;
+        if (m_recording)
+            m_requests.push_back(std::move(request));
         m_changed.notify_all();
     }
     if (response.hold)
@@ -291,20 +399,21 @@ void CLoopbackHttpServer::Serve(int socket)
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [&] { return m_releases > armedAt || m_stopping; });
         if (m_stopping)
-            return;
+            return large;
     }
     if (response.close)
-        return;
+        return large;
 
     std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
     for (const std::string &line : response.headerLines)
         text += line + "\r\n";
     text += "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
-    if (request.method != "HEAD")
+    if (!head)
         text += response.body;
     connection.Write(text);
 
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_responsesSent;
     m_changed.notify_all();
+    return large;
 }

@@ -1,27 +1,19 @@
 #pragma once
 
+#include "servers/HTTP/LoopbackRequestReader.h"
 #include "servers/HTTP/TestCertificateAuthority.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
-
-struct SLoopbackRequest
-{
-    std::string method;
-    std::string target;
-    std::vector<std::string> headerLines; // as received, without the line ends
-    std::string body;
-
-    // The value of the first header of that name (case-insensitive), or "".
-    std::string GetHeader(const std::string &name) const;
-};
 
 struct SLoopbackResponse
 {
@@ -35,15 +27,18 @@ struct SLoopbackResponse
     bool close = false;
 };
 
-// An HTTP/1.1 server on 127.0.0.1 with a port of the system's choice, plain or TLS. One
-// request per connection, each on a thread of its own, so a held response holds no other.
+// An HTTP/1.1 server on 127.0.0.1 with a port of the system's choice, plain or TLS. One request per
+// connection, each on a worker thread of its own (joined when its connection ends, at most limits.workers at
+// once), so a held response holds no other. Headers and bodies are bounded as they are read; a malformed request
+// is answered 4xx with a line on standard error, and a handler that throws is answered 500.
 class CLoopbackHttpServer
 {
 public:
     using tHandler = std::function<SLoopbackResponse(const SLoopbackRequest &)>;
 
     // With an identity the server speaks TLS only.
-    explicit CLoopbackHttpServer(tHandler handler, const STestIdentity *identity = nullptr);
+    explicit CLoopbackHttpServer(tHandler handler, const STestIdentity *identity = nullptr,
+                                 SLoopbackHttpLimits limits = SLoopbackHttpLimits());
     ~CLoopbackHttpServer();
     CLoopbackHttpServer(const CLoopbackHttpServer &) = delete;
     CLoopbackHttpServer &operator=(const CLoopbackHttpServer &) = delete;
@@ -52,7 +47,13 @@ public:
     // "http://127.0.0.1:<port>" or "https://...".
     std::string GetBaseURL() const;
 
+    // The requests answered so far, while recording (the default): a server that runs for long turns it off, so
+    // that nothing of a request is kept after its answer. Counts are kept either way.
     std::vector<SLoopbackRequest> GetRequests() const;
+    void SetRecording(bool record);
+    size_t GetRequestCount() const;
+    // Worker threads not yet joined (the connections being served, and those just ended).
+    size_t GetWorkerCount() const;
     size_t GetResponsesSent() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
     bool WaitForResponsesSent(size_t count, std::chrono::milliseconds limit) const;
@@ -65,11 +66,19 @@ private:
     struct STls;
     class CConnection;
 
+    // Thread "Loopback HTTP Accept".
     void Accept();
-    void Serve(int socket);
+    // A worker thread; its id goes to m_finished when it ends.
+    void Work(int socket);
+    // True when the request was large enough that its memory is given back.
+    bool Serve(CConnection &connection);
+    // Answers status with no body and a line on standard error; false.
+    static bool Refuse(CConnection &connection, int status, const std::string &reason, const std::string &why);
+    void JoinFinished();
     void Stop();
 
     tHandler m_handler;
+    const SLoopbackHttpLimits m_limits;
     std::unique_ptr<STls> m_tls;
     int m_listener = -1;
     uint16_t m_port = 0;
@@ -80,8 +89,13 @@ private:
     // ReleaseHeld calls so far, and their number at the last ArmHolds.
     size_t m_releases = 0;
     size_t m_armedAt = 0;
+    bool m_recording = true;
     std::vector<SLoopbackRequest> m_requests;
+    size_t m_requestCount = 0;
     size_t m_responsesSent = 0;
-    std::vector<std::thread> m_connections;
+    std::map<std::thread::id, std::thread> m_workers;
+    std::vector<std::thread::id> m_finished;
+    // The sockets being served: shut down on Stop, so a worker blocked reading one ends.
+    std::set<int> m_sockets;
     std::thread m_acceptor;
 };

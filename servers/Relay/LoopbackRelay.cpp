@@ -82,6 +82,18 @@ RelayCodec::Bytes TicketReply(uint8_t success)
     return reply;
 }
 
+// A defeat ("PD" reason, lost flag) is the relay's to settle: its sender hears it back as sent, every other
+// listener (the opponent, the watchers and the match's replay) as the opponent's news, the flag turned. True
+// for a defeat, with the turned copy in told; told is the payload itself otherwise.
+bool TurnedDefeat(const RelayCodec::Bytes &payload, size_t tagEnd, const std::string &tag, RelayCodec::Bytes &told)
+{
+    told = payload;
+    if (tag != "PD" || payload.size() != tagEnd + 2)
+        return false;
+    told[tagEnd + 1] = told[tagEnd + 1] != 0 ? 0 : 1;
+    return true;
+}
+
 bool IsLatencyTest(const RelayCodec::Bytes &payload)
 {
     return payload.size() >= 8 && payload[0] == 4 && payload[1] == 0 && payload[2] == 0 && payload[3] == 0 &&
@@ -110,6 +122,17 @@ CLoopbackRelay::~CLoopbackRelay()
         close(client.socket);
     for (int listenSocket : m_listen)
         close(listenSocket);
+}
+
+void CLoopbackRelay::SetRecording(bool record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recording = record;
+    if (!record)
+    {
+        std::vector<RelayCodec::Bytes>().swap(m_received);
+        std::vector<std::string>().swap(m_refusals);
+    }
 }
 
 std::vector<RelayCodec::Bytes> CLoopbackRelay::GetReceived() const
@@ -165,7 +188,7 @@ void CLoopbackRelay::Run()
             waiting.push_back({listenSocket, POLLIN, 0});
         const size_t first = waiting.size();
         for (const SClient &client : m_clients)
-            waiting.push_back({client.socket, POLLIN, 0});
+            waiting.push_back({client.socket, static_cast<short>(client.outbox.empty() ? POLLIN : POLLIN | POLLOUT), 0});
         const int ready = poll(waiting.data(), waiting.size(), kPollMs);
         for (size_t i = 0; ready > 0 && i < first; ++i)
         {
@@ -174,6 +197,8 @@ void CLoopbackRelay::Run()
         }
         for (size_t i = m_clients.size(); i-- > 0;)
         {
+            if (i + first < waiting.size() && (waiting[i + first].revents & POLLOUT) != 0)
+                SendOutbox(m_clients[i]);
             if (i + first < waiting.size() && (waiting[i + first].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
                 !ReadFrom(i))
             {
@@ -182,6 +207,7 @@ void CLoopbackRelay::Run()
                 m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(i));
             }
         }
+        DropBroken();
         // Frames held back for coalescing go out once the clients fall quiet.
         if (ready == 0)
         {
@@ -194,6 +220,24 @@ void CLoopbackRelay::Run()
             SendStatsWhenDue();
             ReportClosedRooms();
         }
+        DropBroken();
+    }
+}
+
+void CLoopbackRelay::DropBroken()
+{
+    for (bool dropped = true; dropped;)
+    {
+        dropped = false;
+        for (size_t i = m_clients.size(); i-- > 0;)
+        {
+            if (!m_clients[i].broken)
+                continue;
+            LeaveRoom(i);
+            close(m_clients[i].socket);
+            m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(i));
+            dropped = true;
+        }
     }
 }
 
@@ -204,7 +248,7 @@ void CLoopbackRelay::Accept(int listenSocket)
         return;
     const int on = 1;
     setsockopt(socketHandle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-    m_clients.push_back({socketHandle, RelayCodec::CDecoder(m_format), {}, 0, {}, 0, {}});
+    m_clients.push_back({socketHandle, RelayCodec::CDecoder(m_format), {}, 0, {}, 0, {}, {}, false, 0});
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_clientCount;
     m_changed.notify_all();
@@ -224,7 +268,8 @@ bool CLoopbackRelay::ReadFrom(size_t index)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_received.push_back(payload);
+            if (m_recording)
+                m_received.push_back(payload);
             m_changed.notify_all();
         }
         if (m_mode == Mode::MatchRoom)
@@ -234,6 +279,11 @@ bool CLoopbackRelay::ReadFrom(size_t index)
             continue;
         }
         Route(index, payload);
+    }
+    if (m_clients[index].decoder.GetBuffered() > kMaxFrameBytes)
+    {
+        Refuse("a client sent more than " + std::to_string(kMaxFrameBytes) + " bytes without a whole frame; dropped");
+        return false;
     }
     return true;
 }
@@ -264,6 +314,7 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
             sender.player = player;
             std::lock_guard<std::mutex> lock(m_mutex);
             SRoom &room = m_rooms[matchID];
+            room.seated.insert(player);
             if (room.members++ == 0 && room.backlog.empty())
                 room.opened = std::chrono::steady_clock::now();
             room.ticket = ReadU32(payload, end);
@@ -289,9 +340,12 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
         JoinAsSpectator(sender, payload, end);
         return true;
     }
-    // A spectator's like or unlike of the match it watches; a count never goes below 0.
+    // A spectator's like or unlike of the match it watches, once each; a count never goes below 0.
     if ((tag == "SLM" || tag == "SUM") && !sender.watching.empty())
     {
+        if (sender.liked == (tag == "SLM"))
+            return true;
+        sender.liked = tag == "SLM";
         std::lock_guard<std::mutex> lock(m_mutex);
         size_t &likes = m_rooms[sender.watching].likes;
         likes = tag == "SLM" ? likes + 1 : (likes > 0 ? likes - 1 : 0);
@@ -314,19 +368,36 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
         m_changed.notify_all();
         return true;
     }
+    RelayCodec::Bytes told;
+    if (TurnedDefeat(payload, end, tag, told))
+    {
+        Queue(sender, payload);
+        Flush(sender);
+    }
     SReplayed entry;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         SRoom &room = m_rooms[sender.room];
         entry = {std::chrono::duration<float>(std::chrono::steady_clock::now() - room.opened).count(), sender.player,
-                 payload};
-        room.backlog.push_back(entry);
+                 told};
+        if (room.backlogBytes + told.size() <= kMaxBacklogBytes)
+        {
+            room.backlog.push_back(entry);
+            room.backlogBytes += told.size();
+        }
+        else if (room.backlogBytes <= kMaxBacklogBytes)
+        {
+            // Once: the room's replay and late spectators see the match up to here.
+            room.backlogBytes = kMaxBacklogBytes + 1;
+            std::fprintf(stderr, "relay: the backlog of match '%s' is full; later messages are not kept\n",
+                         sender.room.c_str());
+        }
     }
     for (size_t i = 0; i < m_clients.size(); ++i)
     {
         if (i != from && m_clients[i].room == sender.room)
         {
-            Queue(m_clients[i], payload);
+            Queue(m_clients[i], told);
             Flush(m_clients[i]);
         }
         else if (m_clients[i].watching == sender.room)
@@ -390,6 +461,12 @@ void CLoopbackRelay::JoinAsSpectator(SClient &client, const RelayCodec::Bytes &p
         SendStats(client, m_rooms[client.watching]);
     }
     Flush(client);
+    // Told first, then dropped.
+    if (joined == 0 && ++client.spectatorTries >= kMaxSpectatorTries)
+    {
+        Refuse("a client's " + std::to_string(kMaxSpectatorTries) + " spectator tickets joined nothing; dropped");
+        client.broken = true;
+    }
 }
 
 RelayCodec::Bytes CLoopbackRelay::Replayed(const SReplayed &entry)
@@ -456,6 +533,7 @@ void CLoopbackRelay::LeaveRoom(size_t index)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         SRoom &room = m_rooms[leaving.room];
+        room.seated.erase(leaving.player);
         gone = {std::chrono::duration<float>(std::chrono::steady_clock::now() - room.opened).count(), leaving.player,
                 TagItem("DCD")};
         if (--room.members == 0)
@@ -508,8 +586,19 @@ void CLoopbackRelay::Refuse(const std::string &reason)
 {
     std::fprintf(stderr, "relay: %s\n", reason.c_str());
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_refusals.push_back(reason);
+    if (m_recording)
+        m_refusals.push_back(reason);
     m_changed.notify_all();
+}
+
+std::vector<CLoopbackRelay::SSeat> CLoopbackRelay::GetSeats() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<SSeat> seats;
+    for (const auto &[id, room] : m_rooms)
+        for (const int32_t player : room.seated)
+            seats.push_back({room.ticket, player});
+    return seats;
 }
 
 void CLoopbackRelay::SetAdmission(tAdmission admission)
@@ -603,15 +692,11 @@ void CLoopbackRelay::Route(size_t from, const RelayCodec::Bytes &payload)
         Queue(m_clients[from], payload);
         return;
     }
-    // A defeat ("PD" reason, lost flag) is the relay's to settle: its sender hears it back as sent, the others
-    // with the flag turned.
     size_t end = 0;
-    const bool defeat = TagOf(payload, end) == "PD" && payload.size() == end + 2;
-    if (defeat)
+    const std::string tag = TagOf(payload, end);
+    RelayCodec::Bytes turned;
+    if (TurnedDefeat(payload, end, tag, turned))
         Queue(m_clients[from], payload);
-    RelayCodec::Bytes turned = payload;
-    if (defeat)
-        turned[end + 1] = turned[end + 1] != 0 ? 0 : 1;
     for (size_t i = 0; i < m_clients.size(); ++i)
     {
         if (i != from)
@@ -632,25 +717,64 @@ void CLoopbackRelay::Flush(SClient &client)
 {
     if (client.pending.empty())
         return;
-    Write(client.socket, client.pending);
+    Write(client, client.pending);
     client.pending.clear();
     client.pendingFrames = 0;
 }
 
-void CLoopbackRelay::Write(int socketHandle, const RelayCodec::Bytes &bytes)
+void CLoopbackRelay::Write(SClient &client, const RelayCodec::Bytes &bytes)
 {
+    if (client.broken)
+        return;
+    size_t at = 0;
+    // Behind what is already waiting, the bytes wait too.
     const size_t step = m_faults.byteWiseSplits ? 1 : bytes.size();
-    for (size_t at = 0; at < bytes.size();)
+    while (client.outbox.empty() && at < bytes.size())
     {
-        const ssize_t sent = send(socketHandle, bytes.data() + at, std::min(step, bytes.size() - at), MSG_NOSIGNAL);
+        const ssize_t sent = send(client.socket, bytes.data() + at, std::min(step, bytes.size() - at),
+                                  MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && errno == EINTR)
             continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
         if (sent <= 0)
+        {
+            client.broken = true;
             return;
+        }
         at += static_cast<size_t>(sent);
         if (m_faults.byteWiseSplits)
             std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
+    client.outbox.insert(client.outbox.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+    if (client.outbox.size() > kMaxOutboxBytes)
+    {
+        Refuse("a client left more than " + std::to_string(kMaxOutboxBytes) + " bytes unread; dropped");
+        client.broken = true;
+    }
+}
+
+void CLoopbackRelay::SendOutbox(SClient &client)
+{
+    size_t at = 0;
+    while (at < client.outbox.size())
+    {
+        const ssize_t sent =
+            send(client.socket, client.outbox.data() + at, client.outbox.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (sent <= 0)
+        {
+            client.broken = true;
+            break;
+        }
+        at += static_cast<size_t>(sent);
+    }
+    client.outbox.erase(client.outbox.begin(), client.outbox.begin() + static_cast<std::ptrdiff_t>(at));
+    if (client.outbox.empty())
+        RelayCodec::Bytes().swap(client.outbox);
 }
 
 void CLoopbackRelay::RunCommands()
@@ -685,7 +809,7 @@ void CLoopbackRelay::RunCommands()
     for (const RelayCodec::Bytes &bytes : sends)
     {
         for (SClient &client : m_clients)
-            Write(client.socket, bytes);
+            Write(client, bytes);
     }
     if (close)
     {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,8 +73,18 @@ public:
 
     uint16_t GetPort() const { return m_port; }
 
-    // Payloads received from all clients, in arrival order.
+    // A client that holds more than this of a frame not yet whole, or has more than kMaxOutboxBytes of frames
+    // it does not read, is dropped.
+    static constexpr size_t kMaxFrameBytes = 1024 * 1024;
+    static constexpr size_t kMaxOutboxBytes = 4 * 1024 * 1024;
+    // What a room keeps of its players' messages for its spectators and its replay.
+    static constexpr size_t kMaxBacklogBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxSpectatorTries = 3;
+
+    // Payloads received from all clients, in arrival order, and the refusals, while recording (the default): a
+    // relay that runs for long turns it off, so that nothing a client sent is kept once routed.
     std::vector<RelayCodec::Bytes> GetReceived() const;
+    void SetRecording(bool record);
     bool WaitForReceived(size_t count, std::chrono::milliseconds timeout) const;
     bool WaitForClients(size_t count, std::chrono::milliseconds timeout) const;
 
@@ -94,6 +105,13 @@ public:
     size_t GetReplayRequests(const std::string &matchID) const;
     // The clients that presented the match's ticket and are still connected.
     size_t GetRoomMembers(const std::string &matchID) const;
+    // The places taken now: the room's ticket and the place (0 host, 1 guest) of each connected player.
+    struct SSeat
+    {
+        uint32_t ticket;
+        int32_t player;
+    };
+    std::vector<SSeat> GetSeats() const;
     // Payloads of one tag received so far, from every client.
     size_t CountReceived(const std::string &tag) const;
     // "SJR" goes unanswered, as from a relay that is silent.
@@ -138,6 +156,14 @@ private:
         int32_t player = 0;
         // The room a spectator watches.
         std::string watching;
+        // Frames the client has not taken yet; a client whose socket failed or who stopped reading is dropped.
+        RelayCodec::Bytes outbox;
+        bool broken = false;
+        // "SJR"s that joined nothing: past kMaxSpectatorTries the client is dropped, so that tickets cannot be
+        // tried one after another on a connection.
+        int spectatorTries = 0;
+        // The spectator's like of the match it watches counts once; an unlike takes back only that one.
+        bool liked = false;
     };
 
     struct SRoom
@@ -154,6 +180,10 @@ private:
         size_t likes = 0;
         std::chrono::steady_clock::time_point emptiedAt;
         bool closeReported = false;
+        // The payload bytes in the backlog, at most kMaxBacklogBytes.
+        size_t backlogBytes = 0;
+        // The places (0 host, 1 guest) connected clients hold.
+        std::set<int32_t> seated;
     };
 
     // Relay thread.
@@ -163,7 +193,11 @@ private:
     void Route(size_t from, const RelayCodec::Bytes &payload);
     void Queue(SClient &client, const RelayCodec::Bytes &payload);
     void Flush(SClient &client);
-    void Write(int socket, const RelayCodec::Bytes &bytes);
+    // Sends what the socket takes now and keeps the rest in the client's outbox.
+    void Write(SClient &client, const RelayCodec::Bytes &bytes);
+    void SendOutbox(SClient &client);
+    // Closes the clients marked broken (which may mark others: their "DC" goes to full outboxes too).
+    void DropBroken();
     void RunCommands();
     // Match-room mode: false when the client is to be closed.
     bool RouteInRoom(size_t from, const RelayCodec::Bytes &payload);
@@ -203,6 +237,7 @@ private:
     std::chrono::steady_clock::time_point m_lastStats;
     tAdmission m_admission;
     tRoomClosed m_roomClosed;
+    bool m_recording = true;
     std::vector<std::string> m_refusals;
 
     std::atomic<bool> m_stop {false};

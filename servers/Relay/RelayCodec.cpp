@@ -108,17 +108,41 @@ bool CDecoder::Next(Bytes &payload)
     return false;
 }
 
+size_t CDecoder::SkipToMarker(const Bytes &marker)
+{
+    const size_t start = Find(m_buffer, marker);
+    if (start == std::string::npos)
+    {
+        // Only the last bytes can start a marker the next bytes finish.
+        if (m_buffer.size() >= marker.size())
+            Drop(m_buffer, m_buffer.size() - (marker.size() - 1));
+        m_endSearchedTo = 0;
+        return std::string::npos;
+    }
+    if (start > 0)
+    {
+        Drop(m_buffer, start);
+        m_endSearchedTo = 0;
+    }
+    return 0;
+}
+
 bool CDecoder::NextZUVO(Bytes &payload)
 {
-    const size_t start = Find(m_buffer, kZuvoStart);
-    if (start == std::string::npos)
+    if (SkipToMarker(kZuvoStart) == std::string::npos)
         return false;
-    const size_t end = Find(m_buffer, kZuvoEnd, start + kZuvoStart.size());
+    const size_t from = std::max(kZuvoStart.size(), m_endSearchedTo);
+    const size_t end = Find(m_buffer, kZuvoEnd, from);
     if (end == std::string::npos)
+    {
+        // The next look starts where a split end marker may begin.
+        m_endSearchedTo = std::max(kZuvoStart.size(), m_buffer.size() - (kZuvoEnd.size() - 1));
         return false;
-    payload.assign(m_buffer.begin() + static_cast<std::ptrdiff_t>(start + kZuvoStart.size()),
+    }
+    payload.assign(m_buffer.begin() + static_cast<std::ptrdiff_t>(kZuvoStart.size()),
                    m_buffer.begin() + static_cast<std::ptrdiff_t>(end));
     Drop(m_buffer, end + kZuvoEnd.size());
+    m_endSearchedTo = 0;
     return true;
 }
 
@@ -126,26 +150,24 @@ bool CDecoder::NextV1(Bytes &payload)
 {
     for (;;)
     {
-        const size_t start = Find(m_buffer, kQxStart);
-        if (start == std::string::npos || m_buffer.size() - start < 8)
+        if (SkipToMarker(kQxStart) == std::string::npos || m_buffer.size() < 8)
             return false;
-        const uint8_t version = m_buffer[start + 5];
-        const uint32_t length = Get(m_buffer, start + 6, 2);
+        const uint8_t version = m_buffer[5];
+        const uint32_t length = Get(m_buffer, 6, 2);
         if (version != 1 || length == 0 || length > 32768)
         {
-            Drop(m_buffer, start + 1);
+            Drop(m_buffer, 1);
             continue;
         }
-        if (m_buffer.size() - start < length + 10)
+        if (m_buffer.size() < length + 10)
             return false;
-        if (m_buffer[start + 8 + length] != 'F' || m_buffer[start + 9 + length] != 'n')
+        if (m_buffer[8 + length] != 'F' || m_buffer[9 + length] != 'n')
         {
-            Drop(m_buffer, start + 1);
+            Drop(m_buffer, 1);
             continue;
         }
-        payload.assign(m_buffer.begin() + static_cast<std::ptrdiff_t>(start + 8),
-                       m_buffer.begin() + static_cast<std::ptrdiff_t>(start + 8 + length));
-        Drop(m_buffer, start + length + 10);
+        payload.assign(m_buffer.begin() + 8, m_buffer.begin() + static_cast<std::ptrdiff_t>(8 + length));
+        Drop(m_buffer, length + 10);
         return true;
     }
 }
@@ -154,10 +176,9 @@ bool CDecoder::NextV2(Bytes &payload)
 {
     for (;;)
     {
-        const size_t start = Find(m_buffer, kQxStart);
-        if (start == std::string::npos)
+        if (SkipToMarker(kQxStart) == std::string::npos)
             return false;
-        size_t at = start + 5;
+        size_t at = 5;
         const auto have = [&](size_t count) { return m_buffer.size() >= at + count; };
         if (!have(1))
             return false;

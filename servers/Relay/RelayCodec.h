@@ -27,8 +27,9 @@ Bytes RawV1(uint8_t version, uint16_t length, const Bytes &payload);
 // A V2 data packet with sequence and acknowledgement numbers.
 Bytes V2DataWithNumbers(uint32_t sequence, uint32_t ack, const Bytes &payload);
 
-// Collects received bytes and takes whole frames out. Bytes before a start marker are skipped; a broken
-// frame (bad version or length, missing finish code) is skipped byte by byte until the next marker.
+// Collects received bytes and takes whole frames out. Bytes before a start marker are skipped (and not kept);
+// a broken frame (bad version or length, missing finish code) is skipped byte by byte until the next marker.
+// Each byte is looked at a bounded number of times however the bytes arrive.
 class CDecoder
 {
 public:
@@ -36,13 +37,20 @@ public:
     void Feed(const uint8_t *bytes, size_t count) { m_buffer.insert(m_buffer.end(), bytes, bytes + count); }
     // The next payload; V2 packets other than data are consumed and skipped.
     bool Next(Bytes &payload);
+    // Bytes held for a frame not yet whole (after Next has taken what it could).
+    size_t GetBuffered() const { return m_buffer.size(); }
 
 private:
     bool NextZUVO(Bytes &payload);
     bool NextV1(Bytes &payload);
     bool NextV2(Bytes &payload);
+    // The position of the start marker, with the bytes before it dropped (0), or npos with all but a partial
+    // marker at the end dropped.
+    size_t SkipToMarker(const Bytes &marker);
 
     Format m_format;
     Bytes m_buffer;
+    // ZUVO: the end marker is not in m_buffer before this.
+    size_t m_endSearchedTo = 0;
 };
 }

@@ -37,7 +37,8 @@ void CLiveMatchIndex::Refresh(const std::map<std::string, SLoopbackMatch> &match
 {
     for (const auto &[id, match] : matches)
     {
-        if (!match.started || id.empty() || id.size() > CLoopbackSearchStore::kMaxIdBytes)
+        if (!match.started || CLoopbackMatchmaker::IsPrivate(match) || id.empty() ||
+            id.size() > CLoopbackSearchStore::kMaxIdBytes)
             continue;
         const auto started = m_startedAt.emplace(id, nowMS).first->second;
         // The document follows the metadata the players send while they play.

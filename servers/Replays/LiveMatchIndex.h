@@ -9,8 +9,9 @@
 
 class CLoopbackSearchStore;
 
-// Keeps the search store's "matches" index in step with the matchmaker: a match that has started is listed as
-// a running match document (its metadata, with the relay that carries it, so that a spectator can join it);
+// Keeps the search store's "matches" index in step with the matchmaker: a match that has started (and is not
+// private) is listed as a running match document (its metadata, with the relay that carries it, so that a
+// spectator can join it);
 // once the matchmaker has dropped it (its relay room closed) its document turns finished. Main loop only.
 class CLiveMatchIndex
 {

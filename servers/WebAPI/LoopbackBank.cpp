@@ -5,7 +5,9 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -33,6 +35,12 @@ SWebAPIReply LoopbackBankAnswer(const std::string &data)
 SWebAPIReply LoopbackBankFailure(int status)
 {
     return CLoopbackWebAPI::MakeErrorReply(status, "ERR_SERVER", "bank failure injected");
+}
+
+SWebAPIReply LoopbackBankRefused(int status, const char *type, const std::string &reason)
+{
+    std::fprintf(stderr, "local bank: a call refused: %s\n", reason.c_str());
+    return CLoopbackWebAPI::MakeErrorReply(status, type, reason);
 }
 
 SWebAPIReply LoopbackBankNotStored()
@@ -81,6 +89,7 @@ bool CLoopbackBank::AttachDatabase(CServerDatabase &database)
             std::map<std::string, std::map<std::string, tWallet>> holders;
             std::map<std::string, int64_t> globals;
             std::map<std::string, std::set<std::string>> changeIDs;
+            std::map<std::string, std::string> deviceUsers;
             using tRow = CServerDatabase::tValues;
             const bool read =
                 database.Query("SELECT holder, wallet, currency, value, is_null FROM balances", {},
@@ -91,9 +100,12 @@ bool CLoopbackBank::AttachDatabase(CServerDatabase &database)
                 database.Query("SELECT name, value FROM global_counters", {},
                                [&](const tRow &row) { globals[row[0].text] = row[1].integer; }) &&
                 database.Query("SELECT holder, change_id FROM bank_changes", {},
-                               [&](const tRow &row) { changeIDs[row[0].text].insert(row[1].text); });
+                               [&](const tRow &row) { changeIDs[row[0].text].insert(row[1].text); }) &&
+                database.Query("SELECT holder, user_id FROM bank_holders", {},
+                               [&](const tRow &row) { deviceUsers[row[0].text] = row[1].text; });
             if (!read)
                 return false;
+            m_deviceUsers = std::move(deviceUsers);
             m_holders = std::move(holders);
             m_globals = std::move(globals);
             m_changeIDs = std::move(changeIDs);
@@ -102,9 +114,66 @@ bool CLoopbackBank::AttachDatabase(CServerDatabase &database)
         });
 }
 
-void CLoopbackBank::SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
+void CLoopbackBank::SetSessionResolver(std::function<std::string(const std::string &session)> resolver,
+                                       std::function<bool(const std::string &holder)> isUser)
 {
-    m_api.WithState([&] { m_sessionResolver = std::move(resolver); });
+    m_api.WithState(
+        [&]
+        {
+            m_sessionResolver = std::move(resolver);
+            m_isUser = std::move(isUser);
+        });
+}
+
+void CLoopbackBank::SetClock(std::function<int64_t()> nowMS)
+{
+    m_api.WithState([&] { m_clock = std::move(nowMS); });
+}
+
+int64_t CLoopbackBank::NowMS() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool CLoopbackBank::Authorise(const SWebAPICall &call, std::string &holder, std::string &user, bool &own,
+                              std::string &newDevice, SWebAPIReply &refusal)
+{
+    newDevice.clear();
+    own = true;
+    if (!m_sessionResolver)
+    {
+        user = holder;
+        return true;
+    }
+    user = m_sessionResolver(call.session);
+    if (user.empty())
+    {
+        refusal = LoopbackBankRefused(403, "ERR_NOT_LOGGED_IN", "a bank call without a session");
+        return false;
+    }
+    if (holder.empty())
+    {
+        refusal = LoopbackBankRefused(400, "ERR_INVALID_INPUT", "a bank call without a holder");
+        return false;
+    }
+    if (holder == kLocalHolder || holder == user)
+    {
+        holder = user;
+        return true;
+    }
+    if (m_isUser && !m_isUser(holder))
+    {
+        const auto device = m_deviceUsers.find(holder);
+        if (device == m_deviceUsers.end())
+            newDevice = holder;
+        own = device == m_deviceUsers.end() || device->second == user;
+        return true;
+    }
+    own = false;
+    return true;
 }
 
 bool CLoopbackBank::WasApplied(const std::string &account, const std::string &changeID)
@@ -139,7 +208,8 @@ bool CLoopbackBank::ReadChangeID(const json_spirit::mObject &data, std::string &
 
 bool CLoopbackBank::Persist(const std::map<std::string, std::map<std::string, SCurrency>> &currencies,
                             const std::string &holder, const std::map<std::string, int64_t> &globals,
-                            const std::string &account, const std::string &changeID)
+                            const std::vector<std::pair<std::string, std::string>> &changeIDs,
+                            const std::string &deviceUser)
 {
     if (m_database == nullptr)
         return true;
@@ -160,9 +230,12 @@ bool CLoopbackBank::Persist(const std::map<std::string, std::map<std::string, SC
             for (const auto &[counter, value] : globals)
                 ok = ok && m_database->Execute("INSERT OR REPLACE INTO global_counters (name, value) VALUES (?, ?)",
                                                {Value::Str(counter), Value::Int(value)});
-            if (!changeID.empty())
+            for (const auto &[account, changeID] : changeIDs)
                 ok = ok && m_database->Execute("INSERT INTO bank_changes (holder, change_id) VALUES (?, ?)",
                                                {Value::Str(account), Value::Str(changeID)});
+            if (!deviceUser.empty())
+                ok = ok && m_database->Execute("INSERT OR REPLACE INTO bank_holders (holder, user_id) VALUES (?, ?)",
+                                               {Value::Str(holder), Value::Str(deviceUser)});
             return ok;
         });
 }
@@ -174,7 +247,7 @@ void CLoopbackBank::SetValue(const std::string &holder, const std::string &walle
         [&]
         {
             const SCurrency entry {value, false};
-            if (Persist({{wallet, {{currency, entry}}}}, holder, {}, holder, ""))
+            if (Persist({{wallet, {{currency, entry}}}}, holder, {}, {}))
                 m_holders[holder][wallet][currency] = entry;
         });
 }
@@ -185,7 +258,7 @@ void CLoopbackBank::SetNull(const std::string &holder, const std::string &wallet
         [&]
         {
             const SCurrency entry {0, true};
-            if (Persist({{wallet, {{currency, entry}}}}, holder, {}, holder, ""))
+            if (Persist({{wallet, {{currency, entry}}}}, holder, {}, {}))
                 m_holders[holder][wallet][currency] = entry;
         });
 }
@@ -236,15 +309,38 @@ SWebAPIReply CLoopbackBank::Balances(const SWebAPICall &call)
         data["accountHolder"].type() != json_spirit::str_type || data.count("wallets") == 0 ||
         data["wallets"].type() != json_spirit::array_type)
         return LoopbackBankInvalid();
-    const std::string holder = data["accountHolder"].get_str();
-    json_spirit::mObject wallets;
+    std::string holder = data["accountHolder"].get_str();
+    std::string user;
+    std::string newDevice;
+    bool own = true;
+    SWebAPIReply refusal;
+    if (!Authorise(call, holder, user, own, newDevice, refusal))
+        return refusal;
     for (const json_spirit::mValue &name : data["wallets"].get_array())
     {
         if (name.type() != json_spirit::str_type)
             return LoopbackBankInvalid();
+        if (!own && name.get_str() != kPublicWallet)
+            return LoopbackBankRefused(403, "ERR_NOT_OWNER", "a read of another player's wallet " + name.get_str());
+    }
+    if (!newDevice.empty())
+    {
+        if (!Persist({}, holder, {}, {}, user))
+            return LoopbackBankNotStored();
+        m_deviceUsers[holder] = user;
+    }
+    json_spirit::mObject wallets;
+    for (const json_spirit::mValue &name : data["wallets"].get_array())
+    {
         json_spirit::mObject currencies;
-        for (const auto &[currency, entry] : m_holders[holder][name.get_str()])
-            currencies[currency] = entry.null ? json_spirit::mValue() : json_spirit::mValue(entry.value);
+        const auto kept = m_holders.find(holder);
+        if (kept != m_holders.end())
+        {
+            const auto wallet = kept->second.find(name.get_str());
+            if (wallet != kept->second.end())
+                for (const auto &[currency, entry] : wallet->second)
+                    currencies[currency] = entry.null ? json_spirit::mValue() : json_spirit::mValue(entry.value);
+        }
         json_spirit::mObject wallet;
         wallet["qxapiID"] = holder;
         wallet["walletName"] = name.get_str();
@@ -277,10 +373,48 @@ SWebAPIReply CLoopbackBank::Update(const SWebAPICall &call)
         std::fprintf(stderr, "local bank: an update with a malformed change id was refused\n");
         return LoopbackBankInvalid();
     }
-    const std::string holder = data["accountHolder"].get_str();
+    std::string holder = data["accountHolder"].get_str();
+    std::string user;
+    std::string newDevice;
+    bool own = true;
+    SWebAPIReply refusal;
+    if (!Authorise(call, holder, user, own, newDevice, refusal))
+        return refusal;
     const char *applied = "{\"wallets\":true}";
     if (!changeID.empty() && m_changeIDs[holder].count(changeID) != 0)
         return LoopbackBankAnswer(applied);
+
+    // Another player's wallet: only a view of their matches, counted once per viewer within the window, or a like
+    // of them, one per liker (an unlike only after one's own like).
+    const std::string viewKey = user + "\n" + holder;
+    bool liking = false;
+    if (!own)
+    {
+        const bool single = changes.size() == 1 && changes.begin()->first == kPublicWallet &&
+                            changes.begin()->second.size() == 1;
+        const std::string currency = single ? changes.begin()->second.begin()->first : std::string();
+        const int64_t step = single ? changes.begin()->second.begin()->second : 0;
+        const bool view = currency == kViewsCurrency && step == 1;
+        const bool like = currency == kLikesCurrency && (step == 1 || step == -1);
+        if (!view && !like)
+            return LoopbackBankRefused(403, "ERR_NOT_OWNER", "a change of another player's wallet");
+        if (like)
+        {
+            if ((step == 1) == (m_likes.count(viewKey) != 0))
+            {
+                std::fprintf(stderr, "local bank: a repeated like or an unlike without a like not counted\n");
+                return LoopbackBankAnswer(applied);
+            }
+            liking = step == 1;
+        }
+        const auto last = m_lastViews.find(viewKey);
+        if (view && last != m_lastViews.end() && NowMS() - last->second < kViewWindowMS)
+        {
+            std::fprintf(stderr, "local bank: a further view of one player's matches by one viewer not counted\n");
+            return LoopbackBankAnswer(applied);
+        }
+    }
+
     std::map<std::string, std::map<std::string, SCurrency>> updated;
     for (const auto &[wallet, currencies] : changes)
     {
@@ -290,20 +424,48 @@ SWebAPIReply CLoopbackBank::Update(const SWebAPICall &call)
             const auto kept = m_holders.find(holder);
             if (kept != m_holders.end() && kept->second.count(wallet) != 0 && kept->second[wallet].count(currency) != 0)
                 entry = kept->second[wallet][currency];
-            entry.value += change;
+            if (change > kMaxChange || change < -kMaxChange)
+                return LoopbackBankRefused(409, "ERR_OUT_OF_RANGE", "a change beyond the bank's bound");
+            int64_t value = 0;
+            if (__builtin_add_overflow(entry.value, change, &value) || (change > 0 && value > kMaxBalance))
+                return LoopbackBankRefused(409, "ERR_OUT_OF_RANGE", "a balance beyond the bank's bound");
+            if (change < 0 && value < 0)
+                return LoopbackBankRefused(409, "ERR_INSUFFICIENT_FUNDS", "a debit below zero");
+            entry.value = value;
             entry.null = false;
             updated[wallet][currency] = entry;
         }
     }
-    if (!Persist(updated, holder, {}, holder, changeID))
+    std::vector<std::pair<std::string, std::string>> changeIDs;
+    if (!changeID.empty())
+        changeIDs.emplace_back(holder, changeID);
+    // A weekly reward: once per user, type and week, whatever change id it comes under.
+    const size_t typeEnd = changeID.find('-', std::char_traits<char>::length(kRewardPrefix));
+    if (m_sessionResolver && changeID.rfind(kRewardPrefix, 0) == 0 && typeEnd != std::string::npos)
+    {
+        const std::string account = "reward/" + holder;
+        const std::string period = changeID.substr(0, typeEnd) + "-week-" + std::to_string(NowMS() / kRewardPeriodMS);
+        if (m_changeIDs[account].count(period) != 0)
+            return LoopbackBankRefused(409, "ERR_ALREADY_PAID", "a second weekly reward of one kind in one week");
+        changeIDs.emplace_back(account, period);
+    }
+    if (!Persist(updated, holder, {}, changeIDs, newDevice.empty() ? std::string() : user))
         return LoopbackBankNotStored();
     for (const auto &[wallet, currencies] : updated)
     {
         for (const auto &[currency, entry] : currencies)
             m_holders[holder][wallet][currency] = entry;
     }
-    if (!changeID.empty())
-        m_changeIDs[holder].insert(changeID);
+    for (const auto &[account, id] : changeIDs)
+        m_changeIDs[account].insert(id);
+    if (!newDevice.empty())
+        m_deviceUsers[holder] = user;
+    if (!own && changes.begin()->second.begin()->first == kViewsCurrency)
+        m_lastViews[viewKey] = NowMS();
+    else if (!own && liking)
+        m_likes.insert(viewKey);
+    else if (!own)
+        m_likes.erase(viewKey);
     m_applied[call.path].push_back(call.data);
     return LoopbackBankAnswer(applied);
 }
@@ -323,19 +485,27 @@ SWebAPIReply CLoopbackBank::GlobalUpdate(const SWebAPICall &call)
         std::fprintf(stderr, "local bank: a global update with a malformed change id was refused\n");
         return LoopbackBankInvalid();
     }
-    const std::string account =
-        GlobalChangeAccount(m_sessionResolver ? m_sessionResolver(call.session) : std::string());
+    const std::string user = m_sessionResolver ? m_sessionResolver(call.session) : std::string();
+    if (m_sessionResolver && user.empty())
+        return LoopbackBankRefused(403, "ERR_NOT_LOGGED_IN", "a global update without a session");
+    const std::string account = GlobalChangeAccount(user);
     const bool repeated = !changeID.empty() && m_changeIDs[account].count(changeID) != 0;
     std::map<std::string, int64_t> updated;
     for (const auto &[counter, change] : changes)
     {
         const auto kept = m_globals.find(counter);
         const int64_t value = kept != m_globals.end() ? kept->second : 0;
-        updated[counter] = repeated ? value : value + change;
+        int64_t sum = value;
+        if (!repeated && (change > kMaxChange || change < -kMaxChange || __builtin_add_overflow(value, change, &sum)))
+            return LoopbackBankRefused(409, "ERR_OUT_OF_RANGE", "a global change beyond the bank's bound");
+        updated[counter] = sum;
     }
     if (!repeated)
     {
-        if (!Persist({}, "", updated, account, changeID))
+        std::vector<std::pair<std::string, std::string>> changeIDs;
+        if (!changeID.empty())
+            changeIDs.emplace_back(account, changeID);
+        if (!Persist({}, "", updated, changeIDs))
             return LoopbackBankNotStored();
         for (const auto &[counter, value] : updated)
             m_globals[counter] = value;

@@ -2,22 +2,20 @@
 
 #include "servers/HTTP/LoopbackHttpServer.h"
 #include "servers/HTTP/TestCertificateAuthority.h"
-#include "Utilities/Checksum/Digest.h"
-#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
-#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+class CServerDatabase;
 
 // One request the loopback chat service received.
 struct SChatRequestSeen
@@ -50,121 +48,77 @@ enum class eChatFault
 // The chat service on 127.0.0.1 over TLS, with a certificate authority made for it. URLs are
 // <base>/<namespace>/<verb>/<group>/<room>/<user>[tail]. "history" (GET) answers the room's events as a JSON
 // array, 204 when there are none; "poll" and "send" (POST) must carry sig = md5(key ":" body), else 403; their
-// messages become string events of the room ("time|rooms:message|id|from|addr|text"), times counting up from
-// kFirstTime. A poll answers the events at or after its last event, holding the request until one arrives or
-// its wait has passed (then 204); a send answers 200 with no body. Nothing here sleeps: holds wait on a
-// condition with a deadline, and the destructor wakes them.
+// messages become string events of the room ("time|rooms:message|id|from|addr|text"). A poll answers the events
+// at or after its last event, holding the request until one arrives or its wait has passed (then 204); a send
+// answers 200 with no body. Nothing here sleeps: holds wait on a condition with a deadline, and the destructor
+// wakes them.
+//
+// Event times are milliseconds of the clock SetClock gives, each later than the one before; without a clock they
+// count up from kFirstTime. With SetMembership every request needs the "qx-sessionid" of a member of the URL's
+// group (the clan), and a room of that group ("<group>:..."), else 403; a message's sender is that member,
+// whatever the message names. A message carries at most kMaxMessageBytes of text and an id of at most
+// kMaxIdBytes without "|" (413 or 400 otherwise, nothing kept); "|" in a text becomes ":", as the game sends it.
+// A room keeps its newest kMaxKeptEvents events; with a database they are written before a send is answered and
+// read back at the next start.
 class CLoopbackChat
 {
 public:
     static constexpr const char *kNamespace = "clanchat";
     static constexpr uint64_t kFirstTime = 100;
+    static constexpr size_t kMaxMessageBytes = 8192;
+    static constexpr size_t kMaxIdBytes = 64;
+    static constexpr size_t kMaxMessagesPerRequest = 20;
+    // More than the game's history holds, so that the game's own limit is what a player meets.
+    static constexpr size_t kMaxKeptEvents = 1000;
+    // The requests GetRequests lists while recording (the oldest are let go); WaitForRequests counts them all.
+    static constexpr size_t kMaxRequestsSeen = 256;
 
-    explicit CLoopbackChat(std::string key) : m_key(std::move(key))
-    {
-        m_caFile = m_authority.WriteCertificateFile("qf_chat_ca_");
-        const STestIdentity identity = m_authority.Issue("IP:127.0.0.1");
-        m_server = std::make_unique<CLoopbackHttpServer>(
-            [this](const SLoopbackRequest &request) { return Serve(request); }, &identity);
-    }
+    // The member a session names for a group, "" for none; called without the chat's lock.
+    using tMemberOf = std::function<std::string(const std::string &session, const std::string &group)>;
+    // Milliseconds since 1970.
+    using tClock = std::function<uint64_t()>;
+    // Runs the body with the database under the lock its owner keeps it under; false when the body failed.
+    using tDatabaseAccess = std::function<bool(const std::function<bool(CServerDatabase &)> &body)>;
 
-    ~CLoopbackChat()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-            m_changed.notify_all();
-        }
-        m_server.reset();
-        if (!m_caFile.empty())
-            std::remove(m_caFile.c_str());
-    }
-
+    explicit CLoopbackChat(std::string key);
+    ~CLoopbackChat();
     CLoopbackChat(const CLoopbackChat &) = delete;
     CLoopbackChat &operator=(const CLoopbackChat &) = delete;
 
     std::string GetBaseURL() const { return m_server->GetBaseURL(); }
     const std::string &GetCAFile() const { return m_caFile; }
 
+    void SetMembership(tMemberOf memberOf);
+    // The requests seen are kept while recording (the default); a server that runs for long turns it off, so that
+    // nothing of a request is kept after its answer. The counts are kept either way.
+    void SetRecording(bool record);
+    void SetClock(tClock clock);
+    // Reads the kept events and keeps every later one through access. False (nothing taken over) when they
+    // cannot be read.
+    bool AttachDatabase(tDatabaseAccess access);
+
     // The "chat" section of the server settings that points here.
-    json_spirit::mObject MakeSettings(bool useSendEndpoint, double pollingInterval, double backoff) const
-    {
-        json_spirit::mObject chat;
-        chat["enabled"] = true;
-        chat["polling_interval"] = pollingInterval;
-        chat["base_url"] = GetBaseURL();
-        chat["namespace"] = kNamespace;
-        chat["secret_key"] = m_key;
-        chat["connection_timeout"] = 5;
-        chat["low_speed_limit"] = 0;
-        chat["low_speed_time"] = 0;
-        chat["retry_request_backoff"] = backoff;
-        chat["use_send_endpoint"] = useSendEndpoint;
-        return chat;
-    }
+    json_spirit::mObject MakeSettings(bool useSendEndpoint, double pollingInterval, double backoff) const;
 
     // An element of the room's event list as the service sends it: a string or an object, well formed or not.
-    void AddRawEvent(const std::string &room, const json_spirit::mValue &element)
-    {
-        std::lock_guard lock(m_mutex);
-        m_rooms[room].push_back({m_nextTime++, element});
-        m_changed.notify_all();
-    }
+    void AddRawEvent(const std::string &room, const json_spirit::mValue &element);
     // Several elements at once: a poll under way answers them together.
-    void AddRawEvents(const std::string &room, const std::vector<json_spirit::mValue> &elements)
-    {
-        std::lock_guard lock(m_mutex);
-        for (const json_spirit::mValue &element : elements)
-            m_rooms[room].push_back({m_nextTime++, element});
-        m_changed.notify_all();
-    }
+    void AddRawEvents(const std::string &room, const std::vector<json_spirit::mValue> &elements);
     // A message of another user.
-    void Post(const std::string &room, const std::string &from, const std::string &text)
-    {
-        std::lock_guard lock(m_mutex);
-        Store(room, "x" + std::to_string(m_nextTime), from, text);
-    }
+    void Post(const std::string &room, const std::string &from, const std::string &text);
 
-    void SetFault(const std::string &verb, eChatFault fault, int count = 1)
-    {
-        std::lock_guard lock(m_mutex);
-        m_faults[verb] = {fault, count};
-    }
+    void SetFault(const std::string &verb, eChatFault fault, int count = 1);
     void ReleaseHeld() { m_server->ReleaseHeld(); }
 
-    std::vector<SChatRequestSeen> GetRequests(const std::string &verb = std::string()) const
-    {
-        std::lock_guard lock(m_mutex);
-        std::vector<SChatRequestSeen> seen;
-        for (const SChatRequestSeen &request : m_requests)
-        {
-            if (verb.empty() || request.verb == verb)
-                seen.push_back(request);
-        }
-        return seen;
-    }
-    bool WaitForRequests(const std::string &verb, size_t count, std::chrono::milliseconds limit) const
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return CountLocked(verb) >= count; });
-    }
+    std::vector<SChatRequestSeen> GetRequests(const std::string &verb = std::string()) const;
+    bool WaitForRequests(const std::string &verb, size_t count, std::chrono::milliseconds limit) const;
     // The texts of the room's messages in event order.
-    std::vector<std::string> GetTexts(const std::string &room) const
-    {
-        std::lock_guard lock(m_mutex);
-        std::vector<std::string> texts;
-        const auto found = m_rooms.find(room);
-        if (found == m_rooms.end())
-            return texts;
-        for (const SEvent &event : found->second)
-        {
-            if (event.element.type() != json_spirit::str_type)
-                continue;
-            const std::string &text = event.element.get_str();
-            texts.push_back(text.substr(text.rfind('|') + 1));
-        }
-        return texts;
-    }
+    std::vector<std::string> GetTexts(const std::string &room) const;
+    // The room's events as the service sends them, oldest first.
+    std::vector<std::string> GetEvents(const std::string &room) const;
+
+    // A request as a connection thread of the server hands it over; public for the fuzz target.
+    SLoopbackResponse Serve(const SLoopbackRequest &request);
 
 private:
     struct SEvent
@@ -178,189 +132,32 @@ private:
         int count = 0;
     };
 
-    size_t CountLocked(const std::string &verb) const
-    {
-        size_t count = 0;
-        for (const SChatRequestSeen &request : m_requests)
-            count += request.verb == verb ? 1 : 0;
-        return count;
-    }
-
-    // Under the lock.
-    void Store(const std::string &room, const std::string &id, const std::string &from, const std::string &text)
-    {
-        const uint64_t time = m_nextTime++;
-        m_rooms[room].push_back(
-            {time, json_spirit::mValue(std::to_string(time) + "|rooms:message|" + id + "|" + from + "|" + room + "|" +
-                                       text)});
-        m_changed.notify_all();
-    }
-
-    static SLoopbackResponse Status(int status, const char *reason)
-    {
-        SLoopbackResponse response;
-        response.status = status;
-        response.reason = reason;
-        return response;
-    }
-
+    // Under the lock: the next event's time.
+    uint64_t NextTime();
+    // Under the lock: adds the events to the room (written first when there is a database; false, nothing
+    // added, when that write fails) and wakes the polls.
+    bool Append(const std::string &room, std::vector<SEvent> added);
+    // Under the lock: the message as its string event, at the next time.
+    SEvent MessageEvent(const std::string &room, const std::string &id, const std::string &from,
+                        const std::string &text);
     // The events at or after since, as the JSON array text; "" for none.
-    std::string EventsText(const std::string &room, uint64_t since) const
-    {
-        json_spirit::mArray events;
-        const auto found = m_rooms.find(room);
-        if (found != m_rooms.end())
-        {
-            for (const SEvent &event : found->second)
-            {
-                if (event.time >= since)
-                    events.push_back(event.element);
-            }
-        }
-        return events.empty() ? std::string() : json_spirit::write(json_spirit::mValue(events));
-    }
-
-    // A connection thread of the server.
-    SLoopbackResponse Serve(const SLoopbackRequest &request)
-    {
-        std::unique_lock lock(m_mutex);
-        SChatRequestSeen seen;
-        seen.method = request.method;
-        seen.body = request.body;
-        seen.hasSession = HasHeader(request, "qx-sessionid");
-        seen.session = request.GetHeader("qx-sessionid");
-        seen.appID = request.GetHeader("qx-appid");
-        seen.signatureValid = request.GetHeader("sig") == Md5Hex(m_key + ":" + request.body);
-        const std::vector<std::string> parts = SplitTarget(request.target);
-        if (parts.size() < 5 || parts[0] != kNamespace)
-            return Status(404, "Not Found");
-        seen.verb = parts[1];
-        seen.group = parts[2];
-        seen.room = parts[3];
-        seen.user = parts[4];
-        if (seen.verb == "poll" && parts.size() == 7)
-        {
-            seen.since = std::strtoull(parts[5].c_str(), nullptr, 10);
-            seen.waitMS = static_cast<uint32_t>(std::strtoul(parts[6].c_str(), nullptr, 10));
-        }
-        const json_spirit::mArray carried = ReadBuffer(request.body);
-        for (const json_spirit::mValue &message : carried)
-        {
-            seen.ids.push_back(Text(message, "id"));
-            seen.texts.push_back(Text(message, "body"));
-        }
-        m_requests.push_back(seen);
-        m_changed.notify_all();
-
-        SFault &fault = m_faults[seen.verb];
-        const eChatFault met = fault.count > 0 ? fault.fault : eChatFault::None;
-        if (fault.count > 0)
-            --fault.count;
-        if (met == eChatFault::Fail)
-            return Status(500, "Internal Server Error");
-        SLoopbackResponse answer;
-        answer.hold = met == eChatFault::Hold;
-        answer.close = met == eChatFault::Close;
-        if (answer.close)
-            return answer;
-
-        if (seen.verb == "history" && request.method == "GET")
-        {
-            answer.body = EventsText(seen.room, 0);
-            if (answer.body.empty())
-                return Status(204, "No Content");
-            return answer;
-        }
-        if (request.method != "POST" || (seen.verb != "poll" && seen.verb != "send"))
-            return Status(404, "Not Found");
-        if (!seen.signatureValid)
-            return Status(403, "Forbidden");
-        for (const json_spirit::mValue &message : carried)
-            Store(seen.room, Text(message, "id"), Text(message, "from"), Text(message, "body"));
-        if (seen.verb == "send")
-            return answer;
-
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(seen.waitMS);
-        m_changed.wait_until(lock, deadline,
-                             [&] { return m_stopping || !EventsText(seen.room, seen.since).empty(); });
-        answer.body = EventsText(seen.room, seen.since);
-        if (answer.body.empty())
-        {
-            answer.status = 204;
-            answer.reason = "No Content";
-        }
-        return answer;
-    }
-
-    // A header line of that name came, with or without a value.
-    static bool HasHeader(const SLoopbackRequest &request, const std::string &name)
-    {
-        for (const std::string &line : request.headerLines)
-        {
-            if (line.size() <= name.size() || line[name.size()] != ':')
-                continue;
-            bool same = true;
-            for (size_t i = 0; i < name.size(); ++i)
-                same = same && std::tolower(static_cast<unsigned char>(line[i])) == name[i];
-            if (same)
-                return true;
-        }
-        return false;
-    }
-
-    static std::vector<std::string> SplitTarget(const std::string &target)
-    {
-        std::vector<std::string> parts;
-        size_t start = 1;
-        while (start <= target.size())
-        {
-            const size_t end = target.find('/', start);
-            parts.push_back(target.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
-        return parts;
-    }
-
-    static json_spirit::mArray ReadBuffer(const std::string &body)
-    {
-        try
-        {
-            json_spirit::mValue value;
-            if (!json_spirit::read(body, value) || value.type() != json_spirit::obj_type)
-                return {};
-            const auto found = value.get_obj().find("buffer");
-            if (found == value.get_obj().end() || found->second.type() != json_spirit::array_type)
-                return {};
-            return found->second.get_array();
-        }
-        catch (const std::exception &)
-        {
-            return {};
-        }
-    }
-
-    static std::string Text(const json_spirit::mValue &message, const char *key)
-    {
-        if (message.type() != json_spirit::obj_type)
-            return std::string();
-        const auto found = message.get_obj().find(key);
-        return found != message.get_obj().end() && found->second.type() == json_spirit::str_type
-                   ? found->second.get_str()
-                   : std::string();
-    }
+    std::string EventsText(const std::string &room, uint64_t since) const;
 
     std::string m_key;
     CTestCertificateAuthority m_authority;
     std::string m_caFile;
+    tMemberOf m_memberOf;
+    tClock m_clock;
+    tDatabaseAccess m_database;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     bool m_stopping = false;
-    std::map<std::string, std::vector<SEvent>> m_rooms;
+    std::map<std::string, std::deque<SEvent>> m_rooms;
     std::map<std::string, SFault> m_faults;
-    std::vector<SChatRequestSeen> m_requests;
-    uint64_t m_nextTime = kFirstTime;
+    bool m_recording = true;
+    std::deque<SChatRequestSeen> m_requests;
+    std::map<std::string, size_t> m_requestCounts; // verb -> requests
+    uint64_t m_lastTime = kFirstTime - 1;
     // Destroyed first (declared last): its connection threads run Serve.
     std::unique_ptr<CLoopbackHttpServer> m_server;
 };

@@ -1,9 +1,12 @@
 #include "servers/WebAPI/LoopbackGuild.h"
 
 #include "servers/Database/ServerDatabase.h"
+#include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackCanned.h"
 #include "servers/WebAPI/LoopbackGuildQuery.h"
 #include "Utilities/Checksum/Digest.h"
+#include "Utilities/ProfanityFilter/ProfanityFilter.h"
+#include "Utilities/ProfanityFilter/ProfanityText.h"
 
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
@@ -93,15 +96,33 @@ bool IsKnownStatus(const std::string &status)
     return status == "OPEN" || status == "FILTERED" || status == "CLOSED";
 }
 
-std::string LowerGuildName(std::string text)
+// Two names are the same clan's when they read the same.
+std::string FoldedGuildName(const std::string &text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return text;
+    return ProfanityText::Fold(text);
+}
+
+// The object at key of object, or null.
+const json_spirit::mObject *GuildObject(const json_spirit::mObject &object, const char *key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->second.type() == json_spirit::obj_type ? &found->second.get_obj()
+                                                                                   : nullptr;
+}
+
+// A count of at least 0 at key, into count; false when there is none.
+bool GuildCount(const json_spirit::mObject &object, const char *key, uint64_t &count)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || found->second.type() != json_spirit::int_type ||
+        (!found->second.is_uint64() && found->second.get_int64() < 0))
+        return false;
+    count = found->second.get_uint64();
+    return true;
 }
 }
 
-CLoopbackGuild::CLoopbackGuild(CLoopbackWebAPI &api) : m_api(api)
+CLoopbackGuild::CLoopbackGuild(CLoopbackWebAPI &api) : m_api(api), m_profanity(GameDocuments::ProfanityConfig())
 {
     Register("/guild/create", &CLoopbackGuild::Create);
     RegisterClanCall("/guild/update", &CLoopbackGuild::Update, true);
@@ -120,6 +141,27 @@ CLoopbackGuild::CLoopbackGuild(CLoopbackWebAPI &api) : m_api(api)
     RegisterClanCall("/guild/members/permissions/remove", &CLoopbackGuild::PermissionsRemove, true);
     Register("/guild/migrate/status", &CLoopbackGuild::Migrate);
     Register("/guild/migrate/create", &CLoopbackGuild::Migrate);
+}
+
+CLoopbackGuild::SRules CLoopbackGuild::ReadRules(const std::string &settingsDocument)
+{
+    SRules rules;
+    json_spirit::mValue document;
+    if (!json_spirit::read(settingsDocument, document) || document.type() != json_spirit::obj_type)
+        return rules;
+    const json_spirit::mObject *outer = GuildObject(document.get_obj(), "settings");
+    const json_spirit::mObject *inner = outer != nullptr ? GuildObject(*outer, "settings") : nullptr;
+    const json_spirit::mObject *guilds = inner != nullptr ? GuildObject(*inner, "guildSettings") : nullptr;
+    if (guilds == nullptr)
+        return rules;
+    GuildCount(*guilds, "MaxMembers", rules.maxMembers);
+    GuildCount(*guilds, "MaxApplicants", rules.maxApplicants);
+    return rules;
+}
+
+void CLoopbackGuild::SetRules(const SRules &rules)
+{
+    m_api.WithState([&] { m_rules = rules; });
 }
 
 void CLoopbackGuild::AddSession(const std::string &session, const std::string &user)
@@ -238,6 +280,16 @@ std::string CLoopbackGuild::GetOwner(const std::string &clanID)
         });
 }
 
+std::string CLoopbackGuild::GetJoiningCode(const std::string &clanID)
+{
+    return m_api.WithState(
+        [&]
+        {
+            const auto found = m_clans.find(clanID);
+            return found != m_clans.end() ? found->second.joiningCode : std::string();
+        });
+}
+
 std::map<std::string, uint64_t> CLoopbackGuild::GetMembers(const std::string &clanID)
 {
     return m_api.WithState(
@@ -254,6 +306,26 @@ bool CLoopbackGuild::IsClanMemberLocked(const std::string &user) const
         if (clan.members.count(user) != 0)
             return true;
     return false;
+}
+
+bool CLoopbackGuild::IsMemberOfLocked(const std::string &user, const std::string &clanID) const
+{
+    const auto clan = m_clans.find(clanID);
+    if (clan == m_clans.end())
+        return false;
+    const auto member = clan->second.members.find(user);
+    return member != clan->second.members.end() && member->second != kPendingPermissions;
+}
+
+std::string CLoopbackGuild::MemberClanOf(const std::string &user) const
+{
+    for (const auto &[id, clan] : m_clans)
+    {
+        const auto member = clan.members.find(user);
+        if (member != clan.members.end() && member->second != kPendingPermissions)
+            return id;
+    }
+    return std::string();
 }
 
 void CLoopbackGuild::Register(const std::string &path, tOperation operation)
@@ -345,8 +417,7 @@ std::string CLoopbackGuild::ClanText(const std::string &clanID) const
                           record["status"] = clan.status;
                           record["statusInfo"] = statusInfo;
                           record["numMembers"] = MemberCount(clan);
-                          record["numMembersPending"] =
-                              static_cast<uint64_t>(clan.pending.size() + clan.members.size()) - MemberCount(clan);
+                          record["numMembersPending"] = ApplicantCount(clan);
                           record["maximumMembers"] = clan.maximumMembers;
                           record["tagline"] = clan.tagline;
                           record["full"] = MemberCount(clan) >= clan.maximumMembers;
@@ -356,13 +427,39 @@ std::string CLoopbackGuild::ClanText(const std::string &clanID) const
 
 bool CLoopbackGuild::IsNameTaken(const std::string &name) const
 {
+    const std::string folded = FoldedGuildName(name);
     return std::any_of(m_clans.begin(), m_clans.end(),
-                       [&](const auto &clan) { return LowerGuildName(clan.second.name) == LowerGuildName(name); });
+                       [&](const auto &clan) { return FoldedGuildName(clan.second.name) == folded; });
 }
 
 bool CLoopbackGuild::IsProfane(const std::string &name)
 {
-    return LowerGuildName(name).find(kProfanityWord) != std::string::npos;
+    return ProfanityText::HasHiddenCharacters(name) || CProfanityFilter::ContainsProfanity(&m_profanity, name);
+}
+
+bool CLoopbackGuild::IsAllowedName(const std::string &name)
+{
+    const bool blank = std::all_of(name.begin(), name.end(), [](char c) { return c == ' '; });
+    return !blank && name.size() <= kMaxNameBytes && !IsProfane(name);
+}
+
+bool CLoopbackGuild::ReadMemberLimit(const json_spirit::mObject &data, uint64_t fallback, uint64_t &limit) const
+{
+    limit = fallback;
+    if (data.count("maximumMembers") != 0 && !GuildCount(data, "maximumMembers", limit))
+        return false;
+    return limit >= 1 && limit <= m_rules.maxMembers;
+}
+
+std::string CLoopbackGuild::NewJoiningCode() const
+{
+    for (;;)
+    {
+        std::string code = "MV-" + CLoopbackWebAPI::RandomHex(5);
+        std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (std::none_of(m_clans.begin(), m_clans.end(), [&](const auto &clan) { return clan.second.joiningCode == code; }))
+            return code;
+    }
 }
 
 namespace
@@ -381,14 +478,16 @@ SWebAPIReply CLoopbackGuild::Create(const std::string &user, const SWebAPICall &
     SClan clan;
     clan.name = GuildText(data, "name");
     clan.status = GuildText(data, "status");
-    clan.maximumMembers = GuildNumber(data, "maximumMembers", 50);
     clan.tagline = GuildText(data, "tagline");
     clan.owner = user;
     if (!IsKnownStatus(clan.status))
         return GuildError("ERR_GUILD_BAD_PARAMETERS");
-    if (clan.name.empty() || clan.name.size() > kMaxNameBytes || clan.tagline.size() > kMaxTaglineBytes ||
-        IsProfane(clan.name))
+    if (!IsAllowedName(clan.name) || clan.tagline.size() > kMaxTaglineBytes ||
+        !ReadMemberLimit(data, m_rules.maxMembers, clan.maximumMembers))
         return GuildError("ERR_GUILD_INVALID_INPUT");
+    // One clan per player.
+    if (!MemberClanOf(user).empty())
+        return GuildError("ERR_GUILD_CANNOT_CREATE_GUILD");
     if (IsNameTaken(clan.name))
         return GuildError("ERR_GUILD_NAME_EXISTS");
     json_spirit::mObject answer;
@@ -401,16 +500,18 @@ SWebAPIReply CLoopbackGuild::Update(const std::string &, const std::string &clan
 {
     const std::string name = GuildText(data, "name");
     const std::string tagline = GuildText(data, "tagline");
+    uint64_t limit = 0;
     if (!IsKnownStatus(GuildText(data, "status")))
         return GuildError("ERR_GUILD_BAD_PARAMETERS");
-    if (name.empty() || name.size() > kMaxNameBytes || tagline.size() > kMaxTaglineBytes || IsProfane(name))
+    if (!IsAllowedName(name) || tagline.size() > kMaxTaglineBytes || !ReadMemberLimit(data, clan.maximumMembers, limit) ||
+        limit < MemberCount(clan))
         return GuildError("ERR_GUILD_INVALID_INPUT");
-    if (LowerGuildName(name) != LowerGuildName(clan.name) && IsNameTaken(name))
+    if (FoldedGuildName(name) != FoldedGuildName(clan.name) && IsNameTaken(name))
         return GuildError("ERR_GUILD_NAME_EXISTS");
-    clan.name = GuildText(data, "name");
+    clan.name = name;
     clan.status = GuildText(data, "status");
-    clan.maximumMembers = GuildNumber(data, "maximumMembers", clan.maximumMembers);
-    clan.tagline = GuildText(data, "tagline");
+    clan.maximumMembers = limit;
+    clan.tagline = tagline;
     json_spirit::mObject answer;
     answer["guild"] = GuildRecordValue(ClanText(clanID));
     return GuildData(answer);
@@ -499,9 +600,11 @@ SWebAPIReply CLoopbackGuild::OwnerUpdate(const std::string &user, const std::str
                                          const json_spirit::mObject &data)
 {
     const std::string newOwner = GuildText(data, "newOwnerID");
-    if (clan.members.count(newOwner) == 0)
+    // The clan goes to another member (not an applicant); the old owner keeps a rank below the leader's.
+    const uint64_t kept = GuildNumber(data, "oldOwnerPermissions");
+    if (newOwner == user || !IsMemberOfLocked(newOwner, clanID) || !IsMemberRank(kept))
         return GuildError("ERR_GUILD_BAD_PARAMETERS");
-    clan.members[user] = GuildNumber(data, "oldOwnerPermissions");
+    clan.members[user] = kept;
     clan.members[newOwner] = kOwnerPermissions;
     clan.owner = newOwner;
     SWebAPIReply reply;
@@ -520,9 +623,14 @@ SWebAPIReply CLoopbackGuild::Join(const std::string &user, const std::string &, 
         answer["joinStatus"] = member->second;
         return GuildData(answer);
     }
+    // A closed clan takes nobody; a player is a member of one clan at a time.
+    if (clan.status == "CLOSED" || !MemberClanOf(user).empty())
+        return GuildError("ERR_GUILD_PERMISSION_DENIED");
     if (MemberCount(clan) >= clan.maximumMembers)
         return GuildError("ERR_GUILD_FULL");
     const bool open = clan.status == "OPEN";
+    if (!open && ApplicantCount(clan) >= m_rules.maxApplicants)
+        return GuildError("ERR_GUILD_FULL");
     // An applicant is listed with the PENDING permissions until settled.
     clan.members[user] = open ? kMemberPermissions : kPendingPermissions;
     json_spirit::mObject answer;
@@ -631,12 +739,28 @@ uint64_t CLoopbackGuild::MemberCount(const SClan &clan)
     return CountMembers(clan.members, kPendingPermissions);
 }
 
+uint64_t CLoopbackGuild::ApplicantCount(const SClan &clan)
+{
+    return static_cast<uint64_t>(clan.pending.size() + clan.members.size()) - MemberCount(clan);
+}
+
 bool CLoopbackGuild::Settle(SClan &clan, const std::string &applicant, bool accept)
 {
     const auto listed = clan.members.find(applicant);
     const bool listedPending = listed != clan.members.end() && listed->second == kPendingPermissions;
-    if (clan.pending.erase(applicant) == 0 && !listedPending)
+    if (clan.pending.count(applicant) == 0 && !listedPending)
         return false;
+    // A full clan keeps the application for later.
+    if (accept && MemberCount(clan) >= clan.maximumMembers)
+        return false;
+    clan.pending.erase(applicant);
+    // A player who has become a member elsewhere is no applicant any more.
+    if (accept && !MemberClanOf(applicant).empty())
+    {
+        if (listedPending)
+            clan.members.erase(listed);
+        return false;
+    }
     if (accept)
         clan.members[applicant] = kMemberPermissions;
     else if (listedPending)
@@ -656,12 +780,20 @@ SWebAPIReply CLoopbackGuild::PermissionsRemove(const std::string &, const std::s
     return ChangePermissions(clan, data, false);
 }
 
+bool CLoopbackGuild::IsMemberRank(uint64_t permissions)
+{
+    return (permissions & kMemberPermissions) != 0 && (permissions & (kLeaderOnlyPermissions | kPendingPermissions)) == 0;
+}
+
 SWebAPIReply CLoopbackGuild::ChangePermissions(SClan &clan, const json_spirit::mObject &data, bool grant)
 {
     const auto member = clan.members.find(GuildText(data, "qxapiID"));
-    if (member == clan.members.end())
-        return GuildError("ERR_GUILD_BAD_PARAMETERS");
     const uint64_t permissions = GuildNumber(data, "permissions");
+    // Ranks of members only: an applicant becomes one by acceptance alone, the owner's rank and the leader's own
+    // right are given by the owner change alone.
+    if (member == clan.members.end() || member->first == clan.owner || member->second == kPendingPermissions ||
+        (permissions & (kLeaderOnlyPermissions | kPendingPermissions)) != 0)
+        return GuildError("ERR_GUILD_BAD_PARAMETERS");
     member->second = grant ? member->second | permissions : member->second & ~permissions;
     json_spirit::mObject answer;
     answer["success"] = true;
@@ -675,24 +807,18 @@ SWebAPIReply CLoopbackGuild::Migrate(const std::string &user, const SWebAPICall 
         return GuildError("ERR_GUILD_BAD_PARAMETERS");
     // The clan the caller owns; the first by id when several.
     SClan *owned = nullptr;
-    std::string ownedID;
     for (auto &[id, clan] : m_clans)
         if (clan.owner == user)
         {
             owned = &clan;
-            ownedID = id;
             break;
         }
     // A caller owning no clan has nothing to move: not migrated, no code.
     if (call.path == "/guild/migrate/create" && owned != nullptr)
     {
-        // A code made once from the clan's id, the same on every later ask.
+        // A code drawn once, the same on every later ask: nothing of the clan's public record gives it away.
         if (owned->joiningCode.empty())
-        {
-            std::string code = "MV-" + ownedID.substr(ownedID.size() > 6 ? ownedID.size() - 6 : 0);
-            std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
-            owned->joiningCode = code;
-        }
+            owned->joiningCode = NewJoiningCode();
     }
     json_spirit::mObject answer;
     answer["migrated"] = owned != nullptr && !owned->joiningCode.empty();
@@ -833,8 +959,15 @@ bool CLoopbackGuild::Persist(const std::map<std::string, SClan> &before)
             for (const auto &[id, clan] : before)
             {
                 if (m_clans.count(id) == 0)
+                {
                     written = m_database->Execute("DELETE FROM guilds WHERE guild_id = ?",
                                                   {SServerDatabaseValue::Str(id)}) && written;
+                    // A disbanded clan's chat ("<id>:<room>") goes with it.
+                    written = m_database->Execute("DELETE FROM chat_events WHERE substr(room, 1, ?) = ?",
+                                                  {SServerDatabaseValue::Int(static_cast<int64_t>(id.size()) + 1),
+                                                   SServerDatabaseValue::Str(id + ":")}) &&
+                              written;
+                }
             }
             for (const auto &[id, clan] : m_clans)
             {

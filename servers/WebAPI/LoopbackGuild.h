@@ -3,6 +3,7 @@
 #include "servers/WebAPI/LoopbackSessionUsers.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
+#include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,19 +16,27 @@
 class CServerDatabase;
 
 // The clan calls ("/guild/...") of the loopback web API, all 17 of them, for the users of known sessions:
-// create (a taken name answers "ERR_GUILD_NAME_EXISTS", a name holding the profanity word, an empty or overlong
-// name or tagline "ERR_GUILD_INVALID_INPUT", a status other than OPEN, FILTERED or CLOSED
-// "ERR_GUILD_BAD_PARAMETERS"), update (owner only: "ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER"), search with the
+// create (a taken name, also one that reads the same folded as the profanity check folds it, answers
+// "ERR_GUILD_NAME_EXISTS"; a name the served profanity list refuses, one with control or invisible characters,
+// an empty or overlong name or tagline, or a member limit outside 1 to the rules' MaxMembers
+// "ERR_GUILD_INVALID_INPUT"; a status other than OPEN, FILTERED or CLOSED "ERR_GUILD_BAD_PARAMETERS"; a caller
+// already a member of a clan "ERR_GUILD_CANNOT_CREATE_GUILD"), update (owner only:
+// "ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER"; the same checks, and a member limit below the members held), search with the
 // clan query syntax (CLoopbackGuildQuery; one that does not parse answers "ERR_GUILD_BAD_PARAMETERS") with
-// offset and limit, look-ups by id and by member, the name check, the owner change (answered with the clan
-// record unwrapped), join (open clans at once as MEMBER, others as applicants listed with PENDING permissions, not counted as
-// members: joinStatus is the permissions now held, PENDING for an application; a member asking again keeps its rank), member find and list, removal (leaving, or another member by the roles: the kick right, never a member holding the cannot-be-removed bit, a CO-LEADER only by the LEADER; else "ERR_GUILD_PERMISSION_DENIED"), acceptance, permissions and the two
-// migration calls (create gives the clan the caller owns its joining code on the sibling title, made once from
-// the clan's id and kept; status answers it, "migrated" once there is one; a caller owning no clan: not migrated). Clan
+// offset and limit, look-ups by id and by member, the name check, the owner change (to another member, the old owner keeping a
+// rank below the leader's; answered with the clan record unwrapped), join (open clans at once as MEMBER, FILTERED ones as applicants listed with PENDING permissions, not counted as
+// members, at most the rules' MaxApplicants of them ("ERR_GUILD_FULL"): joinStatus is the permissions now held,
+// PENDING for an application; a member asking again keeps its rank; a CLOSED clan, or a caller who is a member of
+// another clan, "ERR_GUILD_PERMISSION_DENIED"; a full clan "ERR_GUILD_FULL"), member find and list, removal (leaving, or another member by the roles: the kick right, never a member holding the cannot-be-removed bit, a CO-LEADER only by the LEADER; else "ERR_GUILD_PERMISSION_DENIED"), acceptance (never past the member limit, nor of a player who has become a member elsewhere:
+// that application is dropped), permissions (the ranks of members other than the owner: never the leader's own
+// right nor PENDING, "ERR_GUILD_BAD_PARAMETERS") and the two
+// migration calls (create gives the clan the caller owns its joining code on the sibling title, drawn once from
+// the system's random source and kept; status answers it, "migrated" once there is one; a caller owning no clan: not migrated). Clan
 // ids are 24 hex digits, the first 8 the creation time in seconds; the owner holds LEADER.
 // An unknown clan answers "ERR_GUILD_DOES_NOT_EXIST", an unknown session "ERR_NOT_LOGGED_IN". Each clan's public
 // file (its record) is served by unsigned GET at <public prefix>/appdocs/<app>/guilds/<id> once
-// ServePublicFiles named them. With a database every change is written before it is answered; a change that
+// ServePublicFiles named them. With a database every change is written before it is answered (a disbanded
+// clan's chat history is deleted with it); a change that
 // cannot be written answers "ERR_SERVER" and leaves the clans as they were. A path can be scripted to answer a
 // typed error with empty data, or canned data; faults per path are the API's own (SetFault). State is read and
 // changed under the API's lock.
@@ -37,9 +46,22 @@ public:
     static constexpr uint64_t kOwnerPermissions = 1016; // LEADER
     static constexpr uint64_t kMemberPermissions = 8;
     static constexpr uint64_t kPendingPermissions = 4;
+    // The right that only the LEADER holds: it cannot be removed.
+    static constexpr uint64_t kLeaderOnlyPermissions = 64;
     static constexpr size_t kMaxNameBytes = 64;
     static constexpr size_t kMaxTaglineBytes = 4096;
-    static constexpr const char *kProfanityWord = "grok";
+    // A word of the served profanity list.
+    static constexpr const char *kProfanityWord = "gronk";
+
+    // The served clan settings the calls are held to.
+    struct SRules
+    {
+        uint64_t maxMembers = 40;    // "MaxMembers": the largest member limit a clan may have
+        uint64_t maxApplicants = 50; // "MaxApplicants": applications a clan holds at once
+    };
+    // The rules of the "guildSettings" object of a settings document ({"settings":{"settings":{...}}}); the
+    // defaults for what it lacks.
+    static SRules ReadRules(const std::string &settingsDocument);
 
     // Registers the handlers on api, which must outlive this.
     explicit CLoopbackGuild(CLoopbackWebAPI &api);
@@ -49,6 +71,7 @@ public:
     bool AttachDatabase(CServerDatabase &database);
     // Serves the public files under publicPrefix (the path of the priority storage's files URL) for appID.
     void ServePublicFiles(const std::string &publicPrefix, int64_t appID);
+    void SetRules(const SRules &rules);
     // The creation time new clan ids carry; 0 (the default): the wall clock.
     void SetClockSeconds(uint64_t seconds);
     // "GET <target>" of every public file request, in order.
@@ -79,9 +102,13 @@ public:
     // The path answers exactly this data text until cleared with "" (once: only its next call).
     void SetCannedData(const std::string &path, const std::string &data, bool once = false);
     std::string GetOwner(const std::string &clanID);
+    // The joining code the clan's move to the sibling title was given; "" for none.
+    std::string GetJoiningCode(const std::string &clanID);
     std::map<std::string, uint64_t> GetMembers(const std::string &clanID);
     // Whether the user is a member of any clan; called under the API's lock (by another service's handler).
     bool IsClanMemberLocked(const std::string &user) const;
+    // Whether the user is a member (not an applicant) of that clan; called under the API's lock.
+    bool IsMemberOfLocked(const std::string &user, const std::string &clanID) const;
 
 private:
     struct SClan
@@ -133,10 +160,20 @@ private:
                              const json_spirit::mObject &data);
     SWebAPIReply PermissionsRemove(const std::string &user, const std::string &clanID, SClan &clan,
                                    const json_spirit::mObject &data);
-    // Settles a pending applicant; false when there was none.
-    static bool Settle(SClan &clan, const std::string &applicant, bool accept);
+    // Settles a pending applicant; false when there was none, or when an acceptance is refused.
+    bool Settle(SClan &clan, const std::string &applicant, bool accept);
     static uint64_t MemberCount(const SClan &clan);
+    static uint64_t ApplicantCount(const SClan &clan);
+    // The clan the user is a member (not an applicant) of; "" for none.
+    std::string MemberClanOf(const std::string &user) const;
+    // The data's member limit in limit (fallback when it names none); false when it is no count from 1 to the
+    // rules' maximum.
+    bool ReadMemberLimit(const json_spirit::mObject &data, uint64_t fallback, uint64_t &limit) const;
+    // A name a clan may take: not empty nor overlong, no control or invisible characters, nothing profane.
+    bool IsAllowedName(const std::string &name);
     static SWebAPIReply ChangePermissions(SClan &clan, const json_spirit::mObject &data, bool grant);
+    // A rank a member other than the LEADER may hold: MEMBER's right, neither the leader's own nor PENDING.
+    static bool IsMemberRank(uint64_t permissions);
 
     // The id: the creation time and a count in hex, the count after the ten digits for a sample clan.
     std::string NewClan(SClan clan, bool sample = false);
@@ -147,7 +184,9 @@ private:
     static bool ReadClanRow(const std::string &text, SClan &clan);
     std::string ClanText(const std::string &clanID) const;
     bool IsNameTaken(const std::string &name) const;
-    static bool IsProfane(const std::string &name);
+    bool IsProfane(const std::string &name);
+    // A joining code no clan holds.
+    std::string NewJoiningCode() const;
 
     CLoopbackWebAPI &m_api;
     // The user of a session, "" for none.
@@ -160,6 +199,9 @@ private:
     std::map<std::string, std::pair<tClanOperation, bool>> m_clanOperations; // path -> operation, owner only
     int m_clanCount = 0;
     uint64_t m_clockSeconds = 0;
+    SRules m_rules;
+    // The served profanity list; the filter keeps its compiled form, so only the API's lock's holder uses it.
+    CProfanityFilterConfig m_profanity;
     std::string m_publicPrefix;
     std::vector<std::string> m_publicRequests;
     CServerDatabase *m_database = nullptr;

@@ -5,6 +5,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <map>
@@ -22,10 +23,19 @@
 // "{{EPOCH_WEEK}}", else it follows the template after a '-'. With a clock the current period and the time spent
 // in it follow the clock (periods counted from 1970); without one the period is set and has just begun. Faults
 // per path are the API's own (SetFault). State is read and changed under the API's lock.
+// A score is a whole number 0..kMaxScore; a set that would leave one outside (a negative score, an INCREMENT
+// past the top) is refused whole (400 "ERR_INVALID_INPUT"). With a session resolver (as the shipped servers run)
+// a set needs a session of a known user (403 "ERR_NOT_LOGGED_IN") and stores that user's scores only: an entry
+// naming another user is refused (403 "ERR_NOT_OWNER"). With a clan membership a clan's boards ("guild:..."
+// ending in the clan's id) take the scores of its members only, and its compiled boards ("guild:compiled:...",
+// the server's own totals) none from a client: such an entry is left out (logged, not answered), the request's
+// other entries stored.
 class CLoopbackLeaderboard
 {
 public:
     static constexpr int64_t kPeriodMS = 7LL * 24 * 60 * 60 * 1000;
+    // The ranks answer scores as signed 64-bit numbers.
+    static constexpr uint64_t kMaxScore = static_cast<uint64_t>(INT64_MAX);
 
     // Registers the handlers on api, which must outlive this.
     explicit CLoopbackLeaderboard(CLoopbackWebAPI &api) : m_api(api)
@@ -95,10 +105,15 @@ public:
     {
         m_api.WithState([&] { m_resolvedIDs[submitted] = resolved; });
     }
-    // Who a session belongs to, for entries without a user.
+    // Who a session belongs to: the user of every set from now on.
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolver)
     {
         m_api.WithState([&] { m_sessionUsers = std::move(resolver); });
+    }
+    // Asked under the API's lock whether a user is a member of a clan; unset: clan boards are not checked.
+    void SetClanMembership(std::function<bool(const std::string &user, const std::string &clanID)> isMember)
+    {
+        m_api.WithState([&] { m_isMemberOf = std::move(isMember); });
     }
 
 private:
@@ -137,23 +152,83 @@ private:
         return CLoopbackWebAPI::MakeErrorReply(400, "ERR_INVALID_INPUT", "Malformed leaderboard request");
     }
 
+    static SWebAPIReply Refused(int status, const char *type, const std::string &reason)
+    {
+        std::fprintf(stderr, "local leaderboard: a set refused: %s\n", reason.c_str());
+        return CLoopbackWebAPI::MakeErrorReply(status, type, reason);
+    }
+    // A score member: a whole number 0..kMaxScore.
+    static bool ReadScore(const json_spirit::mValue &value, uint64_t &score)
+    {
+        if (value.type() != json_spirit::int_type || (!value.is_uint64() && value.get_int64() < 0))
+            return false;
+        score = value.get_uint64();
+        return score <= kMaxScore;
+    }
+    uint64_t StoredScore(const std::string &board, const std::string &user) const
+    {
+        const auto scores = m_scores.find(board);
+        if (scores == m_scores.end())
+            return 0;
+        const auto held = scores->second.find(user);
+        return held != scores->second.end() ? held->second : 0;
+    }
+    // A clan's board takes its members' scores; its compiled boards are the server's own.
+    bool MaySetOn(const std::string &board, const std::string &user) const
+    {
+        constexpr const char *kClanBoards = "guild:";
+        constexpr const char *kCompiledBoards = "guild:compiled:";
+        if (!m_isMemberOf || board.rfind(kClanBoards, 0) != 0)
+            return true;
+        return board.rfind(kCompiledBoards, 0) != 0 && m_isMemberOf(user, board.substr(board.rfind(':') + 1));
+    }
+
     SWebAPIReply SetMulti(const SWebAPICall &call)
     {
         json_spirit::mArray scores;
         if (!ReadList(call, "scores", scores))
             return BadRequest();
-        json_spirit::mObject results;
-        json_spirit::mObject ids;
+        const std::string caller = m_sessionUsers ? m_sessionUsers(call.session) : std::string();
+        if (m_sessionUsers && caller.empty())
+            return Refused(403, "ERR_NOT_LOGGED_IN", "a score without a session");
+        // Checked whole before anything is stored: a refused set changes nothing.
+        std::set<const json_spirit::mValue *> outsider;
         for (const json_spirit::mValue &entry : scores)
         {
             if (entry.type() != json_spirit::obj_type)
                 return BadRequest();
             const json_spirit::mObject &score = entry.get_obj();
+            const std::string &user = score.at("userID").get_str();
+            uint64_t value = 0;
+            if (!ReadScore(score.at("score"), value))
+                return Refused(400, "ERR_INVALID_INPUT", "a score outside 0.." + std::to_string(kMaxScore));
+            if (m_sessionUsers && !user.empty() && user != caller)
+                return Refused(403, "ERR_NOT_OWNER", "a score for another user");
+            const std::string board = score.at("leaderboardID").get_str();
+            if (!MaySetOn(board, caller))
+            {
+                // Only that entry is left out: the caller's other boards of the same result still count.
+                std::fprintf(stderr, "local leaderboard: a score on a clan's board from outside the clan left out\n");
+                outsider.insert(&entry);
+                continue;
+            }
+            if (score.at("setModifier").get_str() == "INCREMENT" &&
+                value > kMaxScore - StoredScore(board, user.empty() ? caller : user))
+                return Refused(400, "ERR_INVALID_INPUT", "an increment past the top score");
+        }
+        json_spirit::mObject results;
+        json_spirit::mObject ids;
+        for (const json_spirit::mValue &entry : scores)
+        {
+            if (outsider.count(&entry) != 0)
+                continue;
+            const json_spirit::mObject &score = entry.get_obj();
             const std::string board = score.at("leaderboardID").get_str();
             std::string user = score.at("userID").get_str();
             if (user.empty() && m_sessionUsers)
-                user = m_sessionUsers(call.session);
-            const uint64_t value = score.at("score").get_uint64();
+                user = caller;
+            uint64_t value = 0;
+            ReadScore(score.at("score"), value);
             const std::string modifier = score.at("setModifier").get_str();
             const auto submission = score.find("submissionID");
             const std::string submissionID =
@@ -165,7 +240,7 @@ private:
                                   !m_appliedSubmissions.insert(user + "\n" + board + "\n" + submissionID).second;
             uint64_t &held = stored[user];
             if (!repeated && modifier == "INCREMENT")
-                held += value;
+                held = value > kMaxScore - held ? kMaxScore : held + value;
             else if (!repeated && modifier == "DECREMENT")
                 held = value > held ? 0 : held - value;
             else if (!counted && ((modifier != "max" && modifier != "NO_DECREASE") || isNew || value > held))
@@ -264,6 +339,7 @@ private:
     uint64_t m_currentPeriod = 10;
     std::function<uint64_t()> m_clock;
     std::function<std::string(const std::string &)> m_sessionUsers;
+    std::function<bool(const std::string &user, const std::string &clanID)> m_isMemberOf;
     std::map<std::string, std::string> m_resolvedIDs;
     // user, leaderboard and submission id of every counted set applied
     std::set<std::string> m_appliedSubmissions;

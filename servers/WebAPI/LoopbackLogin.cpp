@@ -8,6 +8,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -27,7 +28,37 @@ constexpr const char *kAccountPageTail = R"(var $ = {api: {
 window.addEventListener("load", function () { location.href = "http://loaded"; });
 </script></body></html>
 )";
+// The account as the game's web view tells it after the page reports itself loaded, shown as text only.
+constexpr const char *kProfilePage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>Your account</title>
+<style>body{font-family:sans-serif;background:#1e3a6e;color:#fff;text-align:center;margin:2em}
+button{font-size:1.2em;padding:.5em 2em;margin-top:1.5em}</style></head>
+<body><h1>Your account</h1>
+<p id="name">Not signed in</p><p id="id"></p><p id="providers"></p>
+<p>This account is kept by the game servers running on this computer.</p>
+<button id="close" onclick="location.href='http://close'">Close</button>
+<script>
+function show(id, text) { document.getElementById(id).textContent = text; }
+var $ = {api: {
+  app: {setAppInfo: function () {},
+        setCurrentProviders: function (list) {
+          show("providers", list.length ? "Linked: " + list.join(", ") : "No service is linked"); },
+        userDetailsBackup: function (id, name) { show("name", name || "Player"); show("id", "Account " + id); },
+        setSession: function () {}},
+  user: {login: {sessionIsAvailable: function () {}, showToolTipWithText: function () {}},
+         update: {sessionIsAvailable: function () {}}}}};
+window.addEventListener("load", function () { location.href = "http://loaded"; });
+</script></body></html>
+)";
 constexpr int kConflict = 409;
+// A display name a create may give: at most this many bytes, none of them a control character.
+constexpr size_t kMaxDisplayNameBytes = 64;
+
+bool IsDisplayName(const std::string &name)
+{
+    return name.size() <= kMaxDisplayNameBytes &&
+           std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
 
 std::string TextMember(const json_spirit::mObject &object, const char *key)
 {
@@ -225,6 +256,18 @@ void CLoopbackLogin::ServeAccountPage(const std::string &userID)
                        });
 }
 
+void CLoopbackLogin::ServeProfilePage()
+{
+    m_api.HandlePublic("/sdk/profile.html",
+                       [](const SLoopbackRequest &)
+                       {
+                           SLoopbackResponse response;
+                           response.headerLines.push_back("Content-Type: text/html; charset=utf-8");
+                           response.body = kProfilePage;
+                           return response;
+                       });
+}
+
 std::set<std::string> CLoopbackLogin::GetProviders(const std::string &userID)
 {
     return m_api.WithState([&] { return UserRecord(userID).providers; });
@@ -266,6 +309,21 @@ bool CLoopbackLogin::SessionOwnsLocked(const std::string &session, const std::st
         return false;
     const auto account = m_accounts.find("gc:" + id);
     return id == user || (account != m_accounts.end() && account->second == user);
+}
+
+bool CLoopbackLogin::MayTake(const std::string &accountKey, const std::string &userID) const
+{
+    const auto account = m_accounts.find(accountKey);
+    if (account == m_accounts.end() || account->second == userID)
+        return true;
+    std::fprintf(stderr, "local login: a link of an identifier of another account was refused\n");
+    return false;
+}
+
+bool CLoopbackLogin::IsUserLocked(const std::string &userID) const
+{
+    return std::any_of(m_accounts.begin(), m_accounts.end(),
+                       [&userID](const auto &account) { return account.second == userID; });
 }
 
 std::string CLoopbackLogin::NewSession(const std::string &userID)
@@ -343,10 +401,15 @@ SWebAPIReply CLoopbackLogin::Create(const std::string &provider, const SWebAPICa
     const std::string key = provider + ":" + identifier;
     if (m_accounts.count(key) != 0)
         return Refusal(kConflict, "ERR_USER_EXISTS", "An account exists for this identifier");
+    const std::string name = TextMember(DataObject(call), "username");
+    if (!IsDisplayName(name))
+    {
+        std::fprintf(stderr, "local web API: refused a display name of %zu bytes\n", name.size());
+        return Refusal(400, "ERR_INVALID_NAME", "The display name is too long or holds a control character");
+    }
     const std::string userID = "loopback-user-" + std::to_string(++m_userCount);
     m_accounts[key] = userID;
     SAccountUser &user = UserRecord(userID);
-    const std::string name = TextMember(DataObject(call), "username");
     if (!name.empty())
         user.displayName = name;
     user.providers.insert(provider);
@@ -373,6 +436,8 @@ SWebAPIReply CLoopbackLogin::Link(const std::string &provider, const SWebAPICall
     const std::string linked = provider.empty() ? TextMember(DataObject(call), "provider") : provider;
     if (linked.empty())
         return Refusal(kForbidden, "ERR_INVALID_DATA", "No provider");
+    if (!MayTake(linked + ":" + identifier, session->second))
+        return Refusal(kConflict, kTakenIdentifier, "The identifier belongs to another account");
     m_accounts[linked + ":" + identifier] = session->second;
     UserRecord(session->second).providers.insert(linked);
     if (!Persist(linked + ":" + identifier, session->second, ""))
@@ -428,6 +493,10 @@ SWebAPIReply CLoopbackLogin::Merge(const SWebAPICall &call)
     const json_spirit::mArray &pair = identifiers->second.get_array();
     if (pair[0].type() != json_spirit::str_type || pair[1].type() != json_spirit::str_type)
         return Refusal(kForbidden, "ERR_INVALID_DATA", "Identifiers are texts");
+    // Both or neither: an identifier of another account is taken only with that account's own login.
+    for (const json_spirit::mValue &identifier : pair)
+        if (!identifier.get_str().empty() && !MayTake("gc:" + identifier.get_str(), session->second))
+            return Refusal(kConflict, kTakenIdentifier, "The identifier belongs to another account");
     for (const json_spirit::mValue &identifier : pair)
     {
         if (identifier.get_str().empty())

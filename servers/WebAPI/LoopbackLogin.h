@@ -18,12 +18,14 @@ class CServerDatabase;
 //   scripted as 200);
 // - "/user/create/{gamecenter,apple}": a new account for the identifier, answered with its user and no session;
 // - "/user/link/gamecenter/session", "/user/link/provider/session": the identifier joins the account of the
-//   call's session, which must be one this server handed out;
+//   call's session, which must be one this server handed out; an identifier of another account is refused
+//   (409 "ERR_IDENTIFIER_TAKEN"): only that account's own login reaches it;
 // - "/user/current": the user of the call's session, or "ERR_NOT_LOGGED_IN";
 // - "/user/search": {"users":{key:user}} for the keys ("gc_" + identifier, ...) that name an account;
 // - "/user/link/gamecenter/merge": {"identifiers":[older, team-scoped]} from a session this server handed out:
-//   each non-empty identifier joins the session's account as "gc", answered "{}"; kept for GetMerges. Anything
-//   else is refused with 403 ("ERR_NOT_LOGGED_IN" or "ERR_INVALID_DATA").
+//   each non-empty identifier joins the session's account as "gc", answered "{}"; kept for GetMerges. One of
+//   another account is refused as a link is (and neither joins); anything else with 403 ("ERR_NOT_LOGGED_IN" or
+//   "ERR_INVALID_DATA").
 // Every provider call checks the confirmation like the real service: "v2-" + md5(identifier + md5(salt)); a
 // tampered or missing one is refused with 403 "ERR_INVALID_CONFIRMATION". User records carry every field a
 // user must have. State is read and changed under the API's lock. With a database the accounts (the provider
@@ -35,6 +37,7 @@ public:
     static constexpr const char *kRefusedConfirmation = "ERR_INVALID_CONFIRMATION";
     static constexpr const char *kNoAccount = "ERR_USER_CANNOT_FIND_VELO";
     static constexpr const char *kNotLoggedIn = "ERR_NOT_LOGGED_IN";
+    static constexpr const char *kTakenIdentifier = "ERR_IDENTIFIER_TAKEN";
 
     // Registers the handlers on api, which must outlive this.
     CLoopbackLogin(CLoopbackWebAPI &api, std::string salt);
@@ -56,6 +59,9 @@ public:
     std::string MintWebLogin(const std::string &userID);
     // Serves the account pages ("/sdk/..."): a page that reports itself loaded and then logs in as the user.
     void ServeAccountPage(const std::string &userID);
+    // Serves the profile page ("/sdk/profile.html") that MANAGE PROFILE shows: the account the game tells it
+    // (name, id, linked services) and a Close button; it changes nothing.
+    void ServeProfilePage();
     // The providers linked to the user's account.
     std::set<std::string> GetProviders(const std::string &userID);
     // The user of the account the Game Center identifier reaches, "" for none.
@@ -64,6 +70,8 @@ public:
     // whether the session's user is the account id or owns the Game Center identifier.
     std::string UserOfSessionLocked(const std::string &session) const;
     bool SessionOwnsLocked(const std::string &session, const std::string &id) const;
+    // Under the API's lock: whether the id is one of an account's user.
+    bool IsUserLocked(const std::string &userID) const;
     // The identifier pairs of the merges accepted so far, in order.
     std::vector<std::pair<std::string, std::string>> GetMerges();
 
@@ -83,6 +91,9 @@ private:
     // The identifier of a call whose confirmation holds, or "" (with refusal set) when it does not.
     std::string ConfirmedIdentifier(const SWebAPICall &call, SWebAPIReply &refusal) const;
     SAccountUser &UserRecord(const std::string &userID);
+    // Whether the account key may join the user's account: a key of no account, or of the user's own. (Holding
+    // the key's login is the only proof of owning it; a caller with that proof signs in as its account.)
+    bool MayTake(const std::string &accountKey, const std::string &userID) const;
     std::string NewSession(const std::string &userID);
     std::string MintLocked(const std::string &userID);
     json_spirit::mObject UserObject(const std::string &userID);

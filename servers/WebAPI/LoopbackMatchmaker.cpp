@@ -54,6 +54,23 @@ constexpr const char *kNoSession = "a matchmaking call needs a session";
 // a rematch's id over the match connection): their ids end in 64 random bits.
 constexpr const char *kJoinedByIDBuckets[] = {"private", "rematch"};
 constexpr size_t kUnguessableIDBytes = 8;
+// A held find answers within this, whatever its retries and delay ask; it looks again at most this often, and
+// sees the API's stop within the last.
+constexpr std::chrono::milliseconds kMaxFindHold {60000};
+constexpr std::chrono::milliseconds kMinFindLookSpacing {5};
+constexpr std::chrono::milliseconds kStopLookSpacing {50};
+// A match seats its host and one guest, as the relay does.
+constexpr uint64_t kMaxMatchPlayers = 2;
+// A match's metadata as written, and an update's dotted path (parts, and bytes of each) and operations.
+constexpr size_t kMaxMetadataBytes = 64 * 1024;
+constexpr size_t kMaxPathParts = 8;
+constexpr size_t kMaxPathPartBytes = 64;
+constexpr size_t kMaxUpdateOperations = 64;
+
+bool FitsMetadata(const json_spirit::mObject &metadata)
+{
+    return json_spirit::write(json_spirit::mValue(metadata)).size() <= kMaxMetadataBytes;
+}
 
 std::vector<std::string> SplitPath(const std::string &path)
 {
@@ -119,11 +136,15 @@ bool ApplyUpdate(json_spirit::mObject &metadata, const std::vector<std::string> 
     if (op == "inc")
     {
         char *end = nullptr;
+        errno = 0;
         const long long step = std::strtoll(argument.c_str(), &end, 10);
         if (argument.empty() || *end != '\0')
             return false;
         const int64_t current = target.type() == json_spirit::int_type ? target.get_int64() : 0;
-        target = current + step;
+        int64_t sum = 0;
+        if (errno == ERANGE || __builtin_add_overflow(current, static_cast<int64_t>(step), &sum))
+            return false;
+        target = sum;
         return true;
     }
     return false;
@@ -249,6 +270,13 @@ bool CLoopbackMatchmaker::HasPlayerAt(const std::string &matchID, int32_t place)
                 return false;
             return match->second.players.size() > static_cast<size_t>(place);
         });
+}
+
+bool CLoopbackMatchmaker::IsPrivate(const SLoopbackMatch &match)
+{
+    const auto flag = match.metadata.find("match_is_private");
+    return match.bucket == "private" ||
+           (flag != match.metadata.end() && flag->second.type() == json_spirit::bool_type && flag->second.get_bool());
 }
 
 void CLoopbackMatchmaker::RemoveMatch(const std::string &matchID)
@@ -510,6 +538,10 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
         return MatchmakerRefusal("a create names its bucket and metadata");
     if (m_checks.callerActsForItself && call.session.empty())
         return MatchmakerRefusal(kNoSession);
+    if (MatchmakerNumber(request, "maxPlayers") > kMaxMatchPlayers)
+        return MatchmakerRefusal("a match seats at most " + std::to_string(kMaxMatchPlayers) + " players");
+    if (!FitsMetadata(metadata->second.get_obj()))
+        return MatchmakerRefusal("the metadata is past " + std::to_string(kMaxMetadataBytes) + " bytes");
     const std::string waiting = WaitingQuickMatch(call, bucket->second.get_str(), metadata->second.get_obj());
     if (!waiting.empty())
         return MatchmakerReply(Seat(waiting, call.session));
@@ -629,7 +661,9 @@ std::string CLoopbackMatchmaker::Search(const SWebAPICall &call, const json_spir
             continue;
         for (const auto &[id, match] : m_matches)
         {
-            const bool open = match.bucket == bucket.get_str() && !match.started &&
+            const bool open = match.bucket == bucket.get_str() && !match.started && !IsPrivate(match) &&
+                              std::find(std::begin(kJoinedByIDBuckets), std::end(kJoinedByIDBuckets), match.bucket) ==
+                                  std::end(kJoinedByIDBuckets) &&
                               (match.expiresAtMS == 0 || match.expiresAtMS > m_timeMS) &&
                               match.players.size() < match.maxPlayers && match.sessions.count(call.session) == 0;
             if (open && PassesFilters(match, request))
@@ -652,21 +686,30 @@ SWebAPIReply CLoopbackMatchmaker::Find(const SWebAPICall &call)
     }
     const json_spirit::mObject request = MatchmakerData(call);
     const uint64_t retries = MatchmakerNumber(request, "maxRetries");
-    const auto delay = std::chrono::milliseconds(MatchmakerNumber(request, "retryDelay"));
+    const auto delay = std::chrono::milliseconds(std::min<uint64_t>(MatchmakerNumber(request, "retryDelay"),
+                                                                    kMaxFindHold.count()));
+    const auto heldUntil = std::chrono::steady_clock::now() + kMaxFindHold;
     std::string found;
     for (uint64_t look = 0;; ++look)
     {
         found = m_api.WithState([&] { return Search(call, request); });
-        if (!found.empty() || look == retries)
+        if (!found.empty() || look == retries || std::chrono::steady_clock::now() >= heldUntil)
             break;
-        const std::chrono::milliseconds wait = std::min(delay, m_api.WithState([&] { return m_retryDelayCap; }));
+        const std::chrono::milliseconds wait =
+            std::max(std::min(delay, m_api.WithState([&] { return m_retryDelayCap; })), kMinFindLookSpacing);
+        const auto lookAt = std::chrono::steady_clock::now() + wait;
         std::unique_lock lock(m_holdMutex);
         if (look == 0)
         {
             ++m_heldFinds;
             m_holdChanged.notify_all();
         }
-        if (m_holdChanged.wait_for(lock, wait, [this] { return m_stopping; }))
+        // In slices, so that the API's stop ends the wait too.
+        bool stopped = false;
+        while (!stopped && std::chrono::steady_clock::now() < lookAt)
+            stopped = m_holdChanged.wait_until(lock, std::min(lookAt, std::chrono::steady_clock::now() + kStopLookSpacing),
+                                               [this] { return m_stopping || m_api.IsStopping(); });
+        if (stopped)
             break;
     }
     json_spirit::mObject answer;
@@ -689,6 +732,8 @@ SWebAPIReply CLoopbackMatchmaker::Update(const SWebAPICall &call)
         return MatchmakerRefusal(kNoSession);
     SLoopbackMatch &record = match->second;
     const bool player = record.sessions.count(call.session) != 0;
+    if (modify->second.get_obj().size() > kMaxUpdateOperations)
+        return MatchmakerRefusal("an update changes at most " + std::to_string(kMaxUpdateOperations) + " paths");
     // Applied to a copy: a refused update changes nothing.
     json_spirit::mObject updated = record.metadata;
     for (const auto &[path, value] : modify->second.get_obj())
@@ -700,9 +745,16 @@ SWebAPIReply CLoopbackMatchmaker::Update(const SWebAPICall &call)
         else if (value.type() == json_spirit::array_type)
             for (const json_spirit::mValue &each : value.get_array())
                 changes.push_back(each.type() == json_spirit::str_type ? each.get_str() : std::string());
+        if (path.size() > kMaxPathParts * (kMaxPathPartBytes + 1))
+            return MatchmakerRefusal("the path is too long");
         const std::vector<std::string> parts = SplitPath(path);
-        if (parts.size() < 2 || parts.front() != "metadata" || changes.empty())
+        if (parts.size() < 2 || parts.front() != "metadata" || changes.empty() || changes.size() > kMaxUpdateOperations)
             return MatchmakerRefusal("only metadata can be updated");
+        if (parts.size() > kMaxPathParts ||
+            std::any_of(parts.begin(), parts.end(),
+                        [](const std::string &part) { return part.empty() || part.size() > kMaxPathPartBytes; }))
+            return MatchmakerRefusal("a path has at most " + std::to_string(kMaxPathParts) + " parts of " +
+                                     std::to_string(kMaxPathPartBytes) + " bytes");
         const std::string &key = parts[1];
         const bool counter = parts.size() == 2 && (key == "likes" || key == "views");
         if (m_checks.onlyWhitelistedKeys &&
@@ -713,17 +765,23 @@ SWebAPIReply CLoopbackMatchmaker::Update(const SWebAPICall &call)
         if (counter && m_checks.oncePerUser)
         {
             std::set<std::string> &voters = key == "likes" ? record.likedBy : record.viewedBy;
-            // A like counts once, and an unlike only after a like.
+            // A like counts once per player (its user, whatever session it signs in with), and an unlike only
+            // after a like.
+            const std::string voter = m_sessionResolver ? m_sessionResolver(call.session) : call.session;
+            if (voter.empty())
+                return MatchmakerRefusal("a like or view needs a player");
             const bool up = changes.size() == 1 && changes.front() == "inc:1";
             const bool down = changes.size() == 1 && changes.front() == "inc:-1";
-            if (!(up && voters.insert(call.session).second) && !(down && key == "likes" && voters.erase(call.session)))
+            if (!(up && voters.insert(voter).second) && !(down && key == "likes" && voters.erase(voter)))
                 continue;
         }
         std::vector<std::string> below(parts.begin() + 1, parts.end());
         for (const std::string &change : changes)
             if (!ApplyUpdate(updated, below, change))
-                return MatchmakerRefusal("cannot apply " + change);
+                return MatchmakerRefusal("cannot apply " + change.substr(0, kMaxPathPartBytes));
     }
+    if (!FitsMetadata(updated))
+        return MatchmakerRefusal("the metadata would be past " + std::to_string(kMaxMetadataBytes) + " bytes");
     record.metadata = std::move(updated);
     return MatchmakerReply(json_spirit::mObject());
 }

@@ -42,7 +42,7 @@ struct SLoopbackMatchmakerChecks
     bool onlyWhitelistedKeys = true;
     // Only the creator's session may remove a match it created.
     bool onlyCreatorRemoves = true;
-    // Likes and views count once per session.
+    // Likes and views count once per player (the user of the session, or the session without a resolver).
     bool oncePerUser = true;
     // Invitations are read and removed only under the caller's own provider ids, or removed by their sender.
     bool onlyOwnInvites = true;
@@ -72,11 +72,12 @@ struct SLoopbackInvite
 //   private, no tournament) while another session's match of the same bucket and matchmaking version waits for
 //   its second player seats the caller there as a join does ("playerLocalID" 2): two players whose searches
 //   end at the same moment meet instead of each waiting alone in a match of its own;
-// - "/matchmaking/find": walks the buckets in order, skipping expired, started, full and own matches and those
-//   whose metadata fails a filter's "excludedValues"; with none found it holds the request and looks again every
-//   "retryDelay" ms up to "maxRetries" times, on the request's own connection thread;
+// - "/matchmaking/find": walks the buckets in order, skipping expired, started, full, own and private matches,
+//   those joined by their id alone and those whose metadata fails a filter's "excludedValues"; with none found it
+//   holds the request and looks again every "retryDelay" ms up to "maxRetries" times (at most a minute, ending
+//   early when the API stops), on the request's own connection thread;
 // - "/matchmaking/update" {"matchID","modify":{path: op or [op, ...]}}: dotted paths, ops "set:", "setraw:",
-//   "add:", "inc:"; a refused update changes nothing
+//   "add:", "inc:"; a refused update changes nothing; paths, operations and the metadata are bounded
 //   ("set:" keeps a whole number as a number and any other text as text; "setraw:" and "add:" take a JSON
 //   value, or else the text as it is);
 // - "/matchmaking/remove" {"matchID"}: removes the match, {"removed_match":true}, false for an unknown one;
@@ -131,6 +132,9 @@ public:
     // Any thread but a handler's: whether the match has a player at the relay place (0 its creator, 1 a joined
     // player), and removing a match whose relay room closed.
     bool HasPlayerAt(const std::string &matchID, int32_t place);
+    // A private match (its bucket "private", or its metadata's "match_is_private" true) is for those its players
+    // hand its id on to: no find returns it and no list shows it; its id joins and watches it.
+    static bool IsPrivate(const SLoopbackMatch &match);
     void RemoveMatch(const std::string &matchID);
     // The time answers sent so far.
     int GetTimeAnswers();

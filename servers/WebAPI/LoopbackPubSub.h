@@ -16,10 +16,11 @@
 #include <vector>
 
 // The pub/sub calls of the loopback web API: "/pubsub/global/send" stores the message in each named channel,
-// its sender stamped from the session (the session's user, "self" for a session no one named), and answers it
-// as stored; "/pubsub/global/read" and "/pubsub/user/read" answer a channel with its messages created after
-// "lastUpdated", oldest first unless told to answer newest first. A user read from a session of a known user
-// reads that user's own channels (filled by PostToUser); from any other session it reads the shared ones.
+// its sender stamped from the session (the session's user; "self" for a session no one named, refused with 403
+// "ERR_NOT_LOGGED_IN" once a session resolver is set, as the shipped servers run), and answers it as stored;
+// "/pubsub/global/read" and "/pubsub/user/read" answer a channel with its messages created after "lastUpdated",
+// oldest first unless told to answer newest first. A user read from a session of a known user reads that user's
+// own channels (filled by PostToUser); from any other session it reads the shared ones.
 // Message times come from a clock that starts at kFirstTime and steps once per message unless the test sets
 // it; ids are "m" + time, with ".n" for the n-th further message of one millisecond. Faults per path are the
 // API's own (SetFault; Held keeps an answer until ReleaseHeld); FailSend fails one chosen send. State is read
@@ -145,6 +146,12 @@ private:
             if (m_failSendIn > 0 && --m_failSendIn == 0)
                 return CLoopbackWebAPI::MakeErrorReply(503, "ERR_UNAVAILABLE", "Send failed as scripted");
             const std::string user = m_users.UserOf(call.session);
+            // The shipped servers know every player by the login's sessions: a message needs one.
+            if (user.empty() && m_users.resolver)
+            {
+                std::fprintf(stderr, "local pub/sub: a message without a session refused\n");
+                return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "A message needs a session");
+            }
             const std::string sender = user.empty() ? "self" : user;
             if (m_publishChecks)
             {

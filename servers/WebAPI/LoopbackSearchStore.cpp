@@ -343,6 +343,12 @@ SWebAPIReply CLoopbackSearchStore::Create(const SWebAPICall &call)
     const auto payload = request.find("payload");
     if (documents == nullptr || payload == request.end() || payload->second.type() != json_spirit::obj_type)
         return StoreRefuse(kCreatePath, "no such index, or the payload is not an object");
+    const std::string user = m_users.UserOf(call.session);
+    if (user.empty() && m_users.resolver)
+    {
+        std::fprintf(stderr, "local search store: %s refused: no session\n", kCreatePath);
+        return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "a record needs a session");
+    }
     json_spirit::mObject document = payload->second.get_obj();
     std::string id = StoreText(document, "id");
     if (id.size() > kMaxIdBytes)
@@ -352,7 +358,6 @@ SWebAPIReply CLoopbackSearchStore::Create(const SWebAPICall &call)
         id = "ss-" + std::to_string(m_nextId++);
         document["id"] = id;
     }
-    const std::string user = m_users.UserOf(call.session);
     const auto existing = documents->find(id);
     if (m_creatorChecks && existing != documents->end() && existing->second.creator != user)
         return StoreRefuse(kCreatePath, "the document belongs to another player");
@@ -373,18 +378,46 @@ SWebAPIReply CLoopbackSearchStore::Update(const SWebAPICall &call)
     const auto modify = request.find("modify");
     if (documents == nullptr || modify == request.end() || modify->second.type() != json_spirit::obj_type)
         return StoreRefuse(kUpdatePath, "no such index, or the modify part is not an object");
+    const std::string user = m_users.UserOf(call.session);
+    if (user.empty() && m_users.resolver)
+    {
+        std::fprintf(stderr, "local search store: %s refused: no session\n", kUpdatePath);
+        return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "a change needs a session");
+    }
     const auto found = documents->find(StoreText(request, "id"));
     if (found == documents->end())
         return StoreSuccess(false);
     SDocument &document = found->second;
-    const std::string user = m_users.UserOf(call.session);
     json_spirit::mObject changed = document.fields;
+    // The counters' voters as they will be once the request applies.
+    std::map<std::string, std::set<std::string>> counted;
     for (const auto &[key, operation] : modify->second.get_obj())
     {
         if (key == "id" || operation.type() != json_spirit::str_type)
             return StoreSuccess(false);
         const bool counterStep = StoreIsCounter(key) && operation.get_str().rfind("inc:", 0) == 0;
-        if (m_creatorChecks && !counterStep && (user.empty() || user != document.creator))
+        if (counterStep)
+        {
+            // One step per player: a like or view counts once, and only one's own like is taken back. A step the
+            // player has already made (a retry after a lost answer) is answered as done and changes nothing.
+            const bool up = operation.get_str() == "inc:1";
+            const bool down = operation.get_str() == "inc:-1" && key == "likes";
+            if (!up && !down)
+            {
+                std::fprintf(stderr, "local search store: %s of \"%s\" refused: a step other than one\n",
+                             kUpdatePath, key.c_str());
+                return StoreSuccess(false);
+            }
+            const std::string counter = StoreText(request, "index") + "\n" + found->first + "\n" + key;
+            auto voters = counted.emplace(counter, m_counted[counter]).first;
+            if (up ? !voters->second.insert(user).second : voters->second.erase(user) == 0)
+            {
+                std::fprintf(stderr, "local search store: %s of \"%s\" not counted again\n", kUpdatePath,
+                             key.c_str());
+                continue;
+            }
+        }
+        else if (m_creatorChecks && (user.empty() || user != document.creator))
         {
             std::fprintf(stderr, "local search store: %s of \"%s\" refused: only its creator may change it\n",
                          kUpdatePath, key.c_str());
@@ -395,5 +428,7 @@ SWebAPIReply CLoopbackSearchStore::Update(const SWebAPICall &call)
     }
     // All operations of one request apply together, or none.
     document.fields = std::move(changed);
+    for (auto &[counter, voters] : counted)
+        m_counted[counter] = std::move(voters);
     return StoreSuccess(true);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@
 // - "/utility/ss/update" ({"index", "id", "modify"}): applies each "set:<value>" and "inc:<step>" of the modify
 //   object at once, answered {"success": true}; an unknown document or operation is answered {"success": false}
 //   and changes nothing.
-// Anyone may step the counters ("likes", "views") with "inc:"; every other key of a document only its creator
-// (the session's player) may change, unless SetCreatorChecks(false). Requests are checked where they enter
+// Any player may step the counters ("likes", "views") by one: "inc:1" counts once per player and document, and
+// "inc:-1" takes back that player's own like (a step made already, or an unlike without a like, is answered as
+// done and changes nothing); any other step of a counter is refused ({"success": false}). Every other key of a document only its creator (the session's player) may change, unless
+// SetCreatorChecks(false). With a session resolver (as the shipped servers run) create and update need a session
+// of a known player (403 "ERR_NOT_LOGGED_IN"); searches are open to every client. Requests are checked where they enter
 // (known index, sizes, an object payload); a bad one gets one log line and an error answer. Transport faults are
 // the API's (SetFault: the store still applies the request, the answer is lost); FailNext refuses requests
 // before they apply. State is read and changed under the API's lock.
@@ -95,5 +99,7 @@ private:
     std::map<std::string, int> m_failures;
     std::map<std::string, std::string> m_failureTypes;
     bool m_creatorChecks = true;
+    // index + "\n" + id + "\n" + counter -> the players whose step of it counted.
+    std::map<std::string, std::set<std::string>> m_counted;
     std::uint64_t m_nextId = 1;
 };

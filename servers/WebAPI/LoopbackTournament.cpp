@@ -20,6 +20,13 @@ Json::Value TournamentCallData(const SWebAPICall &call)
     return value;
 }
 
+// A text member of the call's data, "" when it is absent or not a text.
+std::string TournamentText(const Json::Value &data, const char *key)
+{
+    const Json::Value &member = data[key];
+    return member.isString() ? member.asString() : std::string();
+}
+
 SWebAPIReply TournamentData(const Json::Value &value)
 {
     Json::StreamWriterBuilder builder;
@@ -116,7 +123,7 @@ std::map<std::string, uint64_t> CLoopbackTournament::GetPlayers(const std::strin
 SWebAPIReply CLoopbackTournament::Join(const std::string &user, const SWebAPICall &call)
 {
     const Json::Value data = TournamentCallData(call);
-    const auto found = m_seasons.find({data["seasonID"].asString(), data["openID"].asString()});
+    const auto found = m_seasons.find({TournamentText(data, "seasonID"), TournamentText(data, "openID")});
     if (found == m_seasons.end())
         return CLoopbackWebAPI::MakeErrorReply(200, "ERR_TOURNAMENT_SEASON_UNKNOWN", "No such season");
     if (found->second.players.size() >= found->second.maximumPlayers && found->second.players.count(user) == 0)
@@ -130,7 +137,7 @@ SWebAPIReply CLoopbackTournament::Join(const std::string &user, const SWebAPICal
 SWebAPIReply CLoopbackTournament::Leave(const std::string &user, const SWebAPICall &call)
 {
     const Json::Value data = TournamentCallData(call);
-    const auto found = m_seasons.find({data["seasonID"].asString(), data["openID"].asString()});
+    const auto found = m_seasons.find({TournamentText(data, "seasonID"), TournamentText(data, "openID")});
     const bool left = found != m_seasons.end() && found->second.players.erase(user) != 0;
     Json::Value answer(Json::objectValue);
     answer["success"] = left;
@@ -141,7 +148,7 @@ SWebAPIReply CLoopbackTournament::Leave(const std::string &user, const SWebAPICa
 SWebAPIReply CLoopbackTournament::View(const std::string &user, const SWebAPICall &call)
 {
     const Json::Value data = TournamentCallData(call);
-    const auto found = m_seasons.find({data["seasonID"].asString(), data["openID"].asString()});
+    const auto found = m_seasons.find({TournamentText(data, "seasonID"), TournamentText(data, "openID")});
     Json::Value open(Json::objectValue);
     open["loaded"] = found != m_seasons.end();
     if (found != m_seasons.end())
@@ -150,7 +157,7 @@ SWebAPIReply CLoopbackTournament::View(const std::string &user, const SWebAPICal
         if (stages.empty())
         {
             SStageTournament tournament;
-            tournament.id = data["openID"].asString() + "-1";
+            tournament.id = TournamentText(data, "openID") + "-1";
             tournament.state = "open";
             tournament.playerCount = found->second.players.size();
             stages.push_back({tournament});

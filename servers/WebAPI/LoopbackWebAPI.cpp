@@ -86,6 +86,23 @@ std::string WriteAnswer(const SWebAPIReply &reply, const std::string &sig)
     return json_spirit::write(json_spirit::mValue(answer));
 }
 
+SLoopbackResponse RunPublicHandler(const CLoopbackWebAPI::tPublicHandler &handler, const SLoopbackRequest &request)
+{
+    try
+    {
+        return handler(request);
+    }
+    catch (const std::exception &error)
+    {
+        std::fprintf(stderr, "local web API: a request for %.200s was malformed: %s\n", request.target.c_str(),
+                     error.what());
+        SLoopbackResponse response;
+        response.status = 400;
+        response.reason = "Bad Request";
+        return response;
+    }
+}
+
 SWebAPIReply ErrorReply(int status, const std::string &type, const std::string &reason)
 {
     SWebAPIReply reply;
@@ -114,7 +131,34 @@ CLoopbackWebAPI::~CLoopbackWebAPI()
 
 void CLoopbackWebAPI::StopServing()
 {
+    m_stopping.store(true);
     m_server.reset();
+}
+
+void CLoopbackWebAPI::SetRecording(bool record)
+{
+    if (m_server)
+        m_server->SetRecording(record);
+    std::lock_guard lock(m_mutex);
+    m_recording = record;
+    if (!record)
+    {
+        std::vector<SWebAPICall>().swap(m_calls);
+        std::vector<std::string>().swap(m_rejections);
+    }
+}
+
+SWebAPIReply CLoopbackWebAPI::RunHandler(const tHandler &handler, const SWebAPICall &call)
+{
+    try
+    {
+        return handler(call);
+    }
+    catch (const std::exception &error)
+    {
+        std::fprintf(stderr, "local web API: a call to %.200s was malformed: %s\n", call.path.c_str(), error.what());
+        return ErrorReply(400, "BAD_REQUEST", "The request is malformed");
+    }
 }
 
 std::string CLoopbackWebAPI::GetBaseURL() const
@@ -181,7 +225,7 @@ std::vector<SWebAPICall> CLoopbackWebAPI::GetCalls() const
 size_t CLoopbackWebAPI::GetCallCount() const
 {
     std::lock_guard lock(m_mutex);
-    return m_calls.size();
+    return m_callCount;
 }
 
 std::vector<std::string> CLoopbackWebAPI::GetRejections() const
@@ -264,10 +308,10 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
                 continue;
             const eWebAPIFault fault = TakeFault(request.target.substr(0, request.target.find('?')));
             if (fault == eWebAPIFault::None)
-                return handler->second(request);
+                return RunPublicHandler(handler->second, request);
             SLoopbackResponse response = fault == eWebAPIFault::Held || fault == eWebAPIFault::NotJSON ||
                                                  fault == eWebAPIFault::EmptyBody
-                                             ? handler->second(request)
+                                             ? RunPublicHandler(handler->second, request)
                                              : Answer(SWebAPIReply(), fault);
             if (fault == eWebAPIFault::Held)
                 response.hold = true;
@@ -282,11 +326,14 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
     const std::string rejection = Check(request, call);
     if (!rejection.empty())
     {
-        m_rejections.push_back(request.target + ": " + rejection);
+        if (m_recording)
+            m_rejections.push_back(request.target + ": " + rejection);
         std::fprintf(stderr, "local web API: refused a call to %.200s: %s\n", request.target.c_str(), rejection.c_str());
         return Answer(ErrorReply(403, "AUTH_FAILED", rejection), eWebAPIFault::None);
     }
-    m_calls.push_back(call);
+    ++m_callCount;
+    if (m_recording)
+        m_calls.push_back(call);
 
     const eWebAPIFault injected = TakeFault(call.path);
     const auto unlocked = m_unlockedHandlers.find(call.path);
@@ -294,7 +341,7 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
     {
         const tHandler handler = unlocked->second;
         lock.unlock();
-        return Answer(handler(call), injected);
+        return Answer(RunHandler(handler, call), injected);
     }
     const auto handler = m_handlers.find(call.path);
     if (handler == m_handlers.end())
@@ -302,7 +349,7 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
         std::fprintf(stderr, "local web API: no handler for %s\n", call.path.c_str());
         return Answer(ErrorReply(404, "NOT_FOUND", "No such endpoint"), injected);
     }
-    return Answer(handler->second(call), injected);
+    return Answer(RunHandler(handler->second, call), injected);
 }
 
 std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall &call)

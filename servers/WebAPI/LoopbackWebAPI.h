@@ -3,6 +3,7 @@
 #include "servers/HTTP/LoopbackHttpServer.h"
 #include "servers/HTTP/TestCertificateAuthority.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -76,6 +77,8 @@ public:
     // Stops the server and waits for its connections: no handler runs after it returns. An owner calls it
     // before destroying the modules whose handlers it serves.
     void StopServing();
+    // Any thread: true once StopServing began. A handler that waits looks at it and ends its wait.
+    bool IsStopping() const { return m_stopping.load(); }
     CLoopbackWebAPI(const CLoopbackWebAPI &) = delete;
     CLoopbackWebAPI &operator=(const CLoopbackWebAPI &) = delete;
 
@@ -103,7 +106,10 @@ public:
         return f();
     }
 
+    // The calls and rejections so far, while recording (the default); a server that runs for long turns it
+    // off, so that nothing of a request is kept after its answer. The call count is kept either way.
     std::vector<SWebAPICall> GetCalls() const;
+    void SetRecording(bool record);
     // The number of calls so far, without copying them.
     size_t GetCallCount() const;
     std::vector<std::string> GetRejections() const;
@@ -118,8 +124,11 @@ public:
     // Lower-case hex of that many bytes from the system's random source (session ids, private match ids).
     static std::string RandomHex(size_t bytes);
 
-private:
+    // A request as a connection thread hands it over, through the checks and the routing; public for the fuzz
+    // targets.
     SLoopbackResponse Serve(const SLoopbackRequest &request);
+
+private:
     // The reason the request fails the checks, or "" with call filled in.
     std::string Check(const SLoopbackRequest &request, SWebAPICall &call);
     SLoopbackResponse Answer(const SWebAPIReply &reply, eWebAPIFault fault) const;
@@ -136,8 +145,13 @@ private:
     std::map<std::string, int> m_faultsLeft;
     // The fault of the path for this answer, counted down; under the lock.
     eWebAPIFault TakeFault(const std::string &path);
+    // Runs a handler; one that throws is answered 400 with a line on standard error.
+    static SWebAPIReply RunHandler(const tHandler &handler, const SWebAPICall &call);
+    bool m_recording = true;
     std::vector<SWebAPICall> m_calls;
+    size_t m_callCount = 0;
     std::vector<std::string> m_rejections;
+    std::atomic<bool> m_stopping {false};
     // Device and "start:boot" of a signing process -> the highest counter it used and the counters taken within
     // kCounterWindow below it: requests sent side by side over several connections may arrive out of order, each
     // counter is taken once, and one older than the window is refused.

@@ -2,12 +2,14 @@
 // service the game calls, and the relay in match-room mode, each on a port of the system's choice. Accounts,
 // sessions, storage, bank balances and device logins are kept in the database (default: the user's data
 // folder), so a restart finds them again. Writes the environment file the game reads, prints "ready <file>"
-// and runs until SIGINT or SIGTERM, then removes the file.
+// and runs until SIGINT or SIGTERM, then removes the file. With --control-file it writes there (readable by the
+// user only) the token the control paths ask for, which the environment file the game reads does not hold.
 //
-//   zg_loopback_servers --env-file PATH [--database FILE]   (--database "": nothing kept on disk)
+//   zg_loopback_servers --env-file PATH [--database FILE] [--control-file PATH]   (--database "": nothing on disk)
 #include "servers/LocalServers.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,8 @@
 
 namespace
 {
+constexpr int kMapThresholdBytes = 256 * 1024;
+
 std::string RandomText(const char *alphabet, size_t length)
 {
     std::random_device device;
@@ -73,6 +77,7 @@ bool WriteEnvironmentFile(const std::string &path, const std::string &text)
 int main(int argc, char **argv)
 {
     std::string envFile;
+    std::string controlFile;
     std::string database = DefaultDatabasePath();
     bool usage = false;
     for (int i = 1; i < argc; ++i)
@@ -81,14 +86,20 @@ int main(int argc, char **argv)
             envFile = argv[++i];
         else if (std::strcmp(argv[i], "--database") == 0 && i + 1 < argc)
             database = argv[++i];
+        else if (std::strcmp(argv[i], "--control-file") == 0 && i + 1 < argc)
+            controlFile = argv[++i];
         else
             usage = true;
     }
     if (usage || envFile.empty())
     {
-        std::fprintf(stderr, "usage: %s --env-file PATH [--database FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --env-file PATH [--database FILE] [--control-file PATH]\n", argv[0]);
         return 2;
     }
+
+    // A request's large buffers are mapped for it alone and given back when it is answered: a heap that kept
+    // them would hold a burst's memory for good.
+    mallopt(M_MMAP_THRESHOLD, kMapThresholdBytes);
 
     // The signals are waited for on this thread only: blocked before any server thread starts.
     sigset_t stopSignals;
@@ -102,6 +113,9 @@ int main(int argc, char **argv)
     options.secret = RandomText("0123456789ABCDEF", 16);
     options.salt = RandomText("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 22);
     options.databasePath = database;
+    options.recordRequests = false;
+    if (!controlFile.empty())
+        options.controlToken = RandomText("0123456789abcdef", 32);
     CLocalServers servers(options);
     if (!servers.IsReady())
     {
@@ -117,6 +131,13 @@ int main(int argc, char **argv)
                      std::strerror(errno));
         return 1;
     }
+    if (!controlFile.empty() && !WriteEnvironmentFile(controlFile, options.controlToken + "\n"))
+    {
+        std::fprintf(stderr, "zg_loopback_servers: cannot write the control file %s: %s\n", controlFile.c_str(),
+                     std::strerror(errno));
+        ::unlink(envFile.c_str());
+        return 1;
+    }
     std::printf("ready %s\n", envFile.c_str());
     std::fflush(stdout);
 
@@ -129,6 +150,8 @@ int main(int argc, char **argv)
         servers.Tick(NowMS());
     }
     ::unlink(envFile.c_str());
+    if (!controlFile.empty())
+        ::unlink(controlFile.c_str());
     std::printf("stopped on signal %d\n", signal);
     std::fflush(stdout);
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/DataArchive.h"
+#include "Game/App/DataArchive.h"
 #include "Platform/Desktop/DesktopFileIO.h"
 
 #include <string>

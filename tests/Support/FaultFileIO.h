@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@
 // Power cuts follow a strict model of the device: a file's bytes survive only as they stood at its last sync (a
 // truncation at once), and a folder's entries (creations, renames, removals) only as they stood at its last
 // folder sync. A cut puts the Document folder back to that state; afterwards every step fails, as on a device
-// that is off. Files outside the Document root are not modelled.
+// that is off. Files outside the Document root are not modelled. Its steps may come from several threads (a
+// writer thread of the code under test beside the test's): each is numbered and acted out under one lock.
 class CFaultFileIO : public CTempFolderFileIO
 {
 public:
@@ -52,6 +54,7 @@ public:
     // Takes everything now in the Document folder as safely stored, and numbers steps from 1.
     void StartCounting()
     {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         m_steps.clear();
         m_live.clear();
         m_durableEntries.clear();
@@ -74,24 +77,39 @@ public:
     }
     void Arm(int step, eFault fault)
     {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         m_faultStep = step;
         m_fault = fault;
     }
     // No fault from now on; the device is on again.
     void Disarm()
     {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         m_fault = eFault::None;
         m_faultStep = 0;
         m_poweredOff = false;
         m_diskFull = false;
     }
-    int StepCount() const { return static_cast<int>(m_steps.size()); }
-    const std::vector<SStep> &Steps() const { return m_steps; }
-    bool PoweredOff() const { return m_poweredOff; }
+    int StepCount() const
+    {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
+        return static_cast<int>(m_steps.size());
+    }
+    std::vector<SStep> Steps() const
+    {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
+        return m_steps;
+    }
+    bool PoweredOff() const
+    {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
+        return m_poweredOff;
+    }
 
     // The bytes of a Document file, or "<missing>".
     std::string Contents(const std::string &name) const
     {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         const std::string path = PathOf(Document, name);
         return std::filesystem::exists(path) ? ReadDeviceFile(path) : std::string("<missing>");
     }
@@ -109,7 +127,7 @@ protected:
             {
                 const eFault fault = m_owner.Step(eStep::Sync, GetFileName());
                 m_inner->Close(NoSync);
-                if (fault == eFault::None && !m_owner.m_diskFull)
+                if (fault == eFault::None && !m_owner.DiskFull())
                     m_owner.Synced(GetFileName(), m_content);
                 return;
             }
@@ -159,7 +177,7 @@ protected:
                 result.message = "injected write failure";
                 return result;
             }
-            if (m_owner.m_diskFull)
+            if (m_owner.DiskFull())
             {
                 // The buffered write looks fine; the device never takes it.
                 result.code = 0;
@@ -173,7 +191,7 @@ protected:
             }
             if (result.code != 0 || behaviour != Sync)
                 return result;
-            if (m_owner.Step(eStep::Sync, GetFileName()) != eFault::None || m_owner.m_diskFull)
+            if (m_owner.Step(eStep::Sync, GetFileName()) != eFault::None || m_owner.DiskFull())
             {
                 result.code = 7;
                 result.message = "injected sync failure";
@@ -194,6 +212,7 @@ protected:
 
     IFile *OpenConcretePath(const std::string &path, eFileOpenMode mode, bool privateFile) override
     {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         if (Step(eStep::Open, path) != eFault::None)
         {
             errno = EIO;
@@ -215,6 +234,7 @@ protected:
     }
     int RenamePath(const std::string &from, const std::string &to) override
     {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         if (Step(eStep::Rename, from + " -> " + to) != eFault::None)
             return -1;
         const int result = CBaseFileIO::RenamePath(from, to);
@@ -231,6 +251,7 @@ protected:
     }
     int RemovePath(const std::string &path) override
     {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         if (Step(eStep::Delete, path) != eFault::None)
             return -1;
         const int result = CBaseFileIO::RemovePath(path);
@@ -240,6 +261,7 @@ protected:
     }
     int SyncFolderPath(const std::string &path) override
     {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         if (Step(eStep::FolderSync, path) != eFault::None)
             return -1;
         const std::filesystem::path folder = Normal(path);
@@ -270,10 +292,16 @@ private:
         return Normal(path).parent_path() == folder;
     }
     int NewId() { return ++m_lastId; }
+    bool DiskFull() const
+    {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
+        return m_diskFull;
+    }
 
     // Numbers the step and answers the fault to act out; None lets it happen.
     eFault Step(eStep kind, const std::string &path)
     {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         if (m_poweredOff)
             return eFault::Fail;
         m_steps.push_back({kind, path});
@@ -300,6 +328,7 @@ private:
     }
     void Synced(const std::string &path, const std::string &content)
     {
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         const auto found = m_live.find(path);
         if (found != m_live.end())
             m_durableData[found->second] = content;
@@ -324,6 +353,7 @@ private:
         m_poweredOff = true;
     }
 
+    mutable std::recursive_mutex m_lock;
     std::vector<SStep> m_steps;
     std::map<std::string, int> m_live;           // device path -> file identity, as the folder now stands
     std::map<std::string, int> m_durableEntries; // device path -> identity, as of the last folder sync

@@ -3,10 +3,10 @@
 // The bytes of a recorded match for tests: the recording's header, its (time, side, record) entries, a side's
 // player info, and the challenge document that carries a recording (Base64 of its zlib-packed bytes).
 
-#include "Game/Events/GameNetTickMessage.h"
-#include "Game/Events/LegacyMatchMessages.h"
-#include "Game/Events/NetworkEvents.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Match/Events/GameNetTickMessage.h"
+#include "Game/Match/Events/LegacyMatchMessages.h"
+#include "Game/Match/Events/NetworkEvents.h"
+#include "Game/Online/Spectate/SpectateClient.h"
 #include "Utilities/Encoding/Base64.h"
 #include "Utilities/Encoding/MemoryBufferCompression.h"
 

@@ -3,7 +3,7 @@
 #include "servers/Relay/LoopbackRelay.h"
 #include "../Framework/Quillframe/Networking/Support/NetPump.h"
 
-#include "Game/Events/NetworkEvents.h"
+#include "Game/Match/Events/NetworkEvents.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetConnectionManager.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 

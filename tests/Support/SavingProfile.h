@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/Factories/TypeNames.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Definitions/Factories/TypeNames.h"
+#include "Game/Profile/PlayerProfileV1.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Game/Managers/WeaponTaskManager.h"
-#include "Game/Managers/ZorbManager.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/Towers/TowerIdAllocator.h"
-#include "Game/Objects/Weapons/Weapon.h"
-#include "Game/Objects/Weapons/WeaponSlot.h"
-#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
-#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskSide.h"
-#include "Game/Objects/Zorbs/Zorb.h"
-#include "Game/Objects/Zorbs/ZorbInfo.h"
+#include "Game/Match/Managers/WeaponTaskManager.h"
+#include "Game/Match/Managers/ZorbManager.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/Match/Towers/TowerIdAllocator.h"
+#include "Game/Match/Weapons/Weapon.h"
+#include "Game/Match/Weapons/WeaponSlot.h"
+#include "Game/Match/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Match/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Game/Match/Zorbs/Zorb.h"
+#include "Game/Match/Zorbs/ZorbInfo.h"
 #include "Platform/Shared/GameTime.h"
 
 #include <cstdint>

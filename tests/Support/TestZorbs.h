@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
-#include "Game/Objects/Maps/Paths/Path.h"
-#include "Game/Objects/Zorbs/Zorb.h"
-#include "Game/Objects/Zorbs/ZorbInfo.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraph.h"
+#include "Game/Match/Maps/Paths/Path.h"
+#include "Game/Match/Zorbs/Zorb.h"
+#include "Game/Match/Zorbs/ZorbInfo.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Support/TestFrames.h"
 

@@ -1,5 +1,7 @@
 #include "Networking/Protocols/HTTP/CurlHttpRequestManager.h"
 #include "Networking/QXAPI/Impl/QXMessages.h"
+#include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
+#include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/Impl/QXMessagesUtility.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -10,6 +12,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include "servers/Database/ServerDatabase.h"
+#include "servers/FixtureReplays.h"
 #include "servers/LocalServers.h"
 #include "servers/WebAPI/LoopbackBank.h"
 #include "servers/WebAPI/LoopbackChat.h"
@@ -25,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -64,6 +69,7 @@ protected:
     }
     void TearDown() override
     {
+        UseSession("", "");
         QXEndpoints::SetHttpRequestManager(nullptr);
         QXEndpoints::SetSettings(SQXWebAPISettings());
         m_servers.reset();
@@ -86,6 +92,8 @@ protected:
         QXEndpoints::SetSettings(settings);
         QXManager::Instance()->Init(CLocalServers::kAppID, CLocalServers::kSkuID, kSecret,
                                     CLocalServers::kEnvironment, nullptr, nullptr, nullptr, "iphoneos", {});
+        // The servers keep their sessions across the restart: the client stays signed in.
+        UseSession(m_session, m_user);
     }
 
     SAnswer Call(const std::string &path, const std::string &data)
@@ -120,7 +128,19 @@ protected:
     {
         return "v2-" + Md5Hex(identifier + Md5Hex(kSalt));
     }
-    // Signs in with the device's identifier, making its account on the first sign-in; the user id.
+    // Later calls carry the session ("" for none), as the game's after a sign-in.
+    void UseSession(const std::string &session, const std::string &user)
+    {
+        m_session = session;
+        m_user = user;
+        QXSessionBlackboard opened;
+        opened.m_Session.sessionID = session;
+        opened.m_Session.expires = session.empty() ? 0 : 4102444800000;
+        opened.m_User.qxapiID = user;
+        QXSession::Instance()->GetImpl()->StoreState(&opened);
+    }
+    // Signs in with the device's identifier, making its account on the first sign-in; the user id. Later calls
+    // carry its session.
     std::string SignIn(const std::string &identifier)
     {
         const std::string data = R"({"identifier":")" + identifier + R"(","confirmation":")" +
@@ -131,9 +151,11 @@ protected:
             Call("/user/create/gamecenter", data);
             login = Call("/user/login/gamecenter", data);
         }
-        if (!login.errorType.empty() || login.data.count("user") == 0)
+        if (!login.errorType.empty() || login.data.count("user") == 0 || login.data.count("session") == 0)
             return "";
-        return login.data["user"].get_obj()["qxapiID"].get_str();
+        const std::string user = login.data["user"].get_obj()["qxapiID"].get_str();
+        UseSession(login.data["session"].get_obj()["sessionID"].get_str(), user);
+        return user;
     }
     SAnswer Update(const std::string &holder, int64_t coins, const std::string &changeField)
     {
@@ -144,6 +166,8 @@ protected:
     CTempFolder m_folder;
     std::unique_ptr<CCurlHttpRequestManager> m_http;
     std::unique_ptr<CLocalServers> m_servers;
+    std::string m_session;
+    std::string m_user;
 };
 
 TEST_F(LocalServersTest, AccountsBalancesAndFilesLastAcrossARestart)
@@ -159,7 +183,10 @@ TEST_F(LocalServersTest, AccountsBalancesAndFilesLastAcrossARestart)
     // The same device reaches the same account, with its balance and its file.
     EXPECT_EQ(SignIn("device-one"), user);
     EXPECT_NE(SignIn("device-two"), user);
+    // Another player's wallet is not the caller's to spend.
+    EXPECT_EQ(Update(user, -25, "").errorType, "ERR_NOT_OWNER");
     EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 125);
+    EXPECT_EQ(SignIn("device-one"), user);
     const std::optional<SLoopbackStoredFile> file =
         m_servers->GetStorage().Get(CLocalServers::kAppID, user, "Profile.save");
     ASSERT_TRUE(file.has_value());
@@ -192,6 +219,29 @@ TEST_F(LocalServersTest, TheTrustedCertificatesCoverTheWebAPIAndTheChatService)
     EXPECT_FALSE(SignIn("device-bundle").empty());
 }
 
+// The profile page MANAGE PROFILE opens in the account web view: an HTML page that reports itself loaded, shows
+// the account the view tells it and closes by its button.
+TEST_F(LocalServersTest, TheProfilePageIsServedForTheAccountWebView)
+{
+    ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_servers->GetAPI().GetCAFile()));
+    SHttpRequest get;
+    get.url = m_servers->GetAPI().GetBaseURL() + "/sdk/profile.html?platform=ios&locale=en";
+    CDelivery delivery;
+    m_http->SendRequest(get, &delivery);
+    const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
+    while (!delivery.request && std::chrono::steady_clock::now() < deadline)
+    {
+        m_http->ProcessCompletedRequests();
+        if (!delivery.request)
+            m_servers->GetAPI().WaitForRequests(1, std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(delivery.request.has_value());
+    EXPECT_EQ(delivery.request->responseCode, 200);
+    const std::string page = delivery.request->GetResponseBody();
+    for (const char *part : {"<html", "http://loaded", "http://close", "userDetailsBackup", "setCurrentProviders"})
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+}
+
 // Clans, their members and applicants last across a restart; a change the database refuses is not answered
 // as done.
 TEST_F(LocalServersTest, ClansAndTheirMembersLastAcrossARestart)
@@ -199,8 +249,9 @@ TEST_F(LocalServersTest, ClansAndTheirMembersLastAcrossARestart)
     const std::string user = SignIn("device-clan");
     ASSERT_FALSE(user.empty());
     // The test's calls carry the null session.
+    UseSession("", "");
     m_servers->GetGuild().AddSession("", user);
-    SAnswer created = Call("/guild/create", R"({"name":"Keepers","status":"CLOSED","maximumMembers":20,"tagline":"t"})");
+    SAnswer created = Call("/guild/create", R"({"name":"Keepers","status":"FILTERED","maximumMembers":20,"tagline":"t"})");
     ASSERT_EQ(created.errorType, "");
     const std::string clan = created.data["guild"].get_obj()["guildID"].get_str();
     ASSERT_EQ(clan.size(), 24u);
@@ -217,7 +268,8 @@ TEST_F(LocalServersTest, ClansAndTheirMembersLastAcrossARestart)
     SAnswer accepted =
         Call("/guild/members/accept", R"({"guildID":")" + clan + R"(","qxapiID":"applicant","accept":true})");
     EXPECT_TRUE(accepted.data["success"].get_bool());
-    // A second clan gets a new id after the restart.
+    // A second clan, of another player, gets a new id after the restart.
+    m_servers->GetGuild().AddSession("", "second-owner");
     SAnswer second = Call("/guild/create", R"({"name":"Others","status":"OPEN","maximumMembers":20,"tagline":""})");
     ASSERT_EQ(second.errorType, "");
     EXPECT_NE(second.data["guild"].get_obj()["guildID"].get_str(), clan);
@@ -227,7 +279,7 @@ TEST_F(LocalServersTest, ClansAndTheirMembersLastAcrossARestart)
     EXPECT_EQ(members.at("applicant"), CLoopbackGuild::kMemberPermissions);
     EXPECT_EQ(members.at(user), CLoopbackGuild::kOwnerPermissions);
     m_servers->GetGuild().AddSession("", user);
-    SAnswer found = Call("/guild/search", R"({"searchQuery":"name:(keep*) AND status:CLOSED","limit":30,"offset":0})");
+    SAnswer found = Call("/guild/search", R"({"searchQuery":"name:(keep*) AND status:FILTERED","limit":30,"offset":0})");
     ASSERT_EQ(found.data["guilds"].get_array().size(), 1u);
     EXPECT_EQ(found.data["guilds"].get_array()[0].get_obj()["tagline"].get_str(), "t");
 
@@ -294,10 +346,11 @@ TEST_F(LocalServersTest, EverySampleClanAnswersTheRandomDigitOfAnEmptySearch)
         EXPECT_EQ(names(std::string("guildID:(*") + digit + "*)"), all) << digit;
 }
 
-// The shipped composition answers the search store's calls: a stored tournament record is found, anyone may
+// The shipped composition answers the search store's calls: a stored tournament record is found, a player may
 // like it, and a call without a player may not move its start.
 TEST_F(LocalServersTest, TheSearchStoreKeepsAndFindsTournamentRecords)
 {
+    ASSERT_FALSE(SignIn("device-store").empty());
     const SAnswer created =
         Call("/utility/ss/create", R"({"index":"tournaments","payload":{"id":"t-1","startAt":5,"likes":0}})");
     ASSERT_TRUE(created.delivered);
@@ -306,10 +359,10 @@ TEST_F(LocalServersTest, TheSearchStoreKeepsAndFindsTournamentRecords)
                   .data["success"]
                   .get_bool(),
               true);
+    UseSession("", "");
     EXPECT_EQ(Call("/utility/ss/update", R"({"index":"tournaments","id":"t-1","modify":{"startAt":"set:9"}})")
-                  .data["success"]
-                  .get_bool(),
-              false);
+                  .errorType,
+              "ERR_NOT_LOGGED_IN");
     SAnswer found = Call("/utility/ss/search", R"({"index":"tournaments","query":"id:t-1","limit":10,"offset":0})");
     ASSERT_EQ(found.data["results"].get_array().size(), 1u);
     json_spirit::mObject &record = found.data["results"].get_array()[0].get_obj();
@@ -398,6 +451,32 @@ TEST_F(LocalServersTest, RecordedMatchesCarryTheirRecordingsMetadataAndAreListed
         EXPECT_EQ(metadata.at("map").get_str(), "Meadow") << "the recording's own";
         EXPECT_FALSE(metadata.at("players").get_obj().at("host").get_obj().at("loadout").get_array().empty()) << id;
         EXPECT_EQ(document->at("state").get_str(), "finished");
+    }
+    // The length a card shows is where the recording ends: the time of its last record.
+    const std::pair<const char *, std::string (*)()> replays[] = {
+        {CLocalServers::kRecordedMatchIDs[0], &FixtureReplays::CommandListReplay},
+        {CLocalServers::kRecordedMatchIDs[1], &FixtureReplays::LocalActionsReplay}};
+    for (const auto &[id, bytes] : replays)
+    {
+        const std::string replay = bytes();
+        const auto u32 = [&replay](std::size_t at) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, replay.data() + at, sizeof(value));
+            return value;
+        };
+        std::size_t at = 4 + u32(0) + 8;
+        double last = 0.0;
+        for (std::uint32_t record = 0; record < u32(4 + u32(0) + 4); ++record)
+        {
+            std::memcpy(&last, replay.data() + at, sizeof(last));
+            at += 16 + u32(at + 12);
+        }
+        ASSERT_EQ(at, replay.size()) << id;
+        const std::optional<json_spirit::mObject> document = m_servers->GetSearchStore().GetDocument("matches", id);
+        ASSERT_TRUE(document.has_value()) << id;
+        EXPECT_EQ(document->at("metadata").get_obj().at("duration").get_uint64(),
+                  static_cast<std::uint64_t>(std::llround(last * 1000.0))) << id;
+        EXPECT_GT(last, 30.0) << id;
     }
 }
 
@@ -545,6 +624,7 @@ TEST_F(LocalServersTest, ASaveBufferAnswerIsReadWhole)
 {
     const std::string user = SignIn("device-one");
     ASSERT_FALSE(user.empty());
+    UseSession("", "");
     const std::string save = R"({"filename":"Profile.save","data":"bytes","options":{"isPublic":false}})";
     ASSERT_EQ(Call("/storage/save/buffer", save).errorType, "ERR_NOT_LOGGED_IN");
     m_servers->GetStorage().AddSession(m_servers->GetAPI().GetCalls().back().session, user);

@@ -16,7 +16,7 @@
 //
 // The golden hash files of the tests are made with (from the source folder, after a build):
 //   build/normal/tests/zg_match_runner --source . --fixture command_list --hashes tests/Data/Match/command_list.hashes
-// and the golden recordings with (card_tower the same way):
+// and the golden recordings with (card_tower the same way, new_player_opponent with --step-limit 2400):
 //   build/normal/tests/zg_match_runner --source . --fixture local_actions --record tests/Data/Match/local_actions.zgrec
 // the fixture match's replay file and its spectated hashes with:
 //   build/normal/tests/zg_match_runner --source . --fixture command_list --replay-file tests/Data/Match/command_list.replay
@@ -25,6 +25,9 @@
 // and the spectated recording with speed changes and a pause with:
 //   build/normal/tests/zg_match_runner --source . --spectate tests/Data/Match/local_actions.replay --speed 120:2
 //       --speed 240:10 --speed 300:0 --speed 330:1 --record tests/Data/Match/watched_speeds.zgrec
+// (local_actions.replay with --fixture local_actions --replay-file as command_list.replay), then the local
+// servers' copies of both replay files with python3 tools/make_fixture_replays.py and the new player's
+// recorded opponent from its recording with python3 tools/make_new_player_game.py.
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchFixtures.h"
 #include "Support/Match/MatchRecording.h"

@@ -101,8 +101,9 @@ def battle_card_cells():
         ("large_power_card_attack_defence", lambda f: disc(14 * f, 0, lambda x, y: (60, 130, 230))),
         ("large_power_card_attack_lightning", lambda f: rounded(10 * f, 28 * f, 3 * f,
                                                                 lambda u, v: (255, 230, 80))),
-        ("card_section_tower", lambda f: rounded(66 * f, 52 * f, 6 * f, lambda u, v: (70, 110 + 40 * v, 70))),
-        ("card_section_zorb", lambda f: rounded(66 * f, 52 * f, 6 * f, lambda u, v: (110 + 40 * v, 60, 70))),
+        # A split card's two sections: each the card's inner width and half its inner height.
+        ("card_section_tower", lambda f: rounded(86 * f, 58 * f, 6 * f, lambda u, v: (70, 110 + 40 * v, 70))),
+        ("card_section_zorb", lambda f: rounded(86 * f, 58 * f, 6 * f, lambda u, v: (110 + 40 * v, 60, 70))),
         ("card_section_full_tower", lambda f: rounded(86 * f, 126 * f, 8 * f, lambda u, v: (70, 110 + 50 * v, 70))),
         ("card_section_full_zorb", lambda f: rounded(86 * f, 126 * f, 8 * f, lambda u, v: (110 + 50 * v, 60, 70))),
         ("card_locked_face", lambda f: rounded(100 * f, 140 * f, 10 * f, lambda u, v: (60, 50, 80 + 30 * v))),

@@ -10,17 +10,16 @@ from make_screens import ROOT, rgba_png, rounded, solid, text_cell
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import make_game_font  # noqa: E402
 
-# Button base name and the short label drawn on it.
+# The buttons' base names. The editor writes each tool's name on its face; only the HUD's close button carries
+# its mark in the picture.
 EDITOR_BUTTONS = [
-    ("send_to_server", "SND"), ("save", "SAV"), ("map_select", "MAP"), ("main_menu_edit_path", "PTH"),
-    ("main_menu_edit_mask", "MSK"), ("main_menu_undo", "UND"), ("close", "X"), ("edit_mask_brush_size", "BR"),
-    ("edit_mask_block_tower", "BLK"), ("edit_mask_road_tower", "RD"), ("edit_mask_water", "WTR"),
-    ("edit_mask_paintbrush", "PNT"), ("edit_mask_road_brush", "RBR"), ("edit_path_add", "+"),
-    ("edit_path_remove", "-"), ("edit_path_move", "MOV"), ("edit_path_select", "SEL"), ("edit_path_paint", "PT"),
-    ("edit_path_node", "ND"), ("edit_path_link", "LNK"), ("edit_path_curve", "CRV"), ("edit_path_split", "SPL"),
-    ("edit_path_flag", "FLG"), ("edit_path_spawn", "SPN"), ("edit_path_attack", "ATK"),
-    ("edit_path_underground", "UG"), ("edit_props_speed", "SPD"),
+    "send_to_server", "save", "map_select", "main_menu_edit_path", "main_menu_edit_mask", "main_menu_undo",
+    "edit_mask_brush_size", "edit_mask_block_tower", "edit_mask_road_tower", "edit_mask_water",
+    "edit_mask_paintbrush", "edit_mask_road_brush", "edit_path_add", "edit_path_remove", "edit_path_move",
+    "edit_path_select", "edit_path_paint", "edit_path_node", "edit_path_link", "edit_path_curve", "edit_path_split",
+    "edit_path_flag", "edit_path_spawn", "edit_path_attack", "edit_path_underground", "edit_props_speed",
 ]
+EDITOR_MARKED_BUTTONS = [("close", "X")]
 
 # The node colours of the graph editor, by node number modulo 13.
 MARKER_COLOURS = [
@@ -30,13 +29,15 @@ MARKER_COLOURS = [
 
 
 def button(label, selected):
-    """A rounded square face (light blue, or yellow while selected) with the label in its middle."""
+    """A rounded square face (light blue, or yellow while selected), with the label in its middle when given."""
     face = (250, 210, 60) if selected else (120, 150, 200)
     ink = (40, 30, 10) if selected else (250, 250, 255)
 
     def make(f):
         size = 64 * f
         _, _, base = rounded(size, size, 10 * f, lambda u, v: tuple(c - 40 * v for c in face))
+        if not label:
+            return size, size, base
         tw, th, text = text_cell(label, 14 * f, ink)
         left, top = (size - tw) // 2, (size - th) // 2
 
@@ -55,7 +56,7 @@ def button(label, selected):
 
 def editor_cells():
     cells = []
-    for name, label in EDITOR_BUTTONS:
+    for name, label in [(name, "") for name in EDITOR_BUTTONS] + EDITOR_MARKED_BUTTONS:
         cells.append((name + "_selected", button(label, True)))
         cells.append((name + "_unselected", button(label, False)))
     cells.append(("map_editor_drag_handle", lambda f: solid(20 * f, 100 * f, (0, 0, 0, 255))))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraph.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Math/MathematicTypes/RGBA.h"
 #include "Math/MathematicTypes/Vec2.h"

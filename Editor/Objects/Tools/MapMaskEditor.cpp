@@ -1,6 +1,6 @@
 #include "Editor/Objects/Tools/MapMaskEditor.h"
 
-#include "Game/Objects/Maps/Masks/MapMask.h"
+#include "Game/Match/Maps/Masks/MapMask.h"
 #include "Graphics/Management/SpriteInfoBuilders.h"
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Render/RenderSystem.h"

@@ -51,7 +51,7 @@
 namespace
 {
 // The settings Init(true) sets networking up with.
-const SNetworkQueueSettings kDefaultQueueSettings = {60.0f, 2.0f, 1446, true};
+const SNetworkSettings kDefaultQueueSettings = {60.0f, 2.0f, 1446, true};
 // The first render state of the program: depth test compares "less or equal".
 constexpr uint32_t kInitialRenderState = eRenderState_DepthFunction;
 constexpr uint32_t kInitialRenderStateValue = eComparison_LessEqual;
@@ -435,7 +435,7 @@ std::string CApp::GetLanguage() const
     return "en";
 }
 
-void CApp::SetupNetworking(const SNetworkQueueSettings &settings)
+void CApp::SetupNetworking(const SNetworkSettings &settings)
 {
     if (LegacyFeatures::UseLegacyNetworking())
     {
@@ -460,7 +460,7 @@ void CApp::SetupNetworking(const SNetworkQueueSettings &settings)
     }
 }
 
-std::unique_ptr<CLegacyNetworkQueue> CApp::CreateNetworkQueue(const SNetworkQueueSettings &settings)
+std::unique_ptr<CLegacyNetworkQueue> CApp::CreateNetworkQueue(const SNetworkSettings &settings)
 {
     if (LegacyFeatures::UseLegacyNetworking())
         return std::make_unique<CLegacyNetworkQueue>(nullptr, settings.receiveTimeout, settings.latencyTestInterval,

@@ -16,7 +16,7 @@ class IClipboard;
 class IKeyboard;
 class IPlatform;
 class IRenderView;
-struct SNetworkQueueSettings;
+struct SNetworkSettings;
 
 // Connectivity as the shell reports it (SetConnectivity).
 enum eREACH_Availability
@@ -108,8 +108,8 @@ public:
     // The frame's meetings with the render thread; the view's render thread drives its side.
     CFrameHandOver &GetFrameHandOver() { return *m_frameHandOver; }
 
-    void SetupNetworking(const SNetworkQueueSettings &settings);
-    std::unique_ptr<CLegacyNetworkQueue> CreateNetworkQueue(const SNetworkQueueSettings &settings);
+    void SetupNetworking(const SNetworkSettings &settings);
+    std::unique_ptr<CLegacyNetworkQueue> CreateNetworkQueue(const SNetworkSettings &settings);
     // The current language's code, "en" when none is set.
     std::string GetLanguage() const;
 

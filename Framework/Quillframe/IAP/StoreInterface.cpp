@@ -67,6 +67,18 @@ void CStoreInterface::SetAlertPresenter(tAlertPresenter presenter)
     m_alertPresenter = std::move(presenter);
 }
 
+void CStoreInterface::SetPurchaseAsker(tPurchaseAsker asker)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_purchaseAsker = std::move(asker);
+}
+
+bool CStoreInterface::IsAskingPlayer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_asked.has_value();
+}
+
 bool CStoreInterface::BuyProduct(const std::string &productId, const std::string &originatingScreen,
                                  const std::string &itemText)
 {
@@ -141,8 +153,13 @@ std::vector<SProductInfo> CStoreInterface::GetProducts()
 
 std::optional<SProductInfo> CStoreInterface::FindProductInfo(const std::string &id)
 {
-    const std::string wanted = StringHelper::ToLower(id);
     std::lock_guard<std::mutex> lock(m_mutex);
+    return FindProductInfoLocked(id);
+}
+
+std::optional<SProductInfo> CStoreInterface::FindProductInfoLocked(const std::string &id) const
+{
+    const std::string wanted = StringHelper::ToLower(id);
     for (const SProductInfo &product : m_products)
     {
         if (StringHelper::ToLower(product.genericId) == wanted || StringHelper::ToLower(product.platformId) == wanted)
@@ -175,49 +192,107 @@ std::string CStoreInterface::GetCurrencySymbol(const std::string &currencyCode)
 void CStoreInterface::RequestPurchase(const std::string &productId)
 {
     bool paid = false;
+    tPurchaseAsker asker;
+    SProductInfo asked;
+    std::uint64_t question = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_results.push_back({SResult::eKind::RequestStarted, {}, {}, {}});
-        const eAnswer answer = m_answers.empty() ? eAnswer::Fail : m_answers.front();
-        if (!m_answers.empty())
-            m_answers.pop_front();
-        switch (answer)
+        if (m_answers.empty() && m_purchaseAsker)
         {
-        case eAnswer::Pay:
-            QueuePaymentLocked(productId, NewTransactionIdLocked(), m_requestItemText);
-            paid = true;
-            break;
-        case eAnswer::Cancel:
-            m_results.push_back({SResult::eKind::Cancelled, "Cancelled", {}, {}});
-            break;
-        case eAnswer::Defer:
+            if (m_asked)
+            {
+                QueueFailureLocked(productId, "Another purchase is waiting for an answer",
+                                   "FailedTransaction: a purchase question is open");
+                m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+                return;
+            }
+            // The request stays started until the player answers.
+            m_asked = SPayment{productId, std::string(), m_requestItemText};
+            question = ++m_question;
+            const std::optional<SProductInfo> listed = FindProductInfoLocked(productId);
+            asked.genericId = productId;
+            if (listed)
+                asked = *listed;
+            asker = m_purchaseAsker;
+        }
+        else
         {
-            SStoreError error;
-            error.description = productId;
-            error.localisedDescription = "The purchase is waiting for approval";
-            error.message = "DeferredTransaction: waiting for approval";
-            error.deferred = true;
-            m_deferred.push_back({productId, std::string(), m_requestItemText});
-            m_results.push_back({SResult::eKind::Failed, {}, {}, error});
-            break;
+            const eAnswer answer = m_answers.empty() ? eAnswer::Fail : m_answers.front();
+            if (!m_answers.empty())
+                m_answers.pop_front();
+            switch (answer)
+            {
+            case eAnswer::Pay:
+                QueuePaymentLocked(productId, NewTransactionIdLocked(), m_requestItemText);
+                paid = true;
+                break;
+            case eAnswer::Cancel:
+                m_results.push_back({SResult::eKind::Cancelled, "Cancelled", {}, {}});
+                break;
+            case eAnswer::Defer:
+            {
+                SStoreError error;
+                error.description = productId;
+                error.localisedDescription = "The purchase is waiting for approval";
+                error.message = "DeferredTransaction: waiting for approval";
+                error.deferred = true;
+                m_deferred.push_back({productId, std::string(), m_requestItemText});
+                m_results.push_back({SResult::eKind::Failed, {}, {}, error});
+                break;
+            }
+            case eAnswer::Fail:
+                QueueFailureLocked(productId, "The store is not available", "FailedTransaction: offline store");
+                break;
+            case eAnswer::Silent:
+                break;
+            }
+            if (answer != eAnswer::Silent)
+                m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
         }
-        case eAnswer::Fail:
-        {
-            SStoreError error;
-            error.description = productId;
-            error.localisedDescription = "The store is not available";
-            error.message = "FailedTransaction: offline store";
-            m_results.push_back({SResult::eKind::Failed, {}, {}, error});
-            break;
-        }
-        case eAnswer::Silent:
-            break;
-        }
-        if (answer != eAnswer::Silent)
-            m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+    }
+    if (asker)
+    {
+        asker(asked, [self = std::weak_ptr<CStoreInterface *>(m_self), question, answered = false](bool pay) mutable
+              {
+                  const std::shared_ptr<CStoreInterface *> store = self.lock();
+                  if (answered || !store)
+                      return;
+                  answered = true;
+                  (*store)->AnswerQuestion(question, pay);
+              });
+        return;
     }
     WriteLedger();
     if (paid)
+        Step("Charged");
+}
+
+void CStoreInterface::QueueFailureLocked(const std::string &productId, const char *text, const char *message)
+{
+    SStoreError error;
+    error.description = productId;
+    error.localisedDescription = text;
+    error.message = message;
+    m_results.push_back({SResult::eKind::Failed, {}, {}, error});
+}
+
+void CStoreInterface::AnswerQuestion(std::uint64_t question, bool pay)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_asked || question != m_question)
+            return;
+        const SPayment asked = *m_asked;
+        m_asked.reset();
+        if (pay)
+            QueuePaymentLocked(asked.productId, NewTransactionIdLocked(), asked.itemText);
+        else
+            m_results.push_back({SResult::eKind::Cancelled, "Cancelled", {}, {}});
+        m_results.push_back({SResult::eKind::RequestEnded, {}, {}, {}});
+    }
+    WriteLedger();
+    if (pay)
         Step("Charged");
 }
 
@@ -553,6 +628,14 @@ bool CStoreInterface::HasPromotedPurchase()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return !m_promoted.empty();
+}
+
+std::optional<SProductInfo> CStoreInterface::PeekPromotedPurchase()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_promoted.empty())
+        return std::nullopt;
+    return m_promoted.front();
 }
 
 std::optional<SProductInfo> CStoreInterface::TakePromotedPurchase()

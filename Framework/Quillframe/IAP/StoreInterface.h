@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -59,9 +60,11 @@ public:
     virtual void OnRestoreCompleted() {}
 };
 
-// The store. The desktop has no platform store, so this is an offline store: nothing is paid unless a test
-// scripts it (a payment, a cancel, a failure, a restore), each payment with its transaction id. Results may be
-// scripted from any thread; they reach the delegates on the main thread in DeliverResults, after the lock.
+// The store. The desktop has no platform store, so this is an offline store: a request is answered as a test
+// scripted it (a payment, a cancel, a failure, a restore), else by the player through the asker the game sets
+// (its own purchase question in place of the platform's payment sheet), else it fails; each payment has its
+// transaction id. Results may be scripted from any thread; they reach the delegates on the main thread in
+// DeliverResults, after the lock.
 class CStoreInterface
 {
 public:
@@ -93,8 +96,13 @@ public:
 
     // Shows a title and a message to the player (the game opens its alert screen); called on the main thread.
     using tAlertPresenter = std::function<void(const std::string &title, const std::string &message)>;
+    // The player's answer to a purchase question: true pays, false cancels. Safe to call after the store has
+    // gone (it does nothing then); only its first call counts. Main thread.
+    using tPurchaseAnswer = std::function<void(bool pay)>;
+    // Asks the player whether to pay for the product and hands the answer on, now or later; main thread.
+    using tPurchaseAsker = std::function<void(const SProductInfo &product, tPurchaseAnswer answer)>;
 
-    explicit CStoreInterface(CApp *app) : m_app(app) {}
+    explicit CStoreInterface(CApp *app) : m_app(app), m_self(std::make_shared<CStoreInterface *>(this)) {}
     virtual ~CStoreInterface() = default;
 
     // Not owned; held once at most.
@@ -110,6 +118,10 @@ public:
     // Reachability, as the platform reports it.
     void SetOnline(bool online);
     void SetAlertPresenter(tAlertPresenter presenter);
+    // Who answers a request no script answers. While one question waits, a second unscripted request fails.
+    void SetPurchaseAsker(tPurchaseAsker asker);
+    // Whether a purchase question waits for the player's answer.
+    bool IsAskingPlayer();
 
     // Starts a purchase of a product of the list and reports "Purchase Started" to analytics; the results
     // reach the delegates. Offline: the "No Connection" alert and false; not ready or an unknown product: a
@@ -126,7 +138,8 @@ public:
     // The symbol of an ISO 4217 currency code ("USD" "$", "EUR" "€"); empty for a code without a known one.
     static std::string GetCurrencySymbol(const std::string &currencyCode);
 
-    // Asks for a payment: the offline store answers with the next scripted answer, or a failure when none is.
+    // Asks for a payment: the offline store answers with the next scripted answer, else asks the player through
+    // the asker (the request stays started until the answer), else fails.
     virtual void RequestPurchase(const std::string &productId);
     void ScriptAnswer(eAnswer answer);
     // Restores earlier non-consumable payments: the offline store delivers the scripted restorable ones.
@@ -170,9 +183,12 @@ public:
     void DeliverResults();
 
     // Purchases the player started on the platform store's product page, oldest first: the game opens its
-    // store on the first and takes it off the list, so each is handed over once. Any thread.
+    // store on the first, and the store takes it off the list as it serves it, so each is handed over once.
+    // Any thread.
     void AddPromotedPurchase(const SProductInfo &product);
     bool HasPromotedPurchase();
+    // The oldest request, left on the list for the screen that serves it.
+    std::optional<SProductInfo> PeekPromotedPurchase();
     std::optional<SProductInfo> TakePromotedPurchase();
 
 protected:
@@ -209,6 +225,11 @@ private:
     std::string TakeDeferredItemTextLocked(const std::string &productId);
     void ApplyLocalPricesLocked();
     std::string NewTransactionIdLocked();
+    // The failure result of a request, under m_mutex.
+    void QueueFailureLocked(const std::string &productId, const char *text, const char *message);
+    // The player's answer to the question of the given number; a stale or repeated answer does nothing.
+    void AnswerQuestion(std::uint64_t question, bool pay);
+    std::optional<SProductInfo> FindProductInfoLocked(const std::string &id) const;
     // Hands the ledger to its writer when a change is waiting; true when one was.
     bool WriteLedger();
     std::string LedgerTextLocked() const;
@@ -224,6 +245,12 @@ private:
     bool m_paymentsAllowed = true;
     bool m_online = true;
     tAlertPresenter m_alertPresenter;
+    tPurchaseAsker m_purchaseAsker;
+    // The request waiting for the player's answer, and the number of its question.
+    std::optional<SPayment> m_asked;
+    std::uint64_t m_question = 0;
+    // What an answer reaches the store through: gone with the store, so a late answer finds nothing.
+    std::shared_ptr<CStoreInterface *> m_self;
     struct SLocalPrice
     {
         std::string currencyCode;

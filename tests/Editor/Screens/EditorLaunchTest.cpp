@@ -5,11 +5,13 @@
 #include "Editor/Screens/EditorScreens.h"
 
 #include "Editor/Objects/Toolbar.h"
-#include "Game/Data/TrackList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Maps/Paths/Graph/SparseGraphHelper.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Editor/Objects/ToolboxItem.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/Definitions/Data/TrackList.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraphHelper.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
@@ -213,5 +215,77 @@ TEST(EditorLaunch, TheEditorModeOpensTheEditorAndItsToolbarsPickerPanAndBackWork
     EXPECT_EQ(hud->GetMainToolbar()->GetDescriptionText()->GetText(), "Save failed: Harbour_right.mask");
     EXPECT_TRUE(hud->GetMainToolbar()->GetDescriptionText()->IsShown());
     std::filesystem::remove_all(maskPath);
+    SetScreenMaker(CEditorScreen::kName, nullptr);
+}
+
+// The editor closes by the main toolbar's X and by the back key there; while accepted changes are not saved it
+// asks first (KEEP stays, CLOSE closes). Every button carries its name, and a save's outcome goes after a while.
+TEST(EditorLaunch, TheEditorClosesByItsXAndTheBackKeyAskingWhileChangesAreNotSaved)
+{
+    EditorScreens::Register();
+    int closes = 0;
+    EditorScreens::SetQuitHandler([&closes] { ++closes; });
+    CUIDriver driver(CUIDriver::Device(960, 640, false));
+    driver.GetGame().SetEditorMode(true);
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("EditorHud", kEditorLoadFrames));
+    CEditorHudScreen *hud = Hud(driver);
+    ASSERT_NE(hud, nullptr);
+    driver.RunFrames(2);
+    for (const char *name : {"Send To Server", "Save", "Select Map", "Edit Paths", "Edit Mask"})
+    {
+        const auto *item = dynamic_cast<const CToolboxItem *>(driver.FindButton("EditorHud", name));
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_NE(item->GetTitleLabel(), nullptr) << name;
+        EXPECT_EQ(item->GetTitleLabel()->GetText(), name);
+    }
+
+    // A save's outcome shows, then goes.
+    ASSERT_TRUE(driver.Tap("EditorHud", "Save"));
+    driver.RunFrames(2);
+    EXPECT_TRUE(hud->GetMainToolbar()->GetDescriptionText()->IsShown());
+    ASSERT_TRUE(driver.RunUntil([&] { return !hud->GetMainToolbar()->GetDescriptionText()->IsShown(); },
+                                static_cast<int>(60.0f * (CEditorHudScreen::kSaveNoticeSeconds + 1.0f))));
+    EXPECT_FALSE(hud->IsSaveNoticeShown());
+
+    // Changes accepted in the path toolbar, whose accept button says so, wait to be saved.
+    ASSERT_TRUE(driver.Tap("EditorHud", "Edit Paths"));
+    driver.RunFrames(2);
+    ASSERT_TRUE(driver.Tap("EditorHud", "Accept Changes"));
+    driver.RunFrames(1);
+    EXPECT_TRUE(hud->HasUnsavedChanges());
+    driver.PressBackKey();
+    driver.RunFrames(2);
+    ASSERT_EQ(hud->GetStackSize(), 1u);
+
+    const std::string keep = std::string(CConfirmationScreen::kNoPrefix) + CEditorHudScreen::kQuitSuffix;
+    const std::string close = std::string(CConfirmationScreen::kYesPrefix) + CEditorHudScreen::kQuitSuffix;
+    // The back key asks; KEEP stays.
+    driver.PressBackKey();
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kEditorSettleFrames));
+    EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "title"), "CLOSE THE EDITOR?");
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, keep));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindGameScreen(CConfirmationScreen::kName) == nullptr; },
+                                kEditorSettleFrames));
+    EXPECT_EQ(closes, 0);
+    EXPECT_NE(driver.FindGameScreen("EditorHud"), nullptr);
+    // The X asks; CLOSE closes.
+    ASSERT_TRUE(driver.Tap("EditorHud", "Close"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kEditorSettleFrames));
+    driver.SaveScreenshot("editor_close_question.png");
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, close));
+    ASSERT_TRUE(driver.RunUntil([&] { return closes == 1; }, kEditorSettleFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindGameScreen(CConfirmationScreen::kName) == nullptr; },
+                                kEditorSettleFrames));
+
+    // Saved, the back key closes at once.
+    ASSERT_TRUE(driver.Tap("EditorHud", "Save"));
+    driver.RunFrames(2);
+    EXPECT_FALSE(hud->HasUnsavedChanges()) << hud->GetLastSaveText();
+    driver.PressBackKey();
+    driver.RunFrames(2);
+    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(driver.FindGameScreen(CConfirmationScreen::kName), nullptr);
+    EditorScreens::SetQuitHandler(nullptr);
     SetScreenMaker(CEditorScreen::kName, nullptr);
 }

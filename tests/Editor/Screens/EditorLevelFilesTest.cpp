@@ -1,9 +1,9 @@
 #include "Editor/Screens/EditorLevelFiles.h"
 
-#include "Game/Objects/Maps/Masks/MapMask.h"
-#include "Game/Objects/Maps/Masks/MapMaskHelper.h"
-#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
-#include "Game/Objects/Maps/Paths/Graph/SparseGraphHelper.h"
+#include "Game/Match/Maps/Masks/MapMask.h"
+#include "Game/Match/Maps/Masks/MapMaskHelper.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraph.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraphHelper.h"
 #include "Support/FaultFileIO.h"
 #include "Support/LogCapture.h"
 #include "Utilities/JSON/JSONWrapper.h"

@@ -1,9 +1,9 @@
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Objects/UI/BadgeDisplay.h"
-#include "Game/Screens/PopupScreenBase.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Widgets/BadgeDisplay.h"
+#include "Game/UI/Screens/PopupScreenBase.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Objects/ColouredQuad.h"
 
 #include <gtest/gtest.h>

@@ -5,38 +5,40 @@
 #include "Analytics/QFAnalytics.h"
 #include "Analytics/QFAnalyticsBackEnd.h"
 #include "Events/EventManager.h"
-#include "Game/Events/GameEvents.h"
-#include "Game/Factories/BattleCardDataList.h"
-#include "Game/Factories/PowerFactory.h"
-#include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/BattleCards/BattleCardAnalytics.h"
-#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
-#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
-#include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
-#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
-#include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
-#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
-#include "Game/Screens/Generic/Menu/Store/TowerShopPurchases.h"
-#include "Game/Factories/TowerFactory.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/Definitions/Factories/BattleCardDataList.h"
+#include "Game/Definitions/Factories/PowerFactory.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/BattleCards/BattleCardAnalytics.h"
+#include "Game/UI/Widgets/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/UI/Widgets/BattleCards/BattleCardDisplayItem.h"
+#include "Game/UI/Widgets/BattleCards/BattleCardListItem.h"
+#include "Game/UI/Screens/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/UI/Screens/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/UI/Screens/Menu/BattleCards/CardLockedPopupScreen.h"
+#include "Game/UI/Screens/Menu/BattleCards/CardPromotionPopup.h"
+#include "Game/UI/Screens/Menu/Store/ClubJoinPopup.h"
+#include "Game/UI/Screens/Menu/Store/TowerShopPurchases.h"
+#include "Game/Definitions/Factories/TowerFactory.h"
 #include "IAP/StoreInterface.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/RoomSelectScreen.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Particles/Particle.h"
 #include "Graphics/Particles/ParticleEmitter.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,113 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
     const std::string code = EncodeCardDeckForAnalytics(at.profile()->GetDeck(0), 1000);
     EXPECT_EQ(values, (std::vector<std::pair<std::string, std::string>> {{"deck_slot", "0"}, {"deck", code}}));
     EXPECT_EQ(code.find('1'), 0u) << "card 0 is on deck 1";
+}
+
+// The deck edited by dragging: a collection card onto an empty slot (also straight up from the collection,
+// which scrolls it until the finger reaches the deck window), a deck card onto another slot (the two change
+// places), onto a collection card new to the deck (replaced) and out onto the collection (emptied). Each change
+// is saved at once; a drop anywhere else changes nothing.
+TEST(BattleCardDeckScreenLaunch, CardsDraggedIntoOutOfAndWithinTheDeckAreSavedAtOnce)
+{
+    SDeckAtIdle at;
+    CBattleCardDeckScreen *deck = at.Open();
+    ASSERT_NE(deck, nullptr);
+    // A finger pressed at from, moved sideways a little (or straight) and then to the end in steps.
+    const auto drag = [&](const CVec2 &from, const CVec2 &to, bool straight) {
+        at.driver().PressAt(from);
+        at.driver().RunFrames(1);
+        const CVec2 start = straight ? from : from + CVec2(to.x < from.x ? -20.0f : 20.0f, 0.0f);
+        at.driver().MoveTo(start);
+        at.driver().RunFrames(1);
+        for (int step = 1; step <= 8; ++step)
+        {
+            at.driver().MoveTo(start + (to - start) * (static_cast<float>(step) / 8.0f));
+            at.driver().RunFrames(1);
+            if (step == 4)
+            {
+                EXPECT_NE(deck->GetDraggedCard(), nullptr) << "the card follows the finger";
+            }
+        }
+        at.driver().ReleaseAt(to);
+        at.driver().RunFrames(2);
+        EXPECT_EQ(deck->GetDraggedCard(), nullptr);
+    };
+    const auto saved = [&] {
+        return at.idle.run.RunUntil([&] { return !at.profile()->IsDirty(); }) && !at.profile()->HasLastWriteFailed();
+    };
+    const std::vector<std::string> before = at.profile()->GetDeck(0);
+    ASSERT_EQ(before[6], "");
+    ASSERT_EQ(std::count(before.begin(), before.end(), "6"), 0);
+
+    drag(at.Card("6"), at.Slot(6), false);
+    EXPECT_EQ(at.profile()->GetCard(0, 6), "6");
+    EXPECT_TRUE(saved());
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_dragged_in.png"));
+    ASSERT_TRUE(at.Settled());
+
+    drag(at.Slot(0), at.Slot(7), false);
+    EXPECT_EQ(at.profile()->GetCard(0, 7), before[0]);
+    EXPECT_EQ(at.profile()->GetCard(0, 0), "");
+    EXPECT_TRUE(saved());
+    ASSERT_TRUE(at.Settled());
+
+    drag(at.Slot(7), at.Slot(1), false);
+    EXPECT_EQ(at.profile()->GetCard(0, 1), before[0]);
+    EXPECT_EQ(at.profile()->GetCard(0, 7), before[1]);
+    ASSERT_TRUE(at.Settled());
+
+    // Out onto the collection's empty part: the slot is emptied and its card is no longer marked.
+    const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
+    const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
+    drag(at.Slot(7), CVec2(width - 20.0f, height - 20.0f), false);
+    EXPECT_EQ(at.profile()->GetCard(0, 7), "");
+    EXPECT_FALSE(at.profile()->IsCardInDeck(0, before[1]));
+    EXPECT_TRUE(saved());
+    ASSERT_TRUE(at.Settled());
+
+    // Straight up from the collection into the empty slot 0.
+    drag(at.Card(before[1]), at.Slot(0), true);
+    EXPECT_EQ(at.profile()->GetCard(0, 0), before[1]);
+    ASSERT_TRUE(at.Settled());
+
+    // A deck card onto a collection card already in the deck, or dropped over the strip: nothing changes.
+    const std::vector<std::string> now = at.profile()->GetDeck(0);
+    drag(at.Slot(6), at.Card(before[2]), false);
+    drag(at.Slot(6), CVec2(width * 0.5f, 88.0f), false);
+    EXPECT_EQ(at.profile()->GetDeck(0), now);
+    ASSERT_TRUE(at.Settled());
+    // Onto a card new to the deck: replaced (card 6 first leaves the deck).
+    drag(at.Slot(6), CVec2(width - 20.0f, height - 20.0f), false);
+    ASSERT_FALSE(at.profile()->IsCardInDeck(0, "6"));
+    ASSERT_TRUE(at.Settled());
+    drag(at.Slot(1), at.Card("6"), false);
+    EXPECT_EQ(at.profile()->GetCard(0, 1), "6");
+    EXPECT_FALSE(at.profile()->IsCardInDeck(0, before[0]));
+    EXPECT_TRUE(saved());
+}
+
+// A deck card tapped is chosen with its info button beside it, clear of the deck tabs: a tap on a tab ends the
+// choice, and the next tap on it shows that deck.
+TEST(BattleCardDeckScreenLaunch, ATappedDeckCardLeavesTheTabsFreeAndATapElsewhereEndsTheChoice)
+{
+    SDeckAtIdle at;
+    CBattleCardDeckScreen *deck = at.Open();
+    ASSERT_NE(deck, nullptr);
+    at.TapAt(at.Slot(1));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return deck->GetMode() == CBattleCardDeckScreen::kStateSelected; }));
+    at.driver().RunFrames(10);
+    CVec2 info;
+    CVec2 tab;
+    ASSERT_TRUE(at.driver().FindPlace(CBattleCardDeckScreen::kName, "ShowCardInfoScreen", info));
+    ASSERT_TRUE(at.driver().FindPlace(CBattleCardDeckScreen::kName, "ChangeDeck 1", tab));
+    EXPECT_GT(std::fabs(info.y - tab.y), 20.0f) << "the info button is not over the tabs";
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_deck_card_chosen.png"));
+    at.TapAt(tab);
+    ASSERT_TRUE(at.Settled());
+    EXPECT_EQ(deck->GetSelection(), nullptr);
+    EXPECT_EQ(deck->GetShownDeckIndex(), 0);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CBattleCardDeckScreen::kName, "ChangeDeck 1"));
+    EXPECT_TRUE(at.idle.run.RunUntil([&] { return deck->GetShownDeckIndex() == 1; }));
 }
 
 // A deck slot held past half a second shows its card large, and the release hides it; a shorter hold does not.
@@ -629,6 +738,8 @@ TEST(BattleCardDeckScreenLaunch, TheLockedPopupUnlocksWithMedallionsOrTheStoreAn
     // Card 6 is not marked visible.
     ASSERT_TRUE(at.ShowPastSpotlightCard("6"));
     profile->m_levels.VornCore = 100000;
+    // Seen already: the sign-up offer of that score stays away.
+    profile->m_social.HasSeenLinkNag = true;
     const STowerInfo *roda = bundle->m_pTowerFactory->GetInfoForType(medallionCard.tower);
     const std::uint32_t price = TowerShopPurchases::CardTierUnlockPrice(roda, medallionCard.tower, *profile, 3);
     ASSERT_GT(price, 0u);
@@ -737,6 +848,8 @@ TEST(BattleCardDeckScreenLaunch, AnExtraCardOfTheLockedPopupIsZoomedWhileHeldPas
     ASSERT_TRUE(profile->IsTowerUpgradeLocked(0x2, 3));
     ASSERT_TRUE(at.ShowPastSpotlightCard("6"));
     profile->m_levels.VornCore = 100000;
+    // Seen already: the sign-up offer of that score stays away.
+    profile->m_social.HasSeenLinkNag = true;
     CBattleCardDeckScreen *deck = at.OpenFromIdle();
     ASSERT_NE(deck, nullptr);
     at.TapAt(at.Card("6"));

@@ -2,18 +2,18 @@
 #include "Game/Launch/StartUpRun.h"
 
 #include "Events/EventManager.h"
-#include "Game/Factories/BattleCardDataList.h"
-#include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/ProgressBar/ProgressBar.h"
-#include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
-#include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
-#include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
-#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Screens/Screens.h"
+#include "Game/Definitions/Factories/BattleCardDataList.h"
+#include "Game/Definitions/Factories/PowerFactory.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/BattleCards/BattleCardDisplayItem.h"
+#include "Game/UI/Widgets/ProgressBar/ProgressBar.h"
+#include "Game/UI/Screens/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/UI/Screens/Menu/BattleCards/CardPromotionPopup.h"
+#include "Game/UI/Screens/Menu/BattleCards/NewCardPopup.h"
+#include "Game/UI/Screens/Menu/ChallengePopUp.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Screens.h"
 #include "Graphics/Particles/Particle.h"
 #include "Graphics/Particles/ParticleEmitter.h"
 #include "Graphics/Management/SpriteInfo.h"
@@ -211,9 +211,11 @@ TEST(BattleCardPopupsLaunch, TheCardOfTheWeekPurchaseWaitEndsOnAnyAnswerOrAfterT
     {
         const char *label;
         CStoreInterface::eAnswer answer;
+        const char *notice;
     };
-    for (const Case &c : {Case {"failed", CStoreInterface::eAnswer::Fail}, Case {"cancelled", CStoreInterface::eAnswer::Cancel},
-                          Case {"deferred", CStoreInterface::eAnswer::Defer}})
+    for (const Case &c : {Case {"failed", CStoreInterface::eAnswer::Fail, "PURCHASE FAILED"},
+                          Case {"cancelled", CStoreInterface::eAnswer::Cancel, "PURCHASE CANCELLED"},
+                          Case {"deferred", CStoreInterface::eAnswer::Defer, "PURCHASE PENDING"}})
     {
         SCOPED_TRACE(c.label);
         store->ScriptAnswer(c.answer);
@@ -221,6 +223,7 @@ TEST(BattleCardPopupsLaunch, TheCardOfTheWeekPurchaseWaitEndsOnAnyAnswerOrAfterT
         EXPECT_TRUE(popup->IsPurchaseRunning()) << "the wait starts with the request";
         ASSERT_TRUE(at.idle.run.RunUntil([&] { return !popup->IsPurchaseRunning(); }));
         EXPECT_FALSE(profile->MeetsCardUnlockRequirements(*card));
+        EXPECT_EQ(MenuTaps::CloseStoreNotice(at.driver()), c.notice);
     }
 
     // No answer: input waits, the back button too, until the wait times out after 30 s.

@@ -1,22 +1,22 @@
-#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
+#include "Game/UI/Screens/Menu/Store/DecalShopScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/AdHandler.h"
-#include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/App/AdHandler.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/App/GameSystemPointers.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
-#include "Game/Screens/Generic/Menu/MenuSlidingPage.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Deck/Deck.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
-#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
-#include "Game/Screens/Generic/Menu/Store/DecalShopItem.h"
-#include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
-#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Screens/Menu/MenuSlidingPage.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/Deck/Deck.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Menu/RoomSelectScreen.h"
+#include "Game/UI/Screens/Menu/Store/ClubJoinPopup.h"
+#include "Game/UI/Screens/Menu/Store/DecalShopItem.h"
+#include "Game/UI/Screens/Menu/Store/StarterPackPopup.h"
+#include "Game/UI/Screens/Menu/Store/StoreScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "IAP/StoreInterface.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -252,6 +252,7 @@ TEST(DecalShopLaunch, TheHubOpensTheShopADecalIsBoughtAndSwitchedOnAndThePopupsC
     store->ScriptAnswer(CStoreInterface::eAnswer::Defer);
     ASSERT_TRUE(TapCardButton(idle, *shop, *paid));
     ASSERT_TRUE(idle.run.RunUntil([&] { return shop->GetPendingPurchase() == paid && !shop->IsBusyShown(); }));
+    EXPECT_EQ(MenuTaps::CloseStoreNotice(driver), "PURCHASE PENDING");
     const std::uint64_t before = profile.GetMedallions();
     store->ScriptPayment("zwqvorn_handfulmedallions", "other-1");
     ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetMedallions() > before; }));
@@ -407,6 +408,7 @@ TEST(DecalShopLaunch, TheClubPopupWaitsForTheStoreAndTheStarterPackClosesOnceEac
     store->ScriptAnswer(CStoreInterface::eAnswer::Fail);
     ASSERT_TRUE(driver.Tap(CClubJoinPopup::kName, CClubJoinPopup::kBuyButton));
     ASSERT_TRUE(idle.run.RunUntil([&] { return !club->IsBusyShown(); }));
+    EXPECT_EQ(MenuTaps::CloseStoreNotice(driver), "PURCHASE FAILED");
     driver.RunFrames(10);
     EXPECT_EQ(driver.FindScreen(CClubJoinPopup::kName), club);
     EXPECT_FALSE(profile.HasPremium("ClubRoomEntry"));

@@ -4,21 +4,27 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
-#include "Game/Events/NetworkEventRecords.h"
-#include "Game/Events/NetworkEvents.h"
-#include "Game/Events/OpponentEvents.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/CannedChat/CannedChatChoices.h"
-#include "Game/Objects/UI/CannedChat/CannedChatMessageDisplay.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Screens/Generic/Game/EndGameScreen.h"
-#include "Game/Screens/Generic/Game/GameHudScreen.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Match/Events/NetworkEventRecords.h"
+#include "Game/Match/Events/NetworkEvents.h"
+#include "Game/Match/Events/OpponentEvents.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Managers/TowerManager.h"
+#include "Game/Match/Side/Game.h"
+#include "Game/Profile/GameProfile.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/CannedChat/CannedChatChoices.h"
+#include "Game/UI/Widgets/CannedChat/CannedChatMessageDisplay.h"
+#include "Game/UI/Widgets/FlashingButton.h"
+#include "Game/UI/Widgets/PowerButton.h"
+#include "Game/UI/Screens/Match/EndGameScreen.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Match/TowerPlacementScreen.h"
+#include "Game/UI/Screens/Match/TowerSelectionScreen.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/ReportPlayerScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Platform/Shared/RecordingInterface.h"
@@ -28,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace EndGameScreenLaunchTests
 {
@@ -421,5 +428,69 @@ TEST(EndGameScreenLaunch, TheRecordingSharesAfterAOneTimeCellularWarning)
     ASSERT_TRUE(play.LeaveHome(*screen));
     bundle->m_pScreenRecorder = platform;
     profile->SetRecordingOn(recordingOn);
+}
+} // namespace EndGameScreenLaunchTests
+
+namespace EndGameScreenLaunchTests
+{
+// A tower picked with the mouse from the towers panel (a click, not a drag) is held under the pointer: the
+// match's end puts it back (its price with it), the placement and its bin go, and HOME on the end screen takes
+// the click. Once the match has ended a click on the panel picks nothing. The match is one QUICK PLAY opened,
+// ended by the local side's last life.
+TEST(EndGameScreenLaunch, ATowerStillHeldWhenTheMatchEndsIsPutBackAndHomeTakesTheClick)
+{
+    for (const bool pickedAfterTheEnd : {false, true})
+    {
+        SCOPED_TRACE(pickedAfterTheEnd ? "clicked after the end" : "held at the end");
+        SEgsMatch play;
+        ASSERT_TRUE(play.Start());
+        CUIDriver &driver = play.Driver();
+        driver.UsePointer(true);
+        CGameProfile *profile = play.match->GetGame(0)->GetGameProfile();
+        // Money for any tower of the panel.
+        profile->m_money = 5000.0;
+        CVec2 tower;
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindPlace(CTowerSelectionScreen::kName, "Tower_0", tower); }, 600));
+        const std::size_t towers = play.match->GetBundle(0)->m_pTowerManager->GetObjects().size();
+        if (!pickedAfterTheEnd)
+        {
+            driver.TapAt(tower);
+            ASSERT_TRUE(driver.RunUntilScreenRunning(CTowerPlacementScreen::kName, 60)) << "the click picked the tower";
+            driver.RunFrames(30);
+            EXPECT_NE(driver.FindScreen(CTowerPlacementScreen::kName), nullptr) << "still held";
+        }
+        // The side's last life goes, as a leak takes it.
+        play.match->GetGame(0)->LoseLives(static_cast<std::uint32_t>(profile->m_lives), "test");
+        ASSERT_TRUE(driver.RunUntilScreenRunning(CEndGameScreen::kName, 600));
+        if (pickedAfterTheEnd)
+        {
+            // Clicks on the end screen, while its title shows, over the panel, the HUD's power buttons and its
+            // quit tab: they pick no tower, play no power and ask nothing.
+            auto *hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+            ASSERT_NE(hud, nullptr);
+            const std::string energy = driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kEnergyText);
+            CVec2 quit;
+            ASSERT_TRUE(driver.FindPlace(CGameHudScreen::kName, CGameHudScreen::kQuitButton, quit));
+            std::vector<CVec2> under {tower, quit, quit};
+            for (CPowerButton *power : hud->GetPowerButtons())
+                if (CVec2 centre; power->GetWorldCentre(centre))
+                    under.push_back(centre);
+            for (const CVec2 &at : under)
+            {
+                driver.TapAt(at);
+                driver.RunFrames(5);
+            }
+            EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kEnergyText), energy);
+            EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr) << "the quit tab took no tap";
+        }
+        CEndGameScreen *screen = play.EndScreen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(driver.FindScreen(CTowerPlacementScreen::kName), nullptr) << "no tower is held";
+        EXPECT_EQ(play.match->GetBundle(0)->m_pTowerManager->GetObjects().size(), towers) << "nothing was placed";
+        EXPECT_EQ(profile->m_money, 5000.0) << "nothing was paid";
+        EXPECT_EQ(driver.ReadText(CEndGameScreen::kName, CEndGameScreen::kResultTextName), "DEFEAT");
+        ASSERT_TRUE(play.LeaveHome(*screen));
+        driver.UsePointer(false);
+    }
 }
 } // namespace EndGameScreenLaunchTests

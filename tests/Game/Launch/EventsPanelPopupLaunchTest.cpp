@@ -4,13 +4,13 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/Observer.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ValueDisplay.h"
-#include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
-#include "Game/Screens/MainMenuScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/ValueDisplay.h"
+#include "Game/UI/Screens/Menu/EventsPanelPopup.h"
+#include "Game/UI/Screens/MainMenuScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Objects/UIList/UIList.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/desktop/UIDriver.h"
 
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Widgets/FlipCard.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureManager.h"

@@ -1,15 +1,24 @@
 #include "Analytics/QFAnalytics.h"
-#include "Game/Data/GameValues.h"
-#include "Game/Events/NetworkEvents.h"
-#include "Game/Objects/Profile/GuildSettings.h"
-#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
-#include "Game/Screens/Phone/Game/AbilitiesSelectionScreen_Phone.h"
-#include "Game/Screens/Tablet/Game/AbilitiesSelectionScreen_Tablet.h"
-#include "Game/Screens/Widescreen/Game/AbilitiesSelectionScreen_Phone5.h"
-#include "Game/Settings/ReplaySettings.h"
-#include "Game/Settings/Vorn2CrossPromoSettings.h"
+#include "Game/Definitions/Data/GameValues.h"
+#include "Game/Match/Events/NetworkEvents.h"
+#include "Game/Profile/GuildSettings.h"
+#include "Game/Social/Guilds/ClanListCache.h"
+#include "Game/Profile/LadderSettings.h"
+#include "Game/Social/Leaderboards/LeaderboardSettings.h"
+#include "Game/Profile/Settings.h"
+#include "Game/UI/Screens/Match/ZorbSpawningScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildCreateScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildRoster.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Menu/RoomSelectScreen.h"
+#include "Game/UI/Screens/Match/Phone/AbilitiesSelectionScreen_Phone.h"
+#include "Game/UI/Screens/Match/Tablet/AbilitiesSelectionScreen_Tablet.h"
+#include "Game/UI/Screens/Match/Widescreen/AbilitiesSelectionScreen_Phone5.h"
+#include "Game/Definitions/Settings/GiftingSettings.h"
+#include "Game/Definitions/Settings/ReplaySettings.h"
+#include "Game/Definitions/Settings/TournamentSettings.h"
+#include "Game/Definitions/Settings/Vorn2CrossPromoSettings.h"
 #include "Platform/Shared/Core.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +54,17 @@ class CFreshProcessStateListener : public testing::EmptyTestEventListener
         ResetLatencyData();
         NGuild::SSettings::SetEnabled(false);
         NGuild::SSettings::GuildCreationEnabled = false;
-        Replays::Settings::frontend_enabled = false;
+        // The clan screens' list and limits, stamped with the servers' time, which the tests' servers fix.
+        StoreClanListCache({}, 0);
+        NGuildCreate::SetLastCreationMS(0);
+        CGuildInfoScreen::SetLastJoinMS(0);
+        NGuildRoster::KickLedger().Clear();
+        Replays::Settings::Reset();
+        Tournament::Settings::Reset();
+        Gifting::Settings::Reset();
+        NProfile::SSettings::Reset();
+        NLeaderboard::SSettings::Reset();
+        NLadder::SSettings::Reset();
         Vorn2CrossPromo::Settings::loaded = false;
         Vorn2CrossPromo::Settings::show_button = false;
     }

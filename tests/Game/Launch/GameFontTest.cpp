@@ -1,6 +1,6 @@
 #include "platform/desktop/UIDriver.h"
 
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Font/Font.h"
 #include "Graphics/Font/FontDefinition.h"
 #include "Graphics/Font/FontManager.h"

@@ -1,26 +1,28 @@
 #include "platform/desktop/UIDriver.h"
 
-#include "Game/Factories/BattleCardDataList.h"
-#include "Game/Factories/GameRules.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Waves/RoundManager.h"
-#include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/Game/Game.h"
-#include "Game/Objects/UI/CardHandHolder.h"
-#include "Game/Objects/UI/Game/CashDisplay.h"
-#include "Game/Objects/UI/HudEffects.h"
+#include "Support/LogCapture.h"
+
+#include "Game/Definitions/Factories/BattleCardDataList.h"
+#include "Game/Definitions/Factories/GameRules.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/GameProfile.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/Match/Waves/RoundManager.h"
+#include "Game/Match/Maps/Map.h"
+#include "Game/Match/Side/Game.h"
+#include "Game/UI/Widgets/CardHandHolder.h"
+#include "Game/UI/Widgets/Match/CashDisplay.h"
+#include "Game/UI/Widgets/HudEffects.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Math/Transitions/Transitions.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/ZorbSpawnQueue.h"
-#include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
-#include "Game/Screens/Generic/Game/GameHudScreen.h"
-#include "Game/Screens/Generic/Game/GameHudWidgets.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Widgets/PoppingObject.h"
+#include "Game/UI/Widgets/ZorbSpawnQueue.h"
+#include "Game/UI/Screens/Match/BattleCardPlacementScreen.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
+#include "Game/UI/Screens/Match/GameHudWidgets.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -184,6 +186,8 @@ TEST(GameHudWidgetsLaunch, TwoDealtZorbCardsDraggedFromTheHandOntoTheOpponentsBo
     ASSERT_NE(hud, nullptr);
     CardHandHolder *hand = hud->GetCardHand();
     ASSERT_NE(hand, nullptr);
+    // Powers are cards here: no power buttons along the bottom of the board, where the hand is.
+    EXPECT_TRUE(hud->GetPowerButtons().empty());
     CGameSystemPointers *local = match->GetBundle(0);
     CGame *opponent = match->GetGame(1);
     ASSERT_NE(opponent, nullptr);
@@ -213,6 +217,14 @@ TEST(GameHudWidgetsLaunch, TwoDealtZorbCardsDraggedFromTheHandOntoTheOpponentsBo
             return slot < CardHandHolder::kSlotCount && !hand->AreButtonsDisabled() && !hand->IsOpen();
         };
         ASSERT_TRUE(driver.RunUntil(sendable, kHudRoundFrames)) << "no Zorb card the player can send in the hand";
+        {
+            // Held over the own board (the tower zone), a Zorb card places no tower: it has no tower to ask about.
+            CLogCapture log;
+            EXPECT_FALSE(battle_cards::can_use_card(*local->m_pRoundManager, *opponent->GetSide()->m_pRoundManager,
+                                                    *local->m_pGameProfile, *local->m_pProfile, *local->m_pGameRules,
+                                                    BattleCardPlacementType::Tower, *hand->GetCard(slot), nullptr));
+            EXPECT_FALSE(log.Contains("Bad tower info"));
+        }
         const std::size_t queued = incoming->GetIncomingQueue().size();
         ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, CardHandHolder::kHolderButtonName));
         driver.RunFrames(3);

@@ -1,58 +1,61 @@
+#include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
-#include "Game/Objects/Profile/GuildSettings.h"
-#include "Game/Objects/Profile/Guilds/ClanListCache.h"
-#include "Game/Objects/Profile/Guilds/GuildWebCalls.h"
-#include "Game/Objects/Profile/Guilds/Tasks/FetchGuildListTask.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Profile/PlayerProfileEvents.h"
-#include "Game/Objects/Profile/ProfileSyncEvents.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Profile/GuildSettings.h"
+#include "Game/Social/Guilds/ClanListCache.h"
+#include "Game/Social/Guilds/GuildWebCalls.h"
+#include "Game/Social/Guilds/Tasks/FetchGuildListTask.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/Profile/PlayerProfileEvents.h"
+#include "Game/Profile/ProfileSyncEvents.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildChatScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/UI/Widgets/Spinner.h"
 #include "Graphics/Sprites/Sprite.h"
-#include "Game/Objects/UI/VariableUIList.h"
-#include "Game/Objects/UI/Chat/ChatMessageDisplay.h"
-#include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildManagementScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
+#include "Game/UI/Widgets/VariableUIList.h"
+#include "Game/UI/Widgets/Chat/ChatMessageDisplay.h"
+#include "Game/UI/Screens/Menu/MainMenuMatchEvents.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildListScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildManagementScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildMembersScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildOptionsScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/PoppingBadgeListItem.h"
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildMigrationScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildCreateScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildLeaderboardsScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildRemoteMembersScreen.h"
-#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildWarChestScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildWarChestRewardScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildSymbolCreatorScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildMigrationScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildCreateScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildLeaderboardsScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildRemoteMembersScreen.h"
+#include "Game/UI/Screens/Menu/Store/ClubJoinPopup.h"
 #include "IAP/StoreInterface.h"
-#include "Game/Data/VornSpecialEvents.h"
-#include "Game/Settings/Vorn2CrossPromoSettings.h"
+#include "Game/Definitions/Data/VornSpecialEvents.h"
+#include "Game/Definitions/Settings/Vorn2CrossPromoSettings.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Platform/Shared/Core.h"
 #include <limits>
-#include "Game/Factories/GuildSymbolComponentDataList.h"
-#include "Game/Screens/Generic/Menu/MainMenuRewards.h"
-#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
+#include "Game/Definitions/Factories/GuildSymbolComponentDataList.h"
+#include "Game/UI/Screens/Menu/MainMenuRewards.h"
+#include "Game/Social/Leaderboards/Leaderboard.h"
 #include "Support/AnalyticsCapture.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/ProgressBar/ProgressBar.h"
+#include "Game/UI/Widgets/ExplodedPoppingObject.h"
+#include "Game/UI/Widgets/ProgressBar/ProgressBar.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackLeaderboard.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
-#include "Game/Screens/Generic/Menu/TextInputScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/Screens/StandInScreen.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/UI/Screens/Menu/TextInputScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/UI/Screens/StandInScreen.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -60,8 +63,8 @@
 #include "servers/WebAPI/LoopbackGeoIP.h"
 #include "Support/LogCapture.h"
 #include "Support/WebAPI/ChatService.h"
-#include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
+#include "Game/Definitions/Factories/WeeklyAwardsDataList.h"
+#include "Game/Social/Guilds/ChatSystemManager.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Objects/UIList/UIListItem.h"
 #include "Loc/Loc.h"
@@ -184,6 +187,52 @@ struct SClanWalk
     bool shipped = false;
     CMainMenuScreen *menu = nullptr;
     CGuildTOCScreen *terms = nullptr;
+};
+
+// The player's own clan popup opened from CLANS, and its options popup, waited on until they rest.
+struct SClanPopup
+{
+    explicit SClanPopup(SClanWalk &clanWalk) : walk(clanWalk) {}
+    bool Open()
+    {
+        CUIDriver &driver = walk.driver();
+        if (!driver.Tap(CMainMenuScreen::kName, "Guilds") || !driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600))
+            return false;
+        info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+        return info != nullptr && Settled();
+    }
+    bool Settled()
+    {
+        return walk.idle.run.RunUntil([&] {
+            return info != nullptr && !info->IsFetching() && !info->IsVerifying() && !info->IsMottoSending() &&
+                   info->GetPendingTabScreen() == nullptr && info->FindText("loading") != nullptr &&
+                   !info->FindText("loading")->IsShown() && info->GetGroup(8) != nullptr &&
+                   info->GetGroup(8)->GetState() == ePoppingState_Shown;
+        }, 120);
+    }
+    // The clan fetched again, as a poll would.
+    bool Refetch()
+    {
+        walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+        walk.driver().RunFrames(1);
+        return Settled();
+    }
+    bool OpenOptions()
+    {
+        CUIDriver &driver = walk.driver();
+        if (!driver.Tap(CGuildInfoScreen::kName, "Options") || !driver.RunUntilPopupOpen(CGuildOptionsScreen::kName, 600))
+            return false;
+        options = dynamic_cast<CGuildOptionsScreen *>(driver.FindScreen(CGuildOptionsScreen::kName));
+        return options != nullptr && walk.idle.run.RunUntil([&] { return options->IsSettled(); }, 120);
+    }
+    bool OptionsIdle()
+    {
+        return walk.idle.run.RunUntil([&] { return !options->IsBusy() && options->IsSettled(); }, 120);
+    }
+
+    SClanWalk &walk;
+    CGuildInfoScreen *info = nullptr;
+    CGuildOptionsScreen *options = nullptr;
 };
 
 // The clan list's rows as shown: clan ids, rank backgrounds, button labels; status and padding rows apart.
@@ -1433,35 +1482,15 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     for (const char *applicant : {"asker-1", "asker-2"})
         guild.AddMember(clan, applicant, 4);
     walk.profile()->AddGuildMembership(clan, "Walkers", false);
-    CGuildInfoScreen *info = nullptr;
-    const auto settled = [&] {
-        return walk.idle.run.RunUntil([&] {
-            return info != nullptr && !info->IsFetching() && !info->IsVerifying() && info->GetPendingTabScreen() == nullptr &&
-                   info->FindText("loading") != nullptr && !info->FindText("loading")->IsShown() &&
-                   info->GetGroup(8) != nullptr && info->GetGroup(8)->GetState() == ePoppingState_Shown;
-        }, 120);
-    };
-    const auto refetch = [&] {
-        walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
-        driver.RunFrames(1);
-        return settled();
-    };
-    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
-    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
-    info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
-    ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(settled());
+    SClanPopup popup(walk);
+    CGuildInfoScreen *&info = popup.info;
+    CGuildOptionsScreen *&options = popup.options;
+    const auto settled = [&] { return popup.Settled(); };
+    const auto refetch = [&] { return popup.Refetch(); };
+    const auto openOptions = [&] { return popup.OpenOptions(); };
+    const auto idle = [&] { return popup.OptionsIdle(); };
+    ASSERT_TRUE(popup.Open());
 
-    CGuildOptionsScreen *options = nullptr;
-    const auto openOptions = [&] {
-        if (!driver.Tap(CGuildInfoScreen::kName, "Options") || !driver.RunUntilPopupOpen(CGuildOptionsScreen::kName, 600))
-            return false;
-        options = dynamic_cast<CGuildOptionsScreen *>(driver.FindScreen(CGuildOptionsScreen::kName));
-        return options != nullptr && walk.idle.run.RunUntil([&] { return options->IsSettled(); }, 120);
-    };
-    const auto idle = [&] {
-        return walk.idle.run.RunUntil([&] { return !options->IsBusy() && options->IsSettled(); }, 120);
-    };
     // The question over the options: its text, then yes.
     const auto confirm = [&](const std::string &yes) {
         if (!driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600))
@@ -1548,22 +1577,32 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     // starts at its first item and scrolls sideways.
     ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "MinimumBadge"));
     ASSERT_TRUE(idle());
-    const std::vector<CGuildOptionsScreen::SBadgeItem> &badges = options->GetBadgeItems();
+    const std::vector<CPoppingBadgeListItem *> &badges = options->GetBadgeItems();
     std::vector<std::string> badgeIDs;
-    for (const CGuildOptionsScreen::SBadgeItem &item : badges)
-        badgeIDs.push_back(item.badge.id);
+    for (const CPoppingBadgeListItem *item : badges)
+        badgeIDs.push_back(item->m_badge.id);
     EXPECT_EQ(badgeIDs, (std::vector<std::string> {"no_badge", "bronzex1", "silverx1", "silverx2", "silvergold", "gold",
                                                    "diamond", "red_diamond", "black_diamond"}));
     ASSERT_EQ(badges.size(), 9u);
-    EXPECT_EQ(badges[1].badge.maxRank, 499);
-    EXPECT_EQ(badges[1].badge.minRank, 250);
-    EXPECT_EQ(badges[1].badge.type, "WORLD");
+    // Each item holds its popper, highlight and select button as its own children.
+    for (const CPoppingBadgeListItem *item : badges)
+    {
+        ASSERT_NE(item->m_popper, nullptr) << item->m_badge.id;
+        ASSERT_NE(item->m_highlight, nullptr) << item->m_badge.id;
+        ASSERT_NE(item->m_selectButton, nullptr) << item->m_badge.id;
+        EXPECT_EQ(item->m_popper->GetParent(), item) << item->m_badge.id;
+        EXPECT_EQ(item->m_highlight->GetParent(), item) << item->m_badge.id;
+        EXPECT_EQ(item->m_selectButton->GetParent(), item) << item->m_badge.id;
+    }
+    EXPECT_EQ(badges[1]->m_badge.maxRank, 499);
+    EXPECT_EQ(badges[1]->m_badge.minRank, 250);
+    EXPECT_EQ(badges[1]->m_badge.type, "WORLD");
     CUIList *row = options->GetBadgeList();
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->IsEnabled());
     EXPECT_TRUE(row->IsClipping());
-    EXPECT_TRUE(options->IsBadgeInSight(badges.front()));
-    EXPECT_FALSE(options->IsBadgeInSight(badges.back()));
+    EXPECT_TRUE(options->IsBadgeInSight(*badges.front()));
+    EXPECT_FALSE(options->IsBadgeInSight(*badges.back()));
     driver.RunFrames(20);
     walk.Picture("guild_options_badges.png");
     const auto sent = callsTo("/guild/update");
@@ -1585,8 +1624,8 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
         driver.ReleaseAt(CVec2(at.x - 150.0f, y));
         driver.RunFrames(30);
     }
-    EXPECT_TRUE(options->IsBadgeInSight(badges.back()));
-    EXPECT_FALSE(options->IsBadgeInSight(badges.front()));
+    EXPECT_TRUE(options->IsBadgeInSight(*badges.back()));
+    EXPECT_FALSE(options->IsBadgeInSight(*badges.front()));
     EXPECT_EQ(callsTo("/guild/update"), sent);
     walk.Picture("guild_options_badges_scrolled.png");
     ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "select_badge_black_diamond"));
@@ -2217,12 +2256,16 @@ TEST(GuildScreensLaunch, TheShippedClanChatCarriesATypedMessageThroughTheLocalSe
     EXPECT_EQ(rowsOf("message 14"), 1);
     const NGuild::SGuildMemberInfo *friendMember = NGuild::FindMember("chat-friend", info->GetGuildInfo());
     ASSERT_NE(friendMember, nullptr);
+    // Every row carries the time the servers' clock stamped it with, as its header shows it.
+    const auto nowSeconds = static_cast<std::int64_t>(now / 1000);
     for (const CGuildChatScreen::SRow &row : tab->GetRows())
     {
         if (row.message.sSenderID == "chat-friend")
         {
             EXPECT_EQ(row.message.sName, friendMember->sStats.Name);
         }
+        EXPECT_GE(row.message.iTimeSeconds, nowSeconds - 600) << row.message.sText;
+        EXPECT_LE(row.message.iTimeSeconds, nowSeconds + 600) << row.message.sText;
     }
     // The newest row ends at the list's bottom, with no more than the spacing between rows below it.
     const auto newestRowGap = [&tab] {
@@ -2526,6 +2569,19 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     driver.RunFrames(2);
     kick("app-3", true);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-3") == 0; }, 120));
+    // A refused removal is told in an alert over the clan popup; the member stays, in the clan and in the list.
+    guild.SetCannedData("/guild/members/remove", R"({"success":false})");
+    const std::vector<std::string> rowsBefore = members->GetRowIDs();
+    changes.clear();
+    kick("app-1", true);
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message").rfind("Unable to remove the member from the clan.", 0), 0u)
+        << driver.ReadText(CAlertScreen::kName, "message");
+    walk.AnswerAlert();
+    guild.SetCannedData("/guild/members/remove", "");
+    EXPECT_EQ(guild.GetMembers(clan).count("app-1"), 1u);
+    EXPECT_EQ(members->GetRowIDs(), rowsBefore);
+    EXPECT_TRUE(changes.empty());
     // A member gone from the record while the question was open: the answer is told with what the row showed.
     ASSERT_TRUE(driver.Tap(CGuildMembersScreen::kName, "Kick_b-officer"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
@@ -2820,8 +2876,8 @@ TEST(GuildScreensLaunch, TheOwnerClaimsTheSiblingTitleClanAndInputWaitsForTheCre
     }, 120));
     EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
     EXPECT_EQ(driver.ReadText(kMigration, "title"), "CLAN READY");
-    std::string code = "MV-" + clan.substr(clan.size() - 6);
-    std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::string code = guild.GetJoiningCode(clan);
+    ASSERT_FALSE(code.empty());
     EXPECT_NE(driver.ReadText(kMigration, "body").find(code), std::string::npos) << driver.ReadText(kMigration, "body");
     auto *copy = dynamic_cast<CBasePositionableObject *>(driver.FindButton(kMigration, CGuildMigrationScreen::kCopyButton));
     ASSERT_NE(copy, nullptr);
@@ -2947,6 +3003,7 @@ TEST(GuildScreensLaunch, AClanBoughtWithRealMoneyIsPaidOnceFoundedOnceAndNotGran
         ASSERT_TRUE(idle.run.RunUntil([&] { return !create->IsBusy(); }, 120));
         EXPECT_FALSE(profile.HasPremium(NGuildCreate::kPremium));
         EXPECT_EQ(CreateCalls(*idle.run.api), 0u);
+        EXPECT_EQ(MenuTaps::CloseStoreNotice(driver), "PURCHASE CANCELLED");
 
         // Paid: the attempt was saved before the store charged; the premium is granted once and the clan made
         // with it.
@@ -3201,6 +3258,23 @@ std::string TopClansDocument(const std::vector<std::pair<std::string, std::uint6
     return R"({"scores":{"above":[)" + rows + R"(],"equal":[],"below":[]}})";
 }
 
+// The walk's player made a member of the clan, on the servers and in the profile: CLANS opens that clan's popup,
+// returned once it has fetched; null when it did not open.
+CGuildInfoScreen *JoinAndOpenClanPopup(SClanWalk &walk, const std::string &user, const std::string &clan,
+                                       const std::string &name)
+{
+    CUIDriver &driver = walk.driver();
+    walk.idle.run.servers->GetGuild().AddMember(clan, user, CLoopbackGuild::kMemberPermissions);
+    walk.profile()->AddGuildMembership(clan, name, false);
+    if (!driver.Tap(CMainMenuScreen::kName, "Guilds") || !driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600))
+        return nullptr;
+    auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    if (info == nullptr ||
+        !walk.idle.run.RunUntil([&] { return !info->IsFetching() && info->GetPendingTabScreen() == nullptr; }, 120))
+        return nullptr;
+    return info;
+}
+
 // TOP CLANS, opened from the player's clan popup: a disbanded clan at the head of the board is left out and the
 // positions close up; a board of only a disbanded clan says there are no top clans and is not kept, so the next
 // open fetches again; a score submission out while the tab refreshes is answered.
@@ -3236,14 +3310,8 @@ TEST(GuildScreensLaunch, TopClansLeaveOutDisbandedClansAndSayWhenNoneAreLeft)
     // A member of one of them now: the clans button opens that clan's popup.
     ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Back"));
     ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
-    guild.AddMember(frost, "top-viewer", CLoopbackGuild::kMemberPermissions);
-    walk.profile()->AddGuildMembership(frost, "Frost Giants", false);
-    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
-    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
-    auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    CGuildInfoScreen *info = JoinAndOpenClanPopup(walk, "top-viewer", frost, "Frost Giants");
     ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(
-        walk.idle.run.RunUntil([&] { return !info->IsFetching() && info->GetPendingTabScreen() == nullptr; }, 120));
     ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
     CGuildLeaderboardsScreen *top = nullptr;
     const auto settled = [&] {
@@ -3280,5 +3348,184 @@ TEST(GuildScreensLaunch, TopClansLeaveOutDisbandedClansAndSayWhenNoneAreLeft)
     walk.Picture("guild_top_clans_none.png");
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+}
+} // namespace GuildScreensLaunchTestDetail
+
+namespace GuildScreensLaunchTestDetail
+{
+// A top-clans board without entries is no failure: the clan list from CLANS ends with the board's own empty text
+// and the clan popup's TOP CLANS says there are none, on every opening.
+TEST(GuildScreensLaunch, AnEmptyTopClansBoardIsAnEmptyListWithItsOwnText)
+{
+    SClanWalk walk("empty-board-viewer");
+    ASSERT_TRUE(walk.ReachWithTermsPassed());
+    CUIDriver &driver = walk.driver();
+    CLoopbackAppDocs &docs = walk.idle.run.servers->GetLeaderboardFiles();
+    StoreClanListCache({}, 1);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+    ASSERT_TRUE(walk.ListSettled());
+    std::string boardFile;
+    for (const std::string &line : docs.GetRequests())
+        if (line.find("guild-3Acompiled-3AWeeklyMedallions-3A") != std::string::npos)
+        {
+            const std::string target = line.substr(4, line.find(' ', 4) - 4);
+            boardFile = target.substr(target.find("/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/"));
+        }
+    ASSERT_FALSE(boardFile.empty());
+    docs.SetEnvelopedFile(boardFile, TopClansDocument({}));
+    const std::string frost = IDOfClan(
+        dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName))->GetFetchedClans(), "Frost Giants");
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        StoreClanListCache({}, 1);
+        ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Back"));
+        ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+        ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+        ASSERT_TRUE(walk.ListSettled());
+        auto *list = dynamic_cast<CGuildListScreen *>(driver.FindScreen(CGuildListScreen::kName));
+        ASSERT_NE(list, nullptr);
+        const SShownRows rows(*list);
+        EXPECT_TRUE(rows.ids.empty());
+        EXPECT_EQ(rows.status, (std::vector<std::string> {CGuildListScreen::kNoTopClansRow}));
+        EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
+    }
+    walk.Picture("guild_list_empty_board.png");
+
+    // A member's clan popup: its TOP CLANS tab says so too.
+    ASSERT_FALSE(frost.empty());
+    ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Back"));
+    ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
+    StoreClanListCache({}, 1);
+    CGuildInfoScreen *info = JoinAndOpenClanPopup(walk, "empty-board-viewer", frost, "Frost Giants");
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
+    CGuildLeaderboardsScreen *top = nullptr;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        top = dynamic_cast<CGuildLeaderboardsScreen *>(info->GetOpenTabScreen());
+        return top != nullptr && !top->IsFetching() && top->GetTasksStarted() == 1u;
+    }, 120));
+    EXPECT_TRUE(top->GetRowIDs().empty());
+    EXPECT_EQ(top->GetTailText(), "THERE ARE NO TOP CLANS...");
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+}
+} // namespace GuildScreensLaunchTestDetail
+
+namespace GuildScreensLaunchTestDetail
+{
+// The leader changes the status, the minimum badge, the symbol and the motto by taps, each time after the
+// co-leader saved another part of the clan on the servers (a poll away from the popup's record): each save goes
+// over the clan as it is then, so both officers' edits are kept.
+TEST(GuildScreensLaunch, TwoOfficersEditsAreBothKept)
+{
+    const std::string player = "clan-leader";
+    SClanWalk walk(player);
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    CLoopbackGuild &guild = walk.idle.run.servers->GetGuild();
+    const std::uint64_t poll = NGuild::SSettings::InfoPollMS;
+    NGuild::SSettings::InfoPollMS = 3600000;
+    ASSERT_TRUE(driver.GetGame().GetSystemPointers()->m_pWeeklyAwardLists[2]->LoadFromAwardString(
+        R"([{"banding":0,"badge":"black_diamond"},{"banding":499,"badge":"bronzex1"}])"));
+    const std::string clan = guild.AddClan("Pair Of Officers", player, "OPEN");
+    guild.AddMember(clan, "co-leader", 952);
+    walk.profile()->AddGuildMembership(clan, "Pair Of Officers", false);
+    SClanPopup popup(walk);
+    ASSERT_TRUE(popup.Open());
+    const auto openOptions = [&] { return popup.OpenOptions(); };
+    const auto optionsIdle = [&] { return popup.OptionsIdle(); };
+    const auto settled = [&] { return popup.Settled(); };
+    const auto closeOptions = [&] {
+        for (int press = 0; press < 2 && driver.FindScreen(CGuildOptionsScreen::kName) != nullptr; ++press)
+        {
+            driver.PressBack();
+            if (!walk.idle.run.RunUntil([&] { return driver.FindScreen(CGuildOptionsScreen::kName) == nullptr ||
+                                                     (!popup.options->IsBusy() && popup.options->IsSettled()); }, 120))
+                return false;
+        }
+        return walk.Gone(CGuildOptionsScreen::kName);
+    };
+    const auto &held = [&]() -> const NGuild::SGuildInfo & { return popup.info->GetGuildInfo(); };
+
+    struct SStep
+    {
+        const char *what;
+        // What the co-leader saved meanwhile.
+        std::function<void(NGuild::SGuildCustomData &)> theirs;
+        // The leader's edit by taps; false when a step of it did not come.
+        std::function<bool()> mine;
+        std::function<void(const NGuild::SGuildInfo &)> check;
+    };
+    const SStep steps[] = {
+        {"the status", [](NGuild::SGuildCustomData &data) { data.sTagline = "Co-leader's first motto"; },
+         [&] {
+             return openOptions() && driver.Tap(CGuildOptionsScreen::kName, "Status") && optionsIdle() &&
+                    driver.Tap(CGuildOptionsScreen::kName, "Status_CLOSED") && optionsIdle() && closeOptions();
+         },
+         [](const NGuild::SGuildInfo &saved) {
+             EXPECT_EQ(saved.eStatus, NGuild::EStatus::CLOSED);
+             EXPECT_EQ(saved.sCustomData.sTagline, "Co-leader's first motto");
+         }},
+        {"the minimum badge", [](NGuild::SGuildCustomData &data) { data.sTagline = "Co-leader's second motto"; },
+         [&] {
+             return openOptions() && driver.Tap(CGuildOptionsScreen::kName, "MinimumBadge") && optionsIdle() &&
+                    driver.Tap(CGuildOptionsScreen::kName, "select_badge_bronzex1") && optionsIdle() && closeOptions();
+         },
+         [](const NGuild::SGuildInfo &saved) {
+             EXPECT_EQ(saved.sCustomData.sMinBadge.id, "bronzex1");
+             EXPECT_EQ(saved.sCustomData.sTagline, "Co-leader's second motto");
+             EXPECT_EQ(saved.eStatus, NGuild::EStatus::CLOSED);
+         }},
+        {"the symbol", [](NGuild::SGuildCustomData &data) { data.sTagline = "Co-leader's third motto"; },
+         [&] {
+             if (!driver.Tap(CGuildInfoScreen::kName, "Symbol") ||
+                 !driver.RunUntilPopupOpen(CGuildSymbolCreatorScreen::kName, 600) ||
+                 !driver.Tap(CGuildSymbolCreatorScreen::kName, "ArrowButton_2_1"))
+                 return false;
+             // The strip's snap (0.4 s) to its end.
+             driver.RunFrames(60);
+             return driver.Tap(CGuildSymbolCreatorScreen::kName, CGuildSymbolCreatorScreen::kSaveButton) &&
+                    walk.Gone(CGuildSymbolCreatorScreen::kName);
+         },
+         [](const NGuild::SGuildInfo &saved) {
+             EXPECT_EQ(saved.sCustomData.sSymbol.layers[2], "Star");
+             EXPECT_EQ(saved.sCustomData.sTagline, "Co-leader's third motto");
+             EXPECT_EQ(saved.sCustomData.sMinBadge.id, "bronzex1");
+         }},
+        {"the motto", [](NGuild::SGuildCustomData &data) { data.sMinBadge.id = "black_diamond"; },
+         [&] {
+             if (!driver.Tap(CGuildInfoScreen::kName, "Motto_Edit") ||
+                 !driver.RunUntilScreenRunning(CTextInputScreen::kName, 600))
+                 return false;
+             driver.RunFrames(2);
+             return driver.TypeText(" and mine") && driver.TypeText("\n") && walk.Gone(CTextInputScreen::kName) &&
+                    settled();
+         },
+         [](const NGuild::SGuildInfo &saved) {
+             EXPECT_EQ(saved.sCustomData.sTagline, "Co-leader's third motto and mine");
+             EXPECT_EQ(saved.sCustomData.sMinBadge.id, "black_diamond");
+             EXPECT_EQ(saved.sCustomData.sSymbol.layers[2], "Star");
+         }},
+    };
+    for (const SStep &step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        // The co-leader's save, on top of what the servers hold; the popup still shows the older record.
+        NGuild::SGuildCustomData data = held().sCustomData;
+        const NGuild::SGuildCustomData shown = data;
+        step.theirs(data);
+        guild.SetCustomData(clan, data.ToJSON(-1));
+        ASSERT_EQ(held().sCustomData, shown);
+        ASSERT_TRUE(step.mine());
+        EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr);
+        ASSERT_TRUE(popup.Refetch());
+        step.check(held());
+    }
+    walk.Picture("guild_two_officers.png");
+    driver.PressBack();
+    ASSERT_TRUE(walk.Gone(CGuildInfoScreen::kName));
+    NGuild::SSettings::InfoPollMS = poll;
 }
 } // namespace GuildScreensLaunchTestDetail

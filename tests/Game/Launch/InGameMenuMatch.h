@@ -2,15 +2,15 @@
 
 #include "Support/Match/HeadlessMatch.h"
 
-#include "Game/GameSystemPointers.h"
-#include "Game/Factories/TowerFactory.h"
-#include "Game/Managers/AircraftManager.h"
-#include "Game/Managers/TowerManager.h"
-#include "Game/Objects/Weapons/Weapon.h"
-#include "Game/Objects/Weapons/WeaponSlot.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Screens/BlankScreen.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Definitions/Factories/TowerFactory.h"
+#include "Game/Match/Managers/AircraftManager.h"
+#include "Game/Match/Managers/TowerManager.h"
+#include "Game/Match/Weapons/Weapon.h"
+#include "Game/Match/Weapons/WeaponSlot.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/UI/Screens/BlankScreen.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
 
 // Draws a headless match's screen (not stepped) in the application's frame, under the in-game menus a test
 // opens over it.

@@ -5,23 +5,23 @@
 #include "Support/Match/MatchRelay.h"
 #include "Support/TempFolder.h"
 
-#include "Game/GameSystemPointers.h"
-#include "Game/Managers/TowerManager.h"
-#include "Game/MatchmakingManager.h"
-#include "Game/Objects/Game/Game.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/Game/GameScreenPacket.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
-#include "Game/Objects/UI/Replays/ReplayCardListItem.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
-#include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Managers/TowerManager.h"
+#include "Game/Online/MatchmakingManager.h"
+#include "Game/Match/Side/Game.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/Match/Side/GameScreenPacket.h"
+#include "Game/Online/Spectate/SpectateClient.h"
+#include "Game/UI/Widgets/Replays/ReplayCardListItem.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Match/SpectatorHudScreen.h"
+#include "Game/UI/Screens/Match/SpectatorLoadoutScreens.h"
 #include "servers/Relay/LoopbackRelay.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
-#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
-#include "Game/Screens/Generic/Menu/VornTV/SpectateWaitScreen.h"
-#include "Game/Settings/ReplaySettings.h"
+#include "Game/UI/Screens/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/UI/Screens/Menu/VornTV/SpectateWaitScreen.h"
+#include "Game/Definitions/Settings/ReplaySettings.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
@@ -348,7 +348,8 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
     SScriptedMatch scripted;
     PlayScriptedMatch(scripted);
     ASSERT_FALSE(HasFatalFailure());
-    StartUpRunDetail::SIdleMenu idle;
+    // Signed in: the servers count a like only from a player's session.
+    StartUpRunDetail::SIdleMenu idle("live-watcher");
     std::string settings = GameDocuments::kSettings;
     const std::string noVersions = R"("versions":{})";
     settings.replace(settings.rfind(noVersions), noVersions.size(), R"("versions":{"revision":12132})");
@@ -476,9 +477,18 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
         EXPECT_TRUE(hud->FindColumnButton(control)->IsDisabled()) << control;
     }
     EXPECT_EQ(driver.ReadText(CSpectatorHudScreen::kName, CSpectatorHudScreen::kLengthText), "[LIVE]");
-    // A like of the live match reaches its relay once.
+    // A like of the live match reaches its relay once, and each player's like counter in the bank, which their
+    // statistics show.
     ASSERT_TRUE(driver.Tap(CSpectatorHudScreen::kName, CSpectatorHudScreen::kLikeButton));
     EXPECT_TRUE(waitFor([&] { return servers.GetRelay().GetLikes(matchID) == 1; }, 120));
+    const auto likesOf = [&](std::size_t side) {
+        return servers.GetBank().GetValue(match->GetPacket().players[side].playerId, "replay_stats", "likes");
+    };
+    for (std::size_t side = 0; side < 2; ++side)
+        ASSERT_FALSE(match->GetPacket().players[side].playerId.empty()) << side;
+    EXPECT_NE(match->GetPacket().players[0].playerId, match->GetPacket().players[1].playerId);
+    EXPECT_TRUE(waitFor([&] { return likesOf(0) == 1 && likesOf(1) == 1; }, 120))
+        << likesOf(0) << " " << likesOf(1);
 
     // Both players' scripts sent, the watcher's copies come to hold the towers each player built.
     const std::regex streamed(R"(^streamed (\d+))");

@@ -1,20 +1,20 @@
 #include "LobbyLaunch.h"
 #include "Game/Launch/MenuTaps.h"
 
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_EditDeck.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
-#include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
-#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule_EditDeck.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
+#include "Game/UI/Screens/Menu/Lobby/PowerInfoPopup.h"
+#include "Game/UI/Screens/Menu/Lobby/PowerSelectPopup.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/UI/Widgets/PoppingObject.h"
+#include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Objects/UIList/UIListItem.h"
@@ -112,6 +112,59 @@ TEST_F(CLobbyDeckStepLaunch, PowersOpenTheirChoiceAndReadyWithTheCurrentDeckLeav
     ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetLobbyData()->GetPlayerReady(0); }, kLobbyDeckFrames));
     EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << "the current deck passes at once";
     EXPECT_TRUE(StepLeft());
+}
+
+// EDIT DECK opens the deck over the lobby: the lobby's widgets it was given are hidden and their buttons take no
+// tap while the deck is edited, and are back as they were when BACK collapses it. Ready then hides the deck's
+// tabs, and the deck window stays drawn.
+TEST_F(CLobbyDeckStepLaunch, EditingHidesTheLobbysWidgetsAndReadyHidesTheDeckTabs)
+{
+    Open("");
+    CBattleCardDeckScreen *deck = module->GetDeckScreen();
+    ASSERT_TRUE(Placed("EditDeck"));
+    ASSERT_FALSE(deck->GetDeckData().lobbyObjects.empty());
+    EXPECT_EQ(deck->GetDeckData().lobbyObjects.front(),
+              dynamic_cast<CBasePositionableObject *>(module->GetReadyButton())->GetParent())
+        << "the Ready button's carrier comes first";
+    ASSERT_TRUE(Placed("Ready"));
+    CVec2 ready;
+    ASSERT_TRUE(driver.FindPlace("LobbyScreen", "Ready", ready));
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "EditDeck"));
+    ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput(); }, kLobbyDeckFrames));
+    driver.RunFrames(10);
+    EXPECT_FALSE(deck->AreLobbyObjectsShown());
+    for (const char *name : {"EditDeck", "EditPowers"})
+    {
+        const CBaseButton *button = driver.FindButton("LobbyScreen", name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->IsDisabled()) << name << " takes no tap under the deck";
+    }
+    // A tap where Ready was makes nobody ready.
+    driver.TapAt(ready);
+    driver.RunFrames(30);
+    EXPECT_FALSE(lobby->GetLobbyData()->GetPlayerReady(0));
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_editing.png").empty());
+    }
+    // The tap chose the card under it: the first back ends the choice, the next collapses the deck.
+    for (int press = 0; press < 2 && deck->GetMode() != CBattleCardDeckScreen::kModeLobby; ++press)
+    {
+        ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput() || deck->GetMode() == CBattleCardDeckScreen::kStateSelected; },
+                                    kLobbyDeckFrames));
+        driver.RunFrames(10);
+        driver.PressBack();
+        driver.RunUntil([&] { return deck->GetMode() == CBattleCardDeckScreen::kModeLobby || deck->TakesInput(); },
+                        kLobbyDeckFrames);
+    }
+    ASSERT_EQ(deck->GetMode(), CBattleCardDeckScreen::kModeLobby);
+    EXPECT_TRUE(deck->AreLobbyObjectsShown());
+    ASSERT_TRUE(Placed("Ready"));
+    EXPECT_FALSE(driver.FindButton("LobbyScreen", "EditDeck")->IsDisabled());
+    EXPECT_TRUE(deck->AreDeckTabsShown());
+    ASSERT_TRUE(driver.Tap("LobbyScreen", "Ready"));
+    ASSERT_TRUE(driver.RunUntil([&] { return lobby->GetLobbyData()->GetPlayerReady(0); }, kLobbyDeckFrames));
+    EXPECT_FALSE(deck->AreDeckTabsShown());
 }
 
 TEST_F(CLobbyDeckStepLaunch, AnotherDeckShownWarnsOnceThenTheSecondReadyGoesThrough)

@@ -1,19 +1,21 @@
 #include "platform/desktop/UIDriver.h"
 #include "platform/desktop/UIScript.h"
 
-#include "Game/Factories/FlagTables.h"
-#include "Game/Factories/LobbyRules.h"
-#include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Managers/TowerManager.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Definitions/Factories/FlagTables.h"
+#include "Game/Definitions/Factories/LobbyRules.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Managers/TowerManager.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyEnterGame.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
+#include "Game/App/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace LobbyEnterGameLaunchDetail
 {
@@ -90,10 +92,11 @@ TEST(LobbyEnterGameLaunch, TheSettledLobbyOpensTheMatchScreen)
             continue;
         // A tower placed by a drag, its upgrade menu opened by a tap on it under the real match screen, then the
         // back key through the input state: the menu closes with its tower's range circle, and the match asks
-        // nothing (the back key is the menu's alone).
+        // nothing (the back key is the menu's alone). The drag's first point is on Meadow's track, where no tower
+        // stands: the finger moves on to the second and lets go there.
         CUIScript placeAndOpen;
         std::string error;
-        ASSERT_TRUE(placeAndOpen.Parse("drag-board TowerSelectionScreen Tower_0 126 192\n"
+        ASSERT_TRUE(placeAndOpen.Parse("drag-board TowerSelectionScreen Tower_0 100 150 126 192\n"
                                        "wait-gone TowerPlacementScreen 10\n"
                                        "tap GameHudScreen PlacedTower_0\n"
                                        "wait-screen TowerUpgradeScreen 10\n"
@@ -108,6 +111,12 @@ TEST(LobbyEnterGameLaunch, TheSettledLobbyOpensTheMatchScreen)
         ASSERT_FALSE(local->m_pTowerManager->GetOwnedTowers().empty());
         const CBaseTower *tower = local->m_pTowerManager->GetOwnedTowers().front();
         EXPECT_TRUE(tower->IsShowingRange());
+        std::string why;
+        CVec2 second;
+        ASSERT_TRUE(driver.LocalBoardToScreen(CVec2(126.0f, 192.0f), second, why)) << why;
+        const CVec2 placed = CGameScreen::BoardToScreen(match, tower->GetPosition());
+        EXPECT_LT(std::abs(placed.x - second.x) + std::abs(placed.y - second.y), 8.0f)
+            << "at " << placed.x << ", " << placed.y << ", not " << second.x << ", " << second.y;
         if (driver.HasGraphics())
         {
             EXPECT_FALSE(driver.SaveScreenshot("lobby_enter_game_upgrade_menu.png").empty());

@@ -5,13 +5,13 @@
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <string>

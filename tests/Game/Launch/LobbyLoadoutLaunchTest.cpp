@@ -1,22 +1,27 @@
 #include "LobbyLaunch.h"
 #include "Game/Launch/MenuTaps.h"
 
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/UI/Widgets/FlashingButton.h"
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/TowerButton.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_TowerSelect.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
-#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
-#include "Game/Settings/ReplaySettings.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/FlashingButton.h"
+#include "Game/UI/Widgets/TowerButton.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule_TowerSelect.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
+#include "Game/UI/Screens/Menu/Lobby/PowerSelectPopup.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/UI/Screens/Menu/Store/BuyOneUseTowerPopup.h"
+#include "Game/Definitions/Factories/TowerFactory.h"
+#include "Game/Definitions/Factories/FlagTables.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
+#include "Game/Definitions/Settings/ReplaySettings.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Platform/Shared/RecordingInterface.h"
 
@@ -294,3 +299,89 @@ TEST(LobbyLoadoutRoomsLaunch, ARoomWithoutTheBonusTowerCrossesItsSlotOut)
         }
     }
 }
+
+namespace LobbyLoadoutLaunchDetail
+{
+// A player past the farmer's battle score chooses towers: the lobby shows the FARMER button with the farmer
+// count, and its tap opens the one-use tower popup over the currency overlay. Each touch of its buy button buys
+// one tower (the exact balance leaves none), too few medallions say so and change nothing, and the button's
+// count follows; closing hides the overlay again.
+TEST(LobbyFarmerLaunch, TheFarmerButtonOpensTheOneUsePopupWhichSellsOnePerTouch)
+{
+    constexpr std::uint64_t kFarmer = FlagNames::TowerType::kRaziriFarmer;
+    StartUpRunDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    CPlayerProfileV1 *profile = bundle->m_pProfile;
+    profile->m_unlocks.Towers = {kRoda, kZadi, kZozi, FlagNames::TowerType::kZorodoVave};
+    const STowerInfo *info = bundle->m_pTowerFactory->GetInfoForType(kFarmer);
+    ASSERT_NE(info, nullptr);
+    ASSERT_FALSE(info->upgradeGateway[0].empty());
+    const std::uint32_t price = info->upgradeGateway[0].at(0).xp;
+    ASSERT_GT(price, 0u);
+    profile->m_levels.Medallions = price;
+    CLobbyScreen *lobby = WalkToLoadoutLobby(idle, kLoadoutRoom);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return ActiveLoadout(lobby) != nullptr; }, kLoadoutFrames));
+    CLobbyModule_TowerSelect *module = ActiveLoadout(lobby);
+    ASSERT_NE(module->GetFarmerButton(), nullptr) << "the Zorodo Vave unlocked shows the farmer";
+    EXPECT_EQ(module->GetFarmerType(), kFarmer);
+    const std::int32_t before = profile->GetTowerInventoryCount(kFarmer);
+    EXPECT_EQ(driver.ReadText(CLobbyScreen::kName, "FarmerCount"), std::to_string(before));
+
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CLobbyScreen::kName, "RaziriFarmer"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CBuyOneUseTowerPopup::kName, 600));
+    EXPECT_NE(driver.FindScreen(CPlayerStatsOverlayScreen::kName), nullptr) << "over the currency overlay";
+    EXPECT_EQ(driver.ReadText(CBuyOneUseTowerPopup::kName, "owned"), "owned " + std::to_string(before));
+    EXPECT_FALSE(driver.SaveScreenshot("lobby_one_use_popup.png").empty());
+
+    // The exact balance buys one and leaves none; the lobby's count follows.
+    ASSERT_TRUE(driver.Tap(CBuyOneUseTowerPopup::kName, "BuyOneUse"));
+    driver.RunFrames(2);
+    EXPECT_EQ(profile->GetMedallions(), 0u);
+    EXPECT_EQ(profile->GetTowerInventoryCount(kFarmer), before + 1);
+    EXPECT_EQ(driver.ReadText(CBuyOneUseTowerPopup::kName, "owned"), "owned: " + std::to_string(before + 1));
+    EXPECT_EQ(driver.ReadText(CLobbyScreen::kName, "FarmerCount"), std::to_string(before + 1));
+
+    // Too few: the alert, nothing spent or added.
+    ASSERT_TRUE(driver.Tap(CBuyOneUseTowerPopup::kName, "BuyOneUse"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(profile->GetTowerInventoryCount(kFarmer), before + 1);
+    ASSERT_TRUE(driver.Tap(CAlertScreen::kName, CAlertScreen::kButtonPrefix));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }));
+    EXPECT_NE(driver.FindScreen(CBuyOneUseTowerPopup::kName), nullptr) << "the alert closes alone";
+
+    // A finger held on the button for several frames buys one tower.
+    profile->m_levels.Medallions = 10u * price;
+    CBaseButton *buy = driver.FindButton(CBuyOneUseTowerPopup::kName, "BuyOneUse");
+    ASSERT_NE(buy, nullptr);
+    CVec2 centre;
+    ASSERT_TRUE(buy->GetWorldCentre(centre));
+    driver.PressAt(centre);
+    driver.RunFrames(8);
+    driver.ReleaseAt(centre);
+    driver.RunFrames(2);
+    EXPECT_EQ(profile->GetTowerInventoryCount(kFarmer), before + 2);
+    EXPECT_EQ(profile->GetMedallions(), 9u * price);
+
+    // Back closes the popup; the lobby's tower choice is there again.
+    driver.PressBack();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CBuyOneUseTowerPopup::kName) == nullptr; }));
+    EXPECT_EQ(ActiveLoadout(lobby), module);
+}
+
+// Below the farmer's battle score and without the Zorodo Vave there is no farmer button.
+TEST(LobbyFarmerLaunch, ANewPlayerHasNoFarmerButton)
+{
+    StartUpRunDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    driver.GetGame().GetSystemPointers()->m_pProfile->m_unlocks.Towers = {kRoda, kZadi, kZozi};
+    CLobbyScreen *lobby = WalkToLoadoutLobby(idle, kLoadoutRoom);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return ActiveLoadout(lobby) != nullptr; }, kLoadoutFrames));
+    EXPECT_EQ(ActiveLoadout(lobby)->GetFarmerButton(), nullptr);
+    EXPECT_EQ(driver.FindButton(CLobbyScreen::kName, "RaziriFarmer"), nullptr);
+}
+} // namespace LobbyLoadoutLaunchDetail

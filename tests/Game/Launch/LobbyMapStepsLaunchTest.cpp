@@ -2,16 +2,16 @@
 #include "Game/Launch/MenuTaps.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_MapSelect.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule_MapSelect.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
-#include "Game/Events/NetworkEvents.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
-#include "Game/Screens/MainMenuScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Match/Events/NetworkEvents.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
+#include "Game/UI/Screens/MainMenuScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
 

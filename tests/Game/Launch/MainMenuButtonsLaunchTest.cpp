@@ -4,39 +4,39 @@
 #include "Support/FaultFileIO.h"
 #include "Support/LogCapture.h"
 
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
-#include "Game/Screens/Generic/Menu/SettingsScreen.h"
-#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
-#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
-#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
-#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
-#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
-#include "Game/Settings/TournamentSettings.h"
-#include "Game/AdHandler.h"
-#include "Game/Data/VornSpecialEvents.h"
-#include "Game/Events/GameEvents.h"
-#include "Game/Factories/RoomDataList.h"
+#include "Game/UI/Widgets/FlashingButton.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/UI/Screens/Menu/SettingsScreen.h"
+#include "Game/UI/Screens/Menu/Store/StoreScreen.h"
+#include "Game/UI/Screens/Menu/Store/DecalShopScreen.h"
+#include "Game/UI/Screens/Menu/Store/TowersShopScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/UI/Screens/Menu/RoomSelectScreen.h"
+#include "Game/UI/Screens/Menu/SocialPlayScreen.h"
+#include "Game/Definitions/Settings/TournamentSettings.h"
+#include "Game/App/AdHandler.h"
+#include "Game/Definitions/Data/VornSpecialEvents.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
 #include "Platform/Shared/ScreenMetrics.h"
-#include "Game/Managers/GameMusicManager.h"
-#include "Game/Screens/Generic/Menu/RecordingPopup.h"
-#include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
+#include "Game/Match/Managers/GameMusicManager.h"
+#include "Game/UI/Screens/Menu/RecordingPopup.h"
+#include "Game/UI/Screens/Menu/RewardedAdPopup.h"
 #include "Platform/Shared/AdManager.h"
-#include "Game/Objects/Profile/GuildSettings.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
-#include "Game/Settings/ReplaySettings.h"
-#include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Screens/Generic/Menu/Account/PlayerStatsScreen.h"
-#include "Game/Screens/Generic/Menu/PlayerStatsScreen.h"
-#include "Game/Screens/StandInScreen.h"
-#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
+#include "Game/Profile/GuildSettings.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildListScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/Definitions/Settings/ReplaySettings.h"
+#include "Game/UI/Screens/Menu/MenuScreenData.h"
+#include "Game/UI/Screens/Menu/Account/PlayerStatsScreen.h"
+#include "Game/UI/Screens/Menu/PlayerStatsScreen.h"
+#include "Game/UI/Screens/StandInScreen.h"
+#include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
 #include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -273,8 +273,10 @@ TEST(MainMenuButtonsLaunch, WithTheServerSwitchesOnClansOpenTheirScreenAndVornTV
         idle.run.driver->RunFrames(2);
     }
 
-    // The replay browser slides the menu down and its Back brings the menu back.
+    // The replay browser slides the menu down, opened with its record (no complaint logged), and its Back
+    // brings the menu back.
     const std::size_t mark = idle.menu->GetStateHistory().size();
+    CLogCapture log;
     ASSERT_TRUE(idle.run.driver->Tap(CMainMenuScreen::kName, "VornTV"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
     const std::vector<eState> over = {CMainMenuScreen::eSlideDownToSubScreen, CMainMenuScreen::eSubScreenOverMenu};
@@ -283,6 +285,7 @@ TEST(MainMenuButtonsLaunch, WithTheServerSwitchesOnClansOpenTheirScreenAndVornTV
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(idle.run.driver->GetGame().m_pScreenManager->FindChildScreen(CAlertScreen::kName), nullptr);
     ASSERT_TRUE(idle.run.RunUntil([&] { return browser->GetState() == CBaseScreen::eState_Running; }));
+    EXPECT_EQ(log.Text().find("Invalid screen data"), std::string::npos) << log.Text();
     idle.run.driver->PressBack();
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     idle.run.driver->RunFrames(2);
@@ -360,21 +363,19 @@ TEST(MainMenuButtonsLaunch, AddressesOpenOnlyWhenHttpsOnAnAllowedHost)
     EXPECT_TRUE(idle.run.RunUntil([&quit] { return quit; }));
     CMainMenuScreen::SetQuitHandler(nullptr);
 }
-TEST(MainMenuButtonsLaunch, OfflineTheChangeLogDoesNothingAndAnUnlistedRoomIsPlayedAsAssault)
+TEST(MainMenuButtonsLaunch, TheDesktopShowsNoChangeLogButtonAndAnUnlistedRoomIsPlayedAsAssault)
 {
     SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
     CZorbsXR9Game &game = idle.run.driver->GetGame();
     CScreenManager *screens = game.m_pScreenManager;
 
-    // Offline the change log does nothing. (No button, popup or news entry sends "VeLOLogin", the sign-in
-    // screens press "CloudConnect": its offline refusal is MainMenuButtonRules' unit test.)
-    game.SetConnectivity(eREACH_NotReachable);
-    ASSERT_TRUE(MenuTaps::TapMenu(idle, "ChangeLog"));
-    idle.run.driver->RunFrames(2);
+    // The change log is a web page, and the desktop has no web popup: the menu shows no button for it. (No
+    // button, popup or news entry sends "VeLOLogin", the sign-in screens press "CloudConnect": its offline
+    // refusal is MainMenuButtonRules' unit test.)
+    EXPECT_EQ(idle.run.driver->FindButton(CMainMenuScreen::kName, "ChangeLog"), nullptr);
+    EXPECT_NE(idle.run.driver->FindButton(CMainMenuScreen::kName, "Settings"), nullptr);
     EXPECT_EQ(screens->FindChildScreen("QXLoginInputBlockingScreen"), nullptr);
-    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
-    game.SetConnectivity(eREACH_WiFi);
 
     // A room id the room list lacks is played as an assault room of that id.
     ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsRoom", 0, "RoomSelect", "NoSuchRoom"));
@@ -770,7 +771,7 @@ TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedInOpensThePlay
     // toggles its highlight and the profile's featured badge.
     ASSERT_EQ(stats->GetBadges().size(), 1u);
     ASSERT_EQ(stats->GetBadges().count(0), 1u);
-    const CPlayerStatsScreen::SBadgeEntry &strip = stats->GetBadges().at(0);
+    const CPlayerStatsScreen::SPlayerStatsBadgeEntry &strip = stats->GetBadges().at(0);
     EXPECT_EQ(strip.badge.id, "gold");
     ASSERT_NE(strip.highlight, nullptr);
     EXPECT_FALSE(strip.highlight->IsShown());
@@ -888,14 +889,18 @@ TEST(MainMenuButtonsLaunch, APressClosesAStaleAdvertAndTheOffersYesWithoutAnAdve
     CZorbsXR9Game &game = idle.run.driver->GetGame();
     CAdvertEar ear(offer.bundle->m_pEventManager, offer.bundle->m_pFileIO);
 
-    // The change log's tap, offline (where it does nothing else).
+    // The settings button's tap; its page's BACK returns to the idle menu.
     offer.bundle->m_pAdHandler->SetShowingAd(true);
-    game.SetConnectivity(eREACH_NotReachable);
-    ASSERT_TRUE(MenuTaps::TapMenu(idle, "ChangeLog"));
+    ASSERT_TRUE(MenuTaps::TapMenu(idle, "Settings"));
     ASSERT_TRUE(idle.run.RunUntil([&] { return !offer.bundle->m_pAdHandler->IsShowingAd(); }));
     EXPECT_EQ(offer.bundle->m_pAdHandler->GetStaleAdReportCount(), 1);
-    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
-    game.SetConnectivity(eREACH_WiFi);
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        auto *settings = dynamic_cast<CSettingsScreen *>(idle.Child(CSettingsScreen::kName));
+        return settings != nullptr && settings->GetSettingsState() == CSettingsScreen::eSettingsIdle;
+    }));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CSettingsScreen::kName, "Back"));
+    ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child(CSettingsScreen::kName) == nullptr; }));
 
     ASSERT_TRUE(offer.AcceptOffer());
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("RoomSelectScreen") != nullptr; }));

@@ -1,19 +1,19 @@
 #include "Game/Launch/NoticeScope.h"
 #include "Game/Launch/StartUpRun.h"
 
-#include "Game/AdHandler.h"
-#include "Game/Data/VornSpecialEvents.h"
-#include "Game/Objects/UI/SpriteChangeButton.h"
+#include "Game/App/AdHandler.h"
+#include "Game/Definitions/Data/VornSpecialEvents.h"
+#include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
-#include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/Screens/StandInScreen.h"
+#include "Game/UI/Screens/Menu/MenuScreenData.h"
+#include "Game/UI/Screens/Menu/Store/StoreScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/UI/Screens/StandInScreen.h"
 #include "IAP/StoreInterface.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/PopupScreenBase.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/PopupScreenBase.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Networking/Services/Notifications/NotificationManager.h"
 #include "Networking/Services/SpecialEvents.h"
@@ -183,19 +183,26 @@ TEST(MainMenuNoticesLaunch, NotificationsAreSetUpOnceAndPushRegistrationAsksOnce
 }
 } // namespace MainMenuNoticesLaunchTestDetail
 
-TEST(MainMenuNoticesLaunch, APromotedPurchaseOpensTheStoreOnceWhenNothingBlocksIt)
+// A purchase started on the platform store's product page while the menu idles: held back while a save screen is
+// open, then the menu opens the store, which buys the product (the platform store pays) and takes the request off
+// the list; back at the idle menu the store does not open again.
+TEST(MainMenuNoticesLaunch, AProductPagePurchaseFromTheIdleMenuIsBoughtOnceWhenNothingBlocksIt)
 {
     MainMenuNoticesLaunchTestDetail::SIdleMenu idle;
     ASSERT_NE(idle.Reach(), nullptr);
     CZorbsXR9Game &game = idle.run.driver->GetGame();
     CStoreInterface *store = game.GetSystemPointers()->m_pStoreInterface;
     ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->GetStoreState(), CStoreInterface::kStateReady);
+    CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
+    const std::uint64_t before = profile.GetMedallions();
     // A save screen open under the root holds the purchase back.
     CZorbsBaseScreen *blocker = GetScreenForParadigm("SaveDataScreen", GetDeviceUserInterfaceParadigm(), game.GetSystemPointers());
     ASSERT_NE(blocker, nullptr);
     game.m_pScreenManager->AddScreen(blocker, nullptr, 0, -20.0f);
     SProductInfo product;
-    product.genericId = "FreeMedallionsOffer";
+    product.genericId = "HandfulMedallions";
+    store->ScriptAnswer(CStoreInterface::eAnswer::Pay);
     store->AddPromotedPurchase(product);
     idle.run.driver->RunFrames(10);
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
@@ -203,20 +210,36 @@ TEST(MainMenuNoticesLaunch, APromotedPurchaseOpensTheStoreOnceWhenNothingBlocksI
     CBaseScreen::MarkForClose(blocker);
 
     ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("StoreScreen") != nullptr; }));
-    EXPECT_FALSE(store->HasPromotedPurchase()) << "handed to the store once";
     auto *storeScreen = dynamic_cast<CStoreScreen *>(idle.menu->FindChildScreen("StoreScreen"));
     ASSERT_NE(storeScreen, nullptr);
     auto *data = dynamic_cast<SStoreScreenData *>(storeScreen->GetScreenData());
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->sProduct, "FreeMedallionsOffer");
-    ASSERT_TRUE(idle.run.RunUntil([&] { return storeScreen->GetState() == CBaseScreen::eState_Running; }));
+    EXPECT_EQ(data->sProduct, "HandfulMedallions");
+    // The pack of 200 medallions, bought once.
+    ASSERT_TRUE(idle.run.RunUntil([&] { return profile.GetMedallions() >= before + 200; }));
+    EXPECT_FALSE(store->HasPromotedPurchase()) << "served by the store once";
+    idle.run.driver->RunFrames(60);
+    EXPECT_EQ(profile.GetMedallions(), before + 200);
+    EXPECT_TRUE(game.GetPurchaseQueue().Empty());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return storeScreen->GetState() == CBaseScreen::eState_Running && !storeScreen->IsBusy(); }));
+    if (idle.run.driver->HasGraphics())
+    {
+        EXPECT_FALSE(idle.run.driver->SaveScreenshot("store_product_page_purchase.png").empty());
+    }
 
     // Back at the idle menu the store does not open again.
     idle.run.driver->PressBack();
+    if (storeScreen->GetViewState() != CStoreScreen::eGrid && idle.menu->FindChildScreen("StoreScreen") != nullptr)
+    {
+        idle.run.RunUntil([&] { return storeScreen->GetViewState() == CStoreScreen::eGrid; });
+        idle.run.driver->PressBack();
+    }
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.menu->FindChildScreen("StoreScreen") == nullptr; }));
     idle.run.driver->RunFrames(30);
     EXPECT_EQ(idle.menu->FindChildScreen("StoreScreen"), nullptr);
     EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    EXPECT_EQ(profile.GetMedallions(), before + 200);
 }
 
 namespace MainMenuNoticesLaunchTestDetail

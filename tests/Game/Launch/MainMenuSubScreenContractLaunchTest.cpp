@@ -1,12 +1,12 @@
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
-#include "Game/Managers/SFXManager.h"
-#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
-#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
-#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Match/Managers/SFXManager.h"
+#include "Game/UI/Screens/Menu/MainMenuSubScreen.h"
+#include "Game/UI/Screens/Menu/MenuScreenData.h"
+#include "Game/UI/Screens/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/UI/Screens/Menu/SocialPlayScreen.h"
+#include "Game/UI/Screens/Menu/Store/StoreScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "Support/TempFolder.h"
 #include "Support/LogCapture.h"
 
-#include "Game/Factories/RoomDataList.h"
-#include "Game/Objects/Game/GameScreenPacket.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/Screens/TransitionScreen.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/Match/Side/GameScreenPacket.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/UI/Screens/TransitionScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 #include "Game/Launch/StartUpRun.h"
 
 #include "Events/EventManager.h"
-#include "Game/Events/GameEvents.h"
-#include "Game/Objects/Profile/GuildSettings.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Menu/MainMenuMatchEvents.h"
-#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/Settings/ReplaySettings.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/Profile/GuildSettings.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Screens/Menu/MainMenuMatchEvents.h"
+#include "Game/UI/Screens/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/Definitions/Settings/ReplaySettings.h"
 
 #include <gtest/gtest.h>
 

@@ -5,22 +5,24 @@
 #include "Game/Launch/StartUpRun.h"
 
 #include "Events/EventManager.h"
-#include "Game/Events/GameEvents.h"
-#include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Deck/Deck.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
-#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_Rematch.h"
-#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
-#include "Game/Screens/Generic/Menu/TextInputScreen.h"
-#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/Deck/Deck.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/Online/Matchmaking/MatchmakingEvents.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/Store/PurchaseQuestion.h"
+#include "Game/UI/Screens/Menu/EventsPanelPopup.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule_Rematch.h"
+#include "Game/UI/Screens/Menu/RoomSelectScreen.h"
+#include "Game/UI/Screens/Menu/TextInputScreen.h"
+#include "Game/UI/Screens/Menu/SocialPlayScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -47,6 +49,30 @@ inline bool TapWhenStill(CUIDriver &driver, const std::string &screen, const std
     if (!result.ok)
         std::fprintf(stderr, "%s\n", CUIScript::Describe(result).c_str());
     return result.ok;
+}
+
+// The alert that tells of a purchase the store did not pay, once it is up: its title, and it is closed by its
+// OK button as a player closes it. Empty when no such alert came.
+inline std::string CloseStoreNotice(CUIDriver &driver)
+{
+    if (!driver.RunUntilPopupOpen(CAlertScreen::kName, 600))
+        return {};
+    const std::string title = driver.ReadText(CAlertScreen::kName, "title");
+    if (!TapWhenStill(driver, CAlertScreen::kName, CAlertScreen::kButtonPrefix) ||
+        !driver.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }, 600))
+        return {};
+    return title;
+}
+
+// The desktop store's purchase question answered by its BUY or CANCEL button; false when it did not come.
+inline bool AnswerPurchaseQuestion(CUIDriver &driver, bool buy)
+{
+    if (!driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600))
+        return false;
+    const std::string button = std::string(buy ? CConfirmationScreen::kYesPrefix : CConfirmationScreen::kNoPrefix) +
+                               PurchaseQuestion::kButtonSuffix;
+    return TapWhenStill(driver, CConfirmationScreen::kName, button) &&
+           driver.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) == nullptr; }, 600);
 }
 
 // A tap on one of the menu's own buttons once it has stopped moving; the big buttons act when their flash ends.

@@ -4,17 +4,17 @@
 
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
-#include "Game/Events/GameEvents.h"
-#include "Game/Factories/GameRules.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/TipsScreen.h"
-#include "Game/Screens/Generic/Game/TutorialOverlayScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyEnterGame.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Screens/TransitionScreen.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/Definitions/Factories/GameRules.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Match/TipsScreen.h"
+#include "Game/UI/Screens/Match/TutorialOverlayScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyEnterGame.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/TransitionScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Objects/UI/NineSliceFrames.h"
-#include "Game/Screens/BlankScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Widgets/NineSliceFrames.h"
+#include "Game/UI/Screens/BlankScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/NineSlice.h"
 #include "Graphics/Sprites/Sprite.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // A notification manager of the test's own on a clock the test moves, handed to the main menu.
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Networking/Services/Notifications/NotificationManager.h"
 
 #include <cstdint>

@@ -3,14 +3,14 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Screens/Generic/Menu/MenuShortcuts.h"
-#include "Game/Screens/Generic/Menu/OfferwallPromptPopup.h"
-#include "Game/Screens/MainMenuScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Screens/Menu/MenuScreenData.h"
+#include "Game/UI/Screens/Menu/MenuShortcuts.h"
+#include "Game/UI/Screens/Menu/OfferwallPromptPopup.h"
+#include "Game/UI/Screens/MainMenuScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 #include "Game/Launch/MenuTaps.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyModule_TowerSelect.h"
-#include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Definitions/Factories/PowerFactory.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule_TowerSelect.h"
+#include "Game/UI/Screens/Menu/Lobby/PowerInfoPopup.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 
 #include <gtest/gtest.h>

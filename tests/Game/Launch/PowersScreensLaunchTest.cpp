@@ -4,23 +4,23 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Events/Observer.h"
-#include "Game/AdHandler.h"
-#include "Game/Factories/PowerFactory.h"
-#include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/PowerTreeDisplay.h"
-#include "Game/Objects/UI/SliderControl.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
-#include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
-#include "Game/Screens/Generic/Menu/Powers/ConvertXpPopupScreen.h"
-#include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopupScreen.h"
-#include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
-#include "Game/Screens/Generic/Menu/Powers/PowersTowersZorbsMenuScreen.h"
-#include "Game/Screens/Generic/Menu/RewardedAdPopup.h"
-#include "Game/Screens/Screens.h"
-#include "Game/Settings/PowersSettings.h"
+#include "Game/App/AdHandler.h"
+#include "Game/Definitions/Factories/PowerFactory.h"
+#include "Game/Store/PremiumItemsManager.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/PowerTreeDisplay.h"
+#include "Game/UI/Widgets/SliderControl.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/UI/Screens/Menu/Powers/BonusXpAdPopupScreen.h"
+#include "Game/UI/Screens/Menu/Powers/ConvertXpPopupScreen.h"
+#include "Game/UI/Screens/Menu/Powers/PowerUnlockPopupScreen.h"
+#include "Game/UI/Screens/Menu/Powers/PowersManagementScreen.h"
+#include "Game/UI/Screens/Menu/Powers/PowersTowersZorbsMenuScreen.h"
+#include "Game/UI/Screens/Menu/RewardedAdPopup.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/Definitions/Settings/PowersSettings.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "IAP/StoreInterface.h"
@@ -162,10 +162,22 @@ TEST(PowersScreensLaunch, TheHubLeadsToThePowersScreenAndBackToTheMenu)
     ASSERT_NE(run.Reach(), nullptr);
     CPowersTowersZorbsMenuScreen *hub = run.OpenHub();
     ASSERT_NE(hub, nullptr);
-    EXPECT_EQ(hub->GetHubButtons(), std::vector<std::string>({"Towers", "Powers", "Zorbs"}));
     const float half = static_cast<float>(static_cast<int>(GetScreenMetrics()->logicalWidth) / 2);
     const auto &slides = hub->GetSlides().Get();
     ASSERT_EQ(slides.size(), 3u);
+    // Each hub button keeps the object its slide moves and that slide's transition, in the slides' order.
+    const auto &hubButtons = hub->GetHubButtons();
+    std::vector<std::string> names;
+    for (const CPowersTowersZorbsMenuScreen::SHubButton &hubButton : hubButtons)
+        names.push_back(hubButton.name);
+    EXPECT_EQ(names, std::vector<std::string>({"Towers", "Powers", "Zorbs"}));
+    ASSERT_EQ(hubButtons.size(), slides.size());
+    for (std::size_t i = 0; i < slides.size(); ++i)
+    {
+        EXPECT_EQ(hubButtons[i].container, slides[i].button) << hubButtons[i].name;
+        EXPECT_EQ(hubButtons[i].slide, slides[i].id) << hubButtons[i].name;
+        EXPECT_GE(hubButtons[i].slide, 0) << hubButtons[i].name;
+    }
     EXPECT_FLOAT_EQ(slides[0].button->GetPosition().x, half - 25.0f);
     EXPECT_FLOAT_EQ(slides[1].button->GetPosition().x, half + 25.0f);
     EXPECT_FLOAT_EQ(slides[2].button->GetPosition().x, half - 25.0f);
@@ -465,6 +477,7 @@ TEST(PowersScreensLaunch, TheConverterBuysTheCoveringTierAndConvertsTheAmountOfI
     EXPECT_TRUE(run.Trees().GetXPConversions().empty());
     EXPECT_EQ(run.Trees().GetPowerXPForCategory(5), 9000);
     EXPECT_EQ(run.Trees().GetUniversalXP(), 0);
+    EXPECT_EQ(MenuTaps::CloseStoreNotice(run.Driver()), "PURCHASE CANCELLED");
 
     // 1200 waits for approval under the 2000 tier; then 2500 is cancelled under the 3000 tier.
     store->ScriptAnswer(CStoreInterface::eAnswer::Defer);
@@ -473,11 +486,13 @@ TEST(PowersScreensLaunch, TheConverterBuysTheCoveringTierAndConvertsTheAmountOfI
     ASSERT_EQ(run.Trees().GetXPConversions().size(), 1u);
     const std::string deferred = run.Trees().GetXPConversions().front().product;
     EXPECT_EQ(deferred, "zwqvorn_powers_xp_convert_2000");
+    EXPECT_EQ(MenuTaps::CloseStoreNotice(run.Driver()), "PURCHASE PENDING");
     popup->GetSlider()->SetIndex(2499);
     store->ScriptAnswer(CStoreInterface::eAnswer::Cancel);
     ASSERT_TRUE(run.Tap(ConvertXpPopupScreen::kName, "Convert"));
     ASSERT_TRUE(run.idle.run.RunUntil([&] { return !popup->IsWaiting(); }));
     ASSERT_EQ(run.Trees().GetXPConversions().size(), 1u);
+    EXPECT_EQ(MenuTaps::CloseStoreNotice(run.Driver()), "PURCHASE CANCELLED");
 
     // The approval arrives: its own 1200 move, once.
     store->ScriptPayment(deferred);

@@ -1,19 +1,20 @@
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
-#include "Game/Factories/RoomDataList.h"
-#include "Game/MatchmakingManager.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/Online/MatchmakingManager.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/CustomClubScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
+#include "Game/UI/Screens/Menu/SocialPlayScreen.h"
+#include "Game/UI/Screens/Menu/Store/MedallionBuyPopup.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "servers/GameDocuments.h"
@@ -151,10 +152,11 @@ TEST(PrivateMatchLaunch, ACustomMatchTakesTheEditedRulesToItsLobbyWhoseInviteLis
     EXPECT_EQ(data.advancedRules.startingMoney, 1000.0f);
 
     // The host's lobby waits for a friend: Invite lists the friends to invite (none on this machine) and
-    // goes back to the lobby.
+    // goes back to the lobby. The match is created on the servers' thread while the search counts its retries in
+    // the game's time, which keeps to the wall clock here as on a device.
     CUIDriver &driver = friends.Driver();
-    ASSERT_TRUE(driver.RunUntil(
-        [&] { return driver.ReadText("LobbyScreen", "Info") == "Waiting for opponent to connect..."; }, 20 * 60));
+    ASSERT_TRUE(driver.RunUntilEvent(
+        [&] { return driver.ReadText("LobbyScreen", "Info") == "Waiting for opponent to connect..."; }, 120));
     auto *lobby = dynamic_cast<CLobbyScreen *>(driver.FindScreen("LobbyScreen"));
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(friends.Tap("LobbyScreen", "Invite"));
@@ -186,11 +188,12 @@ TEST(PrivateMatchLaunch, ACustomMatchTakesTheEditedRulesToItsLobbyWhoseInviteLis
 namespace PrivateMatchLaunchTestDetail
 {
 // An invitation the local matchmaker holds for the signed-in player, from another account, to the served room
-// "Bronze" under that matchmaking version.
-void InviteThePlayer(SFriendsMenu &friends, const std::string &matchID, const std::string &version)
+// ("Bronze" unless named) under that matchmaking version.
+void InviteThePlayer(SFriendsMenu &friends, const std::string &matchID, const std::string &version,
+                     const std::string &roomName = "Bronze")
 {
     CGameSystemPointers *bundle = friends.Driver().GetGame().GetSystemPointers();
-    const RoomInfo *room = bundle->m_pRoomList->FindRoom("Bronze");
+    const RoomInfo *room = bundle->m_pRoomList->FindRoom(roomName);
     ASSERT_NE(room, nullptr);
     SLoopbackInvite invite;
     invite.matchID = matchID;
@@ -266,5 +269,40 @@ TEST(PrivateMatchLaunch, AReceivedInvitationIsDeclinedRefusedForItsVersionOrAcce
         EXPECT_EQ(matchmaking->GetMatchData().invite.matchID, entry.matchID);
         EXPECT_TRUE(matchmaking->GetMatchData().bPrivate);
     }
+}
+}
+
+namespace PrivateMatchLaunchTestDetail
+{
+// ACCEPT on an invitation to a room whose entry the player cannot pay offers the medallion pack instead of
+// joining; BACK closes the offer and the invitation, still unanswered, is presented again.
+TEST(PrivateMatchLaunch, AcceptingAnInvitationWithoutTheEntryMedallionsOffersThem)
+{
+    SFriendsMenu friends;
+    ASSERT_NE(friends.Reach(), nullptr);
+    CUIDriver &driver = friends.Driver();
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    const RoomInfo *gold = bundle->m_pRoomList->FindRoom("Gold");
+    ASSERT_NE(gold, nullptr);
+    ASSERT_GT(gold->entryCost, 0);
+    bundle->m_pProfile->m_levels.Medallions = static_cast<std::uint64_t>(gold->entryCost) - 1;
+    InviteThePlayer(friends, "invited-gold", GetGameVersionString(), "Gold");
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CPrivateGameInviteReceivedScreen::kName, 1200));
+    ASSERT_TRUE(friends.Tap(CPrivateGameInviteReceivedScreen::kName, "ConfirmYes"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CMedallionBuyPopup::kName, 600));
+    auto *offer = dynamic_cast<CMedallionBuyPopup *>(driver.FindScreen(CMedallionBuyPopup::kName));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->GetProductId(), "HandfulMedallions");
+    driver.RunFrames(30);
+    EXPECT_EQ(driver.FindScreen("VeLOMatchmakingScreen"), nullptr) << "no join without the entry";
+    friends.Screenshot("invitation_medallion_offer.png");
+    ASSERT_TRUE(friends.Tap(CMedallionBuyPopup::kName, "Back"));
+    ASSERT_TRUE(friends.idle.run.RunUntil([&] { return driver.FindScreen(CMedallionBuyPopup::kName) == nullptr; }));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CPrivateGameInviteReceivedScreen::kName, 1200))
+        << "the unanswered invitation is asked again";
+    auto *again =
+        dynamic_cast<CPrivateGameInviteReceivedScreen *>(driver.FindScreen(CPrivateGameInviteReceivedScreen::kName));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetData().matchID, "invited-gold");
 }
 }

@@ -4,9 +4,9 @@
 // watch matches.
 #include "Game/Launch/StartUpRun.h"
 
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Screens/Generic/Menu/VornTV/ReplaySelectScreen.h"
-#include "Game/Settings/ReplaySettings.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Menu/VornTV/ReplaySelectScreen.h"
+#include "Game/Definitions/Settings/ReplaySettings.h"
 #include "Utilities/Checksum/Digest.h"
 
 #include <chrono>

@@ -4,11 +4,11 @@
 #include "Analytics/QFAnalytics.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
-#include "Game/Events/GameEvents.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Screens/Generic/Menu/Lobby/ReportPlayerScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/UI/Screens/Menu/Lobby/ReportPlayerScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 
 #include <gtest/gtest.h>

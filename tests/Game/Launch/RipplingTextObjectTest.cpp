@@ -1,8 +1,8 @@
 #include "platform/desktop/UIDriver.h"
 
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/RipplingTextObject.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/UI/Widgets/RipplingTextObject.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Font/FontManager.h"
 #include "Math/Transitions/Transitions.h"
 #include "Support/LiveTransitions.h"

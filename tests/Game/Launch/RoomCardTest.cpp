@@ -1,12 +1,12 @@
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/RoomScrollerItem.h"
-#include "Game/Objects/UI/SpriteChangeButton.h"
-#include "Game/Screens/BlankScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/UI/Widgets/FlipCard.h"
+#include "Game/UI/Widgets/RoomScrollerItem.h"
+#include "Game/UI/Widgets/SpriteChangeButton.h"
+#include "Game/UI/Screens/BlankScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 

@@ -2,13 +2,13 @@
 #include "Game/Launch/MenuTaps.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Factories/RoomDataList.h"
-#include "Game/Factories/RuleSetDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Menu/Lobby/RuleSetPopup.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/Definitions/Factories/RuleSetDataList.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Screens/Menu/Lobby/RuleSetPopup.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
 

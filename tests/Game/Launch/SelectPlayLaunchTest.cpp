@@ -2,23 +2,23 @@
 #include "Game/Launch/StartUpRun.h"
 #include "Support/LogCapture.h"
 
-#include "Game/Factories/RoomDataList.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Events/NetworkEvents.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
-#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
-#include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Screens/Generic/Menu/RoomSelectScreen.h"
-#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
-#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
-#include "Game/Screens/Generic/Menu/TextInputScreen.h"
-#include "Game/Screens/Screens.h"
-#include "Game/Screens/StandInScreen.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/Match/Events/NetworkEvents.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/SelectPlayScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
+#include "Game/UI/Screens/Menu/Leaderboards/LeaderboardScreen.h"
+#include "Game/UI/Screens/Menu/MenuScreenData.h"
+#include "Game/UI/Screens/Menu/RoomSelectScreen.h"
+#include "Game/UI/Screens/Menu/SocialPlayScreen.h"
+#include "Game/UI/Screens/Menu/Store/StoreScreen.h"
+#include "Game/UI/Screens/Menu/TextInputScreen.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/UI/Screens/StandInScreen.h"
 #include "platform/desktop/UIScript.h"
 #include "servers/GameDocuments.h"
 
@@ -475,6 +475,7 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
         {"wait-mark never-left 0.1", true, "no mark 'never-left' within 6 frames"},
         {"drag-board MainMenuScreen QuickPlay 10 10", true,
          "no board to drag onto (no match is running)"},
+        {"drag-board MainMenuScreen QuickPlay 10 10 20", true, "drag-board needs points of two numbers each"},
         {"type 30", true, "no keyboard on show to type '30' into"},
         {"key enter", true, "no keyboard on show for the enter key"},
         {"key space", true, "unknown key 'space' (back or enter)"},

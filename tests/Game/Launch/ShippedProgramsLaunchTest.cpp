@@ -3,10 +3,14 @@
 // machine's environment (LANG=C.UTF-8, no other locale variable).
 #include "servers/Database/ServerDatabase.h"
 
-#include "Game/Factories/TypeNames.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Definitions/Factories/TypeNames.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Graphics/Management/PNG/PNGWriter.h"
 #include "Support/TempFolder.h"
 #include "Support/TempFolderFileIO.h"
+#include "Support/X11/VirtualDisplay.h"
+#include "platform/desktop/DataFolderLock.h"
+#include "platform/desktop/DesktopShell.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +19,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,10 +54,10 @@ std::string ReadFile(const std::string &path)
     return text.str();
 }
 
-// Runs a program with exactly the given environment, its output to a file; its exit status, 128 + the signal
-// when a signal ended it, -1 when it did not end within the limit (it is killed then).
-int RunProgram(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
-               const std::string &outputPath, int limitSeconds)
+// Starts a program with exactly the given environment, its output to a file; its process id (-1 when it could
+// not be started).
+pid_t StartProgram(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+                   const std::string &outputPath)
 {
     const pid_t pid = ::fork();
     if (pid == 0)
@@ -70,6 +78,15 @@ int RunProgram(const std::vector<std::string> &arguments, const std::vector<std:
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+// The started program's exit status, 128 + the signal when a signal ended it, -1 when it did not end within
+// the limit (it is killed then).
+int WaitProgram(pid_t pid, int limitSeconds)
+{
+    if (pid < 0)
+        return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0)
@@ -85,6 +102,12 @@ int RunProgram(const std::vector<std::string> &arguments, const std::vector<std:
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunProgram(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+               const std::string &outputPath, int limitSeconds)
+{
+    return WaitProgram(StartProgram(arguments, environment, outputPath), limitSeconds);
 }
 
 // A fresh machine's environment: the path and home, LANG=C.UTF-8, the folders given, the settings given.
@@ -163,7 +186,23 @@ struct SLaunch
     int status = -1;
     std::string log;
     std::vector<std::string> startUpFailures;
+    // Every line of the log that reads as a fault.
+    std::vector<std::string> faultLines;
 };
+
+// Words of a log line that reads as a fault, in lower case.
+const char *const kFaultWords[] = {"error",   "fail",      "cannot",       "could not", "not saving", "missing",
+                                   "invalid", "incorrect", "rejected",     "refused",   "malformed",  "damaged",
+                                   "assert",  "unable",    "read in part", "warning"};
+
+bool ReadsAsAFault(const std::string &line)
+{
+    std::string lower = line;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::any_of(std::begin(kFaultWords), std::end(kFaultWords),
+                       [&lower](const char *word) { return lower.find(word) != std::string::npos; });
+}
 
 // A player's device: the servers' settings and the player's own data and cache folders.
 std::vector<std::string> PlayerEnvironment(const CShippedServers &servers, const std::string &playerFolder)
@@ -188,6 +227,8 @@ SLaunch LaunchGame(const CShippedServers &servers, const std::string &playerFold
     std::string line;
     while (std::getline(lines, line))
     {
+        if (ReadsAsAFault(line))
+            launch.faultLines.push_back(line);
         for (const char *source : kStartUpSources)
         {
             const bool fromStartUp = line.find(std::string(">> ") + source) != std::string::npos;
@@ -255,6 +296,8 @@ void ExpectIdleMenu(const SLaunch &launch)
     EXPECT_NE(launch.log.find("The main menu is idle with its buttons QuickPlay"), std::string::npos) << launch.log;
     EXPECT_TRUE(launch.startUpFailures.empty()) << ::testing::PrintToString(launch.startUpFailures);
     EXPECT_EQ(launch.log.find("Refused download"), std::string::npos) << launch.log;
+    // Nothing on a normal start reads as a fault (a first start's missing files and account included).
+    EXPECT_TRUE(launch.faultLines.empty()) << ::testing::PrintToString(launch.faultLines) << "\n" << launch.log;
 }
 
 TEST(ShippedProgramsLaunch, ANewPlayerReachesTheIdleMenuBeforeAndAfterARestartOfTheServers)
@@ -313,6 +356,134 @@ TEST(ShippedProgramsLaunch, WithoutAServerTheMenuSaysItIsOfflineOnce)
     EXPECT_EQ(log.find("Refused download"), std::string::npos) << log;
 }
 
+// The data folder of a player folder, as the program makes it under XDG_DATA_HOME.
+std::string DataFolder(const std::string &playerFolder)
+{
+    return playerFolder + "/data/zorbstdvorn";
+}
+
+// The environment of a player without a server.
+std::vector<std::string> OfflineEnvironment(const std::string &playerFolder, const std::map<std::string, std::string> &extra = {})
+{
+    std::filesystem::create_directories(playerFolder + "/cache");
+    std::map<std::string, std::string> settings = {{"XDG_DATA_HOME", playerFolder + "/data"},
+                                                   {"XDG_CACHE_HOME", playerFolder + "/cache"},
+                                                   {"ASAN_OPTIONS", kGameSanitizerOptions}};
+    settings.insert(extra.begin(), extra.end());
+    return FreshEnvironment(settings);
+}
+
+// A data folder the program may read and not write: its write permission taken away. Root writes anyway, so a
+// program run as root is started without that power (setpriv drops the capability that overrides the
+// permissions). The arguments that start the program so.
+std::vector<std::string> ReadOnlyDataFolder(const std::string &playerFolder, const std::vector<std::string> &arguments)
+{
+    const std::string data = DataFolder(playerFolder);
+    std::filesystem::create_directories(data);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                           std::filesystem::perms::group_read | std::filesystem::perms::group_exec);
+    if (::geteuid() != 0)
+        return arguments;
+    std::vector<std::string> dropped = {"/usr/bin/setpriv", "--bounding-set", "-dac_override", "--"};
+    dropped.insert(dropped.end(), arguments.begin(), arguments.end());
+    return dropped;
+}
+
+// A start that cannot go on stops before any screen with an exit code of its own cause and says why on standard
+// error: the data folder held by another instance, the data folder read-only, a UI script's line failed.
+TEST(ShippedProgramsLaunch, AStartThatCannotGoOnSaysWhyWithTheExitCodeOfItsCause)
+{
+    CTempFolder folder("zg_cannot_start");
+    struct Case
+    {
+        const char *name;
+        std::function<std::vector<std::string>(const std::string &player, CDataFolderLock &held)> prepare;
+        int status;
+        std::function<std::string(const std::string &player)> said;
+    };
+    const std::vector<std::string> headless = {ZG_GAME_PROGRAM, "--headless", "--frames", "60"};
+    const Case cases[] = {
+        {"in use",
+         [&](const std::string &player, CDataFolderLock &held)
+         {
+             EXPECT_TRUE(held.Take(DataFolder(player))) << held.GetMessage();
+             return headless;
+         },
+         4,
+         [](const std::string &player) {
+             return "Zorbs TD cannot start: The data folder " + DataFolder(player) +
+                    " is in use by another instance of the game.";
+         }},
+        {"read-only", [&](const std::string &player, CDataFolderLock &) { return ReadOnlyDataFolder(player, headless); },
+         5,
+         [](const std::string &player) {
+             return "Zorbs TD cannot start: The data folder " + DataFolder(player) +
+                    " cannot be written (Permission denied).";
+         }},
+        {"a UI-script line failed",
+         [&](const std::string &player, CDataFolderLock &)
+         {
+             std::filesystem::create_directories(player);
+             std::ofstream(player + "/bad.uiscript") << "no-such-verb\n";
+             return std::vector<std::string>{ZG_GAME_PROGRAM, "--headless", "--ui-script", player + "/bad.uiscript"};
+         },
+         3, [](const std::string &) { return std::string("ui-script: line 1: "); }},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string player = folder / c.name;
+        CDataFolderLock held;
+        const std::vector<std::string> arguments = c.prepare(player, held);
+        const std::string logPath = folder / (std::string(c.name) + ".log");
+        const int status = RunProgram(arguments, OfflineEnvironment(player), logPath, kGameLimitSeconds);
+        const std::string log = ReadFile(logPath);
+        EXPECT_EQ(status, c.status) << log;
+        EXPECT_NE(log.find(c.said(player)), std::string::npos) << log;
+        EXPECT_EQ(log.find("started:"), std::string::npos) << log;
+    }
+}
+
+// With a window, a start on a read-only data folder shows why in a message box, and waits for the player to
+// close it before it stops. The program runs on a virtual display of the test's own, whose X client finds the
+// box, saves its picture and closes it as a window manager's close button does.
+TEST(ShippedProgramsLaunch, AWindowStartOnAReadOnlyDataFolderShowsWhyBeforeItStops)
+{
+    CVirtualDisplay display;
+    std::string error;
+    ASSERT_TRUE(display.Start(error)) << error;
+    CTempFolder folder("zg_cannot_start_window");
+    const std::string player = folder / "player";
+    const std::string logPath = folder / "window.log";
+    const pid_t program =
+        StartProgram(ReadOnlyDataFolder(player, {ZG_GAME_PROGRAM, "--max-fps", "60"}),
+                     OfflineEnvironment(player, {{"DISPLAY", display.GetName()}}), logPath);
+    ASSERT_GT(program, 0);
+    const std::uint64_t box = display.WaitForDrawnWindow(CDesktopShell::kCannotStartTitle, kGameLimitSeconds);
+    int early = 0;
+    const bool running = ::waitpid(program, &early, WNOHANG) == 0;
+    EXPECT_NE(box, 0u) << ReadFile(logPath);
+    EXPECT_TRUE(running) << "stopped before the player closed the box: " << ReadFile(logPath);
+    if (box != 0)
+    {
+        std::vector<std::uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(display.ReadPicture(box, rgba, width, height));
+        const std::string picture = OutputFolder() + "/cannot_start_read_only.png";
+        EXPECT_TRUE(WritePNGFile(picture, rgba, width, height)) << picture;
+        // The reason is long: the box is wider than its title and button alone.
+        EXPECT_GT(width, 400) << width;
+        EXPECT_TRUE(display.Close(box));
+    }
+    const int status = running ? WaitProgram(program, kGameLimitSeconds) : -1;
+    const std::string log = ReadFile(logPath);
+    EXPECT_EQ(status, 5) << log;
+    EXPECT_NE(log.find("Zorbs TD cannot start: The data folder " + DataFolder(player) +
+                       " cannot be written (Permission denied)."),
+              std::string::npos)
+        << log;
+}
+
 // The map editor as tools/run.sh --editor starts it, with the local servers' settings: the editor and its HUD
 // open, their picture is saved, and nothing reaches the servers (no account, no session is made).
 TEST(ShippedProgramsLaunch, TheEditorOptionOpensTheEditorAndStartsNothingOnline)
@@ -341,6 +512,27 @@ TEST(ShippedProgramsLaunch, TheEditorOptionOpensTheEditorAndStartsNothingOnline)
     const SKeptState kept = ReadKeptState(servers.Database());
     EXPECT_TRUE(kept.accounts.empty());
     EXPECT_TRUE(kept.sessionUsers.empty());
+}
+
+// The editor closed as a person closes it: the back key on its main toolbar, with nothing to save, ends the
+// program cleanly before its frames run out.
+TEST(ShippedProgramsLaunch, TheEditorClosesByTheBackKey)
+{
+    CTempFolder folder("zg_editor_close");
+    const std::string player = folder / "player";
+    std::filesystem::create_directories(player + "/cache");
+    const std::string scriptPath = player + "/close.uiscript";
+    std::ofstream(scriptPath) << "wait-screen EditorHud 60\nframes 30\nkey back\n";
+    const std::string logPath = player + "/editor.log";
+    const int status = RunProgram({ZG_GAME_PROGRAM, "--headless", "--editor", "--max-fps", "0", "--ui-script",
+                                   scriptPath},
+                                  FreshEnvironment({{"XDG_DATA_HOME", player + "/data"},
+                                                    {"XDG_CACHE_HOME", player + "/cache"},
+                                                    {"ASAN_OPTIONS", kGameSanitizerOptions}}),
+                                  logPath, kGameLimitSeconds);
+    const std::string log = ReadFile(logPath);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("The map editor is closed"), std::string::npos) << log;
 }
 
 // A purchase made from the main menu by taps (a medallion pack through the store screen, or the tower shop's
@@ -422,6 +614,9 @@ TEST(ShippedProgramsLaunch, TheOpenScreenOptionOpensEachScreenNoOtherScreenOpens
 namespace ShippedPurchases
 {
 constexpr std::uint64_t kMedallionsPerPack = 200;
+// The catalogue's prices in cents: the pack is consumable, the premium not.
+constexpr std::uint64_t kPackCents = 99;
+constexpr std::uint64_t kTowerPremiumCents = 299;
 constexpr const char *kFirstTower = "RodaReraru";
 constexpr int kKilled = 128 + SIGKILL;
 
@@ -430,7 +625,13 @@ enum class ePurchase
     Pack,
     // Opens a new player: the shop offers its first tower's premium once.
     TowerPremium,
+    // Medallions an offerwall credited to the device's wallet, paid out at the start: no purchase.
+    Offerwall,
 };
+
+// What an offerwall credits each time.
+constexpr std::int64_t kOfferwallMedallions = 150;
+constexpr const char *kOfferwallGrantPrefix = "offerwall-";
 
 struct SRow
 {
@@ -475,6 +676,40 @@ std::string Purchase(const SRow &row)
            stop + "tap StoreScreen Buy__HandfulMedallions\nframes 600\n";
 }
 
+// The device's bank holder: its advertising identifier (kept in the data folder) in capitals.
+std::string DeviceHolder(const std::string &dataFolder)
+{
+    std::string id = ReadFile(dataFolder + "/advertising_id.txt");
+    id = id.substr(0, id.find_first_of(" \r\n"));
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return id;
+}
+
+// The offerwall provider's credit of the device's wallet. The local servers serve no provider: it is written into
+// their database while they are stopped, and they start again on it.
+bool CreditOfferwall(CShippedServers &servers, const std::string &dataFolder, const std::string &startLog)
+{
+    const std::string holder = DeviceHolder(dataFolder);
+    if (holder.empty())
+        return false;
+    servers.Stop();
+    {
+        CServerDatabase database;
+        std::string error;
+        using Value = SServerDatabaseValue;
+        const auto credit = [&](const char *currency, std::int64_t value)
+        {
+            return database.Execute("INSERT OR REPLACE INTO balances (holder, wallet, currency, value, is_null) "
+                                    "VALUES (?, 'offerwall', ?, ?, 0)",
+                                    {Value::Str(holder), Value::Str(currency), Value::Int(value)});
+        };
+        if (!database.Open(servers.Database(), error) || !credit("medallions", kOfferwallMedallions) ||
+            !credit("rewards_pending", 1))
+            return false;
+    }
+    return servers.Start(startLog);
+}
+
 // What the player's saved profile holds, read from a copy of its folder (the load may tidy the folder it reads).
 struct SSaved
 {
@@ -482,6 +717,11 @@ struct SSaved
     std::uint64_t medallions = 0;
     bool towerFull = false;
     std::vector<std::string> granted;
+    std::uint64_t purchaseCount = 0;
+    std::vector<std::string> completed;
+    std::uint64_t spendConsumable = 0;
+    std::uint64_t spendNonConsumable = 0;
+    std::size_t offerwallGrants = 0;
 };
 
 SSaved ReadSaved(const std::string &userFolder, std::size_t transactions)
@@ -501,6 +741,12 @@ SSaved ReadSaved(const std::string &userFolder, std::size_t transactions)
     saved.loaded = profile.LoadFromCurrentDirectory(&files, false);
     saved.medallions = profile.GetMedallions();
     saved.towerFull = !profile.IsTowerUpgradeLocked(TypeNames::Towers().StringToFlag(0, kFirstTower), 4);
+    saved.purchaseCount = profile.m_social.PurchaseCount;
+    saved.completed = profile.m_social.CompletedPurchases;
+    saved.spendConsumable = profile.m_social.SpendConsumableInCents;
+    saved.spendNonConsumable = profile.m_social.SpendNonConsumableInCents;
+    for (const std::string &record : profile.m_social.GrantedPurchaseTransactions)
+        saved.offerwallGrants += record.rfind(kOfferwallGrantPrefix, 0) == 0;
     // One more than were bought: none past them was granted.
     for (std::size_t number = 1; number <= transactions + 1; ++number)
     {
@@ -562,16 +808,22 @@ std::vector<std::string> ReadTexts(const SLaunch &launch)
 
 TEST(ShippedPurchasesLaunch, APurchaseKilledAtEachStepIsGrantedOnceAndNothingSavedIsLostAtTheNextStart)
 {
-    // A premium row starts a player; the pack rows after it are that player's next purchases.
+    // A premium row starts a player; the pack and offerwall rows after it are that player's next purchases and
+    // offerwall credits.
     const SRow rows[] = {
         {"Charged", ePurchase::TowerPremium},
         {"Charged", ePurchase::Pack},
+        {"QueueWritten", ePurchase::TowerPremium},
         {"QueueWritten", ePurchase::Pack},
+        {"OfferwallCredited", ePurchase::Offerwall},
         {"Granted", ePurchase::TowerPremium},
         {"StoreFinished", ePurchase::Pack},
         {"Granted", ePurchase::Pack},
+        {"OfferwallSaved", ePurchase::Offerwall},
+        {"StoreFinished", ePurchase::TowerPremium},
         {"ProfileSaved", ePurchase::TowerPremium},
         {"ProfileSaved", ePurchase::Pack},
+        {"OfferwallCompleted", ePurchase::Offerwall},
         // The queue's second write: the granted payment leaves it.
         {"QueueWritten:2", ePurchase::Pack},
     };
@@ -585,6 +837,8 @@ TEST(ShippedPurchasesLaunch, APurchaseKilledAtEachStepIsGrantedOnceAndNothingSav
         std::string user;
         std::uint64_t medallions = 0;
         std::size_t purchases = 0;
+        std::size_t packs = 0;
+        std::size_t offerwalls = 0;
         int launches = 0;
     };
     // The launch that checks what the player bought so far, then does `then`; its log.
@@ -629,16 +883,31 @@ TEST(ShippedPurchasesLaunch, APurchaseKilledAtEachStepIsGrantedOnceAndNothingSav
         for (std::size_t number = 1; number <= player.purchases; ++number)
             all.push_back("offline-" + std::to_string(number));
         EXPECT_EQ(saved.granted, all);
+        // Counted once each, with the grant: the count, the completed-purchase log and the spend.
+        EXPECT_EQ(saved.purchaseCount, player.purchases);
+        EXPECT_EQ(saved.completed.size(), player.purchases) << ::testing::PrintToString(saved.completed);
+        EXPECT_EQ(saved.spendConsumable, player.packs * kPackCents);
+        EXPECT_EQ(saved.spendNonConsumable, (player.purchases - player.packs) * kTowerPremiumCents);
         // Nothing pending: the queue's file is gone and the store's ledger holds no payment.
         EXPECT_FALSE(std::filesystem::exists(data + "/purchase.queue"));
         EXPECT_EQ(ReadFile(data + "/offline_store.ledger"), "next\t" + std::to_string(player.purchases + 1) + "\n");
         EXPECT_EQ(SetAsideFiles(data), std::vector<std::string>());
+        // Each offerwall credit paid out once, recorded in the profile, and the device's wallet emptied.
+        EXPECT_EQ(saved.offerwallGrants, player.offerwalls);
+        if (player.offerwalls > 0)
+        {
+            const SKeptState kept = ReadKeptState(servers.Database());
+            const auto wallet = kept.balances.find(DeviceHolder(data) + "/offerwall/medallions");
+            ASSERT_NE(wallet, kept.balances.end());
+            EXPECT_EQ(wallet->second, 0);
+        }
     };
 
     std::vector<SPlayer> players;
     for (const SRow &row : rows)
     {
-        SCOPED_TRACE(std::string(row.step) + (row.purchase == ePurchase::TowerPremium ? " premium" : " pack"));
+        static const char *const kKinds[] = {" pack", " premium", " offerwall"};
+        SCOPED_TRACE(std::string(row.step) + kKinds[static_cast<int>(row.purchase)]);
         if (row.purchase == ePurchase::TowerPremium)
         {
             if (!players.empty())
@@ -649,7 +918,23 @@ TEST(ShippedPurchasesLaunch, APurchaseKilledAtEachStepIsGrantedOnceAndNothingSav
         }
         ASSERT_FALSE(players.empty()) << "a table starts with a premium row";
         SPlayer &player = players.back();
-        const SLaunch killed = launchChecked(player, Purchase(row), "launch" + std::to_string(player.launches));
+        const std::string name = "launch" + std::to_string(player.launches);
+        if (row.purchase == ePurchase::Offerwall)
+        {
+            // Paid out by the start-up's check of the device's bank: the stop is set before the first frame.
+            ASSERT_TRUE(CreditOfferwall(servers, DataFolder(player.folder), folder / "servers-restart.log"))
+                << ReadFile(folder / "servers-restart.log");
+            const SLaunch killed = LaunchScript(servers, player.folder,
+                                                std::string("stop-at ") + row.step + "\nwait-menu 120\nframes 600\n", name);
+            ++player.launches;
+            EXPECT_EQ(killed.status, kKilled) << killed.log;
+            EXPECT_NE(killed.log.find(std::string("ui-script: stopped at the step ") + row.step), std::string::npos)
+                << killed.log;
+            player.medallions += kOfferwallMedallions;
+            ++player.offerwalls;
+            continue;
+        }
+        const SLaunch killed = launchChecked(player, Purchase(row), name);
         EXPECT_EQ(killed.status, kKilled) << killed.log;
         EXPECT_NE(killed.log.find(std::string("ui-script: stopped at the step ") +
                                   std::string(row.step).substr(0, std::string(row.step).find(':'))),
@@ -657,9 +942,117 @@ TEST(ShippedPurchasesLaunch, APurchaseKilledAtEachStepIsGrantedOnceAndNothingSav
             << killed.log;
         ++player.purchases;
         if (row.purchase == ePurchase::Pack)
+        {
             player.medallions += kMedallionsPerPack;
+            ++player.packs;
+        }
     }
     finish(players.back());
+}
+
+// A new player buys medallions by taps alone: the store's medallions, a pack's price, the desktop's purchase
+// question (it names the pack and its price and says no money is taken) answered BUY: the pack's medallions
+// arrive. A second pack's question answered CANCEL is told, and nothing more arrives.
+TEST(ShippedProgramsLaunch, ANewPlayerBuysMedallionsThroughThePurchaseQuestion)
+{
+    CTempFolder folder("zg_purchase_question");
+    CShippedServers servers(folder / "servers");
+    ASSERT_TRUE(servers.Start(folder / "servers-start.log")) << ReadFile(folder / "servers-start.log");
+    const std::string player = folder / "player";
+    std::filesystem::create_directories(player);
+    const std::string picture = OutputFolder() + "/purchase_question.png";
+    const std::string script = "wait-menu 120\n"
+                               "wait-text PlayerStatsOverlayScreen MedallionsText 0 30\n"
+                               "tap MainMenuScreen Store\n"
+                               "wait-screen StoreScreen\n"
+                               "frames 60\n"
+                               "tap StoreScreen Category_medallions\n"
+                               "frames 60\n"
+                               "tap StoreScreen Buy__HandfulMedallions\n"
+                               "wait-screen ConfirmationScreen 30\n"
+                               "frames 40\n"
+                               "screenshot " + picture + "\n"
+                               "read-text ConfirmationScreen message\n"
+                               "tap ConfirmationScreen ConfirmYesPurchase\n"
+                               "wait-text PlayerStatsOverlayScreen MedallionsText 200 30\n"
+                               "wait-gone ConfirmationScreen 30\n"
+                               "tap StoreScreen Buy__HandfulMedallions\n"
+                               "wait-screen ConfirmationScreen 30\n"
+                               "tap ConfirmationScreen ConfirmNoPurchase\n"
+                               "wait-screen AlertScreen 30\n"
+                               "read-text AlertScreen title\n"
+                               "tap AlertScreen AlertOk\n"
+                               "wait-gone AlertScreen 30\n"
+                               "frames 60\n"
+                               "read-text PlayerStatsOverlayScreen MedallionsText\n";
+    const SLaunch launch = LaunchScript(servers, player, script, "buy");
+    servers.Stop();
+    EXPECT_EQ(launch.status, 0) << launch.log;
+    // The script prints a text's line breaks as spaces.
+    EXPECT_NE(launch.log.find("ui-script: ConfirmationScreen message: Buy Handful Medallions for 0.99? "
+                              "This store is offline: no money is taken."),
+              std::string::npos)
+        << launch.log;
+    EXPECT_NE(launch.log.find("ui-script: AlertScreen title: PURCHASE CANCELLED"), std::string::npos) << launch.log;
+    EXPECT_NE(launch.log.find("ui-script: PlayerStatsOverlayScreen MedallionsText: 200"), std::string::npos)
+        << launch.log;
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+// An offerwall credit paid out while the program is killed at moments drawn from a seeded generator (the same
+// each run; where in the payout a kill lands depends on the machine), then started once more: the medallions
+// reach the profile exactly once, the grant is recorded once, and the device's wallet is empty.
+TEST(ShippedPurchasesLaunch, AnOfferwallCreditUnderRandomKillsIsPaidOutOnce)
+{
+    constexpr int kKills = 6;
+    // From a little after the start to a little after the menu is idle under the sanitizers.
+    constexpr int kEarliestKillMs = 300;
+    constexpr int kLatestKillMs = 9000;
+    CTempFolder folder("zg_offerwall_kills");
+    CShippedServers servers(folder / "servers");
+    ASSERT_TRUE(servers.Start(folder / "servers-start.log")) << ReadFile(folder / "servers-start.log");
+    const std::string player = folder / "player";
+    std::filesystem::create_directories(player);
+    const SLaunch first = LaunchScript(servers, player, CheckMedallions(0), "first");
+    ASSERT_EQ(first.status, 0) << first.log;
+    ASSERT_TRUE(CreditOfferwall(servers, DataFolder(player), folder / "servers-restart.log"))
+        << ReadFile(folder / "servers-restart.log");
+
+    std::mt19937 kills(20270102);
+    std::uniform_int_distribution<int> delay(kEarliestKillMs, kLatestKillMs);
+    const std::string script = player + "/idle.uiscript";
+    std::ofstream(script) << "wait-menu 120\nframes 600\n";
+    for (int kill = 0; kill < kKills; ++kill)
+    {
+        const int ms = delay(kills);
+        SCOPED_TRACE(ms);
+        const std::string logPath = player + "/killed" + std::to_string(kill) + ".log";
+        const pid_t program = StartProgram({ZG_GAME_PROGRAM, "--headless", "--max-fps", "0", "--ui-script", script},
+                                           PlayerEnvironment(servers, player), logPath);
+        ASSERT_GT(program, 0);
+        // The program's end is the event waited for; the kill is what the moment asks for.
+        int status = 0;
+        const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (::waitpid(program, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < at)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::kill(program, SIGKILL);
+        EXPECT_NE(WaitProgram(program, kGameLimitSeconds), -1);
+    }
+
+    const SLaunch last = LaunchScript(servers, player, CheckMedallions(kOfferwallMedallions), "last");
+    EXPECT_EQ(last.status, 0) << last.log;
+    const std::vector<std::string> reads = ReadTexts(last);
+    ASSERT_FALSE(reads.empty()) << last.log;
+    EXPECT_EQ(reads.front(), std::to_string(kOfferwallMedallions)) << "paid twice or lost";
+    const SSaved saved = ReadSaved(UserFolder(DataFolder(player)), 0);
+    EXPECT_TRUE(saved.loaded);
+    EXPECT_EQ(saved.medallions, static_cast<std::uint64_t>(kOfferwallMedallions));
+    EXPECT_EQ(saved.offerwallGrants, 1u);
+    EXPECT_EQ(saved.purchaseCount, 0u) << "an offerwall credit is no purchase";
+    const SKeptState kept = ReadKeptState(servers.Database());
+    const auto wallet = kept.balances.find(DeviceHolder(DataFolder(player)) + "/offerwall/medallions");
+    ASSERT_NE(wallet, kept.balances.end());
+    EXPECT_EQ(wallet->second, 0);
+    EXPECT_EQ(SetAsideFiles(DataFolder(player)), std::vector<std::string>());
 }
 } // namespace ShippedPurchases
 } // namespace ShippedProgramsLaunchTestDetail

@@ -1,9 +1,9 @@
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Objects/UI/SliderControl.h"
-#include "Game/Screens/BlankScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Widgets/SliderControl.h"
+#include "Game/UI/Screens/BlankScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"

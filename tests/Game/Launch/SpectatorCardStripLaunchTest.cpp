@@ -6,13 +6,13 @@
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Events/OpponentEvents.h"
-#include "Game/Factories/GameRules.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/SpectatorLoadoutScreens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Match/Events/OpponentEvents.h"
+#include "Game/Definitions/Factories/GameRules.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/GameProfile.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Match/SpectatorLoadoutScreens.h"
+#include "Game/App/ZorbsXR9Game.h"
 
 #include <gtest/gtest.h>
 

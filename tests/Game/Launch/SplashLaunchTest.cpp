@@ -1,9 +1,9 @@
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/BaseScreen.h"
-#include "Game/Screens/QFSplashScreen.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Screens/QFSplashScreen.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 

@@ -1,12 +1,18 @@
 #include "Game/Launch/StartUpRun.h"
 
-#include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/Account/ExistingAccountPopup.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/App/StartUp/MainMenuLinearTasks.h"
 
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackPubSub.h"
+#include "Support/LogCapture.h"
+#include "Utilities/ProfanityFilter/ProfanityFilter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace StartUpLaunchTestDetail
 {
@@ -15,6 +21,7 @@ using StartUpRunDetail::kStartUpFrameLimit;
 
 TEST(StartUpLaunch, AFreshDeviceReachesReadyWithoutSigningIn)
 {
+    CLogCapture log;
     CStartUpRun run(R"({"revision":12132})", "");
     ASSERT_TRUE(run.LaunchToMainMenu());
     CMainMenuScreen *menu = run.Menu();
@@ -40,8 +47,14 @@ TEST(StartUpLaunch, AFreshDeviceReachesReadyWithoutSigningIn)
     EXPECT_EQ(game.m_pNetworkQueue->GetSettings().port, 1446);
     EXPECT_EQ(game.m_pNetworkQueue->GetSettings().receiveTimeout, 60.0f);
     EXPECT_NE(game.GetSystemPointers()->m_pMatchmakingManager, nullptr);
-    ASSERT_NE(game.GetSystemPointers()->m_pProfanityFilterConfig, nullptr);
-    EXPECT_EQ(game.GetSystemPointers()->m_pProfanityFilterConfig->blacklist, std::vector<std::string>({"gronk"}));
+    // The servers' own list, read whole: their own words and the built-in ones masked, a whitelisted word kept.
+    CProfanityFilterConfig *profanity = game.GetSystemPointers()->m_pProfanityFilterConfig.get();
+    ASSERT_NE(profanity, nullptr);
+    EXPECT_EQ(CProfanityFilter::GetDefaultConfig(), profanity);
+    for (const auto &[text, censored] : std::vector<std::pair<std::string, std::string>>{
+             {"gronk", "*****"}, {"a z.o.r.b.h.o.l.e", "a ***************"}, {"shit", "****"}, {"assassin", "assassin"}})
+        EXPECT_EQ(CProfanityFilter::GetCensored(profanity, text), censored) << text;
+    EXPECT_EQ(log.Text().find("Profanity configuration rejected"), std::string::npos);
     if (run.driver->HasGraphics())
     {
         EXPECT_FALSE(run.driver->SaveScreenshot("startup_ready.png").empty());
@@ -155,6 +168,43 @@ TEST(StartUpLaunch, BackWhileTheStartUpRetriesAsksToQuit)
     EXPECT_EQ(run.driver->ReadText(CConfirmationScreen::kName, "title"), "Quit Zorbs TD Vorn");
     EXPECT_NE(run.driver->FindButton(CConfirmationScreen::kName, "ConfirmYesQuit"), nullptr);
     EXPECT_EQ(menu->GetMenuState(), CMainMenuScreen::eStartupTasks);
+}
+
+// Any bad answer to the current leaderboard week: the menu stays at its start-up with a status that says what it
+// waits for, asks again with a growing pause (it asked 5-8 times a second before), and Back still asks to quit.
+TEST(StartUpLaunch, ABadLeaderboardAnswerIsAskedAgainWithAGrowingPauseAndBackStillAsksToQuit)
+{
+    CStartUpRun run(R"({"revision":12132})", "u-board");
+    run.api->SetFault("/leaderboard/epoch", eWebAPIFault::NotJSON);
+    ASSERT_TRUE(run.LaunchToMainMenu());
+    CMainMenuScreen *menu = run.Menu();
+    ASSERT_NE(menu, nullptr);
+    const auto waiting = [&] {
+        const std::vector<std::string> &status = menu->GetStatusHistory();
+        return std::find(status.begin(), status.end(), vital_tasks::CheckForLeaderboardData::kWaitingStatus) !=
+               status.end();
+    };
+    ASSERT_TRUE(run.RunUntil(waiting, StartUpRunDetail::kMenuWalkSeconds))
+        << ::testing::PrintToString(menu->GetStatusHistory());
+    const auto asks = [&] {
+        const std::vector<SWebAPICall> calls = run.api->GetCalls();
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const SWebAPICall &call) { return call.path == "/leaderboard/epoch"; });
+    };
+    // Six seconds at a device's pace after the second failure: asked again after 2 s and after 4 s more.
+    const auto before = asks();
+    run.driver->SetPaced(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    run.RunUntil([&] { return std::chrono::steady_clock::now() >= until; }, 30);
+    run.driver->SetPaced(false);
+    EXPECT_LE(asks() - before, 3) << "asked " << asks() - before << " times in 6 s";
+    EXPECT_EQ(menu->GetMenuState(), CMainMenuScreen::eStartupTasks);
+    EXPECT_FALSE(run.driver->SaveScreenshot("startup_waiting_for_leaderboard.png").empty());
+
+    run.driver->PressBackKey();
+    run.driver->RunFrames(2);
+    ASSERT_EQ(run.driver->GetGame().m_pScreenManager->CountScreensNamed(CConfirmationScreen::kName), 1u);
+    EXPECT_EQ(run.driver->ReadText(CConfirmationScreen::kName, "title"), "Quit Zorbs TD Vorn");
 }
 
 TEST(StartUpLaunch, AnOutOfDateVersionStopsAtOneAlertThatOpensTheStorePage)

@@ -14,30 +14,30 @@
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/LegacyFeatures.h"
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/AdHandler.h"
-#include "Game/Data/GameValues.h"
+#include "Game/App/AdHandler.h"
+#include "Game/Definitions/Data/GameValues.h"
 #include "Events/EventManager.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/ExistingAccountPopupData.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/ExistingAccountPopupData.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
-#include "Game/Screens/StandInScreen.h"
-#include "Game/Objects/Profile/Tournaments/TournamentSearch.h"
-#include "Game/Data/BankData.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/Guilds/ChatSystemManager.h"
-#include "Game/Objects/Profile/Leaderboards/Leaderboard.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/StartUp/MainMenuLinearTasks.h"
-#include "Game/Tasks/CompoundTask.h"
-#include "Game/Tasks/ParallelTask.h"
+#include "Game/UI/Screens/StandInScreen.h"
+#include "Game/Social/Tournaments/TournamentSearch.h"
+#include "Game/Definitions/Data/BankData.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Social/Guilds/ChatSystemManager.h"
+#include "Game/Social/Leaderboards/Leaderboard.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/App/StartUp/MainMenuLinearTasks.h"
+#include "Game/App/Tasks/CompoundTask.h"
+#include "Game/App/Tasks/ParallelTask.h"
 #include "Loc/Loc.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "VeLOHelpers/QXEventsPanelManager.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
@@ -67,8 +67,8 @@ constexpr int kStartUpEnvironment = 3;
 constexpr int kStartUpFrameLimit = 1000000;
 
 // The program launched headless against the local servers as the shipped program composes them (sign-in,
-// presence, bank, storage, the settings documents), with the given "versions" and a short profanity list
-// scripted on top; its document and cache folders are a temp folder's. The locale is a fresh machine's.
+// presence, bank, storage, the settings documents and their profanity list), with the given "versions"; its
+// document and cache folders are a temp folder's. The locale is a fresh machine's.
 class CStartUpRun
 {
 public:
@@ -103,8 +103,6 @@ public:
             reply.data = R"({"date":{"time":1700000000000}})";
             return reply;
         });
-        docs->SetFile(vital_tasks::CFetchProfanityFilterConfigTask::kListPath,
-                      R"({"blacklist": ["gronk"], "interspersals": [""], "template": "[\\w]*TERM[\\w]*"})");
         docs->SetSettings(Md5Hex("2_5main"), R"({"settings":{"settings":{},"versions":)" + versionsJSON + "}}");
         SQXWebAPISettings settings;
         settings.baseURL[kStartUpEnvironment] = api->GetBaseURL();

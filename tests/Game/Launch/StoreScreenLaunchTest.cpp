@@ -1,34 +1,34 @@
-#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/UI/Screens/Menu/Store/StoreScreen.h"
 
-#include "Game/AdHandler.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/App/AdHandler.h"
+#include "Game/App/GameSystemPointers.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Shop/ShopCategoryDisplayItem.h"
-#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
-#include "Game/Objects/UI/Shop/ShopDisplayList.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/SpriteChangeButton.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
-#include "Game/Screens/Generic/Menu/Store/TowerShopItems.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/Shop/ShopCategoryDisplayItem.h"
+#include "Game/UI/Widgets/Shop/ShopDisplayItem.h"
+#include "Game/UI/Widgets/Shop/ShopDisplayList.h"
+#include "Game/UI/Widgets/FlipCard.h"
+#include "Game/UI/Widgets/SpriteChangeButton.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/Store/TowersShopScreen.h"
+#include "Game/UI/Screens/Menu/Store/TowerShopItems.h"
 #include "servers/GameDocuments.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/ZorbsXR9Game.h"
-#include "Game/Data/BankData.h"
-#include "Game/Data/VornSpecialEvents.h"
-#include "Game/Events/GameEvents.h"
-#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
-#include "Game/Settings/BankSettings.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
+#include "Game/Definitions/Data/BankData.h"
+#include "Game/Definitions/Data/VornSpecialEvents.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/UI/Screens/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/Definitions/Settings/BankSettings.h"
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
 #include "Platform/Shared/Core.h"
 #include "Support/LogCapture.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
-#include "Game/Factories/TypeNames.h"
-#include "Game/Factories/ProfileSkinDataList.h"
+#include "Game/Definitions/Factories/TypeNames.h"
+#include "Game/Definitions/Factories/ProfileSkinDataList.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Graphics/Font/TextObject.h"
@@ -161,9 +161,11 @@ TEST(StoreScreenLaunch, AMedallionPackBoughtFromTheMenuIsGrantedOnceAndThePlayer
     shop->ScriptAnswer(CStoreInterface::eAnswer::Pay);
     const std::string buy = std::string("Buy__") + kMedallionPack;
     ASSERT_TRUE(idle.run.driver->Tap(CStoreScreen::kName, buy));
-    // A second tap while the store works does not buy again.
-    idle.run.driver->Tap(CStoreScreen::kName, buy);
     ASSERT_TRUE(idle.run.RunUntil([&] { return Profile(idle).GetMedallions() >= before + kMedallionsOfPack; }));
+    // A second tap once the store has answered is a new purchase, which asks; cancelled, it is told.
+    ASSERT_TRUE(idle.run.driver->Tap(CStoreScreen::kName, buy));
+    ASSERT_TRUE(MenuTaps::AnswerPurchaseQuestion(*idle.run.driver, false));
+    EXPECT_EQ(MenuTaps::CloseStoreNotice(*idle.run.driver), "PURCHASE CANCELLED");
     idle.run.driver->RunFrames(60);
     EXPECT_EQ(Profile(idle).GetMedallions(), before + kMedallionsOfPack);
     EXPECT_TRUE(game.GetPurchaseQueue().Empty());
@@ -272,8 +274,12 @@ TEST(StoreScreenLaunch, BuyRoutesByCostTypeProductRowAndStoreState)
         EXPECT_EQ(alert, c.route == eRoute::NotEnough);
         if (CBaseScreen *open = game.m_pScreenManager->FindChildScreen(CAlertScreen::kName))
             CBaseScreen::MarkForClose(open);
-        // The store's answers arrive in the next frames; the next case is a later frame.
+        // The store's answers arrive in the next frames; the next case is a later frame. The cancel is told.
         idle.run.driver->RunFrames(3);
+        if (c.route == eRoute::Store)
+        {
+            EXPECT_EQ(MenuTaps::CloseStoreNotice(*idle.run.driver), "PURCHASE CANCELLED");
+        }
         ASSERT_TRUE(idle.run.RunUntil([&] {
             return !store->IsBusy() && game.m_pScreenManager->FindChildScreen(CAlertScreen::kName) == nullptr;
         }));
@@ -750,6 +756,8 @@ TEST(StoreScreenLaunch, TheTowerShopStaysParkedUnderTheStoreAndComesBackWhenItCl
     profile.AddNewItem("IceTower", 3);
     profile.m_levels.Medallions = 0;
     profile.m_levels.VornCore = 1000;
+    // Seen already: the sign-up offer of that score stays away.
+    profile.m_social.HasSeenLinkNag = true;
     ASSERT_TRUE(MenuTaps::TapNewsEntry(idle, "newsTowers", -1, "Towers", ""));
     CTowersShopScreen *shop = nullptr;
     ASSERT_TRUE(idle.run.RunUntil([&] {

@@ -1,7 +1,7 @@
 #include "platform/desktop/UIDriver.h"
 
-#include "Game/Objects/UI/TickerTextObject.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Widgets/TickerTextObject.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Font/FontManager.h"
 
 #include <gtest/gtest.h>

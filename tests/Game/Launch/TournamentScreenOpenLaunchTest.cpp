@@ -1,42 +1,42 @@
 #include "Game/Launch/TournamentWalk.h"
-#include "Game/Screens/Screens.h"
+#include "Game/UI/Screens/Screens.h"
 
 #include "Events/Observer.h"
-#include "Game/Data/TournamentSeasonData.h"
+#include "Game/Definitions/Data/TournamentSeasonData.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Animation/CompoundSpriteDefinition.h"
-#include "Game/Factories/PrizeDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Profile/Tournaments/TournamentOperations.h"
-#include "Game/Objects/Profile/Tournaments/TournamentService.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/PlayerStatsOverlayScreen.h"
-#include "Game/Screens/Generic/Menu/SocialPlayScreen.h"
-#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenManager.h"
-#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpen_BadgeRewardScreen.h"
-#include "Game/Screens/Screens.h"
+#include "Game/Definitions/Factories/PrizeDataList.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/Social/Tournaments/TournamentOperations.h"
+#include "Game/Social/Tournaments/TournamentService.h"
+#include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/UI/Screens/Menu/SocialPlayScreen.h"
+#include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenManager.h"
+#include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpen_BadgeRewardScreen.h"
+#include "Game/UI/Screens/Screens.h"
 #include "Graphics/Font/ExplodedTextObject.h"
 #include "Platform/Shared/ScreenMetrics.h"
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentTime.h"
+#include "Game/UI/Screens/Menu/Tournaments/TournamentRuleInfoPopup.h"
+#include "Game/UI/Screens/Menu/Tournaments/TournamentSelectScreen.h"
+#include "Game/UI/Screens/Menu/Tournaments/TournamentSubScreen.h"
+#include "Game/UI/Screens/Menu/Tournaments/TournamentTime.h"
 #include "Graphics/Objects/UIList/UIListController_Scroller.h"
 #include "Loc/Loc.h"
 #include "Networking/QXAPI/QXManager.h"
-#include "Game/Settings/TournamentSettings.h"
+#include "Game/Definitions/Settings/TournamentSettings.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackTournament.h"
 #include "Analytics/QFAnalytics.h"
-#include "Game/Data/BankData.h"
-#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
-#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
-#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_StagingArea.h"
+#include "Game/Definitions/Data/BankData.h"
+#include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenRules.h"
+#include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenScreen.h"
+#include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenSubScreen_StagingArea.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "servers/WebAPI/LoopbackBank.h"
@@ -781,6 +781,13 @@ struct SStagingOpen
     {
         return open.walk.idle.run.RunUntil([&] { return Staging() != nullptr && Staging()->CanGoForward(); });
     }
+    // The hub's TAVROCK OPEN tapped: the staging area running, its FORWARD usable.
+    bool OpenStaging()
+    {
+        return open.walk.OpenHub() != nullptr && open.walk.Tap(CTournamentsMenuScreen::kName, "QXOpen") &&
+               open.walk.Driver().RunUntilScreenRunning(CTournamentOpenScreen::kName, 600) && StagingRunning() &&
+               open.walk.idle.run.RunUntil([&] { return ForwardUsable(); });
+    }
     bool ForwardUsable()
     {
         CTournamentOpenScreen *screen = Screen();
@@ -1019,6 +1026,57 @@ TEST(TournamentScreenOpenLaunch, TheStagingAreaListsTheOpenAndJoinsPaysLeavesAnd
     staging.open.walk.ReleaseReads();
 }
 
+// A join the servers answer only after the next entry window opened, and then refuse: the refund is found by the
+// charge's own window, so the tokens come back once, and the new window's entry is untouched.
+TEST(TournamentScreenOpenLaunch, AJoinRefusedAfterAWindowChangeIsRefundedByItsOwnCharge)
+{
+    SStagingOpen staging;
+    ASSERT_TRUE(staging.Reach());
+    CUIDriver &driver = staging.open.walk.Driver();
+    auto &run = staging.open.walk.idle.run;
+    const CLoc *loc = driver.GetGame().m_pLoc;
+    ASSERT_TRUE(staging.SetTokens(2));
+    ASSERT_TRUE(staging.OpenStaging());
+    const std::uint64_t paidWindow = staging.windowStart;
+
+    // The join waits at the servers while the window changes under it.
+    run.api->SetFault("/tournament/season/open/join", eWebAPIFault::Held);
+    run.servers->GetTournament().SetCannedData("/tournament/season/open/join", R"({"success": false})");
+    CPlayerProfileV1::ForgetLastSaveSecond();
+    ASSERT_TRUE(staging.ConfirmForward("ConfirmYes_Entry"));
+    std::vector<SWebAPICall> calls;
+    ASSERT_TRUE(run.RunUntil([&] { return staging.LastCall("/tournament/season/open/join", calls) != nullptr; }));
+    ASSERT_TRUE(run.RunUntil([&] { return staging.Bank()->GetPendingUpdates().empty(); }));
+    EXPECT_EQ(staging.Tokens(), 0);
+    EXPECT_EQ(run.bank->GetValue(staging.Bank()->GetAccountHolder(), "QX_OPEN", "Tokens"), 0);
+    staging.windowStart = SStagingOpen::Now() - 1000;
+    ASSERT_NE(staging.windowStart, paidWindow);
+    ASSERT_TRUE(staging.LoadSeason(2, true));
+    ASSERT_EQ(staging.Bundle()->m_pOpenTournamentManager->GetCurrentEntry(SStagingOpen::Now()).startTime,
+              staging.windowStart);
+
+    run.api->SetFault("/tournament/season/open/join", eWebAPIFault::None);
+    run.api->ReleaseHeld();
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
+    EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "title"), loc->GetText(326));
+    ASSERT_TRUE(run.RunUntil([&] {
+        return staging.Bank()->GetPendingUpdates().empty() &&
+               run.bank->GetValue(staging.Bank()->GetAccountHolder(), "QX_OPEN", "Tokens") == 2;
+    }));
+    EXPECT_EQ(staging.Tokens(), 2);
+    const SOpenEntryCharge *charge = staging.Bundle()->m_pProfile->FindOpenEntryCharge(kOpenId, paidWindow);
+    ASSERT_NE(charge, nullptr);
+    EXPECT_TRUE(charge->failed);
+    EXPECT_TRUE(charge->refunded);
+    EXPECT_EQ(staging.Bundle()->m_pProfile->FindOpenEntryCharge(kOpenId, staging.windowStart), nullptr);
+    ASSERT_TRUE(staging.CloseAlert());
+    driver.RunFrames(10);
+    EXPECT_EQ(staging.Tokens(), 2);
+    staging.open.walk.Screenshot("tournament_open_refund_after_window_change.png");
+    run.servers->GetTournament().SetCannedData("/tournament/season/open/join", "");
+    staging.open.walk.ReleaseReads();
+}
+
 // The open fills while the player confirms the entry: 70 players listed for its 64 places when YES is pressed,
 // the join goes with rank 0 (no place count below zero) and the window's percent.
 TEST(TournamentScreenOpenLaunch, AnOpenOverfilledWhileThePlayerConfirmsIsJoinedWithRankZero)
@@ -1028,11 +1086,7 @@ TEST(TournamentScreenOpenLaunch, AnOpenOverfilledWhileThePlayerConfirmsIsJoinedW
     CUIDriver &driver = staging.open.walk.Driver();
     auto &run = staging.open.walk.idle.run;
     ASSERT_TRUE(staging.SetTokens(2));
-    ASSERT_NE(staging.open.walk.OpenHub(), nullptr);
-    ASSERT_TRUE(staging.open.walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"));
-    ASSERT_TRUE(driver.RunUntilScreenRunning(CTournamentOpenScreen::kName, 600));
-    ASSERT_TRUE(staging.StagingRunning());
-    ASSERT_TRUE(run.RunUntil([&] { return staging.ForwardUsable(); }));
+    ASSERT_TRUE(staging.OpenStaging());
     EXPECT_EQ(driver.ReadText(CTournamentOpenScreen::kName, "forward"), "JOIN");
     ASSERT_TRUE(staging.open.walk.Tap(CTournamentOpenScreen::kName, "Forward"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));

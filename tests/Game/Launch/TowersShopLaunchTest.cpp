@@ -2,27 +2,26 @@
 #include "Game/Launch/StartUpRun.h"
 
 #include "Events/Observer.h"
-#include "Game/Data/VornSpecialEvents.h"
-#include "Game/Events/GameEvents.h"
-#include "Game/Factories/TowerFactory.h"
-#include "Game/Factories/TowerInfo.h"
-#include "Game/Factories/TypeNames.h"
+#include "Game/Definitions/Data/VornSpecialEvents.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/Definitions/Factories/TowerFactory.h"
+#include "Game/Definitions/Factories/TowerInfo.h"
+#include "Game/Definitions/Factories/TypeNames.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Deck/Deck.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
-#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/Deck/Deck.h"
+#include "Game/UI/Widgets/FlipCard.h"
+#include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Menu/Store/BuyOneUseTowerPopup.h"
+#include "Game/UI/Screens/Menu/Store/TowersShopScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "IAP/StoreInterface.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "servers/GameDocuments.h"
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Screens/Screens.h"
+#include "Game/Store/PremiumItemsManager.h"
+#include "Game/UI/Screens/Screens.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Support/LogCapture.h"
 
@@ -100,6 +99,8 @@ TEST(TowersShopLaunch, TheDeckListsTheServersTowersAndTheCardOpensItsFourTiersAn
         profile.AddNewItem("IceTower", 3);
         profile.m_levels.Medallions = 5000;
         profile.m_levels.VornCore = 1000;
+        // Seen already: the sign-up offer of that score stays away.
+        profile.m_social.HasSeenLinkNag = true;
         // Both skins of the first tower: their icons take turns on its card.
         profile.UnlockTowerSkin("GoldThrower");
         profile.UnlockTowerSkin("NeonThrower");
@@ -167,6 +168,8 @@ TEST(TowersShopLaunch, ATierBoughtInTheUpgradeDeckIsOwnedAndPaidOnce)
         profile.AddNewItem("IceTower", 3);
         profile.m_levels.Medallions = 5000;
         profile.m_levels.VornCore = 1000;
+        // Seen already: the sign-up offer of that score stays away.
+        profile.m_social.HasSeenLinkNag = true;
     }));
     const std::uint32_t price = CTowersShopScreen::GetTierPrice(
         run.driver().GetGame().GetSystemPointers()->m_pTowerFactory->GetInfoForType(kIceTower), 3);
@@ -195,6 +198,8 @@ TEST(TowersShopLaunch, TheBuyButtonOnTheCardsFrontBuysTheNextTierOnce)
         profile.AddNewItem("IceTower", 3);
         profile.m_levels.Medallions = 5000;
         profile.m_levels.VornCore = 1000;
+        // Seen already: the sign-up offer of that score stays away.
+        profile.m_social.HasSeenLinkNag = true;
     }));
     const std::uint32_t price = CTowersShopScreen::GetTierPrice(
         run.driver().GetGame().GetSystemPointers()->m_pTowerFactory->GetInfoForType(kIceTower), 3);
@@ -223,58 +228,20 @@ TEST(TowersShopLaunch, TheBuyButtonOnTheCardsFrontBuysTheNextTierOnce)
     EXPECT_EQ(run.profile->GetMedallions(), 5000u - price);
 }
 
-TEST(TowersShopLaunch, TheOneUsePopupSellsOnePerTouchAndSaysWhenMedallionsRunShort)
+// A one-use tower's card cannot flip and its tap does nothing: no upgrade deck, no popup, nothing spent (the
+// lobby's farmer button sells one-use towers).
+TEST(TowersShopLaunch, AOneUseTowersCardTapDoesNothing)
 {
     CShopRun run;
     ASSERT_TRUE(run.Open([](CPlayerProfileV1 &profile) { profile.AddNewItem("RaziriFarmer", 0); }));
-    const STowerInfo *info = run.driver().GetGame().GetSystemPointers()->m_pTowerFactory->GetInfoForType(kFarmer);
-    ASSERT_NE(info, nullptr);
-    const std::uint32_t price = info->upgradeGateway[0].at(0).xp;
-    ASSERT_GT(price, 0u);
-    run.profile->m_levels.Medallions = price;
+    run.profile->m_levels.Medallions = 5000u;
     ASSERT_EQ(run.shop->GetCentredTowerItem()->m_towerType, kFarmer);
     run.TapCentredCard();
-    ASSERT_TRUE(run.driver().RunUntilPopupOpen(CBuyOneUseTowerPopup::kName, 600));
-    const std::int32_t before = run.profile->GetTowerInventoryCount(kFarmer);
-    EXPECT_EQ(run.driver().ReadText(CBuyOneUseTowerPopup::kName, "owned"), "owned " + std::to_string(before));
-    if (run.driver().HasGraphics())
-    {
-        EXPECT_FALSE(run.driver().SaveScreenshot("towers_shop_one_use_popup.png").empty());
-    }
-
-    // The exact balance buys one and leaves none.
-    ASSERT_TRUE(run.driver().Tap(CBuyOneUseTowerPopup::kName, "BuyOneUse"));
-    run.driver().RunFrames(2);
-    EXPECT_EQ(run.profile->GetMedallions(), 0u);
-    EXPECT_EQ(run.profile->GetTowerInventoryCount(kFarmer), before + 1);
-    EXPECT_EQ(run.driver().ReadText(CBuyOneUseTowerPopup::kName, "owned"), "owned: " + std::to_string(before + 1));
-
-    // Too few: the alert, nothing spent or added.
-    ASSERT_TRUE(run.driver().Tap(CBuyOneUseTowerPopup::kName, "BuyOneUse"));
-    ASSERT_TRUE(run.driver().RunUntilPopupOpen(CAlertScreen::kName, 600));
-    EXPECT_EQ(run.profile->GetTowerInventoryCount(kFarmer), before + 1);
-    CBaseScreen *alert = run.driver().FindScreen(CAlertScreen::kName);
-    ASSERT_NE(alert, nullptr);
-    CBaseScreen::MarkForClose(alert);
-    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.driver().FindScreen(CAlertScreen::kName) == nullptr; }));
-
-    // A finger held on the button for several frames buys one tower.
-    run.profile->m_levels.Medallions = 10u * price;
-    CBaseButton *buy = run.driver().FindButton(CBuyOneUseTowerPopup::kName, "BuyOneUse");
-    ASSERT_NE(buy, nullptr);
-    CVec2 centre;
-    ASSERT_TRUE(buy->GetWorldCentre(centre));
-    run.driver().PressAt(centre);
-    run.driver().RunFrames(8);
-    run.driver().ReleaseAt(centre);
-    run.driver().RunFrames(2);
-    EXPECT_EQ(run.profile->GetTowerInventoryCount(kFarmer), before + 2);
-    EXPECT_EQ(run.profile->GetMedallions(), 9u * price);
-
-    // Back closes the popup; the shop is there again.
-    run.driver().PressBack();
-    ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.driver().FindScreen(CBuyOneUseTowerPopup::kName) == nullptr; }));
-    EXPECT_NE(run.idle.Child(CTowersShopScreen::kName), nullptr);
+    run.driver().RunFrames(60);
+    EXPECT_EQ(run.driver().FindScreen(CBuyOneUseTowerPopup::kName), nullptr);
+    EXPECT_EQ(run.shop->GetUpgradeDeck(), nullptr);
+    EXPECT_EQ(run.shop->GetShopState(), CTowersShopScreen::eIdle);
+    EXPECT_EQ(run.profile->GetMedallions(), 5000u);
 }
 } // namespace TowersShopLaunchTests
 

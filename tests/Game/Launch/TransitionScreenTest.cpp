@@ -1,10 +1,10 @@
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Screens/Screens.h"
-#include "Game/Screens/TransitionScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/UI/Widgets/Spinner.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/UI/Screens/TransitionScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 

@@ -2,10 +2,10 @@
 
 #include "platform/desktop/UIDriver.h"
 
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Game/GameScreenPacket.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Side/GameScreenPacket.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/App/ZorbsXR9Game.h"
 
 #include <memory>
 #include <string>

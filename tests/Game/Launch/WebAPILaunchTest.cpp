@@ -4,9 +4,9 @@
 #include "servers/WebAPI/LoopbackLogin.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
-#include "Game/Data/BankData.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/Definitions/Data/BankData.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"

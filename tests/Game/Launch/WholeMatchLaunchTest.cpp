@@ -4,25 +4,25 @@
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Factories/TowerFactory.h"
-#include "Game/Managers/TowerManager.h"
-#include "Game/Objects/Game/Game.h"
-#include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
-#include "Game/Objects/UI/ZorbButton.h"
-#include "Game/Screens/Generic/Game/EndGameScreen.h"
-#include "Game/Screens/Generic/Game/GameHudScreen.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
-#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
-#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
-#include "Game/Screens/Generic/Game/ZorbSpawningScreen.h"
-#include "Game/Screens/Phone/Game/GameHudScreen_Phone.h"
-#include "Game/Screens/Screens.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Definitions/Factories/TowerFactory.h"
+#include "Game/Match/Managers/TowerManager.h"
+#include "Game/Match/Side/Game.h"
+#include "Game/Match/Maps/Map.h"
+#include "Game/Profile/GameProfile.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/UI/Widgets/TowerSelectionButtons.h"
+#include "Game/UI/Widgets/ZorbButton.h"
+#include "Game/UI/Screens/Match/EndGameScreen.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Match/TowerPlacementScreen.h"
+#include "Game/UI/Screens/Match/TowerSelectionScreen.h"
+#include "Game/UI/Screens/Match/TowerUpgradeScreen.h"
+#include "Game/UI/Screens/Match/ZorbSpawningScreen.h"
+#include "Game/UI/Screens/Match/Phone/GameHudScreen_Phone.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/TextureManager.h"
 
@@ -272,8 +272,8 @@ struct SWholeMatchCase
 TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemToTheSameHashes)
 {
     const SWholeMatchCase cases[] = {
-        {"command_list", R"({"Rules":{"LoseLivesGracePeriod":40,"LoseLivesTimer":1,"LoseLivesAmount":5}})", false},
-        {"ghost", R"({"Rules":{"GhostModeGame":true,"LoseLivesGracePeriod":40,"LoseLivesTimer":1,"LoseLivesAmount":5}})",
+        {"command_list", R"({"Rules":{"LoseLivesGracePeriod":15,"LoseLivesTimer":1,"LoseLivesAmount":5}})", false},
+        {"ghost", R"({"Rules":{"GhostModeGame":true,"LoseLivesGracePeriod":15,"LoseLivesTimer":1,"LoseLivesAmount":5}})",
          true},
     };
     CUIDriver::SOptions phone;
@@ -404,8 +404,11 @@ TEST(WholeMatchLaunch, TappedMatchesReachTheirEndScreenAndTheRunnerReplaysThemTo
             ASSERT_TRUE(match.IsOver()) << "no side lost within " << kWholeMatchSteps << " steps";
             // The match screen took its result: the side that ran out of lives lost.
             ASSERT_TRUE(match.GetScreen().IsResultReported());
-            won = match.GetScreen().GetGame(1)->HasLostLives();
-            EXPECT_NE(match.GetScreen().GetGame(0)->HasLostLives(), won);
+            const auto outOfLives = [&match](std::int32_t side) {
+                return match.GetScreen().GetGame(side)->GetGameProfile()->m_lives <= 0;
+            };
+            won = outOfLives(1);
+            EXPECT_NE(outOfLives(0), won);
 
             // The result opened the end screen on the HUD.
             auto *result = dynamic_cast<CEndGameScreen *>(driver.FindScreen(CEndGameScreen::kName));

@@ -7,18 +7,18 @@
 #include "Support/TempFolder.h"
 
 #include "Analytics/QFAnalytics.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Factories/FlagTables.h"
-#include "Game/Managers/AircraftManager.h"
-#include "Game/Managers/TowerManager.h"
-#include "Game/Managers/ZorbManager.h"
-#include "Game/Objects/Waves/RoundManager.h"
-#include "Game/Objects/Game/Game.h"
-#include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Objects/Towers/Aircraft.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Definitions/Factories/FlagTables.h"
+#include "Game/Match/Managers/AircraftManager.h"
+#include "Game/Match/Managers/TowerManager.h"
+#include "Game/Match/Managers/ZorbManager.h"
+#include "Game/Match/Waves/RoundManager.h"
+#include "Game/Match/Side/Game.h"
+#include "Game/Match/Maps/Map.h"
+#include "Game/Profile/GameProfile.h"
+#include "Game/Match/Towers/Aircraft.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
 #include "Graphics/Management/TextureManager.h"
 
 #include <gtest/gtest.h>
@@ -798,7 +798,7 @@ TEST_F(HeadlessMatchTest, AnEditedRecordingStopsAtTheFirstDepartingStep)
         const char *part;
     };
     const Case cases[] = {
-        {"\"LoseLivesGracePeriod\":40", "\"LoseLivesGracePeriod\":20", "side 0 part senders"}, // the drain's timer
+        {"\"LoseLivesGracePeriod\":15", "\"LoseLivesGracePeriod\":20", "side 0 part senders"}, // the drain's timer
         {"\nseed 7\n", "\nseed 8\n", "sent record"}, // the host's first round announcement carries the seed
         {"\nhash 30 ", nullptr, "side 0 part profile"}, // its first digit changed
     };
@@ -958,7 +958,7 @@ std::map<std::string, std::size_t> VerticesBySheet(const render_test::SCapturedF
     {
         if (command.kind == eRenderCommand_BindTexture)
         {
-            const CTexture *texture = static_cast<const SBindTextureCommand *>(command.payload)->texture;
+            const auto *texture = static_cast<const CTexture *>(command.payload);
             bound = texture != nullptr ? texture->GetName() : std::string();
         }
         else if (command.kind == eRenderCommand_DrawBatch)

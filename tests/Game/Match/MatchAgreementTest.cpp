@@ -4,14 +4,14 @@
 #include "Support/Match/MatchRelay.h"
 #include "Support/TempFolder.h"
 
-#include "Game/GameSystemPointers.h"
-#include "Game/Managers/TowerManager.h"
-#include "Game/Objects/Game/Game.h"
-#include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/Waves/RoundManager.h"
-#include "Game/Objects/Waves/ZorbWave.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Managers/TowerManager.h"
+#include "Game/Match/Side/Game.h"
+#include "Game/Profile/GameProfile.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/Match/Waves/RoundManager.h"
+#include "Game/Match/Waves/ZorbWave.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
 
 #include <gtest/gtest.h>
 

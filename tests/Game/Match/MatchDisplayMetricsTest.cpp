@@ -4,7 +4,7 @@
 #include "Support/Match/MatchStateHash.h"
 #include "Support/TempFolder.h"
 
-#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/TempFolder.h"
 
-#include "Game/Factories/BattleCardDataList.h"
-#include "Game/Factories/FlagTables.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/Game/Game.h"
-#include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Definitions/Factories/BattleCardDataList.h"
+#include "Game/Definitions/Factories/FlagTables.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Side/Game.h"
+#include "Game/Profile/GameProfile.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
 #include "Graphics/Objects/ColouredQuad.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,12 @@
 #include "Support/Match/MatchStateHash.h"
 #include "Support/TempFolder.h"
 
-#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Definitions/Factories/RoundFactory.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Side/Game.h"
+#include "Game/Profile/GameProfile.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -76,6 +82,32 @@ public:
     std::vector<SSpectatedStep> steps;
 };
 
+// Both sides' round generator seeds (the first ones, until a round start brings the host's).
+std::array<std::int32_t, 2> RoundSeeds(const CHeadlessMatch &match)
+{
+    std::array<std::int32_t, 2> seeds {};
+    for (std::int32_t side = 0; side < 2; ++side)
+        seeds[static_cast<std::size_t>(side)] = match.GetScreen().GetBundle(side)->m_pRoundFactory->GetSeed();
+    return seeds;
+}
+
+// The fixture's match played on this device to its end (recorded when a recording is given): its steps, 0 when
+// it did not end; lives, when given, takes the local side's lives at the end.
+std::uint64_t PlayFixture(const std::string &scratch, const char *fixture, SMatchStart &start, SMatchRecording *record,
+                          std::int32_t *lives = nullptr)
+{
+    std::vector<SLocalCommand> commands;
+    if (!MatchFixture(fixture, start, &commands))
+        return 0;
+    CHeadlessMatch match(QF_SOURCE_DIR, scratch, start, record);
+    for (const SLocalCommand &command : commands)
+        match.QueueCommand(command);
+    match.RunToEnd(1, kSpectateStepLimit);
+    if (lives != nullptr)
+        *lives = match.GetScreen().GetGame(start.localSide)->GetGameProfile()->m_lives;
+    return match.IsOver() ? match.GetStepCount() : 0;
+}
+
 class SpectatePlaybackTest : public testing::Test
 {
 protected:
@@ -92,16 +124,8 @@ TEST_F(SpectatePlaybackTest, TheFixtureReplayFilesAreTheHelpersFilesOfTheFixture
     {
         SCOPED_TRACE(fixture);
         SMatchStart start;
-        std::vector<SLocalCommand> commands;
-        ASSERT_TRUE(MatchFixture(fixture, start, &commands));
         SMatchRecording record;
-        {
-            CHeadlessMatch match(QF_SOURCE_DIR, m_folder.Path().string(), start, &record);
-            for (const SLocalCommand &command : commands)
-                match.QueueCommand(command);
-            match.RunToEnd(1, kSpectateStepLimit);
-            ASSERT_TRUE(match.IsOver());
-        }
+        ASSERT_NE(PlayFixture(m_folder.Path().string(), fixture, start, &record), 0u);
         const std::string written = WriteReplayFile(record);
         EXPECT_EQ(written, ReadText(std::string(QF_SOURCE_DIR) + "/" + file))
             << "the fixture's replay file is made again with the runner; see tools/match_runner/MatchRunnerMain.cpp";
@@ -109,6 +133,35 @@ TEST_F(SpectatePlaybackTest, TheFixtureReplayFilesAreTheHelpersFilesOfTheFixture
         ASSERT_TRUE(ReadReplayFileHeader(written, header));
         EXPECT_EQ(header, "{\"metadata\":" + ReplayFileMetadata(start) + "}");
         EXPECT_FALSE(ReadReplayFileHeader(written.substr(0, header.size()), header)) << "cut inside its header";
+    }
+}
+
+// A watched replay ends where its match ended: at the step the losing side's lives reached 0, that side
+// marked the loser, not once its streams have run out.
+TEST_F(SpectatePlaybackTest, AWatchedReplayEndsAtTheStepItsMatchEndedWithTheLoserMarked)
+{
+    struct SStops : CObserver<CStopSpectatingEvent>
+    {
+        void HandleEvent(CStopSpectatingEvent *event, bool &) override { stops.push_back({event->m_reason, event->m_winner}); }
+        std::vector<std::pair<std::uint32_t, std::int32_t>> stops;
+    };
+    for (const auto &[fixture, file] :
+         {std::pair{"command_list", kReplayFile}, std::pair{"local_actions", kActionsReplayFile}})
+    {
+        SCOPED_TRACE(fixture);
+        SMatchStart start;
+        std::int32_t lives = -1;
+        const std::uint64_t playedSteps = PlayFixture(m_folder.Path().string(), fixture, start, nullptr, &lives);
+        ASSERT_NE(playedSteps, 0u);
+        ASSERT_EQ(lives, 0) << "the local side lost";
+        CSpectatedRun watched(m_folder.Path().string(), nullptr, file);
+        SStops stops;
+        stops.Subscribe(watched.match.GetScreen().GetSystemPointers()->m_pEventManager);
+        watched.RunSteps(kSpectateStepLimit);
+        EXPECT_EQ(watched.match.GetSpectatedSteps(), playedSteps);
+        EXPECT_TRUE(watched.match.GetScreen().GetGame(0)->IsMatchOver());
+        EXPECT_EQ(stops.stops, (std::vector<std::pair<std::uint32_t, std::int32_t>> {{1u, 1}}))
+            << "side 0 ran out of lives: side 1 won";
     }
 }
 
@@ -202,13 +255,15 @@ TEST_F(SpectatePlaybackTest, ARecordingWithSpeedChangesAndAPauseReplaysToItsOwnH
 }
 
 // A watched match draws its first seeds from its id, as the players' devices and every watcher do: the same
-// streams under another id make other rounds. A recording names the id and replays under it.
+// streams under another id seed the rounds (those past the defined ones are generated from the seed)
+// otherwise. A recording names the id and replays under it.
 TEST_F(SpectatePlaybackTest, TheMatchIdSeedsTheWatchedMatchAndItsRecordingKeepsIt)
 {
     constexpr std::uint64_t kSteps = 900;
     SMatchRecording record;
     record.hashEvery = 1;
     std::vector<SSpectatedStep> named;
+    std::array<std::int32_t, 2> namedSeeds {};
     {
         SMatchStart start = SpectateStart(kActionsReplayFile);
         start.spectateMatchId = "match-1";
@@ -218,13 +273,19 @@ TEST_F(SpectatePlaybackTest, TheMatchIdSeedsTheWatchedMatchAndItsRecordingKeepsI
             named.push_back({step, sides});
         });
         for (std::uint64_t frame = 0; frame < kSpectateStepLimit && match.GetSpectatedSteps() < kSteps; ++frame)
+        {
             match.RunFrame(1);
+            if (frame == 0)
+                namedSeeds = RoundSeeds(match);
+        }
     }
     CSpectatedRun unnamed(m_folder.Path().string(), nullptr, kActionsReplayFile);
-    unnamed.RunSteps(kSteps);
+    unnamed.RunSteps(1);
+    const std::array<std::int32_t, 2> unnamedSeeds = RoundSeeds(unnamed.match);
+    unnamed.RunSteps(kSteps - 1);
     ASSERT_EQ(named.size(), kSteps);
     ASSERT_EQ(unnamed.steps.size(), kSteps);
-    EXPECT_NE(named, unnamed.steps) << "the rounds differ with the seeds";
+    EXPECT_NE(namedSeeds, unnamedSeeds) << "the rounds' first seeds differ with the match id";
 
     SMatchRecording replay;
     std::string error;

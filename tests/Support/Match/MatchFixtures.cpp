@@ -1,7 +1,7 @@
 #include "Support/Match/MatchFixtures.h"
 
-#include "Game/Objects/Towers/Aircraft.h"
-#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Match/Towers/Aircraft.h"
+#include "Game/Match/Towers/BaseTower.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLoca
         commands->clear();
     if (name == "command_list" || name == "local_actions" || name == "card_tower")
     {
-        start.rulesJson = R"({"Rules":{"LoseLivesGracePeriod":40,"LoseLivesTimer":1,"LoseLivesAmount":5}})";
+        start.rulesJson = R"({"Rules":{"LoseLivesGracePeriod":15,"LoseLivesTimer":1,"LoseLivesAmount":5}})";
         start.towers = {"ZadiDaviv"};
         start.opponentCommands = "tests/Data/Match/Opponent.json";
     }
@@ -47,7 +47,7 @@ bool MatchFixture(const std::string &name, SMatchStart &start, std::vector<SLoca
     if (name == "card_tower")
     {
         // A card match from the program's default deck, its hand forced to the deck's first five cards.
-        start.rulesJson = R"({"Rules":{"LoseLivesGracePeriod":40,"LoseLivesTimer":1,"LoseLivesAmount":5,)"
+        start.rulesJson = R"({"Rules":{"LoseLivesGracePeriod":15,"LoseLivesTimer":1,"LoseLivesAmount":5,)"
                           R"("UseCards":true,"UseDefaultDeck":true,"ForceStartingHand":true}})";
         start.towers.push_back("RodaReraru");
         if (commands != nullptr)

@@ -7,7 +7,7 @@
 
 // The named matches the golden hash files are kept for (tests/Data/Match/<name>.hashes):
 //   "command_list": Meadow, the default mode with lives draining (5 each second) once Zorbs have been on the
-//   track for 41 s, rounds starting from the host's schedule, the opponent
+//   track for 16 s, rounds starting from the host's schedule, the opponent
 //   building and upgrading two towers from tests/Data/Match/Opponent.json, both loadouts ZadiDaviv; runs
 //   until the local side has lost.
 //   "local_actions": as "command_list", with the local player building two towers, upgrading both, sending two

@@ -1,6 +1,6 @@
 #include "Support/Match/MatchRecording.h"
 
-#include "Game/Objects/Maps/SimulationMetrics.h"
+#include "Game/Match/Maps/SimulationMetrics.h"
 
 #include <bit>
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include "Support/Match/MatchStateHash.h"
 
-#include "Game/Screens/Generic/Game/PanelAction.h"
+#include "Game/UI/Screens/Match/PanelAction.h"
 
 #include <array>
 #include <cstdint>

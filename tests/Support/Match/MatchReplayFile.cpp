@@ -1,7 +1,7 @@
 #include "Support/Match/MatchReplayFile.h"
 
-#include "Game/Events/LegacyMatchMessages.h"
-#include "Game/Events/NetworkEventRecords.h"
+#include "Game/Match/Events/LegacyMatchMessages.h"
+#include "Game/Match/Events/NetworkEventRecords.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,25 +1,25 @@
 #include "Support/Match/MatchStateHash.h"
 
-#include "Game/GameSystemPointers.h"
-#include "Game/Managers/AircraftManager.h"
-#include "Game/Objects/Towers/Aircraft.h"
-#include "Game/Managers/TowerManager.h"
-#include "Game/Managers/WeaponTaskManager.h"
-#include "Game/Managers/ZorbManager.h"
-#include "Game/Objects/Game/Game.h"
-#include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/Maps/Masks/MapMask.h"
-#include "Game/Objects/Maps/Masks/MapMaskModifier.h"
-#include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Objects/StatusEffects/StatusEffect.h"
-#include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/Waves/Round.h"
-#include "Game/Objects/Waves/RoundManager.h"
-#include "Game/Objects/Waves/ZorbWave.h"
-#include "Game/Objects/Weapons/Weapon.h"
-#include "Game/Objects/Weapons/WeaponSlot.h"
-#include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
-#include "Game/Objects/Zorbs/Zorb.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Managers/AircraftManager.h"
+#include "Game/Match/Towers/Aircraft.h"
+#include "Game/Match/Managers/TowerManager.h"
+#include "Game/Match/Managers/WeaponTaskManager.h"
+#include "Game/Match/Managers/ZorbManager.h"
+#include "Game/Match/Side/Game.h"
+#include "Game/Match/Maps/Map.h"
+#include "Game/Match/Maps/Masks/MapMask.h"
+#include "Game/Match/Maps/Masks/MapMaskModifier.h"
+#include "Game/Profile/GameProfile.h"
+#include "Game/Match/StatusEffects/StatusEffect.h"
+#include "Game/Match/Towers/BaseTower.h"
+#include "Game/Match/Waves/Round.h"
+#include "Game/Match/Waves/RoundManager.h"
+#include "Game/Match/Waves/ZorbWave.h"
+#include "Game/Match/Weapons/Weapon.h"
+#include "Game/Match/Weapons/WeaponSlot.h"
+#include "Game/Match/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Match/Zorbs/Zorb.h"
 
 #include <bit>
 #include <cinttypes>
@@ -29,34 +29,110 @@
 
 namespace
 {
-// Whole 64-bit words mixed in one multiply and shift each (floating values by their bit patterns): the low
-// and high halves of every word reach the whole state.
+// 64-bit words (floating values by their bit patterns; two 32-bit values share a word where they can), gathered
+// in the hasher's buffer as they come and mixed at the end in four lanes (word i in lane i mod 4) that run side
+// by side, one lane being one chain of dependent multiplies: a turn and a multiply a word, so that the low and
+// high halves of every word reach the whole lane; the lanes, the count and a multiply and shift end it.
 class CWordHash
 {
 public:
+    // One part at a time: the buffer is the hasher's, written from its start.
+    explicit CWordHash(std::vector<std::uint64_t> &buffer) : m_buffer(buffer)
+    {
+        if (m_buffer.size() < kFirstCapacity)
+            m_buffer.resize(kFirstCapacity);
+        m_next = m_buffer.data();
+        m_end = m_next + m_buffer.size();
+    }
+    CWordHash(const CWordHash &) = delete;
+    CWordHash &operator=(const CWordHash &) = delete;
+
     void Add(std::uint64_t value)
     {
-        m_value ^= value;
-        m_value *= 0x9e3779b97f4a7c15ull;
-        m_value ^= m_value >> 29;
+        if (m_next == m_end)
+            Grow();
+        *m_next++ = value;
     }
     void Add(std::int64_t value) { Add(static_cast<std::uint64_t>(value)); }
     void Add(std::uint32_t value) { Add(static_cast<std::uint64_t>(value)); }
     void Add(std::int32_t value) { Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))); }
     void Add(bool value) { Add(static_cast<std::uint64_t>(value ? 1 : 0)); }
-    void Add(float value) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value))); }
+    void Add(float value) { Add(static_cast<std::uint64_t>(Bits(value))); }
     void Add(double value) { Add(std::bit_cast<std::uint64_t>(value)); }
-    void Add(const CVec2 &value)
-    {
-        Add((static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value.x)) << 32) |
-            std::bit_cast<std::uint32_t>(value.y));
-    }
+    void Add(const CVec2 &value) { AddPair(Bits(value.x), Bits(value.y)); }
     void AddCount(std::size_t count) { Add(static_cast<std::uint64_t>(count)); }
+    // Two 32-bit values in one word, the first in the high half.
+    void AddPair(std::uint32_t high, std::uint32_t low)
+    {
+        Add((static_cast<std::uint64_t>(high) << 32) | low);
+    }
+    static std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+    static std::uint32_t Bits(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+    // Up to 32 flags in one value, the first in the lowest bit.
+    template <class... TFlags>
+    static std::uint32_t Flags(TFlags... flags)
+    {
+        static_assert(sizeof...(flags) <= 32);
+        std::uint32_t value = 0;
+        std::uint32_t bit = 1;
+        ((value |= static_cast<bool>(flags) ? bit : 0u, bit <<= 1), ...);
+        return value;
+    }
 
-    std::uint32_t Folded() const { return static_cast<std::uint32_t>(m_value ^ (m_value >> 32)); }
+    std::uint32_t Folded() const
+    {
+        return Fold(m_buffer.data(), static_cast<std::size_t>(m_next - m_buffer.data()));
+    }
 
 private:
-    std::uint64_t m_value = 14695981039346656037ull;
+    static constexpr std::uint64_t kOdd = 0x9e3779b97f4a7c15ull;
+    static std::uint64_t Mix(std::uint64_t state, std::uint64_t value)
+    {
+        state ^= value;
+        state *= kOdd;
+        return state ^ (state >> 29);
+    }
+    // A lane's step: the turn brings the high bits down before the multiply spreads them up again.
+    static std::uint64_t Step(std::uint64_t lane, std::uint64_t value) { return std::rotl(lane ^ value, 27) * kOdd; }
+    static std::uint32_t Fold(const std::uint64_t *words, std::size_t count)
+    {
+        // Each lane starts from its own value: words swapped between lanes change the hash.
+        std::uint64_t a = 14695981039346656037ull;
+        std::uint64_t b = 0x243f6a8885a308d3ull;
+        std::uint64_t c = 0x13198a2e03707344ull;
+        std::uint64_t d = 0xa4093822299f31d0ull;
+        std::size_t i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            a = Step(a, words[i]);
+            b = Step(b, words[i + 1]);
+            c = Step(c, words[i + 2]);
+            d = Step(d, words[i + 3]);
+        }
+        if (i < count)
+            a = Step(a, words[i++]);
+        if (i < count)
+            b = Step(b, words[i++]);
+        if (i < count)
+            c = Step(c, words[i]);
+        // The lanes turned apart, so that equal lanes do not cancel, then the count.
+        const std::uint64_t lanes = a ^ std::rotl(b, 16) ^ std::rotl(c, 32) ^ std::rotl(d, 48);
+        const std::uint64_t value = Mix(Mix(lanes, static_cast<std::uint64_t>(count)), a);
+        return static_cast<std::uint32_t>(value ^ (value >> 32));
+    }
+
+    void Grow()
+    {
+        const std::size_t used = m_buffer.size();
+        m_buffer.resize(used * 2);
+        m_next = m_buffer.data() + used;
+        m_end = m_buffer.data() + m_buffer.size();
+    }
+
+    static constexpr std::size_t kFirstCapacity = 1024;
+    std::vector<std::uint64_t> &m_buffer;
+    std::uint64_t *m_next;
+    std::uint64_t *m_end;
 };
 
 void AddWave(CWordHash &hash, const CZorbWave *wave)
@@ -64,18 +140,11 @@ void AddWave(CWordHash &hash, const CZorbWave *wave)
     if (wave == nullptr)
         return;
     const SWaveInfo &info = wave->GetInfo();
-    hash.Add(wave->GetId());
-    hash.Add(info.type);
-    hash.Add(info.camo);
-    hash.Add(info.regen);
-    hash.Add(info.count);
-    hash.Add(info.startTime);
-    hash.Add(info.duration);
-    hash.Add(info.sent);
-    hash.Add(wave->GetClock());
-    hash.Add(wave->GetSpawnInterval());
-    hash.Add(wave->GetSpawnedCount());
-    hash.AddCount(wave->GetSpawnModifiers().size());
+    hash.AddPair(wave->GetId(), info.type);
+    hash.AddPair(CWordHash::Flags(info.camo, info.regen, info.sent), CWordHash::Bits(info.count));
+    hash.AddPair(CWordHash::Bits(info.startTime), CWordHash::Bits(info.duration));
+    hash.AddPair(CWordHash::Bits(wave->GetClock()), CWordHash::Bits(wave->GetSpawnInterval()));
+    hash.AddPair(CWordHash::Bits(wave->GetSpawnedCount()), static_cast<std::uint32_t>(wave->GetSpawnModifiers().size()));
 }
 
 void AddWaves(CWordHash &hash, const std::vector<CZorbWave *> &waves)
@@ -86,21 +155,24 @@ void AddWaves(CWordHash &hash, const std::vector<CZorbWave *> &waves)
 }
 
 // A modifier stack by what it does to each stat of a unit value, and its size.
+void AddModifierStackValues(CWordHash &hash, const CModifierStack &stack)
+{
+    hash.AddPair(CWordHash::Bits(stack.ModifyCost(1.0f)), CWordHash::Bits(stack.ModifyTargetRange(1.0f)));
+    hash.AddPair(CWordHash::Bits(stack.ModifyFireDelay(1.0f)), CWordHash::Bits(stack.ModifyCooldown(1.0f)));
+    hash.AddPair(CWordHash::Bits(stack.ModifyProjectileLifetime(1.0f)),
+                 CWordHash::Bits(stack.ModifyStatusDuration(1.0f)));
+    hash.AddPair(CWordHash::Bits(stack.ModifyAircraftSpeed(1.0f)), CWordHash::Bits(stack.ModifyCashPerPop(1.0f)));
+    hash.AddPair(stack.ModifyPoppingPower(1.0f), stack.ModifyDamage(1.0f));
+    hash.Add(CWordHash::Flags(stack.ModifyCanTargetCamo(false), stack.ModifyIsEnabled(true)));
+}
+
+// A stack without modifiers leaves every stat as it is: its size and that say it all.
 void AddModifierStack(CWordHash &hash, const CModifierStack &stack)
 {
-    hash.AddCount(stack.GetBucketCount());
-    hash.Add(stack.ModifyCost(1.0f));
-    hash.Add(stack.ModifyTargetRange(1.0f));
-    hash.Add(stack.ModifyFireDelay(1.0f));
-    hash.Add(stack.ModifyCooldown(1.0f));
-    hash.Add(stack.ModifyProjectileLifetime(1.0f));
-    hash.Add(stack.ModifyStatusDuration(1.0f));
-    hash.Add(stack.ModifyAircraftSpeed(1.0f));
-    hash.Add(stack.ModifyCashPerPop(1.0f));
-    hash.Add(stack.ModifyPoppingPower(1.0f));
-    hash.Add(stack.ModifyDamage(1.0f));
-    hash.Add(stack.ModifyCanTargetCamo(false));
-    hash.Add(stack.ModifyIsEnabled(true));
+    const bool none = stack.HoldsNoModifier();
+    hash.AddPair(static_cast<std::uint32_t>(stack.GetBucketCount()), CWordHash::Flags(none));
+    if (!none)
+        AddModifierStackValues(hash, stack);
 }
 
 // What flying adds to a tower: mode, path, points and the redeployment under way.
@@ -135,46 +207,41 @@ void AddTowers(CWordHash &hash, const std::vector<CBaseTower *> &towers)
     {
         if (tower == nullptr)
             continue;
-        hash.Add(tower->GetId());
-        hash.Add(tower->m_properties.type);
+        hash.AddPair(tower->GetId(), tower->m_properties.type);
         hash.Add(tower->GetPosition());
-        hash.Add(tower->GetAngle());
-        for (int path = 0; path < CBaseTower::kPathCount; ++path)
-            hash.Add(tower->GetUpgradeLevel(path));
-        hash.Add(tower->m_moneySpent);
-        hash.Add(tower->GetSeed());
-        hash.Add(tower->m_properties.targetingMode);
-        hash.Add(tower->GetPops());
-        hash.Add(tower->GetShotCount());
-        hash.Add(tower->m_enabled);
-        hash.Add(tower->m_removeMe);
-        hash.Add(tower->m_lifeRemaining);
+        hash.AddPair(CWordHash::Bits(tower->GetAngle()), tower->m_properties.targetingMode);
+        static_assert(CBaseTower::kPathCount == 2);
+        hash.AddPair(CWordHash::Bits(tower->GetUpgradeLevel(0)), CWordHash::Bits(tower->GetUpgradeLevel(1)));
+        hash.AddPair(tower->m_moneySpent, tower->GetSeed());
+        hash.AddPair(tower->GetPops(), tower->GetShotCount());
+        hash.AddPair(CWordHash::Flags(tower->m_enabled, tower->m_removeMe), CWordHash::Bits(tower->m_lifeRemaining));
         hash.Add(tower->GetTargetPosition());
         AddModifierStack(hash, tower->m_modifierStack);
         hash.AddCount(tower->m_weaponSlots.size());
         for (const CWeaponSlot *slot : tower->m_weaponSlots)
         {
             const CWeapon *weapon = slot != nullptr ? slot->GetWeapon() : nullptr;
-            hash.Add(slot != nullptr && slot->m_active);
             if (weapon == nullptr)
+            {
+                hash.Add(slot != nullptr && slot->m_active);
                 continue;
-            hash.Add(weapon->m_isActive);
-            hash.Add(weapon->m_state);
-            hash.Add(weapon->GetTimer());
-            hash.Add(weapon->m_shotsFired);
+            }
+            hash.AddPair(CWordHash::Flags(slot->m_active, true, weapon->m_isActive), CWordHash::Bits(weapon->m_state));
+            hash.AddPair(CWordHash::Bits(weapon->GetTimer()), weapon->m_shotsFired);
             hash.Add(weapon->m_aimDirection);
-            hash.Add(weapon->GetMoney());
-            hash.Add(weapon->m_roundsSinceShot);
+            hash.AddPair(weapon->GetMoney(), weapon->m_roundsSinceShot);
         }
     }
 }
 } // namespace
 
-std::uint64_t CMatchStateHasher::Ordinal(const void *object)
+std::uint64_t CMatchStateHasher::LookUpOrdinal(const void *object)
 {
     if (object == nullptr)
         return 0;
-    return m_objects.try_emplace(object, m_objects.size() + 1).first->second;
+    m_lastObject = object;
+    m_lastOrdinal = m_objects.try_emplace(object, m_objects.size() + 1).first->second;
+    return m_lastOrdinal;
 }
 
 SSideHash CMatchStateHasher::Hash(const CGame &game)
@@ -185,23 +252,19 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
         out.parts[static_cast<std::size_t>(part)] = hash.Folded();
     };
 
-    CWordHash profile;
+    CWordHash profile(m_words);
     if (const CGameProfile *match = game.GetGameProfile())
     {
-        profile.Add(match->m_lives);
+        profile.AddPair(CWordHash::Bits(match->m_lives), CWordHash::Bits(match->m_round));
         profile.Add(match->m_money);
         profile.Add(match->GetIncome());
-        profile.Add(match->GetIncomeMultiplier());
+        profile.Add(match->m_matchClock);
+        profile.AddPair(CWordHash::Bits(match->GetIncomeMultiplier()), CWordHash::Bits(match->m_lifeGainMultiplier));
         for (float factor : match->GetIncomeFactors())
             profile.Add(factor);
-        profile.Add(match->m_round);
-        profile.Add(match->m_matchEnded);
-        profile.Add(match->m_matchClock);
-        profile.Add(match->m_clockRunning);
-        profile.Add(match->m_lifeGainMultiplier);
-        profile.Add(match->m_powerGlobalCooldown);
-        profile.Add(match->m_disabledAbilities);
-        profile.Add(match->m_disabledPowers);
+        profile.AddPair(CWordHash::Flags(match->m_matchEnded, match->m_clockRunning),
+                        CWordHash::Bits(match->m_powerGlobalCooldown));
+        profile.AddPair(CWordHash::Bits(match->m_disabledAbilities), CWordHash::Bits(match->m_disabledPowers));
         profile.Add(match->m_disabledTowerSelling);
         for (float factor : match->GetTowerCostMultipliers())
             profile.Add(factor);
@@ -212,12 +275,10 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
             profile.Add(tracker.uses);
         }
     }
-    profile.Add(game.IsMatchOver());
-    profile.Add(game.IsStopped());
-    profile.Add(game.IsBetweenRounds());
+    profile.Add(CWordHash::Flags(game.IsMatchOver(), game.IsStopped(), game.IsBetweenRounds()));
     store(eHashPart::Profile, profile);
 
-    CWordHash rounds;
+    CWordHash rounds(m_words);
     if (side != nullptr && side->m_pRoundManager != nullptr)
     {
         const CRoundManager &manager = *side->m_pRoundManager;
@@ -240,7 +301,7 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
     }
     store(eHashPart::Rounds, rounds);
 
-    CWordHash zorbs;
+    CWordHash zorbs(m_words);
     if (side != nullptr && side->m_pZorbManager != nullptr)
     {
         const std::vector<CZorb *> &list = side->m_pZorbManager->GetObjects();
@@ -249,24 +310,24 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
         {
             if (zorb == nullptr)
                 continue;
-            zorbs.Add(zorb->GetId());
-            zorbs.Add(zorb->GetZorbType());
-            zorbs.Add(zorb->m_health);
-            zorbs.Add(zorb->m_maxHealth);
-            zorbs.Add(zorb->GetDistance());
+            zorbs.AddPair(zorb->GetId(), zorb->GetZorbType());
+            zorbs.AddPair(CWordHash::Bits(zorb->m_health), CWordHash::Bits(zorb->m_maxHealth));
+            zorbs.AddPair(CWordHash::Bits(zorb->GetDistance()),
+                          CWordHash::Flags(zorb->m_popped, zorb->IsCaptured(), zorb->IsStopped()));
             zorbs.Add(Ordinal(zorb->GetPath()));
             zorbs.Add(zorb->GetPosition());
-            zorbs.Add(zorb->m_popped);
-            zorbs.Add(zorb->IsCaptured());
-            zorbs.Add(zorb->IsStopped());
             zorbs.Add(zorb->m_statusImmunity);
             const std::uint64_t flags = zorb->GetStatusFlags();
             zorbs.Add(flags);
-            // The set bits only, lowest first.
+            // The set bits only, lowest first, each with its effect's source (walked alongside, in key order).
+            const auto &effects = zorb->GetStatusEffects();
+            auto held = effects.begin();
             for (std::uint64_t rest = flags; rest != 0; rest &= rest - 1)
             {
                 const std::uint64_t type = rest & (~rest + 1);
-                const CStatusEffect *effect = zorb->GetStatusEffect(type);
+                while (held != effects.end() && held->first < type)
+                    ++held;
+                const CStatusEffect *effect = held != effects.end() && held->first == type ? held->second.get() : nullptr;
                 const CBaseTower *source = effect != nullptr ? effect->GetSourceTower() : nullptr;
                 zorbs.Add(source != nullptr ? source->GetId() : 0u);
             }
@@ -274,12 +335,12 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
     }
     store(eHashPart::Zorbs, zorbs);
 
-    CWordHash towers;
+    CWordHash towers(m_words);
     if (side != nullptr && side->m_pTowerManager != nullptr)
         AddTowers(towers, side->m_pTowerManager->GetObjects());
     store(eHashPart::Towers, towers);
 
-    CWordHash aircraft;
+    CWordHash aircraft(m_words);
     if (side != nullptr && side->m_pAircraftManager != nullptr)
     {
         const CAircraftManager &planes = *side->m_pAircraftManager;
@@ -291,7 +352,7 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
     }
     store(eHashPart::Aircraft, aircraft);
 
-    CWordHash tasks;
+    CWordHash tasks(m_words);
     if (side != nullptr && side->m_pWeaponTaskManager != nullptr)
     {
         const std::vector<CWeaponTask *> &list = side->m_pWeaponTaskManager->GetObjects();
@@ -300,25 +361,21 @@ SSideHash CMatchStateHasher::Hash(const CGame &game)
         {
             if (task == nullptr)
                 continue;
-            tasks.Add(task->m_typeIndex);
-            tasks.Add(task->IsTerminated());
+            tasks.AddPair(task->m_typeIndex, CWordHash::Flags(task->IsTerminated()));
             tasks.Add(task->GetPosition());
             const CZorb *target = task->GetTarget();
-            tasks.Add(target != nullptr ? target->GetId() : 0u);
             const CBaseTower *tower = task->GetTower();
-            tasks.Add(tower != nullptr ? tower->GetId() : 0u);
+            tasks.AddPair(target != nullptr ? target->GetId() : 0u, tower != nullptr ? tower->GetId() : 0u);
             tasks.Add(task->m_weaponType);
         }
     }
     store(eHashPart::Tasks, tasks);
 
-    CWordHash senders;
-    senders.Add(game.GetCollectableTimer());
-    senders.Add(game.GetEconomyTimer());
-    senders.Add(game.GetSyncTimer());
-    senders.Add(game.GetDrainTimer());
-    senders.Add(game.IsDrainActive());
-    senders.AddCount(game.GetPendingCollectables().size());
+    CWordHash senders(m_words);
+    senders.AddPair(CWordHash::Bits(game.GetCollectableTimer()), CWordHash::Bits(game.GetEconomyTimer()));
+    senders.AddPair(CWordHash::Bits(game.GetSyncTimer()), CWordHash::Bits(game.GetDrainTimer()));
+    senders.AddPair(CWordHash::Flags(game.IsDrainActive()),
+                    static_cast<std::uint32_t>(game.GetPendingCollectables().size()));
     for (std::uint64_t id : game.GetPendingCollectables())
         senders.Add(id);
     if (side != nullptr && side->m_pMap != nullptr)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class CGame;
 
@@ -45,9 +46,18 @@ public:
 
 private:
     // For objects that live the whole match (paths), whose addresses are never reused while it runs.
-    std::uint64_t Ordinal(const void *object);
+    std::uint64_t Ordinal(const void *object)
+    {
+        // Most lookups ask for the object asked for last (the Zorbs of one path).
+        return object != nullptr && object == m_lastObject ? m_lastOrdinal : LookUpOrdinal(object);
+    }
+    std::uint64_t LookUpOrdinal(const void *object);
 
     std::map<const void *, std::uint64_t> m_objects;
+    const void *m_lastObject = nullptr;
+    std::uint64_t m_lastOrdinal = 0;
+    // The words of the part being hashed, kept between steps for its capacity.
+    std::vector<std::uint64_t> m_words;
 };
 
 // Both sides' hashes as one text line: the step, then side 0's parts, then side 1's, in hexadecimal.

@@ -1,6 +1,9 @@
 #include "platform/desktop/UIDriver.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 // The UI tests' drivers read the source tree's Assets, leave their pictures in the build's output folder and
 // keep each process's saved data in a scratch folder of its own. QF_TEST_OUTPUT_DIR in the environment names
@@ -20,6 +23,11 @@ const bool kUIDriverTestDefaults = [] {
     defaults.scratchData = true;
     if (const char *every = std::getenv("QF_TEST_DRAW_EVERY"); every != nullptr && std::atoi(every) > 0)
         defaults.drawEveryNthFrame = std::atoi(every);
+    // Every picture's text layout faults are printed beside the test's output; the layout tests fail on them.
+    defaults.onLayoutFaults = [](const std::string &path, const std::vector<std::string> &faults) {
+        for (const std::string &fault : faults)
+            std::printf("text layout fault in %s: %s\n", path.c_str(), fault.c_str());
+    };
     CUIDriver::SetDefaults(defaults);
     return true;
 }();

@@ -2,7 +2,7 @@
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Framework/Quillframe/BaseApplication/Screens/CountingScreen.h"
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Desktop/DesktopFileIO.h"
@@ -390,4 +390,16 @@ TEST(DesktopShell, HeadlessRunQuitsCleanlyWhileTexturesAreStillLoading)
     if (!hadContext)
         GTEST_SKIP() << "no EGL surfaceless context on this machine: nothing was loaded";
     EXPECT_GT(queuedAtQuit, 0u);
+}
+
+TEST(DesktopShell, TheDevicesPlayerIsNamedAfterItsDeviceSoTwoDevicesAreToldApart)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"3fa2c1d0-9b7e-4c1a-8f00-123456789abc", "Player 3FA2"},
+        {"-a-b", "Player AB"},
+        {"", "Player"},
+    };
+    for (const auto &[id, name] : cases)
+        EXPECT_EQ(CDesktopShell::DevicePlayerName(id), name) << id;
+    EXPECT_NE(CDesktopShell::DevicePlayerName("0b12-aaaa"), CDesktopShell::DevicePlayerName("77c0-aaaa"));
 }

@@ -1,4 +1,4 @@
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/ShellOptions.h"
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -144,6 +145,37 @@ public:
         return NextTagged("TKR", answer) && answer.size() >= 9 ? answer[7] : -1;
     }
 
+    // Sends raw bytes as far as the relay takes them; false once the relay has closed the connection.
+    bool SendRaw(const Bytes &bytes)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size())
+        {
+            const ssize_t written = ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (written <= 0)
+                return false;
+            sent += static_cast<size_t>(written);
+        }
+        return true;
+    }
+
+    // True once the relay closed the connection, within the limit (what it sent before is dropped).
+    bool WaitForClose(std::chrono::milliseconds limit = kLimit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            pollfd waiting {m_socket, POLLIN, 0};
+            if (poll(&waiting, 1, 50) <= 0)
+                continue;
+            uint8_t chunk[65536];
+            const ssize_t got = recv(m_socket, chunk, sizeof(chunk), 0);
+            if (got <= 0)
+                return true;
+        }
+        return false;
+    }
+
     void Close()
     {
         if (m_socket >= 0)
@@ -183,6 +215,19 @@ protected:
         Bytes payload;
         ASSERT_TRUE(guest.Next(payload));
         EXPECT_EQ(payload, GameEvent("still here")) << "the guest got " << TagOf(payload);
+    }
+
+    // The client watches match "m-1".
+    static void Watch(CRawClient &watcher)
+    {
+        ASSERT_TRUE(watcher.connected);
+        Bytes join = Item("SJR");
+        AddU32(join, TicketOf("m-1"));
+        watcher.Send(join);
+        Bytes answer;
+        ASSERT_TRUE(watcher.NextTagged("SJRR", answer));
+        ASSERT_GE(answer.size(), 15u);
+        EXPECT_EQ(answer[12], 1) << "joined";
     }
 
     std::vector<std::string> Closed()
@@ -273,14 +318,7 @@ TEST_F(LoopbackRelayAdmission, ThePlayersCannotSendTheRelaysNotices)
 TEST_F(LoopbackRelayAdmission, AWatcherIsToldWhenAPlayerLeavesAndAnEmptiedRoomClosesOnce)
 {
     CRawClient watcher(relay.GetPort());
-    ASSERT_TRUE(watcher.connected);
-    Bytes join = Item("SJR");
-    AddU32(join, TicketOf("m-1"));
-    watcher.Send(join);
-    Bytes answer;
-    ASSERT_TRUE(watcher.NextTagged("SJRR", answer));
-    ASSERT_GE(answer.size(), 15u);
-    EXPECT_EQ(answer[12], 1) << "joined";
+    ASSERT_NO_FATAL_FAILURE(Watch(watcher));
 
     // The host's process is killed: the watcher hears at once that side 0 is gone, the guest "DC".
     host.Close();
@@ -299,4 +337,152 @@ TEST_F(LoopbackRelayAdmission, AWatcherIsToldWhenAPlayerLeavesAndAnEmptiedRoomCl
     EXPECT_EQ(replayed[13], 1) << "player index";
     ASSERT_TRUE(WaitForClosed());
     EXPECT_EQ(Closed(), std::vector<std::string> {"m-1"});
+}
+
+TEST_F(LoopbackRelayAdmission, ADefeatIsSettledByTheRelayTheSenderHearsItsLossAndEveryoneElseTheWin)
+{
+    CRawClient watcher(relay.GetPort());
+    ASSERT_NO_FATAL_FAILURE(Watch(watcher));
+
+    // Reason 3 (out of lives), the lost flag set: the guest claims its own loss.
+    Bytes claim = Item("PD");
+    claim.insert(claim.end(), {3, 1});
+    Bytes turned = Item("PD");
+    turned.insert(turned.end(), {3, 0});
+    guest.Send(claim);
+    Bytes heard;
+    ASSERT_TRUE(guest.NextTagged("PD", heard));
+    EXPECT_EQ(heard, claim) << "the claimant hears its loss confirmed";
+    ASSERT_TRUE(host.NextTagged("PD", heard));
+    EXPECT_EQ(heard, turned) << "the opponent hears that it won";
+    Bytes replayed;
+    ASSERT_TRUE(watcher.NextTagged("RPLYD", replayed));
+    ASSERT_GE(replayed.size(), 21u);
+    EXPECT_EQ(replayed[13], 1) << "player index";
+    EXPECT_EQ(Bytes(replayed.begin() + 21, replayed.end()), turned) << "a watcher hears the guest's side died";
+    const std::vector<CLoopbackRelay::SReplayed> backlog = relay.GetBacklog("m-1");
+    ASSERT_FALSE(backlog.empty());
+    EXPECT_EQ(backlog.back().payload, turned) << "the match's replay ends on the guest's side";
+
+    // A message that only starts like a defeat goes on unchanged and is not echoed.
+    Bytes longer = claim;
+    longer.push_back(0);
+    guest.Send(longer);
+    ASSERT_TRUE(host.NextTagged("PD", heard));
+    EXPECT_EQ(heard, longer);
+    EXPECT_FALSE(guest.NextTagged("PD", heard, kQuiet));
+}
+
+TEST_F(LoopbackRelayAdmission, AClientsBytesWithoutAWholeFrameAreBoundedAndDroppedWithIt)
+{
+    relay.SetRecording(false);
+    struct Case
+    {
+        const char *name;
+        Bytes start;
+        bool dropped;
+    };
+    const Case cases[] = {
+        // Junk before any marker is not kept at all: the client stays, and the pair is not slowed.
+        {"32 MiB without a start marker", {}, false},
+        // A frame that never ends is held only up to the bound, then its client is dropped.
+        {"a start marker and 32 MiB without an end", {'Z', 'U', 'V', 'O'}, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CRawClient flooder(relay.GetPort());
+        ASSERT_TRUE(flooder.connected);
+        bool open = flooder.SendRaw(c.start);
+        const Bytes junk(64 * 1024, 'x');
+        for (int i = 0; i < 512 && open; ++i)
+        {
+            open = flooder.SendRaw(junk);
+            if (i % 64 == 0)
+                ExpectThePairUnaffected();
+        }
+        if (c.dropped)
+        {
+            EXPECT_TRUE(!open || flooder.WaitForClose());
+            EXPECT_TRUE(relay.GetRefusals().empty()) << "not recorded while recording is off";
+        }
+        else
+        {
+            EXPECT_TRUE(open);
+            EXPECT_EQ(flooder.TicketAnswer("m-9", 0), 0) << "the client is still served";
+        }
+        ExpectThePairUnaffected();
+    }
+    EXPECT_TRUE(relay.GetReceived().empty()) << "nothing kept while recording is off";
+}
+
+// A watcher's like counts once however often it is sent, and its unlike takes back only that one.
+TEST_F(LoopbackRelayAdmission, AWatcherLikesTheMatchOnce)
+{
+    CRawClient watcher(relay.GetPort());
+    ASSERT_NO_FATAL_FAILURE(Watch(watcher));
+    const auto likesBecome = [this](size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + kLimit;
+        while (relay.GetLikes("m-1") != count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return relay.GetLikes("m-1") == count;
+    };
+    for (int i = 0; i < 500; ++i)
+        watcher.Send(Item("SLM"));
+    ASSERT_TRUE(likesBecome(1));
+    // Read after the 500 likes on the same connection: one unlike leaves none.
+    watcher.Send(Item("SUM"));
+    EXPECT_TRUE(likesBecome(0)) << relay.GetLikes("m-1");
+    CRawClient other(relay.GetPort());
+    ASSERT_NO_FATAL_FAILURE(Watch(other));
+    for (int i = 0; i < 5; ++i)
+        watcher.Send(Item("SUM"));
+    other.Send(Item("SLM"));
+    EXPECT_TRUE(likesBecome(1)) << relay.GetLikes("m-1");
+    ExpectThePairUnaffected();
+}
+
+TEST_F(LoopbackRelayAdmission, AWatcherThatStopsReadingIsDroppedAndHoldsNoOneElseUp)
+{
+    CRawClient watcher(relay.GetPort());
+    ASSERT_NO_FATAL_FAILURE(Watch(watcher));
+    ASSERT_EQ(relay.GetSpectators("m-1"), 1u);
+    // The host's messages fill the watcher's socket and then its outbox; the guest gets every one of them.
+    const Bytes big = GameEvent(std::string(30000, 'y'));
+    Bytes payload;
+    size_t sent = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kLimit;
+    while (relay.GetSpectators("m-1") > 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        host.Send(big);
+        ++sent;
+        ASSERT_TRUE(guest.Next(payload)) << "after " << sent;
+        ASSERT_EQ(payload, big);
+    }
+    EXPECT_EQ(relay.GetSpectators("m-1"), 0u) << "the watcher was dropped";
+    EXPECT_GT(sent * big.size(), CLoopbackRelay::kMaxOutboxBytes);
+    EXPECT_TRUE(watcher.WaitForClose());
+    ExpectThePairUnaffected();
+}
+
+TEST_F(LoopbackRelayAdmission, AClientTryingSpectatorTicketsIsDroppedAfterAFewThatJoinNothing)
+{
+    CRawClient guesser(relay.GetPort());
+    ASSERT_TRUE(guesser.connected);
+    for (int i = 0; i < CLoopbackRelay::kMaxSpectatorTries; ++i)
+    {
+        Bytes join = Item("SJR");
+        AddU32(join, TicketOf("m-1") + 1 + static_cast<uint32_t>(i));
+        guesser.Send(join);
+        Bytes answer;
+        ASSERT_TRUE(guesser.NextTagged("SJRR", answer));
+        ASSERT_GE(answer.size(), 15u);
+        EXPECT_EQ(answer[12], 0) << "not joined";
+    }
+    EXPECT_TRUE(guesser.WaitForClose());
+    EXPECT_NE(relay.GetRefusals().back().find("joined nothing"), std::string::npos);
+    // The right ticket still joins from another connection.
+    CRawClient watcher(relay.GetPort());
+    ASSERT_NO_FATAL_FAILURE(Watch(watcher));
+    ExpectThePairUnaffected();
 }

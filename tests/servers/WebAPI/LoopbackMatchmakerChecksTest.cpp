@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -57,7 +59,8 @@ protected:
         QXEndpoints::SetHttpRequestManager(http.get());
         matchmaker.SetSessionResolver([](const std::string &session) {
             static const std::map<std::string, std::string> accounts = {
-                {"s-host", "user-host"}, {"s-guest", "user-guest"}, {"s-other", "user-other"}};
+                {"s-host", "user-host"}, {"s-guest", "user-guest"}, {"s-other", "user-other"},
+                {"s-other-again", "user-other"}};
             const auto found = accounts.find(session);
             return found != accounts.end() ? found->second : std::string();
         });
@@ -80,6 +83,9 @@ protected:
         return Send(path, WriteRequestEnvelopeText(request));
     }
 
+    // False while the API may stop under a call in flight.
+    std::atomic<bool> m_waitOnServer {true};
+
     SResult Send(const std::string &path, const std::string &envelope)
     {
         CAnswer answer;
@@ -92,8 +98,11 @@ protected:
         while (!answer.request && std::chrono::steady_clock::now() < deadline)
         {
             http->ProcessCompletedRequests();
-            if (!answer.request)
+            // A call answered as the API stops is waited for without the API, whose server goes with the stop.
+            if (!answer.request && m_waitOnServer)
                 api.WaitForRequests(api.GetCallCount() + 1, 5ms);
+            else if (!answer.request)
+                std::this_thread::yield();
         }
         SResult result;
         if (!answer.request)
@@ -347,4 +356,119 @@ TEST_F(LoopbackMatchmakerChecks, TheMatchScreensUpdatesLandAsTextsAndNumbers)
     const json_spirit::mObject mixed = {{"metadata.map", "set:Harbour"}, {"metadata.rules", "bogus"}};
     EXPECT_FALSE(Call("/matchmaking/update", "s-host", {{"matchID", id}, {"modify", mixed}}).ok);
     EXPECT_EQ(matchmaker.GetMatchRecords().at(id).metadata.at("map").get_str(), "Meadow");
+}
+
+// What a hostile player of its own match sends: each is refused, the metadata stays as it was and the matchmaker
+// keeps answering.
+// A like counts once per player, also from a second session of the same account (signed in again), and not at
+// all without a session; another player's like counts.
+TEST_F(LoopbackMatchmakerChecks, ALikeCountsOncePerPlayerWhateverSessionItSignsInWith)
+{
+    std::string hostPlayer;
+    std::string guestPlayer;
+    const std::string id = PrivateMatch(hostPlayer, guestPlayer);
+    ASSERT_FALSE(id.empty());
+    const json_spirit::mObject like = {{"matchID", id}, {"modify", json_spirit::mObject {{"metadata.likes", "inc:1"}}}};
+    for (const char *session : {"s-other", "s-other-again", "s-other"})
+        EXPECT_TRUE(Call("/matchmaking/update", session, like).ok);
+    EXPECT_FALSE(Call("/matchmaking/update", "", like).ok);
+    EXPECT_EQ(matchmaker.GetMatchRecords().at(id).likedBy, (std::set<std::string> {"user-other"}));
+    EXPECT_TRUE(Call("/matchmaking/update", "s-guest", like).ok);
+    EXPECT_EQ(matchmaker.GetMatchRecords().at(id).likedBy, (std::set<std::string> {"user-guest", "user-other"}));
+}
+
+TEST_F(LoopbackMatchmakerChecks, OversizedAndOverflowingRequestsAreRefusedAndChangeNothing)
+{
+    std::string hostPlayer;
+    std::string guestPlayer;
+    const std::string id = PrivateMatch(hostPlayer, guestPlayer);
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(Call("/matchmaking/update", "s-host",
+                     {{"matchID", id}, {"modify", json_spirit::mObject {{"metadata.visible.n", "set:9223372036854775807"}}}})
+                    .ok);
+    const json_spirit::mObject before = matchmaker.GetMatchRecords().at(id).metadata;
+    std::string deep = "metadata.visible";
+    for (int i = 0; i < 300000; ++i)
+        deep += ".a";
+    json_spirit::mObject manyPaths;
+    for (int i = 0; i < 65; ++i)
+        manyPaths["metadata.visible.k" + std::to_string(i)] = "set:1";
+    struct Case
+    {
+        const char *name;
+        json_spirit::mObject modify;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a path 300,000 levels deep", {{deep, "set:1"}}, "too long"},
+        {"a path of nine parts", {{"metadata.visible.a.b.c.d.e.f.g", "set:1"}}, "at most 8 parts"},
+        {"a path part of 65 bytes", {{"metadata.visible." + std::string(65, 'k'), "set:1"}}, "at most 8 parts"},
+        {"an empty path part", {{"metadata.visible..a", "set:1"}}, "at most 8 parts"},
+        {"65 paths in one update", manyPaths, "at most 64 paths"},
+        {"a value that outgrows the metadata", {{"metadata.visible", "set:" + std::string(70 * 1024, 'x')}},
+         "past 65536 bytes"},
+        {"a number stepped past the largest", {{"metadata.visible.n", "inc:1"}}, "cannot apply"},
+        {"a step past any number", {{"metadata.visible", "inc:99999999999999999999"}}, "cannot apply"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SResult result = Call("/matchmaking/update", "s-host", {{"matchID", id}, {"modify", c.modify}});
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+        EXPECT_EQ(json_spirit::write(json_spirit::mValue(matchmaker.GetMatchRecords().at(id).metadata)),
+                  json_spirit::write(json_spirit::mValue(before)));
+    }
+
+    // A match seats two; a create asking for more is refused, and a find never hands out a private match.
+    const SResult many = Call("/matchmaking/anon/create", "s-other",
+                              {{"bucket", "eu:room"},
+                               {"metadata", json_spirit::mObject()},
+                               {"maxPlayers", json_spirit::mValue(uint64_t {18446744073709551615ull})}});
+    EXPECT_FALSE(many.ok);
+    EXPECT_NE(many.reason.find("at most 2 players"), std::string::npos) << many.reason;
+    const SResult big = Call("/matchmaking/anon/create", "s-other",
+                             {{"bucket", "eu:room"},
+                              {"metadata", json_spirit::mObject {{"x", std::string(70 * 1024, 'x')}}},
+                              {"maxPlayers", 2}});
+    EXPECT_FALSE(big.ok);
+    EXPECT_EQ(matchmaker.GetMatches().size(), 1u);
+    ASSERT_TRUE(Call("/matchmaking/anon/leave", "s-guest", {{"matchID", id}, {"playerGlobalID", guestPlayer}}).ok);
+    const SResult found = Call("/matchmaking/find", "s-other",
+                               {{"buckets", json_spirit::mArray {"private", "rematch"}}, {"maxRetries", 0}});
+    ASSERT_TRUE(found.ok) << found.reason;
+    EXPECT_FALSE(found.data.at("foundMatch").get_bool()) << "the private match is found by its id alone";
+}
+
+// A handler that meets a value of the wrong type (an exception out of it) answers 400, and the API serves on.
+TEST_F(LoopbackMatchmakerChecks, AHandlerThatThrowsOnAMalformedCallAnswersBadRequest)
+{
+    api.Handle("/typed", [](const SWebAPICall &call) {
+        json_spirit::mValue data;
+        json_spirit::read(call.data, data);
+        SWebAPIReply reply;
+        reply.data = data.get_obj().at("name").get_str();
+        return reply;
+    });
+    const SResult thrown = Call("/typed", "s-host", {{"name", json_spirit::mArray {1}}});
+    EXPECT_FALSE(thrown.ok);
+    EXPECT_EQ(thrown.reason, "The request is malformed");
+    EXPECT_TRUE(Call("/matchmaking/find", "s-host", {{"buckets", json_spirit::mArray {"b"}}}).ok) << "still served";
+}
+
+// A find that asks to wait for ever answers once the API stops, so that the servers end on their signal.
+TEST_F(LoopbackMatchmakerChecks, AFindWithEndlessRetriesEndsWhenTheAPIStops)
+{
+    m_waitOnServer = false;
+    std::thread finder([&] {
+        Call("/matchmaking/find", "s-host",
+             {{"buckets", json_spirit::mArray {"b"}},
+              {"maxRetries", json_spirit::mValue(uint64_t {18446744073709551615ull})},
+              {"retryDelay", 1000000}});
+    });
+    ASSERT_TRUE(matchmaker.WaitForHeldFinds(1, kAnswerLimit));
+    const auto stopping = std::chrono::steady_clock::now();
+    api.StopServing();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s);
+    finder.join();
 }

@@ -113,17 +113,24 @@ class Servers:
         self.pid = int(values["QF_LOOPBACK_PID"])
         with open(self.env_file) as env:
             self.env = dict(line.rstrip("\n").split("=", 1) for line in env if "=" in line)
+        self.control_token_file = values["QF_LOOPBACK_CONTROL_TOKEN_FILE"]
+        with open(self.control_token_file) as token:
+            self._control_token = token.read().strip()
         context = ssl.create_default_context(cafile=self.env["QF_WEBAPI_EXTRA_CA_FILE"])
         self._context = context
 
+    def _control_request(self, url):
+        return urllib.request.Request(url, headers={"X-Control-Token": self._control_token})
+
     def control(self):
-        with urllib.request.urlopen(self.env["QF_LOOPBACK_CONTROL_URL"], context=self._context, timeout=5) as answer:
+        request = self._control_request(self.env["QF_LOOPBACK_CONTROL_URL"])
+        with urllib.request.urlopen(request, context=self._context, timeout=5) as answer:
             return json.loads(answer.read())
 
     def clock(self, order):
         """Holds ("hold") or runs ("run") the matchmaker's clock."""
         url = self.env["QF_LOOPBACK_CONTROL_URL"].replace("/control/state", "/control/clock/" + order)
-        with urllib.request.urlopen(url, context=self._context, timeout=5) as answer:
+        with urllib.request.urlopen(self._control_request(url), context=self._context, timeout=5) as answer:
             answer.read()
 
     def poll_control(self, done, limit=STEP_LIMIT):
@@ -168,6 +175,18 @@ def case_tooling(servers, client, scratch):
     check(re.fullmatch(r"[0-9A-F]{16}", secret) is not None, "the secret is not 16 hexadecimal characters")
     check(re.fullmatch(r"[0-9A-Za-z]{22}", salt) is not None, "the salt is not 22 letters and digits")
     check(secret not in servers.printed and salt not in servers.printed, "the script printed a secret")
+    # The control paths answer only the token of the file beside the environment file, which the game never gets.
+    token_file = servers.control_token_file
+    check(stat.S_IMODE(os.stat(token_file).st_mode) == 0o600, "the control token file is readable by others")
+    check(servers._control_token not in open(servers.env_file).read(), "the environment file holds the control token")
+    for headers in ({}, {"X-Control-Token": "0" * len(servers._control_token)}):
+        try:
+            urllib.request.urlopen(urllib.request.Request(servers.env["QF_LOOPBACK_CONTROL_URL"], headers=headers),
+                                   context=servers._context, timeout=5)
+            raise Failure(f"the control state was served with {headers}")
+        except urllib.error.HTTPError as refused:
+            check(refused.code == 403, f"the control state without its token answered {refused.code}")
+    check("matches" in servers.control(), "the control state with its token was not served")
     timed = Client(client, servers.env_file, scratch, "clock", "--time")
     timed.expect(r'^time \{"date":\{"time":\d+\}\}$')
     check(timed.wait_exit() == 0, "the time call failed")
@@ -180,6 +199,7 @@ def case_tooling(servers, client, scratch):
         time.sleep(0.02)
     check(not connects(web) and not connects(relay), "a port still listens after the servers ended")
     check(not os.path.exists(servers.env_file), "the environment file outlived the servers")
+    check(not os.path.exists(token_file), "the control token file outlived the servers")
 
 
 def ready_pair(first, second):
@@ -301,12 +321,14 @@ def case_live_match_listed(servers, client, scratch):
     # A match being played through the servers is listed in their match index as running while it runs, a
     # third client watches it from there, and once its room has closed it is listed no more.
     creator = Client(client, servers.env_file, scratch, "mia", "--quick", "create")
-    finder = Client(client, servers.env_file, scratch, "ned", "--quick", "find", "--play")
+    finder = Client(client, servers.env_file, scratch, "ned", "--quick", "find")
     watcher = None
     try:
+        # The match is listed once its host has started it on the matchmaker, which the host does when both are
+        # ready: whether the listing is seen before the play order is a matter of timing, so it is not checked.
         match_id, _ = ready_pair(creator, finder)
-        check(match_id not in servers.control()["running"], "listed before it was played")
         creator.order("play")
+        finder.order("play")
         servers.poll_control(lambda s: match_id in s["running"])
         watcher = Client(client, servers.env_file, scratch, "oli", "--spectate", match_id)
         watcher.expect(r"^CSpectateReadyEvent match=" + re.escape(match_id), READY_LIMIT)

@@ -1,6 +1,7 @@
 #include "BaseApplication/Screens/BaseScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Graphics/Render/DrawnLayout.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
@@ -449,7 +450,10 @@ void CBaseScreen::DrawTree(CBaseScreen *screen)
     auto drawSelf = [&]() {
         selfDone = true;
         if (!(screen->m_flags & eFlag_Hidden) && !screen->IsScreenManager() && screen->m_state == eState_Running)
+        {
+            DrawnLayout::SetScreen(screen->GetName());
             screen->Draw();
+        }
     };
     for (size_t index = 0; index < children.size(); ++index)
     {

@@ -1,5 +1,6 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 
+#include "Graphics/Render/DrawnLayout.h"
 #include "Math/Transitions/Transitions.h"
 
 CScreenManager::CScreenManager(const IBasePointers *pointers)
@@ -18,6 +19,10 @@ void CScreenManager::Update(const GameTime &time)
     InputTree(this, time);
     ProcessTree(this, time);
     if (!m_paused && !m_drawSkipped)
+    {
+        DrawnLayout::BeginFrame();
         DrawTree(this);
+        DrawnLayout::EndFrame();
+    }
     RemoveClosed(this);
 }

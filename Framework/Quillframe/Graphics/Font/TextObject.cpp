@@ -4,6 +4,7 @@
 #include "Graphics/Font/FontDefinition.h"
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Graphics/Render/DrawnLayout.h"
 #include "Graphics/Render/RenderManager.h"
 #include "Graphics/Render/RenderSystem.h"
 #include "Platform/Shared/Assert.h"
@@ -854,6 +855,9 @@ void CTextObject::Render(bool withChildren)
                     vertex.colour.a = TintByte(vertex.colour.a, m_colourMultiplier[3]);
                 }
             }
+            if (DrawnLayout::IsEnabled() && m_alpha * m_colourMultiplier[3] > 0.05f &&
+                std::max(m_colourTop.a, m_colourBottom.a) > 12)
+                DrawnLayout::AddText(m_text, DrawnLayout::Bounds(submitted, count), this);
             // Glyphs of their own colour (distance-field fonts) are copied for a pass of theirs after the text's,
             // and made empty in the text's pass; the shadow keeps them.
             // (Only distance-field fonts record ranges.)

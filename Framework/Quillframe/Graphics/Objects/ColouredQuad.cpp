@@ -1,5 +1,6 @@
 #include "Graphics/Objects/ColouredQuad.h"
 
+#include "Graphics/Render/DrawnLayout.h"
 #include "Graphics/Render/RenderBatch.h"
 #include "Graphics/Render/RenderManager.h"
 
@@ -44,6 +45,10 @@ void CColouredQuad::Render(bool withChildren)
             copies[i].x = point.x;
             copies[i].y = point.y;
         }
+        if (DrawnLayout::IsEnabled())
+            DrawnLayout::AddArea(DrawnLayout::Bounds(copies, m_vertexCount),
+                                 std::min({m_cornerColours[0].a, m_cornerColours[1].a, m_cornerColours[2].a,
+                                           m_cornerColours[3].a}) / 255.0f);
     }
     if (withChildren)
         RenderChildren();

@@ -162,8 +162,10 @@ IRenderBatch *RenderManager::GetBatch(eRenderMode mode, eRenderPrimitive primiti
     // The common case while batching: nothing to queue, keep appending.
     if (!newBatch && IsStateApplied(state))
         return m_currentBatch;
-    // The open batch's draw, then the state changes: held together.
-    SRenderCommand commands[2 + SBatchState::kMaxTextures];
+    // The open batch's draw, then the state changes: held together, written where they are held.
+    if (m_heldCount + kMaxBatchChangeCommands > kHeldCommands)
+        PassHeld();
+    SRenderCommand *commands = m_held + m_heldCount;
     const bool drawOpen = m_currentBatch != nullptr && m_currentBatch->m_vertexCount > 0;
     if (drawOpen)
         commands[0] = {eRenderCommand_DrawBatch, m_currentBatch};
@@ -171,7 +173,7 @@ IRenderBatch *RenderManager::GetBatch(eRenderMode mode, eRenderPrimitive primiti
     if (!newBatch && changes == 0)
         return m_currentBatch;
     m_currentBatch = nullptr;
-    Hold(commands, changes + (drawOpen ? 1 : 0));
+    m_heldCount += changes + (drawOpen ? 1 : 0);
     CRenderQueue &queue = CRenderQueue::Get();
     if (mode == eRenderMode_BufferObjects)
         m_currentBatch = queue.GetVBOBatch(format, primitive);
@@ -283,7 +285,7 @@ bool RenderManager::MakeTextureCommand(CTexture *texture, uint32_t unit, SRender
     if (unit >= kTextureUnits || m_boundTextures[unit] == texture)
         return false;
     m_boundTextures[unit] = texture;
-    command = {eRenderCommand_BindTexture, new (tBindTextureBlocks::Take()) SBindTextureCommand{texture, unit}};
+    command = {eRenderCommand_BindTexture, texture, unit};
     return true;
 }
 

@@ -75,8 +75,10 @@ private:
     void PassHeld();
     void UploadObjectShaderParameters(CBasePositionableObject &object);
 
-    // Room for the commands of many batch changes.
+    // Room for the commands of many batch changes; one change holds at most the open batch's draw, a shader and
+    // a texture a unit.
     static constexpr size_t kHeldCommands = 128;
+    static constexpr size_t kMaxBatchChangeCommands = 2 + SBatchState::kMaxTextures;
 
     IRenderBatch *m_currentBatch = nullptr;
     SRenderCommand m_held[kHeldCommands];

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-void DeleteRenderCommandPayload(const SRenderCommand &command)
+void DeleteOwnedRenderCommandPayload(const SRenderCommand &command)
 {
     void *payload = command.payload;
     switch (command.kind)
     {
     case eRenderCommand_DrawBatch:
+    case eRenderCommand_BindTexture:
     case eRenderCommand_PopScissorRect:
     case eRenderCommand_RecreateBuffers:
     case eRenderCommand_PushProjection:
@@ -19,9 +20,6 @@ void DeleteRenderCommandPayload(const SRenderCommand &command)
     case eRenderCommand_PlatformHook5:
     case eRenderCommand_PlatformHook6:
         std::free(payload);
-        break;
-    case eRenderCommand_BindTexture:
-        tBindTextureBlocks::Give(payload);
         break;
     case eRenderCommand_PushScissorRect:
         delete static_cast<SScissorRectCommand *>(payload);

@@ -30,7 +30,7 @@ struct SFrameBufferSetup
 enum eRenderCommand : uint32_t
 {
     eRenderCommand_DrawBatch = 0,            // payload: the IRenderBatch itself, owned by the queue
-    eRenderCommand_BindTexture = 1,          // SBindTextureCommand
+    eRenderCommand_BindTexture = 1,          // the CTexture itself (not owned), on the command's unit
     eRenderCommand_PushScissorRect = 2,      // SScissorRectCommand
     eRenderCommand_PopScissorRect = 3,       // none
     eRenderCommand_RecreateBuffers = 4,      // none
@@ -54,24 +54,26 @@ enum eRenderCommand : uint32_t
 
 // One step for the render thread. The payload is heap memory owned by the
 // command list until the render layer has executed the command and freed it
-// (DeleteRenderCommandPayload).
+// (DeleteRenderCommandPayload), except where the kind says otherwise.
 struct SRenderCommand
 {
+    SRenderCommand() = default;
+    SRenderCommand(eRenderCommand kindOf, void *payloadOf, uint32_t unitOf = 0)
+        : kind(kindOf), unit(unitOf), payload(payloadOf)
+    {
+    }
+
     eRenderCommand kind;
+    // The texture unit of a texture bind (0-7): a bind needs no payload of its own.
+    uint32_t unit;
     void *payload;
 };
+static_assert(sizeof(SRenderCommand) == 16, "the deque's nodes are sized for it");
 
-// The blocks of the commands queued for every draw call (texture binds and
-// shader ids) are recycled rather than freed; a plain new of their payload
-// types still works.
+// The blocks of the shader ids queued with draw calls are recycled rather than
+// freed; a plain new of their payload type still works.
 using tShaderIdBlocks = CBlockRecycler<sizeof(size_t)>;
 
-struct SBindTextureCommand
-{
-    CTexture *texture;
-    uint32_t unit; // 0-7
-};
-using tBindTextureBlocks = CBlockRecycler<sizeof(SBindTextureCommand)>;
 
 struct SScissorRectCommand
 {
@@ -150,7 +152,13 @@ struct SDrawIndexedBuffersCommand
 };
 
 // Frees what a command owns (not the batch of a draw command).
-void DeleteRenderCommandPayload(const SRenderCommand &command);
+void DeleteOwnedRenderCommandPayload(const SRenderCommand &command);
+// A draw of a batch and a texture bind, the commands of every batch, own nothing.
+inline void DeleteRenderCommandPayload(const SRenderCommand &command)
+{
+    if (command.kind != eRenderCommand_DrawBatch && command.kind != eRenderCommand_BindTexture)
+        DeleteOwnedRenderCommandPayload(command);
+}
 
 enum eRenderResourceRequest : uint32_t
 {

@@ -2,6 +2,7 @@
 
 #include "Console/ConsoleCommand.h"
 #include "Graphics/Management/Texture.h"
+#include "Graphics/Render/DrawnLayout.h"
 #include "Graphics/Render/RenderManager.h"
 #include "Graphics/Render/RenderQueue.h"
 #include "Math/MathematicTypes/Matrix44.h"
@@ -46,11 +47,13 @@ void render_system_commands::unload_texture_f(const CommandArgs &args)
 void PushScissorRect(float x, float y, float width, float height)
 {
     Queue(eRenderCommand_PushScissorRect, new SScissorRectCommand{x, y, width, height, false});
+    DrawnLayout::PushClip(x, y, width, height);
 }
 
 void PopScissorRect()
 {
     Queue(eRenderCommand_PopScissorRect);
+    DrawnLayout::PopClip();
 }
 
 void RecreateRenderBuffers()
@@ -95,11 +98,13 @@ void PushDrawTransform(float offsetX, float offsetY, float scale)
     const float top = (-(fullHeight - static_cast<float>(metrics->logicalHeight)) / 2.0f - offsetY) / scale;
     Queue(eRenderCommand_SetCamera2D,
           new SCamera2DCommand {left, left + fullWidth / scale, top, top + fullHeight / scale, false});
+    DrawnLayout::SetTransform(offsetX, offsetY, scale);
 }
 
 void PopDrawTransform()
 {
     Queue(eRenderCommand_SetCamera2D, new SCamera2DCommand {0.0f, 0.0f, 0.0f, 0.0f, true});
+    DrawnLayout::ClearTransform();
 }
 
 void RequestTextureLoad(const std::string &name)

@@ -1,6 +1,7 @@
 #include "Graphics/Sprites/Sprite.h"
 
 #include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Render/DrawnLayout.h"
 #include "Graphics/Render/RenderSystem.h"
 #include "Platform/Shared/DebugStream.h"
 
@@ -157,6 +158,9 @@ void CSprite::Render(bool withChildren)
     STexturedVertex *copies = SubmitVertices(matrix);
     const bool tinted = m_colourMultiplier[0] != 1.0f || m_colourMultiplier[1] != 1.0f ||
                         m_colourMultiplier[2] != 1.0f || m_colourMultiplier[3] != 1.0f;
+    if (copies != nullptr && DrawnLayout::IsEnabled())
+        DrawnLayout::AddArea(DrawnLayout::Bounds(copies, m_vertexCount), copies[0].colour.a / 255.0f *
+                                                                             m_colourMultiplier[3]);
     if (copies != nullptr && tinted)
     {
         for (uint32_t i = 0; i < m_vertexCount; ++i)

@@ -30,7 +30,7 @@ bool QXSession::HasLoginService(eQXLoginService type) const { return m_impl->Has
 
 bool QXSession::IsInitialised() const { return m_impl->IsInitialised(); }
 
-eQXSessionState QXSession::GetState() const { return m_impl->GetState(); }
+QXSessionState QXSession::GetState() const { return m_impl->GetState(); }
 
 const std::string &QXSession::GetSessionID() const { return m_impl->GetSession().sessionID; }
 

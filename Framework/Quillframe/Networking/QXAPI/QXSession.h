@@ -15,7 +15,7 @@ class QXSessionImpl;
 struct QXError;
 struct QXResponseUser;
 
-enum eQXSessionState
+enum QXSessionState
 {
     QXSessionStateOpening = 0,
     QXSessionStateOpen = 1,
@@ -28,7 +28,7 @@ enum eQXSessionState
 };
 
 // Told the outcome of every session task; the error is never null.
-using QXSessionCallback_t = std::function<void(QXSession *, eQXSessionState, const QXError *)>;
+using QXSessionCallback_t = std::function<void(QXSession *, QXSessionState, const QXError *)>;
 
 // The web-API session as the program sees it: who is signed in, the registered login services, and the
 // requests to open a session, link a service or show the account page. The work is done by QXSessionImpl;
@@ -59,7 +59,7 @@ public:
     bool HasLoginService(eQXLoginService type) const;
 
     bool IsInitialised() const;
-    eQXSessionState GetState() const;
+    QXSessionState GetState() const;
     // Empty when no session is open.
     const std::string &GetSessionID() const;
     const QXResponseUser &GetUserID() const;

@@ -3,6 +3,7 @@
 #include "Platform/OpenGL/RenderToTexture.h"
 #include "Graphics/Shaders/ShaderManager.h"
 #include "Platform/OpenGL/BuiltInShaders.h"
+#include "Graphics/Management/PNG/PNGWriter.h"
 #include "Graphics/Management/SpriteInfoBuilders.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -10,10 +11,8 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
-#include <png.h>
 
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,47 +37,7 @@ bool HasExtension(const char *extensions, const char *name)
     }
     return false;
 }
-
-struct SFileCloser
-{
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-
-// RGBA rows from the top into a PNG file.
-bool WritePNG(const std::string &path, const std::vector<uint8_t> &rgba, int width, int height)
-{
-    std::unique_ptr<std::FILE, SFileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-    {
-        QX_PRINT("Unable to open '%s' for the frame picture", path.c_str());
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr)
-    {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * width * 4);
-    if (setjmp(png_jmpbuf(png)) != 0)
-    {
-        png_destroy_write_struct(&png, &info);
-        QX_PRINT("Unable to write the frame picture '%s'", path.c_str());
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
-}
-}
+} // namespace
 
 CDesktopRenderLayer::CDesktopRenderLayer(const IBasePointers &pointers, SDL_Window *window, int pixelWidth,
                                          int pixelHeight)
@@ -289,5 +248,5 @@ bool CDesktopRenderLayer::SaveFrameAsPNG(const std::string &path)
     int width = 0, height = 0;
     if (!ReadFramePixels(rgba, width, height))
         return false;
-    return WritePNG(path, rgba, width, height);
+    return WritePNGFile(path, rgba, width, height);
 }

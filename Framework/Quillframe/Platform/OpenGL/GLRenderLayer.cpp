@@ -136,7 +136,7 @@ void GLRenderLayer::ExecuteCommand(const SRenderCommand &command)
         break;
     case eRenderCommand_BindTexture:
         if (m_drawingEnabled)
-            BindTexture(*static_cast<const SBindTextureCommand *>(payload));
+            BindTexture(static_cast<const CTexture *>(payload), command.unit);
         break;
     case eRenderCommand_PushScissorRect:
         if (m_drawingEnabled)
@@ -322,16 +322,16 @@ void GLRenderLayer::UseVertexFormat(const SVertexElement *format, const void *ba
     SetEnabledAttributes(mask);
 }
 
-void GLRenderLayer::BindTexture(const SBindTextureCommand &command)
+void GLRenderLayer::BindTexture(const CTexture *texture, uint32_t unit)
 {
-    if (command.texture == nullptr || command.texture->GetTextureID() == 0)
+    if (texture == nullptr || texture->GetTextureID() == 0)
         return;
-    if (command.unit != m_activeTextureUnit)
+    if (unit != m_activeTextureUnit)
     {
-        glActiveTexture(GL_TEXTURE0 + command.unit);
-        m_activeTextureUnit = command.unit;
+        glActiveTexture(GL_TEXTURE0 + unit);
+        m_activeTextureUnit = unit;
     }
-    glBindTexture(GL_TEXTURE_2D, command.texture->GetTextureID());
+    glBindTexture(GL_TEXTURE_2D, texture->GetTextureID());
     if (m_activeTextureUnit != 0)
     {
         glActiveTexture(GL_TEXTURE0);

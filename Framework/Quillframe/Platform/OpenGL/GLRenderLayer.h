@@ -85,7 +85,7 @@ protected:
 private:
     void DrawBatch(IRenderBatch &batch);
     void DrawVertices(IRenderBatch &batch, const void *indices);
-    void BindTexture(const SBindTextureCommand &command);
+    void BindTexture(const CTexture *texture, uint32_t unit);
     void PushScissorRect(const SScissorRectCommand &command);
     void PopScissorRect();
     void ApplyRenderState(uint32_t state, uint32_t value);

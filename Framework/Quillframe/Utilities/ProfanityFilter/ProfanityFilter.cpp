@@ -4,6 +4,7 @@
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
 #include "Utilities/ProfanityFilter/ProfanityRules.h"
+#include "Utilities/ProfanityFilter/ProfanityText.h"
 #include "Utilities/Strings/StringHelper.h"
 
 #include <exception>
@@ -200,10 +201,18 @@ void CProfanityFilter::Censor(std::string &text, CProfanityFilterConfig *config,
 
 bool CProfanityFilter::ContainsProfanity(CProfanityFilterConfig *config, const std::string &text)
 {
-    for (const auto &[begin, end] : findMatches(config, text))
-        if (end > begin)
-            return true;
-    return false;
+    const auto matches = [config](const std::string &checked)
+    {
+        for (const auto &[begin, end] : findMatches(config, checked))
+            if (end > begin)
+                return true;
+        return false;
+    };
+    if (matches(text))
+        return true;
+    // Lookalike letters and invisible characters read as the word they spell.
+    const std::string folded = ProfanityText::Fold(text);
+    return folded != text && matches(folded);
 }
 
 CProfanityFilter::tRanges CProfanityFilter::findMatches(CProfanityFilterConfig *config, const std::string &text)

@@ -22,6 +22,7 @@ public:
     // Null config means the default configuration; with neither the text is returned unchanged.
     static std::string GetCensored(CProfanityFilterConfig *config, const std::string &text);
     static void Censor(std::string &text, CProfanityFilterConfig *config, char mask);
+    // Also true when the text folded as ProfanityText::Fold reads it holds a blacklisted word.
     static bool ContainsProfanity(CProfanityFilterConfig *config, const std::string &text);
 
     static tRanges findMatches(CProfanityFilterConfig *config, const std::string &text);

@@ -1,6 +1,6 @@
 #include "Editor/Objects/Tools/GraphEditor.h"
 
-#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraph.h"
 #include "Graphics/Objects/ColouredQuad.h"
 
 #include <gtest/gtest.h>

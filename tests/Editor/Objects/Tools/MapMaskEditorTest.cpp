@@ -2,8 +2,8 @@
 
 #include "Editor/Objects/Tools/GraphEditor.h"
 #include "Editor/Objects/Tools/MaskPainterToolboxItem.h"
-#include "Game/Objects/Maps/Masks/MapMask.h"
-#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
+#include "Game/Match/Maps/Masks/MapMask.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraph.h"
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Render/RenderQueue.h"
 

@@ -196,7 +196,7 @@ TEST(App, SetupNetworkingFollowsTheLegacySwitches)
         EXPECT_EQ(app.m_pConnectionManager, nullptr);
         ASSERT_NE(app.m_pNetworkQueue, nullptr);
         EXPECT_FALSE(app.m_pNetworkQueue->IsTransitional());
-        const SNetworkQueueSettings &settings = app.m_pNetworkQueue->GetSettings();
+        const SNetworkSettings &settings = app.m_pNetworkQueue->GetSettings();
         EXPECT_EQ(settings.receiveTimeout, 60.0f);
         EXPECT_EQ(settings.latencyTestInterval, 2.0f);
         EXPECT_EQ(settings.port, 1446);

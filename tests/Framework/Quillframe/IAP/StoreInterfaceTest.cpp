@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <utility>
 
 #include <string>
@@ -123,6 +124,62 @@ TEST(StoreInterface, RequestAndRestoreFollowTheScript)
                                         "failed:zwqvorn_cleanslate", "ended",
                                         "started", "purchased:zwqvorn_deckslot4:R-1", "restored", "ended",
                                         "restoreFailed:offline"}));
+}
+
+// Unscripted requests ask the player: the request stays started until the answer, which pays (ledger, charge step
+// and item text as a scripted payment) or cancels; a second request while one question is open fails; a script
+// still answers first; an answer after the store has gone, or a second answer, does nothing.
+TEST(StoreInterface, AnUnscriptedRequestAsksThePlayerAndTheAnswerPaysOrCancels)
+{
+    std::vector<std::string> order;
+    auto store = std::make_unique<CStoreInterface>(nullptr);
+    store->SetProducts({{"zwqvorn_bag", "", true, "Bag Medallions", "2.99", "", 299}});
+    store->SetLedgerWriter([&](const std::string &) { order.push_back("written"); return true; });
+    store->SetStepHook([&](const char *step) { order.push_back(step); });
+    store->Start("");
+    std::vector<std::pair<SProductInfo, CStoreInterface::tPurchaseAnswer>> asked;
+    store->SetPurchaseAsker([&](const SProductInfo &product, CStoreInterface::tPurchaseAnswer answer)
+                            { asked.emplace_back(product, std::move(answer)); });
+    CStoreRecorder recorder;
+    store->AddDelegate(&recorder);
+
+    ASSERT_TRUE(store->BuyProduct("zwqvorn_bag", "StoreScreen", "Bag"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first.title, "Bag Medallions");
+    EXPECT_EQ(asked[0].first.price, "2.99");
+    EXPECT_TRUE(store->IsAskingPlayer());
+    // A second request while the question is open fails; a scripted one is answered as scripted.
+    ASSERT_TRUE(store->BuyProduct("zwqvorn_bag", "StoreScreen", "Other"));
+    store->ScriptAnswer(CStoreInterface::eAnswer::Cancel);
+    ASSERT_TRUE(store->BuyProduct("zwqvorn_bag", "StoreScreen", "Other"));
+    EXPECT_EQ(asked.size(), 1u);
+    store->DeliverResults();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"products", "started", "started", "failed:zwqvorn_bag", "ended",
+                                                        "started", "cancelled:Cancelled", "ended"}));
+    EXPECT_TRUE(order.empty());
+
+    recorder.calls.clear();
+    asked[0].second(true);
+    asked[0].second(false);
+    EXPECT_FALSE(store->IsAskingPlayer());
+    EXPECT_EQ(order, (std::vector<std::string>{"written", "Charged"}));
+    store->DeliverResults();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"purchased:zwqvorn_bag:offline-1", "ended"}));
+    EXPECT_EQ(store->GetPaymentItemText("offline-1"), "Bag");
+
+    recorder.calls.clear();
+    ASSERT_TRUE(store->BuyProduct("zwqvorn_bag", "StoreScreen", "Bag"));
+    ASSERT_EQ(asked.size(), 2u);
+    asked[1].second(false);
+    store->DeliverResults();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"started", "cancelled:Cancelled", "ended"}));
+    EXPECT_EQ(store->GetUnfinishedTransactions(), std::vector<std::string>{"offline-1"});
+
+    ASSERT_TRUE(store->BuyProduct("zwqvorn_bag", "StoreScreen", "Bag"));
+    ASSERT_EQ(asked.size(), 3u);
+    store->RemoveDelegate(&recorder);
+    store.reset();
+    asked[2].second(true);
 }
 
 // A delegate that takes itself off the list while it is told something.

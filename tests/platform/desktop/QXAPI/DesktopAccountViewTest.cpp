@@ -1,6 +1,6 @@
 #include "platform/desktop/DesktopShell.h"
 
-#include "Game/ZorbsXR9Game.h"
+#include "Game/App/ZorbsXR9Game.h"
 #include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
 #include "Networking/QXAPI/Impl/SessionActions/QXAction_ShowWebView.h"
 #include "Networking/QXAPI/QXEndpoints.h"

@@ -29,7 +29,8 @@ struct SRingBufferResult
 
 // Bounded circular queue with a read-ahead cursor. Decoders read, search and back up with the cursor without
 // consuming; elements leave only through Discard. One slot always stays free, so it holds at most uCapacity
-// elements. Offsets are counted from the head. Each operation is atomic; a sequence of them is not, so only one
+// elements. Offsets are counted from the head. Each operation is atomic; a sequence of them is not (Locked runs
+// one under one lock), so only one
 // thread may consume from a buffer.
 template <typename T, size_t uCapacity>
 class CRingBuffer
@@ -59,6 +60,91 @@ public:
     SRingBufferResult Read(T &element)
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return ReadLocked(element);
+    }
+
+    // Copies up to count elements from the cursor on and advances the cursor past them, under one lock;
+    // consumes nothing. Returns how many were there.
+    size_t ReadSpan(T *elements, size_t count)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return ReadSpanLocked(elements, count);
+    }
+
+    // Puts the cursor at head + min(offset, length).
+    void Seek(size_t offset)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        SeekLocked(offset);
+    }
+
+    // Removes up to count elements from the head; the cursor is never left behind the head.
+    size_t Discard(size_t count)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return DiscardLocked(count);
+    }
+
+    // Offset of the first match at or after the cursor, or the length when there is none. The cursor stays.
+    size_t Search(const T *pattern, size_t count)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return SearchLocked(pattern, count);
+    }
+
+    size_t GetLength() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return LengthLocked();
+    }
+
+    size_t GetOffset() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return OffsetLocked();
+    }
+
+    // Empties the buffer. Dropped slots keep their old values until overwritten.
+    void Clear()
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        ClearLocked();
+    }
+
+    // The consumer's operations above, without their locks: what Locked hands its work.
+    class CView
+    {
+    public:
+        explicit CView(CRingBuffer &buffer) : m_buffer(buffer) {}
+        SRingBufferResult Read(T &element) { return m_buffer.ReadLocked(element); }
+        size_t ReadSpan(T *elements, size_t count) { return m_buffer.ReadSpanLocked(elements, count); }
+        void Seek(size_t offset) { m_buffer.SeekLocked(offset); }
+        size_t Discard(size_t count) { return m_buffer.DiscardLocked(count); }
+        size_t Search(const T *pattern, size_t count) { return m_buffer.SearchLocked(pattern, count); }
+        size_t GetLength() const { return m_buffer.LengthLocked(); }
+        size_t GetOffset() const { return m_buffer.OffsetLocked(); }
+        void Clear() { m_buffer.ClearLocked(); }
+
+    private:
+        CRingBuffer &m_buffer;
+    };
+
+    // Runs work(view) under one lock: a decoder's many small reads of one frame then lock once, and no write
+    // comes between them. The view is valid during the call only.
+    template <typename Work>
+    decltype(auto) Locked(Work &&work)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        CView view(*this);
+        return work(view);
+    }
+
+private:
+    static constexpr size_t kSlots = uCapacity + 1;
+    static constexpr size_t kNotFound = static_cast<size_t>(-1);
+
+    SRingBufferResult ReadLocked(T &element)
+    {
         SRingBufferResult result = Begin();
         if (m_cursor == m_write)
         {
@@ -71,11 +157,8 @@ public:
         return End(result);
     }
 
-    // Copies up to count elements from the cursor on and advances the cursor past them, under one lock;
-    // consumes nothing. Returns how many were there.
-    size_t ReadSpan(T *elements, size_t count)
+    size_t ReadSpanLocked(T *elements, size_t count)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         const size_t taken = std::min(count, (m_write + kSlots - m_cursor) % kSlots);
         const size_t first = std::min(taken, kSlots - m_cursor);
         std::copy(m_storage.begin() + m_cursor, m_storage.begin() + m_cursor + first, elements);
@@ -84,17 +167,10 @@ public:
         return taken;
     }
 
-    // Puts the cursor at head + min(offset, length).
-    void Seek(size_t offset)
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        m_cursor = (m_read + std::min(offset, LengthLocked())) % kSlots;
-    }
+    void SeekLocked(size_t offset) { m_cursor = (m_read + std::min(offset, LengthLocked())) % kSlots; }
 
-    // Removes up to count elements from the head; the cursor is never left behind the head.
-    size_t Discard(size_t count)
+    size_t DiscardLocked(size_t count)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         const size_t removed = std::min(count, LengthLocked());
         const bool cursorPassed = OffsetLocked() < removed;
         const size_t first = std::min(removed, kSlots - m_read);
@@ -106,10 +182,8 @@ public:
         return removed;
     }
 
-    // Offset of the first match at or after the cursor, or the length when there is none. The cursor stays.
-    size_t Search(const T *pattern, size_t count)
+    size_t SearchLocked(const T *pattern, size_t count)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         const size_t length = LengthLocked();
         const size_t start = OffsetLocked();
         if (count == 0)
@@ -146,30 +220,12 @@ public:
         return length;
     }
 
-    size_t GetLength() const
+    void ClearLocked()
     {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        return LengthLocked();
-    }
-
-    size_t GetOffset() const
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        return OffsetLocked();
-    }
-
-    // Empties the buffer. Dropped slots keep their old values until overwritten.
-    void Clear()
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_write = 0;
         m_read = 0;
         m_cursor = 0;
     }
-
-private:
-    static constexpr size_t kSlots = uCapacity + 1;
-    static constexpr size_t kNotFound = static_cast<size_t>(-1);
 
     // Position of the first whole match within storage [first, first + span), or kNotFound. Bytes go
     // through the string search, which scans with memchr.

@@ -13,7 +13,7 @@ class CTransitionalNetworkQueueImpl;
 struct GameTime;
 
 // How the match message queue is set up; the values come from the "network" settings.
-struct SNetworkQueueSettings
+struct SNetworkSettings
 {
     float receiveTimeout;      // seconds without data before the queue disconnects
     float latencyTestInterval; // seconds between latency tests while connected
@@ -56,7 +56,7 @@ public:
     std::string GetDisconnectReasonText() const;
 
     bool IsTransitional() const { return m_useTransitional; }
-    const SNetworkQueueSettings &GetSettings() const { return m_settings; }
+    const SNetworkSettings &GetSettings() const { return m_settings; }
     uint32_t GetLastFrame() const { return m_lastFrame; }
     // The connection type last passed to OnConnectionTypeChanged.
     int GetConnectionType() const { return m_connectionType; }
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<CLegacyNetworkQueueImpl> m_legacy;
     std::unique_ptr<CTransitionalNetworkQueueImpl> m_transitional;
     const bool m_useTransitional;
-    const SNetworkQueueSettings m_settings;
+    const SNetworkSettings m_settings;
     uint32_t m_lastFrame = 0;
     int m_connectionType = 0;
 };

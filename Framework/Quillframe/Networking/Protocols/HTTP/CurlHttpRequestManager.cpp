@@ -11,12 +11,9 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
-#include <sys/select.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -29,8 +26,8 @@ namespace
 {
 // Longer than the 15 bytes Linux keeps: the system sees it cut, the log sees it whole.
 constexpr const char *kConsumerThreadName = "HTTP Request Consumer";
-constexpr auto kIdlePoll = std::chrono::milliseconds(100);
-// A wait libcurl asks for that is this long or longer is cut to kDefaultWaitMs.
+// A wait libcurl asks for that is this long or longer, or none, is cut to kDefaultWaitMs; a new request or the
+// stop wakes the wait at once.
 constexpr long kLongestWaitMs = 2000;
 constexpr long kDefaultWaitMs = 1000;
 constexpr long kMaxCachedConnections = 20;
@@ -332,8 +329,9 @@ public:
     CConsumer &operator=(const CConsumer &) = delete;
 
     void Start(const std::shared_ptr<SHttpRequest> &request, const STransferSettings &settings);
-    bool IsIdle() const { return m_inTransfer.empty(); }
-    void WaitAndPerform();
+    // Until a descriptor of a transfer is ready, libcurl's next timeout, a new request or the stop.
+    void Wait();
+    void Perform();
     void ReadMessages();
 
 private:
@@ -345,7 +343,6 @@ private:
 
     void Configure(SHttpRequest &request, CurlRequestData &data, const STransferSettings &settings);
     void AttachShare(CURL *easy, const std::string &url);
-    void Perform();
     void Complete(CURL *easy, CURLcode result);
 
     X509_STORE *TrustStoreFor(const std::string &extraCAs);
@@ -541,7 +538,7 @@ void CCurlHttpRequestManager::CConsumer::AttachShare(CURL *easy, const std::stri
     SetEasyOption(easy, CURLOPT_SHARE, found->second, "CURLOPT_SHARE");
 }
 
-void CCurlHttpRequestManager::CConsumer::WaitAndPerform()
+void CCurlHttpRequestManager::CConsumer::Wait()
 {
     long waitMs = -1;
     const CURLMcode timeoutResult = curl_multi_timeout(m_multi, &waitMs);
@@ -554,36 +551,11 @@ void CCurlHttpRequestManager::CConsumer::WaitAndPerform()
     {
         waitMs = kDefaultWaitMs;
     }
-
-    fd_set readSet;
-    fd_set writeSet;
-    fd_set exceptionSet;
-    FD_ZERO(&readSet);
-    FD_ZERO(&writeSet);
-    FD_ZERO(&exceptionSet);
-    int maxDescriptor = -1;
-    const CURLMcode fdsetResult = curl_multi_fdset(m_multi, &readSet, &writeSet, &exceptionSet, &maxDescriptor);
-    if (fdsetResult != CURLM_OK)
-    {
-        QX_PRINT("Error code returned from curl_multi_fdset:\n%s", curl_multi_strerror(fdsetResult));
-        maxDescriptor = -1;
-    }
-
-    if (maxDescriptor == -1)
-    {
-        std::this_thread::sleep_for(kIdlePoll);
-    }
-    else
-    {
-        timeval wait {waitMs / 1000, (waitMs % 1000) * 1000};
-        if (select(maxDescriptor + 1, &readSet, &writeSet, &exceptionSet, &wait) == -1)
-        {
-            QX_PRINT("select() failed with error \"%s\", maxfd is %d", CCore::GetErrorString(errno).c_str(),
-                     maxDescriptor);
-            return;
-        }
-    }
-    Perform();
+    if (waitMs == 0)
+        return;
+    const CURLMcode pollResult = curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+    if (pollResult != CURLM_OK)
+        QX_PRINT("Error code returned from curl_multi_poll:\n%s", curl_multi_strerror(pollResult));
 }
 
 void CCurlHttpRequestManager::CConsumer::Perform()
@@ -688,7 +660,7 @@ CCurlHttpRequestManager::~CCurlHttpRequestManager()
             std::lock_guard<std::mutex> lock(m_stopLock);
             m_stop = true;
         }
-        m_wake.notify_one();
+        WakeConsumer();
         m_consumer.join();
     }
     // Requests that never reached their callbacks still own their output files.
@@ -765,11 +737,7 @@ int32_t CCurlHttpRequestManager::SendRequest(const SHttpRequest &request, IHttpC
         else
             m_pending.push_back(copy);
     }
-    {
-        std::lock_guard<std::mutex> lock(m_stopLock);
-        ++m_sentCount;
-    }
-    m_wake.notify_one();
+    WakeConsumer();
 
     if (!m_consumerStarted)
     {
@@ -838,22 +806,22 @@ std::shared_ptr<SHttpRequest> CCurlHttpRequestManager::TakePending(STransferSett
     return request;
 }
 
+void CCurlHttpRequestManager::WakeConsumer()
+{
+    // Before the consumer has its handle it has not waited yet, and takes what is pending first.
+    std::lock_guard<std::mutex> lock(m_stopLock);
+    if (m_multi != nullptr)
+    {
+        const CURLMcode result = curl_multi_wakeup(m_multi);
+        if (result != CURLM_OK)
+            QX_PRINT("Error code returned from curl_multi_wakeup:\n%s", curl_multi_strerror(result));
+    }
+}
+
 bool CCurlHttpRequestManager::IsStopRequested()
 {
     std::lock_guard<std::mutex> lock(m_stopLock);
     return m_stop;
-}
-
-void CCurlHttpRequestManager::WaitForWork()
-{
-    {
-        std::lock_guard<std::recursive_mutex> pendingLock(m_requestLock);
-        if (!m_pending.empty())
-            return;
-    }
-    std::unique_lock<std::mutex> lock(m_stopLock);
-    m_wake.wait_for(lock, kIdlePoll, [this] { return m_stop || m_sentCount != m_seenCount; });
-    m_seenCount = m_sentCount;
 }
 
 void CCurlHttpRequestManager::FailWithoutTransfer(SHttpRequest &request, int resultCode)
@@ -894,23 +862,26 @@ void CCurlHttpRequestManager::RunConsumer()
 
     {
         CConsumer consumer(*this, multi);
-        STransferSettings settings;
-        while (true)
         {
-            if (std::shared_ptr<SHttpRequest> request = TakePending(settings))
+            std::lock_guard<std::mutex> lock(m_stopLock);
+            m_multi = multi;
+        }
+        STransferSettings settings;
+        // Every request taken is started at once; the wait ends when a descriptor is ready, at libcurl's
+        // timeout, or when SendRequest or the destructor wakes it.
+        while (!IsStopRequested())
+        {
+            while (std::shared_ptr<SHttpRequest> request = TakePending(settings))
                 consumer.Start(request, settings);
-            if (consumer.IsIdle())
-            {
-                WaitForWork();
-            }
-            else
-            {
-                consumer.WaitAndPerform();
-                consumer.ReadMessages();
-            }
+            consumer.Perform();
+            consumer.ReadMessages();
             if (IsStopRequested())
                 break;
+            consumer.Wait();
         }
+        // Nobody wakes the handle once it is gone.
+        std::lock_guard<std::mutex> lock(m_stopLock);
+        m_multi = nullptr;
     }
     CCore::ClearThreadID();
 }

@@ -2,7 +2,6 @@
 
 #include "Networking/Protocols/HTTP/HttpRequestManager.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -70,9 +69,8 @@ private:
     std::shared_ptr<SHttpRequest> TakePending(STransferSettings &settings);
     // Consumer thread: whether the destructor asked it to stop.
     bool IsStopRequested();
-    // Consumer thread, with no transfer running: unless a request is pending, waits up to the idle poll for
-    // one sent after the last wait (or the stop), so a request sent alone starts at once.
-    void WaitForWork();
+    // Ends the consumer's wait, if it has started one or will: for a new request or the stop.
+    void WakeConsumer();
     // Ends a request that never reached the network with the given libcurl result code.
     void FailWithoutTransfer(SHttpRequest &request, int resultCode);
     void SetFinalState(SHttpRequest &request);
@@ -83,12 +81,10 @@ private:
     // Guards m_pending, every request's state and the transfer settings. Never held while
     // callbacks run. Recursive because FailWithoutTransfer runs both with and without it.
     std::recursive_mutex m_requestLock;
-    // Guards m_stop and m_sentCount, which m_wake announces.
+    // Guards m_stop and m_multi.
     std::mutex m_stopLock;
-    std::condition_variable m_wake;
-    // Requests sent so far, and as many as the consumer had seen at its last wait.
-    uint64_t m_sentCount = 0;
-    uint64_t m_seenCount = 0;
+    // The consumer's multi handle while it runs its loop (libcurl's void type: the header stays libcurl-free).
+    void *m_multi = nullptr;
     std::thread m_consumer;
     bool m_consumerStarted = false;
     int32_t m_nextId = 1;

@@ -7,21 +7,25 @@
 #include <string>
 #include <vector>
 
-// Small readers over a receive buffer's cursor, shared by the frame decoders.
+// Small readers over a receive buffer's cursor (the buffer, or the view its Locked hands out), shared by the
+// frame decoders.
 namespace RingBufferReader
 {
 // Reads count bytes at the cursor; false (cursor somewhere after its start) when they are not all there.
-inline bool ReadBytes(tPacketReceiveBuffer &buffer, uint8_t *out, size_t count)
+template <class TBuffer>
+bool ReadBytes(TBuffer &buffer, uint8_t *out, size_t count)
 {
     return buffer.ReadSpan(out, count) == count;
 }
 
-inline bool ReadU8(tPacketReceiveBuffer &buffer, uint8_t &value)
+template <class TBuffer>
+bool ReadU8(TBuffer &buffer, uint8_t &value)
 {
     return ReadBytes(buffer, &value, 1);
 }
 
-inline bool ReadU16(tPacketReceiveBuffer &buffer, uint16_t &value)
+template <class TBuffer>
+bool ReadU16(TBuffer &buffer, uint16_t &value)
 {
     uint8_t raw[2];
     if (!ReadBytes(buffer, raw, 2))
@@ -30,7 +34,8 @@ inline bool ReadU16(tPacketReceiveBuffer &buffer, uint16_t &value)
     return true;
 }
 
-inline bool ReadU32(tPacketReceiveBuffer &buffer, uint32_t &value)
+template <class TBuffer>
+bool ReadU32(TBuffer &buffer, uint32_t &value)
 {
     uint8_t raw[4];
     if (!ReadBytes(buffer, raw, 4))
@@ -41,7 +46,8 @@ inline bool ReadU32(tPacketReceiveBuffer &buffer, uint32_t &value)
 }
 
 // Every buffered byte, oldest first, as log text; the cursor stays where it was.
-inline std::string Dump(tPacketReceiveBuffer &buffer)
+template <class TBuffer>
+std::string Dump(TBuffer &buffer)
 {
     const size_t cursor = buffer.GetOffset();
     std::vector<uint8_t> bytes(buffer.GetLength());

@@ -318,6 +318,9 @@ void QXFileClientImpl::LoadMetaData()
         return;
     LoadSentUploads();
     const CFilePolicy &cache = m_FileIO->m_cachePolicy;
+    // A first start has no index yet: nothing to read, nothing to report.
+    if (!m_FileIO->FileExists(IndexPath(), cache))
+        return;
     std::string text;
     {
         std::unique_ptr<IFile, SFileCloser> index(m_FileIO->OpenFile(IndexPath(), cache, Read));
@@ -332,14 +335,33 @@ void QXFileClientImpl::LoadMetaData()
         // Names in the index are data like any other: they must stay in the cache folder.
         if (!IsUsableCachePath(path))
             continue;
-        std::unique_ptr<IFile, SFileCloser> file(m_FileIO->OpenFile(path, cache, Read));
-        std::string bytes;
-        if (!file || !file->ReadString(bytes))
-            continue;
         // A copy changed on the device no longer matches its digest and is forgotten.
-        if (SaltedFileDigest(bytes) == info.Data)
+        if (CopyMatches(path, info.Data))
             m_CachedFileData[path] = std::move(info);
     }
+}
+
+bool QXFileClientImpl::CopyMatches(const std::string &path, const std::string &digest) const
+{
+    if (m_FileIO == nullptr || digest.empty())
+        return false;
+    std::unique_ptr<IFile, SFileCloser> file(m_FileIO->OpenFile(path, m_FileIO->m_cachePolicy, Read));
+    std::string bytes;
+    return file && file->ReadString(bytes) && SaltedFileDigest(bytes) == digest;
+}
+
+bool QXFileClientImpl::HasIntactCopy(const std::string &path)
+{
+    const auto found = m_CachedFileData.find(path);
+    if (found == m_CachedFileData.end())
+        return false;
+    if (CopyMatches(path, found->second.Data))
+        return true;
+    // Changed or removed since it was stored: the next download fetches it whole and writes over it.
+    QX_PRINT("The cached copy %s is gone or no longer matches its digest: it is fetched again", path.c_str());
+    m_CachedFileData.erase(found);
+    SaveCachedFileData();
+    return false;
 }
 
 void QXFileClientImpl::SaveCachedFileData()

@@ -113,6 +113,10 @@ public:
     std::string GetCachedFileDigest(const std::string &path) const;
     // Forgets the entry without saving the index; true when it existed.
     bool RemoveCacheEntry(const std::string &path);
+    // The index knows the path and the file there still has the digest it was stored with. A known copy that is
+    // gone or changed is forgotten (the index saved), so that a download fetches it whole instead of being told
+    // that the damaged copy is current.
+    bool HasIntactCopy(const std::string &path);
     // Records the entry and saves the index.
     void UpdateCacheEntry(const std::string &path, const std::string &etag, const std::string &digest);
     // Writes the whole index to a temporary file and moves it over the old one.
@@ -159,6 +163,8 @@ private:
                        QXFileClientCallback_t callback, QXFileClientConflictCallback_t conflictCallback, bool upload,
                        bool buffered, uint64_t maximumBufferDuration);
     void QueueUpload(const std::string &fileName, SQXPendingUpload pending);
+    // The cache file at path reads and has this digest.
+    bool CopyMatches(const std::string &path, const std::string &digest) const;
     std::shared_ptr<SQXFileClientBlackboard> MakeBlackboard(int32_t operation);
     eStart StartTask(const std::string &path, std::unique_ptr<BehaviourTree::Composite> root,
                      const std::shared_ptr<SQXFileClientBlackboard> &blackboard, int upload);

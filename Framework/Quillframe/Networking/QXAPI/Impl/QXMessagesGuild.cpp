@@ -187,7 +187,11 @@ bool TryParse(QXResponseGuildGetMember &response, const json_spirit::mObject &ob
         [&]
         {
             response.isGuildMember = GetBool(object, "isGuildMember");
-            return TryParse(response.guild, QXReading::RequireObject(object, "guild"));
+            const json_spirit::mObject &guild = QXReading::RequireObject(object, "guild");
+            // A player without a clan has no clan record to read: the guild is empty.
+            if (!response.isGuildMember)
+                return true;
+            return TryParse(response.guild, guild);
         });
 }
 

@@ -173,7 +173,7 @@ struct QXResponseGuildGetIdMulti
     std::vector<QXResponseGuildInfo> guilds;
 };
 
-// "guild" is required even for a player without a clan.
+// "guild" is required even for a player without a clan, whose guild is not read (the servers send it empty).
 struct QXResponseGuildGetMember
 {
     bool isGuildMember = false;

@@ -237,7 +237,7 @@ void QXSessionImpl::StoreState(const BehaviourTree::IBlackboard *blackboard)
     if (session == nullptr)
         return;
 
-    eQXSessionState outcome = QXSessionStateClosedLoginFailed;
+    QXSessionState outcome = QXSessionStateClosedLoginFailed;
     if (HasSession(session->m_Session))
     {
         if (!HasSession(m_session))
@@ -266,7 +266,7 @@ void QXSessionImpl::StoreState(const BehaviourTree::IBlackboard *blackboard)
     CallBack(outcome, lastError);
 }
 
-void QXSessionImpl::CallBack(eQXSessionState outcome, const QXError &error)
+void QXSessionImpl::CallBack(QXSessionState outcome, const QXError &error)
 {
     // A copy: the callback may initialise the session again.
     const QXSessionCallback_t callback = m_callback;

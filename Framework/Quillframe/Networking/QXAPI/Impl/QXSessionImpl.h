@@ -88,7 +88,7 @@ public:
     static bool IsLinkRequested(BehaviourTree::IBlackboard *blackboard);
 
     bool IsInitialised() const { return m_initialised; }
-    eQXSessionState GetState() const { return m_state; }
+    QXSessionState GetState() const { return m_state; }
     const QXMessageSession &GetSession() const { return m_session; }
     const QXResponseUser &GetUser() const { return m_user; }
     const QXError &GetLastError() const { return m_lastError; }
@@ -101,7 +101,7 @@ public:
 private:
     void Enqueue(std::shared_ptr<SSessionTask> task);
     std::shared_ptr<QXSessionBlackboard> MakeBlackboard();
-    void CallBack(eQXSessionState outcome, const QXError &error);
+    void CallBack(QXSessionState outcome, const QXError &error);
 
     std::unique_ptr<I_QXSDKApp> m_application;
     QXSession *m_facade;
@@ -115,7 +115,7 @@ private:
     QXSessionCallback_t m_callback;
     // Owned; iterated in ascending service number.
     std::map<int, std::unique_ptr<I_QXLoginService>> m_loginServices;
-    eQXSessionState m_state = QXSessionStateClosed;
+    QXSessionState m_state = QXSessionStateClosed;
     QXMessageSession m_session;
     QXResponseUser m_user;
     QXError m_lastError;

@@ -99,12 +99,19 @@ tNode SignIn(eQXLoginService service, int canShowUI)
                     std::make_unique<BA_AuthenticateService>(service, canShowUI));
 }
 
+// After a login answered "no account": the account is made, then logged in to. The answer is then settled and
+// no longer the session's error.
+tNode CreateAfterNoAccount(eQXLoginService service)
+{
+    return Sequence(std::make_unique<BA_CheckErrorType>(kErrorNoAccount), Account(service, eQXServiceActionType_Create),
+                    Account(service, eQXServiceActionType_Login), std::make_unique<BA_SetError>(QXError()));
+}
+
 // Log in; an identity without an account gets one, then logs in, only when creating is allowed.
 tNode LogInOrCreate(eQXLoginService service, bool allowCreate)
 {
     return Selector(Account(service, eQXServiceActionType_Login),
-                    Sequence(Flag(allowCreate), std::make_unique<BA_CheckErrorType>(kErrorNoAccount),
-                             Account(service, eQXServiceActionType_Create), Account(service, eQXServiceActionType_Login)));
+                    Sequence(Flag(allowCreate), CreateAfterNoAccount(service)));
 }
 
 // The cached token, kept unless the server rejects it; a rejected one is forgotten with its file.
@@ -189,9 +196,7 @@ std::shared_ptr<Action> BuildShowUITree(QXSessionImpl *session)
     // Any named action with the named provider; a login that finds no account creates one.
     auto account = Selector(Sequence(Account(kRequested, kRequestedAction)),
                             Sequence(std::make_unique<BA_CheckServiceActionType>(eQXServiceActionType_Login),
-                                     std::make_unique<BA_CheckErrorType>(kErrorNoAccount),
-                                     Account(kRequested, eQXServiceActionType_Create),
-                                     Account(kRequested, eQXServiceActionType_Login)));
+                                     CreateAfterNoAccount(kRequested)));
     auto serve = ServePageRequest(Not(std::make_unique<BA_CheckServiceActionType>(eQXServiceActionType_None)),
                                   std::move(account));
     // A served link keeps the page open for the next request.

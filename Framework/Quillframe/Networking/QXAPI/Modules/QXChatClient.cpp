@@ -298,14 +298,15 @@ SHttpRequest CChatClient::MakeRequest(const char *verb, HTTP_METHOD method, cons
     // A redirect elsewhere would carry the session id along.
     request.redirects = HTTP_REDIRECT_SAME_ORIGIN;
     request.maxResponseBytes = kMaxAnswerBytes;
+    // The service tells members apart by their session, on every verb: the history too is a member's only.
+    request.headers["qx-appid"] = std::to_string(QXManager::Instance()->GetAppID());
+    request.headers["qx-skuid"] = std::to_string(QXManager::Instance()->GetSkuID());
+    request.headers["qx-sessionid"] = QXSession::Instance()->GetSessionID();
     if (method == HTTP_POST)
     {
         request.contentType = HTTP_CONTENT_TEXT;
         request.postData = body;
         request.headers["sig"] = Md5Hex(m_secretKey + ":" + body);
-        request.headers["qx-appid"] = std::to_string(QXManager::Instance()->GetAppID());
-        request.headers["qx-skuid"] = std::to_string(QXManager::Instance()->GetSkuID());
-        request.headers["qx-sessionid"] = QXSession::Instance()->GetSessionID();
     }
     return request;
 }

@@ -37,8 +37,9 @@ struct SChatClientSeams
 // time carrying the messages waiting to go out and asking for every event after the last one seen. The
 // service's address, namespace, signing key and timings come from the "chat" section of the server settings.
 //
-// The service's wire stays as it is (a prefix-MAC signature under a key every client downloads, an unsigned
-// history, a "from" the client writes); the client's side is kept safe: it sends only to an https base URL on
+// The service's wire stays as it is (a prefix-MAC signature under a key every client downloads, a "from" the
+// client writes); every request carries the session, by which the service knows the member who asks and sends
+// (the history's GET too). The client's side is kept safe: it sends only to an https base URL on
 // an allowed host (webapi.chat_hosts), checks every URL part it joins, never logs the key, a signature or the
 // session id, and cuts received texts to kMaxBodyBytes.
 //

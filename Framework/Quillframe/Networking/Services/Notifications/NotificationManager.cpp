@@ -162,7 +162,7 @@ bool CNotificationManager::FitsGap(int64_t time) const
 {
     if (time < m_earliestTime)
         return false;
-    for (const SRemoteNotification &scheduled : m_scheduled)
+    for (const SLocalNotification &scheduled : m_scheduled)
     {
         if ((scheduled.time < time && time < scheduled.time + m_minimumGap) ||
             (time < scheduled.time && scheduled.time < time + m_minimumGap))
@@ -199,7 +199,7 @@ bool CNotificationManager::MoveIntoWindow(int64_t &time) const
     return true;
 }
 
-bool CNotificationManager::ScheduleLocalNotification(SRemoteNotification notification)
+bool CNotificationManager::ScheduleLocalNotification(SLocalNotification notification)
 {
     if (m_platform == nullptr || !m_platform->IsInitialised())
         return false;
@@ -224,7 +224,7 @@ void CNotificationManager::CancelLocalNotifications()
     {
         const int64_t now = Now();
         int64_t lastFired = m_earliestTime - m_minimumGap;
-        for (const SRemoteNotification &scheduled : m_scheduled)
+        for (const SLocalNotification &scheduled : m_scheduled)
         {
             if (scheduled.time < now && scheduled.time > lastFired)
                 lastFired = scheduled.time;

@@ -50,7 +50,7 @@ public:
     // False when there is no initialised platform module, when the time is before the earliest time or
     // within the gap of another scheduled notification (also after a move into the window), or when the
     // platform refuses it.
-    bool ScheduleLocalNotification(SRemoteNotification notification);
+    bool ScheduleLocalNotification(SLocalNotification notification);
     // Forgets the scheduled notifications, keeping the gap after the last one that has fired, and cancels
     // them on the platform (which clears the badge).
     void CancelLocalNotifications();
@@ -74,7 +74,7 @@ public:
 
     const std::map<std::string, int64_t> &GetPushProperties() const { return m_pushProperties; }
     const std::vector<SRemoteNotification> &GetReceived() const { return m_received; }
-    const std::vector<SRemoteNotification> &GetScheduled() const { return m_scheduled; }
+    const std::vector<SLocalNotification> &GetScheduled() const { return m_scheduled; }
     int64_t GetEarliestTime() const { return m_earliestTime; }
     int64_t GetMinimumGap() const { return m_minimumGap; }
     CNotificationPlatformModule *GetPlatformModule() const { return m_platform.get(); }
@@ -100,7 +100,7 @@ private:
 
     std::unique_ptr<CNotificationPlatformModule> m_platform;
     std::vector<SRemoteNotification> m_received;
-    std::vector<SRemoteNotification> m_scheduled;
+    std::vector<SLocalNotification> m_scheduled;
     bool m_windowEnabled = false;
     std::tm m_windowStart {};
     std::tm m_windowEnd {};

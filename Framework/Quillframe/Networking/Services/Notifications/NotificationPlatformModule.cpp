@@ -6,7 +6,7 @@ bool CNotificationPlatformModule::Initialise()
     return true;
 }
 
-bool CNotificationPlatformModule::ScheduleLocalNotification(const SRemoteNotification &notification)
+bool CNotificationPlatformModule::ScheduleLocalNotification(const SLocalNotification &notification)
 {
     if (!m_allowed)
         return false;

@@ -27,7 +27,7 @@ public:
     bool IsInitialised() const { return m_initialised; }
     // Shows the notification at its time with the alert "title - body"; false, scheduling nothing, when the
     // user has not allowed notifications.
-    virtual bool ScheduleLocalNotification(const SRemoteNotification &notification);
+    virtual bool ScheduleLocalNotification(const SLocalNotification &notification);
     // Cancels every local notification and clears the application badge.
     virtual void CancelAllLocalNotifications();
     // Asks the user for alert, badge and sound permission.
@@ -44,9 +44,9 @@ public:
     // What the stand-in was asked, and what it answers.
     void ScriptToken(const std::string &token) { m_scriptedToken = token; }
     void ScriptAllowed(bool allowed) { m_allowed = allowed; }
-    const std::vector<SRemoteNotification> &GetScheduled() const { return m_scheduled; }
+    const std::vector<SLocalNotification> &GetScheduled() const { return m_scheduled; }
     // Scheduled and later cancelled, oldest first.
-    const std::vector<SRemoteNotification> &GetCancelled() const { return m_cancelled; }
+    const std::vector<SLocalNotification> &GetCancelled() const { return m_cancelled; }
     const std::vector<std::string> &GetAlerts() const { return m_alerts; }
     int32_t GetCancelCount() const { return m_cancelCount; }
     int32_t GetRegistrationCount() const { return m_registrationCount; }
@@ -61,8 +61,8 @@ private:
     bool m_registeredForRemote = false;
     std::string m_scriptedToken;
     tTokenReport m_tokenReport;
-    std::vector<SRemoteNotification> m_scheduled;
-    std::vector<SRemoteNotification> m_cancelled;
+    std::vector<SLocalNotification> m_scheduled;
+    std::vector<SLocalNotification> m_cancelled;
     std::vector<std::string> m_alerts;
     int32_t m_cancelCount = 0;
     int32_t m_registrationCount = 0;

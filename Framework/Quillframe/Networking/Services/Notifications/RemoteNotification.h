@@ -18,3 +18,6 @@ struct SRemoteNotification
     bool launched = false;       // received: it launched the application
     bool fromBackground = false; // received: it arrived while the application was in the background
 };
+
+// A notification the game schedules on this device: the same record, its time when it fires.
+using SLocalNotification = SRemoteNotification;

@@ -24,14 +24,14 @@ std::string TrimVendorIdText(const std::string &text)
     return text.substr(0, end);
 }
 
-void KeepDamagedVendorId(CBaseFileIO &fileIO)
+void KeepDamagedVendorId(CBaseFileIO &fileIO, const QXVendorIdentifier::SFiles &files)
 {
     const CFilePolicy &policy = fileIO.m_documentPolicy;
-    std::string aside = QXVendorIdentifier::kDamagedName;
+    std::string aside = files.damagedName;
     for (int number = 1; fileIO.FileExists(aside, policy) && number < 100; ++number)
-        aside = std::string(QXVendorIdentifier::kDamagedName) + "." + std::to_string(number);
-    if (!fileIO.FileRename(QXVendorIdentifier::kFileName, aside, policy))
-        QX_PRINT("The damaged device id file could not be kept aside as '%s'", aside.c_str());
+        aside = std::string(files.damagedName) + "." + std::to_string(number);
+    if (!fileIO.FileRename(files.fileName, aside, policy))
+        QX_PRINT("The damaged %s file could not be kept aside as '%s'", files.what, aside.c_str());
 }
 } // namespace
 
@@ -83,26 +83,27 @@ std::string QXVendorIdentifier::MakeIdentifier()
     return text;
 }
 
-ResultOrError<std::string> QXVendorIdentifier::ReadOrCreate(CBaseFileIO &fileIO)
+ResultOrError<std::string> QXVendorIdentifier::ReadOrCreate(CBaseFileIO &fileIO, const SFiles &files)
 {
     const CFilePolicy &policy = fileIO.m_documentPolicy;
-    if (fileIO.FileExists(kFileName, policy))
+    if (fileIO.FileExists(files.fileName, policy))
     {
         std::string text;
         {
-            std::unique_ptr<IFile, SFileCloser> file(fileIO.OpenFile(kFileName, policy, Read));
+            std::unique_ptr<IFile, SFileCloser> file(fileIO.OpenFile(files.fileName, policy, Read));
             if (file && file->GetFileLength() <= kVendorIdFileLimit)
                 file->ReadString(text);
         }
         std::string stored;
         if (ReadStored(text, stored))
             return ResultOrError<std::string>::Value(stored);
-        QX_PRINT("The stored device id is damaged; it is kept aside and a new one made");
-        KeepDamagedVendorId(fileIO);
+        QX_PRINT("The stored %s is damaged; it is kept aside and a new one made", files.what);
+        KeepDamagedVendorId(fileIO, files);
     }
     const std::string made = MakeIdentifier();
-    const SFileIOResult written = ReplaceFileContent(fileIO, kFileName, kTemporaryName, policy, made);
+    const SFileIOResult written = ReplaceFileContent(fileIO, files.fileName, files.temporaryName, policy, made);
     if (written.code != 0)
-        return ResultOrError<std::string>::Error("the device id could not be stored: " + written.message);
+        return ResultOrError<std::string>::Error(std::string("the ") + files.what + " could not be stored: " +
+                                                 written.message);
     return ResultOrError<std::string>::Value(made);
 }

@@ -5,7 +5,7 @@
 #include "Editor/Objects/Toolbar.h"
 #include "Editor/Objects/Toolbox.h"
 #include "Editor/Objects/Tools/GraphEditor.h"
-#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
+#include "Game/Match/Maps/Paths/Graph/SparseGraph.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>

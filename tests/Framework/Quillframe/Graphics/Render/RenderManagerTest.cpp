@@ -141,9 +141,8 @@ TEST_F(RenderManagerTest, CommandsCarryTheShaderAndTexturesOfTheObjects)
     SCapturedFrame frame = FinishFrame();
     ASSERT_EQ(frame.commands.size(), 5u);
     EXPECT_EQ(*static_cast<size_t *>(frame.commands[0].payload), 1234u);
-    auto *bind = static_cast<SBindTextureCommand *>(frame.commands[1].payload);
-    EXPECT_EQ(bind->texture, &sheetA);
-    EXPECT_EQ(bind->unit, 0u);
+    EXPECT_EQ(frame.commands[1].payload, &sheetA);
+    EXPECT_EQ(frame.commands[1].unit, 0u);
     auto *textured = static_cast<IRenderBatch *>(frame.commands[2].payload);
     EXPECT_EQ(textured->m_renderMode, eRenderMode_Textured);
     EXPECT_EQ(textured->m_primitive, eRenderPrimitive_Triangles);
@@ -211,7 +210,7 @@ TEST_F(RenderManagerTest, TextureUnitsAboveSevenAreNeverBound)
     {
         if (command.kind == eRenderCommand_BindTexture)
         {
-            EXPECT_LT(static_cast<SBindTextureCommand *>(command.payload)->unit, 8u);
+            EXPECT_LT(command.unit, 8u);
         }
     }
 }
@@ -338,7 +337,7 @@ TEST_F(RenderManagerTest, ManyDrawCallsArriveInOrder)
     for (const SRenderCommand &command : frame.commands)
     {
         if (command.kind == eRenderCommand_BindTexture)
-            bound.push_back(static_cast<SBindTextureCommand *>(command.payload)->texture);
+            bound.push_back(static_cast<CTexture *>(command.payload));
     }
     ASSERT_EQ(bound.size(), static_cast<size_t>(kSprites));
     for (int i = 0; i < kSprites; ++i)

@@ -96,6 +96,9 @@ TEST(QXGuildRecords, GetMemberNeedsTheClan)
     };
     const Case cases[] = {
         {"no clan, no guild member", R"({"isGuildMember":false})", false, false, ""},
+        {"no guild member, an empty guild", R"({"isGuildMember":false,"guild":{}})", true, false, ""},
+        {"no guild member, a clan record", R"({"isGuildMember":false,"guild":)" + ClanText("g1") + "}", true, false,
+         ""},
         {"member", R"({"isGuildMember":true,"guild":)" + ClanText("g1") + "}", true, true, "g1"},
         {"member of a clan without tagline", R"({"isGuildMember":true,"guild":)" + ClanText("g1", "tagline") + "}",
          false, true, "g1"},
@@ -109,6 +112,10 @@ TEST(QXGuildRecords, GetMemberNeedsTheClan)
         EXPECT_EQ(QXJSON::TryParse(response, RecordObject(c.text)), c.result);
         EXPECT_EQ(response.isGuildMember, c.isGuildMember);
         EXPECT_EQ(response.guild.guildID, c.guildID);
+        if (c.result)
+        {
+            EXPECT_EQ(log.Text(), "");
+        }
     }
     CLogCapture log;
     QXResponseGuildGetMember response;

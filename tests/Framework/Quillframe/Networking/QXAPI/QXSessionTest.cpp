@@ -69,7 +69,7 @@ private:
 
 struct SSessionOutcome
 {
-    eQXSessionState state;
+    QXSessionState state;
     QXError error;
 };
 
@@ -82,7 +82,7 @@ protected:
     void InitSession(int appID = 2)
     {
         m_session.Init(appID, 5, kSessionSecret, nullptr, kSessionEnvironment,
-                       [this](QXSession *session, eQXSessionState state, const QXError *error)
+                       [this](QXSession *session, QXSessionState state, const QXError *error)
                        {
                            EXPECT_EQ(session, &m_session);
                            ASSERT_NE(error, nullptr);
@@ -288,7 +288,7 @@ TEST_F(QXSessionTest, OutcomeFollowsTheSessionBeforeAndAfter)
         const char *after;
         uint64_t afterExpiry;
         bool newUser;
-        eQXSessionState outcome;
+        QXSessionState outcome;
         bool analytics;
     };
     const Case cases[] = {
@@ -307,9 +307,9 @@ TEST_F(QXSessionTest, OutcomeFollowsTheSessionBeforeAndAfter)
     {
         SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
         QXSession session;
-        std::vector<eQXSessionState> told;
+        std::vector<QXSessionState> told;
         session.Init(2, 5, kSessionSecret, nullptr, kSessionEnvironment,
-                     [&told](QXSession *, eQXSessionState state, const QXError *) { told.push_back(state); });
+                     [&told](QXSession *, QXSessionState state, const QXError *) { told.push_back(state); });
         QXSessionImpl &impl = *session.GetImpl();
         if (*c.before != '\0')
         {
@@ -324,7 +324,7 @@ TEST_F(QXSessionTest, OutcomeFollowsTheSessionBeforeAndAfter)
         blackboard.m_NewUser = c.newUser;
         blackboard.m_SessionService = eQXLoginService_Cache;
         impl.StoreState(&blackboard);
-        EXPECT_EQ(told, std::vector<eQXSessionState>({c.outcome}));
+        EXPECT_EQ(told, std::vector<QXSessionState>({c.outcome}));
         EXPECT_EQ(session.GetState(),
                   c.outcome == QXSessionStateClosedLoginFailed ? QXSessionStateClosedLoginFailed : QXSessionStateOpen);
         EXPECT_EQ(session.GetSessionID(), c.after);

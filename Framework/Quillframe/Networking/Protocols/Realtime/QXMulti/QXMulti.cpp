@@ -45,21 +45,24 @@ bool CheckPayloadSize(std::vector<uint8_t> &frame, const CNetworkMessage &messag
 }
 
 // Discards a decoded frame and everything before it.
-void DiscardFrame(tPacketReceiveBuffer &buffer, size_t count)
+template <class TBuffer>
+void DiscardFrame(TBuffer &buffer, size_t count)
 {
     if (buffer.Discard(count) != count)
         _QXAssert(false, "Unable to discard bytes from ring buffer after parsing message", __FILE__,
                   __PRETTY_FUNCTION__, __LINE__);
 }
 
-void ClearWithDump(tPacketReceiveBuffer &buffer, const char *prefix)
+template <class TBuffer>
+void ClearWithDump(TBuffer &buffer, const char *prefix)
 {
     QX_PRINT("%sDropping buffered data: %s", prefix, Dump(buffer).c_str());
     buffer.Clear();
 }
 
 // Reads n bytes at the cursor into a fresh vector.
-bool ReadVector(tPacketReceiveBuffer &buffer, std::vector<uint8_t> &out, size_t count)
+template <class TBuffer>
+bool ReadVector(TBuffer &buffer, std::vector<uint8_t> &out, size_t count)
 {
     out.resize(count);
     return ReadBytes(buffer, out.data(), count);
@@ -84,7 +87,10 @@ bool EncodeMessage(std::vector<uint8_t> &frame, const CNetworkMessage &message)
     return true;
 }
 
-bool DecodeNextMessage(tPacketReceiveBuffer &buffer, CNetworkMessage &message)
+namespace
+{
+template <class TBuffer>
+bool DecodeNextMessageIn(TBuffer &buffer, CNetworkMessage &message)
 {
     const size_t length = buffer.GetLength();
     if (length < kFrameOverhead)
@@ -140,6 +146,13 @@ bool DecodeNextMessage(tPacketReceiveBuffer &buffer, CNetworkMessage &message)
     message.SetBytes(std::move(payload));
     DiscardFrame(buffer, marker + payloadLength + kFrameOverhead);
     return true;
+}
+
+} // namespace
+
+bool DecodeNextMessage(tPacketReceiveBuffer &buffer, CNetworkMessage &message)
+{
+    return buffer.Locked([&message](auto &view) { return DecodeNextMessageIn(view, message); });
 }
 
 bool DecodeNextMessage(uint8_t *buffer, uint32_t capacity, size_t &length, CNetworkMessage &message)
@@ -291,7 +304,10 @@ void EncodeAck(std::vector<uint8_t> &frame, uint32_t ack)
     AppendU32(frame, ack);
 }
 
-bool DecodeNextPacket(SPacket &packet, tPacketReceiveBuffer &buffer)
+namespace
+{
+template <class TBuffer>
+bool DecodeNextPacketIn(SPacket &packet, TBuffer &buffer)
 {
     const size_t length = buffer.GetLength();
     if (length <= 4)
@@ -390,6 +406,12 @@ bool DecodeNextPacket(SPacket &packet, tPacketReceiveBuffer &buffer)
     else
         packet.message.SetBytes(nullptr, 0);
     return true;
+}
+} // namespace
+
+bool DecodeNextPacket(SPacket &packet, tPacketReceiveBuffer &buffer)
+{
+    return buffer.Locked([&packet](auto &view) { return DecodeNextPacketIn(packet, view); });
 }
 }
 }

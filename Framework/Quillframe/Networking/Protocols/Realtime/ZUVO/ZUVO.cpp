@@ -31,7 +31,10 @@ bool EncodeMessage(std::vector<uint8_t> &frame, const CNetworkMessage &message)
     return true;
 }
 
-bool DecodeNextMessage(tPacketReceiveBuffer &buffer, CNetworkMessage &message)
+namespace
+{
+template <class TBuffer>
+bool DecodeNextMessageIn(TBuffer &buffer, CNetworkMessage &message)
 {
     const size_t length = buffer.GetLength();
     if (length <= kStartMarkerLength + kEndMarkerLength)
@@ -61,5 +64,11 @@ bool DecodeNextMessage(tPacketReceiveBuffer &buffer, CNetworkMessage &message)
     }
     message.SetBytes(std::move(payload));
     return true;
+}
+} // namespace
+
+bool DecodeNextMessage(tPacketReceiveBuffer &buffer, CNetworkMessage &message)
+{
+    return buffer.Locked([&message](auto &view) { return DecodeNextMessageIn(view, message); });
 }
 }

@@ -133,7 +133,8 @@ std::string BA_DownloadFile::GetSavePath() const
 
 void BA_DownloadFile::AddHeaders(std::map<std::string, std::string> &headers)
 {
-    if (m_blackboard->m_Client == nullptr)
+    // Only a copy that is still what was stored may be answered "not modified".
+    if (m_blackboard->m_Client == nullptr || !m_blackboard->m_Client->HasIntactCopy(GetSavePath()))
         return;
     const std::string etag = m_blackboard->m_Client->GetCachedEtag(GetSavePath());
     if (!etag.empty())

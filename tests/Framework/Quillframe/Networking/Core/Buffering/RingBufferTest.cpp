@@ -49,10 +49,14 @@ struct SModel
     }
 };
 
+// throughView: the consumer's operations go through the view Locked hands out, one operation a lock.
 template <size_t Capacity>
-void CompareWithModel(uint32_t seed, int steps, size_t maxWrite)
+void CompareWithModel(uint32_t seed, int steps, size_t maxWrite, bool throughView = false)
 {
     auto buffer = std::make_unique<CRingBuffer<unsigned char, Capacity>>();
+    const auto consume = [&buffer, throughView](auto operation) {
+        return throughView ? buffer->Locked(operation) : operation(*buffer);
+    };
     SModel model {Capacity, {}, 0};
     std::mt19937 random(seed);
     // A small alphabet so that searches find something.
@@ -78,28 +82,33 @@ void CompareWithModel(uint32_t seed, int steps, size_t maxWrite)
             unsigned char actual = 0xEE;
             unsigned char expected = 0xEE;
             const bool read = model.Read(expected);
-            EXPECT_EQ(buffer->Read(actual).status, read ? eRingBufferResult_Success : eRingBufferResult_EndOfData);
+            EXPECT_EQ(consume([&actual](auto &reader) { return reader.Read(actual).status; }),
+                      read ? eRingBufferResult_Success : eRingBufferResult_EndOfData);
             EXPECT_EQ(actual, expected);
             break;
         }
         case 3:
         {
             const size_t offset = random() % (model.elements.size() + 3);
-            buffer->Seek(offset);
+            consume([offset](auto &reader) {
+                reader.Seek(offset);
+                return 0;
+            });
             model.Seek(offset);
             break;
         }
         case 4:
         {
             const size_t count = random() % (maxWrite + 1);
-            EXPECT_EQ(buffer->Discard(count), model.Discard(count));
+            EXPECT_EQ(consume([count](auto &reader) { return reader.Discard(count); }), model.Discard(count));
             break;
         }
         case 5:
         {
             std::vector<unsigned char> pattern(1 + random() % 4);
             std::generate(pattern.begin(), pattern.end(), byte);
-            EXPECT_EQ(buffer->Search(pattern.data(), pattern.size()), model.Search(pattern));
+            EXPECT_EQ(consume([&pattern](auto &reader) { return reader.Search(pattern.data(), pattern.size()); }),
+                      model.Search(pattern));
             break;
         }
         default:
@@ -110,8 +119,8 @@ void CompareWithModel(uint32_t seed, int steps, size_t maxWrite)
             }
             break;
         }
-        ASSERT_EQ(buffer->GetLength(), model.elements.size());
-        ASSERT_EQ(buffer->GetOffset(), model.cursor);
+        ASSERT_EQ(consume([](auto &reader) { return reader.GetLength(); }), model.elements.size());
+        ASSERT_EQ(consume([](auto &reader) { return reader.GetOffset(); }), model.cursor);
     }
 }
 }
@@ -119,6 +128,11 @@ void CompareWithModel(uint32_t seed, int steps, size_t maxWrite)
 TEST(RingBuffer, MatchesModelAtCapacity7)
 {
     CompareWithModel<7>(7u, 20000, 9);
+}
+
+TEST(RingBuffer, MatchesModelThroughTheLockedView)
+{
+    CompareWithModel<7>(11u, 20000, 9, true);
 }
 
 TEST(RingBuffer, MatchesModelAtCapacity65535)

@@ -9,6 +9,7 @@
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSDKApp.h"
 
+#include "Support/LogCapture.h"
 #include "Support/WebAPI/LoopbackClient.h"
 #include "servers/WebAPI/LoopbackLogin.h"
 #include "Support/WebAPI/SessionTokenFile.h"
@@ -46,7 +47,7 @@ private:
 
 struct STreeOutcome
 {
-    eQXSessionState state;
+    QXSessionState state;
     QXError error;
 };
 
@@ -69,7 +70,7 @@ protected:
                                               { m_events.push_back(event); });
 
         m_manager.Init(2, 5, kTreeSecret, kTreeEnvironment, &m_fileIO, nullptr, nullptr, "iphoneos",
-                       [this](QXSession *, eQXSessionState state, const QXError *error)
+                       [this](QXSession *, QXSessionState state, const QXError *error)
                        {
                            m_outcomes.push_back({state, *error});
                            if (m_onOutcome)
@@ -158,12 +159,16 @@ TEST_F(QXSessionTreesTest, WithoutAnAccountCreatingIsAllowedSoTheUserIsCreatedTh
         const std::string playerID = "G:new" + std::to_string(noAccountStatus);
         SignInToGameCenter(playerID);
         const size_t callsBefore = m_api->GetCalls().size();
+        CLogCapture log;
         m_session->OpenWithService(eQXLoginService_GameCenter, 0, true, true);
         ASSERT_TRUE(RunUntilIdle());
 
         ASSERT_EQ(m_outcomes.size(), 1u);
         EXPECT_EQ(m_outcomes[0].state, QXSessionStateOpenNewUser);
-        EXPECT_EQ(m_outcomes[0].error.type, CLoopbackLogin::kNoAccount);
+        // The "no account" answer is settled by the new account: no error is left or logged.
+        EXPECT_EQ(m_outcomes[0].error.code, 0);
+        EXPECT_EQ(m_outcomes[0].error.type, "");
+        EXPECT_FALSE(log.Contains("Last error")) << log.Text();
         const std::vector<std::string> paths = CalledPaths();
         EXPECT_EQ(std::vector<std::string>(paths.begin() + static_cast<long>(callsBefore), paths.end()),
                   (std::vector<std::string>{"/user/login/gamecenter", "/user/create/gamecenter",
@@ -179,7 +184,7 @@ TEST_F(QXSessionTreesTest, WithoutAnAccountCreatingIsAllowedSoTheUserIsCreatedTh
 
         // Closed again for the next round.
         m_manager.Init(2, 5, kTreeSecret, kTreeEnvironment, &m_fileIO, nullptr, nullptr, "iphoneos",
-                       [this](QXSession *, eQXSessionState state, const QXError *error)
+                       [this](QXSession *, QXSessionState state, const QXError *error)
                        { m_outcomes.push_back({state, *error}); });
         m_fileIO.FileDelete(QXEndpoints::GetSessionFileName(kTreeEnvironment), m_fileIO.m_documentPolicy);
     }

@@ -221,7 +221,8 @@ TEST_F(QXChatClientTest, HistoryThenPollDeliversOtherUsersMessages)
     const std::vector<SChatRequestSeen> history = chat->GetRequests("history");
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].method, "GET");
-    EXPECT_FALSE(history[0].hasSession);
+    EXPECT_TRUE(history[0].hasSession);
+    EXPECT_EQ(history[0].session, kChatSession);
 
     chat->Post(kChatRoom, "u2", "during the poll");
     ASSERT_TRUE(Run([&] { return delivered.size() == 2; }));

@@ -54,6 +54,9 @@ TEST_F(QXModuleGuildTest, CreateSearchAndChangeOwnerAgainstTheService)
     EXPECT_EQ(created.numMembers, 1u);
     EXPECT_TRUE(created.statusInfo.autoJoin);
 
+    // Another player, in no clan, asks for the name in other letters' case.
+    const std::string joiner = "user-8";
+    clans->AddSession("", joiner);
     QXResponseGuildCreate taken;
     SModuleOutcome takenOutcome;
     module.Create({"zorb riders", "OPEN", 20, ""}, Record(takenOutcome, taken));
@@ -80,13 +83,13 @@ TEST_F(QXModuleGuildTest, CreateSearchAndChangeOwnerAgainstTheService)
     clans->AddSession("", "user-9");
     QXResponseGuildInfo owned;
     SModuleOutcome ownerOutcome;
-    module.OwnerUpdate({other, kClanUser, 3}, Record(ownerOutcome, owned));
+    module.OwnerUpdate({other, joiner, CLoopbackGuild::kMemberPermissions}, Record(ownerOutcome, owned));
     ASSERT_TRUE(RunUntilCalls(ownerOutcome, 1));
     EXPECT_FALSE(ownerOutcome.error.has_value());
     EXPECT_EQ(owned.guildID, other);
-    EXPECT_EQ(owned.owner, kClanUser);
-    EXPECT_EQ(clans->GetOwner(other), kClanUser);
-    EXPECT_EQ(clans->GetMembers(other).at("user-9"), 3u);
+    EXPECT_EQ(owned.owner, joiner);
+    EXPECT_EQ(clans->GetOwner(other), joiner);
+    EXPECT_EQ(clans->GetMembers(other).at("user-9"), CLoopbackGuild::kMemberPermissions);
     EXPECT_TRUE(Api().GetRejections().empty());
 }
 
@@ -122,26 +125,26 @@ TEST_F(QXModuleGuildTest, PermissionsRemoveSendsThePermissionsTextToItsOwnPath)
     ASSERT_TRUE(RunUntilCalls(outcome, 1));
     clans->AddSession("", kClanUser);
 
-    const QXMessageGuildMembersPermissions permissions {clan, "user-2", 6};
+    const QXMessageGuildMembersPermissions permissions {clan, "user-2", 48};
     QXResponseGuildMembersPermissions granted;
     QXResponseGuildMembersPermissions revoked;
     SModuleOutcome grantOutcome;
     SModuleOutcome revokeOutcome;
     module.MembersPermissions(permissions, Record(grantOutcome, granted));
     ASSERT_TRUE(RunUntilCalls(grantOutcome, 1));
-    module.MembersPermissionsRemove({clan, "user-2", 2}, Record(revokeOutcome, revoked));
+    module.MembersPermissionsRemove({clan, "user-2", 16}, Record(revokeOutcome, revoked));
     ASSERT_TRUE(RunUntilCalls(revokeOutcome, 1));
 
     EXPECT_TRUE(granted.success);
-    EXPECT_EQ(granted.newPermission, CLoopbackGuild::kMemberPermissions | 6u);
+    EXPECT_EQ(granted.newPermission, CLoopbackGuild::kMemberPermissions | 48u);
     EXPECT_TRUE(revoked.success);
-    EXPECT_EQ(revoked.newPermission, CLoopbackGuild::kMemberPermissions | 4u);
+    EXPECT_EQ(revoked.newPermission, CLoopbackGuild::kMemberPermissions | 32u);
     const std::vector<SWebAPICall> calls = Api().GetCalls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].path, "/guild/members/permissions");
     EXPECT_EQ(calls[2].path, "/guild/members/permissions/remove");
-    EXPECT_EQ(calls[1].data, "{\"guildID\":\"" + clan + "\",\"permissions\":6,\"qxapiID\":\"user-2\"}");
-    EXPECT_EQ(calls[2].data, "{\"guildID\":\"" + clan + "\",\"permissions\":2,\"qxapiID\":\"user-2\"}");
+    EXPECT_EQ(calls[1].data, "{\"guildID\":\"" + clan + "\",\"permissions\":48,\"qxapiID\":\"user-2\"}");
+    EXPECT_EQ(calls[2].data, "{\"guildID\":\"" + clan + "\",\"permissions\":16,\"qxapiID\":\"user-2\"}");
 }
 
 TEST_F(QXModuleGuildTest, OwnerUpdateReadsOnlyTheUnwrappedRecord)

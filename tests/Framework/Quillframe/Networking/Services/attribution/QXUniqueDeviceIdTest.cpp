@@ -117,6 +117,32 @@ TEST(QXVendorIdentifier, ADamagedFileIsKeptAsideAndReplaced)
     }
 }
 
+// The advertising identifier is another id in a file of its own: made once, kept across runs, a damaged copy
+// kept aside under its own name, the device id untouched by any of it.
+TEST(QXVendorIdentifier, TheAdvertisingIdentifierIsAnotherIdInItsOwnFile)
+{
+    const QXVendorIdentifier::SFiles &advertising = QXVendorIdentifier::kAdvertisingFiles;
+    CTempFolderFileIO files;
+    const ResultOrError<std::string> device = QXVendorIdentifier::ReadOrCreate(files);
+    const ResultOrError<std::string> first = QXVendorIdentifier::ReadOrCreate(files, advertising);
+    ASSERT_FALSE(device.HasError() || first.HasError());
+    EXPECT_TRUE(QXVendorIdentifier::IsWellFormed(first.result)) << first.result;
+    EXPECT_NE(first.result, device.result);
+    EXPECT_EQ(ReadDeviceIdFile(files, advertising.fileName), first.result);
+    CRootFolderFileIO nextRun(files.PathOf(Document, ""));
+    EXPECT_EQ(QXVendorIdentifier::ReadOrCreate(nextRun, advertising).result, first.result);
+
+    WriteDeviceIdFile(files, advertising.fileName, "not an id");
+    CLogCapture log;
+    const ResultOrError<std::string> remade = QXVendorIdentifier::ReadOrCreate(files, advertising);
+    ASSERT_FALSE(remade.HasError());
+    EXPECT_NE(remade.result, first.result);
+    EXPECT_TRUE(LogHas(log, "The stored advertising id is damaged"));
+    EXPECT_EQ(ReadDeviceIdFile(files, advertising.damagedName), "not an id");
+    EXPECT_EQ(QXVendorIdentifier::ReadOrCreate(files).result, device.result);
+    EXPECT_FALSE(files.FileExists(QXVendorIdentifier::kDamagedName, files.m_documentPolicy));
+}
+
 TEST(QXVendorIdentifier, AFailedWriteNeverLeavesAPartialId)
 {
     // Every step of the first write failing in turn: either an error and no stored id, or a whole one; the

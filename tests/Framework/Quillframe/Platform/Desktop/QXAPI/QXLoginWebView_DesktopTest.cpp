@@ -92,10 +92,10 @@ TEST_F(QXLoginWebViewDesktopTest, TheAccountPageLogsInThroughTheSession)
             desktopViews += view != nullptr ? 1 : 0;
             return view;
         });
-    std::vector<eQXSessionState> outcomes;
+    std::vector<QXSessionState> outcomes;
     QXManager manager;
     manager.Init(2, 5, kDeskSecret, kDeskEnvironment, &fileIO, nullptr, nullptr, "iphoneos",
-                 [&outcomes](QXSession *, eQXSessionState state, const QXError *) { outcomes.push_back(state); });
+                 [&outcomes](QXSession *, QXSessionState state, const QXError *) { outcomes.push_back(state); });
     manager.GetSession()->SetApplication(new CDeskApp());
     manager.GetSession()->Open(true, true, false);
 

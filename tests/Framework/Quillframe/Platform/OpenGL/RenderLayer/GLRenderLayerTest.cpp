@@ -374,7 +374,7 @@ TEST_F(RenderLayerTest, WithDrawingDisabledOnlyStateAndShaderCommandsRun)
     QueueShader(commands, "coloured");
     Queue(commands, eRenderCommand_DrawBatch, quad.get());
     Queue(commands, eRenderCommand_PushScissorRect, new SScissorRectCommand {1, 2, 3, 4, false});
-    Queue(commands, eRenderCommand_BindTexture, new SBindTextureCommand {nullptr, 3});
+    QueueTexture(commands, nullptr, 3);
     QueueState(commands, eRenderState_Blend, 1);
     layer->Draw(&commands);
     EXPECT_TRUE(commands.empty());
@@ -570,10 +570,10 @@ TEST_F(RenderLayerTest, TexturesAreBoundToTheirUnitAndUnitZeroStaysActive)
     first.SetTextureID(names[0]);
     second.SetTextureID(names[1]);
     tRenderQueue commands;
-    Queue(commands, eRenderCommand_BindTexture, new SBindTextureCommand {&first, 0});
-    Queue(commands, eRenderCommand_BindTexture, new SBindTextureCommand {&second, 2});
+    QueueTexture(commands, &first, 0);
+    QueueTexture(commands, &second, 2);
     // Without a GL name nothing is bound.
-    Queue(commands, eRenderCommand_BindTexture, new SBindTextureCommand {&unloaded, 0});
+    QueueTexture(commands, &unloaded, 0);
     layer->Draw(&commands);
     GLint active = 0, bound = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);

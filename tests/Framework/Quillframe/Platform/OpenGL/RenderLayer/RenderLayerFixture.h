@@ -64,6 +64,10 @@ protected:
     {
         commands.push_back(SRenderCommand {kind, payload});
     }
+    static void QueueTexture(tRenderQueue &commands, CTexture *texture, uint32_t unit)
+    {
+        commands.push_back(SRenderCommand {eRenderCommand_BindTexture, texture, unit});
+    }
     static void QueueState(tRenderQueue &commands, uint32_t state, uint32_t value)
     {
         Queue(commands, eRenderCommand_RenderState, new SRenderStateCommand {state, value});

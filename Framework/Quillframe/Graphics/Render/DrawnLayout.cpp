@@ -1,0 +1,214 @@
+#include "Graphics/Render/DrawnLayout.h"
+
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace DrawnLayout
+{
+namespace
+{
+// An area hides what lies under it when it covers this share of the screen at this opacity, and a text counts
+// as hidden once that share of it lies under the area. A see-through area over most of the screen dims what lies
+// under it: the screen drawn over it is what the player reads.
+constexpr float kCoverScreenShare = 0.01f;
+constexpr float kCoverOpacity = 0.6f;
+constexpr float kHiddenShare = 0.8f;
+constexpr float kDimScreenShare = 0.8f;
+constexpr float kDimOpacity = 0.25f;
+// The padding of a glyph quad around its ink, at most this share of the text's height.
+constexpr float kInkInset = 4.0f;
+constexpr float kInkInsetShare = 0.2f;
+// Units of overlap or of a cut that nobody notices; texts this close are one text drawn twice.
+constexpr float kOverlapSlack = 1.0f;
+constexpr float kEdgeSlack = 2.0f;
+constexpr float kSamePlace = 2.0f;
+constexpr std::size_t kQuotedLength = 40;
+
+struct SState
+{
+    bool enabled = false;
+    bool recording = false;
+    SFrame current;
+    SFrame last;
+    std::string screen;
+    std::vector<SRect> clips;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    float scale = 1.0f;
+};
+
+SState &State()
+{
+    static SState state;
+    return state;
+}
+
+SRect Transformed(const SState &state, const SRect &rect)
+{
+    return {state.offsetX + state.scale * rect.left, state.offsetY + state.scale * rect.top,
+            state.offsetX + state.scale * rect.right, state.offsetY + state.scale * rect.bottom};
+}
+
+float Area(const SRect &rect) { return rect.IsEmpty() ? 0.0f : rect.Width() * rect.Height(); }
+} // namespace
+
+SRect SRect::Intersect(const SRect &other) const
+{
+    return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+            std::min(bottom, other.bottom)};
+}
+
+void SetEnabled(bool enabled)
+{
+    State().enabled = enabled;
+    if (!enabled)
+        State().recording = false;
+}
+
+bool IsEnabled() { return State().recording; }
+
+void BeginFrame()
+{
+    SState &state = State();
+    state.recording = state.enabled;
+    state.current.texts.clear();
+    state.screen.clear();
+    state.clips.clear();
+    ClearTransform();
+}
+
+void EndFrame()
+{
+    SState &state = State();
+    if (!state.recording)
+        return;
+    state.recording = false;
+    state.last = std::move(state.current);
+    state.current = SFrame();
+}
+
+const SFrame &LastFrame() { return State().last; }
+
+void SetScreen(const std::string &name)
+{
+    if (State().recording)
+        State().screen = name;
+}
+
+void PushClip(float x, float y, float width, float height)
+{
+    SState &state = State();
+    if (!state.recording)
+        return;
+    SRect clip = Transformed(state, {x, y, x + width, y + height});
+    if (!state.clips.empty())
+        clip = clip.Intersect(state.clips.back());
+    state.clips.push_back(clip);
+}
+
+void PopClip()
+{
+    SState &state = State();
+    if (state.recording && !state.clips.empty())
+        state.clips.pop_back();
+}
+
+void SetTransform(float offsetX, float offsetY, float scale)
+{
+    SState &state = State();
+    state.offsetX = offsetX;
+    state.offsetY = offsetY;
+    state.scale = scale;
+}
+
+void ClearTransform() { SetTransform(0.0f, 0.0f, 1.0f); }
+
+void AddText(const std::string &text, const SRect &rect, const void *object)
+{
+    SState &state = State();
+    if (!state.recording || rect.IsEmpty())
+        return;
+    SText drawn;
+    drawn.text = text;
+    drawn.rect = Transformed(state, rect);
+    drawn.visible = state.clips.empty() ? drawn.rect : drawn.rect.Intersect(state.clips.back());
+    drawn.screen = state.screen;
+    drawn.object = object;
+    state.current.texts.push_back(std::move(drawn));
+}
+
+void AddArea(const SRect &rect, float opacity)
+{
+    SState &state = State();
+    if (!state.recording || opacity < kDimOpacity)
+        return;
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float screenWidth = static_cast<float>(metrics->logicalWidth);
+    const float screenHeight = static_cast<float>(metrics->logicalHeight);
+    SRect area = Transformed(state, rect);
+    if (!state.clips.empty())
+        area = area.Intersect(state.clips.back());
+    const float screenArea = screenWidth * screenHeight;
+    if (Area(area) >= kDimScreenShare * screenArea)
+        for (SText &text : state.current.texts)
+            text.dimmed = true;
+    if (opacity < kCoverOpacity || Area(area) < kCoverScreenShare * screenArea)
+        return;
+    for (SText &text : state.current.texts)
+        if (!text.hidden && Area(text.visible) > 0.0f &&
+            Area(text.visible.Intersect(area)) >= kHiddenShare * Area(text.visible))
+            text.hidden = true;
+}
+
+std::vector<std::string> FindFaults(const SFrame &frame, float width, float height)
+{
+    // Glyph quads carry padding around the ink; what is left after the inset is what a reader sees.
+    const auto ink = [](const SRect &rect) {
+        const float inset = std::min(kInkInset, kInkInsetShare * rect.Height());
+        return SRect{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
+    };
+    const auto quoted = [](const std::string &text) {
+        std::string line = text.substr(0, kQuotedLength);
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        return "'" + line + (text.size() > kQuotedLength ? "...'" : "'");
+    };
+    const auto place = [](const SRect &rect) {
+        return "(" + std::to_string(static_cast<int>(rect.left)) + ", " + std::to_string(static_cast<int>(rect.top)) +
+               ", " + std::to_string(static_cast<int>(rect.Width())) + " x " +
+               std::to_string(static_cast<int>(rect.Height())) + ")";
+    };
+    const SRect window{0.0f, 0.0f, width, height};
+    std::vector<const SText *> shown;
+    for (const SText &text : frame.texts)
+        if (!text.hidden && !ink(text.visible).IsEmpty() && !ink(text.visible).Intersect(window).IsEmpty())
+            shown.push_back(&text);
+    std::vector<std::string> faults;
+    for (const SText *text : shown)
+    {
+        if (text->dimmed)
+            continue;
+        const SRect seen = ink(text->visible);
+        if (seen.left < -kEdgeSlack || seen.top < -kEdgeSlack || seen.right > width + kEdgeSlack ||
+            seen.bottom > height + kEdgeSlack)
+            faults.push_back(quoted(text->text) + " of " + text->screen + " at " + place(text->visible) +
+                             " is cut by the window's edge");
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+        {
+            const SText &a = *shown[i];
+            const SText &b = *shown[j];
+            const bool twice = a.text == b.text && std::abs(a.rect.left - b.rect.left) < kSamePlace &&
+                               std::abs(a.rect.top - b.rect.top) < kSamePlace;
+            if (a.object == b.object || twice || a.dimmed || b.dimmed)
+                continue;
+            const SRect both = ink(a.visible).Intersect(ink(b.visible));
+            if (both.Width() > kOverlapSlack && both.Height() > kOverlapSlack)
+                faults.push_back(quoted(a.text) + " of " + a.screen + " at " + place(a.visible) + " and " +
+                                 quoted(b.text) + " of " + b.screen + " at " + place(b.visible) + " overlap");
+        }
+    return faults;
+}
+} // namespace DrawnLayout

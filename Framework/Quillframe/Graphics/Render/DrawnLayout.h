@@ -1,0 +1,88 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Where a drawn frame put its texts, for layout checks: each text's rectangle on screen (after the draw
+// transform and the scissor rectangles), the screen that drew it, and the large opaque areas drawn after it
+// that hide it. Off until a caller turns it on; costs one test per draw call then. Main thread only.
+namespace DrawnLayout
+{
+struct SRect
+{
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    float Width() const { return right - left; }
+    float Height() const { return bottom - top; }
+    SRect Intersect(const SRect &other) const;
+};
+
+struct SText
+{
+    std::string text;
+    // The glyph quads' bounds as drawn, and the part the scissor rectangles leave visible.
+    SRect rect;
+    SRect visible;
+    std::string screen;
+    const void *object = nullptr;
+    // Set when an opaque area drawn later covers most of the visible part, and when a see-through one drawn
+    // later covers most of the screen.
+    bool hidden = false;
+    bool dimmed = false;
+};
+
+struct SFrame
+{
+    std::vector<SText> texts;
+};
+
+void SetEnabled(bool enabled);
+bool IsEnabled();
+
+// Called by the screen manager around its draw pass: the record of a pass replaces the last one when it ends.
+void BeginFrame();
+void EndFrame();
+const SFrame &LastFrame();
+
+// The screen whose Draw runs.
+void SetScreen(const std::string &name);
+// Scissor rectangles as the drawn units give them; nested.
+void PushClip(float x, float y, float width, float height);
+void PopClip();
+// A drawn point p lands at offset + scale * p until cleared.
+void SetTransform(float offsetX, float offsetY, float scale);
+void ClearTransform();
+
+// A text's glyph bounds in drawn units (before the draw transform).
+void AddText(const std::string &text, const SRect &rect, const void *object);
+// A drawn area with its opacity (0..1): a large, nearly opaque one hides the texts drawn before it.
+void AddArea(const SRect &rect, float opacity);
+
+// The faults of a frame's layout, one line each: two visible texts over each other (their glyph quads less the
+// quads' padding; a dimmed text is under the screen the player reads and overlaps nothing), and a text cut by
+// the window's edge. Hidden texts, texts drawn twice in the same place and texts wholly off the window are left
+// out.
+std::vector<std::string> FindFaults(const SFrame &frame, float width, float height);
+
+// Bounds of the vertices' points (any vertex type with x and y).
+template <typename Vertex> SRect Bounds(const Vertex *vertices, std::size_t count)
+{
+    if (vertices == nullptr || count == 0)
+        return {};
+    SRect bounds{vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
+    for (std::size_t i = 1; i < count; ++i)
+    {
+        bounds.left = std::min(bounds.left, vertices[i].x);
+        bounds.right = std::max(bounds.right, vertices[i].x);
+        bounds.top = std::min(bounds.top, vertices[i].y);
+        bounds.bottom = std::max(bounds.bottom, vertices[i].y);
+    }
+    return bounds;
+}
+} // namespace DrawnLayout

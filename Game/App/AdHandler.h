@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CGameSystemPointers;
+class CMainMenuScreen;
+class CPlayerProfileV1;
+
+// Least form of the game's ad handler: no ads are offered on the desktop; it counts its settings loads.
+class C_AdHandler
+{
+public:
+    explicit C_AdHandler(CGameSystemPointers *systems) : m_systems(systems) {}
+    virtual ~C_AdHandler() = default;
+
+    void LoadSettings() { ++m_settingsLoads; }
+    int GetSettingsLoadCount() const { return m_settingsLoads; }
+    // The premium item of the starter pack offered for sale now; empty while none is.
+    const std::string &GetStarterPackForSale() const { return m_starterPackForSale; }
+    void SetStarterPackForSale(std::string item) { m_starterPackForSale = std::move(item); }
+    // The starter-pack prompt: the pack for sale is offered at most twice, only while the server time is known
+    // and its premium is not owned: once the battle score reaches 40, and again when at most a day and more than
+    // two minutes of its seven days (from its first-seen time) remain. Each showing is remembered in the profile,
+    // which is saved before the popup is asked for. True when it asked.
+    static constexpr std::uint64_t kStarterPackBattleScore = 40;
+    bool CheckStarterPackPrompt(CPlayerProfileV1 *profile, bool timeSynced, std::int64_t nowSeconds);
+    // Asks the main menu for "StarterPackPopup" on the item (drawing priority -10).
+    void ShowStarterPackPopup(const std::string &item);
+    // Open a session at once when the back-up prompt comes due; the handler's copy starts false and is set from
+    // the profile settings when a read changes them.
+    void SetAttemptCreateAccount(bool attempt) { m_attemptCreateAccount = attempt; }
+    // Whether an advert may be offered at the placement; none is on the desktop unless allowed (all placements,
+    // or that one).
+    virtual bool IsAdAllowed(const std::string &placement) const
+    {
+        return m_adsAllowed || (!m_allowedPlacement.empty() && m_allowedPlacement == placement);
+    }
+    void SetAllowedPlacement(std::string placement) { m_allowedPlacement = std::move(placement); }
+    // Whether the special events allow a rewarded placement (all do unless one is disallowed).
+    bool IsAdPlacementAvailable(const std::string &placement) const { return m_disallowedPlacement != placement; }
+    void SetDisallowedPlacement(std::string placement) { m_disallowedPlacement = std::move(placement); }
+    // Opens the rewarded-video popup for the provider and placement; false when none can be shown. The reward
+    // arrives as CAdRewardEvent, a refusal as CAdWillNotShow.
+    virtual bool ShowRewardedAdPopup(const std::string &provider, const std::string &placement,
+                                     const std::string &analyticsName)
+    {
+        m_lastAdRequest = provider + "/" + placement + "/" + analyticsName;
+        return IsAdAllowed(placement);
+    }
+    const std::string &GetLastAdRequest() const { return m_lastAdRequest; }
+    // Whether an offer wall can be shown (none on the desktop unless set).
+    bool HasOfferProvider() const { return m_offerProvider; }
+    void SetOfferProvider(bool available) { m_offerProvider = available; }
+    bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
+    // The prompt state: 0 is idle, 1 a rewarded-ad prompt waiting for the next battle; the matchmaking screen
+    // writes 5 while a search runs (no prompt then) and 0 when it is cancelled or fails.
+    static constexpr int kPromptIdle = 0;
+    static constexpr int kPromptRewardPending = 1;
+    int GetPromptState() const { return m_promptState; }
+    void SetPromptState(int state) { m_promptState = state; }
+    bool HasPendingRewardPrompt() const { return m_promptState == kPromptRewardPending; }
+    void SetPendingRewardPrompt(bool pending) { m_promptState = pending ? kPromptRewardPending : kPromptIdle; }
+    void ClearPendingPrompt() { m_promptState = kPromptIdle; }
+    // Whether an ad is on show now (the advert popup marks it while it plays).
+    bool IsShowingAd() const { return m_showingAd; }
+    void SetShowingAd(bool showing) { m_showingAd = showing; }
+    // An ad still marked as showing whose end was never reported: its record is closed (counted).
+    void ReportAdEndedWithoutNotification()
+    {
+        if (!m_showingAd)
+            return;
+        m_showingAd = false;
+        ++m_staleAdReports;
+    }
+    int GetStaleAdReportCount() const { return m_staleAdReports; }
+    // The back-up offer to sign up to the online account: the link prompt, asked of the main menu's popup queue
+    // (drawing priority -10), with the main menu hearing its buttons (SIGN UP signs in). Counted.
+    void ShowBackupNag();
+    int GetBackupNagRequests() const { return m_backupNagRequests; }
+    // The main menu while it exists (it clears itself when destroyed); not owned.
+    void SetMenuScreen(CMainMenuScreen *menu) { m_menuScreen = menu; }
+    CMainMenuScreen *GetMenuScreen() const { return m_menuScreen; }
+    // A played match ended (won or lost; a tutorial's or another's); counted, nothing is shown on the desktop.
+    void OnGameFinished(bool won, bool tutorial)
+    {
+        ++m_gamesFinished;
+        m_lastGameWon = won;
+        m_lastGameTutorial = tutorial;
+    }
+    int GetGamesFinished() const { return m_gamesFinished; }
+    bool GetLastGameWon() const { return m_lastGameWon; }
+    bool GetLastGameTutorial() const { return m_lastGameTutorial; }
+
+    void SetAdsAllowed(bool allowed) { m_adsAllowed = allowed; }
+    // Opens the rewarded-video popup of the "medallions" adverts for the reward kind and the popup's name (the
+    // source), unless one is open; the request (kind, source) is recorded. With no advert ready (the desktop's
+    // case unless scripted) CAdWillNotShow is posted instead.
+    void ShowRewardedAdPopup(const std::string &reward, const std::string &source);
+    const std::vector<std::pair<std::string, std::string>> &GetRewardedAdRequests() const
+    {
+        return m_rewardedAdRequests;
+    }
+    // Asks whether push notifications may be enabled; the desktop counts the requests.
+    void ShowNotificationsPrompt() { ++m_notificationsPrompts; }
+    int GetNotificationsPromptCount() const { return m_notificationsPrompts; }
+    // The reward multiplier of a rewarded placement: 1 unless a special event raised it.
+    int GetPlacementMultiplier(const std::string &placement) const
+    {
+        const auto found = m_placementMultipliers.find(placement);
+        return found != m_placementMultipliers.end() ? found->second : 1;
+    }
+    void SetPlacementMultiplier(const std::string &placement, int multiplier)
+    {
+        m_placementMultipliers[placement] = multiplier;
+    }
+
+private:
+    CGameSystemPointers *m_systems;
+    bool m_adsAllowed = false;
+    bool m_offerProvider = false;
+    std::vector<std::pair<std::string, std::string>> m_rewardedAdRequests;
+    std::map<std::string, int> m_placementMultipliers;
+    int m_settingsLoads = 0;
+    std::string m_starterPackForSale = "ClubStarterPackMobile";
+    bool m_attemptCreateAccount = false;
+    CMainMenuScreen *m_menuScreen = nullptr;
+    int m_promptState = 0;
+    std::string m_allowedPlacement;
+    std::string m_disallowedPlacement;
+    std::string m_lastAdRequest;
+    int m_notificationsPrompts = 0;
+    int m_gamesFinished = 0;
+    bool m_lastGameWon = false;
+    bool m_lastGameTutorial = false;
+    int m_backupNagRequests = 0;
+    bool m_showingAd = false;
+    int m_staleAdReports = 0;
+};

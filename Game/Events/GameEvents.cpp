@@ -1,6 +1,0 @@
-#include "Game/Events/GameEvents.h"
-
-bool CWatchMatchEvent::RequiresObserver() const
-{
-    return true;
-}

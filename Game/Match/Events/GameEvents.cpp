@@ -1,0 +1,6 @@
+#include "Game/Match/Events/GameEvents.h"
+
+bool CWatchMatchEvent::RequiresObserver() const
+{
+    return true;
+}

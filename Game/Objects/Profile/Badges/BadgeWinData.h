@@ -1,4 +1,0 @@
-#pragma once
-
-// The record lives with the game's records below the profile, so that the clan records can hold it.
-#include "Game/Data/BadgeWinData.h"

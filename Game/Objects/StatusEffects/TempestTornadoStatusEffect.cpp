@@ -1,8 +1,0 @@
-#include "Game/Objects/StatusEffects/TempestTornadoStatusEffect.h"
-
-CStatusEffect *CTempestTornadoStatusEffect::Clone() const
-{
-    auto *clone = new CTempestTornadoStatusEffect(0, 2, 0.0f, 1.0f, 0.0f);
-    CopyProgressTo(*clone);
-    return clone;
-}

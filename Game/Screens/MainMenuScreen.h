@@ -1,4 +1,0 @@
-#pragma once
-
-// The main menu lives with the other menu screens; this name is kept for existing includes.
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"

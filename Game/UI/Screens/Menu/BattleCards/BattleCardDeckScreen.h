@@ -1,0 +1,294 @@
+#pragma once
+
+#include "Events/Observer.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/Profile/PlayerProfileEvents.h"
+#include "Game/UI/Screens/Menu/MainMenuSubScreen.h"
+#include "Game/UI/Screens/ZorbsBaseScreen.h"
+#include "Graphics/Objects/UIList/UIListListener_Click.h"
+#include "IAP/StoreInterface.h"
+#include "Math/MathematicTypes/Vec2.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBasePositionableObject;
+class CBattleCardCollectionDisplay;
+class CBattleCardDisplayItem;
+class CBattleCardListItem;
+class CColouredQuad;
+class CFlashingButton;
+class CSpriteButton;
+class CTextObject;
+class CUIList;
+class CUIListController_Scroller;
+struct SBattleCardInfo;
+
+// What the deck screen is opened with. From the lobby: the return screen "LobbyScreen", the map, the countdown,
+// lobby mode and the lobby widgets it takes into its layout (not owned).
+struct SBattleCardDeckScreenData : public IScreenData
+{
+    std::string returnScreen = "MainMenuScreen";
+    std::string menuState;
+    std::string mapName;
+    float countdown = 0.0f;
+    bool makeCurrentOnSwitch = false;
+    bool lobbyMode = false;
+    bool showDeckTabs = true;
+    bool lockedPlaceholders = false; // the rules impose the match's deck
+    std::vector<CBasePositionableObject *> lobbyObjects;
+};
+
+// The battle-card collection and deck editor: the player's cards as a scrolling grid under a strip with the
+// collection count, the sort mode and five target filters, and the deck window with the 15 slots of the shown
+// deck, its tabs, the average tower cost and the bin. A tap on a card selects it, a tap on a slot (or the card
+// of the other list) places it; a card can also be dragged: a collection card onto a slot, a deck card onto a
+// collection card (which replaces it), onto another slot (the two change places) or out onto the collection
+// (the slot is emptied). A deck slot held (or hovered by a mouse) for over half a second shows the card
+// large. Every change is saved at once. Opened from the menu, the room selection or inside the lobby (collapsed
+// to its deck window until the lobby asks for editing). Main thread only.
+class CBattleCardDeckScreen : public CZorbsBaseScreen,
+                              public CMainMenuSubScreen,
+                              public IUIListListener_Click,
+                              public CStoreInterfaceDelegate,
+                              public CObserver<CTowerCardUnlockedEvent>,
+                              public CObserver<CCardUnlocked>,
+                              public CObserver<CDeckPurchased>,
+                              public CObserver<CClubPurchased>
+{
+public:
+    static constexpr const char *kName = "BattleCardDeckScreen";
+    static constexpr const char *kCountdownTextName = "countdown";
+    static constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/Battle Cards/";
+    static constexpr const char *kFont = "verodizu_20_black_stroke";
+    static constexpr const char *kSheet = "battle_cards";
+    static constexpr float kHoldSeconds = 0.5f;
+    // A touch that moves this far from a card picks it up (sideways, or out of its list) instead of scrolling.
+    static constexpr float kDragDistance = 12.0f;
+    static constexpr std::int32_t kTapSound = 16;
+    // The band over the collection that the deck window and the strip cover.
+    static constexpr float kCoveredBand = 100.0f;
+    static constexpr float kCollectionTop = 105.0f;
+    static constexpr std::int32_t kSortModes = 7;
+    // States. The lobby reads and sets 3 (the collapsed deck window; the lobby handles back), 4 (editing)
+    // and 11 (closing).
+    static constexpr std::int32_t kStateEntering = 1;
+    static constexpr std::int32_t kModeLobby = 3;
+    static constexpr std::int32_t kModeEdit = 4;
+    static constexpr std::int32_t kStateIdle = 5;
+    static constexpr std::int32_t kStatePreview = 6;
+    static constexpr std::int32_t kStatePreviewEnding = 7;
+    static constexpr std::int32_t kStateSelected = 8;
+    static constexpr std::int32_t kStateSettling = 9;
+    static constexpr std::int32_t kModeClosing = 11;
+    static constexpr std::int32_t kStateGone = 12;
+    static constexpr std::int32_t kNoDeckIndex = -1;
+
+    // The target filters of the strip, in order: feature flag, feature name and sprite prefix.
+    struct STargetFilter
+    {
+        std::uint64_t flag;
+        const char *feature;
+        const char *sprite;
+    };
+    static const STargetFilter kTargetFilters[5];
+
+    explicit CBattleCardDeckScreen(CGameSystemPointers *bundle);
+    ~CBattleCardDeckScreen() override;
+
+    void Init(IScreenData *data) override;
+    void Uninit() override;
+    void Process(const GameTime &time) override;
+    void HandleInput(const GameTime &time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+
+    // Accepting answers true and takes the data.
+    bool CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data) override;
+    void GoBack() override;
+    void TransitionOut() override;
+
+    void OnItemPressed(CUIList *list, int index) override;
+    void OnItemHeld(CUIList *list, int index) override;
+    void OnItemReleased(CUIList *list, int index) override;
+    void OnItemClicked(CUIList *list, int index) override;
+    void OnItemHovered(CUIList *list, int index) override;
+
+    // Every store result ends the busy wait; the new deck slot arrives only through CDeckPurchased.
+    void OnRequestStarted() override;
+    void OnTransactionCancelled(const std::string &text) override;
+    void OnTransactionFailed(const SStoreError &error) override;
+    void OnProductPurchased(const std::string &productId, const std::string &transactionId) override;
+    void OnRequestEnded() override;
+    void OnRestoreFailed(const std::string &text) override;
+    void OnRestoreCompleted() override;
+
+    void HandleEvent(CTowerCardUnlockedEvent *event, bool &stop) override;
+    void HandleEvent(CCardUnlocked *event, bool &stop) override;
+    void HandleEvent(CDeckPurchased *event, bool &stop) override;
+    void HandleEvent(CClubPurchased *event, bool &stop) override;
+
+    // The premium item of the next deck slot ("DeckSlot4", "DeckSlot5"); empty with five decks.
+    static std::string NextDeckSlotItem(std::size_t decksOwned);
+    bool IsBusy() const;
+
+    void HandleButton(CBaseButton *button);
+    // Shows deck n in the deck window (an index the player does not own changes nothing).
+    void ShowDeck(std::int32_t deck);
+
+    // The data as given (also for a screen that was never initialised, as in tests).
+    void SetScreenData(const SBattleCardDeckScreenData &data);
+    void SetCountdown(std::int32_t seconds);
+    std::int32_t GetCountdown() const { return m_countdown; }
+    // The forced deck becomes the match deck and is shown without a deck index: read-only.
+    void SetForcedDeck(const std::vector<std::string> &cards);
+    const std::vector<std::string> &GetMatchDeck() const { return m_matchDeck; }
+    void SetShownDeckIndex(std::int32_t deck) { m_shownDeck = deck; }
+    std::int32_t GetShownDeckIndex() const { return m_shownDeck; }
+    void SetMode(std::int32_t mode);
+    std::int32_t GetMode() const { return m_deckState; }
+    // The "DECK" title and the deck tabs go (the lobby's Ready): the deck window stays.
+    void HideDeckTabs();
+    bool AreDeckTabsShown() const { return m_deckData.showDeckTabs; }
+    // Lobby mode: the lobby's widgets given in the screen data, hidden and their buttons disabled while the
+    // deck is edited, as they were again when it collapses.
+    bool AreLobbyObjectsShown() const { return !m_lobbyObjectsHidden; }
+    // The lobby step's exit: closing mode; the screen is closed by the lobby.
+    void BeginClosing() { m_deckState = kModeClosing; }
+    const SBattleCardDeckScreenData &GetDeckData() const { return m_deckData; }
+
+    // The average tower cost of a deck: integer mean of its tower sections' costs, 0 without one.
+    static std::int32_t AverageTowerCost(const std::vector<std::string> &deck, class CBattleCardDataList *cards);
+    static std::int32_t WrapSortMode(std::int32_t mode);
+
+    CBattleCardCollectionDisplay *GetCollection() const { return m_collection; }
+    CUIList *GetDeckList() const { return m_deckList; }
+    // Idle with no wait: a tap acts.
+    bool TakesInput() const { return m_deckState == kStateIdle && m_inputDelay <= 0.0f && m_pendingFlash == nullptr; }
+    const CBattleCardDisplayItem *GetSelection() const { return m_selected; }
+    const CBattleCardDisplayItem *GetPreview() const { return m_preview; }
+    // The card following the finger while one is dragged; null otherwise.
+    const CBattleCardDisplayItem *GetDraggedCard() const { return m_dragCopy; }
+    // The deck the window shows (a copy of the profile's, or the forced one).
+    const std::vector<std::string> &GetShownCards() const { return m_shownCards; }
+
+private:
+    void BuildLayout();
+    void BuildDeckWindow(float width);
+    void BuildStrip(float width);
+    CSpriteButton *MakeSpriteButton(CBasePositionableObject *parent, const std::string &name,
+                                    const std::string &sheet, const std::string &sprite, float x, float y);
+    void FillDeckSlots();
+    void RefreshTabs();
+    void PlaceForState();
+    void ShowLobbyObjects(bool shown);
+    // Lobby mode: back to the collapsed deck window.
+    void Collapse();
+    void UpdateCollectionCount();
+    void UpdateAverageCost();
+    void UpdateScroller();
+    void Save();
+    bool ForcedDeckShown() const { return m_shownDeck < 0; }
+
+    CBattleCardListItem *ItemAt(CUIList *list, int index) const;
+    void Tap(CUIList *list, int index);
+    void Select(CUIList *list, CBattleCardListItem &item);
+    void Place(std::int32_t slot, const SBattleCardInfo &card);
+    void ClearSelection();
+    void StartPreview(CBattleCardListItem &item);
+    // The drag of a card: true while it takes the touch (the lists then see none of it).
+    bool TrackDrag();
+    void BeginDrag(const CVec2 &at);
+    void Drop(const CVec2 &at);
+    void EndDrag();
+    // The shown deck replaced by cards (the profile saved, the window refilled).
+    void ReplaceShownDeck(const std::vector<std::string> &cards);
+    void EndPreview();
+    void OpenLockedPopup(const SBattleCardInfo &card);
+    void OpenCardInfo();
+    void OpenBinQuestion();
+    void OpenAddDeckQuestion();
+    void BuyDeckSlot();
+    void ShowBusy(bool busy);
+    void Subscribe(bool on);
+    void EmptyShownDeck();
+    void Leave();
+    void ReturnToMenu();
+
+    SBattleCardDeckScreenData m_deckData;
+    std::int32_t m_deckState = kModeLobby;
+    std::int32_t m_pendingState = kStateIdle;
+    std::int32_t m_shownDeck = 0;
+    std::int32_t m_countdown = 0;
+    // The lobby's widgets while hidden: each one's shown state and its buttons' disabled states before.
+    struct SHiddenLobbyObject
+    {
+        CBasePositionableObject *object;
+        bool shown;
+        std::vector<std::pair<CBaseButton *, bool>> buttons;
+    };
+    std::vector<SHiddenLobbyObject> m_hiddenLobbyObjects;
+    bool m_lobbyObjectsHidden = false;
+    std::vector<std::string> m_matchDeck;
+    std::vector<std::string> m_shownCards;
+    std::vector<std::vector<std::string>> m_decksAtOpen;
+    float m_inputDelay = 0.0f;
+    float m_stateTime = 0.0f;
+    float m_frameStep = 0.0f;
+    std::int32_t m_lastCollectionCount = -1;
+    std::string m_leaveTarget;
+    std::unique_ptr<IScreenData> m_leaveData;
+    CFlashingButton *m_pendingFlash = nullptr;
+    bool m_built = false;
+
+    // The content tree; the screen owns the roots, the roots their children.
+    std::unique_ptr<CBasePositionableObject> m_root;
+    std::unique_ptr<CBasePositionableObject> m_topLayer;
+    std::unique_ptr<CTextObject> m_countdownText;
+    CBattleCardCollectionDisplay *m_collection = nullptr;
+    CUIList *m_deckList = nullptr;
+    CUIListController_Scroller *m_scroller = nullptr;
+    CColouredQuad *m_dimCollection = nullptr;
+    CBasePositionableObject *m_deckRoot = nullptr;
+    CColouredQuad *m_deckBand = nullptr;
+    CColouredQuad *m_backdrop = nullptr;
+    CBasePositionableObject *m_strip = nullptr;
+    CTextObject *m_countText = nullptr;
+    CTextObject *m_sortText = nullptr;
+    CTextObject *m_averageText = nullptr;
+    CTextObject *m_deckTitle = nullptr;
+    CTextObject *m_hintText = nullptr;
+    CFlashingButton *m_backButton = nullptr;
+    CSpriteButton *m_binButton = nullptr;
+    CSpriteButton *m_addDeckButton = nullptr;
+    CBasePositionableObject *m_busy = nullptr; // in the top layer
+    std::vector<CSpriteButton *> m_tabs;
+    std::vector<CSpriteButton *> m_filterButtons;
+    std::vector<CBaseButton *> m_stripButtons;
+
+    // Selection and preview.
+    CBattleCardDisplayItem *m_selected = nullptr; // in a list item
+    CUIList *m_selectionList = nullptr;
+    CBattleCardDisplayItem *m_highlight = nullptr; // in the top layer
+    CSpriteButton *m_infoButton = nullptr;          // on the highlight
+    CBattleCardListItem *m_pressedItem = nullptr;
+    float m_holdTimer = 0.0f;
+    CBattleCardListItem *m_hoveredItem = nullptr;
+    float m_hoverTime = 0.0f;
+    bool m_hoveredThisFrame = false;
+    CBattleCardDisplayItem *m_preview = nullptr; // in the top layer
+    // The drag: the item the touch began on and its list, where it began and the collection's scroll then,
+    // and the copy of its card in the top layer once the drag has begun.
+    CBattleCardListItem *m_dragItem = nullptr;
+    CUIList *m_dragList = nullptr;
+    const SBattleCardInfo *m_dragCard = nullptr;
+    CVec2 m_dragStart;
+    CVec2 m_dragScroll;
+    CBattleCardDisplayItem *m_dragCopy = nullptr;
+    // One release acts as one tap: the pass in which a tap acted.
+    std::uint64_t m_inputPass = 0;
+    std::uint64_t m_tapPass = 0;
+};

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "Events/Observer.h"
+#include "Game/Match/Events/GameEvents.h"
+#include "Game/Online/Matchmaking/MatchData.h"
+#include "Game/Online/Matchmaking/MatchmakingEvents.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModuleParts.h"
+#include "Game/UI/Screens/Menu/Powers/PowersScreenData.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CSpriteChangeButton;
+class ScreenResizedEvent;
+
+// The step after an online match: both players answer "REMATCH?" (yes with "Rematch"; no by leaving, by
+// taking the double-prize advert, by not affording the entry or by losing the connection). The answers travel
+// as lobby events and show in speech bubbles. With two yeses the finished match's host asks matchmaking for a
+// new match and announces its id; the guest joins it by that id; once matchmaking is in the new match the
+// lobby is reset for it and waits for the opponent again. It also shows the match's XP rows, offers the
+// double prize to the winner and bonus XP for an advert, and reports or shares the match. Main thread only.
+class CLobbyModule_Rematch : public CLobbyModule,
+                             public CObserver<CAdRewardEvent>,
+                             public CObserver<CAdEndedEvent>,
+                             public CObserver<CAdWillNotShow>,
+                             public CObserver<CBonusXpFromAdEvent>,
+                             public CObserver<COpenClanChatEvent>,
+                             public CObserver<ScreenResizedEvent>,
+                             public CObserver<MatchmakingEvents::CRematchReadyEvent>
+{
+public:
+    enum eRematchSyncStep : std::int32_t
+    {
+        eRematchSyncStep_Answering = 0,
+        eRematchSyncStep_Requested = 1,
+        eRematchSyncStep_Ready = 2,
+        eRematchSyncStep_Proceeding = 3,
+    };
+
+    static constexpr const char *kRematchName = "Rematch";
+    static constexpr const char *kDoublePrizeName = "DoublePrize";
+    static constexpr const char *kReportName = "Report";
+    static constexpr const char *kShareName = "ShareReplay";
+    static constexpr const char *kQuitName = "Quit";
+    static constexpr const char *kMedallionsPlacement = "medallions";
+    static constexpr const char *kBonusXpPlacement = "bonusxp";
+    static constexpr const char *kDoubleWinPlacement = "DoubleGameWinRewardAdWatch";
+    static constexpr float kSlideSeconds = 0.5f;
+    static constexpr std::int32_t kIdleState = 1;
+    static constexpr std::int32_t kInGameState = 12;
+
+    CLobbyModule_Rematch(eLobbyState lobbyState, eLobbyState nextLobbyState, const SLobbyModuleData &data);
+    ~CLobbyModule_Rematch() override;
+
+    eLobbyModuleKind GetKind() const override { return eLobbyModuleKind_Rematch; }
+    void Enter() override;
+    void Exit() override;
+    void Process(const GameTime &time) override;
+    void HandleInput(const GameTime &time) override;
+    void HandleButton(CBaseButton *button) override;
+    bool HandleBackButton() override;
+
+    void HandleEvent(CAdRewardEvent *event, bool &stop) override;
+    void HandleEvent(CAdEndedEvent *event, bool &stop) override;
+    void HandleEvent(CAdWillNotShow *event, bool &stop) override;
+    // The XP an advert of the bonus offer paid joins the rows' bonus.
+    void HandleEvent(CBonusXpFromAdEvent *event, bool &stop) override;
+    void HandleEvent(COpenClanChatEvent *event, bool &stop) override;
+    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
+    void HandleEvent(MatchmakingEvents::CRematchReadyEvent *event, bool &stop) override;
+
+    // Records player i's answer and shows it (bubble, icon, title); the same answer again changes nothing.
+    void SetPlayerResponse(std::int32_t player, bool accepted, bool showBubble);
+
+    eRematchSyncStep GetSyncStep() const { return m_syncStep; }
+    std::int32_t GetBubbleCount() const { return m_bubbleCount; }
+    const std::string &GetTitle() const { return m_titleText; }
+    const std::string &GetBubbleText(std::int32_t player) const { return m_bubbleTexts[player == 1 ? 1 : 0]; }
+    bool IsRematchButtonActive() const;
+    bool IsDoublePrizeOffered() const { return m_doublePrizeOffered; }
+    bool IsBonusXpOffered() const { return m_bonusXpOffered; }
+    bool IsReportButtonActive() const;
+    // The XP rows as shown: label, base and the part the multiplier added.
+    const std::vector<std::string> &GetXPRows() const { return m_xpRows; }
+
+private:
+    bool HasLiveOpponent() const;
+    bool OpponentGone() const;
+    bool LocalDisconnected() const;
+    bool CannotAffordEntry() const;
+    // Active while the opponent is there, the local player has not answered and the opponent did not decline.
+    void RefreshRematchButton();
+    void UpdateRematchSync(float dt);
+    void CheckConnections();
+    void HandleAdOutcome();
+    void BuildWidgets();
+    void BuildXPRows();
+    // Once, for a match that earned universal XP: refills the bonus-XP adverts, applies the show rule and,
+    // when it and the settings and the ad handler allow it, offers the match's XP again for an advert.
+    void OfferBonusXpAd();
+    void SetTitle(const std::string &text);
+    void Slide(float dt);
+
+    std::int32_t LocalIndex() const;
+    std::int32_t OpponentIndex() const;
+
+    CBasePositionableObject *m_root = nullptr;
+    CTextObject *m_title = nullptr;
+    std::array<CTextObject *, 2> m_bubbles{};
+    CSpriteChangeButton *m_rematchButton = nullptr;
+    CSpriteChangeButton *m_doublePrizeButton = nullptr;
+    CBaseButton *m_reportButton = nullptr;
+    CBaseButton *m_shareButton = nullptr;
+    LobbyModuleParts::SCornerButton m_quit;
+    std::vector<CBaseButton *> m_buttons;
+
+    std::string m_titleText;
+    std::array<std::string, 2> m_bubbleTexts;
+    std::array<bool, 2> m_answered{};
+    std::array<bool, 2> m_shownAnswer{};
+    std::int32_t m_bubbleCount = 0;
+    eRematchSyncStep m_syncStep = eRematchSyncStep_Answering;
+    CMatchData m_readyMatch;
+    float m_graceTimer = 0.0f;
+    float m_graceDuration = 0.0f;
+    float m_slide = 1.0f;
+    float m_slideTarget = 0.0f;
+    bool m_disconnectLogged = false;
+    bool m_reported = false;
+    bool m_doublePrizeOffered = false;
+    bool m_bonusXpOffered = false;
+    bool m_adRewarded = false;
+    bool m_adEnded = false;
+    bool m_adPending = false;
+    std::uint32_t m_phraseDraw = 0;
+    std::vector<std::string> m_xpRows;
+    // The universal row's category.
+    static constexpr std::uint64_t kUniversalRow = 0;
+    struct SXPRowValue
+    {
+        std::uint64_t category = 0;
+        const char *label = "";
+        std::uint64_t amount = 0;
+        float multiplier = 1.0f;
+        // Granted afterwards by the bonus offer's advert.
+        std::uint64_t granted = 0;
+    };
+    std::vector<SXPRowValue> m_xpRowValues;
+    // The rows' texts, in the rows' order (owned by the module's root).
+    std::vector<CTextObject *> m_xpRowTexts;
+};

@@ -1,0 +1,203 @@
+#include "Game/UI/Screens/Menu/TitleOverlayScreen.h"
+
+#include "Game/App/GameSystemPointers.h"
+#include "Game/UI/Screens/Menu/PopupParts.h"
+#include "Game/App/ZorbsXR9Game.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Math/Transitions/Transitions.h"
+#include "Platform/Shared/MathHelper.h"
+#include "Platform/Shared/ScreenMetrics.h"
+#include "Utilities/TransitionHelper/TransitionHelper.h"
+
+namespace
+{
+constexpr const char *kTitleSharedSheet = "shared_sheet";
+constexpr const char *kTitleMenuSheet = "main_menu";
+constexpr float kTitleNoticeRise = 90.0f - 48.0f;
+constexpr float kTitleNoticeScale = 0.8f;
+constexpr float kTitleMarkGap = 14.0f;
+constexpr float kTitleMarkDrop = 3.0f;
+constexpr int kTitleFirstGroup = 10000;
+} // namespace
+
+CTitleOverlayScreen::CTitleOverlayScreen(CGameSystemPointers *bundle)
+    : CZorbsBaseScreen(kName, bundle), m_transitions(std::make_unique<CTransitions>()),
+      m_helper(std::make_unique<CTransitionHelper>(m_transitions.get(), kName,
+                                                   bundle != nullptr ? bundle->m_pEventManager : nullptr))
+{
+}
+
+CTitleOverlayScreen::~CTitleOverlayScreen()
+{
+    m_helper.reset();
+    m_transitions.reset();
+    m_root.DeleteChildren();
+}
+
+void CTitleOverlayScreen::RequestAssets()
+{
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kTitleSharedSheet);
+    StartUsingAsset(CAssetBag::eAssetType_Texture, kTitleMenuSheet);
+    StartUsingAsset(CAssetBag::eAssetType_Font, kNoticeFont);
+}
+
+void CTitleOverlayScreen::Init(IScreenData *data)
+{
+    CZorbsBaseScreen::Init(data);
+    for (CCompoundSprite **logo : {&m_popIn, &m_popOut})
+    {
+        SCompoundSprite *layout =
+            m_pTextureManager != nullptr
+                ? m_pTextureManager->LoadCompound(kLayoutFolder, logo == &m_popIn ? kPopInLayout : kPopOutLayout)
+                : nullptr;
+        *logo = new CCompoundSprite(CVec2(), layout, nullptr);
+        (*logo)->SetShown(false);
+        m_root.AddChild(*logo);
+    }
+    CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    CObserver<CShowTitleEvent>::Subscribe(events);
+    CObserver<CHideTitleEvent>::Subscribe(events);
+
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const int width = metrics != nullptr ? metrics->logicalWidth : 0;
+    const int height = metrics != nullptr ? metrics->logicalHeight : 0;
+    m_notice = PopupParts::MakeText(m_pFontManager, kNoticeFont, std::string(), SPRITE_ALIGNMENT_CENTRE,
+                                    SPRITE_ALIGNMENT_BOTTOM);
+    m_notice->SetPosition(MathHelper::Round(static_cast<float>(width / 2)),
+                          MathHelper::Round(static_cast<float>(height / 2) - kTitleNoticeRise));
+    m_notice->SetScale(kTitleNoticeScale, kTitleNoticeScale);
+    m_notice->SetAlpha(0.0f);
+    m_root.AddChild(m_notice);
+    RegisterText(kNoticeText, m_notice);
+    if (SSpriteInfo *mark = m_pTextureManager != nullptr
+                                ? m_pTextureManager->GetSpriteInfoPtr(kTitleSharedSheet, kNoticeMark)
+                                : nullptr)
+    {
+        auto *sprite = new CSprite(mark);
+        sprite->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_BOTTOM);
+        sprite->SetAlphaF(0.0f, CSprite::kAllCorners);
+        m_notice->AddChild(sprite);
+        PlaceNoticeMark();
+    }
+    UpdateNotice(0);
+    m_showGroup = m_groupCounter < 0 ? kTitleFirstGroup : m_groupCounter + 1;
+    m_groupCounter = m_showGroup;
+    m_hideGroup = ++m_groupCounter;
+    BuildShowGroup();
+    BuildHideGroup();
+}
+
+void CTitleOverlayScreen::Uninit()
+{
+    CZorbsBaseScreen::Uninit();
+    UnregisterText(kNoticeText);
+    if (m_helper)
+    {
+        m_helper->ClearGroup(m_showGroup);
+        m_helper->ClearGroup(m_hideGroup);
+    }
+    m_root.DeleteChildren();
+    m_popIn = m_popOut = nullptr;
+    m_notice = nullptr;
+}
+
+CSprite *CTitleOverlayScreen::NoticeMark() const
+{
+    if (m_notice == nullptr)
+        return nullptr;
+    for (CBasePositionableObject &child : m_notice->GetChildren())
+        if (auto *sprite = dynamic_cast<CSprite *>(&child))
+            return sprite;
+    return nullptr;
+}
+
+void CTitleOverlayScreen::PlaceNoticeMark()
+{
+    if (CSprite *mark = NoticeMark())
+        mark->SetPosition(MathHelper::Round(-kTitleMarkGap - 0.5f * m_notice->GetScaledWidth()),
+                          MathHelper::Round(kTitleMarkDrop));
+}
+
+void CTitleOverlayScreen::BuildShowGroup()
+{
+    m_helper->AddTextFadeIn(m_showGroup, m_notice, eTransition_Linear, true, kFadeSeconds, 0.0f);
+    if (CSprite *mark = NoticeMark())
+        m_helper->AddFadeIn(m_showGroup, mark, false, eTransition_Linear, true, kFadeSeconds, 0.0f);
+    m_helper->AddHideAtEnd(m_showGroup, m_popOut, 0.0f);
+    m_helper->AddShowAtEnd(m_showGroup, m_popIn, 0.0f);
+    m_helper->AddPlayAnimation(m_showGroup, m_popIn, false, 0.0f);
+}
+
+void CTitleOverlayScreen::BuildHideGroup()
+{
+    m_helper->AddTextFadeOut(m_hideGroup, m_notice, eTransition_Linear, true, kFadeSeconds, 0.0f);
+    if (CSprite *mark = NoticeMark())
+        m_helper->AddFadeOut(m_hideGroup, mark, false, eTransition_Linear, true, kFadeSeconds, 0.0f);
+    m_helper->AddHideAtEnd(m_hideGroup, m_popIn, 0.0f);
+    m_helper->AddShowAtEnd(m_hideGroup, m_popOut, 0.0f);
+    m_helper->AddPlayAnimation(m_hideGroup, m_popOut, false, 0.0f);
+}
+
+void CTitleOverlayScreen::Show()
+{
+    if (m_shown || m_notice == nullptr)
+        return;
+    // The hide animation stops where it is and starts again from its beginning next time.
+    m_helper->ClearGroup(m_hideGroup);
+    BuildHideGroup();
+    m_helper->ClearGroup(m_showGroup);
+    BuildShowGroup();
+    m_helper->Start(m_showGroup, 1.0f);
+    ++m_showStarts;
+    m_shown = true;
+}
+
+void CTitleOverlayScreen::Hide()
+{
+    if (!m_shown || m_notice == nullptr)
+        return;
+    m_helper->ClearGroup(m_showGroup);
+    BuildShowGroup();
+    m_helper->ClearGroup(m_hideGroup);
+    BuildHideGroup();
+    m_helper->Start(m_hideGroup, 1.0f);
+    ++m_hideStarts;
+    m_shown = false;
+}
+
+void CTitleOverlayScreen::UpdateNotice(int flags)
+{
+    if (m_notice == nullptr || !m_shown)
+        return;
+    std::string text;
+    if (m_noticeSource)
+        text = m_noticeSource(flags);
+    else if (auto *game = dynamic_cast<CZorbsXR9Game *>(m_pApp))
+        GetVersionLabel(game, text, false);
+    if (text == m_notice->GetText())
+        return;
+    m_notice->SetText(text);
+    // The mark goes beside the new text's width.
+    m_notice->RefreshVertices();
+    ++m_noticeBuilds;
+    PlaceNoticeMark();
+}
+
+void CTitleOverlayScreen::Process(const GameTime &time)
+{
+    CZorbsBaseScreen::Process(time);
+    const float dt = static_cast<float>(time.elapsed);
+    m_root.ProcessAll(dt);
+    m_transitions->Update(dt);
+    m_helper->Process(time);
+    UpdateNotice(0);
+}
+
+void CTitleOverlayScreen::Draw() { m_root.Render(true); }
+
+void CTitleOverlayScreen::HandleEvent(CShowTitleEvent *, bool &) { Show(); }
+
+void CTitleOverlayScreen::HandleEvent(CHideTitleEvent *, bool &) { Hide(); }

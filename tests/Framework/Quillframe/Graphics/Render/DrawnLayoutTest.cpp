@@ -1,0 +1,113 @@
+#include "Graphics/Render/DrawnLayout.h"
+
+#include "Platform/Shared/ScreenMetrics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using DrawnLayout::SRect;
+
+constexpr float kWidth = 1136.0f;
+constexpr float kHeight = 640.0f;
+
+struct SDrawn
+{
+    const char *text;
+    SRect rect;
+    int object;
+};
+
+// One recorded frame of the texts (and, after the text of index coverAfter, one area of the opacity).
+DrawnLayout::SFrame Record(const std::vector<SDrawn> &texts, std::size_t coverAfter = 0, SRect cover = {},
+                           float opacity = 0.0f, bool clip = false, SRect clipRect = {})
+{
+    const SScreenMetrics saved = *GetScreenMetrics();
+    GetScreenMetrics()->logicalWidth = static_cast<int>(kWidth);
+    GetScreenMetrics()->logicalHeight = static_cast<int>(kHeight);
+    static int objects[8];
+    DrawnLayout::SetEnabled(true);
+    DrawnLayout::BeginFrame();
+    DrawnLayout::SetScreen("Screen");
+    for (std::size_t i = 0; i < texts.size(); ++i)
+    {
+        if (clip && i == 0)
+            DrawnLayout::PushClip(clipRect.left, clipRect.top, clipRect.Width(), clipRect.Height());
+        DrawnLayout::AddText(texts[i].text, texts[i].rect, &objects[texts[i].object]);
+        if (clip && i == 0)
+            DrawnLayout::PopClip();
+        if (i + 1 == coverAfter)
+            DrawnLayout::AddArea(cover, opacity);
+    }
+    DrawnLayout::EndFrame();
+    DrawnLayout::SetEnabled(false);
+    *GetScreenMetrics() = saved;
+    return DrawnLayout::LastFrame();
+}
+
+TEST(DrawnLayout, TextsOverOneAnotherOrCutByTheEdgeAreFaultsAndTheRestAreNot)
+{
+    const SRect label{100, 100, 200, 130};
+    struct Case
+    {
+        const char *label;
+        std::vector<SDrawn> texts;
+        std::size_t faults;
+    };
+    const Case cases[] = {
+        {"apart", {{"PLAY", label, 0}, {"STORE", {100, 140, 200, 170}, 1}}, 0},
+        {"touching only in the glyphs' padding", {{"PLAY", label, 0}, {"STORE", {100, 124, 200, 154}, 1}}, 0},
+        {"over one another", {{"PLAY", label, 0}, {"Tavro Ltd. v1.0", {150, 110, 260, 140}, 1}}, 1},
+        {"the same text drawn twice in place", {{"PLAY", label, 0}, {"PLAY", {101, 100, 201, 130}, 1}}, 0},
+        {"one object drawn in two passes", {{"PLAY", label, 0}, {"PLAY!", label, 0}}, 0},
+        {"cut by the right edge", {{"SETTINGS", {1100, 10, 1180, 40}, 0}}, 1},
+        {"wholly off the window", {{"SETTINGS", {1200, 10, 1280, 40}, 0}}, 0},
+        {"three over one another", {{"A", label, 0}, {"B", label, 1}, {"C", label, 2}}, 3},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DrawnLayout::FindFaults(Record(c.texts), kWidth, kHeight).size(), c.faults) << c.label;
+}
+
+TEST(DrawnLayout, ALargeOpaqueAreaDrawnLaterHidesTheTextsUnderIt)
+{
+    const std::vector<SDrawn> texts = {{"MENU", {100, 100, 200, 130}, 0}, {"POPUP", {100, 100, 200, 130}, 1}};
+    const SRect panel{50, 50, 900, 600};
+    // Covered by an opaque panel before the popup's text: only the popup's text shows.
+    const DrawnLayout::SFrame covered = Record(texts, 1, panel, 0.9f);
+    EXPECT_TRUE(covered.texts[0].hidden);
+    EXPECT_TRUE(DrawnLayout::FindFaults(covered, kWidth, kHeight).empty());
+    // A see-through dimmer over the whole screen dims the menu under the popup: the popup's text is read over it.
+    const DrawnLayout::SFrame dimmed = Record(texts, 1, {0, 0, kWidth, kHeight}, 0.5f);
+    EXPECT_TRUE(dimmed.texts[0].dimmed);
+    EXPECT_FALSE(dimmed.texts[0].hidden);
+    EXPECT_TRUE(DrawnLayout::FindFaults(dimmed, kWidth, kHeight).empty());
+    // A see-through area over part of the screen or a small area hides nothing.
+    EXPECT_EQ(DrawnLayout::FindFaults(Record(texts, 1, panel, 0.3f), kWidth, kHeight).size(), 1u);
+    EXPECT_EQ(DrawnLayout::FindFaults(Record(texts, 1, {90, 90, 210, 140}, 1.0f), kWidth, kHeight).size(), 1u);
+}
+
+TEST(DrawnLayout, AScissorRectangleLimitsWhatOfATextShows)
+{
+    // A list's text scrolled under its clip edge shows only inside the clip: no overlap with the title above.
+    const std::vector<SDrawn> texts = {{"item", {100, 80, 200, 110}, 0}, {"TITLE", {100, 60, 200, 90}, 1}};
+    const DrawnLayout::SFrame frame = Record(texts, 0, {}, 0.0f, true, {0, 100, 1136, 500});
+    EXPECT_FLOAT_EQ(frame.texts[0].visible.top, 100.0f);
+    EXPECT_TRUE(DrawnLayout::FindFaults(frame, kWidth, kHeight).empty());
+    EXPECT_EQ(DrawnLayout::FindFaults(Record(texts), kWidth, kHeight).size(), 1u);
+}
+
+TEST(DrawnLayout, NothingIsRecordedWhileOff)
+{
+    DrawnLayout::SetEnabled(false);
+    DrawnLayout::BeginFrame();
+    EXPECT_FALSE(DrawnLayout::IsEnabled());
+    DrawnLayout::AddText("x", {0, 0, 10, 10}, nullptr);
+    DrawnLayout::EndFrame();
+    // The last recorded frame stays as it was.
+    const std::size_t before = DrawnLayout::LastFrame().texts.size();
+    EXPECT_EQ(DrawnLayout::LastFrame().texts.size(), before);
+}
+} // namespace

@@ -1,0 +1,291 @@
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule_Rematch.h"
+
+#include "Game/Definitions/Factories/LobbyRules.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyNetHandler.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Definitions/Settings/PowersSession.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Objects/BasePositionableObject.h"
+#include "LobbyTestSupport.h"
+#include "Platform/Shared/GameTime.h"
+#include "Support/GameBundle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lobby_rematch_test
+{
+// The lobby screen with a scripted matchmaking manager: idle unless told otherwise, requests recorded.
+class CRematchScreen : public lobby_test::CFakeLobbyScreen
+{
+public:
+    using CFakeLobbyScreen::CFakeLobbyScreen;
+    std::int32_t GetMatchmakingState() const override { return state; }
+    bool RematchCreate() override
+    {
+        if (state != CLobbyModule_Rematch::kIdleState)
+            return false;
+        requests.push_back("create");
+        state = 17;
+        return true;
+    }
+    bool RematchJoin(const std::string &matchId) override
+    {
+        if (state != CLobbyModule_Rematch::kIdleState)
+            return false;
+        requests.push_back("join " + matchId);
+        state = 17;
+        return true;
+    }
+    void ShowReportPlayerScreen() override { calls.push_back("report"); }
+
+    std::int32_t state = CLobbyModule_Rematch::kIdleState;
+    std::vector<std::string> requests;
+};
+
+// The post-match lobby of one device: local player `local` (0 the finished match's host), both connected.
+struct SRematchFixture
+{
+    explicit SRematchFixture(std::int32_t local) : lobby(&screenData, nullptr), rules(SLobbyRulesInfo{}), screen(lobby)
+    {
+        lobby.opponentIndex = 1 - local;
+        lobby.matchData.isHost = local == 0;
+        lobby.matchData.matchId = "match-1";
+        lobby.postMatch = true;
+        lobby.entryCharged = true;
+        lobby.winnerIndex = 0;
+        data.lobbyData = &lobby;
+        data.lobbyRules = &rules;
+        data.room = &room;
+        data.netHandler = &net;
+        data.lobbyScreen = &screen;
+        data.bottomLayer = &bottom;
+        data.leftLayer = &left;
+        data.random = &random;
+    }
+
+    std::unique_ptr<CLobbyModule_Rematch> Active()
+    {
+        auto module = std::make_unique<CLobbyModule_Rematch>(eLobbyState_Rematch, eLobbyState_Leave, data);
+        module->Enter();
+        for (int frame = 0; frame < 20 && module->GetStatus() != eLobbyModuleStatus_Active; ++frame)
+            Step(*module);
+        EXPECT_EQ(module->GetStatus(), eLobbyModuleStatus_Active);
+        return module;
+    }
+    void Step(CLobbyModule_Rematch &module, float dt = 0.1f)
+    {
+        GameTime time;
+        time.elapsed = dt;
+        module.Process(time);
+    }
+    void Press(CLobbyModule_Rematch &module, const std::string &name)
+    {
+        CBaseButton button(nullptr, name, true);
+        module.HandleButton(&button);
+    }
+
+    SLobbyScreenData screenData;
+    SLobbyData lobby;
+    CLobbyRules rules;
+    RoomInfo room;
+    CLobbyNetHandler net;
+    CRematchScreen screen;
+    CBasePositionableObject bottom;
+    CBasePositionableObject left;
+    std::mt19937 random{3};
+    SLobbyModuleData data;
+};
+
+const std::set<std::string> kFirstYes = {"Lets go!", "Again?", "I'll play"};
+const std::set<std::string> kSecondYes = {"OK", "Yep", "Me too"};
+} // namespace lobby_rematch_test
+
+using namespace lobby_rematch_test;
+
+TEST(LobbyModuleRematch, TheHostCreatesTheGuestJoinsOnlyWithTheIdAndBothMoveOn)
+{
+    for (const std::int32_t local : {0, 1})
+    {
+        SCOPED_TRACE(local == 0 ? "host" : "guest");
+        SRematchFixture side(local);
+        auto module = side.Active();
+        EXPECT_TRUE(module->IsRematchButtonActive());
+        side.Press(*module, CLobbyModule_Rematch::kRematchName);
+        EXPECT_EQ(module->GetTitle(), "Waiting for\nopponent");
+        EXPECT_TRUE(kFirstYes.count(module->GetBubbleText(local))) << module->GetBubbleText(local);
+        EXPECT_FALSE(module->IsRematchButtonActive());
+
+        // The opponent's yes arrives through the network handler.
+        side.lobby.SetPlayerRematchResponse(1 - local, true);
+        // Matchmaking busy: the request waits.
+        side.screen.state = 7;
+        side.Step(*module);
+        EXPECT_TRUE(kSecondYes.count(module->GetBubbleText(1 - local))) << module->GetBubbleText(1 - local);
+        EXPECT_EQ(module->GetBubbleCount(), 2);
+        EXPECT_EQ(module->GetTitle(), "Creating\nmatch");
+        EXPECT_TRUE(side.screen.requests.empty());
+        side.screen.state = CLobbyModule_Rematch::kIdleState;
+        side.Step(*module);
+        if (local == 1)
+        {
+            // The guest waits for the host's rematch id.
+            EXPECT_TRUE(side.screen.requests.empty());
+            EXPECT_EQ(module->GetSyncStep(), CLobbyModule_Rematch::eRematchSyncStep_Answering);
+            side.lobby.rematchMatchID = "match-2";
+            side.Step(*module);
+        }
+        EXPECT_EQ(side.screen.requests, std::vector<std::string>({local == 0 ? "create" : "join match-2"}));
+        ASSERT_EQ(module->GetSyncStep(), CLobbyModule_Rematch::eRematchSyncStep_Requested);
+
+        // Ready: the finished match ends on the relay.
+        CMatchData rematch;
+        rematch.matchId = "match-2";
+        rematch.isHost = local == 0;
+        MatchmakingEvents::CRematchReadyEvent ready(rematch);
+        bool stop = false;
+        module->HandleEvent(&ready, stop);
+        EXPECT_EQ(module->GetSyncStep(), CLobbyModule_Rematch::eRematchSyncStep_Ready);
+        EXPECT_TRUE(side.net.HasSentGameFinished());
+        EXPECT_EQ(side.net.GetGameFinishedMode(), 1);
+
+        // The old connection drops: expected, not reported; matchmaking proceeds.
+        side.lobby.connected = false;
+        side.Step(*module);
+        EXPECT_EQ(module->GetSyncStep(), CLobbyModule_Rematch::eRematchSyncStep_Proceeding);
+        EXPECT_TRUE(side.lobby.awaitingRematchMatch);
+        side.Step(*module, 0.01f);
+        EXPECT_TRUE(side.screen.alerts.empty()) << "no disconnection is reported while a rematch is pending";
+
+        // In the new match: entry charged once, the lobby waits for the opponent again.
+        side.screen.state = CLobbyModule_Rematch::kInGameState;
+        side.lobby.connected = true;
+        side.Step(*module);
+        EXPECT_EQ(side.screen.entries, 1);
+        EXPECT_EQ(module->GetNextLobbyState(), eLobbyState_WaitForOpponent);
+        EXPECT_EQ(module->GetStatus(), eLobbyModuleStatus_Exiting);
+        EXPECT_EQ(side.lobby.matchData.matchId, "match-2");
+    }
+}
+
+TEST(LobbyModuleRematch, ARepeatedAnswerChangesNothingAndANoEndsTheOffer)
+{
+    SRematchFixture side(0);
+    auto module = side.Active();
+    side.lobby.SetPlayerRematchResponse(1, true);
+    side.Step(*module);
+    const std::string first = module->GetBubbleText(1);
+    ASSERT_TRUE(kFirstYes.count(first));
+    for (int repeat = 0; repeat < 5; ++repeat)
+    {
+        module->SetPlayerResponse(1, true, true);
+        side.Step(*module);
+    }
+    EXPECT_EQ(module->GetBubbleText(1), first);
+    EXPECT_EQ(module->GetBubbleCount(), 1);
+
+    // The opponent changes its mind: declined, the finished match ends, the button stays greyed.
+    side.lobby.SetPlayerRematchResponse(1, false);
+    side.Step(*module);
+    EXPECT_EQ(module->GetTitle(), "Opponent\ndeclined");
+    EXPECT_TRUE(side.net.HasSentGameFinished());
+    EXPECT_FALSE(module->IsRematchButtonActive());
+    side.Press(*module, CLobbyModule_Rematch::kRematchName);
+    EXPECT_FALSE(side.lobby.GetPlayerDidRespondToRematch(0));
+    EXPECT_TRUE(side.screen.requests.empty());
+}
+
+TEST(LobbyModuleRematch, ConnectionLossIsReportedOnceOutsideTheGrace)
+{
+    struct SCase
+    {
+        const char *name;
+        bool liveOpponent;
+        bool opponentGone;
+        bool localLost;
+        const char *title;
+        std::size_t alerts;
+    };
+    const SCase cases[] = {
+        {"no live opponent", false, false, false, "Opponent\ndeclined", 0},
+        {"opponent gone", true, true, false, "Opponent\ndeclined", 0},
+        {"local connection lost", true, false, true, "Disconnected", 1},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SRematchFixture side(0);
+        side.rules.m_values.hasLiveOpponent = c.liveOpponent;
+        auto module = side.Active();
+        side.lobby.opponentConnected = !c.opponentGone;
+        side.lobby.connected = !c.localLost;
+        for (int frame = 0; frame < 5; ++frame)
+            side.Step(*module);
+        EXPECT_EQ(module->GetTitle(), c.title);
+        EXPECT_EQ(side.screen.alerts.size(), c.alerts);
+        EXPECT_EQ(std::count(side.screen.calls.begin(), side.screen.calls.end(), "lobbyDisconnect DisconnectedFromRelay"),
+                  static_cast<std::ptrdiff_t>(c.alerts));
+        EXPECT_TRUE(side.screen.requests.empty());
+    }
+}
+
+TEST(LobbyModuleRematch, XPRowsSplitTheMultipliedPartAndAConfirmedReportGreysTheButton)
+{
+    Powers::Session::ClearLastXPChanges();
+    Powers::Session::SetLastXPChangeForCategory(3, {7, 2.0f});
+    Powers::Session::last_xp_change = {10, 1.0f};
+    SRematchFixture side(1);
+    auto module = side.Active();
+    EXPECT_EQ(module->GetXPRows(), std::vector<std::string>({"Tower: 3 + 4", "Universal: 10 + 0"}));
+
+    side.Press(*module, CLobbyModule_Rematch::kReportName);
+    EXPECT_EQ(side.screen.calls.back(), "report");
+    side.Press(*module, "ReportPlayer_Confirm");
+    EXPECT_FALSE(module->IsReportButtonActive());
+    side.Press(*module, CLobbyModule_Rematch::kReportName);
+    EXPECT_EQ(std::count(side.screen.calls.begin(), side.screen.calls.end(), "report"), 1);
+
+    side.Press(*module, CLobbyModule_Rematch::kQuitName);
+    module->Exit();
+    EXPECT_FALSE(Powers::Session::HasLastXPChangeForCategory(3)) << "the match's XP record is spent";
+    Powers::Session::ClearLastXPChanges();
+}
+
+TEST(LobbyModuleRematch, APlayerWhoCannotAffordTheEntryDeclinesOnceAsTheStepOpens)
+{
+    struct Case
+    {
+        const char *what;
+        std::int32_t entryCost;
+        bool declines;
+    };
+    const Case cases[] = {
+        {"a free room", 0, false},
+        {"an entry beyond the player's medallions", 2000000000, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SRematchFixture side(1);
+        CGiftingManager gifting;
+        std::unique_ptr<CGameSystemPointers> bundle = test_bundle::MakeGameBundle(IBasePointers(), gifting);
+        side.data.pointers = bundle.get();
+        side.room.entryCost = c.entryCost;
+        lobby_test::CRecordingNetHandler net;
+        side.data.netHandler = &net;
+        auto module = side.Active();
+        for (int frame = 0; frame < 5; ++frame)
+            side.Step(*module);
+        EXPECT_EQ(std::count(net.sent.begin(), net.sent.end(), eNET_OpponentRematchDeclined), c.declines ? 1 : 0);
+        EXPECT_EQ(side.lobby.GetPlayerDidRespondToRematch(1), c.declines);
+        EXPECT_FALSE(side.lobby.GetPlayerRematchResponse(1));
+    }
+}

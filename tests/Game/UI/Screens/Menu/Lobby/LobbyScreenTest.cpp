@@ -1,0 +1,69 @@
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
+
+#include <gtest/gtest.h>
+
+TEST(LobbyScreen, QuitConfirmationTextFollowsTheStateAndTheCosts)
+{
+    const std::string plain = "Are you sure you want to quit the lobby?";
+    struct Case
+    {
+        const char *name;
+        std::int32_t state, entryCost, costToQuit;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"still waiting", eLobbyState_WaitForOpponent, 50, 2, plain},
+        {"paid-in arena", eLobbyState_Loadout, 50, 2,
+         "Are you sure you want to quit the lobby? This will count as a loss and you will lose the 50 Medallions you "
+         "paid in for this Arena game!"},
+        {"energy to quit", eLobbyState_Map, 0, 3,
+         "Are you sure you want to quit the lobby? This will cost you 3 energy and count as a loss in your stats"},
+        {"free to quit", eLobbyState_Loadout, 0, 0, plain},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CLobbyScreen::QuitConfirmationText(nullptr, c.state, c.entryCost, c.costToQuit), c.text) << c.name;
+}
+
+TEST(LobbyScreen, LeaveRouteFollowsTheMatchKindAndWhereTheMenuIs)
+{
+    struct SCase
+    {
+        const char *what;
+        SLobbyLeaveFacts facts;
+        bool openMenu;
+        std::int32_t state;
+        const char *subScreen;
+        bool overlay;
+    };
+    auto facts = [](bool menuOpen, bool postMatch, bool isPrivate, bool guest, std::int32_t mode, bool tournament,
+                    bool singleFree) {
+        SLobbyLeaveFacts value;
+        value.menuOpen = menuOpen;
+        value.postMatch = postMatch;
+        value.isPrivate = isPrivate;
+        value.localIsGuest = guest;
+        value.gameMode = mode;
+        value.validTournament = tournament;
+        value.singleFreeRoom = singleFree;
+        return value;
+    };
+    const SCase cases[] = {
+        {"private guest", facts(true, false, true, true, 0, false, false), false, 14, "PlayWithFriendsScreen", true},
+        {"private host", facts(true, false, true, false, 0, false, false), false, 12, "", true},
+        {"tournament", facts(true, false, false, false, 0, true, false), false, 11, "Tournaments", false},
+        {"public room select", facts(true, false, false, false, 3, false, false), false, 11, "CardBattleMode", true},
+        {"one free room", facts(true, false, false, false, 0, false, true), false, 14, "SelectPlayScreen", true},
+        {"private training", facts(true, false, true, true, 4, false, false), false, 14, "SelectPlayScreen", true},
+        {"after a match, guest", facts(true, true, true, true, 0, false, false), true, 6, "PlayWithFriendsScreen", false},
+        {"no menu, public", facts(false, false, false, false, 1, false, false), true, 11, "RoomSelectScreen", false},
+        {"no menu, one free room", facts(false, false, false, true, 1, false, true), true, 6, "SelectPlayScreen", false},
+    };
+    for (const SCase &item : cases)
+    {
+        const SLobbyLeaveRoute route = CLobbyScreen::LeaveRoute(item.facts);
+        EXPECT_EQ(route.openMenu, item.openMenu) << item.what;
+        EXPECT_EQ(route.menuState, item.state) << item.what;
+        EXPECT_EQ(route.subScreen, item.subScreen) << item.what;
+        EXPECT_EQ(route.showOverlay, item.overlay) << item.what;
+    }
+}

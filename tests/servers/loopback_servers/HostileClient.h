@@ -1,0 +1,131 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// The shipped servers program on loopback and clients that attack it as any game client could: each holds the
+// app secret and the confirmation salt the program hands every client (its environment file), signs its own
+// requests and picks its own device. Requests go over a TLS connection of their own (the servers answer one
+// request per connection), so a client may be used from several threads at once.
+namespace HostileClient
+{
+constexpr auto kAnswerLimit = std::chrono::seconds(60); // a safety net for a loaded machine
+
+// One answer as it came back.
+struct SAnswer
+{
+    int status = 0;        // the HTTP status; 0 when no answer came
+    std::string body;      // the whole body
+    std::string errorType; // the envelope's error type, "" for none (or no envelope)
+    std::string data;      // the envelope's data text
+    bool Ok() const { return status == 200 && errorType.empty(); }
+    // "ok", or "<status> <error type>": one line for a test's failure message.
+    std::string Describe() const;
+};
+
+// The shipped zg_loopback_servers in its own process, as tools/loopback_servers.sh starts it, on a database in
+// the folder given (which must outlive this); its standard error goes to "servers.log" in that folder.
+class CServersProgram
+{
+public:
+    explicit CServersProgram(const std::string &folder);
+    // Stops the program (SIGTERM, then SIGKILL after a deadline).
+    ~CServersProgram();
+    CServersProgram(const CServersProgram &) = delete;
+    CServersProgram &operator=(const CServersProgram &) = delete;
+
+    // The program printed its ready line before the deadline.
+    bool IsReady() const { return m_ready; }
+    // Still running (neither exited nor killed by a signal).
+    bool IsRunning();
+    // SIGTERM, then waits up to limit: true when it exited by itself with status 0 in time (killed otherwise).
+    bool Stop(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    pid_t GetPid() const { return m_pid; }
+    // The program's resident memory in KiB, 0 when it cannot be read.
+    uint64_t GetResidentKiB() const;
+    // What the program wrote to its standard error so far.
+    std::string ReadLog() const;
+
+    // The KEY=VALUE lines of the environment file the game reads.
+    const std::map<std::string, std::string> &GetEnvironment() const { return m_environment; }
+    std::string GetSecret() const;
+    std::string GetSalt() const;
+    // The web API's TLS port on 127.0.0.1, and the relay's.
+    uint16_t GetWebPort() const;
+    uint16_t GetRelayPort() const;
+    std::string GetCAFile() const;
+    std::string GetDatabasePath() const { return m_database; }
+
+    // Sends the bytes as they are over one verified TLS connection to the web API and reads until the servers
+    // close it or the limit passes: the whole answer, "" when none came.
+    std::string Exchange(const std::string &bytes, std::chrono::milliseconds limit = kAnswerLimit) const;
+    // The same with another TLS server of the program (the clan chat's), on that port of 127.0.0.1.
+    std::string ExchangeAt(uint16_t port, const std::string &bytes, std::chrono::milliseconds limit = kAnswerLimit) const;
+    // An HTTP request text with the lines the web API expects of a signed POST ("Content-type", "Pragma",
+    // "qx-locale") and the body.
+    static std::string PostRequest(const std::string &path, const std::string &body);
+    // Reads an answer Exchange returned.
+    static SAnswer ReadAnswer(const std::string &response);
+
+private:
+    std::string m_folder;
+    std::string m_database;
+    std::map<std::string, std::string> m_environment;
+    pid_t m_pid = -1;
+    int m_output = -1;
+    bool m_ready = false;
+    bool m_exited = false;
+};
+
+// A client of its own device, signing with the program's secret.
+class CHostileClient
+{
+public:
+    explicit CHostileClient(const CServersProgram &servers);
+
+    // The confirmation any client computes for an identifier from the salt.
+    std::string Confirmation(const std::string &identifier) const;
+    // Logs in with the Game Center identifier (creating its account first when it has none) and keeps the
+    // session: the user id, "" when that failed.
+    std::string SignIn(const std::string &identifier);
+    const std::string &GetSession() const { return m_session; }
+    const std::string &GetUser() const { return m_user; }
+    // Calls from now on carry this session ("" for none); the user is kept.
+    void SetSession(const std::string &session) { m_session = session; }
+
+    // A signed POST of data with the kept session.
+    SAnswer Call(const std::string &path, const std::string &data) const;
+    // The same, with the session given ("" for none).
+    SAnswer CallWith(const std::string &session, const std::string &path, const std::string &data) const;
+    // The signed envelope of data, with a fresh nonce of this client.
+    std::string Envelope(const std::string &session, const std::string &data) const;
+    const std::string &GetDevice() const { return m_device; }
+
+private:
+    const CServersProgram &m_servers;
+    std::string m_secret;
+    std::string m_salt;
+    std::string m_device;
+    // The nonce's "start:boot": this client's own signing process.
+    std::string m_run;
+    mutable std::atomic<uint64_t> m_counter {1};
+    std::string m_session;
+    std::string m_user;
+};
+
+// A JSON text quoted as a JSON string.
+std::string Quote(const std::string &text);
+// The integer at the '/'-separated path of the JSON text's members ("wallets/w-main/currencies/coins"); the
+// fallback when the path is not there or holds no integer.
+int64_t ReadInteger(const std::string &json, const std::string &path, int64_t fallback = -1);
+// The text at the path, "" when absent.
+std::string ReadText(const std::string &json, const std::string &path);
+// The number of elements of the array (or members of the object) at the path; -1 when absent.
+int64_t CountAt(const std::string &json, const std::string &path);
+} // namespace HostileClient
