@@ -978,7 +978,7 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
         }, 120);
     };
     ASSERT_FALSE(IsClanListCacheExpired(static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime())));
-    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
     CGuildLeaderboardsScreen *topTab = nullptr;
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         topTab = dynamic_cast<CGuildLeaderboardsScreen *>(mine->GetOpenTabScreen());
@@ -1959,7 +1959,7 @@ void WalkTheChatTab(SClanWalk &walk, CGuildInfoScreen &info, CLoopbackChat &chat
     ASSERT_FALSE(announced.empty());
     EXPECT_TRUE(NGuildChat::AsksRefetch(announced.front().eType));
 
-    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildChatScreen::kName));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildInfoScreen::kName, CGuildChatScreen::kName));
     CGuildChatScreen *tab = nullptr;
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         tab = dynamic_cast<CGuildChatScreen *>(info.GetOpenTabScreen());
@@ -2241,7 +2241,7 @@ TEST(GuildScreensLaunch, TheShippedClanChatCarriesATypedMessageThroughTheLocalSe
         quiet = ready ? quiet + 1 : 0;
         return quiet >= 10;
     }, 120));
-    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildChatScreen::kName));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildInfoScreen::kName, CGuildChatScreen::kName));
     CGuildChatScreen *tab = nullptr;
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         tab = dynamic_cast<CGuildChatScreen *>(info->GetOpenTabScreen());
@@ -2393,7 +2393,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     };
 
     // The management tab in its members view.
-    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildManagementScreen::kName));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildInfoScreen::kName, CGuildManagementScreen::kName));
     CGuildManagementScreen *manage = nullptr;
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         manage = dynamic_cast<CGuildManagementScreen *>(info->GetOpenTabScreen());
@@ -2516,7 +2516,8 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     NGuild::SSettings::KickControl_TimerMS = 3600000;
     NGuild::SSettings::KickControl_MaxPerTimer = 2;
     ASSERT_TRUE(settled());
-    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildMembersScreen::kName));
+    // The hand-over rebuilt the tab column for the new rank: the tap waits for its buttons to come in.
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildInfoScreen::kName, CGuildMembersScreen::kName));
     CGuildMembersScreen *members = nullptr;
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         members = dynamic_cast<CGuildMembersScreen *>(info->GetOpenTabScreen());
@@ -3312,7 +3313,7 @@ TEST(GuildScreensLaunch, TopClansLeaveOutDisbandedClansAndSayWhenNoneAreLeft)
     ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));
     CGuildInfoScreen *info = JoinAndOpenClanPopup(walk, "top-viewer", frost, "Frost Giants");
     ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
     CGuildLeaderboardsScreen *top = nullptr;
     const auto settled = [&] {
         return walk.idle.run.RunUntil([&] {
@@ -3399,7 +3400,7 @@ TEST(GuildScreensLaunch, AnEmptyTopClansBoardIsAnEmptyListWithItsOwnText)
     StoreClanListCache({}, 1);
     CGuildInfoScreen *info = JoinAndOpenClanPopup(walk, "empty-board-viewer", frost, "Frost Giants");
     ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildInfoScreen::kName, CGuildLeaderboardsScreen::kName));
     CGuildLeaderboardsScreen *top = nullptr;
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         top = dynamic_cast<CGuildLeaderboardsScreen *>(info->GetOpenTabScreen());

@@ -61,8 +61,11 @@ TEST(MainMenuWatchLaunch, AWatchRequestOpensTheReplayBrowserOnTheLaterMatchOnALa
     // With the browser open the request is the browser's: it looks that match up instead.
     events->SendEvent(new CWatchMatchEvent("CCC333", "DeepLink"));
     EXPECT_FALSE(requests->HasPending());
-    idle.run.driver->RunFrames(3);
     EXPECT_EQ(browser->GetData().matchText, "CCC333");
+    EXPECT_EQ(browser->GetSubState(), Replays::CReplaySelectScreen::eSearchByMatchID);
+    // The local servers hold no such match: the search ends in the browser's not-found answer.
+    ASSERT_TRUE(idle.run.RunUntil([&] { return browser->GetSubState() != Replays::CReplaySelectScreen::eSearchByMatchID; }));
+    EXPECT_EQ(browser->GetData().matchText, "");
 }
 
 TEST(MainMenuWatchLaunch, AWatchRequestWithTheClanListOpenClosesItAndOpensTheReplayBrowserOnALaterFrame)
