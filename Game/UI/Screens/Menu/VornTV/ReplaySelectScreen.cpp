@@ -595,9 +595,15 @@ void CReplaySelectScreen::SetSubState(eSubState state)
         ShowLoading(true, 174);
         m_emptyText->SetShown(false);
         CReplayManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pReplayManager : nullptr;
+        const std::uint32_t lookup = ++m_matchLookup;
         const std::uint32_t request =
             manager != nullptr ? manager->SearchReplayByMatchID(
-                                     m_data.matchText, [this](tSharedReplay replay) { ReplaySearchResult(replay); },
+                                     m_data.matchText,
+                                     [this, lookup](tSharedReplay replay)
+                                     {
+                                         if (lookup == m_matchLookup)
+                                             ReplaySearchResult(replay);
+                                     },
                                      m_data.ownerText, m_owner)
                                : 0;
         // A refused id answers nothing: it is a match that cannot be found.

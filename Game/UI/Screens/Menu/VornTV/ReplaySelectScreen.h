@@ -292,6 +292,8 @@ private:
     std::int32_t m_pendingSignInCategory = 0;
     CFlashingButton *m_deferredButton = nullptr;
     CReplayManager::tOwner m_owner = CReplayManager::kNoOwner;
+    // The match-id lookup whose answer the browser waits for: an earlier lookup's late answer is dropped.
+    std::uint32_t m_matchLookup = 0;
     float m_transitionTime = 0.0f;
     bool m_transitionRunning = false;
     bool m_slidingIn = true;
