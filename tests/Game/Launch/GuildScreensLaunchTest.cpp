@@ -1707,14 +1707,18 @@ TEST(GuildScreensLaunch, TheOptionsChangeTheStatusHandTheLeadOverAndTheJoinsAreC
     ASSERT_TRUE(settled());
     EXPECT_EQ(walk.profile()->GetGuildID(), clan);
     // The welcome is announced in the clan's chat: a positive announcement by the player, as a member.
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !announcements().empty(); }, 600));
-    {
-        const CChatMessage said = announcements().back();
-        EXPECT_EQ(said.eType, CChatMessage::ePositiveAnnounce);
-        EXPECT_EQ(said.sName, walk.profile()->GetDisplayName());
-        EXPECT_EQ(said.sText, driver.GetGame().GetSystemPointers()->m_pLoc->GetText(146));
-        EXPECT_EQ(said.iRank, 8);
-    }
+    // The leave before it is announced too, and may reach the service later than the join.
+    const std::string joinedText = driver.GetGame().GetSystemPointers()->m_pLoc->GetText(146);
+    CChatMessage said(CChatMessage::eInvalid, "", "", -1);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        for (const CChatMessage &message : announcements())
+            if (message.sText == joinedText)
+                said = message;
+        return said.sText == joinedText;
+    }, 600));
+    EXPECT_EQ(said.eType, CChatMessage::ePositiveAnnounce);
+    EXPECT_EQ(said.sName, walk.profile()->GetDisplayName());
+    EXPECT_EQ(said.iRank, 8);
     EXPECT_EQ(guild.GetMembers(clan)[player], 8u);
 
     // A plain member sees only LEAVE CLAN, centred; leaving a clan with others refetches it.
