@@ -40,6 +40,7 @@
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Game/UI/Screens/Match/Phone/GameHudScreen_Phone.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Loc/Loc.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Game/UI/Screens/Screens.h"
@@ -47,6 +48,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -592,6 +595,248 @@ TEST(TutorialOverlayLaunch, ContinueOnTheRealTipsPopupWalksTheScriptToTip7)
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("tutorial_after_tip_7.png").empty());
+    }
+}
+
+// Tip 13's step played by input on each device class: while it waits, the overlay's note says what is still missing and
+// its arrow points at it: the empty marked spot, the spot again while a refused drop keeps the tower in hand,
+// then each marked RodaReraru still lacking its second-path upgrades and, in its menu, that path's button (the
+// other path's button refuses). A drop near the spot stands; the step ends with tip 14.
+void TlPlaySecondTowerStep(const STlDevice &device)
+{
+    CUIDriver driver(TlOptions(device, true));
+    std::string shot = std::string("tutorial_second_tower_") + device.label;
+    std::replace(shot.begin(), shot.end(), ' ', '_');
+    ASSERT_TRUE(driver.Launch());
+    ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames) && driver.RunUntilMenuSettled(kToMenuFrames));
+    driver.GetGame().GetSystemPointers()->m_pProfile->m_unlocks.TipsSeen = 0;
+    STlMatch open;
+    ASSERT_TRUE(OpenTutorialMatch(driver, open, false));
+    CTutorialOverlayScreen &overlay = *open.overlay;
+    CPlayerProfileV1 &profile = *open.local->m_pProfile;
+    CTlRecorder<CTipPopupEvent> shown;
+    shown.Subscribe(open.local->m_pEventManager);
+    const auto note = [&] { return driver.ReadText(CTutorialOverlayScreen::kName, CTutorialOverlayScreen::kStepNoteName); };
+    const auto near = [](const CVec2 &a, const CVec2 &b) { return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f; };
+    // The step's arrow is shown and points at the screen point (or the lesson's own arrow of that hint does).
+    const auto pointsAt = [&](const CVec2 &target, std::int32_t lessonHint)
+    {
+        const CBouncyArrow *step = overlay.GetStepArrow();
+        if (step != nullptr && step->IsShown() && near(overlay.GetStepTarget(), target))
+            return true;
+        const CBouncyArrow *lesson = lessonHint >= 0 ? overlay.GetArrow(lessonHint) : nullptr;
+        return lesson != nullptr && lesson->IsShown() && overlay.IsHintActive(lessonHint) &&
+               near(overlay.GetStepTarget(), target);
+    };
+    const auto towerCount = [&] { return open.local->m_pTowerManager->GetObjects().size(); };
+    // The held preview carried to a board point and lifted there.
+    const auto dropAt = [&](const CVec2 &board)
+    {
+        const CVec2 at = open.match->BoardToScreen(board);
+        driver.MoveTo(at);
+        driver.RunFrames(2);
+        driver.ReleaseAt(at);
+        driver.RunFrames(2);
+    };
+
+    // Tips 0 and 1; the first RodaReraru's note while it waits, and its drop beside spot A stands.
+    ASSERT_TRUE(TlContinueTip(driver, 0, kToMatchFrames));
+    ASSERT_TRUE(TlContinueTip(driver, 1, kToMatchFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return !note().empty(); }, kToMatchFrames));
+    EXPECT_EQ(note(), "Place a RodaReraru on the marked spot. The match waits until it stands there.");
+    const CVec2 spotA = open.match->BoardToScreen(overlay.GetSpot(0));
+    EXPECT_TRUE(pointsAt(spotA, -1));
+    CTowerPlacementScreen *placement = TlDragPlacement(driver);
+    ASSERT_NE(placement, nullptr);
+    driver.RunFrames(2);
+    EXPECT_EQ(note(), "Drop the RodaReraru on the marked spot at the arrow: only there can it stand.");
+    dropAt(overlay.GetSpot(0) + CVec2(6.0f, -5.0f));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("TowerPlacementScreen") == nullptr; }, kToMatchFrames));
+    ASSERT_EQ(towerCount(), 1u);
+    CBaseTower *first = open.local->m_pTowerManager->GetObjects().front();
+
+    // Tips 2 to 7 as the existing walk plays them: the first upgrade of the second path.
+    open.local->m_pEventManager->SendEvent(new CZorbPoppedEvent(nullptr, nullptr, true));
+    for (const std::int32_t tip : {2, 3, 4, 6})
+        ASSERT_TRUE(TlContinueTip(driver, tip, kToMatchFrames)) << tip;
+    ASSERT_TRUE(driver.RunUntil([&] { return overlay.IsHintActive(4); }, kToMatchFrames));
+    driver.TapAt(open.match->BoardToScreen(first->GetPosition()));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, kToMatchFrames));
+    ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "SecondUpgrade"));
+    ASSERT_TRUE(driver.RunUntil([&] { return first->GetUpgradeLevel(1) == 1; }, kToMatchFrames));
+    ASSERT_TRUE(TlContinueTip(driver, 7, kToMatchFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CTowerUpgradeScreen::kName) == nullptr; }, kToMatchFrames));
+
+    // The lessons between are not this test's: their tips count as read. The opponent's second escape
+    // brings tip 13.
+    profile.m_unlocks.TipsSeen = static_cast<std::int32_t>((1u << 13) - 1u);
+    for (int escape = 0; escape < 2 && profile.m_unlocks.TipsSeen >> 13 == 0; ++escape)
+    {
+        shown.events.clear();
+        open.opponent->m_pEventManager->SendEvent(new CZorbEscapedEvent(nullptr));
+        if (!shown.events.empty() && shown.events.back().m_tipMask == 1u << 13)
+            break;
+    }
+    ASSERT_TRUE(TlContinueTip(driver, 13, kToMatchFrames));
+    ASSERT_TRUE(open.match->GetGame(0)->IsPaused());
+
+    // The second tower: the note says it must be placed, the arrow points at the empty spot B.
+    const CVec2 spotB = open.match->BoardToScreen(overlay.GetSpot(1));
+    ASSERT_TRUE(driver.RunUntil([&] { return overlay.IsHintActive(10) && !note().empty(); }, kToMatchFrames));
+    EXPECT_EQ(note(), "Place a second RodaReraru on the marked spot. The match waits until it stands there.");
+    EXPECT_TRUE(pointsAt(spotB, -1));
+    driver.RunFrames(10);
+    EXPECT_FALSE(driver.SaveScreenshot(shot + "_waits.png").empty());
+
+    // Dropped beside the marked square it is refused and stays in hand: the note says where it goes.
+    placement = TlDragPlacement(driver);
+    ASSERT_NE(placement, nullptr);
+    dropAt(overlay.GetSpot(1) + CVec2(16.0f, 0.0f));
+    ASSERT_NE(driver.FindScreen("TowerPlacementScreen"), nullptr);
+    EXPECT_EQ(towerCount(), 1u);
+    EXPECT_EQ(note(), "Drop the RodaReraru on the marked spot at the arrow: only there can it stand.");
+    EXPECT_TRUE(pointsAt(spotB, -1));
+    driver.RunFrames(10);
+    EXPECT_FALSE(driver.SaveScreenshot(shot + "_refused.png").empty());
+    // Taken up again and dropped near the spot, where the first tower's footprint reaches: it stands at the
+    // nearest free point of the marked square.
+    const CVec2 nearB = overlay.GetSpot(1) + CVec2(4.0f, 3.0f);
+    driver.PressAt(open.match->BoardToScreen(nearB));
+    driver.RunFrames(2);
+    driver.MoveTo(open.match->BoardToScreen(nearB));
+    driver.RunFrames(2);
+    EXPECT_FALSE(placement->CanPlaceHere());
+    dropAt(nearB);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("TowerPlacementScreen") == nullptr; }, kToMatchFrames));
+    ASSERT_EQ(towerCount(), 2u);
+    CBaseTower *second = nullptr;
+    for (CBaseTower *tower : open.local->m_pTowerManager->GetObjects())
+        if (tower != first)
+            second = tower;
+    ASSERT_NE(second, nullptr);
+    const CVec2 offB = second->GetPosition() - overlay.GetSpot(1);
+    EXPECT_LE(std::fabs(offB.x), CTutorialOverlayScreen::kPlacerHalf);
+    EXPECT_LE(std::fabs(offB.y), CTutorialOverlayScreen::kPlacerHalf);
+    EXPECT_FALSE(overlay.IsHintActive(10));
+    ASSERT_TRUE(overlay.IsHintActive(11));
+    EXPECT_EQ(overlay.GetUpgradeMarkers().size(), 2u);
+
+    // Each marked tower in turn: the note names what it lacks, the arrow points at it, then at its path's
+    // button in its menu.
+    struct SUpgradeCase
+    {
+        CBaseTower *tower;
+        std::int32_t from;
+    };
+    for (const SUpgradeCase &c : {SUpgradeCase {first, 1}, SUpgradeCase {second, 0}})
+    {
+        SCOPED_TRACE(c.from);
+        const CVec2 at = open.match->BoardToScreen(c.tower->GetPosition());
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CTowerUpgradeScreen::kName) == nullptr; }, kToMatchFrames));
+        driver.RunFrames(2);
+        EXPECT_EQ(note(), "Tap the marked RodaReraru at the arrow: it has " + std::to_string(c.from) +
+                              " of its 2 upgrades on the second path. The match waits until every marked RodaReraru "
+                              "has both.");
+        EXPECT_TRUE(pointsAt(at, -1));
+        EXPECT_TRUE(open.match->GetGame(0)->IsPaused());
+        if (c.from == 0)
+        {
+            EXPECT_FALSE(driver.SaveScreenshot(shot + "_upgrade_waits.png").empty());
+        }
+        driver.TapAt(at);
+        ASSERT_TRUE(driver.RunUntilScreenRunning(CTowerUpgradeScreen::kName, kToMatchFrames));
+        auto *menu = dynamic_cast<CTowerUpgradeScreen *>(driver.FindScreen(CTowerUpgradeScreen::kName));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->GetTower(), c.tower);
+        // The path's button where it rests once the menu has slid in.
+        const auto buttonCentre = [&]
+        {
+            CVec2 centre(-1.0f, -1.0f);
+            for (CBaseButton *candidate : menu->GetButtons())
+                if (candidate->GetName() == "SecondUpgrade")
+                    candidate->GetWorldCentre(centre);
+            return centre;
+        };
+        CVec2 button(-2.0f, -2.0f);
+        ASSERT_TRUE(driver.RunUntil(
+            [&]
+            {
+                const CVec2 before = button;
+                button = buttonCentre();
+                return near(before, button);
+            },
+            kToMatchFrames));
+        // The first path's button buys nothing here.
+        ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "FirstUpgrade"));
+        driver.RunFrames(5);
+        EXPECT_EQ(c.tower->GetUpgradeLevel(0), 0);
+        for (std::int32_t level = c.from; level < 2; ++level)
+        {
+            driver.RunFrames(2);
+            EXPECT_EQ(note(), "Buy the second path's upgrade at the arrow: this RodaReraru has " + std::to_string(level) +
+                                  " of 2.");
+            EXPECT_TRUE(pointsAt(button, -1));
+            // Above the menu, which is drawn over the overlay.
+            const CVec2 arrowAt = overlay.GetStepArrow()->GetPosition();
+            EXPECT_FLOAT_EQ(arrowAt.x, button.x);
+            EXPECT_LT(arrowAt.y, menu->GetPanelRect()[1]);
+            if (c.from == 0 && level == 1)
+            {
+                EXPECT_FALSE(driver.SaveScreenshot(shot + "_upgrade_button.png").empty());
+            }
+            ASSERT_TRUE(driver.Tap(CTowerUpgradeScreen::kName, "SecondUpgrade"));
+            ASSERT_TRUE(driver.RunUntil([&] { return c.tower->GetUpgradeLevel(1) == level + 1; }, kToMatchFrames));
+        }
+    }
+    // Both marked towers done: tip 14, after which nothing waits and the match runs.
+    ASSERT_TRUE(TlContinueTip(driver, 14, kToMatchFrames));
+    ASSERT_TRUE(driver.RunUntil([&] { return !open.match->GetGame(0)->IsPaused(); }, kToMatchFrames));
+    EXPECT_EQ(note(), "");
+    ASSERT_NE(overlay.GetStepArrow(), nullptr);
+    EXPECT_FALSE(overlay.GetStepArrow()->IsShown());
+}
+
+TEST(TutorialOverlayLaunch, TheSecondTowerStepSaysWhatItWaitsForAndPointsAtIt)
+{
+    for (const STlDevice &device : kTlDevices)
+    {
+        SCOPED_TRACE(device.label);
+        TlPlaySecondTowerStep(device);
+    }
+}
+
+// The waiting steps' texts are in every language's file and take what the overlay passes them.
+TEST(TutorialOverlayLaunch, TheWaitingStepsTextsFitTheirArgumentsInEveryLanguage)
+{
+    CUIDriver driver(TlOptions(kTlDevices[0]));
+    ASSERT_TRUE(driver.Launch());
+    CLoc *loc = driver.GetGame().GetSystemPointers()->m_pLoc;
+    ASSERT_NE(loc, nullptr);
+    const struct
+    {
+        const char *key;
+        std::vector<LocFormat::SArgument> args;
+    } cases[] = {
+        {CTutorialOverlayScreen::kPlaceText, {"RodaReraru"}},
+        {CTutorialOverlayScreen::kPlaceSecondText, {}},
+        {CTutorialOverlayScreen::kDropText, {"VedeVorir"}},
+        {CTutorialOverlayScreen::kTapFirstPathText, {1}},
+        {CTutorialOverlayScreen::kTapSecondPathText, {0}},
+        {CTutorialOverlayScreen::kBuyFirstPathText, {1}},
+        {CTutorialOverlayScreen::kBuySecondPathText, {0}},
+    };
+    ASSERT_GE(loc->GetLanguages().size(), 3u);
+    for (const auto &language : loc->GetLanguages())
+    {
+        SCOPED_TRACE(language->code);
+        ASSERT_TRUE(loc->LoadLanguage(language->code, false));
+        for (const auto &c : cases)
+        {
+            SCOPED_TRACE(c.key);
+            const std::string text = loc->GetText(c.key, language.get());
+            EXPECT_FALSE(text.empty());
+            EXPECT_TRUE(LocFormat::FitsArguments(text, c.args));
+        }
     }
 }
 

@@ -40,6 +40,9 @@ public:
     const std::vector<tArea> &GetBlockedAreas() const { return m_blockedAreas; }
     // Strictly inside on all four sides.
     static bool IsInArea(const tArea &area, float x, float y);
+    // A refused drop inside this area (edges included) stands at the nearest point of it where it may stand.
+    void SetDropArea(const tArea &area) { m_dropArea = area; m_hasDropArea = true; }
+    const tArea *GetDropArea() const { return m_hasDropArea ? &m_dropArea : nullptr; }
 
 protected:
     CEventManager *Events() const;
@@ -48,4 +51,6 @@ private:
     void AddHudLock(std::int32_t count);
 
     std::vector<tArea> m_blockedAreas;
+    tArea m_dropArea {};
+    bool m_hasDropArea = false;
 };

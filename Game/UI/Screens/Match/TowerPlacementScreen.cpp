@@ -35,6 +35,7 @@
 #include "Platform/Shared/SharedConstants.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -813,6 +814,45 @@ void CTowerPlacementScreen::HandleInput(const GameTime &time)
     m_started = true;
 }
 
+CTowerPlacementScreen::SPlacementResult CTowerPlacementScreen::SnapIntoDropArea()
+{
+    const tArea *drop = GetDropArea();
+    if (drop == nullptr || m_preview == nullptr)
+        return {};
+    const CVec2 from = m_preview->GetPosition();
+    const tArea &square = *drop;
+    if (from.x < square[0] || from.x > square[1] || from.y < square[2] || from.y > square[3])
+        return {};
+    const int columns = static_cast<int>(std::floor((square[1] - square[0]) / kDropAreaStep));
+    const int rows = static_cast<int>(std::floor((square[3] - square[2]) / kDropAreaStep));
+    bool found = false;
+    CVec2 best;
+    float bestDistance = 0.0f;
+    for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column <= columns; ++column)
+        {
+            const CVec2 at(square[0] + static_cast<float>(column) * kDropAreaStep,
+                           square[2] + static_cast<float>(row) * kDropAreaStep);
+            const CVec2 offset = at - from;
+            const float distance = offset.x * offset.x + offset.y * offset.y;
+            if (found && distance >= bestDistance)
+                continue;
+            MovePreviewTower(*m_preview, at);
+            if (CanPlaceTower(m_pSystemPointers, m_preview, m_map, GetBlockedAreas(), m_cost, m_isPower).placeable)
+            {
+                found = true;
+                best = at;
+                bestDistance = distance;
+            }
+        }
+    MovePreviewTower(*m_preview, found ? best : from);
+    const SPlacementResult result =
+        found ? CanPlaceTower(m_pSystemPointers, m_preview, m_map, GetBlockedAreas(), m_cost, m_isPower)
+              : SPlacementResult();
+    SetPreviewTint(*m_preview, result.placeable);
+    return result;
+}
+
 bool CTowerPlacementScreen::CanPlaceHere() const
 {
     return m_preview != nullptr && !m_closing &&
@@ -842,9 +882,14 @@ void CTowerPlacementScreen::ConfirmPlacement(bool placeable, CMapMaskModifier *a
     }
     else if (!placeable)
     {
-        if (m_mode == 0)
-            m_relativeDrag = true;
-        return;
+        const SPlacementResult snapped = SnapIntoDropArea();
+        if (!snapped.placeable)
+        {
+            if (m_mode == 0)
+                m_relativeDrag = true;
+            return;
+        }
+        area = snapped.area;
     }
     const std::uint64_t type = m_preview->m_properties.type;
     const double moneyBefore = side->m_pGameProfile != nullptr ? side->m_pGameProfile->m_money : 0.0;

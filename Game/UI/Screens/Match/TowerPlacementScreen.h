@@ -69,6 +69,8 @@ public:
     static constexpr float kRelativeDragFactor = 0.25f;
     static constexpr float kRelativeDragReach = 35.0f;
     static constexpr float kOverlayTime = 0.5f;
+    // Board units between the points a refused drop is tried at inside the drop area.
+    static constexpr float kDropAreaStep = 1.0f;
     static constexpr float kManualTargetPriority = -2.0f;
     static constexpr int kRepeatKey = 256; // held down: place another copy
     static constexpr int kBinKey = 264;
@@ -200,6 +202,9 @@ private:
     // (which records it); the preview goes, or stays when the match refused the placement. A power's tower is
     // checked against the player's energy and stock first, and the player is charged once it stands.
     SPaidPlacement SubmitPlacement(CMapMaskModifier *area, bool pastMask);
+    // A refused preview inside the drop area moved to the nearest point of the area where it may stand (scan
+    // order breaks ties); not placeable, and the preview left where it was, when there is none.
+    SPlacementResult SnapIntoDropArea();
 
     CGameScreen *m_gameScreen = nullptr;
     const STowerInfo *m_towerInfo = nullptr;

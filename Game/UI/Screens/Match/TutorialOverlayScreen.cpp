@@ -13,6 +13,7 @@
 #include "Game/Match/Towers/BaseTower.h"
 #include "Game/UI/Widgets/BouncyArrow.h"
 #include "Game/UI/Widgets/Match/CashDisplay.h"
+#include "Game/UI/Widgets/Match/HudTexts.h"
 #include "Game/UI/Widgets/PowerButton.h"
 #include "Game/UI/Widgets/ZorbButton.h"
 #include "Game/Match/Waves/RoundManager.h"
@@ -33,6 +34,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Loc/Loc.h"
 #include "Platform/Shared/MathHelper.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -56,6 +58,23 @@ constexpr const char *kTutorialGameScreen = "GameScreen";
 constexpr const char *kTutorialPlacement = "TowerPlacementScreen";
 constexpr const char *kTutorialCamo = "Camo";
 constexpr const char *kTutorialSends = "ZorbSet";
+// The upgrade menu's button of each path.
+constexpr const char *kPathButtons[] = {"FirstUpgrade", "SecondUpgrade"};
+// Below the top of the local board, clear of the names; the note wraps inside the board.
+constexpr float kStepNoteTop = 60.0f;
+constexpr float kStepNoteMargin = 20.0f;
+// The upgrade menu is drawn over the overlay: its button is pointed at from above the menu's top edge.
+constexpr float kPanelArrowAngle = 180.0f;
+
+// The placer hints: the spot each marks and the tower it waits for.
+struct STutorialPlacerStep
+{
+    std::int32_t hint;
+    std::size_t spot;
+    const char *tower;
+};
+constexpr STutorialPlacerStep kTutorialPlacerSteps[] = {
+    {2, 0, "RodaReraru"}, {10, 1, "RodaReraru"}, {7, 2, "VedeVorir"}, {14, 3, "ZadiDaviv"}};
 
 bool TutorialOpen(const CBaseScreen *screen)
 {
@@ -108,6 +127,8 @@ CTutorialOverlayScreen::~CTutorialOverlayScreen()
     m_markers.clear();
     m_arrows.clear();
     m_allArrows.clear();
+    m_stepArrow = nullptr;
+    m_stepNote = nullptr;
 }
 
 void CTutorialOverlayScreen::RequestAssets() { StartUsingAsset(CAssetBag::eAssetType_Texture, kSheet); }
@@ -149,11 +170,14 @@ void CTutorialOverlayScreen::Init(IScreenData *data)
 void CTutorialOverlayScreen::Uninit()
 {
     CZorbsBaseScreen::Uninit();
+    UnregisterText(kStepNoteName);
     m_root.DeleteChildren();
     m_placer = nullptr;
     m_markers.clear();
     m_arrows.clear();
     m_allArrows.clear();
+    m_stepArrow = nullptr;
+    m_stepNote = nullptr;
 }
 
 void CTutorialOverlayScreen::Activate()
@@ -173,6 +197,7 @@ void CTutorialOverlayScreen::Process(const GameTime &time)
         for (const SPanelAction &action : due)
             Submit(action);
     }
+    UpdateStepGuide();
     m_root.ProcessAll(static_cast<float>(time.elapsed));
 }
 
@@ -273,18 +298,25 @@ void CTutorialOverlayScreen::MarkPlayed()
         profile->SaveIfDirty(m_pSystemPointers->m_pFileIO, nullptr);
 }
 
-CVec2 CTutorialOverlayScreen::GetBoardCentre() const
+const std::array<float, 4> *CTutorialOverlayScreen::LocalBoard() const
 {
     const CGameScreen *match = Match();
     const std::int32_t side = m_pSystemPointers != nullptr && m_pSystemPointers->m_pGameProfile != nullptr
                                   ? static_cast<std::int32_t>(m_pSystemPointers->m_pGameProfile->m_sideIndex)
                                   : 0;
     if (match == nullptr || side < 0 || side > 1)
-        return {};
+        return nullptr;
+    return &match->GetSimulationLayout().boards[static_cast<std::size_t>(side)];
+}
+
+CVec2 CTutorialOverlayScreen::GetBoardCentre() const
+{
     // On the boards, where the placement tests the spots; the placer is drawn where the display shows them.
-    const std::array<float, 4> &board = match->GetSimulationLayout().boards[static_cast<std::size_t>(side)];
-    return {static_cast<float>(MathHelper::Round((board[0] + board[1]) / 2.0f)),
-            static_cast<float>(MathHelper::Round((board[2] + board[3]) / 2.0f))};
+    const std::array<float, 4> *board = LocalBoard();
+    if (board == nullptr)
+        return {};
+    return {static_cast<float>(MathHelper::Round(((*board)[0] + (*board)[1]) / 2.0f)),
+            static_cast<float>(MathHelper::Round(((*board)[2] + (*board)[3]) / 2.0f))};
 }
 
 CVec2 CTutorialOverlayScreen::GetSpot(std::size_t index) const
@@ -559,11 +591,10 @@ void CTutorialOverlayScreen::BlockPlacementAreas()
         return;
     const CVec2 *placer = nullptr;
     CVec2 spot;
-    const std::pair<std::int32_t, std::size_t> placerHints[] = {{2, 0}, {10, 1}, {7, 2}, {14, 3}};
-    for (const auto &[hint, index] : placerHints)
-        if (IsHintActive(hint))
+    for (const STutorialPlacerStep &step : kTutorialPlacerSteps)
+        if (IsHintActive(step.hint))
         {
-            spot = GetSpot(index);
+            spot = GetSpot(step.spot);
             placer = &spot;
             break;
         }
@@ -577,13 +608,10 @@ void CTutorialOverlayScreen::BlockPlacementAreas()
         }
         return;
     }
-    const CGameScreen *match = Match();
-    const std::int32_t side = m_pSystemPointers != nullptr && m_pSystemPointers->m_pGameProfile != nullptr
-                                  ? static_cast<std::int32_t>(m_pSystemPointers->m_pGameProfile->m_sideIndex)
-                                  : 0;
-    if (match == nullptr || side < 0 || side > 1)
+    const std::array<float, 4> *local = LocalBoard();
+    if (local == nullptr)
         return;
-    const std::array<float, 4> &board = match->GetSimulationLayout().boards[static_cast<std::size_t>(side)];
+    const std::array<float, 4> &board = *local;
     const float x0 = board[0];
     const float x1 = board[1];
     const float y0 = board[2];
@@ -592,6 +620,9 @@ void CTutorialOverlayScreen::BlockPlacementAreas()
     placement->AddBlockedArea({x0, x1, y0, placer->y - kPlacerHalf});
     placement->AddBlockedArea({x0, x1, placer->y + kPlacerHalf, y1});
     placement->AddBlockedArea({placer->x + kPlacerHalf, x1, y0, y1});
+    // The marked square may be partly taken by a tower standing beside it: a drop on it stands where it can.
+    placement->SetDropArea({placer->x - kPlacerHalf, placer->x + kPlacerHalf, placer->y - kPlacerHalf,
+                            placer->y + kPlacerHalf});
 }
 
 void CTutorialOverlayScreen::PutUpgradeMarkers()
@@ -616,18 +647,28 @@ void CTutorialOverlayScreen::PutUpgradeMarkers()
     }
 }
 
-bool CTutorialOverlayScreen::FinishMarker(const CBaseTower &tower)
+CCompoundSprite *CTutorialOverlayScreen::MarkerOn(const CBaseTower &tower) const
 {
     const CVec2 at = CGameScreen::BoardToScreen(this, tower.GetPosition());
     for (CCompoundSprite *marker : m_markers)
     {
         const CVec2 offset = marker->GetPosition() - at;
         if (marker->IsShown() && offset.x * offset.x + offset.y * offset.y <= kMarkerReachSquared)
-        {
-            marker->SetShown(false);
-            break;
-        }
+            return marker;
     }
+    return nullptr;
+}
+
+bool CTutorialOverlayScreen::LacksMarkedUpgrade(const CBaseTower *tower, std::int32_t path) const
+{
+    return tower != nullptr && tower->m_properties.type == kRodaReraru && tower->GetUpgradeLevel(path) < kMarkedLevel &&
+           MarkerOn(*tower) != nullptr;
+}
+
+bool CTutorialOverlayScreen::FinishMarker(const CBaseTower &tower)
+{
+    if (CCompoundSprite *marker = MarkerOn(tower))
+        marker->SetShown(false);
     CloseUpgradeScreen();
     if (std::any_of(m_markers.begin(), m_markers.end(), [](const CCompoundSprite *m) { return m->IsShown(); }))
         return false;
@@ -649,6 +690,130 @@ void CTutorialOverlayScreen::CloseUpgradeScreen()
     for (CBaseTower *tower : m_pSystemPointers->m_pTowerManager->GetObjects())
         if (tower != nullptr)
             tower->SetShowRange(false);
+}
+
+// ---- What a waiting step still lacks -------------------------------------------------------------------
+
+std::string CTutorialOverlayScreen::StepText(const char *key, const std::vector<LocFormat::SArgument> &args) const
+{
+    return m_pLoc != nullptr ? m_pLoc->FormatChecked(key, m_pLoc->GetText(key), args) : std::string();
+}
+
+CTutorialOverlayScreen::SStepGuide CTutorialOverlayScreen::PlacementGuide() const
+{
+    SStepGuide guide;
+    for (const STutorialPlacerStep &step : kTutorialPlacerSteps)
+    {
+        if (!IsHintActive(step.hint))
+            continue;
+        guide.target = CGameScreen::BoardToScreen(this, GetSpot(step.spot));
+        guide.aim = guide.target;
+        guide.pointed = true;
+        // A drop away from the spot is refused and the tower stays in the hand: the note says where it goes.
+        if (FindOpen(kTutorialPlacement) != nullptr)
+            guide.note = StepText(kDropText, {step.tower});
+        else if (step.hint == 10)
+            guide.note = StepText(kPlaceSecondText, {});
+        else
+            guide.note = StepText(kPlaceText, {step.tower});
+        break;
+    }
+    return guide;
+}
+
+CTutorialOverlayScreen::SStepGuide CTutorialOverlayScreen::UpgradeGuide(CTowerUpgradeScreen *upgrade) const
+{
+    SStepGuide guide;
+    const std::int32_t path = IsHintActive(5) ? 0 : 1;
+    const CBaseTower *waiting = nullptr;
+    for (const std::uint32_t id : m_tutorialTowers)
+        if (LacksMarkedUpgrade(Tower(id), path))
+        {
+            waiting = Tower(id);
+            break;
+        }
+    if (waiting == nullptr)
+        return guide;
+    const CBaseTower *open = upgrade != nullptr ? upgrade->GetTower() : nullptr;
+    if (!LacksMarkedUpgrade(open, path))
+    {
+        guide.note = StepText(path == 0 ? kTapFirstPathText : kTapSecondPathText, {waiting->GetUpgradeLevel(path)});
+        guide.target = CGameScreen::BoardToScreen(this, waiting->GetPosition());
+        guide.aim = guide.target;
+        guide.pointed = true;
+        return guide;
+    }
+    guide.note = StepText(path == 0 ? kBuyFirstPathText : kBuySecondPathText, {open->GetUpgradeLevel(path)});
+    for (CBaseButton *button : upgrade->GetButtons())
+    {
+        CVec2 centre;
+        if (button != nullptr && button->GetName() == kPathButtons[path] && button->GetWorldCentre(centre))
+        {
+            guide.target = centre;
+            guide.aim = CVec2(centre.x, upgrade->GetPanelRect()[1]);
+            guide.angle = kPanelArrowAngle;
+            guide.pointed = upgrade->IsPanelDrawn();
+        }
+    }
+    return guide;
+}
+
+void CTutorialOverlayScreen::UpdateStepGuide()
+{
+    auto *upgrade = dynamic_cast<CTowerUpgradeScreen *>(FindOpen(CTowerUpgradeScreen::kName));
+    if (upgrade != nullptr && IsHintActive(11))
+    {
+        // Only the marked towers' upgrades on the lesson's path: money spent elsewhere would leave the step
+        // waiting for upgrades the player can no longer pay.
+        const std::int32_t path = IsHintActive(5) ? 0 : 1;
+        upgrade->SetAllowedUpgradeButton(LacksMarkedUpgrade(upgrade->GetTower(), path) ? kPathButtons[path]
+                                                                                        : kNoButton);
+    }
+    SStepGuide guide;
+    if (FindOpen(CTipsScreen::kName) == nullptr)
+    {
+        guide = PlacementGuide();
+        if (guide.note.empty() && IsHintActive(11))
+            guide = UpgradeGuide(upgrade);
+    }
+    if (m_stepNote == nullptr && !guide.note.empty())
+    {
+        m_stepNote = new CTextObject(NHudText::Font(m_pFontManager, kStepNoteFont), std::string());
+        m_stepNote->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+        m_root.AddChild(m_stepNote);
+        RegisterText(kStepNoteName, m_stepNote);
+    }
+    if (m_stepNote != nullptr && m_stepNote->GetText() != guide.note)
+    {
+        const std::array<float, 4> *board = LocalBoard();
+        if (board != nullptr)
+        {
+            const std::array<float, 4> screen = CGameScreen::BoardRectToScreen(this, *board);
+            const float width = std::fabs(screen[1] - screen[0]);
+            m_stepNote->SetWrapWidth(true, std::max(kStepNoteMargin, width - 2.0f * kStepNoteMargin));
+            m_stepNote->SetPosition(std::round((screen[0] + screen[1]) / 2.0f),
+                                    std::round(std::min(screen[2], screen[3]) + kStepNoteTop));
+        }
+        m_stepNote->SetText(guide.note);
+        m_stepNote->SetShown(!guide.note.empty());
+    }
+    if (m_stepArrow == nullptr && guide.pointed)
+    {
+        SCompoundSprite *layout =
+            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, kArrowLayout) : nullptr;
+        m_stepArrow = new CBouncyArrow(layout);
+        m_root.AddChild(m_stepArrow);
+    }
+    if (m_stepArrow != nullptr)
+    {
+        if (guide.pointed)
+        {
+            m_stepArrow->SetAngle(guide.angle);
+            PointArrowAt(m_stepArrow, guide.aim);
+        }
+        m_stepArrow->SetShown(guide.pointed);
+    }
+    m_stepTarget = guide.target;
 }
 
 // ---- The hint switch -----------------------------------------------------------------------------------
@@ -1003,6 +1168,7 @@ void CTutorialOverlayScreen::ApplyNotification(std::int32_t type)
             anchor(5, "FirstUpgrade");
         if (IsHintActive(16))
             anchor(16, "FirstUpgrade");
+        UpdateStepGuide();
         break;
     }
     case 29:

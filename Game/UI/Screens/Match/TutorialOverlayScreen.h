@@ -12,6 +12,7 @@
 #include "Game/UI/Screens/Match/TipsScreen.h"
 #include "Game/UI/Screens/ZorbsBaseScreen.h"
 #include "Graphics/Objects/BasePositionableObject.h"
+#include "Loc/LocFormat.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <array>
@@ -25,6 +26,8 @@ class CBouncyArrow;
 class CCompoundSprite;
 class CGameHudScreen;
 class CGameScreen;
+class CTextObject;
+class CTowerUpgradeScreen;
 struct STowerInfo;
 struct SZorbSetInfo;
 
@@ -76,6 +79,19 @@ public:
     static constexpr std::uint32_t kBlackSpaced1 = 0x40;
     static constexpr std::uint32_t kLeadSpaced1 = 0x400;
     static constexpr const char *kNoButton = "#!@$£";
+    // The note that says what a waiting step still lacks (read by name).
+    static constexpr const char *kStepNoteName = "StepNote";
+    static constexpr const char *kStepNoteFont = "verodizu_22_black_stroke";
+    // Texts of the waiting steps, in the localized text files.
+    static constexpr const char *kPlaceText = "LOC_TUTORIAL_WAIT_PLACE";
+    static constexpr const char *kPlaceSecondText = "LOC_TUTORIAL_WAIT_PLACE_SECOND";
+    static constexpr const char *kDropText = "LOC_TUTORIAL_WAIT_DROP";
+    static constexpr const char *kTapFirstPathText = "LOC_TUTORIAL_WAIT_TAP_FIRST_PATH";
+    static constexpr const char *kTapSecondPathText = "LOC_TUTORIAL_WAIT_TAP_SECOND_PATH";
+    static constexpr const char *kBuyFirstPathText = "LOC_TUTORIAL_WAIT_BUY_FIRST_PATH";
+    static constexpr const char *kBuySecondPathText = "LOC_TUTORIAL_WAIT_BUY_SECOND_PATH";
+    // Upgrades a marked tower needs on the lesson's path.
+    static constexpr std::int32_t kMarkedLevel = 2;
     // Half sizes of the squares around the placer spots.
     static constexpr float kSpotBlockHalf = 15.0f;
     static constexpr float kPlacerHalf = 10.0f;
@@ -135,6 +151,11 @@ public:
     const std::vector<CCompoundSprite *> &GetUpgradeMarkers() const { return m_markers; }
     std::int32_t GetEscapeCount() const { return m_escapes; }
     CGameHudScreen *GetHud() const { return m_hud; }
+    // The arrow of the waiting step (the marked spot, the tower still lacking its upgrades, the path's button);
+    // null before the first waiting step.
+    CBouncyArrow *GetStepArrow() const { return m_stepArrow; }
+    // The screen point the waiting step's arrow points at; meaningful while that arrow is shown.
+    CVec2 GetStepTarget() const { return m_stepTarget; }
     // The placer spot's position on the local board.
     CVec2 GetSpot(std::size_t index) const;
     // The screen-coordinate point of the local board's centre.
@@ -150,6 +171,8 @@ private:
     static eDevice Device();
 
     CGameScreen *Match() const;
+    // The local side's board rectangle {x min, x max, y min, y max} on the boards; null without a match.
+    const std::array<float, 4> *LocalBoard() const;
     CBaseScreen *FindOpen(const char *name) const;
     CGameHudScreen *FindHud();
     // Runs a change of the match now between steps, or after the step that is running.
@@ -172,8 +195,30 @@ private:
     void HidePlacer();
     void BlockPlacementAreas();
     void PutUpgradeMarkers();
+    // The shown upgrade marker standing on the tower, or null.
+    CCompoundSprite *MarkerOn(const CBaseTower &tower) const;
     // Hides the marker on the tower; true when every marker is then hidden (they are deleted).
     bool FinishMarker(const CBaseTower &tower);
+    // A marked RodaReraru with fewer than two upgrades on the path.
+    bool LacksMarkedUpgrade(const CBaseTower *tower, std::int32_t path) const;
+
+    // What a waiting step shows: its note and where its arrow points (no arrow when not pointed).
+    struct SStepGuide
+    {
+        std::string note;
+        CVec2 target;
+        bool pointed = false;
+        // Where the arrow's tip stands and its angle: beside the target, or on the edge of a panel that would
+        // cover an arrow beside it.
+        CVec2 aim;
+        float angle = 90.0f;
+    };
+    // Each frame: the note and arrow of the step that waits, and the upgrade menu's allowed button while
+    // marked towers wait for their upgrades.
+    void UpdateStepGuide();
+    SStepGuide PlacementGuide() const;
+    SStepGuide UpgradeGuide(CTowerUpgradeScreen *upgrade) const;
+    std::string StepText(const char *key, const std::vector<LocFormat::SArgument> &args) const;
     void CloseUpgradeScreen();
     void OnUpgradeScreenClosed();
     void AnchorTowerSelectionArrow(std::int32_t hint, std::int32_t button, float angle);
@@ -200,4 +245,7 @@ private:
     std::int32_t m_escapes = 0;
     std::vector<SPanelAction> m_pending;
     bool m_hudFound = false;
+    CBouncyArrow *m_stepArrow = nullptr; // under the root
+    CTextObject *m_stepNote = nullptr;   // under the root
+    CVec2 m_stepTarget;
 };
