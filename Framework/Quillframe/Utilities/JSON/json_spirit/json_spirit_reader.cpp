@@ -3,6 +3,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string_view>
@@ -28,6 +29,8 @@ constexpr std::size_t kMaxDepth = 512;
 // exception: their members go straight into the map as they are read (a map
 // keeps its nodes where they are, and the members need no second move), so
 // a value read inside a map object is delivered to it rather than stacked.
+// A member is made when its value is read, with that value, or when its
+// value starts if that is a container, which is delivered to it when done.
 template <class ValueT>
 class CValueBuilder
 {
@@ -46,13 +49,17 @@ public:
     bool on_array_begin(boost::json::error_code &)
     {
         if constexpr (kDirectObjects)
+        {
+            OpenContainer();
             m_inObject.push_back(false);
+        }
         return true;
     }
     bool on_object_begin(boost::json::error_code &)
     {
         if constexpr (kDirectObjects)
         {
+            OpenContainer();
             m_inObject.push_back(true);
             m_objects.emplace_back();
             m_memberStarts.push_back(m_members.size());
@@ -69,7 +76,7 @@ public:
         m_values.erase(first, m_values.end());
         if constexpr (kDirectObjects)
             m_inObject.pop_back();
-        Deliver(std::move(array));
+        DeliverContainer(std::move(array));
         return true;
     }
 
@@ -82,7 +89,7 @@ public:
             m_inObject.pop_back();
             m_members.resize(m_memberStarts.back());
             m_memberStarts.pop_back();
-            Deliver(std::move(object));
+            DeliverContainer(std::move(object));
         }
         else
         {
@@ -118,15 +125,22 @@ public:
     {
         if constexpr (kDirectObjects)
         {
-            if (m_pending.empty())
+            if (!m_pending.empty())
             {
-                OpenMember(std::string_view(part.data(), part.size()));
+                m_pending.append(part.data(), part.size());
+                m_nameText.swap(m_pending);
+                m_pending.clear();
+                m_name = m_nameText;
+            }
+            else if (std::less_equal<const char *>()(m_text.data(), part.data()) &&
+                     std::less_equal<const char *>()(part.data() + part.size(), m_text.data() + m_text.size()))
+            {
+                m_name = std::string_view(part.data(), part.size());
             }
             else
             {
-                m_pending.append(part.data(), part.size());
-                OpenMember(m_pending);
-                m_pending.clear();
+                m_nameText.assign(part.data(), part.size());
+                m_name = m_nameText;
             }
         }
         else
@@ -167,6 +181,9 @@ public:
 
     ValueT TakeResult() { return std::move(m_values.back()); }
 
+    // The text being read; names read from it are used in place.
+    void SetText(std::string_view text) { m_text = text; }
+
     // Ready for the next document; the stacks keep their capacity.
     void Clear()
     {
@@ -178,6 +195,8 @@ public:
         m_members.clear();
         m_memberStarts.clear();
         m_openMembers.clear();
+        m_text = {};
+        m_name = {};
     }
 
 private:
@@ -188,14 +207,37 @@ private:
     // walk is linear, so later members of a larger object are searched for.
     static constexpr std::size_t kPlacedMembers = 16;
 
-    // A finished value goes to the member of a map object opened by the last
-    // name, or onto the stack.
+    bool InMapObject() const { return !m_inObject.empty() && m_inObject.back(); }
+
+    // A read number, string, boolean or null goes to a member of the map
+    // object named last, or onto the stack.
     template <class Source>
     void Deliver(Source &&source)
     {
         if constexpr (kDirectObjects)
         {
-            if (!m_inObject.empty() && m_inObject.back())
+            if (InMapObject())
+            {
+                PlaceMember(std::forward<Source>(source));
+                return;
+            }
+        }
+        m_values.emplace_back(std::forward<Source>(source));
+    }
+
+    // A container starting in a map object takes a member of the name read
+    // last, null until the finished container goes to it.
+    void OpenContainer()
+    {
+        if (InMapObject())
+            m_openMembers.push_back(PlaceMember(Null {}));
+    }
+    template <class Source>
+    void DeliverContainer(Source &&source)
+    {
+        if constexpr (kDirectObjects)
+        {
+            if (InMapObject())
             {
                 m_openMembers.back()->second = ValueT(std::forward<Source>(source));
                 m_openMembers.pop_back();
@@ -205,42 +247,43 @@ private:
         m_values.emplace_back(std::forward<Source>(source));
     }
 
-    // Makes the member of this name in the innermost map object, null until
-    // its value is read, at the place its members (in m_members, in name
-    // order) say it goes: the map then only checks the place instead of
-    // searching for it. A name read before keeps its member, whose value the
-    // later one replaces.
-    void OpenMember(std::string_view name)
+    // Makes the member of the name read last in the innermost map object, at
+    // the place its members (in m_members, in name order) say it goes: the
+    // map then only checks the place instead of searching for it. A name read
+    // before keeps its member, whose value the later one replaces.
+    template <class Source>
+    typename Object::iterator PlaceMember(Source &&source)
     {
         Object &object = m_objects.back();
         if (object.size() >= kPlacedMembers) [[unlikely]]
-        {
-            OpenMemberBySearch(std::string(name));
-            return;
-        }
+            return PlaceMemberBySearch(std::forward<Source>(source));
         auto next = m_members.begin() + static_cast<std::ptrdiff_t>(m_memberStarts.back());
-        while (next != m_members.end() && IsBefore((*next)->first, name))
+        while (next != m_members.end() && IsBefore((*next)->first, m_name))
             ++next;
-        if (next != m_members.end() && !IsBefore(name, (*next)->first))
+        if (next != m_members.end() && !IsBefore(m_name, (*next)->first))
         {
-            m_openMembers.push_back(*next);
-            return;
+            (*next)->second = ValueT(std::forward<Source>(source));
+            return *next;
         }
         const auto place = next != m_members.end() ? *next : object.end();
-        const auto member = object.emplace_hint(place, std::piecewise_construct,
-                                                std::forward_as_tuple(name.data(), name.size()), std::forward_as_tuple());
+        const auto member =
+            object.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(m_name.data(), m_name.size()),
+                                std::forward_as_tuple(std::forward<Source>(source)));
         m_members.insert(next, member);
-        m_openMembers.push_back(member);
+        return member;
     }
 
     // A large object's members are found by the map's own search.
-    void OpenMemberBySearch(std::string name)
+    template <class Source>
+    typename Object::iterator PlaceMemberBySearch(Source &&source)
     {
         Object &object = m_objects.back();
+        std::string name(m_name);
         auto member = object.lower_bound(name);
         if (member == object.end() || name < member->first)
-            member = object.emplace_hint(member, std::move(name), ValueT());
-        m_openMembers.push_back(member);
+            return object.emplace_hint(member, std::move(name), ValueT(std::forward<Source>(source)));
+        member->second = ValueT(std::forward<Source>(source));
+        return member;
     }
 
     // std::string's order (bytes compared unsigned, then lengths), inline.
@@ -281,6 +324,11 @@ private:
     std::vector<typename Object::iterator> m_members;
     std::vector<std::size_t> m_memberStarts;
     std::vector<typename Object::iterator> m_openMembers;
+    // The name read last, until its member is made: in the text being read,
+    // or in m_nameText when it is not there whole.
+    std::string_view m_text;
+    std::string_view m_name;
+    std::string m_nameText;
 };
 
 Error_position MakeError(const char *data, std::size_t offset, const std::string &reason)
@@ -329,6 +377,7 @@ void Parse(const char *data, std::size_t length, ValueT &value)
             parser.handler().Clear();
         }
     } reset {parser};
+    parser.handler().SetText(std::string_view(data, length));
     boost::json::error_code error;
     const std::size_t used = parser.write_some(false, data, length, error);
     if (error)

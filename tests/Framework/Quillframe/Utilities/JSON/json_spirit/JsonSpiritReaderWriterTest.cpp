@@ -261,3 +261,29 @@ TEST(JsonSpiritReaderTest, MapObjects_LargeObjectMatchesMembersAddedInOrder)
     EXPECT_EQ(value, js::mValue(expected));
     EXPECT_EQ(value.get_obj().size(), static_cast<size_t>(kMembers + 1)); // member0 is new
 }
+
+// Names with escapes, whole escapes among them, keep their decoded text in map
+// objects, small and large, when the values after them hold escapes too.
+TEST(JsonSpiritReaderTest, MapObjects_EscapedNamesKeepTheirText)
+{
+    for (int padding : {0, 20})
+    {
+        SCOPED_TRACE(padding);
+        std::string text = "{";
+        js::mObject expected;
+        for (int i = 0; i < padding; ++i)
+        {
+            text += "\"pad" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+            expected["pad" + std::to_string(i)] = js::mValue(i);
+        }
+        text += R"("\u00e9":"a\nb","x\ty":1,"\"":["\u0041",{"\\":"\t"}],"plain":"\u0042","\u00e9":"last"})";
+        expected["\xc3\xa9"] = js::mValue("last");
+        expected["x\ty"] = js::mValue(1);
+        expected["\""] = js::mValue(js::mArray {js::mValue("A"), js::mValue(js::mObject {{"\\", js::mValue("\t")}})});
+        expected["plain"] = js::mValue("B");
+
+        js::mValue value;
+        ASSERT_TRUE(js::read(text, value)) << text;
+        EXPECT_EQ(value, js::mValue(expected)) << text;
+    }
+}
