@@ -24,6 +24,8 @@ constexpr float kInkInsetShare = 0.2f;
 constexpr float kOverlapSlack = 1.0f;
 constexpr float kEdgeSlack = 2.0f;
 constexpr float kSamePlace = 2.0f;
+// Two texts whose opacities add up to no more than this are a cross-fade: one shows as the other goes.
+constexpr float kCrossFadeOpacity = 1.01f;
 constexpr std::size_t kQuotedLength = 40;
 
 struct SState
@@ -125,7 +127,7 @@ void SetTransform(float offsetX, float offsetY, float scale)
 
 void ClearTransform() { SetTransform(0.0f, 0.0f, 1.0f); }
 
-void AddText(const std::string &text, const SRect &rect, const void *object)
+void AddText(const std::string &text, const SRect &rect, const void *object, float opacity)
 {
     SState &state = State();
     if (!state.recording || rect.IsEmpty())
@@ -136,6 +138,7 @@ void AddText(const std::string &text, const SRect &rect, const void *object)
     drawn.visible = state.clips.empty() ? drawn.rect : drawn.rect.Intersect(state.clips.back());
     drawn.screen = state.screen;
     drawn.object = object;
+    drawn.opacity = std::clamp(opacity, 0.0f, 1.0f);
     state.current.texts.push_back(std::move(drawn));
 }
 
@@ -202,7 +205,8 @@ std::vector<std::string> FindFaults(const SFrame &frame, float width, float heig
             const SText &b = *shown[j];
             const bool twice = a.text == b.text && std::abs(a.rect.left - b.rect.left) < kSamePlace &&
                                std::abs(a.rect.top - b.rect.top) < kSamePlace;
-            if (a.object == b.object || twice || a.dimmed || b.dimmed)
+            const bool crossFade = a.opacity + b.opacity <= kCrossFadeOpacity;
+            if (a.object == b.object || twice || crossFade || a.dimmed || b.dimmed)
                 continue;
             const SRect both = ink(a.visible).Intersect(ink(b.visible));
             if (both.Width() > kOverlapSlack && both.Height() > kOverlapSlack)

@@ -31,6 +31,8 @@ struct SText
     SRect visible;
     std::string screen;
     const void *object = nullptr;
+    // The text's opacity (0..1) as drawn.
+    float opacity = 1.0f;
     // Set when an opaque area drawn later covers most of the visible part, and when a see-through one drawn
     // later covers most of the screen.
     bool hidden = false;
@@ -59,15 +61,15 @@ void PopClip();
 void SetTransform(float offsetX, float offsetY, float scale);
 void ClearTransform();
 
-// A text's glyph bounds in drawn units (before the draw transform).
-void AddText(const std::string &text, const SRect &rect, const void *object);
+// A text's glyph bounds in drawn units (before the draw transform), with its opacity (0..1).
+void AddText(const std::string &text, const SRect &rect, const void *object, float opacity = 1.0f);
 // A drawn area with its opacity (0..1): a large, nearly opaque one hides the texts drawn before it.
 void AddArea(const SRect &rect, float opacity);
 
 // The faults of a frame's layout, one line each: two visible texts over each other (their glyph quads less the
-// quads' padding; a dimmed text is under the screen the player reads and overlaps nothing), and a text cut by
-// the window's edge. Hidden texts, texts drawn twice in the same place and texts wholly off the window are left
-// out.
+// quads' padding; a dimmed text is under the screen the player reads and overlaps nothing; two see-through texts
+// whose opacities add up to at most one are one fading into the other), and a text cut by the window's edge.
+// Hidden texts, texts drawn twice in the same place and texts wholly off the window are left out.
 std::vector<std::string> FindFaults(const SFrame &frame, float width, float height);
 
 // Bounds of the vertices' points (any vertex type with x and y).

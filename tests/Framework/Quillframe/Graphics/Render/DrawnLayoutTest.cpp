@@ -99,6 +99,31 @@ TEST(DrawnLayout, AScissorRectangleLimitsWhatOfATextShows)
     EXPECT_EQ(DrawnLayout::FindFaults(Record(texts), kWidth, kHeight).size(), 1u);
 }
 
+TEST(DrawnLayout, TwoTextsCrossFadingInOnePlaceAreNoFault)
+{
+    // A score fading out where a token count fades in: their opacities add up to one at every step.
+    const SRect cell{280, 4, 316, 18};
+    struct Case
+    {
+        float first;
+        float second;
+        std::size_t faults;
+    };
+    const Case cases[] = {{0.7f, 0.3f, 0}, {0.5f, 0.5f, 0}, {1.0f, 0.0f, 0}, {1.0f, 0.3f, 1}, {0.8f, 0.8f, 1}};
+    for (const Case &c : cases)
+    {
+        static int objects[2];
+        DrawnLayout::SetEnabled(true);
+        DrawnLayout::BeginFrame();
+        DrawnLayout::AddText("1000", cell, &objects[0], c.first);
+        DrawnLayout::AddText("0", {292, 4, 303, 18}, &objects[1], c.second);
+        DrawnLayout::EndFrame();
+        DrawnLayout::SetEnabled(false);
+        EXPECT_EQ(DrawnLayout::FindFaults(DrawnLayout::LastFrame(), kWidth, kHeight).size(), c.faults)
+            << c.first << " over " << c.second;
+    }
+}
+
 TEST(DrawnLayout, NothingIsRecordedWhileOff)
 {
     DrawnLayout::SetEnabled(false);
