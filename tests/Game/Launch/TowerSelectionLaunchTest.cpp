@@ -770,6 +770,10 @@ TEST(TowerSelectionLaunch, IncomeBoostFormsFollowOneFile)
             ASSERT_NE(panel->GetStrip(), nullptr) << form.name;
             EXPECT_EQ(panel->GetStrip()->GetItemCount(), 3 + form.extraSlots) << form.name;
             ASSERT_NE(panel->FindText("Title"), nullptr) << form.name;
+            // The income panel takes the sending panel's place, and on a wide phone the tower panel's edge.
+            EXPECT_TRUE(run.Closed(CZorbSpawningScreen::kName)) << form.name;
+            if (dynamic_cast<CIncomeBoostScreen_Widescreen *>(panel) != nullptr)
+                EXPECT_TRUE(run.Closed(CTowerSelectionScreen::kName));
             const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
             if (auto *wide = dynamic_cast<CIncomeBoostScreen_Widescreen *>(panel))
             {

@@ -20,6 +20,7 @@
 #include "Game/UI/Screens/Match/GameHudWidgets.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Game/UI/Screens/Match/TowerSelectionScreen.h"
+#include "Game/UI/Screens/Match/IncomeBoostScreen.h"
 #include "Game/UI/Screens/Match/ZorbSpawningScreen.h"
 #include "Game/UI/Screens/Screens.h"
 #include "Graphics/Animation/AnimationSystem.h"
@@ -655,6 +656,9 @@ bool CGameHudScreen::ToggleSendPanel()
     SZorbSpawningScreenData data;
     data.opponentGame = opponent;
     data.sideSign = local == 0 ? -1 : 1;
+    // The sending panel stands where the income boost panel does.
+    CloseOpenChild(CIncomeBoostScreen::kName);
+    MakeRoomForSecondPanel();
     AddScreen(panel, &data, 0, kPanelPriority);
     return true;
 }

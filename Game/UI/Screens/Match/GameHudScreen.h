@@ -146,6 +146,8 @@ public:
     // Called once at the end of Init with the local player's power names.
     virtual void BuildLoadout(const std::vector<std::string> &powerNames) { (void)powerNames; }
     virtual void ShowLayoutExtras() {}
+    // A second panel (sending or income boost) opens: a layout whose other panels stand in its place closes them.
+    virtual void MakeRoomForSecondPanel() {}
 
     // ---- Input ----
     // Count = max(0, count + delta). While the tower pick lock is above 0 a tap on a tower opens no upgrade

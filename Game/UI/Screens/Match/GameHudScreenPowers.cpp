@@ -9,6 +9,7 @@
 #include "Game/Match/Waves/RoundManager.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Game/UI/Screens/Match/IncomeBoostScreen.h"
+#include "Game/UI/Screens/Match/ZorbSpawningScreen.h"
 #include "Game/UI/Screens/Screens.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Management/TextureManager.h"
@@ -128,6 +129,9 @@ bool CGameHudScreen::ToggleIncomeBoostPanel()
         return false;
     SIncomeBoostScreenData data;
     data.side = local == 0 ? -1 : 1;
+    // The income boost panel stands where the sending panel does.
+    CloseOpenChild(CZorbSpawningScreen::kName);
+    MakeRoomForSecondPanel();
     AddScreen(panel, &data, 0, kHudIncomePanelPriority);
     return true;
 }

@@ -167,6 +167,16 @@ void CGameHudScreen_Phone::BuildCornerButtons()
         ShowButton(m_towers, false);
 }
 
+void CGameHudScreen_Phone::MakeRoomForSecondPanel()
+{
+    // On a wide phone the second panel takes the tower panel's edge: the Towers button brings that back.
+    if (!m_wide)
+        return;
+    CloseOpenChild(kPhoneTowerSelection);
+    ShowButton(m_towers, true);
+    ShowButton(m_second, false);
+}
+
 void CGameHudScreen_Phone::ShowButton(CSpriteButton *button, bool shown)
 {
     if (button == nullptr)

@@ -35,6 +35,7 @@ public:
     void HideLayoutExtras() override;
     void BuildLoadout(const std::vector<std::string> &powerNames) override;
     void ShowLayoutExtras() override;
+    void MakeRoomForSecondPanel() override;
 
     CSpriteButton *GetQuitButton() const { return m_quit; }
     CSpriteButton *GetTowersButton() const { return m_towers; }
