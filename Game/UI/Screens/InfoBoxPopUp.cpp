@@ -11,6 +11,9 @@
 #include "Math/Transitions/Transitions.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 constexpr const char *kInfoBoxSheet = "shared_sheet";
@@ -18,6 +21,7 @@ constexpr const char *kInfoBoxBodyFont = "verodizu_24";
 constexpr const char *kInfoBoxStrokeFont = "verodizu_24_black_stroke";
 constexpr float kInfoBoxTitleWrap = 0.65f;
 constexpr float kInfoBoxBodyWrap = 0.75f;
+constexpr float kInfoBoxTitleGap = 4.0f;
 }
 
 CInfoBoxPopUp::CInfoBoxPopUp(CGameSystemPointers *bundle) : CZorbsBaseScreen("InfoBoxPopUp", bundle)
@@ -115,6 +119,19 @@ void CInfoBoxPopUp::Init(IScreenData *data)
                       static_cast<float>(static_cast<int>(-0.25f * panelHalfHeight - 3.0f)));
     m_panel->AddChild(body);
     RegisterText("body", body);
+    // A title wrapped onto more lines than its place above the body holds takes the whole band between the
+    // panel's top and the body, made smaller when it needs to be.
+    title->RefreshVertices();
+    const float titleY = title->GetPosition().y;
+    const float titleHalf = 0.5f * title->GetScaledHeight();
+    const float bandTop = kInfoBoxTitleGap - panelHalfHeight;
+    const float bandBottom = body->GetPosition().y - kInfoBoxTitleGap;
+    if (bandBottom > bandTop && (titleY - titleHalf < bandTop || titleY + titleHalf > bandBottom))
+    {
+        const float scale = std::min(1.0f, (bandBottom - bandTop) / (2.0f * titleHalf));
+        title->SetScale(scale, scale);
+        title->SetY(std::round(0.5f * (bandTop + bandBottom)));
+    }
 
     if (m_data.extraObject != nullptr)
         m_panel->AddChild(m_data.extraObject);

@@ -376,6 +376,8 @@ CBasePositionableObject *CGuildWarChestScreen::CreatePrizeDisplay(const SPrizeIn
                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         header->SetPosition(0.0f, -5.0f);
         container->AddChild(header);
+        // The amount goes below the header's built lines.
+        header->RefreshVertices();
         y = header->GetScaledHeight() + 5.0f;
         amount = NGuildWarChest::HeroAmount(heroMultiplier, prize->quantity);
     }

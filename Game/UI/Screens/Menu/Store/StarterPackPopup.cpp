@@ -202,7 +202,8 @@ void CStarterPackPopup::Init(IScreenData *data)
             m_ClubBonus = PopupParts::MakeText(m_pFontManager, "verodizu_24_black_stroke", "CLUB\nBONUS!",
                                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
             m_ClubBonus->SetScale(0.75f, 0.75f);
-            m_ClubBonus->SetPosition(12.0f, -6.0f);
+            // Under the multiplier, as on the store's club badges.
+            m_ClubBonus->SetPosition(1.0f, 10.0f);
             made->AddChild(m_ClubBonus);
         }
         const int multiplier = baseMedallions > 0 ? static_cast<int>(medallions / baseMedallions) : 0;
