@@ -198,6 +198,8 @@ TEST(PowersScreensLaunch, TheHubLeadsToThePowersScreenAndBackToTheMenu)
     EXPECT_EQ(screen->GetCurrentCategory(), 5u);
     EXPECT_EQ(screen->GetTitle()->GetText(), "SABOTAGE POWERS");
     EXPECT_TRUE(run.MirrorMatchesProfile(*screen));
+    // The currency strip and the menu title leave the page's top over a quarter of a second.
+    run.Driver().RunFrames(30);
     EXPECT_FALSE(run.Driver().SaveScreenshot("powers_management_sabotage.png").empty());
 
     struct SPage

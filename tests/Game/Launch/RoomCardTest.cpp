@@ -8,7 +8,9 @@
 #include "Game/UI/Screens/BlankScreen.h"
 #include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,13 @@ protected:
         m_driver.GetGame().m_pScreenManager->AddScreen(m_holder, nullptr, 0, -10.0f);
         ASSERT_TRUE(m_driver.RunUntilScreenRunning("BlankScreen", kRoomCardLoadFrames));
         CZorbsXR9Game &game = m_driver.GetGame();
+        // The cards stand on a plain backdrop of their own: the menu's texts do not show between them.
+        const SScreenMetrics *metrics = GetScreenMetrics();
+        const float width = static_cast<float>(metrics->logicalWidth);
+        const float height = static_cast<float>(metrics->logicalHeight);
+        auto *backdrop = new CColouredQuad(width / 2.0f, height / 2.0f, width, height);
+        backdrop->SetColourRGBA(40, 40, 48, 255, CColouredQuad::kAllCorners);
+        m_holder->GetRoot().AddChild(backdrop);
         m_scroller = new CDynamicScroller(game.GetSystemPointers(), 184.0f, 160.0f, 600.0f, 300.0f);
         m_scroller->m_step = CVec2(200.0f, 0.0f);
         m_scroller->m_spacing = 200.0f;
