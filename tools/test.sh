@@ -121,12 +121,14 @@ cat "$logs/assets"
 # The optimised build's tests, its damaged-assets check and the end-to-end run of its shipped program and servers
 # (two players through the UI scripts: the tutorial, then a whole online match against each other at a device's
 # 60 frames a second) mostly wait: they run beside the ASan+UBSan build, which gives way to them (nice). Their
-# output follows the build's; a failure among them stops the run there.
+# output follows the build's; a failure among them stops the run there. The shipped program's peak memory over
+# the tutorial (start, the first match, back to the menu) is printed after them.
 stage "normal tests and end-to-end run, ASan+UBSan build beside them"
 (
   run_ctest build/normal "$logs/normal" -j "$test_jobs" -L plain --no-tests=error --output-on-failure
   bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
   bash tools/play_end_to_end.sh --game build/normal/platform/desktop/zorbstdvorn
+  python3 tools/peak_memory.py --game build/normal/platform/desktop/zorbstdvorn
 ) > "$logs/beside" 2>&1 &
 beside_pid=$!
 build_status=0

@@ -23,15 +23,25 @@ public:
 
     // Render thread, after the swap: runs the frame's requests under the
     // texture manager's lock, then lets the loader hand over what it decoded.
+    // Textures unloaded by the requests are let go before any new one is
+    // uploaded, so a screen's textures never share memory with the next's.
     void RunTexturePass(CRenderQueue &queue)
     {
         std::lock_guard lock(m_textureManager.GetLock());
+        m_unloaded = false;
         queue.ExecuteResourceRequests(*this);
+        if (m_unloaded)
+            OnTexturesUnloaded();
         m_textureManager.ProcessLoader();
     }
 
     void LoadTexture(const std::string &name) override { m_textureManager.LoadTexture(name); }
-    bool UnloadTexture(const std::string &name) override { return m_textureManager.UnloadTexture(name); }
+    bool UnloadTexture(const std::string &name) override
+    {
+        const bool unloaded = m_textureManager.UnloadTexture(name);
+        m_unloaded = m_unloaded || unloaded;
+        return unloaded;
+    }
     void TextureFromPixels(CTexture *texture) override
     {
         m_textureLoader.CompleteTexture(texture);
@@ -39,7 +49,12 @@ public:
     }
     void TexturePixelsChanged(CTexture *texture) override { m_textureLoader.TexturePixelsChanged(texture); }
 
+protected:
+    // Render thread, in the texture pass: the pass's requests unloaded at least one texture.
+    virtual void OnTexturesUnloaded() {}
+
 private:
     CTextureManager &m_textureManager;
     CTextureLoader &m_textureLoader;
+    bool m_unloaded = false;
 };

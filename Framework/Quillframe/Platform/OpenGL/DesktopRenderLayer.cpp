@@ -10,6 +10,7 @@
 #include "Utilities/Strings/StringHelper.h"
 
 #include <GLES2/gl2.h>
+#include <malloc.h>
 #include <SDL.h>
 
 #include <cmath>
@@ -171,6 +172,18 @@ void CDesktopRenderLayer::BeginFrame()
     ApplyModelViewProj(m_currentShader);
 
     GLRenderLayer::BeginFrame();
+}
+
+void CDesktopRenderLayer::ReleaseDrawnFrame()
+{
+    if (!m_hasDrawable)
+        return;
+    BindDrawable();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glFlush();
+    malloc_trim(0);
 }
 
 void CDesktopRenderLayer::EndFrame()

@@ -45,6 +45,9 @@ public:
     bool ReadFramePixels(std::vector<uint8_t> &rgba, int &width, int &height);
     bool SaveFrameAsPNG(const std::string &path);
 
+    // Clears the drawable: the next frame clears it anyway before it draws.
+    void ReleaseDrawnFrame() override;
+
     int GetPixelWidth() const { return m_pixelWidth; }
     int GetPixelHeight() const { return m_pixelHeight; }
     // The offscreen framebuffer (0 when drawing into a window).

@@ -72,6 +72,9 @@ public:
     // With false, draws and clears aimed at the screen are left out (those into a texture target still run, as
     // do buffers, states and textures): a frame nobody looks at costs no rasterising.
     void SetScreenDrawing(bool enabled) { m_screenDrawing = enabled; }
+    // A driver may keep every texture the screen's last frame sampled, deleted or not, until the screen is
+    // drawn again, which frames left out of the screen never do: this lets it go of that frame. Render thread.
+    virtual void ReleaseDrawnFrame() {}
     bool IsScreenDrawing() const { return m_screenDrawing; }
     const std::deque<SScissorRect> &GetScissorStack() const { return m_scissorStack; }
     float GetCameraOffsetX() const { return m_cameraOffsetX; }

@@ -26,6 +26,11 @@ void CGLResourceHandler::UpdateTextureRegion(const STextureRegionUpdate &update)
     GLRenderLayer::CheckGlError(__FILE__, __LINE__);
 }
 
+void CGLResourceHandler::OnTexturesUnloaded()
+{
+    m_layer.ReleaseDrawnFrame();
+}
+
 void CGLResourceHandler::CreateFrameBuffer(SFrameBufferSetup *setup)
 {
     const std::unique_ptr<SFrameBufferSetup> owned(setup);

@@ -16,6 +16,9 @@ public:
     void CreateFrameBuffer(SFrameBufferSetup *setup) override;
     void DeleteFrameBuffer(const std::string &name) override;
 
+protected:
+    void OnTexturesUnloaded() override;
+
 private:
     GLRenderLayer &m_layer;
 };

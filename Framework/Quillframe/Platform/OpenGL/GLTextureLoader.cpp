@@ -42,14 +42,18 @@ SGLFormat FormatFor(ePixelFormat target, bool png)
 }
 
 // Converts from the texture's source to its target format when they differ;
-// null means "upload the texture's own pixels".
+// null means "upload the texture's own pixels". The source pixels are freed at
+// once unless the texture keeps them: the upload needs only the converted copy.
 PIXEL_CONVERSION::tPixelBuffer Convert(CTexture *texture)
 {
     if (texture->GetSourceFormat() == texture->GetTargetFormat() || !texture->GetPixelData())
         return nullptr;
-    return PIXEL_CONVERSION::ConvertPixels(texture->GetPixelData(), texture->GetSourceFormat(),
-                                           texture->GetTargetFormat(), static_cast<uint32_t>(texture->m_width),
-                                           static_cast<uint32_t>(texture->m_height));
+    PIXEL_CONVERSION::tPixelBuffer converted = PIXEL_CONVERSION::ConvertPixels(
+        texture->GetPixelData(), texture->GetSourceFormat(), texture->GetTargetFormat(),
+        static_cast<uint32_t>(texture->m_width), static_cast<uint32_t>(texture->m_height));
+    if (converted)
+        texture->FreePixelData();
+    return converted;
 }
 
 void WarnIfTooLarge(const CTexture *texture, uint32_t width, uint32_t height)

@@ -24,7 +24,7 @@ public:
     bool UnloadTexture(const std::string &name) override
     {
         calls.push_back("unload " + name);
-        return true;
+        return unloads;
     }
     bool MarkTextureLoaded(const std::string &name) override
     {
@@ -34,6 +34,8 @@ public:
     void ProcessLoader() override { calls.push_back("process"); }
 
     std::vector<std::string> calls;
+    // False: every unload is refused (the texture is still decoding) and retried by the queue.
+    bool unloads = true;
 };
 
 class CRecordingListener : public ITextureLoaderListener
@@ -53,7 +55,13 @@ public:
     void UpdateTextureRegion(const STextureRegionUpdate &) override { ++glCalls; }
     void CreateFrameBuffer(SFrameBufferSetup *) override { ++glCalls; }
     void DeleteFrameBuffer(const std::string &) override { ++glCalls; }
+    void OnTexturesUnloaded() override
+    {
+        if (calls != nullptr)
+            calls->push_back("released");
+    }
     int glCalls = 0;
+    std::vector<std::string> *calls = nullptr;
 };
 
 TEST(TextureResourceHandlerTest, TexturePassDrivesTheManagerAndTheLoaderInOrder)
@@ -85,5 +93,43 @@ TEST(TextureResourceHandlerTest, TexturePassDrivesTheManagerAndTheLoaderInOrder)
     delete texture;
     std::free(pixels);
     ResetRenderState();
+}
+
+// The layer lets go of unloaded textures before the loader hands over new ones, and only in a pass that
+// unloaded one.
+TEST(TextureResourceHandlerTest, UnloadsAreReleasedBeforeTheLoaderHandsOver)
+{
+    struct SCase
+    {
+        const char *name;
+        bool unload;
+        bool unloads;
+        std::vector<std::string> calls;
+    };
+    const SCase cases[] = {
+        {"an unload", true, true, {"load menu 0", "unload old", "released", "process"}},
+        {"no unload", false, true, {"load menu 0", "process"}},
+        {"a refused unload", true, false, {"load menu 0", "unload old", "process"}},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetRenderState();
+        CRecordingTextureManager textures;
+        textures.unloads = c.unloads;
+        CTextureLoader loader(nullptr);
+        CTestLayerHandler handler(textures, loader);
+        handler.calls = &textures.calls;
+
+        RequestTextureLoad("menu");
+        if (c.unload)
+            RequestTextureUnload("old");
+        RenderManager::Get().EndFrame();
+        CRenderQueue::Get().Swap();
+        handler.RunTexturePass(CRenderQueue::Get());
+
+        EXPECT_EQ(textures.calls, c.calls);
+        ResetRenderState();
+    }
 }
 }
