@@ -72,6 +72,10 @@ CTexture &CTexture::operator=(CTexture &&other) noexcept
     other.m_dataSize = 0;
     m_location = other.m_location;
     m_textureID.store(other.GetTextureID(), std::memory_order_relaxed);
+    m_bandFirstRow = other.m_bandFirstRow;
+    m_bandRows = other.m_bandRows;
+    m_partialTextureID = other.m_partialTextureID;
+    other.m_partialTextureID = 0;
     m_keepPixels = other.m_keepPixels;
     m_premultiply = other.m_premultiply;
     m_wrap = other.m_wrap;

@@ -70,6 +70,21 @@ public:
     void SetTextureID(uint32_t id);
     uint32_t GetTextureID() const { return m_textureID.load(std::memory_order_relaxed); }
 
+    // A large image is decoded and uploaded in bands of rows: the pixel data then holds rows [first, first +
+    // count) of the width x height image. A count of 0: the pixel data is the whole image.
+    void SetBand(uint32_t firstRow, uint32_t rowCount)
+    {
+        m_bandFirstRow = firstRow;
+        m_bandRows = rowCount;
+    }
+    uint32_t GetBandFirstRow() const { return m_bandFirstRow; }
+    uint32_t GetBandRows() const { return m_bandRows; }
+    // Bands follow the one held.
+    bool HasMoreBands() const { return m_bandRows != 0 && m_bandFirstRow + m_bandRows < m_height; }
+    // The platform's texture the bands go into until the last one gives it its id; 0 when none. Render thread.
+    uint32_t GetPartialTextureID() const { return m_partialTextureID; }
+    void SetPartialTextureID(uint32_t id) { m_partialTextureID = id; }
+
     eFileLocation GetLocation() const { return m_location; }
     void SetLocation(eFileLocation location) { m_location = location; }
 
@@ -113,6 +128,9 @@ private:
     eFileLocation m_location = Asset;
     // Written by the loader and render threads, read by the render thread while a decode may be running.
     std::atomic<uint32_t> m_textureID {0};
+    uint32_t m_bandFirstRow = 0;
+    uint32_t m_bandRows = 0;
+    uint32_t m_partialTextureID = 0;
     bool m_keepPixels = false;
     bool m_premultiply = false;
     int32_t m_wrap = 0;

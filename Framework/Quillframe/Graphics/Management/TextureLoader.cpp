@@ -2,6 +2,7 @@
 
 #include "Graphics/Management/JPEG/JPEGTextures.h"
 #include "Graphics/Management/JPNG/JPNGTextures.h"
+#include "Graphics/Management/PNG/PNGBandReader.h"
 #include "Graphics/Management/PNG/load_png.h"
 #include "Graphics/Management/PVR/PVRTextures.h"
 #include "Graphics/Management/Texture.h"
@@ -160,14 +161,23 @@ void CTextureLoader::ThreadMain()
             head->SetState(eTextureState_Failed);
             continue;
         }
+        if (m_bandTexture != head)
+        {
+            m_bands.reset();
+            m_bandTexture = nullptr;
+        }
         m_decoding = head;
         lock.unlock();
-        LoadTexture(head, *policy);
+        if (!LoadBand(head, *policy))
+            LoadTexture(head, *policy);
         lock.lock();
         m_decoding = nullptr;
         m_queueChanged.notify_all();
     }
 
+    // A band decode left by a texture that went away ends with the thread.
+    m_bands.reset();
+    m_bandTexture = nullptr;
     const bool stopping = m_stopping;
     if (!stopping)
         NotifyListeners(eTextureLoaderEvent_Idle, nullptr);
@@ -231,15 +241,84 @@ bool CTextureLoader::LoadTexture(CTexture *texture, const CFilePolicy &policy)
     // thread) may have finished first; keep its result.
     if (!pixels || texture->GetState() != eTextureState_Queued)
     {
-        free(pixels);
-        if (texture->GetState() == eTextureState_Queued)
-            texture->SetState(eTextureState_Failed);
-        m_queueChanged.notify_all();
+        DropDecode(texture, pixels);
         return false;
     }
     texture->SetSize(width, height);
     texture->SetTextureID(type == eTextureType_PVR ? pvrFormat : 0);
+    // Whole, even when an immediate load overtook the thread's band decode of it.
+    texture->SetBand(0, 0);
     texture->SetPixelData(pixels, dataSize);
+    texture->SetState(eTextureState_Decoded);
+    m_queueChanged.notify_all();
+    return true;
+}
+
+void CTextureLoader::DropDecode(CTexture *texture, uint8_t *pixels)
+{
+    free(pixels);
+    if (texture->GetState() == eTextureState_Queued)
+        texture->SetState(eTextureState_Failed);
+    m_queueChanged.notify_all();
+}
+
+void CTextureLoader::SetBandedDecoding(size_t imageBytes, size_t bandBytes)
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_bandedImageBytes = imageBytes;
+    m_bandBytes = bandBytes;
+}
+
+bool CTextureLoader::LoadBand(CTexture *texture, const CFilePolicy &policy)
+{
+    std::string path;
+    size_t imageBytes = 0;
+    size_t bandBytes = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        // Kept or converted pixels are needed whole.
+        if (!m_bands && (m_bandedImageBytes == 0 || texture->GetType() != eTextureType_PNG ||
+                         texture->GetKeepPixels() || texture->GetSourceFormat() != ePixelFormat_RGBA_8888 ||
+                         texture->GetTargetFormat() != ePixelFormat_RGBA_8888))
+            return false;
+        path = texture->GetPath();
+        imageBytes = m_bandedImageBytes;
+        bandBytes = m_bandBytes;
+    }
+    if (!m_bands)
+    {
+        if (!m_fileIO || !m_fileIO->FileExists(path, policy))
+            return false;
+        std::unique_ptr<CPNGBandReader> reader = CPNGBandReader::Open(m_fileIO, path, policy);
+        if (!reader || static_cast<size_t>(reader->GetWidth()) * reader->GetHeight() * kRGBABytes < imageBytes)
+            return false;
+        m_bands = std::move(reader);
+        m_bandTexture = texture;
+    }
+
+    const uint32_t width = m_bands->GetWidth();
+    const uint32_t height = m_bands->GetHeight();
+    const size_t rowBytes = static_cast<size_t>(width) * kRGBABytes;
+    const uint32_t first = m_bands->GetRowsRead();
+    uint32_t rows = 0;
+    uint8_t *band = m_bands->ReadRows(static_cast<uint32_t>(std::max<size_t>(1, bandBytes / rowBytes)), &rows);
+    if (band && texture->GetPremultiply())
+        PremultiplyAlpha(band, static_cast<size_t>(rows) * width);
+
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    if (!band || first + rows >= height || texture->GetState() != eTextureState_Queued)
+    {
+        m_bands.reset();
+        m_bandTexture = nullptr;
+    }
+    if (!band || texture->GetState() != eTextureState_Queued)
+    {
+        DropDecode(texture, band);
+        return true;
+    }
+    texture->SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    texture->SetBand(first, rows);
+    texture->SetPixelData(band, static_cast<uint32_t>(rows * rowBytes));
     texture->SetState(eTextureState_Decoded);
     m_queueChanged.notify_all();
     return true;
@@ -268,6 +347,14 @@ void CTextureLoader::Process()
             switch (texture->GetState())
             {
             case eTextureState_Decoded:
+                if (texture->HasMoreBands())
+                {
+                    // The band goes up; the thread decodes the next one while the texture stays at the head.
+                    NotifyListeners(eTextureLoaderEvent_BandDecoded, texture);
+                    texture->SetState(eTextureState_Queued);
+                    ++it;
+                    break;
+                }
                 FinishTexture(texture);
                 NotifyListeners(eTextureLoaderEvent_Loaded, texture);
                 it = m_queue.erase(it);
@@ -366,6 +453,11 @@ void CTextureLoader::DetachTextures(const std::vector<const CTexture *> &texture
         std::unique_lock<std::mutex> lock(m_queueLock);
         m_queueChanged.wait(lock, [&] { return m_decoding == nullptr || !detached(m_decoding); });
         m_queue.remove_if(detached);
+        if (m_bandTexture != nullptr && detached(m_bandTexture))
+        {
+            m_bands.reset();
+            m_bandTexture = nullptr;
+        }
     }
     m_queueChanged.notify_all();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CBaseFileIO;
+class CPNGBandReader;
 class CTextureManager;
 class CFilePolicy;
 class CTexture;
@@ -21,6 +22,9 @@ class CTexture;
 // unloaded or get new pixels. The thread exists only while the queue holds
 // textures and hands over at most one decoded texture per render pass: it
 // decodes the head of the queue and waits until Process has taken it out.
+// A large PNG is decoded a band of rows at a time, each band handed over (and
+// uploaded and freed) before the next is decoded: the image is never whole in
+// memory beside its uploaded copy. Its last band comes as the loaded event.
 //
 // Lock order: an asset bag's lock, the texture manager's registry lock, the
 // queue lock, the listener lock; a listener takes only a lock of its own last
@@ -78,6 +82,10 @@ public:
     // the unloaded event.
     void RemoveTexture(CTexture *texture);
 
+    // Decoded PNG images of at least imageBytes come in bands of about bandBytes (at least a row); 0 decodes
+    // every image whole. Set before textures are queued.
+    void SetBandedDecoding(size_t imageBytes, size_t bandBytes);
+
     // Drops every queued entry of the textures without reading them or telling the listeners, after waiting
     // for a decode of one of them to end: their owner is about to destroy them. The thread runs on for others.
     void DetachTextures(const std::vector<const CTexture *> &textures);
@@ -94,12 +102,21 @@ public:
     void NotifyListeners(eTextureLoaderEvent event, CTexture *texture);
 
 private:
+    static constexpr size_t kBandedImageBytes = 8u << 20;
+    static constexpr size_t kBandBytes = 4u << 20;
+
     // With the queue lock held.
     void StartThread();
     // "Tex Loader" thread.
     void ThreadMain();
     // The file access's policy of a storage location, null for one the loader never reads.
     const CFilePolicy *PolicyForLocation(int location) const;
+    // With the queue lock held: frees pixels that are not handed over (none decoded, or another decode came
+    // first) and fails the texture when it is still queued.
+    void DropDecode(CTexture *texture, uint8_t *pixels);
+    // Loader thread: decodes the texture's next band, or its first when it is a large PNG; false when it is
+    // to be decoded whole.
+    bool LoadBand(CTexture *texture, const CFilePolicy &policy);
 
     CBaseFileIO *m_fileIO;
     std::vector<CTextureManager *> m_managers;
@@ -112,6 +129,12 @@ private:
     std::thread m_thread;
     // The texture the thread decodes outside the queue lock, or null.
     const CTexture *m_decoding = nullptr;
+    // The band decode under way and its texture: the loader thread reads it; it is dropped under the queue
+    // lock once its texture leaves the head of the queue.
+    std::unique_ptr<CPNGBandReader> m_bands;
+    const CTexture *m_bandTexture = nullptr;
+    size_t m_bandedImageBytes = kBandedImageBytes;
+    size_t m_bandBytes = kBandBytes;
     bool m_threadRunning = false;
     bool m_stopping = false;
 

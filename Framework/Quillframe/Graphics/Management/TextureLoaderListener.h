@@ -11,6 +11,8 @@ enum eTextureLoaderEvent
     eTextureLoaderEvent_Idle = 3, // the loader thread ends; no texture
     eTextureLoaderEvent_AlreadyLoaded = 4,
     eTextureLoaderEvent_PixelsChanged = 5,
+    // A band of a texture decoded in bands, not its last (which comes as loaded): its rows go up.
+    eTextureLoaderEvent_BandDecoded = 6,
 };
 
 // Told of texture events, in registration order, under the loader's listener

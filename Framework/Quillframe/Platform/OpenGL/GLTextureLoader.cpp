@@ -104,6 +104,30 @@ uint32_t MemorySize(uint32_t width, uint32_t height, bool pad, uint32_t bytesPer
     }
     return width * height * bytesPerPixel;
 }
+
+// A new GL texture, bound, with the texture's filtering and wrapping.
+GLuint CreateBoundTexture(const CTexture *texture)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = texture->GetWrap() == 1 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return name;
+}
+
+// Drops the GL texture a band decode was filling, when there is one.
+void DropPartialTexture(CTexture *texture)
+{
+    const GLuint partial = texture->GetPartialTextureID();
+    if (partial != 0)
+        glDeleteTextures(1, &partial);
+    texture->SetPartialTextureID(0);
+    texture->SetBand(0, 0);
+}
 }
 
 void GLTextureLoader::TextureEvent(eTextureLoaderEvent event, CTexture *texture)
@@ -112,16 +136,26 @@ void GLTextureLoader::TextureEvent(eTextureLoaderEvent event, CTexture *texture)
         return;
     switch (event)
     {
+    case eTextureLoaderEvent_BandDecoded:
+        UploadBand(texture);
+        texture->FreePixelData();
+        break;
     case eTextureLoaderEvent_Loaded:
     {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        const GLint wrap = texture->GetWrap() == 1 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (texture->GetBandRows() != 0)
+        {
+            // The last band completes the texture.
+            UploadBand(texture);
+            texture->FreePixelData();
+            const GLuint name = texture->GetPartialTextureID();
+            texture->SetPartialTextureID(0);
+            texture->SetBand(0, 0);
+            texture->SetTextureID(name);
+            break;
+        }
+        // Bands uploaded before an immediate load decoded the texture whole.
+        DropPartialTexture(texture);
+        const GLuint name = CreateBoundTexture(texture);
         switch (texture->GetType())
         {
         case eTextureType_PNG:
@@ -145,6 +179,9 @@ void GLTextureLoader::TextureEvent(eTextureLoaderEvent event, CTexture *texture)
         texture->SetTextureID(name);
         break;
     }
+    case eTextureLoaderEvent_Failed:
+        DropPartialTexture(texture);
+        break;
     case eTextureLoaderEvent_Unloaded:
     {
         const GLuint name = texture->GetTextureID();
@@ -193,6 +230,36 @@ void GLTextureLoader::Load_PNG(CTexture *texture)
         WarnIfTooLarge(texture, width, height);
     Define(texture, format, pixels, pad);
     texture->m_memorySize = MemorySize(width, height, pad, format.bytesPerPixel);
+}
+
+void GLTextureLoader::UploadBand(CTexture *texture)
+{
+    const SGLFormat format = FormatFor(ePixelFormat_RGBA_8888, true);
+    const uint32_t width = static_cast<uint32_t>(texture->m_width);
+    const uint32_t height = static_cast<uint32_t>(texture->m_height);
+    const bool pad = !(IsPowerOfTwo(width) && IsPowerOfTwo(height)) && !AreNonPowerOfTwoTexturesAllowed();
+    GLuint name = texture->GetPartialTextureID();
+    if (name == 0)
+    {
+        // The first band defines the whole texture, empty.
+        name = CreateBoundTexture(texture);
+        if (pad)
+            WarnIfTooLarge(texture, MathHelper::NextPowerOfTwo(width), MathHelper::NextPowerOfTwo(height));
+        else
+            WarnIfTooLarge(texture, width, height);
+        Define(texture, format, nullptr, pad);
+        texture->SetPartialTextureID(name);
+        texture->m_memorySize = MemorySize(width, height, pad, format.bytesPerPixel);
+    }
+    else
+    {
+        glBindTexture(GL_TEXTURE_2D, name);
+    }
+    if (texture->GetPixelData() == nullptr)
+        return;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(texture->GetBandFirstRow()), static_cast<GLsizei>(width),
+                    static_cast<GLsizei>(texture->GetBandRows()), format.format, format.type, texture->GetPixelData());
 }
 
 void GLTextureLoader::Load_PVR(CTexture *texture)

@@ -1,6 +1,7 @@
 #include "Graphics/Management/PNG/load_png.h"
 
 #include "Graphics/Management/PNG/PNG_In_Memory.h"
+#include "Graphics/Management/PNG/PNGReading.h"
 #include "Graphics/Management/TextureTypes.h"
 #include "IO/File/BaseFileIO.h"
 #include "IO/File/FileCloser.h"
@@ -46,45 +47,24 @@ void ReadFromFile(png_structp png, png_bytep data, png_size_t length)
 }
 }
 
-uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, bool addFiller, bool topDown,
-                 uint32_t *rowBytes)
+bool ReadPNGSignature(IFile *file)
 {
-    if (!file)
-        return nullptr;
     png_byte signature[kSignatureBytes];
     if (file->ReadBytes(signature, kSignatureBytes) != kSignatureBytes || png_sig_cmp(signature, 0, kSignatureBytes))
     {
         QX_PRINT("Not a PNG image");
-        return nullptr;
+        return false;
     }
+    return true;
+}
 
-    std::string failure;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, png_error_func, png_warning_func);
-    if (!png)
-        return nullptr;
-    png_infop info = png_create_info_struct(png);
-    if (!info)
-    {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return nullptr;
-    }
+png_structp CreatePNGReader(std::string *failure)
+{
+    return png_create_read_struct(PNG_LIBPNG_VER_STRING, failure, png_error_func, png_warning_func);
+}
 
-    // Only plain data lives across setjmp; what was allocated is freed on the error path.
-    uint8_t *volatile pixels = nullptr;
-    png_bytep *volatile rows = nullptr;
-    if (setjmp(png_jmpbuf(png)))
-    {
-        const std::string &name = file->GetFileName();
-        if (name.empty())
-            QX_PRINT("Couldn't decode PNG data: %s", failure.c_str());
-        else
-            QX_PRINT("Couldn't decode PNG file (%s): %s", name.c_str(), failure.c_str());
-        free(pixels);
-        free(rows);
-        png_destroy_read_struct(&png, &info, nullptr);
-        return nullptr;
-    }
-
+void StartPNGRead(png_structp png, png_infop info, IFile *file, bool greyToRGB, bool addFiller)
+{
     png_set_read_fn(png, file, ReadFromFile);
     png_set_sig_bytes(png, static_cast<int>(kSignatureBytes));
     png_set_user_limits(png, kMaxTextureDimension, kMaxTextureDimension);
@@ -127,6 +107,44 @@ uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, b
     // update; asked for here, the passes are planned with the transforms above.
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
+}
+
+uint8_t *ReadPNG(IFile *file, int32_t *width, int32_t *height, bool greyToRGB, bool addFiller, bool topDown,
+                 uint32_t *rowBytes)
+{
+    if (!file || !ReadPNGSignature(file))
+        return nullptr;
+
+    std::string failure;
+    png_structp png = CreatePNGReader(&failure);
+    if (!png)
+        return nullptr;
+    png_infop info = png_create_info_struct(png);
+    if (!info)
+    {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return nullptr;
+    }
+
+    // Only plain data lives across setjmp; what was allocated is freed on the error path.
+    uint8_t *volatile pixels = nullptr;
+    png_bytep *volatile rows = nullptr;
+    if (setjmp(png_jmpbuf(png)))
+    {
+        const std::string &name = file->GetFileName();
+        if (name.empty())
+            QX_PRINT("Couldn't decode PNG data: %s", failure.c_str());
+        else
+            QX_PRINT("Couldn't decode PNG file (%s): %s", name.c_str(), failure.c_str());
+        free(pixels);
+        free(rows);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+
+    StartPNGRead(png, info, file, greyToRGB, addFiller);
+    const png_uint_32 w = png_get_image_width(png, info);
+    const png_uint_32 h = png_get_image_height(png, info);
 
     const size_t stride = png_get_rowbytes(png, info);
     // The size is capped, so this stays far below size_t and uint32 limits.

@@ -204,3 +204,108 @@ TEST_F(TextureLoaderTest, DestroyingTheLoaderStopsAWaitingThread)
     loader.reset();
     EXPECT_EQ(listener.Events(), std::vector<std::string>());
 }
+
+namespace
+{
+// Copies out each band a banded decode hands over, and the last one with the loaded event.
+class CBandListener : public ITextureLoaderListener
+{
+public:
+    void TextureEvent(eTextureLoaderEvent event, CTexture *texture) override
+    {
+        if (event != eTextureLoaderEvent_BandDecoded && event != eTextureLoaderEvent_Loaded)
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bands.push_back(std::to_string(event) + " rows " + std::to_string(texture->GetBandFirstRow()) + "+" +
+                          std::to_string(texture->GetBandRows()));
+        const uint8_t *pixels = texture->GetPixelData();
+        m_pixels.insert(m_pixels.end(), pixels, pixels + texture->GetDataSize());
+        m_loaded = m_loaded || event == eTextureLoaderEvent_Loaded;
+    }
+    bool Loaded() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_loaded;
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_bands;
+    std::vector<uint8_t> m_pixels;
+    bool m_loaded = false;
+};
+}
+
+// A large image comes a band of rows at a time, each handed over before the next is decoded, and its bands
+// hold the image as decoding it whole gives it (premultiplied too).
+TEST_F(TextureLoaderTest, LargeImagesComeInBandsThatMakeTheWholeImage)
+{
+    struct SCase
+    {
+        const char *file;
+        bool premultiply;
+    };
+    const SCase cases[] = {{"three_2.png", false}, {"premultiply.png", true}};
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        auto whole = Image("whole", c.file, c.premultiply);
+        whole->SetState(eTextureState_Queued);
+        ASSERT_TRUE(loader->LoadTextureNow(whole.get()));
+        const uint32_t height = static_cast<uint32_t>(whole->GetHeight());
+
+        CTextureLoader banded(fileIO.get());
+        CBandListener bands;
+        banded.AddListener(&bands);
+        // Every image is banded, a row a band.
+        banded.SetBandedDecoding(1, 1);
+        auto texture = Image("banded", c.file, c.premultiply);
+        banded.QueueTexture(texture.get());
+        uint32_t passes = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            if (banded.GetTextureState(texture.get()) == eTextureState_Decoded)
+            {
+                banded.Process();
+                ++passes;
+            }
+            return bands.Loaded();
+        }));
+        std::vector<std::string> expected;
+        for (uint32_t row = 0; row < height; ++row)
+            expected.push_back((row + 1 < height ? "6 rows " : "0 rows ") + std::to_string(row) + "+1");
+        EXPECT_EQ(bands.m_bands, expected);
+        EXPECT_EQ(passes, height);
+        EXPECT_EQ(texture->GetState(), eTextureState_Finished);
+        EXPECT_EQ(texture->GetHeight(), whole->GetHeight());
+        ASSERT_EQ(bands.m_pixels.size(), static_cast<size_t>(whole->GetDataSize()));
+        EXPECT_EQ(std::memcmp(bands.m_pixels.data(), whole->GetPixelData(), bands.m_pixels.size()), 0);
+        banded.RemoveListener(&bands);
+    }
+}
+
+// Images below the size and pixels converted to another format are decoded whole.
+TEST_F(TextureLoaderTest, SmallAndConvertedImagesAreDecodedWhole)
+{
+    struct SCase
+    {
+        const char *name;
+        size_t bandedBytes;
+        bool convert;
+    };
+    const SCase cases[] = {{"below the size", 1u << 20, false}, {"converted", 1, true}};
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTextureLoader banded(fileIO.get());
+        CBandListener bands;
+        banded.AddListener(&bands);
+        banded.SetBandedDecoding(c.bandedBytes, 1);
+        auto texture = Image("t", "three_2.png");
+        if (c.convert)
+            texture->SetTargetFormat(ePixelFormat_RGBA_4444);
+        banded.QueueTexture(texture.get());
+        ASSERT_TRUE(WaitFor([&] { return banded.GetTextureState(texture.get()) == eTextureState_Decoded; }));
+        banded.Process();
+        EXPECT_EQ(bands.m_bands, (std::vector<std::string>{"0 rows 0+0"}));
+        banded.RemoveListener(&bands);
+    }
+}

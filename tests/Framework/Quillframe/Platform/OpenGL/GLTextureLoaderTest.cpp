@@ -228,3 +228,47 @@ TEST_F(GLTextureLoaderTest, PVRUploadReportsTheDriversAnswer)
         EXPECT_TRUE(log.Contains("! Error uploading compressed texture: glError: 0x0500"));
     }
 }
+
+// A texture decoded in bands is drawn from only once its last band is up, and then shows the whole image, padded
+// or not.
+TEST_F(GLTextureLoaderTest, BandsUploadIntoOneTextureThatGetsItsIdWithTheLast)
+{
+    struct SCase
+    {
+        const char *name;
+        bool padded;
+        uint32_t memory;
+    };
+    const SCase cases[] = {{"not padded", false, 300u * 200u * 4u}, {"padded", true, 512u * 256u * 4u}};
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetNonPowerOfTwoTexturesAllowed(!c.padded);
+        // Bands of 64 rows.
+        loader->SetBandedDecoding(1, 300u * 4u * 64u);
+        auto odd = Image("odd", "Assets/Images/odd.png");
+        loader->QueueTexture(odd.get());
+        int bands = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (odd->GetTextureID() == 0 && std::chrono::steady_clock::now() < deadline)
+        {
+            if (loader->GetTextureState(odd.get()) != eTextureState_Decoded)
+            {
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
+            loader->Process();
+            ++bands;
+            EXPECT_EQ(odd->GetPixelData(), nullptr); // each band freed once up
+        }
+        EXPECT_EQ(bands, 4);
+        ASSERT_NE(odd->GetTextureID(), 0u);
+        EXPECT_EQ(odd->GetPartialTextureID(), 0u);
+        EXPECT_EQ(odd->m_memorySize, c.memory);
+        EXPECT_EQ(ReadTexel(odd->GetTextureID(), 0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
+        EXPECT_EQ(ReadTexel(odd->GetTextureID(), 299, 199), (std::vector<uint8_t>{0, 0, 255, 255}));
+        loader->SetTextureState(odd.get(), eTextureState_Unloaded);
+        loader->RemoveTexture(odd.get());
+        loader->Process();
+    }
+}
