@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 #include <filesystem>
+#include <system_error>
 
 namespace SavedStateLaunchTestDetail
 {
@@ -84,8 +85,21 @@ public:
     }
     void Take()
     {
-        std::filesystem::remove_all(m_copy);
-        std::filesystem::copy(CStartUpRun::GameDataFolder(), m_copy, std::filesystem::copy_options::recursive);
+        // The game's file thread may rename or remove a file between the folder's listing and its copy: the copy
+        // is taken again then, as the disk holds it a moment later.
+        std::error_code error;
+        for (int attempt = 0; attempt < kAttempts; ++attempt)
+        {
+            std::filesystem::remove_all(m_copy);
+            error.clear();
+            std::filesystem::copy(CStartUpRun::GameDataFolder(), m_copy, std::filesystem::copy_options::recursive,
+                                  error);
+            if (error != std::errc::no_such_file_or_directory)
+                break;
+        }
+        if (error)
+            throw std::filesystem::filesystem_error("cannot copy the game's data", CStartUpRun::GameDataFolder(), m_copy,
+                                                    error);
         m_taken = true;
     }
     bool IsTaken() const { return m_taken; }
@@ -96,6 +110,7 @@ public:
     }
 
 private:
+    static constexpr int kAttempts = 20;
     std::filesystem::path m_copy;
     bool m_taken = false;
 };
