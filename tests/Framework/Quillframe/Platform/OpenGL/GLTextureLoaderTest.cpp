@@ -229,6 +229,26 @@ TEST_F(GLTextureLoaderTest, PVRUploadReportsTheDriversAnswer)
     }
 }
 
+namespace
+{
+// Told after the uploader (listeners go in order): counts the bands it saw and those still holding pixels.
+class CUploadedBands : public ITextureLoaderListener
+{
+public:
+    void TextureEvent(eTextureLoaderEvent event, CTexture *texture) override
+    {
+        if (event != eTextureLoaderEvent_BandDecoded && event != eTextureLoaderEvent_Loaded)
+            return;
+        ++bands;
+        if (texture->GetPixelData() != nullptr)
+            ++withPixels;
+    }
+    // Written under the loader's listener lock, read once the texture is loaded.
+    int bands = 0;
+    int withPixels = 0;
+};
+}
+
 // A texture decoded in bands is drawn from only once its last band is up, and then shows the whole image, padded
 // or not.
 TEST_F(GLTextureLoaderTest, BandsUploadIntoOneTextureThatGetsItsIdWithTheLast)
@@ -246,22 +266,21 @@ TEST_F(GLTextureLoaderTest, BandsUploadIntoOneTextureThatGetsItsIdWithTheLast)
         SetNonPowerOfTwoTexturesAllowed(!c.padded);
         // Bands of 64 rows.
         loader->SetBandedDecoding(1, 300u * 4u * 64u);
+        CUploadedBands uploaded;
+        loader->AddListener(&uploaded);
         auto odd = Image("odd", "Assets/Images/odd.png");
         loader->QueueTexture(odd.get());
-        int bands = 0;
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (odd->GetTextureID() == 0 && std::chrono::steady_clock::now() < deadline)
         {
-            if (loader->GetTextureState(odd.get()) != eTextureState_Decoded)
-            {
+            if (loader->GetTextureState(odd.get()) == eTextureState_Decoded)
+                loader->Process();
+            else
                 std::this_thread::sleep_for(1ms);
-                continue;
-            }
-            loader->Process();
-            ++bands;
-            EXPECT_EQ(odd->GetPixelData(), nullptr); // each band freed once up
         }
-        EXPECT_EQ(bands, 4);
+        loader->RemoveListener(&uploaded);
+        EXPECT_EQ(uploaded.bands, 4);
+        EXPECT_EQ(uploaded.withPixels, 0); // each band freed once up
         ASSERT_NE(odd->GetTextureID(), 0u);
         EXPECT_EQ(odd->GetPartialTextureID(), 0u);
         EXPECT_EQ(odd->m_memorySize, c.memory);
