@@ -460,10 +460,13 @@ TEST(MainMenuButtonsLaunch, TheHallOfFameOpensFromTheTournamentsHubAndShowsTheSe
         return dynamic_cast<CTournamentOpenHallOfFameScreen *>(
             driver.FindScreen(CTournamentOpenHallOfFameScreen::kName));
     };
-    // Frames of half a second until the screen is ready and its download has ended (rows or the error row).
+    // Until the screen is ready and its download has ended (rows or the error row). A back-off between tries
+    // passes in frames of half a second; a download runs in the servers' time, with frames at the time step
+    // (half-second frames then would bring the game's own polls to the servers hundreds of times a second).
     const auto settle = [&](CTournamentOpenHallOfFameScreen *hall) {
         return idle.run.RunUntil([&] {
-            driver.RunFrameWithStep(0.5);
+            if (hall->IsWaitingToRetry())
+                driver.RunFrameWithStep(0.5);
             return hall->GetSubState() == CTournamentOpenHallOfFameScreen::eReady &&
                    (!hall->GetRows().empty() || hall->ShowsError());
         });
@@ -483,7 +486,9 @@ TEST(MainMenuButtonsLaunch, TheHallOfFameOpensFromTheTournamentsHubAndShowsTheSe
     std::vector<CHallOfFameListItem *> rows = hall->GetRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(hall->GetTries(), 1);
-    EXPECT_EQ(idle.menu->GetMenuState(), CMainMenuScreen::eSubScreenOverMenu) << "the menu darkened under it";
+    // The menu darkens under it in game time, which may end after the download.
+    EXPECT_TRUE(idle.run.RunUntil([&] { return idle.menu->GetMenuState() == CMainMenuScreen::eSubScreenOverMenu; }))
+        << "the menu darkened under it";
     const CRGBA first = rows[0]->bar->GetColour(0);
     EXPECT_EQ(std::vector<int>({first.r, first.g, first.b}), std::vector<int>({150, 70, 30}));
     // Without a colour: 10, 65, 140.

@@ -73,7 +73,9 @@ struct SAdvertisingDevice
 };
 
 // A kill at a step: the game's saved data as the disk held it then, put back in place of what the abandoned
-// run wrote afterwards (the rest of its frame, its shutdown).
+// run wrote afterwards (the rest of its frame, its shutdown). A step may come before the run's first save, when
+// the disk holds no data folder yet; the game's file writer thread may rename a temporary into place while the
+// copy runs, and a file gone by the time it is copied is left out, as the disk no longer held it.
 class CDiskAtStep
 {
 public:
@@ -85,32 +87,39 @@ public:
     }
     void Take()
     {
-        // The game's file thread may rename or remove a file between the folder's listing and its copy: the copy
-        // is taken again then, as the disk holds it a moment later.
+        namespace fs = std::filesystem;
+        fs::remove_all(m_copy);
+        const fs::path data = CStartUpRun::GameDataFolder();
+        const auto gone = [](const std::error_code &error) { return error == std::errc::no_such_file_or_directory; };
         std::error_code error;
-        for (int attempt = 0; attempt < kAttempts; ++attempt)
+        for (fs::recursive_directory_iterator entry(data, error); !error && entry != fs::recursive_directory_iterator();
+             entry.increment(error))
         {
-            std::filesystem::remove_all(m_copy);
-            error.clear();
-            std::filesystem::copy(CStartUpRun::GameDataFolder(), m_copy, std::filesystem::copy_options::recursive,
-                                  error);
-            if (error != std::errc::no_such_file_or_directory)
-                break;
+            const fs::path to = m_copy / entry->path().lexically_relative(data);
+            std::error_code copyError;
+            if (entry->is_directory(copyError))
+                fs::create_directories(to);
+            else if (!copyError)
+            {
+                fs::create_directories(to.parent_path());
+                fs::copy_file(entry->path(), to, copyError);
+            }
+            if (copyError && !gone(copyError))
+                throw fs::filesystem_error("disk at step", entry->path(), to, copyError);
         }
-        if (error)
-            throw std::filesystem::filesystem_error("cannot copy the game's data", CStartUpRun::GameDataFolder(), m_copy,
-                                                    error);
+        if (error && !gone(error))
+            throw fs::filesystem_error("disk at step", data, error);
         m_taken = true;
     }
     bool IsTaken() const { return m_taken; }
     void PutBack() const
     {
         std::filesystem::remove_all(CStartUpRun::GameDataFolder());
-        std::filesystem::rename(m_copy, CStartUpRun::GameDataFolder());
+        if (std::filesystem::exists(m_copy))
+            std::filesystem::rename(m_copy, CStartUpRun::GameDataFolder());
     }
 
 private:
-    static constexpr int kAttempts = 20;
     std::filesystem::path m_copy;
     bool m_taken = false;
 };

@@ -841,15 +841,24 @@ TEST(TournamentScreenLaunch, TheBrowsersSwitchByTheirTabsAndBackFromTheReplayBro
     ASSERT_EQ(store.GetSearches("tournaments").size(), 2u);
     EXPECT_EQ(browser->CountCards(true), 30u);
 
-    // Scrolled on: the page with ten repeats shows twenty more, and thirty placeholders wait again.
-    // (Seen as soon as it lands: the placeholders topped up may be in view already and ask for the next page.)
-    DragGridUntil(driver, 8, [&] { return store.GetSearches("tournaments").size() >= 3; });
+    // Scrolled on: the page with ten repeats shows twenty more, and thirty placeholders wait again. The
+    // placeholders topped up may be in view already and ask for the next page while the drag runs: the searches
+    // are held, and only this page's answer released before the cards are counted.
+    walk.idle.run.api->SetFault(CLoopbackSearchStore::kSearchPath, eWebAPIFault::Held);
+    const std::size_t callsBeforeThird = searchCalls();
+    DragGridUntil(driver, 8, [&] { return searchCalls() > callsBeforeThird; });
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return searchCalls() > callsBeforeThird; }));
+    // Released and held again at once: a search asked for in a later frame waits.
+    walk.idle.run.api->ReleaseHeld();
+    walk.idle.run.api->SetFault(CLoopbackSearchStore::kSearchPath, eWebAPIFault::Held);
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return browser->CountCards(true) >= 50u; }));
     searches = store.GetSearches("tournaments");
     EXPECT_EQ(searches[2].offset, 30u);
     EXPECT_EQ(searches[2].limit, 30u);
     EXPECT_EQ(browser->CountCards(true), 50u);
     EXPECT_EQ(browser->CountCards(false), 30u);
+    walk.idle.run.api->SetFault(CLoopbackSearchStore::kSearchPath, eWebAPIFault::None);
+    walk.idle.run.api->ReleaseHeld();
     // A full page with the cards past the most shown: no placeholder is left, and nothing more is asked for.
     DragGridUntil(driver, 8, [&] { return store.GetSearches("tournaments").size() >= 4; });
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return !browser->IsWaitingForMore() && store.GetSearches("tournaments").size() >= 4; }));

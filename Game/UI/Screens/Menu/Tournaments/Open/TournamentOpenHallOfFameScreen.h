@@ -181,6 +181,8 @@ public:
     CUIList *GetList() const { return m_list; }
     // Downloads started since Init.
     int GetTries() const { return m_tries; }
+    // Between a failed try and the next one: the back-off's wait runs.
+    bool IsWaitingToRetry() const { return m_retryIn >= 0.0 && !m_downloading; }
     // The error row shows: every try failed.
     bool ShowsError() const;
     bool IsLoadingStats() const;
