@@ -53,7 +53,8 @@ constexpr std::uint64_t kMedallionsOfPack = 200;
 // The store opened from the idle menu by a tap on its button, once it shows its grid.
 CStoreScreen *OpenStoreByTap(SIdleMenu &idle)
 {
-    if (!idle.run.driver->Tap(CMainMenuScreen::kName, "Store"))
+    // Once the menu has stopped moving: a tap while it still moves is lost.
+    if (!MenuTaps::TapMenu(idle, "Store"))
         return nullptr;
     CStoreScreen *store = nullptr;
     const bool open = idle.run.RunUntil([&] {
