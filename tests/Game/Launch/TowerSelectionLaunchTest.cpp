@@ -773,7 +773,9 @@ TEST(TowerSelectionLaunch, IncomeBoostFormsFollowOneFile)
             // The income panel takes the sending panel's place, and on a wide phone the tower panel's edge.
             EXPECT_TRUE(run.Closed(CZorbSpawningScreen::kName)) << form.name;
             if (dynamic_cast<CIncomeBoostScreen_Widescreen *>(panel) != nullptr)
+            {
                 EXPECT_TRUE(run.Closed(CTowerSelectionScreen::kName));
+            }
             const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
             if (auto *wide = dynamic_cast<CIncomeBoostScreen_Widescreen *>(panel))
             {
