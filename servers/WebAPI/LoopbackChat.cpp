@@ -124,7 +124,10 @@ void CLoopbackChat::SetRecording(bool record)
     std::lock_guard lock(m_mutex);
     m_recording = record;
     if (!record)
+    {
         std::deque<SChatRequestSeen>().swap(m_requests);
+        m_seenPerVerb.clear();
+    }
 }
 
 void CLoopbackChat::SetClock(tClock clock)
@@ -370,9 +373,22 @@ SLoopbackResponse CLoopbackChat::Serve(const SLoopbackRequest &request)
 
     std::unique_lock lock(m_mutex);
     if (m_recording)
+    {
         m_requests.push_back(seen);
+        ++m_seenPerVerb[seen.verb];
+    }
     if (m_requests.size() > kMaxRequestsSeen)
-        m_requests.pop_front();
+    {
+        // The most frequent verb (the polls) lets its oldest go: a test's few sends stay listed however long it polls.
+        const auto most = std::max_element(m_seenPerVerb.begin(), m_seenPerVerb.end(),
+                                           [](const auto &a, const auto &b) { return a.second < b.second; });
+        const std::string verb = most->first;
+        const auto oldest = std::find_if(m_requests.begin(), m_requests.end(),
+                                         [&verb](const SChatRequestSeen &request) { return request.verb == verb; });
+        m_requests.erase(oldest);
+        if (--most->second == 0)
+            m_seenPerVerb.erase(most);
+    }
     ++m_requestCounts[seen.verb];
     m_changed.notify_all();
 

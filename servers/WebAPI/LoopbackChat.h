@@ -70,7 +70,8 @@ public:
     static constexpr size_t kMaxMessagesPerRequest = 20;
     // More than the game's history holds, so that the game's own limit is what a player meets.
     static constexpr size_t kMaxKeptEvents = 1000;
-    // The requests GetRequests lists while recording (the oldest are let go); WaitForRequests counts them all.
+    // The requests GetRequests lists while recording (the most frequent verb's oldest are let go); WaitForRequests
+    // counts them all.
     static constexpr size_t kMaxRequestsSeen = 256;
 
     // The member a session names for a group, "" for none; called without the chat's lock.
@@ -156,6 +157,7 @@ private:
     std::map<std::string, SFault> m_faults;
     bool m_recording = true;
     std::deque<SChatRequestSeen> m_requests;
+    std::map<std::string, size_t> m_seenPerVerb; // of m_requests
     std::map<std::string, size_t> m_requestCounts; // verb -> requests
     uint64_t m_lastTime = kFirstTime - 1;
     // Destroyed first (declared last): its connection threads run Serve.

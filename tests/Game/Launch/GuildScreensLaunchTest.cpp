@@ -2470,7 +2470,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return manage->GetRowIDs().size() == 3u; }, 120));
     const std::size_t approvals = calls("/guild/members/accept/multi");
     changes.clear();
-    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "AcceptAll"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildManagementScreen::kName, "AcceptAll"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-3") == 8 && role("app-2") == 8; }, 120));
     EXPECT_EQ(calls("/guild/members/accept/multi"), approvals + 1);
     EXPECT_NE(lastCall("/guild/members/accept/multi").find(R"("qxapiIDs":["app-1","app-2","app-3"])"), std::string::npos)
@@ -2485,7 +2485,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     ASSERT_TRUE(settled());
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return manage->GetRowIDs().size() == 1u; }, 120));
     changes.clear();
-    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "DeclineAll"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildManagementScreen::kName, "DeclineAll"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("app-4") == 0; }, 120));
     EXPECT_TRUE(guild.GetApplicants(clan).empty());
     ASSERT_EQ(changes.size(), 1u);
@@ -2495,14 +2495,14 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     driver.RunFrames(1);
 
     // The hand-over: asked first; no keeps the lead, yes gives it with 952 for the player.
-    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "Promote_b-member"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildManagementScreen::kName, "Promote_b-member"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
     ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmNo_PromoteToOwner_b-member"));
     ASSERT_TRUE(walk.Gone(CConfirmationScreen::kName));
     driver.RunFrames(2);
     EXPECT_EQ(guild.GetOwner(clan), player);
     changes.clear();
-    ASSERT_TRUE(driver.Tap(CGuildManagementScreen::kName, "Promote_b-member"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildManagementScreen::kName, "Promote_b-member"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
     ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmYes_PromoteToOwner_b-member"));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return role("b-member") == 1016; }, 120));
@@ -2541,7 +2541,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     EXPECT_EQ(driver.FindButton(CGuildMembersScreen::kName, "Kick_" + player), nullptr);
     walk.Picture("guild_members.png");
     const auto kick = [&](const std::string &member, bool yes) {
-        if (!driver.Tap(CGuildMembersScreen::kName, "Kick_" + member) || !driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600))
+        if (!MenuTaps::TapWhenStill(driver, CGuildMembersScreen::kName, "Kick_" + member) || !driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600))
             return std::string("no question");
         const std::string text = driver.ReadText(CConfirmationScreen::kName, "message");
         EXPECT_TRUE(driver.Tap(CConfirmationScreen::kName, yes ? "ConfirmYes" : "ConfirmNo"));
@@ -2564,7 +2564,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     EXPECT_EQ(changes.back().back(), (std::pair<std::string, std::string> {"kickedCount", "2"}));
     // The third within the window: the alert, nothing sent.
     const auto removals = calls("/guild/members/remove");
-    ASSERT_TRUE(driver.Tap(CGuildMembersScreen::kName, "Kick_app-3"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildMembersScreen::kName, "Kick_app-3"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CAlertScreen::kName, 600));
     EXPECT_EQ(driver.ReadText(CAlertScreen::kName, "message"), "You have removed too many members recently. Please try again later.");
     EXPECT_EQ(walk.AnswerAlert(), "Kick Limit Reached");
@@ -2588,7 +2588,7 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     EXPECT_EQ(members->GetRowIDs(), rowsBefore);
     EXPECT_TRUE(changes.empty());
     // A member gone from the record while the question was open: the answer is told with what the row showed.
-    ASSERT_TRUE(driver.Tap(CGuildMembersScreen::kName, "Kick_b-officer"));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildMembersScreen::kName, "Kick_b-officer"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
     guild.RemoveMember(clan, "b-officer");
     walk.events()->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
