@@ -163,7 +163,8 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     EXPECT_EQ(driver.FindScreen(CAlertScreen::kName), nullptr) << "no reset notice";
 
     // The filter steps Prestige, Assault, Long, Any, each press searching again; a second press while the list
-    // slides out does nothing.
+    // slides out, and a third while the found list slides in, do nothing, neither then nor once the browser is
+    // idle (the buttons keep no touch from a slide to act on later).
     const auto filterLabel = [&](int name) { return "Filter: " + loc->GetText(name); };
     struct SFilterStep
     {
@@ -178,8 +179,12 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
         EXPECT_EQ(browser->GetFilter(), step.filter);
         EXPECT_NE(browser->GetSubState(), CReplaySelectScreen::eIdle);
         ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "filter"));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return browser->GetSubState() == CReplaySelectScreen::eShowList; }, 60));
+        ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "filter"));
         ASSERT_TRUE(idleAgain());
-        EXPECT_EQ(browser->GetFilter(), step.filter) << "the press while sliding did nothing";
+        driver.RunFrames(3);
+        EXPECT_EQ(browser->GetSubState(), CReplaySelectScreen::eIdle);
+        EXPECT_EQ(browser->GetFilter(), step.filter) << "the presses while sliding did nothing";
         EXPECT_EQ(searches(), before + 1);
         EXPECT_EQ(driver.ReadText(CReplaySelectScreen::kName, CReplaySelectScreen::kFilterTextName), filterLabel(step.name));
     }

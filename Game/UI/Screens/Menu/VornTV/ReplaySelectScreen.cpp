@@ -758,7 +758,19 @@ void CReplaySelectScreen::HandleInput(const GameTime &time)
 {
     if ((m_subState != eSearch && m_subState != eIdle) || m_deferredButton != nullptr ||
         (m_adWaitOverlay && m_adWaitOverlay->IsShown()))
+    {
+        m_inputHeld = true;
         return;
+    }
+    // The buttons hear every touch: one made while input was held (a press while the list slid) is dropped,
+    // not acted on now.
+    if (m_inputHeld)
+    {
+        m_inputHeld = false;
+        for (CBaseButton *button : GetButtons())
+            if (button != nullptr)
+                button->ResetTouches();
+    }
     ProcessButtons(this);
     // A list whose rows fit its height does not scroll.
     if (m_listScrolls && m_pInput != nullptr && !m_pInput->IsTouchInState(0, 2))

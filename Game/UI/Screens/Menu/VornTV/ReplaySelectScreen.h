@@ -294,6 +294,8 @@ private:
     CReplayManager::tOwner m_owner = CReplayManager::kNoOwner;
     // The match-id lookup whose answer the browser waits for: an earlier lookup's late answer is dropped.
     std::uint32_t m_matchLookup = 0;
+    // Input was not taken in the last input pass: the buttons' touches from then are dropped when it is again.
+    bool m_inputHeld = false;
     float m_transitionTime = 0.0f;
     bool m_transitionRunning = false;
     bool m_slidingIn = true;
