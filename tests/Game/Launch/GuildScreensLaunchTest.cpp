@@ -1038,7 +1038,7 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
             rowsAtLoad = remote->GetRowIDs().size();
         (void)clan;
     });
-    ASSERT_TRUE(driver.Tap(CGuildLeaderboardsScreen::kName, std::string(CGuildLeaderboardsScreen::kViewPrefix) + rankedIDs[0]));
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CGuildLeaderboardsScreen::kName, std::string(CGuildLeaderboardsScreen::kViewPrefix) + rankedIDs[0]));
     CGuildRemoteMembersScreen *remote = nullptr;
     ASSERT_TRUE(walk.idle.run.RunUntil([&] {
         remote = dynamic_cast<CGuildRemoteMembersScreen *>(mine->GetOpenTabScreen());
