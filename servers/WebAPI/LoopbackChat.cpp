@@ -384,7 +384,7 @@ SLoopbackResponse CLoopbackChat::Serve(const SLoopbackRequest &request)
                                            [](const auto &a, const auto &b) { return a.second < b.second; });
         const std::string verb = most->first;
         const auto oldest = std::find_if(m_requests.begin(), m_requests.end(),
-                                         [&verb](const SChatRequestSeen &request) { return request.verb == verb; });
+                                         [&verb](const SChatRequestSeen &listed) { return listed.verb == verb; });
         m_requests.erase(oldest);
         if (--most->second == 0)
             m_seenPerVerb.erase(most);
