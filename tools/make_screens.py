@@ -1377,9 +1377,10 @@ def main_menu_cells():
 
 
 def main_menu_lobby_cells():
+    # The menu buttons stand a row step (36 on narrow phones) apart: a face no taller than that.
     def face(colour):
         r, g, b = colour
-        return lambda f: rounded(240 * f, 60 * f, 20 * f, lambda u, v: (r - 40 * v, g - 40 * v, b - 30 * v))
+        return lambda f: rounded(240 * f, 36 * f, 14 * f, lambda u, v: (r - 40 * v, g - 40 * v, b - 30 * v))
 
     def icon(colour):
         return lambda f: disc(20 * f, 0, lambda x, y, c=colour: (c[0], c[1] - 30 * y, c[2]))
@@ -1666,9 +1667,11 @@ CUP_WIN_SECONDS = 1.2
 
 
 def map_thumb_cells():
-    return [(name + "_thumb", lambda f, c=colour: rounded(160 * f, 100 * f, 10 * f, c)) for name, colour in MAP_THUMBS] + [
-        ("map_edge_plain", lambda f: frame(172 * f, 112 * f, 6 * f, (120, 90, 60))),
-        ("map_edge_gold", lambda f: frame(172 * f, 112 * f, 6 * f, (230, 190, 60))),
+    # Framed, the thumbnail stands between the screen's top and the lobby title (46 units under its centre on
+    # a 320 high screen).
+    return [(name + "_thumb", lambda f, c=colour: rounded(136 * f, 80 * f, 10 * f, c)) for name, colour in MAP_THUMBS] + [
+        ("map_edge_plain", lambda f: frame(148 * f, 92 * f, 6 * f, (120, 90, 60))),
+        ("map_edge_gold", lambda f: frame(148 * f, 92 * f, 6 * f, (230, 190, 60))),
     ]
 
 

@@ -67,11 +67,11 @@ def in_game_hud_cells():
         ("powers_button_red_fill", lambda f: translucent(rounded(48 * f, 48 * f, 8 * f, lambda u, v: (190 + 30 * (1 - v), 40, 40)), 0.45)),
         ("tower_boost_icon", badge(32, (60, 120, 220), "B")),
         # The income boost button: its three faces and two timer fills.
-        ("income_button_yellow", lambda f: rounded(54 * f, 44 * f, 8 * f, lambda u, v: (240, 200 - 40 * v, 50))),
-        ("income_button_red", lambda f: rounded(54 * f, 44 * f, 8 * f, lambda u, v: (210, 60 - 20 * v, 50))),
-        ("income_button_greyed", lambda f: rounded(54 * f, 44 * f, 8 * f, lambda u, v: (130 - 20 * v,) * 3)),
-        ("income_button_green_timer_fill", lambda f: translucent(rounded(46 * f, 36 * f, 6 * f, lambda u, v: (60, 200 - 30 * v, 80)), 0.55)),
-        ("income_button_red_timer_fill", lambda f: translucent(rounded(46 * f, 36 * f, 6 * f, lambda u, v: (200 - 30 * v, 60, 60)), 0.55)),
+        ("income_button_yellow", lambda f: rounded(50 * f, 34 * f, 8 * f, lambda u, v: (240, 200 - 40 * v, 50))),
+        ("income_button_red", lambda f: rounded(50 * f, 34 * f, 8 * f, lambda u, v: (210, 60 - 20 * v, 50))),
+        ("income_button_greyed", lambda f: rounded(50 * f, 34 * f, 8 * f, lambda u, v: (130 - 20 * v,) * 3)),
+        ("income_button_green_timer_fill", lambda f: translucent(rounded(44 * f, 28 * f, 6 * f, lambda u, v: (60, 200 - 30 * v, 80)), 0.55)),
+        ("income_button_red_timer_fill", lambda f: translucent(rounded(44 * f, 28 * f, 6 * f, lambda u, v: (200 - 30 * v, 60, 60)), 0.55)),
         # The HUD's default background pieces.
         ("centre_strip_bg", lambda f: rounded(24 * f, 320 * f, 4 * f, lambda u, v: (30, 40, 70))),
         ("lower_hud_bg", lambda f: rounded(240 * f, 40 * f, 6 * f, lambda u, v: (30 + 20 * v, 44 + 20 * v, 80))),

@@ -1,18 +1,23 @@
 #include "Game/UI/Screens/Match/AircraftPathScreen.h"
 
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Game/Match/Events/NetworkEventRecords.h"
 #include "Game/Match/Events/NetworkEvents.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Match/Maps/Map.h"
 #include "Game/Match/Towers/Aircraft.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Input/Input.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Platform/Shared/DebugStream.h"
+
+#include <cmath>
 
 namespace
 {
@@ -60,6 +65,7 @@ void CAircraftPathScreen::Init(IScreenData *data)
     const float x = middle + (m_localSide < 1 ? -kPromptShift : kPromptShift);
     m_prompt.Create(*this, m_mode == SAircraftPathData::eMode_PatrolFromA ? kAircraftPathTextA : "", x,
                     kAircraftPathPromptA, kPromptScale);
+    KeepPromptOffHudNames();
     if (m_pTextureManager != nullptr)
         if (SCompoundSprite *definition = m_pTextureManager->LoadCompound(kReticuleFolder, kReticuleFile))
             m_reticule = std::make_unique<CCompoundSprite>(kAircraftPathUnset, definition, nullptr);
@@ -68,6 +74,33 @@ void CAircraftPathScreen::Init(IScreenData *data)
     // Setting only B keeps the aircraft's own first point: the unset marker must never become a patrol point.
     if (m_mode == SAircraftPathData::eMode_PatrolB && m_aircraft != nullptr)
         m_pointA = m_aircraft->GetPatrolPoints()[0];
+}
+
+void CAircraftPathScreen::KeepPromptOffHudNames()
+{
+    // The players' names hang under the HUD's bars, where a short screen puts the prompt's top: the prompt
+    // goes down just below a name it would cover.
+    CTextObject *prompt = m_prompt.GetText();
+    CScreenManager *screens = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
+    auto *hud = screens != nullptr ? dynamic_cast<CZorbsBaseScreen *>(screens->FindChildScreen(CGameHudScreen::kName)) : nullptr;
+    if (prompt == nullptr || hud == nullptr)
+        return;
+    prompt->RefreshVertices();
+    const float halfWidth = prompt->GetScaledWidth() * 0.5f;
+    for (const char *name : CGameHudScreen::kNameText)
+    {
+        CTextObject *text = hud->FindText(name);
+        if (text == nullptr || !text->IsShown() || text->GetText().empty())
+            continue;
+        text->RefreshVertices();
+        const CVec3 at = text->GetAccumulatedPosition();
+        const float left = at.x + text->GetLeft() - text->GetPosition().x;
+        const float right = at.x + text->GetRight() - text->GetPosition().x;
+        const float bottom = at.y + text->GetBottom() - text->GetPosition().y;
+        const CVec2 place = prompt->GetPosition();
+        if (right > place.x - halfWidth && left < place.x + halfWidth && bottom > place.y)
+            prompt->SetY(std::ceil(bottom + 1.0f));
+    }
 }
 
 void CAircraftPathScreen::Uninit()

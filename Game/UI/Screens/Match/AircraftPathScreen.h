@@ -81,6 +81,7 @@ public:
     CTextObject *GetPrompt() const { return m_prompt.GetText(); }
 
 private:
+    void KeepPromptOffHudNames();
     void CloseWithoutChange();
     void Finish();
     // Plays the action for this screen's aircraft through the side's match.

@@ -29,6 +29,7 @@
 #include "Game/Definitions/Settings/ReplaySettings.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/GameTime.h"
@@ -238,6 +239,27 @@ void CLobbyModule_Loadout::BuildSkipButton()
     if (textures != nullptr)
         m_skipCost->AddBackgroundSprite(textures->GetSpriteInfoPtr("lobby_screen", "small_round_button"), 0.0f, 0.0f);
     m_skipCost->SetY(LoadoutLayout::kSkipCostBelow);
+    // On a short screen the lobby title stands 40 below the button, where the texts of the tower step leave
+    // no room above it: the cost and its disc move right, just past the title's end.
+    auto *title = dynamic_cast<CTextObject *>(m_data.titleText);
+    if (title != nullptr && m_skipCost->GetText() != nullptr)
+    {
+        title->RefreshVertices();
+        m_skipCost->GetText()->RefreshVertices();
+        const SSpriteInfo *disc =
+            textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "small_round_button") : nullptr;
+        const float discHalf = disc != nullptr ? static_cast<float>(disc->width) * 0.5f : 0.0f;
+        const float costHalfWidth = std::max(discHalf, m_skipCost->GetScaledWidth() * 0.5f);
+        const float costHalfHeight = std::max(discHalf, m_skipCost->GetScaledHeight() * 0.5f);
+        const CVec2 titleAt = title->GetPosition();
+        const float titleHalfWidth = title->GetScaledWidth() * 0.5f;
+        const float titleHalfHeight = title->GetScaledHeight() * 0.5f;
+        const float costX = m_skipGroup->GetPosition().x;
+        const float costY = LoadoutLayout::kSkipY + LoadoutLayout::kSkipCostBelow;
+        if (std::abs(costY - titleAt.y) < costHalfHeight + titleHalfHeight &&
+            std::abs(costX - titleAt.x) < costHalfWidth + titleHalfWidth)
+            m_skipCost->SetX(std::ceil(titleAt.x + titleHalfWidth + 1.0f + costHalfWidth - costX));
+    }
     m_skipButton->AddChild(m_skipCost);
     if (m_skipCost->GetText() != nullptr)
         RegisterOwnText("SkipCost", m_skipCost->GetText());

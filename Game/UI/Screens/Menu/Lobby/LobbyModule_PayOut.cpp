@@ -15,12 +15,14 @@
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Font/TextObject.h"
 #include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Platform/Shared/GameTime.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -116,9 +118,28 @@ void CLobbyModule_PayOut::Enter()
     {
         const CLoc *loc = m_data.pointers != nullptr ? m_data.pointers->m_pLoc : nullptr;
         LobbyModuleParts::SetTextOf(m_data.infoText, PrizeText(loc, localWins, prize));
+        MoveEnergyBelowInfo();
         SendEndGameEvent(localWins);
     }
     m_status = eLobbyModuleStatus_Entering;
+}
+
+void CLobbyModule_PayOut::MoveEnergyBelowInfo()
+{
+    // The prize message is taller than the gap under the name bars: the energy display under the local
+    // name bar goes just below the message instead of under its lines.
+    auto *energy = dynamic_cast<CValueDisplay *>(m_data.energyDisplay);
+    auto *text = dynamic_cast<CTextObject *>(m_data.infoText);
+    if (energy == nullptr || energy->GetText() == nullptr || text == nullptr)
+        return;
+    text->RefreshVertices();
+    const CVec2 info = text->GetPosition();
+    const float infoHalfWidth = text->GetScaledWidth() * 0.5f;
+    const float infoBottom = info.y + text->GetScaledHeight() * 0.5f;
+    const float energyHalf = energy->GetText()->GetScaledHeight() * 0.5f;
+    const CVec2 at = energy->GetPosition();
+    if (std::abs(at.x - info.x) < infoHalfWidth && at.y - energyHalf < infoBottom)
+        energy->SetY(std::ceil(infoBottom + 1.0f + energyHalf));
 }
 
 void CLobbyModule_PayOut::Exit()

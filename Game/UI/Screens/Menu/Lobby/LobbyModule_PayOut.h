@@ -47,6 +47,7 @@ public:
 
 private:
     void SendEndGameEvent(bool localWins) const;
+    void MoveEnergyBelowInfo();
     void StartSlide(float from, float to);
     void StepSlide(float dt);
 

@@ -335,8 +335,9 @@ void CDecalShopScreen::AddFreeMedallionsCard(CDeck *list)
             holder = greyed;
         }
         root->AddChild(holder);
-        AddText(m_pFontManager, holder, kTitleFont, "Watch an AD", 0.0f, -6.0f);
-        AddText(m_pFontManager, holder, kLimitedFont, "for free medallions!", 0.0f, 36.0f)->SetScale(0.8f, 0.8f);
+        // Both lines on the button's face: below it they would reach under the corner button.
+        AddText(m_pFontManager, holder, kTitleFont, "Watch an AD", 0.0f, -7.0f);
+        AddText(m_pFontManager, holder, kLimitedFont, "for free medallions!", 0.0f, 11.0f)->SetScale(0.8f, 0.8f);
         return root;
     };
     CBasePositionableObject *front = side(true);
