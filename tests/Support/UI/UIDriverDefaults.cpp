@@ -1,5 +1,9 @@
 #include "platform/desktop/UIDriver.h"
 
+#ifdef QF_LAYOUT_FAULTS_FAIL
+#include <gtest/gtest.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,10 +27,16 @@ const bool kUIDriverTestDefaults = [] {
     defaults.scratchData = true;
     if (const char *every = std::getenv("QF_TEST_DRAW_EVERY"); every != nullptr && std::atoi(every) > 0)
         defaults.drawEveryNthFrame = std::atoi(every);
-    // Every picture's text layout faults are printed beside the test's output; the layout tests fail on them.
+    // Every picture's text layout faults are printed beside the test's output; in the tests built with
+    // QF_LAYOUT_FAULTS_FAIL each one also fails the test that saved the picture.
     defaults.onLayoutFaults = [](const std::string &path, const std::vector<std::string> &faults) {
         for (const std::string &fault : faults)
+        {
             std::printf("text layout fault in %s: %s\n", path.c_str(), fault.c_str());
+#ifdef QF_LAYOUT_FAULTS_FAIL
+            ADD_FAILURE() << "text layout fault in " << path << ": " << fault;
+#endif
+        }
     };
     CUIDriver::SetDefaults(defaults);
     return true;
