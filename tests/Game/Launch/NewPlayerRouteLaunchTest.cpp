@@ -13,6 +13,8 @@
 #include "Game/UI/Screens/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyEnterGame.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
+#include "Graphics/Objects/BasePositionableObject.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Game/UI/Screens/TransitionScreen.h"
 
@@ -130,7 +132,15 @@ TEST(NewPlayerRouteLaunch, TheTutorialsEndLeadsThroughMatchmakingAndTheLobbyToTh
     EXPECT_FALSE(lobby->GetLobbyData()->isPrivate);
     if (driver.HasGraphics())
     {
-        driver.RunFrames(30);
+        // The picture of the lobby once its edges have slid in, not of them on the way.
+        EXPECT_TRUE(driver.RunUntil(
+            [&]
+            {
+                const CLobbyModule *module = lobby->GetModule();
+                return module != nullptr && module->GetLobbyState() != eLobbyState_Setup &&
+                       module->GetData().topLayer != nullptr && module->GetData().topLayer->GetPosition().y == 0.0f;
+            },
+            kNprFrames));
         EXPECT_FALSE(driver.SaveScreenshot("new_player_lobby.png").empty());
     }
 
