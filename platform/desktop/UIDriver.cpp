@@ -650,11 +650,21 @@ std::string CUIDriver::SaveScreenshot(const std::string &fileName)
         RunFrame();
     // The picture shows what the last frame drew.
     const SScreenMetrics *metrics = GetScreenMetrics();
-    m_layoutFaults = DrawnLayout::FindFaults(DrawnLayout::LastFrame(), static_cast<float>(metrics->logicalWidth),
-                                             static_cast<float>(metrics->logicalHeight));
+    const auto faults = [metrics] {
+        return DrawnLayout::FindFaults(DrawnLayout::LastFrame(), static_cast<float>(metrics->logicalWidth),
+                                       static_cast<float>(metrics->logicalHeight));
+    };
+    const std::vector<std::string> drawn = faults();
     m_view->RequestScreenshot(own, m_framesRun + 1);
     RunFrame();
     m_drawFrames = false;
+    // A text still moving (a screen sliding in, a list scrolling) is on its way to its place: a fault counts
+    // when the next frame draws it again where it was (each fault's text names its rectangles).
+    const std::vector<std::string> next = faults();
+    m_layoutFaults.clear();
+    for (const std::string &fault : drawn)
+        if (std::find(next.begin(), next.end(), fault) != next.end())
+            m_layoutFaults.push_back(fault);
     if (!fs::exists(own, error) || !m_view->HasSavedScreenshot())
         return {};
     fs::rename(own, path, error);
