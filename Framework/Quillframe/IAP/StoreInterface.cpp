@@ -491,8 +491,10 @@ bool CStoreInterface::LoadLedger(const std::string &text)
         const std::size_t end = text.find('\n', start);
         const std::vector<std::string> fields = StoreLedger::Split(text.substr(start, end - start));
         start = end + 1;
+        // A field the writer cannot have written (over the limit, or with a carriage return, which it writes as a
+        // space) is a damaged file: read as it stands, two ids could become one when the ledger is written again.
         for (const std::string &field : fields)
-            if (field.size() > kMaxLedgerField)
+            if (field.size() > kMaxLedgerField || field.find('\r') != std::string::npos)
                 return false;
         if (next == 0)
         {

@@ -512,6 +512,8 @@ TEST(StoreInterface, LedgerTextsThatDoNotReadWholeAreRefusedAndChangeNothingTabl
         {"one id twice", "next\t5\npaid\tp\tT-1\t\npaid\tq\tT-1\t\n", false},
         {"an unknown line", "next\t5\nrefund\tp\tT-1\t\n", false},
         {"a field past the limit", "next\t5\npaid\tp\t" + longField + "\t\n", false},
+        // Written back, the carriage return would be a space and the two ids one.
+        {"a carriage return in a field", "next\t5\npaid\tp\tT\r1\t\npaid\tq\tT 1\t\n", false},
         {"more payments than the limit", tooMany, false},
         {"past the size limit", "next\t5\n" + std::string(CStoreInterface::kMaxLedgerBytes, '\n'), false},
     };
