@@ -17,6 +17,7 @@
 #include "Game/UI/Screens/Match/SpectatorHudScreen.h"
 #include "Game/UI/Screens/Match/SpectatorLoadoutScreens.h"
 #include "servers/Relay/LoopbackRelay.h"
+#include "platform/desktop/UIDriver.h"
 #include "Graphics/Buttons/CompoundSpriteButton.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
 #include "Game/UI/Screens/Menu/VornTV/ReplaySelectScreen.h"
@@ -359,7 +360,7 @@ TEST(LiveSpectateLaunch, AMatchPlayedByTwoOtherProcessesIsWatchedLiveFromTheBrow
     CUIDriver &driver = *idle.run.driver;
     ASSERT_TRUE(Replays::Settings::frontend_enabled) << "the shipped settings turn the browser on";
 
-    const std::filesystem::path folder = std::filesystem::path(QF_TEST_OUTPUT_DIR) / "live_spectate";
+    const std::filesystem::path folder = std::filesystem::path(CUIDriver::GetDefaults().outputFolder) / "live_spectate";
     std::filesystem::create_directories(folder);
     const std::string envFile = (folder / "servers.env").string();
     std::ofstream(envFile) << servers.GetEnvironment();

@@ -11,6 +11,7 @@
 #include "Support/X11/VirtualDisplay.h"
 #include "platform/desktop/DataFolderLock.h"
 #include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UIDriver.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 #include <gtest/gtest.h>
@@ -267,7 +268,7 @@ SKeptState ReadKeptState(const std::string &path)
 
 std::string OutputFolder()
 {
-    const std::string folder = std::string(QF_TEST_OUTPUT_DIR) + "/shipped_programs";
+    const std::string folder = CUIDriver::GetDefaults().outputFolder + "/shipped_programs";
     std::filesystem::create_directories(folder);
     return folder;
 }
