@@ -4,6 +4,7 @@
 #include "Networking/QXAPI/QXCrossPromo.h"
 #include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXModules.h"
+#include "Networking/QXAPI/QXStartTime.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <chrono>
@@ -13,6 +14,7 @@ namespace
 {
 // Failed attempts after which a synchronisation retries no more (three attempts in all).
 constexpr int kMaxTimeRetries = 2;
+constexpr int64_t kMillisecondsPerSecond = 1000;
 }
 
 int64_t GetCurrentTimeMS()
@@ -39,6 +41,10 @@ void QXManager::Init(const int &appID, const int &skuID, const std::string &appS
     m_skuID = skuID;
     m_appSecret = appSecret;
     m_fileIO = fileIO;
+    // A start no earlier process of this data folder took. Taken again at each initialisation (the nonce
+    // counter goes on): the folder may be another one, or another process may have begun since.
+    if (fileIO != nullptr)
+        m_startTime = QXStartTime::Reserve(*fileIO, m_clock() / kMillisecondsPerSecond);
     // A time request of an earlier initialisation went through modules replaced here: its answer never comes.
     m_syncInProgress = false;
     m_resetPending = false;

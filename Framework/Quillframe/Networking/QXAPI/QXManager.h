@@ -24,7 +24,8 @@ int64_t GetCurrentTimeMS();
 class QXManager
 {
 public:
-    // Reads the local clock in ms since 1970 UTC; GetCurrentTimeMS unless a test injects another.
+    // Reads the local clock in ms since 1970 UTC; GetCurrentTimeMS unless a test injects another. The server
+    // time estimate and Init's start time read it.
     using tClock = std::function<int64_t()>;
 
     static QXManager *Instance();
@@ -56,7 +57,8 @@ public:
     int GetSkuID() const { return m_skuID; }
     const std::string &GetAppSecret() const { return m_appSecret; }
     CBaseFileIO *GetFileIO() const { return m_fileIO; }
-    // Seconds since 1970 at construction; part of every nonce.
+    // Seconds since 1970, part of every nonce: the clock's at construction; from Init with a file access on, one
+    // no earlier process of that data folder used (QXStartTime).
     int64_t GetStartTime() const { return m_startTime; }
 
     // Asks the utility module for the server's time, with two retries on failure. With resetSynced the

@@ -4,10 +4,13 @@
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSignedRequest.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Platform/Shared/Core.h"
 
 #include "servers/HTTP/LoopbackHttpServer.h"
 #include "servers/HTTP/TestCertificateAuthority.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
+
+#include "Support/TempFolderFileIO.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,27 @@ protected:
         EXPECT_NE(BuildSignedRequest(QXEndpoints::Endpoint {path, false}, data, HTTP_POST, &delivery, -1), 0);
         EXPECT_TRUE(Pump(delivery));
         return delivery;
+    }
+
+    // A call with that device and nonce, signed as the client signs it; true when the server took it.
+    bool SendNonce(const std::string &device, const std::string &nonce)
+    {
+        QXMessageRequest request;
+        request.device = device;
+        request.appID = 2;
+        request.skuID = 5;
+        request.data = "{}";
+        request.nonce = nonce;
+        request.sig = MakeRequestSignature("", kSecret, request.data, request.nonce);
+        CDelivery delivery;
+        SHttpTimeoutOptions options;
+        options.timeout = 20;
+        EXPECT_NE(QXEndpoints::SendRequest(m_api->GetBaseURL() + QXEndpoints::kPathUserSearch, {},
+                                           WriteRequestEnvelopeText(request), std::string(), HTTP_POST, &delivery,
+                                           options),
+                  0);
+        EXPECT_TRUE(Pump(delivery));
+        return delivery.complete;
     }
 
     std::unique_ptr<CLoopbackWebAPI> m_api;
@@ -325,22 +349,8 @@ TEST_F(QXLoopbackWebAPITest, NoncesCountPerDeviceAndRun)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(std::string(c.device) + " " + c.nonce);
-        QXMessageRequest request;
-        request.device = c.device;
-        request.appID = 2;
-        request.skuID = 5;
-        request.data = "{}";
-        request.nonce = c.nonce;
-        request.sig = MakeRequestSignature("", kSecret, request.data, request.nonce);
-        CDelivery delivery;
-        SHttpTimeoutOptions options;
-        options.timeout = 20;
-        ASSERT_NE(QXEndpoints::SendRequest(m_api->GetBaseURL() + QXEndpoints::kPathUserSearch, {},
-                                           WriteRequestEnvelopeText(request), std::string(), HTTP_POST, &delivery,
-                                           options),
-                  0);
-        ASSERT_TRUE(Pump(delivery));
-        EXPECT_EQ(delivery.complete, c.accepted);
+        const bool accepted = SendNonce(c.device, c.nonce);
+        EXPECT_EQ(accepted, c.accepted);
         rejections += c.accepted ? 0 : 1;
         ASSERT_EQ(m_api->GetRejections().size(), rejections);
         if (!c.accepted)
@@ -348,4 +358,35 @@ TEST_F(QXLoopbackWebAPITest, NoncesCountPerDeviceAndRun)
             EXPECT_NE(m_api->GetRejections().back().find("nonce replayed"), std::string::npos);
         }
     }
+}
+
+// A game killed and started again within the second: both processes count from 0 on one boot, and the second one's
+// first calls still pass, since its manager takes a start the first one's did not.
+TEST_F(QXLoopbackWebAPITest, ProcessesStartedInOneSecondSignWithStartsOfTheirOwn)
+{
+    constexpr int64_t kClockMS = 1700000000250;
+    const std::string boot = std::to_string(CCore::GetBootTimeMS());
+    CTempFolderFileIO dataFolder;
+    QXManager first;
+    QXManager second;
+    for (QXManager *manager : {&first, &second})
+    {
+        manager->SetClock([] { return kClockMS; });
+        manager->Init(2, 5, kSecret, kLive, &dataFolder, nullptr, nullptr, "iphoneos", {});
+    }
+    EXPECT_EQ(first.GetStartTime(), kClockMS / 1000);
+    EXPECT_EQ(second.GetStartTime(), kClockMS / 1000 + 1);
+
+    // Each process's first nonce.
+    for (const QXManager *manager : {&first, &second})
+    {
+        const std::string nonce = "0:" + std::to_string(manager->GetStartTime()) + ":" + boot;
+        SCOPED_TRACE(nonce);
+        EXPECT_TRUE(SendNonce("", nonce));
+    }
+    EXPECT_TRUE(m_api->GetRejections().empty()) << m_api->GetRejections().front();
+    // A process taking the second one's start again would send this: the servers refuse it.
+    EXPECT_FALSE(SendNonce("", "0:" + std::to_string(second.GetStartTime()) + ":" + boot));
+    ASSERT_EQ(m_api->GetRejections().size(), 1u);
+    EXPECT_NE(m_api->GetRejections().back().find("nonce replayed"), std::string::npos);
 }
