@@ -21,11 +21,15 @@
 #include "Game/Definitions/Settings/ReplaySettings.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Graphics/Objects/UIList/UIList.h"
+#include "Graphics/Render/DrawnLayout.h"
+#include "Graphics/Font/ExplodedTextObject.h"
 #include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackLeaderboard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -415,6 +419,46 @@ TEST(LeaderboardScreenLaunch, RowsOfABandTheWeeksAwardsLackShowNoBadge)
         badges += row->badge != nullptr ? 1u : 0u;
     EXPECT_LT(badges, board->GetRows().size()) << "only the week's one band has a badge";
     driver.RunFrames(10);
+}
+
+// A signed-in player without a positive score sees the line that asks for one over the board, clear of the
+// column titles.
+TEST(LeaderboardScreenLaunch, APlayerWithoutAPositiveScoreSeesTheLineAboveTheColumnTitles)
+{
+    SIdleMenu idle("lb-no-score");
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    driver.GetGame().GetSystemPointers()->m_pProfile->m_levels.MedallionWinsWeekly = 0;
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Leaderboards"));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::WORLD));
+    CLeaderboardScreen *board = Board(driver);
+    EXPECT_EQ(board->GetStatus(), NLeaderboard::EError::NO_ENTRY);
+    EXPECT_EQ(driver.ReadText(kBoard, "message"), NLeaderboardView::ScoreMessage(0, NLeaderboard::EType::WORLD));
+    EXPECT_FALSE(board->GetRows().empty()) << "the boards show under the line";
+    driver.RunFrames(20);
+    EXPECT_FALSE(driver.SaveScreenshot("leaderboard_no_positive_score.png").empty());
+    // As drawn: the line's glyphs end above every letter of the column titles.
+    std::set<const void *> letters;
+    for (const CBasePositionableObject &child : board->GetTitles()->GetChildren())
+        if (const auto *title = dynamic_cast<const CExplodedTextObject *>(&child))
+            letters.insert(title->GetCharacters().begin(), title->GetCharacters().end());
+    const DrawnLayout::SText *line = nullptr;
+    std::size_t drawnLetters = 0;
+    float titlesTop = 1.0e6f;
+    for (const DrawnLayout::SText &text : DrawnLayout::LastFrame().texts)
+    {
+        if (text.text == driver.ReadText(kBoard, "message"))
+            line = &text;
+        if (letters.count(text.object) != 0)
+        {
+            ++drawnLetters;
+            titlesTop = std::min(titlesTop, text.rect.top);
+        }
+    }
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(drawnLetters, std::string("RANKPRIZENAMEMEDALLIONS").size());
+    EXPECT_LE(line->rect.bottom, titlesTop);
 }
 
 TEST(LeaderboardScreenLaunch, SignedOutTheBoardsShowTheSignInMessageAndPromptOnce)

@@ -30,6 +30,7 @@
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/ExplodedTextObject.h"
+#include "Graphics/Font/Font.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
@@ -61,6 +62,9 @@ constexpr const char *kSheet = "lobby_screen";
 constexpr const char *kFolder = "Assets/JSON/UILayout/Leaderboards/";
 constexpr float kListWidth = 350.0f;
 constexpr float kRowHeight = 20.0f;
+// The column titles' bottom above the list's top, and the status message's bottom above the titles' top.
+constexpr float kTitlesAboveList = 8.0f;
+constexpr float kMessageAboveTitles = 4.0f;
 // A row's text scale, and the name's cut: 120 text units at that scale, so that it ends before the score at
 // w/2 - 100 (the name starts at -w/2 + 152).
 constexpr float kRowTextScale = 0.75f;
@@ -916,7 +920,8 @@ void CLeaderboardScreen::ShowResult()
                                   : std::string());
         }
         m_messageText->SetText(text);
-        m_messageText->SetPosition(0.0f, look.lists ? -H / 2.0f + 100.0f : (m_status == 8 ? -40.0f : 0.0f));
+        m_messageText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        m_messageText->SetPosition(0.0f, m_status == 8 ? -40.0f : 0.0f);
         if (!look.lists)
         {
             SetSubState(eRevealing);
@@ -939,6 +944,13 @@ void CLeaderboardScreen::ShowResult()
     else
         m_list->SetY(-H / 2.0f + 93.0f);
     SetupLeaderboards(listHeight);
+    // Over the lists the message ends just above the column titles; bottom-aligned, its leading line breaks
+    // count in its height and push its lines up, not down over the titles.
+    if (m_status != 0)
+    {
+        m_messageText->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+        m_messageText->SetPosition(0.0f, m_titlesTop - LSParts::kMessageAboveTitles);
+    }
     if (m_status == NLeaderboard::EError::NO_SESSION)
     {
         // The sign-in button in the footer.
@@ -1128,7 +1140,7 @@ void CLeaderboardScreen::SetupTitles(float listOffset)
     m_titles = new CExplodedPoppingObject(m_pSystemPointers, 0, 0, static_cast<TRANSITION_TYPE>(6),
                                           static_cast<TRANSITION_TYPE>(0), 0.2f, 0.05f);
     m_header->AddChild(m_titles);
-    m_titles->SetPosition(0.0f, m_list->GetPosition().y - 8.0f - LSParts::HeaderY());
+    m_titles->SetPosition(0.0f, m_list->GetPosition().y - LSParts::kTitlesAboveList - LSParts::HeaderY());
     const float l = m_list->GetScaledWidth();
     const CRGBA colour(61, 149, 220, 255);
     const std::pair<const char *, float> titles[] = {{"RANK", -l / 2.0f + 5.0f},
@@ -1136,16 +1148,20 @@ void CLeaderboardScreen::SetupTitles(float listOffset)
                                                      {"NAME", -l / 2.0f + 152.0f},
                                                      {"MEDALLIONS", l / 2.0f - 100.0f}};
     const boost::shared_ptr<CFont> font = NHudText::Font(m_pFontManager, LSParts::kTitleFont);
+    constexpr float kTitleScale = 0.9f;
     for (const auto &[title, x] : titles)
     {
         auto *text = new CExplodedTextObject(font, title);
         text->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
-        text->SetScale(0.9f, 0.9f);
+        text->SetScale(kTitleScale, kTitleScale);
         text->SetPosition(listOffset + x, 0.0f);
         text->SetColour(colour);
         m_titles->AddChild(text);
         m_titles->AddExplodedText(text);
     }
+    // The titles are one line each, laid out only when first drawn: their height is the font's line.
+    m_titlesTop = m_list->GetPosition().y - LSParts::kTitlesAboveList -
+                  (font ? font->GetLineHeight() * kTitleScale : 0.0f);
 }
 
 void CLeaderboardScreen::SetupLeaderboards(float listHeight)

@@ -348,6 +348,8 @@ private:
     CLeaderboardUIListItem *m_ownRow = nullptr;
     std::size_t m_bandingRows = 0;
     CExplodedPoppingObject *m_titles = nullptr;
+    // The column titles' top in the content's units, set with the titles.
+    float m_titlesTop = 0.0f;
     std::vector<CColouredQuad *> m_connector;
     // Statistics answers the rows take on the next frame.
     std::vector<SPlayerStats> m_statsAnswers;
