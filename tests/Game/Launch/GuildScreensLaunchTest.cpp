@@ -47,6 +47,7 @@
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Font/TextObject.h"
+#include "Graphics/Render/DrawnLayout.h"
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackLeaderboard.h"
 #include "Game/UI/Screens/Menu/Guilds/GuildTOCScreen.h"
@@ -3084,6 +3085,93 @@ TEST(GuildScreensLaunch, AClanBoughtWithRealMoneyIsPaidOnceFoundedOnceAndNotGran
         EXPECT_TRUE(game.m_pStoreInterface->GetUnfinishedTransactions().empty());
         EXPECT_EQ(CreateCalls(*idle.run.api), 0u);
         EXPECT_EQ(idle.run.servers->GetGuild().GetOwner(founded), "clan-buyer");
+    }
+    NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+}
+
+// The clan page as drawn in the last frame: the owner's name once, whole, in its box, and the name banner's
+// middle as wide as the name it carries.
+void ExpectLeaderBoxAndBannerWhole(CGuildInfoScreen &info, const std::string &owner)
+{
+    const CTextObject *ownerText = info.FindText("owner");
+    const CTextObject *nameText = info.FindText("name");
+    ASSERT_NE(ownerText, nullptr);
+    ASSERT_NE(nameText, nullptr);
+    EXPECT_EQ(ownerText->GetText(), owner);
+    std::vector<DrawnLayout::SRect> ownerDrawn;
+    const DrawnLayout::SText *nameDrawn = nullptr;
+    for (const DrawnLayout::SText &text : DrawnLayout::LastFrame().texts)
+    {
+        if (text.object == ownerText)
+            ownerDrawn.push_back(text.visible);
+        if (text.object == nameText)
+            nameDrawn = &text;
+    }
+    EXPECT_EQ(ownerDrawn.size(), 1u) << "the leader's name is drawn once, standing still";
+    if (ownerDrawn.size() == 1u)
+        EXPECT_NEAR(ownerDrawn[0].Width(), ownerText->GetScaledWidth(), 1.0f) << "and whole";
+    ASSERT_NE(nameDrawn, nullptr);
+    ASSERT_NE(info.GetBannerMiddle(), nullptr);
+    EXPECT_GE(info.GetBannerMiddle()->GetScaledWidth(), nameDrawn->rect.Width());
+}
+
+// A new player founds a clan with medallions by taps: the new clan's page shows its leader's name once and
+// still in the leader box and a banner as wide as the clan's name; after a restart CLANS opens the same page,
+// the currency strip clear of the clan's name.
+TEST(GuildScreensLaunch, AFoundedClansPageShowsItsLeaderAndNameWholeAlsoAfterARestart)
+{
+    StartUpRunDetail::CStartUpRun::ForgetSavedData();
+    const bool club = NGuild::SSettings::ClubAccessRequiredToCreateGuild;
+    const std::string owner = "Loopback clan-founder";
+    {
+        SIdleMenu idle("clan-founder", true);
+        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        SFoundingWalk walk(idle);
+        CPlayerProfileV1 &profile = *walk.driver.GetGame().GetSystemPointers()->m_pProfile;
+        NGuild::SSettings::ClubAccessRequiredToCreateGuild = false;
+        NGuildCreate::SetLastCreationMS(0);
+        profile.SetAcceptedGuildTOC(true);
+        profile.AddMedallions(NGuild::SSettings::CostToCreateGuild, "test", false);
+        CGuildCreateScreen *create = walk.OpenCreate();
+        ASSERT_NE(create, nullptr);
+        ASSERT_TRUE(walk.EnterName(*create, "Founders"));
+        ASSERT_TRUE(walk.driver.Tap(CGuildCreateScreen::kName, NGuildCreate::kMedallionsButton));
+        ASSERT_TRUE(walk.Gone(CGuildCreateScreen::kName, 120));
+        ASSERT_TRUE(walk.driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+        auto *info = dynamic_cast<CGuildInfoScreen *>(walk.driver.FindScreen(CGuildInfoScreen::kName));
+        ASSERT_NE(info, nullptr);
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return !info->IsFetching() && info->GetPendingTabScreen() == nullptr &&
+                   info->FindText("loading") != nullptr && !info->FindText("loading")->IsShown();
+        }, 120));
+        EXPECT_EQ(info->GetGuildInfo().sOwnerID, "clan-founder");
+        if (walk.driver.HasGraphics())
+        {
+            walk.driver.RunFrames(60);
+            EXPECT_FALSE(walk.driver.SaveScreenshot("guild_founded_leader.png").empty());
+            ExpectLeaderBoxAndBannerWhole(*info, owner);
+        }
+    }
+    {
+        SIdleMenu idle("clan-founder", true);
+        ASSERT_TRUE(ReachWithShippedSettings(idle));
+        CUIDriver &driver = *idle.run.driver;
+        ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
+        ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
+        auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+        ASSERT_NE(info, nullptr);
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            return !info->IsFetching() && info->GetPendingTabScreen() == nullptr &&
+                   info->FindText("loading") != nullptr && !info->FindText("loading")->IsShown();
+        }, 120));
+        EXPECT_EQ(driver.ReadText(CGuildInfoScreen::kName, "name"), "Founders");
+        if (driver.HasGraphics())
+        {
+            driver.RunFrames(60);
+            EXPECT_FALSE(driver.SaveScreenshot("guild_page_after_restart.png").empty());
+            ExpectLeaderBoxAndBannerWhole(*info, owner);
+        }
     }
     NGuild::SSettings::ClubAccessRequiredToCreateGuild = club;
     StartUpRunDetail::CStartUpRun::ForgetSavedData();

@@ -373,6 +373,8 @@ void CGuildInfoScreen::BuildHeader()
     m_pOwnerText = new CTickerTextObject(valueFont, "", &m_ownerWindow, &m_ownerSpeed);
     m_pOwnerText->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     m_pOwnerText->SetScale(0.8f, 0.8f);
+    // A name that fits the box stands still; only a longer one scrolls through it.
+    m_pOwnerText->m_onlyWhenTooWide = true;
     m_pOwnerText->SetPosition(20.0f, 0.0f);
     owner->AddChild(m_pOwnerText);
     RegisterText("owner", m_pOwnerText);
@@ -492,6 +494,8 @@ void CGuildInfoScreen::Relayout()
 void CGuildInfoScreen::RelayoutWidgets()
 {
     m_ownerWindow = m_mLayout[5][2] - 25.0f;
+    if (m_pOwnerText != nullptr)
+        m_pOwnerText->m_windowWidth = m_ownerWindow;
     if (m_pPlayerBox != nullptr && m_pPlayerBox->GetHeight() > 0.0f && m_pPlayerBox->GetWidth() > 0.0f)
     {
         const tInfoLayoutRegion &area = m_mLayout[10];
@@ -516,6 +520,8 @@ void CGuildInfoScreen::ResizeBanner()
 {
     if (m_pNameText == nullptr || m_pBannerMid == nullptr)
         return;
+    // A text is laid out when first drawn: laid out now, its width is the new name's, not the last one's.
+    m_pNameText->RefreshVertices();
     const float textWidth = m_pNameText->GetScaledWidth();
     const float midWidth = m_pBannerMid->GetWidth() > 0.0f ? m_pBannerMid->GetWidth() : 1.0f;
     m_pBannerMid->SetScale((textWidth + 20.0f) / midWidth, 1.0f);

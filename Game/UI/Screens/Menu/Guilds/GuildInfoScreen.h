@@ -187,6 +187,8 @@ public:
     // The symbol drawn in the header and the back control's image.
     const NGuild::SGuildSymbol &GetShownSymbol() const { return m_shownSymbol; }
     const std::string &GetBackImage() const { return m_backFile; }
+    // The name banner's middle, stretched to the clan's name.
+    const CSprite *GetBannerMiddle() const { return m_pBannerMid; }
 
 protected:
     std::unique_ptr<SGenericInfoSubScreenData> MakeTabData() override;
