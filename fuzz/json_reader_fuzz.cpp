@@ -7,9 +7,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <type_traits>
 
 namespace
 {
+// Map objects hold their names in std::string's order, which written texts depend on.
+void CheckNameOrder(const json_spirit::mValue &value)
+{
+    if (value.type() == json_spirit::array_type)
+    {
+        for (const json_spirit::mValue &item : value.get_array())
+            CheckNameOrder(item);
+        return;
+    }
+    if (value.type() != json_spirit::obj_type)
+        return;
+    const std::string *previous = nullptr;
+    for (const auto &[name, member] : value.get_obj())
+    {
+        if (previous != nullptr && !(*previous < name))
+            std::abort();
+        previous = &name;
+        CheckNameOrder(member);
+    }
+}
+
 template <class ValueT>
 void CheckFlavour(const char *data, std::size_t size)
 {
@@ -20,6 +43,8 @@ void CheckFlavour(const char *data, std::size_t size)
             std::abort();
         return;
     }
+    if constexpr (std::is_same_v<ValueT, json_spirit::mValue>)
+        CheckNameOrder(value);
     for (unsigned int options : {0u, static_cast<unsigned int>(json_spirit::remove_trailing_zeros),
                                  static_cast<unsigned int>(json_spirit::pretty_print)})
     {

@@ -38,6 +38,7 @@ public:
     using Config = typename ValueT::Config_type;
     using Object = typename ValueT::Object;
     using Array = typename ValueT::Array;
+    using String_type = typename ValueT::String_type;
 
     static constexpr std::size_t max_array_size = std::numeric_limits<std::size_t>::max();
     static constexpr std::size_t max_object_size = std::numeric_limits<std::size_t>::max();
@@ -62,7 +63,6 @@ public:
             OpenContainer();
             m_inObject.push_back(true);
             m_objects.emplace_back();
-            m_memberStarts.push_back(m_members.size());
         }
         return true;
     }
@@ -84,12 +84,9 @@ public:
     {
         if constexpr (kDirectObjects)
         {
-            Object object = std::move(m_objects.back());
-            m_objects.pop_back();
             m_inObject.pop_back();
-            m_members.resize(m_memberStarts.back());
-            m_memberStarts.pop_back();
-            DeliverContainer(std::move(object));
+            DeliverContainer(std::move(m_objects.back()));
+            m_objects.pop_back();
         }
         else
         {
@@ -113,7 +110,23 @@ public:
     }
     bool on_string(boost::json::string_view part, std::size_t, boost::json::error_code &)
     {
-        Deliver(TakeText(part));
+        if constexpr (kDirectObjects)
+        {
+            if (InMapObject())
+            {
+                // The member's string is made from the text read, without one to move from.
+                if (m_pending.empty())
+                {
+                    PlaceMember(std::in_place_type<String_type>, part.data(), part.size());
+                    return true;
+                }
+                m_pending.append(part.data(), part.size());
+                PlaceMember(std::in_place_type<String_type>, m_pending.data(), m_pending.size());
+                m_pending.clear();
+                return true;
+            }
+        }
+        m_values.emplace_back(TakeText(part));
         return true;
     }
     bool on_key_part(boost::json::string_view part, std::size_t, boost::json::error_code &)
@@ -192,8 +205,6 @@ public:
         m_pending.clear();
         m_objects.clear();
         m_inObject.clear();
-        m_members.clear();
-        m_memberStarts.clear();
         m_openMembers.clear();
         m_text = {};
         m_name = {};
@@ -203,26 +214,23 @@ private:
     // Objects that are maps are filled as they are read; vector objects keep
     // their members in reading order, duplicates included, built at the end.
     static constexpr bool kDirectObjects = requires { typename Object::key_type; };
-    // Members of a map object placed by walking the ones read before; the
-    // walk is linear, so later members of a larger object are searched for.
-    static constexpr std::size_t kPlacedMembers = 16;
 
     bool InMapObject() const { return !m_inObject.empty() && m_inObject.back(); }
 
     // A read number, string, boolean or null goes to a member of the map
     // object named last, or onto the stack.
     template <class Source>
-    void Deliver(Source &&source)
+    void Deliver(Source source)
     {
         if constexpr (kDirectObjects)
         {
             if (InMapObject())
             {
-                PlaceMember(std::forward<Source>(source));
+                PlaceMember(source);
                 return;
             }
         }
-        m_values.emplace_back(std::forward<Source>(source));
+        m_values.emplace_back(source);
     }
 
     // A container starting in a map object takes a member of the name read
@@ -247,57 +255,22 @@ private:
         m_values.emplace_back(std::forward<Source>(source));
     }
 
-    // Makes the member of the name read last in the innermost map object, at
-    // the place its members (in m_members, in name order) say it goes: the
-    // map then only checks the place instead of searching for it. A name read
+    // Makes the member of the name read last in the innermost map object,
+    // its value made from the arguments. A name after the last one so far (as
+    // written objects come) goes at the end without a search; a name read
     // before keeps its member, whose value the later one replaces.
-    template <class Source>
-    typename Object::iterator PlaceMember(Source &&source)
+    template <class... Args>
+    typename Object::iterator PlaceMember(const Args &...args)
     {
         Object &object = m_objects.back();
-        if (object.size() >= kPlacedMembers) [[unlikely]]
-            return PlaceMemberBySearch(std::forward<Source>(source));
-        auto next = m_members.begin() + static_cast<std::ptrdiff_t>(m_memberStarts.back());
-        while (next != m_members.end() && IsBefore((*next)->first, m_name))
-            ++next;
-        if (next != m_members.end() && !IsBefore(m_name, (*next)->first))
-        {
-            (*next)->second = ValueT(std::forward<Source>(source));
-            return *next;
-        }
-        const auto place = next != m_members.end() ? *next : object.end();
-        const auto member =
-            object.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(m_name.data(), m_name.size()),
-                                std::forward_as_tuple(std::forward<Source>(source)));
-        m_members.insert(next, member);
+        if (!object.empty() && Name_less()(std::prev(object.end())->first, m_name))
+            return object.emplace_hint(object.end(), std::piecewise_construct,
+                                       std::forward_as_tuple(m_name.data(), m_name.size()), std::forward_as_tuple(args...));
+        const auto [member, made] = object.emplace(
+            std::piecewise_construct, std::forward_as_tuple(m_name.data(), m_name.size()), std::forward_as_tuple(args...));
+        if (!made)
+            member->second = ValueT(args...);
         return member;
-    }
-
-    // A large object's members are found by the map's own search.
-    template <class Source>
-    typename Object::iterator PlaceMemberBySearch(Source &&source)
-    {
-        Object &object = m_objects.back();
-        std::string name(m_name);
-        auto member = object.lower_bound(name);
-        if (member == object.end() || name < member->first)
-            return object.emplace_hint(member, std::move(name), ValueT(std::forward<Source>(source)));
-        member->second = ValueT(std::forward<Source>(source));
-        return member;
-    }
-
-    // std::string's order (bytes compared unsigned, then lengths), inline.
-    static bool IsBefore(std::string_view left, std::string_view right)
-    {
-        const std::size_t common = std::min(left.size(), right.size());
-        for (std::size_t i = 0; i < common; ++i)
-        {
-            const auto l = static_cast<unsigned char>(left[i]);
-            const auto r = static_cast<unsigned char>(right[i]);
-            if (l != r)
-                return l < r;
-        }
-        return left.size() < right.size();
     }
 
     // The last piece of a string; earlier pieces (split by escapes) wait in m_pending.
@@ -319,10 +292,7 @@ private:
     // whether it is one of them.
     std::vector<Object> m_objects;
     std::vector<bool> m_inObject;
-    // The members of the open map objects in name order, each object's from
-    // its start on; and the members whose values are being read, innermost last.
-    std::vector<typename Object::iterator> m_members;
-    std::vector<std::size_t> m_memberStarts;
+    // The members whose values are being read, innermost last.
     std::vector<typename Object::iterator> m_openMembers;
     // The name read last, until its member is made: in the text being read,
     // or in m_nameText when it is not there whole.

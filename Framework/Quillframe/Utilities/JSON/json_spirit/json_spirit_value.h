@@ -10,8 +10,10 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -63,6 +65,11 @@ public:
     Value_impl(const char *text) : m_value(std::in_place_index<kString>, text) {}
     Value_impl(const String_type &text) : m_value(std::in_place_index<kString>, text) {}
     Value_impl(String_type &&text) : m_value(std::in_place_index<kString>, std::move(text)) {}
+    // The string made in place from these bytes.
+    Value_impl(std::in_place_type_t<String_type>, const char *data, std::size_t size)
+        : m_value(std::in_place_index<kString>, data, size)
+    {
+    }
     Value_impl(const Object &object) : m_value(std::in_place_index<kObject>, object) {}
     Value_impl(Object &&object) : m_value(std::in_place_index<kObject>, std::move(object)) {}
     Value_impl(const Array &array) : m_value(std::in_place_index<kArray>, array) {}
@@ -236,12 +243,52 @@ struct Config_vector
     static const Value_type &get_value(const Pair_type &pair) { return pair.value_; }
 };
 
+// Map objects' member order: std::less<std::string>'s (bytes compared
+// unsigned, a prefix before the longer name), which written texts and hashes
+// depend on. Inline, as names are short and mostly differ in their first
+// byte: a memcmp call per comparison was near a tenth of the time to read
+// small documents. Transparent, so a name in a string_view or a literal is
+// looked up without a string made from it.
+struct Name_less
+{
+    using is_transparent = void;
+
+    [[gnu::always_inline]] bool operator()(std::string_view left, std::string_view right) const noexcept
+    {
+        if (!left.empty() && !right.empty() && left[0] != right[0]) [[likely]]
+            return static_cast<unsigned char>(left[0]) < static_cast<unsigned char>(right[0]);
+        return Before(left, right);
+    }
+
+private:
+    static constexpr std::size_t kInlineBytes = 16;
+
+    static bool Before(std::string_view left, std::string_view right) noexcept
+    {
+        const std::size_t common = left.size() < right.size() ? left.size() : right.size();
+        if (common > kInlineBytes)
+        {
+            if (const int order = std::memcmp(left.data(), right.data(), common); order != 0)
+                return order < 0;
+            return left.size() < right.size();
+        }
+        for (std::size_t i = 0; i < common; ++i)
+        {
+            const auto l = static_cast<unsigned char>(left[i]);
+            const auto r = static_cast<unsigned char>(right[i]);
+            if (l != r)
+                return l < r;
+        }
+        return left.size() < right.size();
+    }
+};
+
 template <class String>
 struct Config_map
 {
     using String_type = String;
     using Value_type = Value_impl<Config_map>;
-    using Object_type = std::map<String_type, Value_type>;
+    using Object_type = std::map<String_type, Value_type, Name_less>;
     using Array_type = std::vector<Value_type>;
     using Pair_type = std::pair<const String_type, Value_type>;
 

@@ -202,6 +202,7 @@ TEST(JsonSpiritReaderTest, MapObjects_MatchMembersAddedInReadingOrder)
         {{"only", 1}},
         {{"Type", 1}, {"Tower", 2}, {"X", 3}, {"Y", 4}, {"Cost", 5}, {"Flags", 6}, {"Camo", 7}},
         {{"e", 1}, {"d", 2}, {"c", 3}, {"b", 4}, {"a", 5}},
+        {{"a", 1}, {"b", 2}, {"c", 3}, {"c", 4}, {"d", 5}, {"b", 6}, {"e", 7}},
         {{"ab", 1}, {"a", 2}, {"abc", 3}, {"", 4}, {"b", 5}},
         {{"\xc3\xa9t\xc3\xa9", 1}, {"z", 2}, {"\x7f", 3}, {"\xe2\x82\xac", 4}, {"\xc3\xa9t\xc3\xa9", 5}, {"\x7f", 6}},
         {{"k", 1}, {"j", 2}, {"k", 3}, {"a", 4}, {"j", 5}, {"k", 6}},

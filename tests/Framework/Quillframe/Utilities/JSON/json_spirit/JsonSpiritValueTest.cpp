@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace js = json_spirit;
 
@@ -102,6 +106,58 @@ TEST(JsonSpiritValueTest, Objects_VectorKeepsOrderAndRepeatsMapSortsAndReplaces)
     ASSERT_EQ(sorted.size(), 2u);
     EXPECT_EQ(sorted.begin()->first, "a");
     EXPECT_EQ(sorted.at("b").get_int(), 3);
+}
+
+// Map objects keep std::string's order, which written texts depend on: bytes
+// compared unsigned, a prefix first, names longer than the inline compare too.
+TEST(JsonSpiritValueTest, MapObjects_OrderNamesAsStdStringDoes)
+{
+    const std::string longName(40, 'n');
+    const std::vector<std::string> names = {
+        "",
+        "a",
+        "A",
+        "ab",
+        "abc",
+        "b",
+        "Type",
+        "Tower",
+        "Camo",
+        "Cost",
+        "\x7f",
+        "\x80",
+        "\xff",
+        "\xc3\xa9t\xc3\xa9",
+        std::string("a\0b", 3),
+        std::string("a\0", 2),
+        "0123456789abcdef",
+        "0123456789abcdeg",
+        "0123456789abcdef0",
+        longName,
+        longName + "a",
+        longName + "\xff",
+        longName.substr(0, 39) + "m",
+        longName.substr(0, 20) + "\x80" + longName.substr(21),
+    };
+    for (const std::string &left : names)
+        for (const std::string &right : names)
+            EXPECT_EQ(js::Name_less()(left, right), left < right) << '"' << left << "\" < \"" << right << '"';
+
+    js::mObject object;
+    for (size_t i = 0; i < names.size(); ++i)
+        object[names[i]] = js::mValue(static_cast<int>(i));
+    std::vector<std::string> objectOrder;
+    for (const auto &[name, value] : object)
+        objectOrder.push_back(name);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(objectOrder, sorted);
+
+    // Looked up by a view or a literal as by a string.
+    ASSERT_NE(object.find(std::string_view("Tower")), object.end());
+    EXPECT_EQ(object.find(std::string_view("Tower"))->second.get_int(), 7);
+    EXPECT_EQ(object.count("Camo"), 1u);
+    EXPECT_EQ(object.find(std::string_view("Towe")), object.end());
 }
 
 TEST(JsonSpiritValueTest, Copies_AreDeepAndCompareByTypeAndContent)
