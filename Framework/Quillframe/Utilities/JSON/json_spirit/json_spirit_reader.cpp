@@ -3,6 +3,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -174,8 +175,14 @@ public:
         Deliver(number);
         return true;
     }
-    bool on_double(double number, boost::json::string_view, boost::json::error_code &)
+    bool on_double(double number, boost::json::string_view, boost::json::error_code &error)
     {
+        // A number past a double's range reads as infinity, which no JSON text can hold: refused.
+        if (!std::isfinite(number))
+        {
+            error = boost::json::error::exponent_overflow;
+            return false;
+        }
         Deliver(number);
         return true;
     }

@@ -152,6 +152,9 @@ TEST(JsonSpiritReaderTest, BrokenTexts_FailAndLeaveNull)
         "[1, 2,]",
         "01",
         "NaN",
+        "1e400",
+        "-8e8009",
+        "{\"a\": [0.5, 2e308]}",
     };
     for (const char *text : broken)
     {
