@@ -507,6 +507,31 @@ TEST(TournamentOpenLiveAreaLaunch, WaitingFiveSecondsUntilTheMatchIsJoinableGoes
     open.walk.ReleaseReads();
 }
 
+// The live area slides in and takes taps while the menu under it still darkens: a press on the final then,
+// released once the menu has darkened, opens the final.
+TEST(TournamentOpenLiveAreaLaunch, APressWhileTheMenuUnderItDarkensIsKept)
+{
+    SLiveOpen open;
+    ASSERT_TRUE(open.Reach(-kHourOffset, 2 * kDayOffset, 3 * kDayOffset));
+    CUIDriver &driver = open.Driver();
+    CMainMenuScreen *menu = open.walk.idle.menu;
+    ASSERT_NE(open.walk.OpenHub(), nullptr);
+    ASSERT_TRUE(open.walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"));
+    ASSERT_TRUE(open.RunUntil([&] { return open.LiveRunning(); }));
+    ASSERT_EQ(menu->GetMenuState(), CMainMenuScreen::eDarkenToSubScreen);
+    // Where the button stands now (its place for touches follows at its next drawing).
+    CSpriteButton *final = open.Live()->GetFinal().button;
+    ASSERT_NE(final, nullptr);
+    final->UpdateWorldMatrix(true);
+    const CVec2 place(final->GetWorldPosition().x, final->GetWorldPosition().y);
+    driver.PressAt(place);
+    ASSERT_TRUE(open.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eSubScreenOverMenu; }));
+    driver.RunFrames(1);
+    driver.ReleaseAt(place);
+    ASSERT_TRUE(open.TournamentOpened("f-0"));
+    open.walk.ReleaseReads();
+}
+
 // Two stage lists build only the final (its tap opens nothing); an empty semi-final list and a second stage of
 // no players (no groups, O = 0) navigate nowhere and do not crash.
 TEST(TournamentOpenLiveAreaLaunch, ShortListsAndEmptyStagesBuildLittleAndNavigateNowhere)

@@ -91,8 +91,7 @@ struct STournamentWalk
                    return social != nullptr && social->GetPageState() == CMenuSlidingPage::ePageIdle;
                });
     }
-    // The tournament screen running with that page current, the menu under it settled (its change of state at
-    // the end of darkening resets the touches: a tap meanwhile would be lost).
+    // The tournament screen running with that page current, the menu under it settled.
     CTournamentScreen *WaitForPage(const std::string &page)
     {
         CTournamentScreen *screen = nullptr;

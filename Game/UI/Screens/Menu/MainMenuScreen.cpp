@@ -703,9 +703,14 @@ void CMainMenuScreen::ChangeState(eState state)
 {
     if (state == eWaitForEntryTask || (state == m_eState && m_eState != eSwitchToPending))
         return;
+    // The end of darkening or sliding down under a screen over the menu: the menu has taken no touch since it
+    // began and the screen over it may already be taking taps, so a press on that screen is kept.
+    const bool stillCovered =
+        state == eSubScreenOverMenu && (m_eState == eDarkenToSubScreen || m_eState == eSlideDownToSubScreen);
     m_eState = state;
     m_vStateHistory.push_back(state);
-    ResetTouches();
+    if (!stillCovered)
+        ResetTouches();
     // Once per menu, for whoever reads the log (the run scripts, a player's report): the buttons a player has.
     if (state == eIdle && !m_bIdleLogged)
     {
