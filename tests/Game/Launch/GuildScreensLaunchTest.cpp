@@ -3110,7 +3110,9 @@ void ExpectLeaderBoxAndBannerWhole(CGuildInfoScreen &info, const std::string &ow
     }
     EXPECT_EQ(ownerDrawn.size(), 1u) << "the leader's name is drawn once, standing still";
     if (ownerDrawn.size() == 1u)
+    {
         EXPECT_NEAR(ownerDrawn[0].Width(), ownerText->GetScaledWidth(), 1.0f) << "and whole";
+    }
     ASSERT_NE(nameDrawn, nullptr);
     ASSERT_NE(info.GetBannerMiddle(), nullptr);
     EXPECT_GE(info.GetBannerMiddle()->GetScaledWidth(), nameDrawn->rect.Width());
