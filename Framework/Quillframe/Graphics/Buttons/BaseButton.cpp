@@ -350,6 +350,7 @@ bool CBaseButton::CheckHotkey(int key)
 
 void CBaseButton::TrackDrawable(CBasePositionableObject &drawable)
 {
+    drawable.SetDrawnByButton(true);
     drawable.UpdateWorldMatrix(false);
     m_touchMatrixValid = CMatrix44::Invert(drawable.GetMatrix(), m_touchMatrix);
 }
@@ -398,6 +399,25 @@ void CBaseButton::UpdateHoverLook(CBasePositionableObject &drawable)
         m_hitScale *= m_hoverScale;
         m_hoverLookApplied = false;
     }
+}
+
+bool CBaseButton::GetWorldBounds(CVec2 &low, CVec2 &high) const
+{
+    CMatrix44 toWorld;
+    if (!m_defaultHitGeometry || !m_touchMatrixValid || !CMatrix44::Invert(m_touchMatrix, toWorld))
+        return false;
+    std::vector<CVec2> points;
+    if (m_defaultHitGeometry->GetPoints(points) == 0)
+        return false;
+    // The box's corners may turn with the drawable: the bounds of all of them.
+    low = high = toWorld.TransformPoint(points.front());
+    for (const CVec2 &point : points)
+    {
+        const CVec2 world = toWorld.TransformPoint(point);
+        low = CVec2(std::min(low.x, world.x), std::min(low.y, world.y));
+        high = CVec2(std::max(high.x, world.x), std::max(high.y, world.y));
+    }
+    return high.x > low.x && high.y > low.y;
 }
 
 bool CBaseButton::GetWorldCentre(CVec2 &out) const

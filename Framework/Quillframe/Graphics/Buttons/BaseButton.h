@@ -135,6 +135,9 @@ public:
     // The centre of the hit area in the input state's logical units (where a touch presses it); false when
     // the button has no hit area or its drawable cannot be hit.
     bool GetWorldCentre(CVec2 &out) const;
+    // The drawable's bounds (the default hit box, whatever custom area answers touches) in the same units, as
+    // the lowest and highest corner; false as for GetWorldCentre.
+    bool GetWorldBounds(CVec2 &low, CVec2 &high) const;
     bool IsDisabled() const { return (m_flags & kFlagDisabled) != 0; }
     bool IsHovered() const { return m_hovered; }
     bool IsHoveredOrTouched() const { return m_hoveredOrTouched; }

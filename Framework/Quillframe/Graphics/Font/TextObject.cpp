@@ -859,7 +859,8 @@ void CTextObject::Render(bool withChildren)
                 std::max(m_colourTop.a, m_colourBottom.a) > 12)
                 DrawnLayout::AddText(m_text, DrawnLayout::Bounds(submitted, count), this,
                                      m_alpha * m_colourMultiplier[3] * std::max(m_colourTop.a, m_colourBottom.a) /
-                                         255.0f);
+                                         255.0f,
+                                     FindButtonDrawable());
             // Glyphs of their own colour (distance-field fonts) are copied for a pass of theirs after the text's,
             // and made empty in the text's pass; the shadow keeps them.
             // (Only distance-field fonts record ranges.)

@@ -487,3 +487,11 @@ bool CBasePositionableObject::IsShownInHierarchy() const
         return false;
     return m_shown;
 }
+
+const CBasePositionableObject *CBasePositionableObject::FindButtonDrawable() const
+{
+    for (const CBasePositionableObject *object = this; object != nullptr; object = object->m_parent)
+        if (object->m_drawnByButton)
+            return object;
+    return nullptr;
+}

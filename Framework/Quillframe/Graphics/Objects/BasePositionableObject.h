@@ -143,6 +143,10 @@ public:
     // Sum of the positions up the tree; rotation and scale are ignored.
     CVec3 GetAccumulatedPosition() const;
     bool IsShownInHierarchy() const;
+    // Set on the drawable of a button; layout checks tell what a button draws from what lies over it.
+    void SetDrawnByButton(bool drawn) { m_drawnByButton = drawn; }
+    // The nearest object up the tree, this one included, that a button draws; null when there is none.
+    const CBasePositionableObject *FindButtonDrawable() const;
 
     bool IsShown() const { return m_shown; }
     void SetShown(bool shown) { m_shown = shown; }
@@ -196,6 +200,7 @@ protected:
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     bool m_ownedByTree = true;
+    bool m_drawnByButton = false;
 
 private:
     // Clears the parent, marks dirty and leaves the sibling list.

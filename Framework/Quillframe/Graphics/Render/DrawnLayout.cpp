@@ -27,6 +27,8 @@ constexpr float kSamePlace = 2.0f;
 // Two texts whose opacities add up to no more than this are a cross-fade: one shows as the other goes.
 constexpr float kCrossFadeOpacity = 1.01f;
 constexpr std::size_t kQuotedLength = 40;
+// A button's face drawn over more than this share of the screen is a backdrop that takes taps.
+constexpr float kBackdropShare = 0.5f;
 
 struct SState
 {
@@ -76,6 +78,7 @@ void BeginFrame()
     SState &state = State();
     state.recording = state.enabled;
     state.current.texts.clear();
+    state.current.faces.clear();
     state.screen.clear();
     state.clips.clear();
     ClearTransform();
@@ -127,7 +130,7 @@ void SetTransform(float offsetX, float offsetY, float scale)
 
 void ClearTransform() { SetTransform(0.0f, 0.0f, 1.0f); }
 
-void AddText(const std::string &text, const SRect &rect, const void *object, float opacity)
+void AddText(const std::string &text, const SRect &rect, const void *object, float opacity, const void *button)
 {
     SState &state = State();
     if (!state.recording || rect.IsEmpty())
@@ -138,11 +141,12 @@ void AddText(const std::string &text, const SRect &rect, const void *object, flo
     drawn.visible = state.clips.empty() ? drawn.rect : drawn.rect.Intersect(state.clips.back());
     drawn.screen = state.screen;
     drawn.object = object;
+    drawn.button = button;
     drawn.opacity = std::clamp(opacity, 0.0f, 1.0f);
     state.current.texts.push_back(std::move(drawn));
 }
 
-void AddArea(const SRect &rect, float opacity)
+void AddArea(const SRect &rect, float opacity, const void *button)
 {
     SState &state = State();
     if (!state.recording || opacity < kDimOpacity)
@@ -155,14 +159,27 @@ void AddArea(const SRect &rect, float opacity)
         area = area.Intersect(state.clips.back());
     const float screenArea = screenWidth * screenHeight;
     if (Area(area) >= kDimScreenShare * screenArea)
+    {
         for (SText &text : state.current.texts)
             text.dimmed = true;
-    if (opacity < kCoverOpacity || Area(area) < kCoverScreenShare * screenArea)
-        return;
-    for (SText &text : state.current.texts)
-        if (!text.hidden && Area(text.visible) > 0.0f &&
-            Area(text.visible.Intersect(area)) >= kHiddenShare * Area(text.visible))
-            text.hidden = true;
+        for (SFace &face : state.current.faces)
+            face.dimmed = true;
+    }
+    const bool covers = opacity >= kCoverOpacity && Area(area) >= kCoverScreenShare * screenArea;
+    const auto under = [&area](const SRect &visible) {
+        return Area(visible) > 0.0f && Area(visible.Intersect(area)) >= kHiddenShare * Area(visible);
+    };
+    if (covers)
+    {
+        for (SText &text : state.current.texts)
+            if (!text.hidden && under(text.visible))
+                text.hidden = true;
+        for (SFace &face : state.current.faces)
+            if (!face.hidden && face.button != button && under(face.visible))
+                face.hidden = true;
+    }
+    if (button != nullptr && !area.IsEmpty() && Area(area) <= kBackdropShare * screenArea)
+        state.current.faces.push_back({area, state.screen, button, state.current.texts.size()});
 }
 
 std::vector<std::string> FindFaults(const SFrame &frame, float width, float height)
@@ -213,6 +230,33 @@ std::vector<std::string> FindFaults(const SFrame &frame, float width, float heig
                 faults.push_back(quoted(a.text) + " of " + a.screen + " at " + place(a.visible) + " and " +
                                  quoted(b.text) + " of " + b.screen + " at " + place(b.visible) + " overlap");
         }
+    // A screen with buttons of its own lays its texts out with them (a list row's texts over the row's button); a
+    // screen without any is laid over the pages under it and must keep clear of their buttons.
+    std::vector<std::string> withButtons;
+    for (const SFace &face : frame.faces)
+        if (std::find(withButtons.begin(), withButtons.end(), face.screen) == withButtons.end())
+            withButtons.push_back(face.screen);
+    for (const SText *text : shown)
+    {
+        if (text->dimmed || std::find(withButtons.begin(), withButtons.end(), text->screen) != withButtons.end())
+            continue;
+        const SRect seen = ink(text->visible);
+        const auto drawnAt = static_cast<std::size_t>(text - frame.texts.data());
+        // A button draws several parts (face, icon, shine): the first one the text lies over names it.
+        std::vector<const void *> named;
+        for (const SFace &face : frame.faces)
+        {
+            if (face.hidden || face.dimmed || face.button == text->button || face.textsBefore > drawnAt ||
+                std::find(named.begin(), named.end(), face.button) != named.end())
+                continue;
+            const SRect both = seen.Intersect(face.visible);
+            if (both.Width() <= kOverlapSlack || both.Height() <= kOverlapSlack)
+                continue;
+            named.push_back(face.button);
+            faults.push_back(quoted(text->text) + " of " + text->screen + " at " + place(text->visible) +
+                             " lies over a button of " + face.screen + " at " + place(face.visible));
+        }
+    }
     return faults;
 }
 } // namespace DrawnLayout

@@ -159,8 +159,8 @@ void CSprite::Render(bool withChildren)
     const bool tinted = m_colourMultiplier[0] != 1.0f || m_colourMultiplier[1] != 1.0f ||
                         m_colourMultiplier[2] != 1.0f || m_colourMultiplier[3] != 1.0f;
     if (copies != nullptr && DrawnLayout::IsEnabled())
-        DrawnLayout::AddArea(DrawnLayout::Bounds(copies, m_vertexCount), copies[0].colour.a / 255.0f *
-                                                                             m_colourMultiplier[3]);
+        DrawnLayout::AddArea(DrawnLayout::Bounds(copies, m_vertexCount),
+                             copies[0].colour.a / 255.0f * m_colourMultiplier[3], FindButtonDrawable());
     if (copies != nullptr && tinted)
     {
         for (uint32_t i = 0; i < m_vertexCount; ++i)

@@ -27,6 +27,7 @@
 #include "Game/UI/Screens/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/UI/Screens/Menu/MainMenuButtonRules.h"
 #include "Game/UI/Screens/Menu/MenuShortcuts.h"
+#include "Game/UI/Screens/Menu/MenuSubScreenParts.h"
 #include "Game/UI/Screens/Menu/PopupParts.h"
 #include "Game/UI/Screens/Menu/RecordingPopup.h"
 #include "Game/UI/Screens/Menu/RewardedAdPopup.h"
@@ -580,7 +581,7 @@ void CMainMenuScreen::BuildBigButtons()
         button->AddChild(shine);
         CTextObject *caption = PopupParts::MakeText(m_pFontManager, kCaptionFont, definition.sCaption,
                                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-        caption->SetPosition(width / 2.0f - containerX, -5.0f);
+        MenuSubScreenParts::CentreOnFace(*caption);
         button->AddChild(caption);
         RegisterText("caption_" + definition.sName, caption);
 

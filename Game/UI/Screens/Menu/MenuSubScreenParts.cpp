@@ -22,6 +22,13 @@ constexpr int kWideStep = 40;
 constexpr int kNarrowStep = 36;
 constexpr int kButtonKeyMode = 1;
 constexpr float kHitInsets[4] = {0.0f, 0.0f, 10.0f, 15.0f};
+// A label with a badge under it stands this much above the face's middle, the badge's middle this far under the
+// label's: the pair is in the middle.
+constexpr float kBadgeLift = 7.0f;
+constexpr float kBadgeDrop = 16.0f;
+// A caption in the middle of the face keeps clear of the icon at either end (AddButtonIcon's places, less the
+// icon's half width and a gap).
+constexpr float kCaptionRoom = 2.0f * (89.0f - 20.0f - 4.0f);
 }
 
 int RowStep()
@@ -50,20 +57,26 @@ CFlashingButton *MakeButton(CInput *input, CTextureManager *textures, CFontManag
     button->SetHitRect(kHitInsets);
     parent->AddChild(button);
     labelText = PopupParts::MakeText(fonts, kLabelFont, label, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    const float width = static_cast<float>(ScreenWidth() / 2);
     if (back)
         labelText->SetPosition(22.0f, 5.0f);
     else
-        labelText->SetPosition(PopupParts::Snap(width - x), badge.empty() ? -5.0f : -9.0f);
+        CentreOnFace(*labelText, badge.empty() ? 0.0f : kBadgeLift);
     button->AddChild(labelText);
     if (!badge.empty())
     {
         CTextObject *badgeText =
-            PopupParts::MakeText(fonts, kBadgeFont, badge, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-        badgeText->SetPosition(0.0f, 16.0f);
+            PopupParts::MakeText(fonts, kBadgeFont, badge, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        badgeText->SetPosition(0.0f, kBadgeDrop);
         labelText->AddChild(badgeText);
     }
     return button;
+}
+
+void CentreOnFace(CTextObject &caption, float lift)
+{
+    caption.SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    caption.SetPosition(0.0f, -lift);
+    caption.ShrinkToWidth(kCaptionRoom, 0.0f);
 }
 
 void AddButtonIcon(CTextureManager *textures, CBasePositionableObject *button, const std::string &sheet,

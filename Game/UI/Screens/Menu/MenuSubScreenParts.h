@@ -44,12 +44,15 @@ int ScreenHeight();
 
 // A flashing button from the menu's layout folder (or the folder given), click sound "TAP", hit rectangle
 // (0, 0, 10, 15), under the parent and reporting its clicks to the delegate, with its label (centred,
-// bottom-aligned) at (22, 5) for a back button, else over the middle of the screen; a badge text moves the label
-// up and hangs under it. The label is returned through labelText. Null without the layout.
+// bottom-aligned) at (22, 5) for a back button, else in the middle of the button's face; a badge text hangs under
+// the label, the pair in the middle. The label is returned through labelText. Null without the layout.
 CFlashingButton *MakeButton(CInput *input, CTextureManager *textures, CFontManager *fonts, IButtonDelegate *delegate,
                             CBasePositionableObject *parent, const std::string &name, const std::string &label,
                             const std::string &compound, bool back, float x, float y, const std::string &badge,
                             CTextObject *&labelText, const std::string &folder = std::string());
+// Puts a caption in the middle of its button's face (the button's origin), raised by lift, made smaller where it
+// would reach the icons at the face's ends.
+void CentreOnFace(CTextObject &caption, float lift = 0.0f);
 // An icon at the button's left (-91.5, -1) or right (89, -1) end, scaled, with the tab shine over it, both over
 // the button's face.
 void AddButtonIcon(CTextureManager *textures, CBasePositionableObject *button, const std::string &sheet,

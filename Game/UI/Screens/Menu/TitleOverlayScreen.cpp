@@ -4,6 +4,9 @@
 #include "Game/UI/Screens/Menu/PopupParts.h"
 #include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Buttons/ButtonDelegate.h"
+#include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -11,6 +14,11 @@
 #include "Platform/Shared/MathHelper.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Utilities/TransitionHelper/TransitionHelper.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <list>
+#include <vector>
 
 namespace
 {
@@ -21,6 +29,54 @@ constexpr float kTitleNoticeScale = 0.8f;
 constexpr float kTitleMarkGap = 14.0f;
 constexpr float kTitleMarkDrop = 3.0f;
 constexpr int kTitleFirstGroup = 10000;
+// Room kept between the notice and a button or the window's edge, and the step of the search for a free row.
+constexpr float kTitleClearance = 3.0f;
+constexpr float kTitleSearchStep = 1.0f;
+// A see-through button (a clear tap area over a label) draws nothing the notice could cover.
+constexpr uint8_t kTitleSeenAlpha = 64;
+
+struct SBox
+{
+    CVec2 low;
+    CVec2 high;
+
+    bool Overlaps(const SBox &other) const
+    {
+        return low.x < other.high.x && other.low.x < high.x && low.y < other.high.y && other.low.y < high.y;
+    }
+};
+
+// The buttons every running screen but the given one shows, as drawn.
+std::vector<SBox> ShownButtons(const CBaseScreen &self)
+{
+    const CBaseScreen *root = &self;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    std::list<CBaseScreen *> screens;
+    root->CollectDescendants(screens);
+    std::vector<SBox> boxes;
+    for (const CBaseScreen *screen : screens)
+    {
+        const auto *delegate = dynamic_cast<const IButtonDelegate *>(screen);
+        if (screen == &self || delegate == nullptr || screen->GetState() != CBaseScreen::eState_Running ||
+            (screen->GetFlags() & CBaseScreen::eFlag_Hidden) != 0)
+            continue;
+        for (CBaseButton *button : delegate->GetButtons())
+        {
+            const auto *drawable = dynamic_cast<const CBasePositionableObject *>(button);
+            if (drawable == nullptr || !drawable->IsShownInHierarchy())
+                continue;
+            if (auto *quad = dynamic_cast<CColouredQuad *>(button))
+                if (std::max({quad->GetColour(0).a, quad->GetColour(1).a, quad->GetColour(2).a,
+                              quad->GetColour(3).a}) < kTitleSeenAlpha)
+                    continue;
+            SBox box;
+            if (button->GetWorldBounds(box.low, box.high))
+                boxes.push_back(box);
+        }
+    }
+    return boxes;
+}
 } // namespace
 
 CTitleOverlayScreen::CTitleOverlayScreen(CGameSystemPointers *bundle)
@@ -66,8 +122,9 @@ void CTitleOverlayScreen::Init(IScreenData *data)
     const int height = metrics != nullptr ? metrics->logicalHeight : 0;
     m_notice = PopupParts::MakeText(m_pFontManager, kNoticeFont, std::string(), SPRITE_ALIGNMENT_CENTRE,
                                     SPRITE_ALIGNMENT_BOTTOM);
-    m_notice->SetPosition(MathHelper::Round(static_cast<float>(width / 2)),
-                          MathHelper::Round(static_cast<float>(height / 2) - kTitleNoticeRise));
+    m_noticeHome = CVec2(MathHelper::Round(static_cast<float>(width / 2)),
+                         MathHelper::Round(static_cast<float>(height / 2) - kTitleNoticeRise));
+    m_notice->SetPosition(m_noticeHome.x, m_noticeHome.y);
     m_notice->SetScale(kTitleNoticeScale, kTitleNoticeScale);
     m_notice->SetAlpha(0.0f);
     m_root.AddChild(m_notice);
@@ -119,6 +176,47 @@ void CTitleOverlayScreen::PlaceNoticeMark()
     if (CSprite *mark = NoticeMark())
         mark->SetPosition(MathHelper::Round(-kTitleMarkGap - 0.5f * m_notice->GetScaledWidth()),
                           MathHelper::Round(kTitleMarkDrop));
+}
+
+void CTitleOverlayScreen::KeepNoticeClear()
+{
+    if (m_notice == nullptr)
+        return;
+    // The notice hangs from its bottom centre; the mark stands left of it, both scaled with the notice.
+    const CVec2 scale = m_notice->GetScale();
+    const float halfWidth = 0.5f * m_notice->GetScaledWidth();
+    SBox notice{CVec2(-halfWidth, -m_notice->GetScaledHeight()), CVec2(halfWidth, 0.0f)};
+    if (const CSprite *mark = NoticeMark())
+    {
+        const CVec2 at = mark->GetPosition();
+        notice.low.x = std::min(notice.low.x, scale.x * (at.x - mark->GetScaledWidth()));
+        notice.low.y = std::min(notice.low.y, scale.y * (at.y - mark->GetScaledHeight()));
+        notice.high.y = std::max(notice.high.y, scale.y * at.y);
+    }
+    const CVec2 room(kTitleClearance, kTitleClearance);
+    notice.low = notice.low - room;
+    notice.high = notice.high + room;
+
+    const std::vector<SBox> buttons = ShownButtons(*this);
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    const float height = metrics != nullptr ? static_cast<float>(metrics->logicalHeight) : 0.0f;
+    const auto freeAt = [&](float y) {
+        const SBox placed{notice.low + CVec2(m_noticeHome.x, y), notice.high + CVec2(m_noticeHome.x, y)};
+        if (placed.low.y < 0.0f || placed.high.y > height)
+            return false;
+        return std::none_of(buttons.begin(), buttons.end(), [&placed](const SBox &box) { return box.Overlaps(placed); });
+    };
+    // The nearest free row, above before below at the same distance.
+    for (float shift = 0.0f; shift <= height; shift += kTitleSearchStep)
+        for (const float y : {m_noticeHome.y - shift, m_noticeHome.y + shift})
+            if (freeAt(y))
+            {
+                if (m_notice->GetPosition().y != y)
+                    m_notice->SetPosition(m_noticeHome.x, y);
+                m_notice->SetShown(true);
+                return;
+            }
+    m_notice->SetShown(false);
 }
 
 void CTitleOverlayScreen::BuildShowGroup()
@@ -194,6 +292,7 @@ void CTitleOverlayScreen::Process(const GameTime &time)
     m_transitions->Update(dt);
     m_helper->Process(time);
     UpdateNotice(0);
+    KeepNoticeClear();
 }
 
 void CTitleOverlayScreen::Draw() { m_root.Render(true); }

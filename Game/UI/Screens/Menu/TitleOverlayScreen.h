@@ -17,7 +17,9 @@ class CTransitions;
 
 // The title over the main menu ("TitleOverlayScreen"): the logo popping in with the notice line under it, and
 // popping out when a menu page needs the room. It starts hidden; show and hide events play the animations,
-// a repeated event is ignored and the other kind interrupts the running one from its start.
+// a repeated event is ignored and the other kind interrupts the running one from its start. The notice keeps
+// clear of the buttons the other screens show: where a page's button lies over its place it moves up or down
+// to the nearest free row, and it is hidden on a page that leaves none.
 class CTitleOverlayScreen : public CZorbsBaseScreen,
                             public CObserver<CShowTitleEvent>,
                             public CObserver<CHideTitleEvent>
@@ -61,18 +63,23 @@ public:
     CCompoundSprite *GetPopIn() const { return m_popIn; }
     CCompoundSprite *GetPopOut() const { return m_popOut; }
     CTextObject *GetNotice() const { return m_notice; }
+    // Where the notice stands when nothing is in its way (its bottom centre, logical units).
+    CVec2 GetNoticeHome() const { return m_noticeHome; }
 
 private:
     void BuildShowGroup();
     void BuildHideGroup();
     CSprite *NoticeMark() const;
     void PlaceNoticeMark();
+    // Moves the notice (with its mark) off the other screens' buttons, or hides it where no row is free.
+    void KeepNoticeClear();
 
     CBasePositionableObject m_root;
     bool m_shown = false;
     CCompoundSprite *m_popIn = nullptr;
     CCompoundSprite *m_popOut = nullptr;
     CTextObject *m_notice = nullptr;
+    CVec2 m_noticeHome;
     std::unique_ptr<CTransitions> m_transitions;
     std::unique_ptr<CTransitionHelper> m_helper;
     int m_showGroup = -1;

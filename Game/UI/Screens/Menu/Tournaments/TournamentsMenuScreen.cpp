@@ -234,10 +234,11 @@ void CTournamentsMenuScreen::Init(IScreenData *data)
                                 title->GetScale().y * kTitleWidth / titleWidth);
             if (info.name == "QXOpen")
             {
-                title->MoveY(-5.0f);
+                // The title and the line under it stand as a pair in the middle of the face.
+                title->MoveY(-kOpenTitleLift);
                 m_pOpenInfoText = PopupParts::MakeText(m_pFontManager, Parts::kSmallFont, std::string(),
                                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-                m_pOpenInfoText->SetPosition(title->GetPosition().x, -5.0f);
+                m_pOpenInfoText->SetPosition(title->GetPosition().x, 0.0f);
                 m_pOpenInfoText->SetScale(0.9f, 0.9f);
                 button->AddChild(m_pOpenInfoText);
                 RegisterText("open_info", m_pOpenInfoText);

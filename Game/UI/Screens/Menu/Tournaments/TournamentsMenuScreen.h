@@ -37,6 +37,7 @@ class CTournamentsMenuScreen : public CMenuHubPage, public CObserver<Tournament:
 public:
     static constexpr const char *kName = "TournamentsMenuScreen";
     static constexpr float kTitleWidth = 160.0f;
+    static constexpr float kOpenTitleLift = 7.0f;
     // The open's button looks in the season's "UI/" layout folder.
     static constexpr const char *kOpenButtonLeft = "qx_open_button_left.json";
     static constexpr const char *kOpenButtonRight = "qx_open_button_right.json";

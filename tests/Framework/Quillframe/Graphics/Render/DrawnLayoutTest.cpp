@@ -124,6 +124,80 @@ TEST(DrawnLayout, TwoTextsCrossFadingInOnePlaceAreNoFault)
     }
 }
 
+TEST(DrawnLayout, ATextOverTheFaceOfAButtonItIsNotPartOfIsAFault)
+{
+    // One button (face and icon) of a page with its caption, what the case draws over the page, and the overlay's
+    // notice.
+    static int objects[4];
+    const void *button = &objects[0];
+    const SRect face{278, 155, 758, 225};
+    struct Case
+    {
+        const char *label;
+        SRect notice;
+        float faceOpacity;
+        SRect later;
+        float laterOpacity;
+        std::size_t faults;
+    };
+    const Case cases[] = {
+        {"the notice over the face and its icon", {500, 216, 634, 236}, 1.0f, {}, 0.0f, 1},
+        {"the notice clear of the button", {500, 236, 634, 256}, 1.0f, {}, 0.0f, 0},
+        {"a clear button under the notice", {500, 216, 634, 236}, 0.1f, {}, 0.0f, 0},
+        {"a popup's panel over the button", {500, 216, 634, 236}, 1.0f, {200, 100, 900, 300}, 0.9f, 0},
+        {"a dimmer over the whole screen", {500, 216, 634, 236}, 1.0f, {0, 0, kWidth, kHeight}, 0.5f, 0},
+    };
+    const SScreenMetrics saved = *GetScreenMetrics();
+    GetScreenMetrics()->logicalWidth = static_cast<int>(kWidth);
+    GetScreenMetrics()->logicalHeight = static_cast<int>(kHeight);
+    for (const Case &c : cases)
+    {
+        DrawnLayout::SetEnabled(true);
+        DrawnLayout::BeginFrame();
+        DrawnLayout::SetScreen("SelectPlayScreen");
+        DrawnLayout::AddArea(face, c.faceOpacity, button);
+        DrawnLayout::AddArea({290, 150, 370, 230}, c.faceOpacity, button);
+        DrawnLayout::AddText("ASSAULT", {500, 170, 630, 210}, &objects[1], 1.0f, button);
+        DrawnLayout::AddArea(c.later, c.laterOpacity);
+        DrawnLayout::SetScreen("TitleOverlayScreen");
+        DrawnLayout::AddText("Tavro Ltd. v1.0", c.notice, &objects[2]);
+        DrawnLayout::EndFrame();
+        DrawnLayout::SetEnabled(false);
+        const std::vector<std::string> faults = DrawnLayout::FindFaults(DrawnLayout::LastFrame(), kWidth, kHeight);
+        EXPECT_EQ(faults.size(), c.faults) << c.label;
+        if (c.faults == 1 && !faults.empty())
+        {
+            EXPECT_NE(faults[0].find("'Tavro Ltd. v1.0' of TitleOverlayScreen"), std::string::npos) << faults[0];
+        }
+    }
+    // A page's button drawn over the overlay's notice covers it, which is no notice laid over a button.
+    DrawnLayout::SetEnabled(true);
+    DrawnLayout::BeginFrame();
+    DrawnLayout::SetScreen("TitleOverlayScreen");
+    DrawnLayout::AddText("Tavro Ltd. v1.0", {500, 216, 634, 236}, &objects[2]);
+    DrawnLayout::SetScreen("SelectPlayScreen");
+    DrawnLayout::AddArea({500, 200, 560, 260}, 1.0f, button);
+    DrawnLayout::EndFrame();
+    EXPECT_TRUE(DrawnLayout::FindFaults(DrawnLayout::LastFrame(), kWidth, kHeight).empty());
+    // A button as wide as the window is a backdrop that takes taps: the texts over it are read as over the page.
+    DrawnLayout::SetEnabled(true);
+    DrawnLayout::BeginFrame();
+    DrawnLayout::AddArea({0, 0, kWidth, kHeight}, 1.0f, button);
+    DrawnLayout::AddText("Tavro Ltd. v1.0", {500, 216, 634, 236}, &objects[2]);
+    DrawnLayout::EndFrame();
+    EXPECT_TRUE(DrawnLayout::FindFaults(DrawnLayout::LastFrame(), kWidth, kHeight).empty());
+    // A screen with buttons of its own lays its texts over them on purpose: a list row's score over the row.
+    DrawnLayout::BeginFrame();
+    DrawnLayout::SetScreen("LeaderboardScreen");
+    DrawnLayout::AddArea(face, 1.0f, button);
+    DrawnLayout::AddArea({800, 155, 900, 225}, 1.0f, &objects[3]);
+    DrawnLayout::AddText("1,000", {500, 170, 630, 210}, &objects[1]);
+    DrawnLayout::EndFrame();
+    DrawnLayout::SetEnabled(false);
+    *GetScreenMetrics() = saved;
+    EXPECT_TRUE(DrawnLayout::FindFaults(DrawnLayout::LastFrame(), kWidth, kHeight).empty());
+}
+
 TEST(DrawnLayout, NothingIsRecordedWhileOff)
 {
     DrawnLayout::SetEnabled(false);
