@@ -175,14 +175,11 @@ public:
         Deliver(number);
         return true;
     }
-    bool on_double(double number, boost::json::string_view, boost::json::error_code &error)
+    bool on_double(double number, boost::json::string_view, boost::json::error_code &)
     {
-        // A number past a double's range reads as infinity, which no JSON text can hold: refused.
-        if (!std::isfinite(number))
-        {
-            error = boost::json::error::exponent_overflow;
-            return false;
-        }
+        // A number past a double's range reads as infinity, which no JSON text can hold: the document is
+        // refused once read (noted without a branch, which keeps this path as short as the others).
+        m_outOfRange |= !std::isfinite(number);
         Deliver(number);
         return true;
     }
@@ -200,6 +197,8 @@ public:
     bool on_comment(boost::json::string_view, boost::json::error_code &) { return true; }
 
     ValueT TakeResult() { return std::move(m_values.back()); }
+    // True when a number read was past a double's range.
+    bool NumberOutOfRange() const { return m_outOfRange; }
 
     // The text being read; names read from it are used in place.
     void SetText(std::string_view text) { m_text = text; }
@@ -215,6 +214,7 @@ public:
         m_openMembers.clear();
         m_text = {};
         m_name = {};
+        m_outOfRange = false;
     }
 
 private:
@@ -305,6 +305,7 @@ private:
     // or in m_nameText when it is not there whole.
     std::string_view m_text;
     std::string_view m_name;
+    bool m_outOfRange = false;
     std::string m_nameText;
 };
 
@@ -359,6 +360,8 @@ void Parse(const char *data, std::size_t length, ValueT &value)
     const std::size_t used = parser.write_some(false, data, length, error);
     if (error)
         throw MakeError(data, used, error.message());
+    if (parser.handler().NumberOutOfRange())
+        throw MakeError(data, used, "a number is out of range");
     const char *rest = std::find_if_not(data + used, data + length, IsJsonSpace);
     if (rest != data + length)
         throw MakeError(data, static_cast<std::size_t>(rest - data), "extra data after the document");
