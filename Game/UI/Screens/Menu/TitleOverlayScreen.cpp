@@ -16,6 +16,7 @@
 #include "Utilities/TransitionHelper/TransitionHelper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -29,9 +30,8 @@ constexpr float kTitleNoticeScale = 0.8f;
 constexpr float kTitleMarkGap = 14.0f;
 constexpr float kTitleMarkDrop = 3.0f;
 constexpr int kTitleFirstGroup = 10000;
-// Room kept between the notice and a button or the window's edge, and the step of the search for a free row.
+// Room kept between the notice and a button or the window's edge.
 constexpr float kTitleClearance = 3.0f;
-constexpr float kTitleSearchStep = 1.0f;
 // A see-through button (a clear tap area over a label) draws nothing the notice could cover.
 constexpr uint8_t kTitleSeenAlpha = 64;
 
@@ -180,7 +180,8 @@ void CTitleOverlayScreen::PlaceNoticeMark()
 
 void CTitleOverlayScreen::KeepNoticeClear()
 {
-    if (m_notice == nullptr)
+    // Hidden or on its way out, the notice stays where it was.
+    if (m_notice == nullptr || !m_shown)
         return;
     // The notice hangs from its bottom centre; the mark stands left of it, both scaled with the notice.
     const CVec2 scale = m_notice->GetScale();
@@ -206,16 +207,28 @@ void CTitleOverlayScreen::KeepNoticeClear()
             return false;
         return std::none_of(buttons.begin(), buttons.end(), [&placed](const SBox &box) { return box.Overlaps(placed); });
     };
-    // The nearest free row, above before below at the same distance.
-    for (float shift = 0.0f; shift <= height; shift += kTitleSearchStep)
-        for (const float y : {m_noticeHome.y - shift, m_noticeHome.y + shift})
-            if (freeAt(y))
-            {
-                if (m_notice->GetPosition().y != y)
-                    m_notice->SetPosition(m_noticeHome.x, y);
-                m_notice->SetShown(true);
-                return;
-            }
+    // The nearest free row is its place, or one touching a button's or the window's edge (on whole units, on
+    // the free side): those rows, nearest first and above before below at the same distance.
+    std::vector<float> rows {m_noticeHome.y, std::ceil(-notice.low.y), std::floor(height - notice.high.y)};
+    for (const SBox &box : buttons)
+    {
+        rows.push_back(std::floor(box.low.y - notice.high.y));
+        rows.push_back(std::ceil(box.high.y - notice.low.y));
+    }
+    const float home = m_noticeHome.y;
+    std::sort(rows.begin(), rows.end(), [home](float a, float b) {
+        const float da = std::fabs(a - home);
+        const float db = std::fabs(b - home);
+        return da != db ? da < db : a < b;
+    });
+    for (const float y : rows)
+        if (freeAt(y))
+        {
+            if (m_notice->GetPosition().y != y)
+                m_notice->SetPosition(m_noticeHome.x, y);
+            m_notice->SetShown(true);
+            return;
+        }
     m_notice->SetShown(false);
 }
 
