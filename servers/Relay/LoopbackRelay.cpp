@@ -43,10 +43,17 @@ RelayCodec::Bytes TagItem(const std::string &tag)
     return bytes;
 }
 
-// The match id of a "TKT": tag, ticket, guest flag, two doubles, reconnect flag, then the id as an item.
+// A "TKT" after its tag: ticket, guest flag, disconnect and resume seconds (doubles), reconnect flag, the id.
+constexpr size_t kTicketGuest = 4;
+constexpr size_t kTicketDisconnect = 8;
+constexpr size_t kTicketResume = 16;
+constexpr size_t kTicketReconnect = 24;
+constexpr size_t kTicketID = 28;
+
+// The match id of a "TKT", the last of its items.
 bool TicketMatchID(const RelayCodec::Bytes &payload, size_t at, std::string &matchID)
 {
-    at += 4 + 4 + 8 + 8 + 4;
+    at += kTicketID;
     if (payload.size() < at + 4)
         return false;
     RelayCodec::Bytes rest(payload.begin() + static_cast<std::ptrdiff_t>(at), payload.end());
@@ -74,12 +81,39 @@ bool IsRelayNotice(const std::string &tag)
     return std::find(std::begin(kNotices), std::end(kNotices), tag) != std::end(kNotices);
 }
 
-RelayCodec::Bytes TicketReply(uint8_t success)
+RelayCodec::Bytes TicketReply(uint8_t success, uint8_t otherConnected)
 {
     RelayCodec::Bytes reply = TagItem("TKR");
     reply.push_back(success);
-    reply.push_back(0);
+    reply.push_back(otherConnected);
     return reply;
+}
+
+double ReadDouble(const RelayCodec::Bytes &payload, size_t at)
+{
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | payload[at + static_cast<size_t>(i)];
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// A ticket's seconds when they lie within 0 to most; the fallback otherwise (NaN, negative, too long).
+double SecondsOr(double seconds, double most, double fallback)
+{
+    return seconds >= 0.0 && seconds <= most ? seconds : fallback;
+}
+
+// "DHR" {uint64: the bits of the resume pause in seconds, as a double}.
+RelayCodec::Bytes HostResume(double seconds)
+{
+    RelayCodec::Bytes notice = TagItem("DHR");
+    uint64_t bits = 0;
+    std::memcpy(&bits, &seconds, sizeof(bits));
+    for (int shift = 0; shift < 64; shift += 8)
+        notice.push_back(static_cast<uint8_t>(bits >> shift));
+    return notice;
 }
 
 // A defeat ("PD" reason, lost flag) is the relay's to settle: its sender hears it back as sent, every other
@@ -217,6 +251,7 @@ void CLoopbackRelay::Run()
         RunCommands();
         if (m_mode == Mode::MatchRoom)
         {
+            SettleAbsences();
             SendStatsWhenDue();
             ReportClosedRooms();
         }
@@ -298,20 +333,27 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
         std::string matchID;
         if (!TicketMatchID(payload, end, matchID))
             return true;
+        bool returned = false;
+        // The timers of the player's latest ticket.
+        const double window =
+            SecondsOr(ReadDouble(payload, end + kTicketDisconnect), kMaxDisconnectSeconds, kDefaultDisconnectSeconds);
+        const double resume =
+            SecondsOr(ReadDouble(payload, end + kTicketResume), kMaxResumeSeconds, kDefaultResumeSeconds);
         if (sender.room != matchID)
         {
-            const int32_t player = static_cast<int32_t>(ReadU32(payload, end + 4));
+            const int32_t player = static_cast<int32_t>(ReadU32(payload, end + kTicketGuest));
             const std::string refusal = AdmissionRefusal(sender, matchID, player);
             if (!refusal.empty())
             {
                 Refuse("ticket for match '" + matchID + "' refused: " + refusal);
-                Queue(sender, TicketReply(0));
+                Queue(sender, TicketReply(0, 0));
                 Flush(sender);
                 return true;
             }
             LeaveRoom(from);
             sender.room = matchID;
             sender.player = player;
+            const bool reconnecting = ReadU32(payload, end + kTicketReconnect) != 0;
             std::lock_guard<std::mutex> lock(m_mutex);
             SRoom &room = m_rooms[matchID];
             room.seated.insert(player);
@@ -319,15 +361,48 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
                 room.opened = std::chrono::steady_clock::now();
             room.ticket = ReadU32(payload, end);
             room.finished = false;
+            returned = room.away.erase(player) > 0;
+            // Back in a room that lost the other player too: that player gets its window from now.
+            const int32_t other = 1 - player;
+            if (reconnecting && room.seated.count(other) == 0 && room.away.count(other) == 0 &&
+                room.gone.count(other) == 0)
+                room.away[other] = std::chrono::steady_clock::now() +
+                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(window));
             m_changed.notify_all();
+        }
+        if (sender.room == matchID)
+        {
+            sender.disconnectSeconds = window;
+            sender.resumeSeconds = resume;
         }
         if (m_closeAfterTicket)
             return false;
+        bool otherSeated = false;
+        bool otherGone = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const SRoom &room = m_rooms[matchID];
+            otherSeated = room.seated.count(1 - sender.player) != 0;
+            otherGone = room.gone.count(1 - sender.player) != 0;
+        }
         if (!m_withholdTicketReply)
         {
-            Queue(sender, TicketReply(1));
+            Queue(sender, TicketReply(1, otherSeated ? 1 : 0));
+            // Back after the other player's window closed: that player is gone.
+            if (returned && otherGone)
+                Queue(sender, TagItem("DCD"));
             Flush(sender);
         }
+        // A player back within its window: once both places are held again, the match resumes.
+        if (returned && otherSeated)
+            Announce(matchID, sender.player, HostResume(sender.resumeSeconds), m_clients.size());
+        return true;
+    }
+    if (IsLatencyTest(payload))
+    {
+        Queue(sender, payload);
+        Flush(sender);
         return true;
     }
     if (IsRelayNotice(tag))
@@ -369,7 +444,8 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
         return true;
     }
     RelayCodec::Bytes told;
-    if (TurnedDefeat(payload, end, tag, told))
+    const bool defeat = TurnedDefeat(payload, end, tag, told);
+    if (defeat)
     {
         Queue(sender, payload);
         Flush(sender);
@@ -378,20 +454,8 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         SRoom &room = m_rooms[sender.room];
-        entry = {std::chrono::duration<float>(std::chrono::steady_clock::now() - room.opened).count(), sender.player,
-                 told};
-        if (room.backlogBytes + told.size() <= kMaxBacklogBytes)
-        {
-            room.backlog.push_back(entry);
-            room.backlogBytes += told.size();
-        }
-        else if (room.backlogBytes <= kMaxBacklogBytes)
-        {
-            // Once: the room's replay and late spectators see the match up to here.
-            room.backlogBytes = kMaxBacklogBytes + 1;
-            std::fprintf(stderr, "relay: the backlog of match '%s' is full; later messages are not kept\n",
-                         sender.room.c_str());
-        }
+        entry = Backlogged(sender.room, room, sender.player, told);
+        room.settled = room.settled || defeat;
     }
     for (size_t i = 0; i < m_clients.size(); ++i)
     {
@@ -529,13 +593,17 @@ void CLoopbackRelay::LeaveRoom(size_t index)
     }
     if (leaving.room.empty())
         return;
-    SReplayed gone;
+    const std::string matchID = leaving.room;
+    bool settled = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        SRoom &room = m_rooms[leaving.room];
+        SRoom &room = m_rooms[matchID];
         room.seated.erase(leaving.player);
-        gone = {std::chrono::duration<float>(std::chrono::steady_clock::now() - room.opened).count(), leaving.player,
-                TagItem("DCD")};
+        settled = room.settled;
+        if (!settled)
+            room.away[leaving.player] = std::chrono::steady_clock::now() +
+                                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(leaving.disconnectSeconds));
         if (--room.members == 0)
         {
             room.finished = true;
@@ -544,21 +612,91 @@ void CLoopbackRelay::LeaveRoom(size_t index)
         }
         m_changed.notify_all();
     }
-    // The other player may wait for a reconnection; the spectators' watch of that side ends now.
-    for (size_t i = 0; i < m_clients.size(); ++i)
+    // The other player waits for a reconnection, and so do the spectators; after the match, only the other hears.
+    if (!settled)
+        Announce(matchID, leaving.player, TagItem("DC"), index);
+    for (size_t i = 0; settled && i < m_clients.size(); ++i)
     {
-        if (i != index && m_clients[i].room == leaving.room)
+        if (i != index && m_clients[i].room == matchID)
         {
             Queue(m_clients[i], TagItem("DC"));
             Flush(m_clients[i]);
         }
-        else if (m_clients[i].watching == leaving.room)
+    }
+    leaving.room.clear();
+}
+
+void CLoopbackRelay::Announce(const std::string &matchID, int32_t player, const RelayCodec::Bytes &notice,
+                              size_t except)
+{
+    SReplayed entry;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        entry = Backlogged(matchID, m_rooms[matchID], player, notice);
+    }
+    for (size_t i = 0; i < m_clients.size(); ++i)
+    {
+        if (i != except && m_clients[i].room == matchID)
         {
-            Queue(m_clients[i], Replayed(gone));
+            Queue(m_clients[i], notice);
+            Flush(m_clients[i]);
+        }
+        else if (m_clients[i].watching == matchID)
+        {
+            Queue(m_clients[i], Replayed(entry));
             Flush(m_clients[i]);
         }
     }
-    leaving.room.clear();
+}
+
+CLoopbackRelay::SReplayed CLoopbackRelay::Backlogged(const std::string &matchID, SRoom &room, int32_t player,
+                                                     const RelayCodec::Bytes &payload)
+{
+    SReplayed entry {std::chrono::duration<float>(std::chrono::steady_clock::now() - room.opened).count(), player,
+                     payload};
+    if (room.backlogBytes + payload.size() <= kMaxBacklogBytes)
+    {
+        room.backlog.push_back(entry);
+        room.backlogBytes += payload.size();
+    }
+    else if (room.backlogBytes <= kMaxBacklogBytes)
+    {
+        // Once: the room's replay and late spectators see the match up to here.
+        room.backlogBytes = kMaxBacklogBytes + 1;
+        std::fprintf(stderr, "relay: the backlog of match '%s' is full; later messages are not kept\n",
+                     matchID.c_str());
+    }
+    return entry;
+}
+
+void CLoopbackRelay::SettleAbsences()
+{
+    std::vector<std::pair<std::string, int32_t>> lost;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        for (auto &[id, room] : m_rooms)
+        {
+            for (auto away = room.away.begin(); away != room.away.end();)
+            {
+                if (away->second > now)
+                {
+                    ++away;
+                    continue;
+                }
+                // The first place lost decides the match; a later one is lost without a word.
+                room.gone.insert(away->first);
+                if (!room.settled)
+                    lost.emplace_back(id, away->first);
+                room.settled = true;
+                away = room.away.erase(away);
+            }
+        }
+        if (!lost.empty())
+            m_changed.notify_all();
+    }
+    for (const auto &[id, player] : lost)
+        Announce(id, player, TagItem("DCD"), m_clients.size());
 }
 
 std::string CLoopbackRelay::AdmissionRefusal(const SClient &client, const std::string &matchID, int32_t player)
@@ -571,6 +709,12 @@ std::string CLoopbackRelay::AdmissionRefusal(const SClient &client, const std::s
     {
         if (&other != &client && other.room == matchID && other.player == player)
             return player == 0 ? "the host's place is taken" : "the guest's place is taken";
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto room = m_rooms.find(matchID);
+        if (room != m_rooms.end() && room->second.gone.count(player) != 0)
+            return "its player stayed away past the reconnect window";
     }
     tAdmission admission;
     {

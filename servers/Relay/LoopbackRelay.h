@@ -33,14 +33,21 @@ struct SRelayFaults
 // ("Loopback Relay"); every wait has a deadline.
 //
 // In match-room mode a client's "TKT" puts it in the room of the ticket's match id (never its CRC, so two ids
-// with one CRC cannot meet) and is answered with "TKR" (success 1, no wait for resume). A room holds one host
-// (guest flag 0) and one guest (1): a ticket for a place that a connected client holds, from a spectator, or
-// that the admission check (the matchmaker's players) refuses is answered "TKR" with success 0 and joins
-// nothing. Every other payload goes to the other members of the sender's room, except "SCT" and "ERPLY", which
-// the relay keeps per room, and the relay's own notices, which a client cannot send. A member's close sends
-// "DC" to the others and "DCD" of its side to the spectators; a room left empty for its last "SCT" seconds is
-// reported closed once. Switches withhold "TKR", refuse connections (accepted, then closed at once) and
-// close a client right after its "TKT".
+// with one CRC cannot meet) and is answered with "TKR" {success 1, whether the other place's player is
+// connected}. A room holds one host (guest flag 0) and one guest (1): a ticket for a place that a connected
+// client holds, from a spectator, for a place whose player stayed away past its reconnect window, or that the
+// admission check (the matchmaker's players) refuses is answered "TKR" with success 0 and joins nothing. Every
+// other payload goes to the other members of the sender's room, except an "ECHO" latency test, which goes back
+// to its sender, "SCT" and "ERPLY", which the relay keeps per room, and the relay's own notices, which a client
+// cannot send. A player's close sends "DC" to the others and opens its reconnect window (the disconnect seconds
+// of its "TKT", 0 to 300, else 30): back within it (a "TKT" for its place), both players hear "DHR" with the
+// resume seconds of that "TKT" (0 to 30, else 6) once both places are held; still away when it closes, the
+// others hear "DCD" and the place is lost. A reconnecting "TKT" ("TKT" with its reconnect flag) into a room
+// whose other place nobody holds opens that place's window too (the relay lost both). The spectators and the
+// room's replay get each of these notices as a message of the place it is about. Once a defeat went through or
+// a place was lost, the match is decided: a leave only sends "DC" to the other player. A room left empty for its
+// last "SCT" seconds is reported closed once. Switches withhold "TKR", refuse connections (accepted, then
+// closed at once) and close a client right after its "TKT".
 // Refusing connections closes the listening port for good.
 //
 // Spectators: "SJR" with an int32 ticket (the CRC-32 the room's "TKT"s carried) is answered with "SJRR" {int32 code
@@ -80,6 +87,11 @@ public:
     // What a room keeps of its players' messages for its spectators and its replay.
     static constexpr size_t kMaxBacklogBytes = 16 * 1024 * 1024;
     static constexpr int kMaxSpectatorTries = 3;
+    // A player's reconnect window and the pause before its match resumes, when its "TKT" gives none in range.
+    static constexpr double kDefaultDisconnectSeconds = 30.0;
+    static constexpr double kMaxDisconnectSeconds = 300.0;
+    static constexpr double kDefaultResumeSeconds = 6.0;
+    static constexpr double kMaxResumeSeconds = 30.0;
 
     // Payloads received from all clients, in arrival order, and the refusals, while recording (the default): a
     // relay that runs for long turns it off, so that nothing a client sent is kept once routed.
@@ -164,6 +176,9 @@ private:
         int spectatorTries = 0;
         // The spectator's like of the match it watches counts once; an unlike takes back only that one.
         bool liked = false;
+        // A player's reconnect window and resume pause, from its "TKT".
+        double disconnectSeconds = kDefaultDisconnectSeconds;
+        double resumeSeconds = kDefaultResumeSeconds;
     };
 
     struct SRoom
@@ -184,6 +199,13 @@ private:
         size_t backlogBytes = 0;
         // The places (0 host, 1 guest) connected clients hold.
         std::set<int32_t> seated;
+        // Places whose player is away, with the end of its reconnect window; relay thread only.
+        std::map<int32_t, std::chrono::steady_clock::time_point> away;
+        // Places whose player stayed away past its window: their tickets are refused.
+        std::set<int32_t> gone;
+        // The match is decided (a defeat went through, or a player stayed away): a leave opens no window, and
+        // the spectators and the replay, whose match has ended, hear nothing of it.
+        bool settled = false;
     };
 
     // Relay thread.
@@ -202,6 +224,13 @@ private:
     // Match-room mode: false when the client is to be closed.
     bool RouteInRoom(size_t from, const RelayCodec::Bytes &payload);
     void LeaveRoom(size_t index);
+    // A notice of the relay about the player at a place: to the room's members but the one at except as it is, to
+    // its spectators and its replay as a message of that place.
+    void Announce(const std::string &matchID, int32_t player, const RelayCodec::Bytes &notice, size_t except);
+    // Under the lock: the entry for the room's backlog, kept while the backlog has room.
+    SReplayed Backlogged(const std::string &matchID, SRoom &room, int32_t player, const RelayCodec::Bytes &payload);
+    // "DCD" for every place whose reconnect window has closed.
+    void SettleAbsences();
     void JoinAsSpectator(SClient &client, const RelayCodec::Bytes &payload, size_t at);
     static RelayCodec::Bytes Replayed(const SReplayed &entry);
     void SendStats(SClient &client, const SRoom &room);

@@ -194,11 +194,21 @@ bool SignIn(CCurlHttpRequestManager &http, const std::string &player, const std:
     return true;
 }
 
-// One watched side's stream: its player's leaving, as the relay tells a spectator.
-class CWatchedSide : public CObserver<CGameNetworkEvent<eNET_OpponentDisconnectGone>>
+// One watched side's stream: its player's leaving (away at once, gone once its reconnect window closed), as the
+// relay tells a spectator.
+class CWatchedSide : public CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>,
+                     public CObserver<CGameNetworkEvent<eNET_OpponentDisconnectGone>>
 {
 public:
-    CWatchedSide(CEventManager *events, int side) : m_side(side) { Subscribe(events); }
+    CWatchedSide(CEventManager *events, int side) : m_side(side)
+    {
+        CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(events);
+        CObserver<CGameNetworkEvent<eNET_OpponentDisconnectGone>>::Subscribe(events);
+    }
+    void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected> *, bool &) override
+    {
+        Line("watched-player-away side=" + std::to_string(m_side));
+    }
     void HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnectGone> *, bool &) override
     {
         Line("watched-player-left side=" + std::to_string(m_side));

@@ -10,12 +10,14 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -46,17 +48,34 @@ uint32_t TicketOf(const std::string &matchID)
     return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(matchID.data()), matchID.size()));
 }
 
-// "TKT": ticket, guest flag, the two timers, the reconnect flag, the match id.
-Bytes Ticket(const std::string &matchID, int32_t guest)
+void AddDouble(Bytes &bytes, double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    for (int shift = 0; shift < 64; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(bits >> shift));
+}
+
+// "TKT": ticket, guest flag, the reconnect window and resume pause in seconds, the reconnect flag, the match id.
+Bytes Ticket(const std::string &matchID, int32_t guest, double window = 0.0, double resume = 0.0,
+             bool reconnect = false)
 {
     Bytes bytes = Item("TKT");
     AddU32(bytes, TicketOf(matchID));
     AddU32(bytes, static_cast<uint32_t>(guest));
-    for (int i = 0; i < 16; ++i)
-        bytes.push_back(0);
-    AddU32(bytes, 0);
+    AddDouble(bytes, window);
+    AddDouble(bytes, resume);
+    AddU32(bytes, reconnect ? 1 : 0);
     const Bytes id = Item(matchID);
     bytes.insert(bytes.end(), id.begin(), id.end());
+    return bytes;
+}
+
+// "DHR" with the resume pause.
+Bytes HostResume(double seconds)
+{
+    Bytes bytes = Item("DHR");
+    AddDouble(bytes, seconds);
     return bytes;
 }
 
@@ -140,9 +159,17 @@ public:
     // The "TKR" answer's success byte, -1 without an answer.
     int TicketAnswer(const std::string &matchID, int32_t guest)
     {
-        Send(Ticket(matchID, guest));
+        return TicketReply(Ticket(matchID, guest)).first;
+    }
+
+    // The "TKR" answer's success byte and whether the other place's player is there; -1 without an answer.
+    std::pair<int, int> TicketReply(const Bytes &ticket)
+    {
+        Send(ticket);
         Bytes answer;
-        return NextTagged("TKR", answer) && answer.size() >= 9 ? answer[7] : -1;
+        if (!NextTagged("TKR", answer) || answer.size() < 9)
+            return {-1, -1};
+        return {answer[7], answer[8]};
     }
 
     // Sends raw bytes as far as the relay takes them; false once the relay has closed the connection.
@@ -315,28 +342,176 @@ TEST_F(LoopbackRelayAdmission, ThePlayersCannotSendTheRelaysNotices)
     }
 }
 
-TEST_F(LoopbackRelayAdmission, AWatcherIsToldWhenAPlayerLeavesAndAnEmptiedRoomClosesOnce)
+// The embedded message of an "RPLYD" and the place it is about.
+bool Replayed(const Bytes &replayed, int32_t &player, Bytes &message)
+{
+    // Tag, seconds, player index, size, then the message.
+    if (replayed.size() < 9u + 12u)
+        return false;
+    player = replayed[13];
+    message.assign(replayed.begin() + 21, replayed.end());
+    return true;
+}
+
+TEST_F(LoopbackRelayAdmission, APlayerWhoStaysAwayPastItsWindowIsGoneForTheOtherAndTheWatchers)
 {
     CRawClient watcher(relay.GetPort());
     ASSERT_NO_FATAL_FAILURE(Watch(watcher));
 
-    // The host's process is killed: the watcher hears at once that side 0 is gone, the guest "DC".
+    // The host's process is killed (its ticket's window is 0 s): the guest and the watcher hear at once that it
+    // left, then that it is gone.
     host.Close();
-    Bytes replayed;
-    ASSERT_TRUE(watcher.NextTagged("RPLYD", replayed));
-    // Tag, seconds, player index, size, then the embedded message.
-    ASSERT_GE(replayed.size(), 9u + 12u);
-    EXPECT_EQ(replayed[13], 0) << "player index";
-    EXPECT_EQ(Bytes(replayed.begin() + 21, replayed.end()), Item("DCD"));
-    Bytes told;
-    ASSERT_TRUE(guest.NextTagged("DC", told));
+    for (const char *notice : {"DC", "DCD"})
+    {
+        SCOPED_TRACE(notice);
+        Bytes told;
+        ASSERT_TRUE(guest.Next(told));
+        EXPECT_EQ(told, Item(notice));
+        Bytes replayed;
+        ASSERT_TRUE(watcher.NextTagged("RPLYD", replayed));
+        int32_t player = -1;
+        Bytes message;
+        ASSERT_TRUE(Replayed(replayed, player, message));
+        EXPECT_EQ(player, 0);
+        EXPECT_EQ(message, Item(notice));
+    }
     EXPECT_TRUE(Closed().empty()) << "the guest is still in the room";
+    // Its place is lost: a ticket for it is refused, and the match is decided.
+    CRawClient late(relay.GetPort());
+    EXPECT_EQ(late.TicketAnswer("m-1", 0), 0);
+    EXPECT_NE(relay.GetRefusals().back().find("past the reconnect window"), std::string::npos);
 
+    // The guest leaves the decided match: the watcher's match has ended, it hears nothing more.
     guest.Close();
-    ASSERT_TRUE(watcher.NextTagged("RPLYD", replayed));
-    EXPECT_EQ(replayed[13], 1) << "player index";
+    Bytes replayed;
+    EXPECT_FALSE(watcher.NextTagged("RPLYD", replayed, kQuiet));
     ASSERT_TRUE(WaitForClosed());
     EXPECT_EQ(Closed(), std::vector<std::string> {"m-1"});
+}
+
+TEST_F(LoopbackRelayAdmission, APlayerBackWithinItsWindowResumesTheMatchForBoth)
+{
+    CRawClient watcher(relay.GetPort());
+    ASSERT_NO_FATAL_FAILURE(Watch(watcher));
+    // The guest's latest ticket gives it 20 s to come back and a pause of 2.5 s before the match runs again.
+    ASSERT_EQ(guest.TicketReply(Ticket("m-1", 1, 20.0, 2.5)), std::make_pair(1, 1));
+    guest.Close();
+    Bytes told;
+    ASSERT_TRUE(host.NextTagged("DC", told));
+
+    CRawClient back(relay.GetPort());
+    EXPECT_EQ(back.TicketReply(Ticket("m-1", 1, 20.0, 2.5, true)), std::make_pair(1, 1))
+        << "accepted, the host is there";
+    for (CRawClient *player : {&host, &back})
+    {
+        ASSERT_TRUE(player->NextTagged("DHR", told));
+        EXPECT_EQ(told, HostResume(2.5));
+    }
+    int32_t side = -1;
+    Bytes message;
+    Bytes replayed;
+    do
+    {
+        ASSERT_TRUE(watcher.NextTagged("RPLYD", replayed));
+        ASSERT_TRUE(Replayed(replayed, side, message));
+    } while (TagOf(message) != "DHR");
+    EXPECT_EQ(side, 1);
+    EXPECT_EQ(message, HostResume(2.5));
+    // The match goes on: no word that the guest is gone, and the two reach each other again.
+    EXPECT_FALSE(host.NextTagged("DCD", told, kQuiet));
+    back.Send(GameEvent("back"));
+    ASSERT_TRUE(host.NextTagged("GE", told));
+    EXPECT_EQ(told, GameEvent("back"));
+}
+
+TEST_F(LoopbackRelayAdmission, ALatencyTestGoesBackToItsSenderAlone)
+{
+    Bytes echo = Item("ECHO");
+    echo.resize(echo.size() + 20, 7);
+    host.Send(echo);
+    Bytes heard;
+    ASSERT_TRUE(host.Next(heard));
+    EXPECT_EQ(heard, echo);
+    EXPECT_FALSE(guest.Next(heard, kQuiet)) << "the guest was told " << TagOf(heard);
+    EXPECT_TRUE(relay.GetBacklog("m-1").empty());
+}
+
+TEST_F(LoopbackRelayAdmission, AfterADefeatALeaveOnlyTellsTheOtherPlayer)
+{
+    CRawClient watcher(relay.GetPort());
+    ASSERT_NO_FATAL_FAILURE(Watch(watcher));
+    Bytes claim = Item("PD");
+    claim.insert(claim.end(), {3, 1});
+    guest.Send(claim);
+    Bytes heard;
+    ASSERT_TRUE(host.NextTagged("PD", heard));
+    ASSERT_TRUE(watcher.NextTagged("RPLYD", heard));
+
+    guest.Close();
+    ASSERT_TRUE(host.Next(heard));
+    EXPECT_EQ(heard, Item("DC"));
+    // No window after the match's end: no "DCD", and the watchers' match has ended.
+    EXPECT_FALSE(host.Next(heard, kQuiet)) << "the host was told " << TagOf(heard);
+    EXPECT_FALSE(watcher.NextTagged("RPLYD", heard, kQuiet));
+}
+
+TEST(LoopbackRelayReconnection, APlayerBackInARoomTheRelayLostWaitsForTheOthersWindow)
+{
+    struct Case
+    {
+        const char *name;
+        double window;
+        // The other player comes back too.
+        bool otherBack;
+        const char *heard;
+    };
+    const Case cases[] = {
+        {"the other comes back", 20.0, true, "DHR"},
+        {"the other stays away", 0.2, false, "DCD"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A relay started again: it holds no room for the match the two were playing.
+        CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom);
+        CRawClient guest(relay.GetPort());
+        EXPECT_EQ(guest.TicketReply(Ticket("m-1", 1, c.window, 1.0, true)), std::make_pair(1, 0))
+            << "accepted, the host is not there";
+        Bytes heard;
+        if (c.otherBack)
+        {
+            CRawClient host(relay.GetPort());
+            EXPECT_EQ(host.TicketReply(Ticket("m-1", 0, c.window, 1.0, true)), std::make_pair(1, 1));
+            ASSERT_TRUE(host.NextTagged(c.heard, heard));
+        }
+        ASSERT_TRUE(guest.NextTagged(c.heard, heard));
+        if (!c.otherBack)
+        {
+            CRawClient host(relay.GetPort());
+            EXPECT_EQ(host.TicketAnswer("m-1", 0), 0) << "too late";
+        }
+    }
+}
+
+TEST(LoopbackRelayReconnection, ATicketsWindowOutOfRangeIsTheDefault)
+{
+    for (const double window : {-1.0, std::nan(""), 1.0e9})
+    {
+        SCOPED_TRACE(window);
+        CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom);
+        CRawClient host(relay.GetPort());
+        CRawClient guest(relay.GetPort());
+        ASSERT_EQ(host.TicketAnswer("m-1", 0), 1);
+        ASSERT_EQ(guest.TicketReply(Ticket("m-1", 1, window)).first, 1);
+        guest.Close();
+        Bytes heard;
+        ASSERT_TRUE(host.Next(heard));
+        EXPECT_EQ(heard, Item("DC"));
+        // 30 s, not at once nor never: the guest may still come back.
+        EXPECT_FALSE(host.Next(heard, kQuiet)) << "the host was told " << TagOf(heard);
+        CRawClient back(relay.GetPort());
+        EXPECT_EQ(back.TicketReply(Ticket("m-1", 1, window, 0.0, true)), std::make_pair(1, 1));
+    }
 }
 
 TEST_F(LoopbackRelayAdmission, ADefeatIsSettledByTheRelayTheSenderHearsItsLossAndEveryoneElseTheWin)

@@ -24,6 +24,7 @@ import zlib
 
 READY_LIMIT = 60.0  # seconds for both clients to be ready (sanitizer builds on a loaded machine)
 STEP_LIMIT = 30.0   # seconds for any other expected line
+RECONNECT_WINDOW = 30.0  # seconds the relay waits for a player who left to come back
 STOP_LIMIT = 30.0   # seconds for the servers to end after SIGTERM (a deadline, not a speed goal)
 
 
@@ -303,10 +304,12 @@ def case_watched_host_killed(servers, client, scratch):
         ready_pair(host, guest)
         watcher = Client(client, servers.env_file, scratch, "lee", "--spectate", match_id)
         watcher.expect(r"^CSpectateReadyEvent match=" + re.escape(match_id), READY_LIMIT)
-        # The host's process dies: the relay tells the watcher at once that side 0 left, and the guest "DC".
+        # The host's process dies: the relay tells the watcher and the guest at once that side 0 left, and the
+        # watcher that it is gone once its reconnect window (30 s) has closed.
         host.end()
-        watcher.expect(r"^watched-player-left side=0$")
+        watcher.expect(r"^watched-player-away side=0$")
         guest.expect(r"^DC in_match=0")
+        watcher.expect(r"^watched-player-left side=0$", RECONNECT_WINDOW + STEP_LIMIT)
         watcher.quit()
         # With its last player gone from the relay (after the room's cleanup time) the match is no longer listed.
         guest.end()
