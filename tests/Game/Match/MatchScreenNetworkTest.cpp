@@ -404,9 +404,11 @@ TEST(MatchScreenNetwork, TheEndOfTheMatchFromTheOpponentsNoticesGivesOneResult)
         EXPECT_EQ(wins.reasons, std::vector<std::uint32_t> {test.reason});
         EXPECT_TRUE(screen.IsResultReported());
         EXPECT_EQ(screen.IsPopUpQueued(COpponentSurrenderedEvent::kPopupKind), test.surrenderPopUp);
-        // A late notice that the opponent is gone awards nothing more.
+        // A late notice that the opponent is gone awards nothing more, and a late resume counts nothing down.
         screen.HandleOpponentDisconnectGone(1);
         EXPECT_EQ(wins.reasons.size(), 1u);
+        screen.HandleDisconnectHostResume(1, Resume(2.0));
+        EXPECT_FLOAT_EQ(screen.GetPauseCountdown(), -1.0f);
     }
 }
 } // namespace MatchScreenNetworkTestDetail

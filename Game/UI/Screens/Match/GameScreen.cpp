@@ -1317,6 +1317,11 @@ bool CGameScreen::IsConnected() const
            m_pSystemPointers->m_pNetworkQueue->IsConnected();
 }
 
+bool CGameScreen::HasMatchConnection() const
+{
+    return m_isConnected || (m_pSystemPointers != nullptr && m_pSystemPointers->m_pNetworkQueue != nullptr);
+}
+
 bool CGameScreen::IsLoaded()
 {
     const CTowerFactory *towers = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTowerFactory : nullptr;
@@ -1522,6 +1527,11 @@ void CGameScreen::Process(const GameTime &time)
             m_accumulator = 0.0f;
         RunDurationThresholds(time.elapsed);
     }
+    // The match connection dropped (the relay gone, the dead-man switch): the local player's disconnect, once
+    // until it counts as connected again.
+    if (m_packet.onlineMatch && !IsInternetSkipSet() && (m_games[0] == nullptr || !m_games[0]->IsMatchOver()) &&
+        HasMatchConnection() && !IsConnected())
+        OnDisconnect(CDisconnectGameEvent::eDisconnectedPlayer_Local);
     for (CGameSystemPointers *bundle : m_bundles)
         if (bundle != nullptr && bundle->m_pPowerFactory != nullptr)
             bundle->m_pPowerFactory->ReleaseFinishedPowers();

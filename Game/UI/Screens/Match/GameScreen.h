@@ -764,6 +764,8 @@ private:
     // Deletes the side bundles the screen made, leaving the screen bundle's shared systems alone.
     void DeleteSideBundles();
     bool IsConnected() const;
+    // A connection test is set or the bundle has a network queue: there is a match connection to lose.
+    bool HasMatchConnection() const;
     bool IsSpectating() const { return !IsSide(m_matchSides.localSide); }
     // One fixed step of both sides, between the round schedule and the round limit.
     void Step(const GameTime &step);

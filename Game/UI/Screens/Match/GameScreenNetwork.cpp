@@ -371,6 +371,9 @@ void CGameScreen::HandleDisconnectHostResume(std::int32_t side, const SDisconnec
     CDisconnectTracker *tracker = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pDisconnectTracker : nullptr;
     if (helper == nullptr || !helper->IsPlayerConnected(false))
         return;
+    // A late notice after the end resumes nothing.
+    if (m_games[0] == nullptr || m_games[0]->IsMatchOver())
+        return;
     if (helper->IsPlayerConnected(true))
     {
         if (tracker != nullptr)

@@ -319,6 +319,30 @@ TEST_F(GameScreenPopUps, ASecondOpponentReportDoesNothingAndOneDuringThePopUpGoe
     EXPECT_EQ(m_screen->GetPendingPopUpCount(), 0u) << "handed to the pop-up showing";
 }
 
+TEST_F(GameScreenPopUps, AMatchConnectionThatDropsIsTheLocalPlayersDisconnectOnce)
+{
+    bool connected = true;
+    m_screen->SetConnectionTest([&connected] { return connected; });
+    GameTime frame;
+    frame.elapsed = 1.0f / 60.0f;
+    m_screen->Process(frame);
+    EXPECT_TRUE(m_side->m_pDisconnectHelper->IsPlayerConnected(false));
+    EXPECT_EQ(m_screen->GetPendingPopUpCount(), 0u);
+
+    // The relay is gone: the next frame counts the local player disconnected and shows the pop-up; the frames
+    // after it, still without the connection, add nothing.
+    connected = false;
+    for (int i = 0; i < 3; ++i)
+        m_screen->Process(frame);
+    EXPECT_FALSE(m_side->m_pDisconnectHelper->IsPlayerConnected(false));
+    EXPECT_EQ(m_side->m_pDisconnectHelper->GetDisconnectCount(0), 1u);
+    const auto *popup = dynamic_cast<const CDisconnectScreen *>(Hud()->FindChildScreen("DisconnectScreen"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetMessageText(), nullptr);
+    EXPECT_EQ(popup->GetMessageText()->GetText(), CDisconnectScreen::kLocalText);
+    EXPECT_EQ(m_screen->GetPendingPopUpCount(), 0u);
+}
+
 TEST_F(GameScreenPopUps, WithoutAHudTheDisconnectIsRecordedAndReported)
 {
     CLogCapture log;
