@@ -4,32 +4,37 @@
 # and the servers' settings, each playing the scripts of tests/EndToEnd through --ui-script, one after the other:
 # tutorial.txt; online-PLAYER.txt (player two equips a power in the menu, places a tower, plays powers and, once
 # player one has upgraded its tower, surrenders; player one wins); then two matches played to their end on lives,
-# "winone" (player one defends with defend.txt, player two places no tower with fall.txt) and "wintwo" (the other
-# way round); then cardtutorial.txt, the card-battle tutorial through its GOT IT! button, and replay.txt, a stored
-# replay watched to its end. The two scripts meet through marks in build/end-to-end/marks (--ui-marks). Matches run
-# at 180 frames a second, three times a device's pace. Exits 0 when every run exits 0 and ends with the menu, the
-# online match's logs name the lobby and match screens, one player reads a win (the surrender alert) and the other
-# a loss (the end-game screen), player one's tower sells for more after its upgrade and player two's energy went
-# down with its power; after each match on lives the defender's end screen reads VICTORY and the room's payout and
-# the other's DEFEAT, both name the same winner and loser by the accounts' names, both ran within a second of each
-# other, and the servers' copy of each player's profile holds the room's payout once for each match it won; the
-# card-battle tutorial logs no assertion; the replay's clock stops. Prints a line per match and player; pictures
-# and logs (one per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script fails, the other
-# is stopped.
+# "winone" (player one defends with defend.txt, player two places no tower with fall.txt) and "wintwo" (the other way
+# round); then cardtutorial.txt, the card-battle tutorial through its GOT IT! button, and replay.txt, a stored replay
+# watched to its end; leave-PLAYER.txt, a match whose player two's program the runner kills (SIGKILL) once it leaves
+# the mark "leaving", and last serversgone-PLAYER.txt, a match whose servers the runner kills once both play. The two
+# scripts meet through marks in build/end-to-end/marks (--ui-marks). Matches run at 180 frames a second, three times
+# a device's pace. Exits 0 when every run exits 0 and ends with the menu, the online match's logs name the lobby and
+# match screens, one player reads a win (the surrender alert) and the other a loss (the end-game screen), player
+# one's tower sells for more after its upgrade and player two's energy went down with its power; after each match on
+# lives the defender's end screen reads VICTORY and the room's payout and the other's DEFEAT, both name the same
+# winner and loser by the accounts' names, both ran within a second of each other, and the servers' copy of each
+# player's profile holds the room's payout once for each match it won; the card-battle tutorial logs no assertion;
+# the replay's clock stops; after the leave, player one's disconnect pop-up counted the opponent's reconnect window
+# down and its end screen read VICTORY with the payout, which its saved profile on the device (read by
+# zg_profile_values) and the servers' copy hold; after the servers went, both disconnect pop-ups told of the lost
+# connection and both end screens read DEFEAT within 45 s. Prints a line per match and player; pictures and logs (one
+# per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script fails, the other is stopped.
 #
 #   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]]
-#                                 [--scripts "tutorial online winone wintwo cardtutorial replay"]
-# Without --game it builds the program and the servers as tools/run.sh does, in build/run; with --game nothing
-# is built and the servers are the zg_loopback_servers of the game's build (or --servers). --scripts names the
-# scripts each player plays in order (default all six; the tutorial first, since a new player's QUICK PLAY
-# starts it); each match's checks apply when it is among them.
+#                                 [--scripts "tutorial online winone wintwo cardtutorial replay leave serversgone"]
+# Without --game it builds the program, its profile reader and the servers as tools/run.sh does, in build/run;
+# with --game nothing is built, the profile reader is the zg_profile_values beside the game and the servers are
+# the zg_loopback_servers of the game's build (or --servers). --scripts names the scripts each player plays in
+# order (default all eight; the tutorial first, since a new player's QUICK PLAY starts it; serversgone last, since
+# the servers are gone after it); each match's checks apply when it is among them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 game=""
 servers_program=""
-scripts_played=(tutorial online winone wintwo cardtutorial replay)
+scripts_played=(tutorial online winone wintwo cardtutorial replay leave serversgone)
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game="${2:?--game needs a path}"; shift 2 ;;
@@ -43,18 +48,36 @@ scripts="$root/tests/EndToEnd"
 
 if [ -z "$game" ]; then
   cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_BUILD_TESTS=OFF -DQF_BUILD_BENCH=OFF >/dev/null
-  cmake --build build/run -j "$(nproc)" --target zorbstdvorn zg_loopback_servers
+  cmake --build build/run -j "$(nproc)" --target zorbstdvorn zg_loopback_servers zg_profile_values
   game="$root/build/run/platform/desktop/zorbstdvorn"
 fi
 game=$(realpath "$game")
-# The game's build folder holds platform/desktop/zorbstdvorn and servers/zg_loopback_servers.
+# The game's build folder holds platform/desktop/zorbstdvorn, its profile reader and servers/zg_loopback_servers.
 [ -n "$servers_program" ] || servers_program="$(dirname "$game")/../../servers/zg_loopback_servers"
-for program in "$game" "$servers_program"; do
+profile_values="$(dirname "$game")/zg_profile_values"
+for program in "$game" "$servers_program" "$profile_values"; do
   if [ ! -x "$program" ]; then
     echo "play_end_to_end: no program $program" >&2
     exit 1
   fi
 done
+
+# Every named script is there (a role's, a player's own or a shared one) before anything starts; the servers are
+# gone after serversgone, so nothing can follow it.
+for script in "${scripts_played[@]}"; do
+  case "$script" in
+    winone | wintwo) continue ;;
+  esac
+  if ! [[ "$script" =~ ^[a-z]+$ ]] ||
+     { [ ! -f "$scripts/$script.txt" ] && { [ ! -f "$scripts/$script-one.txt" ] || [ ! -f "$scripts/$script-two.txt" ]; }; }; then
+    echo "play_end_to_end: no script '$script' in $scripts" >&2
+    exit 2
+  fi
+done
+if [[ " ${scripts_played[*]} " == *" serversgone "* ]] && [ "${scripts_played[-1]}" != serversgone ]; then
+  echo "play_end_to_end: serversgone kills the servers; it must come last" >&2
+  exit 2
+fi
 
 rm -rf "$output"
 # The scripts of the two programs leave marks for each other there ("mark", "wait-mark").
@@ -164,6 +187,14 @@ if stats:
     print(stats[0].get("Name", "").replace(" ", "_"), stats[0].get("Wins", 0), stats[0].get("MedallionsCurrent", 0))
 EOF
 }
+# "WINS MEDALLIONS" from the profile the player's program saved on its device.
+device_profile()
+{
+  local profile
+  profile=$(ls "$output/$1/data/zorbstdvorn/"*/Profile.save 2>/dev/null | head -n 1)
+  [ -n "$profile" ] || return 0
+  "$profile_values" "$profile" Levels.Wins Levels.Medallions | awk '{ printf "%s%s", sep, $2; sep = " " }'
+}
 # What a player's script read on a match's end-game screen (its last reading).
 end_text()
 {
@@ -172,21 +203,13 @@ end_text()
 # The Bronze room pays its winner 20 medallions (the local servers' room list), once a match.
 payout=20
 declare -A won=([one]=0 [two]=0)
-# A match played to its end on lives: the defender reads VICTORY and the room's payout, the other DEFEAT; both
-# end screens name the defender the winner and the other the loser by their accounts' names; both end screens
-# run within a second of each other; the servers' profiles hold one payout for each match a player won.
-check_lives_match()
+# The servers' copy of each player's profile holds one payout for each match the player won (the program uploads
+# it as a match ends; the servers hold it within seconds); the names it holds, in names.
+declare -A names
+check_servers_profiles()
 {
-  local script=$1 defender=one faller=two
-  if [ "$script" = wintwo ]; then
-    defender=two
-    faller=one
-  fi
-  won[$defender]=$((won[$defender] + 1))
-  local player expected name wins medallions deadline
-  local -A names
+  local script=$1 player expected name wins medallions deadline
   for player in "${players[@]}"; do
-    # The program uploads the profile as the match ends; the servers hold it within seconds.
     expected=${won[$player]}
     deadline=$((SECONDS + 20))
     while :; do
@@ -203,7 +226,20 @@ check_lives_match()
     done
     names[$player]=${name//_/ }
   done
-  local result want winner loser
+}
+# A match played to its end on lives: the defender reads VICTORY and the room's payout, the other DEFEAT; both
+# end screens name the defender the winner and the other the loser by their accounts' names; both end screens
+# run within a second of each other; the servers' profiles hold one payout for each match a player won.
+check_lives_match()
+{
+  local script=$1 defender=one faller=two
+  if [ "$script" = wintwo ]; then
+    defender=two
+    faller=one
+  fi
+  won[$defender]=$((won[$defender] + 1))
+  check_servers_profiles "$script"
+  local player result want winner loser
   for player in "${players[@]}"; do
     want=DEFEAT
     [ "$player" = "$defender" ] && want=VICTORY
@@ -267,13 +303,93 @@ check_replay()
   [ $status -eq 0 ] && echo "replay: watched to its end, stopped at $last of $length, by both players"
 }
 
-status=0
-for script in "${scripts_played[@]}"; do
-  if ! [[ "$script" =~ ^[a-z]+$ ]] || [ ! -f "$(script_of "$script" one)" ] || [ ! -f "$(script_of "$script" two)" ]; then
-    echo "play_end_to_end: no script '$script' in $scripts" >&2
-    exit 2
+# The match whose leaver's program was killed: the stayer's disconnect pop-up told of the opponent and counted
+# down its reconnect window; then the stayer's end screen read VICTORY, itself the winner, the leaver the loser
+# and the room's payout; its saved profile on the device holds the win and the payout, and so does the servers'
+# copy.
+check_leave()
+{
+  local log message time
+  log=$(log_of one leave)
+  message=$(grep "^ui-script: DisconnectScreen message: " "$log" | head -n 1 | sed 's/^[^:]*: [^:]*: //' || true)
+  time=$(grep "^ui-script: DisconnectScreen time: " "$log" | head -n 1 | sed 's/^[^:]*: [^:]*: //' || true)
+  if [[ "$message" != "Your opponent has disconnected"* ]] || ! [[ "$time" =~ ^Time\ remaining:\ ([0-9]+)$ ]] ||
+     [ "${BASH_REMATCH[1]}" -gt 30 ]; then
+    echo "play_end_to_end: player one: leave: the disconnect pop-up read '$message', '$time'" >&2
+    status=1
   fi
-done
+  won[one]=$((won[one] + 1))
+  check_servers_profiles leave
+  local result winner loser medallions
+  result=$(end_text one result leave)
+  winner=$(end_text one winner leave)
+  loser=$(end_text one loser leave)
+  medallions=$(end_text one medallions leave)
+  if [ "$result" != VICTORY ] || [ "$winner" != "${names[one]}" ] || [ "$loser" != "${names[two]}" ] ||
+     [ "$medallions" != "+$payout" ]; then
+    echo "play_end_to_end: player one: leave: the end screen read '$result', winner '$winner', loser '$loser'," \
+         "'$medallions' medallions; not VICTORY, '${names[one]}', '${names[two]}' and +$payout" >&2
+    status=1
+  fi
+  local saved
+  saved=$(device_profile one)
+  if [ "$saved" != "${won[one]} $((won[one] * payout))" ]; then
+    echo "play_end_to_end: player one: leave: the saved profile holds '$saved' (wins, medallions), not" \
+         "'${won[one]} $((won[one] * payout))'" >&2
+    status=1
+  fi
+  [ $status -eq 0 ] && echo "leave: player two's program killed in the match; player one told ('$time'), then" \
+    "VICTORY with +$payout ('${names[one]}' beat '${names[two]}'); saved on the device and on the servers:" \
+    "${won[one]} wins, $((won[one] * payout)) medallions"
+}
+
+# In the background: once all the marks are there (within 600 s), runs the command and leaves the mark "killed";
+# its process id in killer.
+kill_at()
+{
+  local marks=$1
+  shift
+  (
+    deadline=$((SECONDS + 600))
+    until [ $SECONDS -ge $deadline ]; do
+      all=yes
+      for mark in $marks; do
+        [ -e "$output/marks/$mark" ] || all=
+      done
+      if [ -n "$all" ]; then
+        "$@" && touch "$output/marks/killed"
+        exit 0
+      fi
+      sleep 0.2
+    done
+  ) &
+  killer=$!
+}
+
+# The match whose servers were killed: on both devices the disconnect pop-up told of the lost connection, and
+# the match ended once the reconnect window (30 s) ran out, as the loss by disconnection that window gives: both
+# end screens read DEFEAT within 45 s of the kill.
+check_servers_gone()
+{
+  local player log message result after
+  for player in "${players[@]}"; do
+    log=$(log_of "$player" serversgone)
+    message=$(grep "^ui-script: DisconnectScreen message: " "$log" | head -n 1 | sed 's/^[^:]*: [^:]*: //' || true)
+    result=$(end_text "$player" result serversgone)
+    after=$(python3 -c 'import os, sys; print("%.1f" % (os.stat(sys.argv[1]).st_mtime - os.stat(sys.argv[2]).st_mtime))' \
+            "$output/marks/$player-end" "$output/marks/killed" 2>/dev/null || echo none)
+    if [ "$message" != "Your connection has been lost, attempting to reconnect..." ] || [ "$result" != DEFEAT ] ||
+       [ "$after" = none ] || ! python3 -c 'import sys; sys.exit(0 if 0 < float(sys.argv[1]) < 45 else 1)' "$after"; then
+      echo "play_end_to_end: player $player: serversgone: the disconnect pop-up read '$message', the end screen" \
+           "'$result', $after s after the kill" >&2
+      status=1
+      continue
+    fi
+    echo "serversgone: player $player told '$message', then $result $after s after the servers were killed"
+  done
+}
+
+status=0
 for script in "${scripts_played[@]}"; do
   rm -f "$output/marks/"*
   pids=()
@@ -283,6 +399,13 @@ for script in "${scripts_played[@]}"; do
   done
   running=("${pids[@]}")
   stopped=
+  killer=
+  case "$script" in
+    # The leaver's program is killed (SIGKILL, the game under its play) once its script leaves the mark.
+    leave) kill_at "leaving" pkill -KILL -P "${pids[1]}" ;;
+    # The servers' process is killed once both programs play their match.
+    serversgone) kill_at "one-playing two-playing" kill -KILL "$servers" ;;
+  esac
   while [ ${#running[@]} -gt 0 ]; do
     finished=
     code=0
@@ -293,6 +416,8 @@ for script in "${scripts_played[@]}"; do
     running=("${running[@]/$finished}")
     read -r -a running <<< "${running[*]}"
     [ $code -eq 0 ] && continue
+    # The leaver killed as planned (137: SIGKILL).
+    [ "$script" = leave ] && [ "$player" = two ] && [ $code -eq 137 ] && [ -e "$output/marks/killed" ] && continue
     status=1
     if [ "$stopped" = yes ]; then
       echo "play_end_to_end: player $player: $script stopped" >&2
@@ -306,8 +431,19 @@ for script in "${scripts_played[@]}"; do
       pkill -TERM -P "$pid" 2>/dev/null || true
     done
   done
+  if [ -n "$killer" ]; then
+    kill "$killer" 2>/dev/null || true
+    wait "$killer" 2>/dev/null || true
+    if [ ! -e "$output/marks/killed" ]; then
+      echo "play_end_to_end: $script: nothing was killed" >&2
+      status=1
+    fi
+  fi
+
   [ $status -eq 0 ] || exit $status
   for player in "${players[@]}"; do
+    # The killed leaver never comes back to the menu.
+    [ "$script" = leave ] && [ "$player" = two ] && continue
     # Each script's last line is logged once the menu runs again.
     done_name=$(role_of "$script" "$player")
     if ! grep -q "ui-script: ${done_name:-$script} done" "$(log_of "$player" "$script")"; then
@@ -320,6 +456,8 @@ for script in "${scripts_played[@]}"; do
     winone | wintwo) check_lives_match "$script" ;;
     cardtutorial) check_card_tutorial ;;
     replay) check_replay ;;
+    leave) check_leave ;;
+    serversgone) check_servers_gone ;;
   esac
   [ $status -eq 0 ] || exit $status
 done

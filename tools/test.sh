@@ -113,7 +113,7 @@ plain_launch=OFF
 configure build/normal RelWithDebInfo -DQF_WERROR=ON -DQF_PLAIN_LAUNCH_TESTS="$plain_launch"
 python3 tools/check_layering.py build/normal
 cmake --build build/normal -j "$jobs" --target zorbstdvorn zg_loopback_servers qf_benchmarks qf_plain_tests \
-  zg_match_runner
+  zg_match_runner zg_profile_values
 assets_status=0
 wait "$assets_pid" || assets_status=$?
 cat "$logs/assets"
