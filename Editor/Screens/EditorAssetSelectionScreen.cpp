@@ -258,6 +258,12 @@ void CEditorAssetSelectionScreen::ButtonPressed(CBaseButton *button, SButtonCB &
     }
 }
 
+bool CEditorAssetSelectionScreen::HandleBackButton()
+{
+    m_closing = true;
+    return true;
+}
+
 void CEditorAssetSelectionScreen::CentreChanged(int index)
 {
     g_rememberedIndex = index;

@@ -75,6 +75,8 @@ public:
     void HandleInput(const GameTime &time) override;
     void Draw() override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+    // The back key closes the picker as Close does, and stops there: the toolbar under it keeps its place.
+    bool HandleBackButton() override;
     void OnSelectedIndexChanged(CDynamicScroller *scroller, int index) override;
     void OnItemTapped(CDynamicScroller *scroller, int index) override;
     void OnItemDraggedOut(CDynamicScroller *scroller, int index) override;
