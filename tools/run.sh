@@ -7,7 +7,7 @@
 #   id when the game ends.
 # - settings of a real server in the environment (QF_WEBAPI_* and no QF_LOOPBACK_*): used as they are; no local
 #   server starts.
-# - --offline: no server at all; the menu says the game is offline.
+# - --offline: no server at all; the game says it is offline and offers the tutorials and QUIT.
 # - --editor: the map editor, which asks nothing of any server: none starts.
 # - --two-players: one local server and two instances, each with its own data and cache folders under one run
 #   folder (printed), side by side where there is a display, so one person can play both sides of a match.

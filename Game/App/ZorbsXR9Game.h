@@ -174,6 +174,9 @@ public:
     // The game content of the settings: special events, rule sets, rooms, battle cards, the minimum version,
     // the push-note switch. Clears the pending flag and ends with CSKUSettingsProcessed(true).
     void ProcessGameSKUSettings(bool postEvents);
+    // The game content a start without a server plays from: the shipped rule sets, battle cards and local rooms
+    // (the tutorials' matches) for each list that is still empty; a list the server's settings filled stays.
+    static void ReadShippedDefinitions(CGameSystemPointers &bundle);
     // Sets networking up once per run (the switches, then their lock, the queue, the matchmaking manager);
     // later calls change nothing.
     void ApplyNetworkSettings(bool useQXMulti, bool useLegacy, const SNetworkSettings &settings);

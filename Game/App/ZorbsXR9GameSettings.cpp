@@ -60,6 +60,8 @@ constexpr float kDefaultLatencyTestInterval = 2.0f;
 constexpr tPortNumber kDefaultConnectPort = 1446;
 constexpr const char *kSKURuleSetFolder = "Assets/JSON/GameModeDefinitions/RuleSets/";
 constexpr const char *kSKUBattleCardFolder = "Assets/JSON/BattleCardDefinitions/";
+// The rooms of the matches played on this device alone; the server's room list replaces them.
+constexpr const char *kShippedRoomFolder = "Assets/JSON/GameModeDefinitions/Rooms/";
 constexpr const char *kLimitedTimeArenaEvent = "zwqy_limitedTimeArena";
 constexpr const char *kCrossPromoPath = "/utility/xpromo";
 
@@ -126,6 +128,20 @@ bool AnyScreenOpen(CScreenManager *screens, const char *const (&names)[tCount])
 }
 
 } // namespace SKUSettingsPass
+
+void CZorbsXR9Game::ReadShippedDefinitions(CGameSystemPointers &bundle)
+{
+    using namespace SKUSettingsPass;
+    if (CRuleSetDataList *rules = bundle.m_pRuleSetList; rules != nullptr && rules->GetCount() == 0)
+        rules->BuildFromFolderData(kSKURuleSetFolder, &bundle);
+    if (CBattleCardDataList *cards = bundle.m_pBattleCardList; cards != nullptr && cards->GetCount() == 0)
+        cards->BuildFromFolderData(kSKUBattleCardFolder, &bundle);
+    if (CRoomDataList *rooms = bundle.m_pRoomList; rooms != nullptr && rooms->GetCount() == 0)
+    {
+        rooms->BuildFromFolderData(kShippedRoomFolder, &bundle);
+        QX_PRINT("Shipped rooms read: %u", rooms->GetCount());
+    }
+}
 
 bool CZorbsXR9Game::IsSpecificAnalyticsPlayer(const json_spirit::mObject &analytics, const std::string &userID)
 {

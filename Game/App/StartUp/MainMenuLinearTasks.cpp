@@ -192,7 +192,7 @@ void AppleAttributionTask::Start()
 // --- Server settings and version ---------------------------------------------------------------------
 
 SkuDownloaded::SkuDownloaded(CGameSystemPointers *pointers)
-    : m_appPointers(pointers != nullptr && pointers->m_pApp != nullptr ? static_cast<IBasePointers *>(pointers->m_pApp)
+    : m_pointers(pointers), m_appPointers(pointers != nullptr && pointers->m_pApp != nullptr ? static_cast<IBasePointers *>(pointers->m_pApp)
                                                                        : pointers)
 {
 }
@@ -235,6 +235,8 @@ bool SkuDownloaded::Update()
         if (!m_offline)
         {
             QX_PRINT("No game server is set: the game runs offline");
+            if (m_pointers != nullptr)
+                CZorbsXR9Game::ReadShippedDefinitions(*m_pointers);
             SendStartUpStatus(events, kOfflineText, false);
             m_offline = true;
         }

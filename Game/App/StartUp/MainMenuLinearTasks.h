@@ -81,7 +81,8 @@ private:
 };
 
 // Waits while offline and until the server settings have been downloaded. With no server set at all the status
-// says so once (kOfflineText) and the start-up waits there.
+// says so once (kOfflineText, a status that waits for nothing: the menu then offers what needs no server), the
+// shipped definitions are read for the matches played on this device, and the start-up waits there.
 class SkuDownloaded : public TaskBase
 {
 public:
@@ -92,6 +93,7 @@ public:
     bool Update() override;
 
 private:
+    CGameSystemPointers *m_pointers;
     IBasePointers *m_appPointers;
     bool m_downloading = true;
     bool m_offline = false;

@@ -641,6 +641,7 @@ void CMainMenuScreen::Uninit()
     m_vMenuButtons.clear();
     m_pFlashingButton = nullptr;
     m_RootObject.DeleteChildren();
+    m_vOfflineButtons.clear();
     m_pLoadingText = nullptr;
     m_pDailySpinTimerText = nullptr;
     m_pDailySpinButton = nullptr;
@@ -1191,7 +1192,7 @@ void CMainMenuScreen::HandleButton(const std::string &name, const std::string &p
     C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr;
     if (ads != nullptr && ads->IsShowingAd())
         ads->ReportAdEndedWithoutNotification();
-    if (HandleAccountButton(name) || HandleOfferButton(name, parameter))
+    if (HandleAccountButton(name) || HandleOfferButton(name, parameter) || HandleOfflineButton(name))
         return;
     const auto hit = [&] {
         m_sHitButton = name;
@@ -1487,6 +1488,8 @@ void CMainMenuScreen::HandleInput(const GameTime &)
         if (FindChildScreen(CConfirmationScreen::kName) == nullptr && !(m_pWebPopup && m_pWebPopup->IsBlocking()))
             IButtonDelegate::ProcessButtons(this);
     }
+    else if (m_eState == eStartupTasks)
+        HandleStartUpInput();
 }
 
 // --- Popups --------------------------------------------------------------------------------------------
@@ -1557,8 +1560,11 @@ void CMainMenuScreen::HandleEvent(CDiscardMenuPopupsEvent *event, bool &)
 
 void CMainMenuScreen::HandleEvent(DisplaySpinnerStatusTextEvent *event, bool &)
 {
-    if (event != nullptr)
-        SetLoadingText(event->m_text, event->m_waiting);
+    if (event == nullptr)
+        return;
+    SetLoadingText(event->m_text, event->m_waiting);
+    if (!event->m_waiting)
+        ShowOfflineChoices();
 }
 
 void CMainMenuScreen::ProcessPopupQueue()

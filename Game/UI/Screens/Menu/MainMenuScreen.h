@@ -131,6 +131,11 @@ public:
     static constexpr const char *kSignInText = "Signing In...";
     static constexpr const char *kLoadingText = "Loading...";
     static constexpr const char *kSpinReadyText = "SPIN!";
+    // The offline start's ways on, under its message: the two tutorials' matches, played on this device, and
+    // the quit question (as the back key asks it).
+    static constexpr const char *kOfflineTutorialButton = "OfflineTutorial";
+    static constexpr const char *kOfflineCardTutorialButton = "OfflineCardBattleTutorial";
+    static constexpr const char *kOfflineQuitButton = "Quit";
     // Draw priorities of the screens the menu opens.
     static constexpr float kSubScreenPriority = -1.0f;
     static constexpr float kMenuChildPopupPriority = -4.0f;
@@ -189,6 +194,10 @@ public:
     void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+    // The offline start's buttons by name (they are not among the menu's own buttons, which the start-up never
+    // processes).
+    CBaseButton *FindWidgetButton(const std::string &name) const override;
+    const std::vector<CFlashingButton *> &GetOfflineButtons() const { return m_vOfflineButtons; }
     // Asks for the challenge popup of the active challenge event.
     void OpenChallengePopup();
     // The local player's statistics popup; offline an alert, signed out the sign-in.
@@ -396,6 +405,13 @@ private:
     void ResetTouches();
     // The status under the spinner; without waiting the spinner hides and the text stays.
     void SetLoadingText(const std::string &text, bool waiting = true);
+    // A start-up status that waits for nothing (no game server is set): the message moves up and the ways on
+    // stand under it, built once (MainMenuOffline.cpp).
+    void ShowOfflineChoices();
+    // The start-up's input: only the offline start's buttons, while no question or alert is open over them.
+    void HandleStartUpInput();
+    // True when the name is an offline start's button, which it then acts on.
+    bool HandleOfflineButton(const std::string &name);
     void MarkFeatureSeenAndSave(const std::string &feature);
     void ShowAlertOnRoot(std::uint32_t titleID, std::uint32_t textID);
     // The clans button: the queued clan, the clan list once the terms are accepted, else the terms; an alert
@@ -426,6 +442,8 @@ private:
     CCompoundSprite *m_pInfoBar = nullptr;
     CBasePositionableObject *m_pLoadingGroup = nullptr;
     CTextObject *m_pLoadingText = nullptr;
+    // In the loading group: the offline start's buttons, none until a status waits for nothing.
+    std::vector<CFlashingButton *> m_vOfflineButtons;
     // In the loading group.
     CSpinner *m_pLoadingSpinner = nullptr;
     CCompoundSprite *m_pForeground = nullptr;
