@@ -12,6 +12,7 @@
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Game/UI/Screens/Match/TowerPlacementScreen.h"
 #include "Game/UI/Screens/Match/TowerSelectionScreen.h"
+#include "Game/UI/Screens/Menu/Guilds/GuildListScreen.h"
 #include "Game/UI/Screens/Menu/Powers/PowersManagementScreen.h"
 #include "Game/UI/Screens/Menu/RoomSelectScreen.h"
 #include "Game/UI/Screens/Menu/SharePopup.h"
@@ -32,6 +33,9 @@
 #include "Platform/Shared/ScreenMetrics.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DesktopView.h"
+#include "platform/desktop/SdlInputFeed.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <charconv>
@@ -101,6 +105,9 @@ CUIDriver::CUIDriver(CZorbsXR9Game &game, CDesktopView *view, uint64_t framesRun
 CUIDriver::~CUIDriver()
 {
     DrawnLayout::SetEnabled(false);
+    m_eventFeed.reset();
+    if (m_eventsStarted)
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
     if (!m_ownedGame)
         return;
     StopWarmUp();
@@ -200,6 +207,13 @@ void CUIDriver::RunFrame()
         const int every = std::max(1, DriverDefaults().drawEveryNthFrame);
         if (m_game->m_pScreenManager != nullptr)
             m_game->m_pScreenManager->SetDrawPassSkipped(!m_drawFrames && m_framesRun % every != 0);
+        if (m_eventFeed)
+        {
+            // The shell's pump: every queued event before the frame.
+            SDL_Event event;
+            while (SDL_PollEvent(&event))
+                m_eventFeed->HandleEvent(event);
+        }
         m_game->BeginFrame();
         m_game->Update();
         m_game->EndFrame();
@@ -374,6 +388,19 @@ bool CUIDriver::FindPlace(const std::string &screen, const std::string &widget, 
                 reason = "the browser shows no such card";
                 return false;
             }
+        }
+        // The clan list's rows by their clan's name ("Clan_<name>"): the row's View button, named by the clan's id,
+        // which the servers make when they start.
+        constexpr std::string_view kClanRow = "Clan_";
+        if (const auto *clans = dynamic_cast<const CGuildListScreen *>(FindScreen(screen));
+            clans != nullptr && widget.rfind(kClanRow, 0) == 0)
+        {
+            const std::string name = widget.substr(kClanRow.size());
+            for (const NGuild::SGuildInfo &clan : clans->GetFetchedClans())
+                if (clan.sGuildName == name)
+                    return FindPlace(screen, CGuildListScreen::kViewPrefix + clan.sGuildID, centre, &reason);
+            reason = "the list shows no clan of that name";
+            return false;
         }
         // The tower strip's items are no buttons: a player drags them out of the strip by their place.
         auto *towers = dynamic_cast<CTowerSelectionScreen *>(FindScreen(screen));
@@ -587,6 +614,49 @@ void CUIDriver::PressSpecialKey(int code)
     RunFrame();
     ReleaseSpecialKey(code);
     RunFrame();
+}
+
+bool CUIDriver::PressKeyThroughEvents(const std::string &name, std::string &why)
+{
+    static constexpr struct
+    {
+        const char *name;
+        SDL_Keycode key;
+    } kKeys[] = {{"escape", SDLK_ESCAPE}, {"return", SDLK_RETURN}, {"keypad-enter", SDLK_KP_ENTER},
+                 {"backspace", SDLK_BACKSPACE}};
+    const auto found =
+        std::find_if(std::begin(kKeys), std::end(kKeys), [&name](const auto &key) { return name == key.name; });
+    if (found == std::end(kKeys))
+    {
+        why = "unknown key '" + name + "' (escape, return, keypad-enter or backspace)";
+        return false;
+    }
+    if (!m_runFrame && !m_eventFeed)
+    {
+        // A launched game has no shell pumping the queue: the driver reads it before each of its frames.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        {
+            why = std::string("no event queue: ") + SDL_GetError();
+            return false;
+        }
+        m_eventsStarted = true;
+        m_eventFeed = std::make_unique<CSdlInputFeed>(m_game->m_pInput);
+    }
+    for (const Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)})
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = found->key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(found->key);
+        if (SDL_PushEvent(&event) != 1)
+        {
+            why = std::string("the event queue took no key event: ") + SDL_GetError();
+            return false;
+        }
+    }
+    RunFrame();
+    return true;
 }
 
 bool CUIDriver::TypeText(const std::string &text)

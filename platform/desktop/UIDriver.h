@@ -12,6 +12,7 @@ class CBaseButton;
 class CBaseScreen;
 class CDesktopView;
 class CPowersManagementScreen;
+class CSdlInputFeed;
 class CZorbsBaseScreen;
 class CZorbsXR9Game;
 
@@ -133,7 +134,8 @@ public:
     // place of the screen that is no button (a strip's item); false when there is neither.
     // "GameHudScreen" also names the towers the player placed: "PlacedTower_N" (the N-th, from 0) and its power
     // buttons ("Power_<type>", enabled while the power can be played), and
-    // "PowersManagementScreen" the nodes of its tree by their buttons' names. When given, why says what was missing.
+    // "PowersManagementScreen" the nodes of its tree by their buttons' names, and "GuildListScreen" its rows by their
+    // clans' names ("Clan_<name>"). When given, why says what was missing.
     bool FindPlace(const std::string &screen, const std::string &widget, CVec2 &centre,
                    std::string *why = nullptr) const;
     // Where a point of the local player's board shows, in logical units: the point in the match's simulation
@@ -168,6 +170,12 @@ public:
     // Halves of a key press without running a frame: held until released.
     void HoldSpecialKey(int code);
     void ReleaseSpecialKey(int code);
+    // A physical key pressed and released within one frame, as a quick finger or a scripted keyboard presses it:
+    // its down and up events go into the window system's event queue, which the shell's event pump reads at the
+    // start of the next frame (a driver that launched its game pumps the queue itself), and that one frame runs.
+    // The names: escape, return, keypad-enter, backspace. False for another name or when the queue refuses the
+    // events (why says which).
+    bool PressKeyThroughEvents(const std::string &name, std::string &why);
 
     // What the user types, through the shown keyboard (the text entry's) as its platform reports it: the
     // modifier keys 256, 257, 259 and 260 go with it as held while the input state holds them. False when no
@@ -216,4 +224,7 @@ private:
     std::vector<std::string> m_layoutFaults;
     // When the next paced frame is due (seconds of the steady clock); 0 before the first.
     double m_nextFrameDue = 0.0;
+    // A launched game's reader of the window system's events, made on the first key pressed through them.
+    std::unique_ptr<CSdlInputFeed> m_eventFeed;
+    bool m_eventsStarted = false;
 };

@@ -44,10 +44,11 @@ struct SVerb
 
 // Words counted with the verb.
 constexpr SVerb kScriptVerbs[] = {
-    {"wait-screen", 2, 3}, {"wait-text", 4, 5},  {"tap", 3, 3},          {"drag", 5, 5},    {"key", 2, 2},
-    {"frames", 2, 2},      {"screenshot", 2, 2}, {"log", 1, 1},          {"quit", 1, 1},    {"read-text", 3, 3},
-    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},  {"list", 2, 2},         {"drag-board", 5, 23}, {"mark", 2, 2},
-    {"wait-mark", 2, 3},   {"store-answer", 2, 2}, {"stop-at", 2, 2},   {"type", 2, 2},
+    {"wait-screen", 2, 3}, {"wait-text", 4, 5},    {"tap", 3, 3},     {"drag", 5, 5},        {"key", 2, 2},
+    {"frames", 2, 2},      {"screenshot", 2, 2},   {"log", 1, 1},     {"quit", 1, 1},        {"read-text", 3, 3},
+    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},    {"list", 2, 2},    {"drag-board", 5, 23}, {"mark", 2, 2},
+    {"wait-mark", 2, 3},   {"store-answer", 2, 2}, {"stop-at", 2, 2}, {"type", 2, 2},        {"press-key", 2, 2},
+    {"wait-quit", 1, 2},
 };
 
 // A mark's name: a file name of letters, digits, '-' and '_' only, so no line can reach outside its folder.
@@ -154,6 +155,13 @@ public:
                 return "unknown key '" + w[1] + "' (back or enter)";
             m_driver.PressBackKey();
             return {};
+        }
+        if (verb == "wait-quit")
+            return WaitQuit(w.size() > 1 ? w[1] : std::string());
+        if (verb == "press-key")
+        {
+            std::string why;
+            return m_driver.PressKeyThroughEvents(w[1], why) ? std::string() : why;
         }
         if (verb == "type")
             return m_driver.TypeText(w[1]) ? std::string() : "no keyboard on show to type '" + w[1] + "' into";
@@ -278,6 +286,17 @@ private:
         if (RunUntil([&] { return m_driver.FindScreen(name) == nullptr; }, frames))
             return {};
         return "screen '" + name + "' still open after " + std::to_string(frames) + " frames";
+    }
+
+    // Until the program ends by itself (the player chose to leave): the script's last line.
+    std::string WaitQuit(const std::string &seconds)
+    {
+        int frames = 0;
+        if (std::string error = Deadline(seconds, frames); !error.empty())
+            return error;
+        if (m_driver.RunUntil([&] { return Stopped(); }, frames))
+            return {};
+        return "the program still runs after " + std::to_string(frames) + " frames";
     }
 
     // Until the main menu is idle with its buttons (its start-up tasks done, no sub-screen over it).

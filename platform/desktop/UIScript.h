@@ -11,6 +11,8 @@ class CUIDriver;
 //   wait-screen NAME [SECONDS]               until a screen of that name runs (default 30 s)
 //   wait-gone NAME [SECONDS]                 until no screen of that name is open
 //   wait-menu [SECONDS]                      until the main menu is idle with its buttons
+//   wait-quit [SECONDS]                      until the program ends by itself (the player chose to leave);
+//                                            the script's last line
 //   wait-text SCREEN TEXT VALUE [SECONDS]    until the screen's named text reads VALUE
 //   tap SCREEN WIDGET                        a touch at the widget's place, once it is enabled, on screen
 //                                            and still
@@ -21,6 +23,10 @@ class CUIDriver;
 //                                            cannot stand there, let go at the first where it can (or the last)
 //   key back                                 the back key
 //   key enter                                the shown keyboard's enter key (it ends the text entry)
+//   press-key KEY                            the keyboard's KEY (escape, return, keypad-enter, backspace)
+//                                            pressed and released within one frame: both its events go
+//                                            through the window system's queue the shell reads, as a quick
+//                                            press or a scripted keyboard delivers them; one frame runs
 //   type TEXT                                TEXT typed on the shown keyboard (a text entry's)
 //   frames N                                 N frames
 //   screenshot FILE                          the next frame as a PNG

@@ -124,7 +124,8 @@ void CInput::SetKeyDown(int code)
 
 void CInput::SetKeyUp(int code)
 {
-    m_keys[code].current = eKeyState_WentUp;
+    // A press that began in this frame stays seen as one until the frame ends, however short it was.
+    m_keys[code].current = eKeyState_WentUp | (m_keys[code].current & eKeyState_WentDown);
 }
 
 void CInput::KeyDown(int ch)

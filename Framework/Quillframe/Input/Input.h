@@ -111,7 +111,8 @@ public:
     virtual void TouchMoved(int index, void *touchId, int kind, float x, float y, float force);
     virtual void TouchEnded(int index, void *touchId, int kind, float x, float y);
     virtual void TouchCancelled(int index, void *touchId, int kind);
-    // Characters above 255 are ignored; listeners get the code as given.
+    // Characters above 255 are ignored; listeners get the code as given. A key that goes down and up within
+    // one frame reads as both went down and went up until EndFrame, so a press shorter than a frame is seen.
     virtual void KeyDown(int ch);
     virtual void KeyUp(int ch);
     // Codes outside 256..274 are ignored.

@@ -548,6 +548,40 @@ TEST_F(CGenericPopupsTest, TextEntryLimitsWidthAndLinesAndPastesFiltered)
     }
 }
 
+// A key pressed and released within one frame, both its events in the window system's queue before the frame
+// reads it (a quick finger, a scripted keyboard): Return and keypad Enter accept the entry in that frame, Escape
+// cancels it.
+TEST_F(CGenericPopupsTest, TextEntryTakesAKeyPressedAndReleasedWithinOneFrame)
+{
+    struct SKey
+    {
+        const char *key;
+        int accepts;
+        int cancels;
+    };
+    const SKey keys[] = {{"return", 1, 0}, {"keypad-enter", 1, 0}, {"escape", 0, 1}};
+    for (const SKey &key : keys)
+    {
+        SCOPED_TRACE(key.key);
+        CPopupsEntryDelegate delegate;
+        STextInputScreenData data(&delegate, "Quick", "Clan name...", "Done", -1, 9, 0, 1.0f, -1.0f, 0, false);
+        auto *screen = new CTextInputScreen(m_driver.GetGame().GetSystemPointers());
+        m_menu->AddScreen(screen, &data, 0, -10.0f);
+        ASSERT_TRUE(m_driver.RunUntilScreenRunning(CTextInputScreen::kName, kPopupsLoadFrames));
+        m_driver.RunFrames(5);
+        std::string why;
+        ASSERT_TRUE(m_driver.PressKeyThroughEvents(key.key, why)) << why;
+        EXPECT_EQ(delegate.accepts, key.accepts);
+        EXPECT_EQ(delegate.cancels, key.cancels);
+        EXPECT_EQ(delegate.last, "Quick");
+        EXPECT_FALSE(CUIDriver::IsKeyboardShown());
+        ASSERT_TRUE(RunUntilGone(CTextInputScreen::kName));
+    }
+    std::string why;
+    EXPECT_FALSE(m_driver.PressKeyThroughEvents("tab", why));
+    EXPECT_NE(why.find("unknown key 'tab'"), std::string::npos) << why;
+}
+
 TEST_F(CGenericPopupsTest, TextEntryPastesTellsEveryFrameAcceptsAndCancelsWhenTheKeyboardGoes)
 {
     CPopupsEntryDelegate delegate;

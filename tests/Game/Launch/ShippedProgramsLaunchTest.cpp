@@ -241,6 +241,30 @@ SLaunch LaunchGame(const CShippedServers &servers, const std::string &playerFold
     return launch;
 }
 
+// A UI script played by the shipped program, headless and unpaced, with the further options in the environment
+// given; its status and log (the script and the log named after it in the player's folder).
+SLaunch PlayScript(const std::vector<std::string> &options, const std::vector<std::string> &environment,
+                   const std::string &playerFolder, const std::string &script, const std::string &name)
+{
+    std::filesystem::create_directories(playerFolder);
+    const std::string scriptPath = playerFolder + "/" + name + ".uiscript";
+    std::ofstream(scriptPath) << script;
+    std::vector<std::string> arguments = {ZG_GAME_PROGRAM, "--headless", "--max-fps", "0", "--ui-script", scriptPath};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    SLaunch launch;
+    const std::string logPath = playerFolder + "/" + name + ".log";
+    launch.status = RunProgram(arguments, environment, logPath, kGameLimitSeconds);
+    launch.log = ReadFile(logPath);
+    return launch;
+}
+
+// The same against the servers, as a player's device.
+SLaunch LaunchScript(const CShippedServers &servers, const std::string &playerFolder, const std::string &script,
+                     const std::string &name)
+{
+    return PlayScript({}, PlayerEnvironment(servers, playerFolder), playerFolder, script, name);
+}
+
 // The accounts the servers' database holds, and the users of its sessions.
 struct SKeptState
 {
@@ -612,6 +636,228 @@ TEST(ShippedProgramsLaunch, TheOpenScreenOptionOpensEachScreenNoOtherScreenOpens
         EXPECT_TRUE(std::filesystem::exists(pictures + picture + ".png")) << picture;
 }
 
+// Keys pressed as a quick finger or a scripted keyboard presses them: down and up within one frame, through the
+// window system's event queue the program reads (the script's press-key). On the clan founding page keypad Enter
+// confirms the clan name and closes its entry, Escape closes the entry again and then the page; in a joined clan's
+// chat Return sends a message (the bar is cleared once the servers echo it) and Escape leaves a typed message in
+// the bar, unsent.
+TEST(ShippedProgramsLaunch, KeysPressedWithinOneFrameConfirmAndCancelTheClanEntries)
+{
+    CTempFolder folder("zg_quick_keys_clans");
+    CShippedServers servers(folder / "servers");
+    ASSERT_TRUE(servers.Start(folder / "servers-start.log")) << ReadFile(folder / "servers-start.log");
+    const std::string picture = OutputFolder() + "/quick_keys_chat.png";
+    const std::string script = "wait-menu 120\n"
+                               "tap MainMenuScreen Guilds\n"
+                               "wait-screen GuildTOCScreen 30\n"
+                               "frames 60\n"
+                               "tap GuildTOCScreen Age_Old\n"
+                               "tap GuildTOCScreen Chat\n"
+                               "tap GuildTOCScreen Enter\n"
+                               "wait-screen AlertScreen 30\n"
+                               "frames 40\n"
+                               "tap AlertScreen AlertOk\n"
+                               "wait-gone AlertScreen 10\n"
+                               "wait-screen GuildListScreen 30\n"
+                               "frames 120\n"
+                               // Founding a clan asks for the club access: bought through the offline store.
+                               "tap GuildListScreen Create\n"
+                               "wait-screen ClubJoinPopup 10\n"
+                               "frames 60\n"
+                               "tap ClubJoinPopup BuyNow\n"
+                               "wait-screen ConfirmationScreen 30\n"
+                               "frames 40\n"
+                               "tap ConfirmationScreen ConfirmYesPurchase\n"
+                               "wait-gone ConfirmationScreen 30\n"
+                               "frames 120\n"
+                               "tap GuildListScreen Create\n"
+                               "wait-screen GuildCreateScreen 30\n"
+                               "frames 60\n"
+                               "tap GuildCreateScreen Name_Edit\n"
+                               "wait-screen TextInputScreen 10\n"
+                               "frames 10\n"
+                               "type \"Quick Keys\"\n"
+                               "press-key keypad-enter\n"
+                               "wait-gone TextInputScreen 1\n"
+                               "read-text GuildCreateScreen name\n"
+                               "tap GuildCreateScreen Name_Edit\n"
+                               "wait-screen TextInputScreen 10\n"
+                               "frames 10\n"
+                               "press-key escape\n"
+                               "wait-gone TextInputScreen 1\n"
+                               "log name entry cancelled\n"
+                               "press-key escape\n"
+                               "wait-gone GuildCreateScreen 10\n"
+                               // One of the servers' sample clans, open to all, joined for its chat.
+                               "tap GuildListScreen \"Clan_Frost Giants\"\n"
+                               "wait-screen GuildInfoScreen 30\n"
+                               // The page takes the press once its first tab, the members, has opened.
+                               "wait-screen GuildMembersScreen 30\n"
+                               "frames 30\n"
+                               "tap GuildInfoScreen Join\n"
+                               "wait-screen ConfirmationScreen 30\n"
+                               "frames 40\n"
+                               "tap ConfirmationScreen ConfirmYes_Join\n"
+                               "wait-screen AlertScreen 30\n"
+                               "frames 40\n"
+                               "tap AlertScreen AlertOk\n"
+                               "wait-gone AlertScreen 10\n"
+                               "tap GuildInfoScreen GuildChatScreen\n"
+                               "wait-screen GuildChatScreen 30\n"
+                               "frames 120\n"
+                               "tap GuildChatScreen Chat_Edit\n"
+                               "wait-screen TextInputScreen 10\n"
+                               "frames 10\n"
+                               "type \"sent by a quick Return\"\n"
+                               "press-key return\n"
+                               "wait-gone TextInputScreen 1\n"
+                               "wait-text GuildChatScreen typed \"Enter message...\" 30\n"
+                               "log chat message sent\n"
+                               "frames 30\n"
+                               "screenshot " + picture + "\n"
+                               "tap GuildChatScreen Chat_Edit\n"
+                               "wait-screen TextInputScreen 10\n"
+                               "frames 10\n"
+                               "type \"kept by Escape\"\n"
+                               "press-key escape\n"
+                               "wait-gone TextInputScreen 1\n"
+                               "frames 60\n"
+                               "read-text GuildChatScreen typed\n";
+    const SLaunch launch = LaunchScript(servers, folder / "player", script, "clans");
+    servers.Stop();
+    EXPECT_EQ(launch.status, 0) << launch.log;
+    for (const char *line : {"ui-script: GuildCreateScreen name: Quick Keys", "ui-script: name entry cancelled",
+                             "ui-script: chat message sent", "ui-script: GuildChatScreen typed: kept by Escape"})
+        EXPECT_NE(launch.log.find(line), std::string::npos) << line << "\n" << launch.log;
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+// Escape as the back key, pressed within one frame through the event queue, wherever a screen has a way back: the
+// main menu asks whether to leave and Escape answers NO, the store's grid goes back to its categories and then the
+// store closes, the editor's map picker closes and leaves the editor open, whose main toolbar then closes it; the
+// start without a server says so under the tutorials and QUIT: Escape asks the quit question and answers it NO, the
+// tutorial is played on the device (its tips closed by Escape, its quit question asked by Escape), and QUIT leaves.
+TEST(ShippedProgramsLaunch, EscapePressedWithinOneFrameGoesBackOnEveryScreenWithAWayBack)
+{
+    struct SWalk
+    {
+        const char *name;
+        // Local servers (else no server at all), further options of the program.
+        bool servers;
+        std::vector<std::string> options;
+        std::string script;
+        std::vector<std::string> logged;
+    };
+    const std::string pictures = OutputFolder() + "/quick_escape_";
+    const SWalk walks[] = {
+        {"menu", true, {},
+         "wait-menu 120\n"
+         "press-key escape\n"
+         "wait-screen ConfirmationScreen 5\n"
+         "read-text ConfirmationScreen title\n"
+         "frames 30\n"
+         "press-key escape\n"
+         "wait-gone ConfirmationScreen 5\n"
+         "wait-menu 10\n"
+         "log menu question answered no\n"
+         "press-key escape\n"
+         "wait-screen ConfirmationScreen 5\n"
+         "frames 30\n"
+         "tap ConfirmationScreen ConfirmYesQuit\n"
+         "wait-quit 10\n",
+         {"ui-script: ConfirmationScreen title: Quit Zorbs TD Vorn", "ui-script: menu question answered no",
+          "The player chose to leave the game"}},
+        {"store", true, {},
+         "wait-menu 120\n"
+         "tap MainMenuScreen Store\n"
+         "wait-screen StoreScreen 30\n"
+         "frames 60\n"
+         "tap StoreScreen Category_medallions\n"
+         "frames 60\n"
+         "press-key escape\n"
+         "frames 60\n"
+         "wait-screen StoreScreen 1\n"
+         "log store grid left\n"
+         "press-key escape\n"
+         "wait-gone StoreScreen 10\n"
+         "wait-menu 30\n"
+         "log store closed\n",
+         {"ui-script: store grid left", "ui-script: store closed"}},
+        {"editor", false, {"--editor"},
+         "wait-screen EditorHud 60\n"
+         "frames 30\n"
+         "tap EditorHud \"Select Map\"\n"
+         "wait-screen AssetSelection 10\n"
+         "frames 30\n"
+         "press-key escape\n"
+         "wait-gone AssetSelection 5\n"
+         "frames 30\n"
+         "wait-screen EditorHud 1\n"
+         "log map picker closed\n"
+         "press-key escape\n"
+         "wait-quit 10\n",
+         {"ui-script: map picker closed", "The map editor is closed"}},
+        {"offline", false, {},
+         "wait-text MainMenuScreen loading \"Offline: no game server is set\" 120\n"
+         "frames 60\n"
+         "screenshot " + pictures + "offline_start.png\n"
+         "press-key escape\n"
+         "wait-screen ConfirmationScreen 5\n"
+         "frames 30\n"
+         "press-key escape\n"
+         "wait-gone ConfirmationScreen 5\n"
+         "log offline question answered no\n"
+         "tap MainMenuScreen OfflineTutorial\n"
+         "wait-screen GameScreen 60\n"
+         "wait-gone LoadingScreen 60\n"
+         "wait-screen TipsPopup 60\n"
+         "frames 30\n"
+         "press-key escape\n"
+         "wait-gone TipsPopup 5\n"
+         "wait-screen TipsPopup 10\n"
+         "frames 30\n"
+         "press-key escape\n"
+         "wait-gone TipsPopup 5\n"
+         "log tips closed\n"
+         "frames 30\n"
+         "press-key escape\n"
+         "wait-screen TutorialQuitConfirmationScreen 10\n"
+         "frames 30\n"
+         "tap TutorialQuitConfirmationScreen QuitYes\n"
+         "wait-text MainMenuScreen loading \"Offline: no game server is set\" 120\n"
+         "frames 60\n"
+         "log back at the offline start\n"
+         "tap MainMenuScreen Quit\n"
+         "wait-screen ConfirmationScreen 5\n"
+         "frames 30\n"
+         "tap ConfirmationScreen ConfirmYesQuit\n"
+         "wait-quit 10\n",
+         {"No game server is set: the game runs offline", "ui-script: offline question answered no",
+          "ui-script: tips closed", "ui-script: back at the offline start", "The player chose to leave the game"}},
+    };
+    for (const SWalk &walk : walks)
+    {
+        SCOPED_TRACE(walk.name);
+        CTempFolder folder(std::string("zg_quick_escape_") + walk.name);
+        const std::string player = folder / "player";
+        SLaunch launch;
+        if (walk.servers)
+        {
+            CShippedServers servers(folder / "servers");
+            ASSERT_TRUE(servers.Start(folder / "servers-start.log")) << ReadFile(folder / "servers-start.log");
+            launch = PlayScript(walk.options, PlayerEnvironment(servers, player), player, walk.script, walk.name);
+        }
+        else
+            launch = PlayScript(walk.options, OfflineEnvironment(player), player, walk.script, walk.name);
+        EXPECT_EQ(launch.status, 0) << launch.log;
+        for (const std::string &line : walk.logged)
+            EXPECT_NE(launch.log.find(line), std::string::npos) << line << "\n" << launch.log;
+        // The offline start's message stands clear of the version line and of its buttons.
+        EXPECT_EQ(launch.log.find("ui-script: text layout fault"), std::string::npos) << launch.log;
+    }
+    EXPECT_TRUE(std::filesystem::exists(pictures + "offline_start.png"));
+}
+
 namespace ShippedPurchases
 {
 constexpr std::uint64_t kMedallionsPerPack = 200;
@@ -779,19 +1025,6 @@ std::vector<std::string> SetAsideFiles(const std::string &dataFolder)
             found.push_back(entry.path().string());
     }
     return found;
-}
-
-SLaunch LaunchScript(const CShippedServers &servers, const std::string &playerFolder, const std::string &script,
-                     const std::string &name)
-{
-    const std::string scriptPath = playerFolder + "/" + name + ".uiscript";
-    std::ofstream(scriptPath) << script;
-    SLaunch launch;
-    const std::string logPath = playerFolder + "/" + name + ".log";
-    launch.status = RunProgram({ZG_GAME_PROGRAM, "--headless", "--max-fps", "0", "--ui-script", scriptPath},
-                               PlayerEnvironment(servers, playerFolder), logPath, kGameLimitSeconds);
-    launch.log = ReadFile(logPath);
-    return launch;
 }
 
 // Each "read-text" line the script printed.

@@ -183,6 +183,52 @@ TEST_F(InputTest, KeyFlagsAgeOverFrames)
     EXPECT_EQ(listener.calls.front(), "down 97");
 }
 
+// A press shorter than a frame (down and up before the frame ends, as a scripted keyboard or a quick tap of a
+// key delivers it) reads as went down and went up until EndFrame, for characters and special keys alike; a
+// longer press reports its going down only in the frame it began.
+TEST_F(InputTest, KeyPressWithinOneFrameIsSeenUntilTheFrameEnds)
+{
+    struct Step
+    {
+        char action; // d down, u up, f EndFrame
+        uint32_t flags;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"down and up in one frame", {{'d', 9}, {'u', 5}, {'f', 0}, {'f', 0}}},
+        {"down, up and down again in one frame", {{'d', 9}, {'u', 5}, {'d', 9}, {'f', 8}, {'u', 4}, {'f', 0}}},
+        {"held over a frame", {{'d', 9}, {'f', 8}, {'u', 4}, {'f', 0}}},
+        {"up without a down", {{'u', 4}, {'f', 0}}},
+    };
+    for (const int code : {static_cast<int>('a'), static_cast<int>(CInput::eSpecialKey_Return)})
+    {
+        const bool special = code >= CInput::kFirstSpecialKey;
+        for (const Case &test : cases)
+        {
+            SCOPED_TRACE(std::string(test.name) + (special ? " (Return)" : " (a)"));
+            for (const Step &step : test.steps)
+            {
+                SCOPED_TRACE(step.action);
+                if (step.action == 'd')
+                    special ? input.SpecialKeyDown(code) : input.KeyDown(code);
+                else if (step.action == 'u')
+                    special ? input.SpecialKeyUp(code) : input.KeyUp(code);
+                else
+                    input.EndFrame();
+                for (const uint32_t bit : {1u, 4u, 8u})
+                {
+                    const bool read = special ? input.IsSpecialKeyInState(code, bit) : input.IsKeyInState(code, bit);
+                    EXPECT_EQ(read, (step.flags & bit) != 0) << bit;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(InputTest, KeyCodesOutsideTheirRangesAreIgnored)
 {
     for (int code : {-1, 256, 1000})

@@ -193,6 +193,26 @@ TEST_F(SdlInputFeedTest, KeysTheEntriesAndPopupsReadMapToTheirCodes)
     }
 }
 
+// A press as quick as a scripted keyboard's (down and up a few milliseconds apart, both in the queue before the
+// frame reads it) still reads as a press in that frame, and is gone after it.
+TEST_F(SdlInputFeedTest, AKeyDownAndUpBeforeOneFrameReadsAsAPressInThatFrame)
+{
+    for (const SDL_Keycode sym : {SDLK_RETURN, SDLK_KP_ENTER, SDLK_ESCAPE})
+    {
+        SCOPED_TRACE(SDL_GetKeyName(sym));
+        const int code = sym == SDLK_ESCAPE ? CInput::eSpecialKey_Back : CInput::eSpecialKey_Return;
+        PushKey(SDL_KEYDOWN, sym);
+        PushKey(SDL_KEYUP, sym);
+        Pump();
+        EXPECT_TRUE(input.IsSpecialKeyInState(code, CInput::eKeyState_WentDown));
+        EXPECT_TRUE(input.IsSpecialKeyInState(code, CInput::eKeyState_WentUp));
+        EXPECT_FALSE(input.IsSpecialKeyInState(code, CInput::eKeyState_Held));
+        input.EndFrame();
+        EXPECT_FALSE(input.IsSpecialKeyInState(code, CInput::eKeyState_WentDown | CInput::eKeyState_WentUp |
+                                                         CInput::eKeyState_Held));
+    }
+}
+
 TEST_F(SdlInputFeedTest, PasteShortcutReachesTheShownKeyboardWithItsModifier)
 {
     class CModifierClient final : public IKeyboardListener
