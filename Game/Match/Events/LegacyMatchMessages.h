@@ -118,6 +118,7 @@ public:
     bool ReadFrom(const CNetworkMessage &received) override;
 
     std::uint8_t Success = 0;
+    // The other player holds its place: the match waits only for the relay's resume.
     std::uint8_t WaitForResume = 0;
 };
 

@@ -731,7 +731,8 @@ void CLobbyNetHandler::HandleEvent(CGameNetworkEvent<eNET_RematchReady> *event, 
 
 void CLobbyNetHandler::HandleEvent(CGameNetworkEvent<eNET_ReconnectedMatch> *event, bool &)
 {
-    // Success: the relay took the ticket; WaitForResume: the opponent is not on the relay yet.
+    // Success: the relay took the ticket; WaitForResume: the opponent holds its place, so only the resume is
+    // waited for (the match's disconnect pop-up reads it the same way).
     const SReconnectedMatch &record = *event->GetRecord();
     // The relay answers a ticket only after the local connection was lost and came back; the same bytes at any
     // other time are the peer's, forwarded.
@@ -745,7 +746,7 @@ void CLobbyNetHandler::HandleEvent(CGameNetworkEvent<eNET_ReconnectedMatch> *eve
         m_lobbyData->forceDisconnected = true;
         return;
     }
-    const bool opponentPresent = record.WaitForResume == 0;
+    const bool opponentPresent = record.WaitForResume != 0;
     m_lobbyData->connected = true;
     m_lobbyData->opponentConnected = opponentPresent;
     if (!opponentPresent)

@@ -535,12 +535,18 @@ TEST(LobbyNetHandler, ReceivedChoicesLandInTheRightEntries)
     Post<eNET_ReconnectedMatch>(side.events, refused);
     EXPECT_TRUE(side.lobby.forceDisconnected);
     EXPECT_FALSE(side.lobby.connected);
-    SReconnectedMatch accepted;
-    accepted.Success = 1;
-    accepted.WaitForResume = 1;
-    Post<eNET_ReconnectedMatch>(side.events, accepted);
-    EXPECT_TRUE(side.lobby.connected);
-    EXPECT_FALSE(side.lobby.opponentConnected) << "still waiting for the opponent to resume";
+    // Accepted: the second flag tells whether the opponent holds its place on the relay.
+    for (const std::uint8_t present : {1, 0})
+    {
+        side.lobby.connected = false;
+        side.lobby.opponentConnected = present == 0;
+        SReconnectedMatch accepted;
+        accepted.Success = 1;
+        accepted.WaitForResume = present;
+        Post<eNET_ReconnectedMatch>(side.events, accepted);
+        EXPECT_TRUE(side.lobby.connected) << "opponent present " << static_cast<int>(present);
+        EXPECT_EQ(side.lobby.opponentConnected, present != 0) << "opponent present " << static_cast<int>(present);
+    }
 }
 
 TEST(LobbyNetHandler, PrivateHostWaitsForMatchReadyAndTakesOnlyThatGuestsStatistics)
