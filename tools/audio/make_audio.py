@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Makes the game's own short sounds and music loops in Assets/Audio.
+"""Makes the game's own short sounds and music loops in Assets/Audio, and the sound-effect sets that name them
+(Assets/JSON/Audio: global.json, loaded at start and kept; menu_sfx.json, loaded in the menus; game_sfx.json,
+loaded for a match).
 
 Sound effects are 16-bit mono WAV at 22050 Hz. Music loops are written as WAV
 first and then encoded as Ogg Vorbis, with oggenc when it is installed, else
@@ -7,6 +9,7 @@ with our small encoder (tools/audio/wav2ogg.cpp, built here against
 libvorbisenc). Everything is computed, so the output is the same on every run
 (apart from the encoder's version).
 """
+import json
 import math
 import os
 import shutil
@@ -19,6 +22,7 @@ import wave
 RATE = 22050
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "Assets", "Audio")
+SETS = os.path.join(ROOT, "Assets", "JSON", "Audio")
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -109,6 +113,63 @@ def encode_ogg(wav_path, ogg_path):
         subprocess.run([tool, wav_path, ogg_path, "0.0"], check=True)
 
 
+# Each set's effects: the name the game plays it by, the least time between two plays (seconds) and its sounds.
+# An effect is in the set loaded where the game plays it: the match's in game_sfx.json, the menus', the search's
+# and the lobby's in menu_sfx.json, the buttons' tap and the splash logo's sweep in global.json.
+EFFECT_SETS = {
+    "global.json": [
+        ("TAP", 0.05, ["click.wav"]),
+        ("SCHWING", 0.0, ["schwing.wav"]),
+    ],
+    "menu_sfx.json": [
+        ("BUY", 0.0, ["coin.wav"]),
+        ("PLAYER_FOUND", 0.0, ["player_found.wav"]),
+        ("PLAYER_READY", 0.0, ["confirm.wav"]),
+        ("TICK", 0.0, ["tick.wav"]),
+        ("TIMED_OUT", 0.0, ["error.wav"]),
+        ("CUP_MEDALLIONS", 0.1, ["medallions.wav"]),
+        # A tower or decal bought in the store, a tournament match about to start.
+        ("TOWER_LEVEL_UP", 0.0, ["tower_level_up.wav"]),
+    ],
+    "game_sfx.json": [
+        ("POPS", 0.05, ["pop1.wav", "pop2.wav", "pop3.wav"]),
+        ("EXPLOSION", 0.1, ["explosion.wav"]),
+        ("FROZEN_HIT", 0.1, ["frozen_hit.wav"]),
+        ("CERAMIC_HIT", 0.1, ["ceramic_hit.wav"]),
+        ("METAL_HIT", 0.1, ["metal_hit.wav"]),
+        ("VARO_HIT", 0.15, ["varo_hit.wav"]),
+        ("VARO_DESTROY", 0.0, ["varo_destroy.wav"]),
+        ("TOWER_PLACE", 0.0, ["tower_place.wav"]),
+        ("TOWER_SELL", 0.0, ["tower_sell.wav"]),
+        ("TOWER_UPGRADE", 0.0, ["tower_upgrade.wav"]),
+        ("TOWER_LEVEL_UP", 0.0, ["tower_level_up.wav"]),
+        ("NEW_ROUND", 0.5, ["new_round.wav"]),
+        ("GAME_OVER", 0.0, ["game_over.wav"]),
+        ("GAME_WIN", 0.0, ["game_win.wav"]),
+        ("TOWER_BOOST", 0.0, ["boost.wav"]),
+        ("ZORB_BOOST", 0.0, ["boost.wav"]),
+        ("BOUNTY", 0.1, ["coin.wav"]),
+        ("PLAY_CARD", 0.0, ["play_card.wav"]),
+        ("TAX", 0.25, ["tax.wav"]),
+    ],
+}
+
+
+def write_sets(sounds):
+    """The set files, one effect a line, as the game reads them ({"SFX": [[name, interval, [files]], ...]})."""
+    os.makedirs(SETS, exist_ok=True)
+    for file_name, effects in EFFECT_SETS.items():
+        lines = []
+        for name, interval, files in effects:
+            missing = [f for f in files if f not in sounds]
+            if missing:
+                sys.exit(f"make_audio: {file_name}: {name} names sounds that are not made: {missing}")
+            lines.append("        [%s, %s, [%s]]" % (json.dumps(name), repr(float(interval)),
+                                                    ", ".join(json.dumps(f) for f in files)))
+        with open(os.path.join(SETS, file_name), "w", encoding="utf-8") as out:
+            out.write('{\n    "SFX": [\n' + ",\n".join(lines) + "\n    ]\n}\n")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sounds = {
@@ -140,9 +201,15 @@ def main():
         "boost.wav": tone([330, 495], 0.3, 0.4, slide=1.0),
         "play_card.wav": mix(noise(0.08, 0.3, 51, smooth=0.5), tone([660], 0.08, 0.25)),
         "tax.wav": concat(tone([880], 0.06, 0.35), tone([660], 0.06, 0.35), tone([440], 0.12, 0.35)),
+        # The search and the lobby (menu_sfx.json): an opponent found, the lobby clock's last seconds.
+        "player_found.wav": concat(tone([784, 1175], 0.08, 0.4), tone([1046, 1568], 0.22, 0.4)),
+        "tick.wav": mix(tone([2093], 0.03, 0.3), noise(0.02, 0.15, 71, smooth=0.2)),
+        "medallions.wav": concat(tone([1568], 0.04, 0.3), tone([1760], 0.04, 0.3), tone([2093], 0.04, 0.3),
+                                 tone([2637], 0.14, 0.3)),
     }
     for name, samples in sounds.items():
         write_wav(os.path.join(OUT, name), samples)
+    write_sets(sounds)
 
     a, c, d, e, f, g = 220.0, 261.63, 293.66, 329.63, 349.23, 392.0
     tracks = {

@@ -75,8 +75,8 @@ void CQFSplashScreen::Init(IScreenData *data)
     CZorbsXR9Game *game = dynamic_cast<CZorbsXR9Game *>(m_pApp);
     C_GameSFXManager *sounds = C_GameSFXManager::GetInstance();
     sounds->Init(m_pSoundManager, m_pFileIO, game != nullptr ? &game->m_bSoundEffectsOn : nullptr);
-    sounds->PreLoadAll(eSFXFiles_Global, false);
-    sounds->PreLoadAll(eSFXFiles_Menu, false);
+    sounds->PreLoadAll(eSFXFiles_Global, true);
+    sounds->PreLoadAll(eSFXFiles_Menu, true);
     // The music pauses while an advert shows.
     C_AdManager *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdManager : nullptr;
     C_GameMusicManager::GetInstance()->Init(m_pMusicManager, game != nullptr ? &game->m_bMusicOn : nullptr, false,

@@ -361,7 +361,8 @@ void CGameScreen::Uninit()
     C_GameMusicManager *music = C_GameMusicManager::GetInstance();
     music->m_fullLevel = kLeavingMenuMusicLevel;
     music->PlayTrack(kMenuMusic);
-    C_GameSFXManager::GetInstance()->PreLoadAll(eSFXFiles_Menu, false);
+    // The menus' effects replace the match's; the global ones stay.
+    C_GameSFXManager::GetInstance()->PreLoadAll(eSFXFiles_Menu, true);
     if (!IsSpectating() && m_pSystemPointers != nullptr)
     {
         if (m_disconnectOnLeaving)
