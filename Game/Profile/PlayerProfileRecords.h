@@ -286,7 +286,7 @@ struct SProfileSocial
     std::vector<std::string> SeenUnlockPopupCards;
     std::uint64_t LastPromoPopupTime = 0;
     std::string LastPromoPopupCard;
-    std::vector<std::int32_t> ChatPacks;
+    std::vector<std::int32_t> ChatPacks {0}; // pack numbers in the order obtained; pack 0 is always owned
     std::uint32_t CannedChatEmoteUse = 0;
     bool HasSeenChatPackAd = false;
     std::deque<SGuildMembership> Guilds; // newest first

@@ -132,6 +132,8 @@ TEST(PlayerProfileV1Fresh, HoldsTheFreshValues)
     for (std::size_t i = 0; i < starters.size(); ++i)
         EXPECT_EQ(profile.m_unlocks.TowerUpgrades[i], (STowerUpgrade{starters[i], 2}));
     EXPECT_TRUE(profile.m_items.Premiums.empty());
+    // The first chat pack is owned from the start: the lobby's picker of a first session has phrases.
+    EXPECT_EQ(profile.m_social.ChatPacks, std::vector<std::int32_t> {0});
 }
 
 TEST(PlayerProfileV1Fresh, ResetRestoresPlayButKeepsStorageAndVersion)
@@ -144,6 +146,7 @@ TEST(PlayerProfileV1Fresh, ResetRestoresPlayButKeepsStorageAndVersion)
     profile.m_items.Premiums.insert("PowerCell");
     profile.UnlockTower(TowerType::kCobraRaziri, true);
     profile.m_social.Guilds.push_back({"g", "G", 1, 0, false, false});
+    profile.m_social.ChatPacks = {1};
     profile.m_fresh = false;
     profile.MarkDirty();
     profile.RequestUpload(CPlayerProfileV1::kUploadNow);
@@ -155,6 +158,7 @@ TEST(PlayerProfileV1Fresh, ResetRestoresPlayButKeepsStorageAndVersion)
     EXPECT_TRUE(profile.IsTowerLocked(TowerType::kCobraRaziri));
     EXPECT_EQ(profile.m_unlocks.Towers.size(), 5u);
     EXPECT_TRUE(profile.m_social.Guilds.empty());
+    EXPECT_EQ(profile.m_social.ChatPacks, std::vector<std::int32_t> {0});
     EXPECT_TRUE(profile.m_fresh);
     EXPECT_EQ(profile.GetFileName(), "Profile.save");
     EXPECT_EQ(profile.m_savedVersion, 60300);
