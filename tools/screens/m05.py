@@ -29,10 +29,12 @@ def m05_rule_icons_cells():
 
 
 def championship_cells():
-    # The first championship room's own HUD pieces (its side strip and lower strip; its centre strip is the default).
+    # The first championship room's own HUD pieces, the tournament matches' frame: its side strip, lower strip and
+    # the centre strip between the two boards, each the size of the default piece it stands in for.
     return [
         ("side_hud_bg_01", lambda f: rounded(88 * f, 300 * f, 6 * f, lambda u, v: (70 + 30 * u, 30, 60 + 20 * u))),
         ("lower_hud_bg_01", lambda f: rounded(240 * f, 40 * f, 6 * f, lambda u, v: (80 + 20 * v, 30, 60))),
+        ("centre_strip_bg_01", lambda f: rounded(24 * f, 320 * f, 4 * f, lambda u, v: (70 + 20 * u, 30, 60 + 10 * u))),
     ]
 
 

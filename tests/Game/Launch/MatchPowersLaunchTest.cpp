@@ -296,8 +296,13 @@ TEST_F(MatchPowersLaunch, CustomHudPiecesFallBackToTheDefaultsWithOneReport)
     SSpriteInfo *fallback = textures->GetSpriteInfoPtr(NHud::kDefaultSheet, NHud::kCentreStrip);
     ASSERT_NE(fallback, nullptr);
     CLogCapture log;
-    EXPECT_EQ(NHud::GetHUDCenterStrip(textures, 0, true), fallback);
-    EXPECT_EQ(log.Count("HUD custom sprite not found: championship_hud_01 - centre_strip_bg_01"), 1u);
+    // The first championship room's sheet is shipped with its own centre strip; the fifth room has none.
+    SSpriteInfo *shipped = textures->GetSpriteInfoPtr("championship_hud_01", "centre_strip_bg_01");
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_EQ(NHud::GetHUDCenterStrip(textures, 0, true), shipped);
+    EXPECT_EQ(log.Count("HUD custom sprite not found"), 0u);
+    EXPECT_EQ(NHud::GetHUDCenterStrip(textures, 4, true), fallback);
+    EXPECT_EQ(log.Count("HUD custom sprite not found: championship_hud_05 - centre_strip_bg_05"), 1u);
     log.Clear();
     const struct
     {
