@@ -22,7 +22,8 @@ const char *const kBranch = "main";
 //   its page opens it) and last the tournaments' rooms
 //   (hidden: a tournament match copies its mode's room into "Current_Tournament"; the set-up of a new tournament
 //   draws its maps from the shipped maps "Current_Tournament" lists, two dry and two with water; the mode rooms
-//   list the same, as the set-up copies its game's mode room into "Current_Tournament" first).
+//   list the same, as the set-up copies its game's mode room into "Current_Tournament" first; their extra rules
+//   change no game rule, an empty "Rules" beside the lobby's).
 // - ruleSets, gameRules: the club rules a tournament's creator may tick (each a rule set of one rule, the rules
 //   objects their rules name), and one rule set for each pair, three and all four of the rules that combine
 //   (not the two random ones).
@@ -67,16 +68,16 @@ const char *const kSettings = R"({"settings":{"settings":{
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
     {"name":"Assault_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
-     "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
+     "AdditionalRules":{"Rules":{},"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
     {"name":"Defense_Tournament","gameMode":"Defense","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
-     "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
+     "AdditionalRules":{"Rules":{},"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
     {"name":"CardBattle_Tournament","gameMode":"CardBattle","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
-     "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
+     "AdditionalRules":{"Rules":{},"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
     {"name":"Current_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
-     "AdditionalRules":{"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
+     "AdditionalRules":{"Rules":{},"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
     {"name":"Training_Practice","gameMode":"Training","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false},
     {"name":"Sandbox_Practice","gameMode":"Sandbox","entryCost":0,"payout":0,"enabled":true,"hidden":true,

@@ -232,49 +232,66 @@ void StoreRelayReplay(const std::string &matchID, CLoopbackSearchStore &store, c
     docs.SetFile(std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) + "/" + matchID,
                  RelayReplayFile(metadata->second.get_obj(), backlog));
 }
-// The weekly world leaderboard of the period and the next one, and the region board of the country the geographic
-// look-up places every caller in, seeded with ranked players: the published top-scores and bandings files the
-// leaderboard screen downloads, and the same scores for the ranks call. The file name is the board key
-// "WeeklyMedallions:<period>" (":<country>" on the region board) with ':' written "-3A", as the game names the
-// files; the ranks call names the current week by its template, which holds the same scores.
+// The seeded weekly boards: the world board and the region board of the country the geographic look-up places
+// every caller in, each with its ranked players.
+struct SSeededBoard
+{
+    std::string suffix;   // after the period in the key
+    const char *idPrefix; // of the seeded players' ids
+    const char *name;     // their shown names, numbered
+    int players;
+    uint64_t top;  // the best score
+    uint64_t step; // between two ranks
+
+    std::string PlayerID(int i) const
+    {
+        char id[32];
+        std::snprintf(id, sizeof(id), "%s%02d", idPrefix, i + 1);
+        return id;
+    }
+    std::string PlayerName(int i) const { return name + std::to_string(i + 1); }
+    uint64_t Score(int i) const { return top - static_cast<uint64_t>(i) * step; }
+};
+std::vector<SSeededBoard> SeededBoards()
+{
+    return {{"", "lb-seed-", "Commander ", 40, 4800, 115},
+            {std::string(":") + CLoopbackGeoIP::kDefaultCountry, "lb-region-", "Local Hero ", 24, 3900, 150}};
+}
+// The board key of a period ("WeeklyMedallions:<period>", then the board's suffix).
+std::string WeeklyBoardKey(uint64_t period, const std::string &suffix)
+{
+    return "WeeklyMedallions:" + std::to_string(period) + suffix;
+}
+
+// The weekly boards of the period and the next one, seeded with ranked players: the published top-scores and
+// bandings files the leaderboard screen downloads, and the same scores for the ranks call. The file name is the
+// board key with ':' written "-3A", as the game names the files; the ranks call names the current week by its
+// template, which holds the same scores.
 void SeedWeeklyLeaderboards(uint64_t nowMS, CLoopbackLeaderboard &board, CLoopbackAppDocs &docs)
 {
-    struct SBoard
-    {
-        const char *suffix;   // after the period in the key
-        const char *idPrefix; // of the seeded players' ids
-        const char *name;     // their shown names, numbered
-        int players;
-        uint64_t top;  // the best score
-        uint64_t step; // between two ranks
-    };
-    const std::string region = std::string(":") + CLoopbackGeoIP::kDefaultCountry;
-    const SBoard boards[] = {{"", "lb-seed-", "Commander ", 40, 4800, 115},
-                             {region.c_str(), "lb-region-", "Local Hero ", 24, 3900, 150}};
     // The last rank of each seeded award band, 0-based.
     constexpr int kBandLimits[] = {0, 2, 9, 24, 39};
     const uint64_t period = nowMS / CLoopbackLeaderboard::kPeriodMS;
-    for (const SBoard &seeded : boards)
+    for (const SSeededBoard &seeded : SeededBoards())
         for (const uint64_t week : {period, period + 1})
         {
-            const std::string key = "WeeklyMedallions:" + std::to_string(week) + seeded.suffix;
+            const std::string key = WeeklyBoardKey(week, seeded.suffix);
             std::string file = "/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/";
             for (const char c : key)
                 file += c == ':' ? std::string("-3A") : std::string(1, c);
             std::vector<std::string> lines;
             for (int i = 0; i < seeded.players; ++i)
             {
-                char id[32];
-                std::snprintf(id, sizeof(id), "%s%02d", seeded.idPrefix, i + 1);
-                const uint64_t score = seeded.top - static_cast<uint64_t>(i) * seeded.step;
+                const std::string id = seeded.PlayerID(i);
+                const uint64_t score = seeded.Score(i);
                 board.SetScore(key, id, score);
                 // The ranks call names the current week by the template.
                 board.SetScore(std::string("WeeklyMedallions:{{EPOCH_WEEK}}") + seeded.suffix, id, score);
                 json_spirit::mObject line;
-                line["userID"] = std::string(id);
+                line["userID"] = id;
                 line["score"] = score;
                 line["isNew"] = false;
-                line["metadata"] = seeded.name + std::to_string(i + 1);
+                line["metadata"] = seeded.PlayerName(i);
                 lines.push_back(json_spirit::write(json_spirit::mValue(line)));
             }
             const auto document = [](const std::vector<std::string> &rows, const std::string &map) {
@@ -295,6 +312,38 @@ void SeedWeeklyLeaderboards(uint64_t nowMS, CLoopbackLeaderboard &board, CLoopba
             }
             docs.SetEnvelopedFile(file + "_bandings.json",
                                   document(bandLines, R"(,"map":{"bandings":[)" + limits + "]}"));
+        }
+}
+
+// The public statistics of the seeded boards' players, which the board's rows and a row's statistics page ask
+// for: the name the board shows, a country (the world board's from a few, the region board's its own), the
+// week's medallions of this period's board and wins to match (the Bronze room pays 20 a win).
+void SeedBoardPlayerProfiles(uint64_t nowMS, CLoopbackStorage &storage)
+{
+    const char *const kWorldCountries[] = {"US", "DE", "JP", "BR", "FR", "AU", "CA", "SE"};
+    const uint64_t period = nowMS / CLoopbackLeaderboard::kPeriodMS;
+    for (const SSeededBoard &seeded : SeededBoards())
+        for (int i = 0; i < seeded.players; ++i)
+        {
+            const std::string id = seeded.PlayerID(i);
+            const uint64_t score = seeded.Score(i);
+            const char *country = seeded.suffix.empty() ? kWorldCountries[static_cast<size_t>(i) % std::size(kWorldCountries)]
+                                                        : CLoopbackGeoIP::kDefaultCountry;
+            // The statistics object is the document's second member, after its version.
+            json_spirit::Object stats;
+            stats.emplace_back("QXID", id);
+            stats.emplace_back("Name", seeded.PlayerName(i));
+            stats.emplace_back("CountryCode", std::string(country));
+            stats.emplace_back("Wins", score / 20);
+            stats.emplace_back("WinsStandard", score / 20);
+            stats.emplace_back("MedallionWinsTotal", score);
+            stats.emplace_back("MedallionWinsWeekly", score);
+            stats.emplace_back("CurrentLeaderboard", WeeklyBoardKey(period, ""));
+            json_spirit::Object document;
+            document.emplace_back("version", 1.0);
+            document.emplace_back("stats", stats);
+            storage.ChangeFromAnotherDevice(CLocalServers::kAppID, id, "PublicProfile.save",
+                                            json_spirit::write(json_spirit::Value(document)), true, true);
         }
 }
 } // namespace
@@ -455,13 +504,15 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
         m_error = "the database " + options.databasePath + " could not be read";
         return;
     }
-    // After the database: the hall of fame of past opens and the public statistics of the players it names.
+    // After the database: the hall of fame of past opens and the public statistics of the players it and the
+    // seeded boards name.
     m_storage->ChangeFromAnotherDevice(kAppID, kHallOfFameID, "halloffame", GameDocuments::kHallOfFame, true, true);
     for (const auto &[id, name] : GameDocuments::kHallOfFamePlayers)
         m_storage->ChangeFromAnotherDevice(kAppID, id, "PublicProfile.save",
                                            std::string(R"({"version":1.0,"stats":{"QXID":")") + id +
                                                R"(","Name":")" + name + R"(","CountryCode":"GB"}})",
                                            true, true);
+    SeedBoardPlayerProfiles(m_serverTimeMS.load(), *m_storage);
     m_boardClans = AddSampleClans(*m_guild);
     PublishTopClans(m_serverTimeMS.load());
     // A clan search asks the clan board's ranks for the scores of the clans it found.

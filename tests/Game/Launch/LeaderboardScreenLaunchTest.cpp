@@ -185,21 +185,26 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     EXPECT_FALSE(rows[0]->button->IsDisabled());
     ASSERT_GT(static_cast<float>(rows.size()) * 20.0f, board->GetList()->GetScaledHeight() + 40.0f);
     EXPECT_FALSE(rows.back()->statsRequested);
-    // A row's statistics answer: the row takes the new name (cut) and the flag of the country; a failed answer
-    // leaves the row as the board gave it.
+    // The rows in view show their players' statistics as the servers hold them: the seeded player's name and
+    // the flag of its country. A later answer for the row: a failed one leaves it as it is, a found one gives it
+    // the new name (cut) and the new country.
     CLeaderboardUIListItem &second = *rows[1];
     const std::string secondID = second.entry.stats.QXID;
-    ASSERT_EQ(second.flag, nullptr);
+    ASSERT_TRUE(driver.RunUntil([&] { return second.flag != nullptr; }, kBoardFrames));
+    EXPECT_EQ(second.nameText->GetText(), "Commander 2");
+    EXPECT_EQ(second.entry.stats.CountryCode, "DE");
     SPlayerStats failed(secondID);
     pointers->m_pEventManager->SendEvent(new CPlayerStatsReceivedEvent(false, "no file", failed, ""));
     driver.RunFrames(1);
     EXPECT_EQ(second.nameText->GetText(), "Commander 2");
+    EXPECT_EQ(second.entry.stats.CountryCode, "DE");
     SPlayerStats fetched(secondID);
     fetched.Name = "Commander Two Of The Long Name";
-    fetched.CountryCode = "DE";
+    fetched.CountryCode = "FR";
     pointers->m_pEventManager->SendEvent(new CPlayerStatsReceivedEvent(true, "", fetched, ""));
     driver.RunFrames(1);
     EXPECT_NE(second.flag, nullptr);
+    EXPECT_EQ(second.entry.stats.CountryCode, "FR");
     EXPECT_EQ(second.entry.stats.Name, fetched.Name);
     EXPECT_EQ(fetched.Name.rfind(second.nameText->GetText(), 0), 0u) << second.nameText->GetText();
     EXPECT_LT(second.nameText->GetText().size(), fetched.Name.size());
@@ -396,6 +401,11 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     ASSERT_TRUE(driver.Tap(Replays::CReplaySelectScreen::kName, "Back"));
     ASSERT_TRUE(idle.RunTo(CMainMenuScreen::eIdle));
     EXPECT_EQ(driver.FindScreen(Replays::CReplaySelectScreen::kName), nullptr);
+    // Every seeded player of both boards had public statistics to show (the ladder's made-up players have none).
+    for (const std::string &line : idle.log.Lines())
+        EXPECT_FALSE(line.find("Error returning public profile") != std::string::npos &&
+                     line.find("QXID: 'lb-") != std::string::npos)
+            << line;
     NLadder::SSettings::Reset();
 }
 
