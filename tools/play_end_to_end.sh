@@ -18,7 +18,8 @@
 # the replay's clock stops; after the leave, player one's disconnect pop-up counted the opponent's reconnect window
 # down and its end screen read VICTORY with the payout, which its saved profile on the device (read by
 # zg_profile_values) and the servers' copy hold; after the servers went, both disconnect pop-ups told of the lost
-# connection and both end screens read DEFEAT within 45 s. Prints a line per match and player; pictures and logs (one
+# connection and both end screens read DEFEAT within 45 s; no player's log of any script holds a line of a missing
+# asset, file, sound or chat pack (the texts of tools/missing_asset_lines.txt, which the launch tests check too). Prints a line per match and player; pictures and logs (one
 # per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script fails, the other is stopped.
 #
 #   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]]
@@ -143,6 +144,24 @@ script_of()
 log_of()
 {
   echo "$output/$1/log-$2.txt"
+}
+# What the game logs for an asset it asked for and did not find, one text a line ("#" starts a comment).
+missing_asset_texts=$(grep -v -e '^#' -e '^$' "$root/tools/missing_asset_lines.txt")
+# Every script's logs go through here once its programs have stopped: a line of a missing asset, file, sound or
+# chat pack in a player's log is printed (each distinct line once, with its count) and fails the run.
+check_logged_assets()
+{
+  local script=$1 player log found
+  for player in "${players[@]}"; do
+    log=$(log_of "$player" "$script")
+    [ -f "$log" ] || continue
+    found=$(grep -F -e "$missing_asset_texts" "$log" || true)
+    if [ -n "$found" ]; then
+      echo "play_end_to_end: player $player: $script logged missing assets (see $log):" >&2
+      sort <<< "$found" | uniq -c | sort -rn | head -n 20 >&2
+      status=1
+    fi
+  done
 }
 # One script after the other in one player's folders: its own device and account.
 play()
@@ -439,7 +458,7 @@ for script in "${scripts_played[@]}"; do
       status=1
     fi
   fi
-
+  check_logged_assets "$script"
   [ $status -eq 0 ] || exit $status
   for player in "${players[@]}"; do
     # The killed leaver never comes back to the menu.

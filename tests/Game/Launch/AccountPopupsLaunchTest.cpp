@@ -1,4 +1,5 @@
 #include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/MissingAssets.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -107,15 +108,17 @@ struct SAccountPopups
         CMainMenuScreen::SetSignInOrigin("");
         assets = std::make_unique<CLogCapture>();
     }
-    // Every sprite, sheet and layout the popups asked for was there.
+    // Every asset the popups asked for was there.
     ~SAccountPopups()
     {
         CMainMenuScreen::SetSignInOrigin("");
         if (assets == nullptr)
             return;
-        for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
-                                    "could not be loaded"})
-            EXPECT_EQ(assets->Count(missing), 0u) << missing;
+        // A test's award list names a badge the game does not have on purpose; the harness serves no presence
+        // settings.
+        std::vector<std::string> fed = MissingAssets::kHarnessSettings;
+        fed.emplace_back("Failed to load badge display for local_top");
+        EXPECT_EQ(MissingAssets::Lines(*assets, fed), "");
     }
     CUIDriver &driver() const { return *idle.run.driver; }
     CScreenManager *screens() const { return driver().GetGame().m_pScreenManager; }

@@ -1,4 +1,5 @@
 #include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/MissingAssets.h"
 
 #include "Game/Definitions/Factories/WeeklyAwardsDataList.h"
 #include "Game/Match/Managers/GiftData.h"
@@ -31,12 +32,10 @@ using StartUpRunDetail::SIdleMenu;
 
 constexpr int kPopupFrames = 600;
 
-// No sprite, sheet, layout or font the screens asked for was missing.
+// No asset the screens asked for was missing.
 void ExpectNoMissingAssets(const CLogCapture &log)
 {
-    for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
-                                "could not be loaded", "Couldn't find font"})
-        EXPECT_EQ(log.Count(missing), 0u) << missing;
+    EXPECT_EQ(MissingAssets::Lines(log, MissingAssets::kHarnessSettings), "");
 }
 
 void Picture(CUIDriver &driver, const std::string &file)

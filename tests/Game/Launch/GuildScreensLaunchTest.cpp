@@ -1,4 +1,5 @@
 #include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/MissingAssets.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Game/Profile/GuildSettings.h"
@@ -277,12 +278,10 @@ private:
     std::function<void(const NGuild::SGuildInfo &)> m_heard;
 };
 
-// No sprite, texture or file the walk asked for was missing from the log.
+// No asset the walk asked for was missing from the log.
 void ExpectNoMissingAssets(const CLogCapture &log)
 {
-    for (const char *missing : {"No SSpriteInfo found", "File does not exist", "No texture found", "Texture Not Found",
-                                "could not be loaded"})
-        EXPECT_EQ(log.Count(missing), 0u) << missing;
+    EXPECT_EQ(MissingAssets::Lines(log, MissingAssets::kHarnessSettings), "");
 }
 
 // An open clan as the kept clan list holds it.

@@ -1,3 +1,7 @@
+#include "Game/Launch/EndGameWalk.h"
+#include "Game/Launch/LobbyLaunch.h"
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/MissingAssets.h"
 #include "Support/LogCapture.h"
 #include "Support/Match/HeadlessMatch.h"
 #include "Support/Match/MatchFixtures.h"
@@ -15,7 +19,17 @@
 #include "Game/UI/Screens/BlankScreen.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Game/App/ZorbsXR9Game.h"
+#include "Game/Definitions/Factories/GameRules.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/Match/Side/GameScreenPacket.h"
+#include "Game/UI/Screens/Match/EndGameScreen.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
+#include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Management/TextureManager.h"
+#include "servers/GameDocuments.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +44,6 @@ namespace MatchAssetsLaunchTestDetail
 {
 constexpr int kMenuFrames = 100000;
 constexpr std::uint64_t kStepLimit = 60ull * 60ull * 30ull;
-
-// What a missing or doubled asset logs: none of these may appear while the game launches and plays a match.
-const char *const kMissingAssetLines[] = {"No texture found", "No SSpriteInfo found", "Duplicate sprite info id",
-                                          "Couldn't load file", "Couldn't find font", "is not loaded"};
 
 // A blank screen over the menu that runs a match a frame of steps at a time and draws its match screen in the
 // application's frame.
@@ -73,16 +83,6 @@ bool MaSheetsLoaded(CTextureManager *textures, const std::string &map)
     return true;
 }
 
-std::string MaMissingAssetLines(const CLogCapture &log)
-{
-    std::string found;
-    for (const std::string &line : log.Lines())
-        for (const char *missing : kMissingAssetLines)
-            if (line.find(missing) != std::string::npos)
-                found += line + "\n";
-    return found;
-}
-
 // Three free build spots per map (offsets from the board's centre, clear of the track, water and props).
 struct SMaMap
 {
@@ -97,6 +97,76 @@ const SMaMap kMaps[] = {
     {"Lagoon", {{{86.0f, -82.0f}, {-64.0f, 68.0f}, {-10.0f, 68.0f}}}},
 };
 const char *const kMaTowers[] = {"RodaReraru", "ZadiDaviv", "GooSprayer"};
+
+// Frames of a match played before it is left: rounds start, Zorbs walk and the HUD counts.
+constexpr int kMaPlayedFrames = 900;
+
+// The shipped servers' settings, with their "Rooms" replaced by the JSON array when one is given; empty when
+// they do not read.
+std::string MaShippedSettings(const std::string &rooms = std::string())
+{
+    json_spirit::mValue document;
+    json_spirit::mValue replacement;
+    if (!json_spirit::read(GameDocuments::kSettings, document) ||
+        (!rooms.empty() && !json_spirit::read(rooms, replacement)))
+        return std::string();
+    json_spirit::mValue *value = &document;
+    for (const char *key : {"settings", "settings", "Rooms"})
+    {
+        if (value->type() != json_spirit::obj_type || value->get_obj().count(key) == 0)
+            return std::string();
+        value = &value->get_obj().at(key);
+    }
+    if (!rooms.empty())
+        *value = replacement;
+    return json_spirit::write(document);
+}
+
+// The shipped servers' rooms (their settings' "Rooms") as JSON text; empty when the settings do not read.
+std::string MaShippedRooms()
+{
+    json_spirit::mValue document;
+    if (!json_spirit::read(MaShippedSettings(), document))
+        return std::string();
+    return json_spirit::write(document.get_obj().at("settings").get_obj().at("settings").get_obj().at("Rooms"));
+}
+
+// The picture of the next frame, saved when the program draws.
+void MaPicture(CUIDriver &driver, const std::string &file)
+{
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot(file).empty()) << file;
+    }
+}
+
+// The match played for a while, then left by the HUD's QUIT: its end screen, pictured; null when it did not
+// come.
+CEndGameScreen *MaPlayAndSurrender(EndGameWalk::SMenuMatch &play, const std::string &name)
+{
+    CUIDriver &driver = play.Driver();
+    driver.RunFrames(kMaPlayedFrames);
+    MaPicture(driver, "asset_log_" + name + "_match.png");
+    if (!play.Surrender())
+        return nullptr;
+    CEndGameScreen *end = play.EndScreen();
+    if (end != nullptr)
+    {
+        driver.RunFrames(60);
+        MaPicture(driver, "asset_log_" + name + "_end.png");
+    }
+    return end;
+}
+
+// Rooms as the shipped Bronze and CardArena, their lobbies without a live opponent (the match is against the
+// built-in opponent, on this device) and with a short clock, so that its last seconds tick and it runs out.
+const char *const kMaWalkRooms = R"([
+    {"name": "Bronze", "gameMode": "Assault", "entryCost": 0, "payout": 20, "enabled": true, "hidden": false,
+     "RuleSet": "Default", "ImageIndex": 0, "Order": 1,
+     "AdditionalRules": {"Rules": {}, "LobbyRules": {"HasLiveOpponent": false, "Countdown": 8}}},
+    {"name": "CardArena", "gameMode": "CardBattle", "entryCost": 0, "payout": 30, "enabled": true, "hidden": false,
+     "RuleSet": "Default", "ImageIndex": 0, "Order": 1,
+     "AdditionalRules": {"Rules": {}, "LobbyRules": {"HasLiveOpponent": false, "Countdown": 8}}}])";
 } // namespace MatchAssetsLaunchTestDetail
 
 // The program launched to its menu, then the fixture match played to its end and drawn every frame: no line
@@ -124,7 +194,9 @@ TEST(MatchAssetsLaunch, ALaunchAndAWholeDrawnMatchLogNoMissingAsset)
     EXPECT_FALSE(driver.SaveScreenshot("asset_log_match_end.png").empty());
     CBaseScreen::MarkForClose(holder);
     ASSERT_TRUE(driver.RunUntil([&driver] { return driver.FindScreen("BlankScreen") == nullptr; }, kMenuFrames));
-    EXPECT_EQ(MaMissingAssetLines(log), "");
+    // The harness's match screen has no font manager, no data archive (where the HUD's icon list is packed) and
+    // no chat packs of its own: the program's are checked by the walks below.
+    EXPECT_EQ(MissingAssets::Lines(log, {"Font not found?", "AbilityIcons.json", "Can't find chat pack"}), "");
 }
 
 // On each map of the track list, a match at round 3 with towers of three types on the local board and Zorbs
@@ -211,4 +283,99 @@ TEST(MatchAssetsLaunch, EveryMapAtRoundThreeShowsItsTrackItsZorbsAndItsTowers)
         CBaseScreen::MarkForClose(holder);
         ASSERT_TRUE(driver.RunUntil([&driver] { return driver.FindScreen("BlankScreen") == nullptr; }, kMenuFrames));
     }
+}
+
+// From the idle menu by taps, an assault room's and a card room's lobby, each to its match (the assault player
+// taps Ready, the card player lets the lobby's clock run out), the match played for a while and surrendered,
+// its end screen, and HOME back to the menu: no line of a missing asset, sound or chat pack is logged on the way.
+TEST(MatchAssetsLaunch, TheLobbiesTheirMatchesAndTheEndScreensLogNoMissingAsset)
+{
+    using namespace MatchAssetsLaunchTestDetail;
+    const struct
+    {
+        const char *name;
+        const char *mode;
+        const char *room;
+        bool ready; // taps Ready, else waits for the lobby's clock
+    } walks[] = {{"assault", "AssaultMode", "Bronze", true}, {"card_battle", "CardBattleMode", "CardArena", false}};
+    for (const auto &walk : walks)
+    {
+        SCOPED_TRACE(walk.name);
+        EndGameWalk::SMenuMatch play;
+        // The servers' settings as shipped, but for the rooms.
+        const std::string settings = MaShippedSettings(kMaWalkRooms);
+        ASSERT_FALSE(settings.empty());
+        play.idle.run.docs->SetSettings(Md5Hex("2_5main"), settings);
+        ASSERT_TRUE(play.Reach());
+        CUIDriver &driver = play.Driver();
+        MenuTaps::SFoundMatch found;
+        found.matchId = std::string("ASSETS_") + walk.name;
+        CLobbyScreen *lobby = MenuTaps::WalkToLobby(play.idle, walk.mode, kMaWalkRooms, walk.room, found);
+        ASSERT_NE(lobby, nullptr);
+        driver.RunFrames(60);
+        MaPicture(driver, std::string("asset_log_") + walk.name + "_lobby.png");
+        if (walk.ready)
+        {
+            // The lobby's steps before the loadout run on their own; there the dice fill the loadout, as a player
+            // in a hurry does, and Ready ends the step.
+            for (const char *button : {"Randomise", "Ready"})
+            {
+                SCOPED_TRACE(button);
+                ASSERT_TRUE(play.idle.run.RunUntil([&] {
+                    CVec2 centre;
+                    const CBaseButton *widget = driver.FindButton("LobbyScreen", button);
+                    return widget != nullptr && widget->GetWorldCentre(centre);
+                }));
+                ASSERT_TRUE(MenuTaps::TapWhenStill(driver, "LobbyScreen", button));
+                driver.RunFrames(30);
+            }
+        }
+        ASSERT_TRUE(play.FollowToMatch());
+        const CGameRules *rules = play.match->GetBundle(0)->m_pGameRules;
+        ASSERT_NE(rules, nullptr);
+        EXPECT_EQ(rules->m_values.useCards, std::string(walk.mode) == "CardBattleMode");
+        CEndGameScreen *end = MaPlayAndSurrender(play, walk.name);
+        ASSERT_NE(end, nullptr);
+        ASSERT_TRUE(play.LeaveHome(*end));
+        EXPECT_EQ(MissingAssets::Lines(play.idle.log), "");
+    }
+}
+
+// A tournament match as a tournament's lobby opens it, in the shipped tournament room with its extra rules: the
+// HUD takes the room's championship pieces, and no line of a missing asset or of a bad rules layer is logged
+// while it is played, surrendered and its end screen shown.
+TEST(MatchAssetsLaunch, ATournamentMatchDrawsItsChampionshipHudAndLogsNoMissingAsset)
+{
+    using namespace MatchAssetsLaunchTestDetail;
+    EndGameWalk::SMenuMatch play;
+    play.idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+    ASSERT_TRUE(play.Reach());
+    CGameSystemPointers *bundle = play.Bundle();
+    ASSERT_TRUE(LobbyLaunch::UseRooms(bundle, MaShippedRooms()));
+    const RoomInfo *room = bundle->m_pRoomList->FindRoom("Current_Tournament");
+    ASSERT_NE(room, nullptr);
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->sideIndex = 0;
+    packet->onlineMatch = false;
+    packet->mapName = "Harbour";
+    packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode"};
+    packet->roomValue = static_cast<std::int32_t>(room->listPosition);
+    packet->additionalRules = room->additionalRules;
+    packet->players[0].stats.Name = "Ada";
+    packet->players[1].stats.Name = "Bo";
+    packet->players[0].towerLoadout = {"ZadiDaviv"};
+    packet->tournament.id = "assets-cup";
+    packet->tournament.creator = "assets-creator";
+    packet->tournament.rules.maxPlayers = 4;
+    packet->tournament.rules.minPlayers = 2;
+    packet->tournament.rules.mapsPerGame = 1;
+    ASSERT_TRUE(packet->tournament.IsValid());
+    ASSERT_TRUE(CGameScreen::OpenBehindTransition(std::move(packet), bundle));
+    ASSERT_TRUE(play.FollowToMatch());
+    const auto *hud = dynamic_cast<const CGameHudScreen *>(play.Driver().FindScreen(CGameHudScreen::kName));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->IsCustomHud());
+    EXPECT_EQ(hud->GetLayoutIndex(), room->imageIndex);
+    ASSERT_NE(MaPlayAndSurrender(play, "tournament"), nullptr);
+    EXPECT_EQ(MissingAssets::Lines(play.idle.log), "");
 }

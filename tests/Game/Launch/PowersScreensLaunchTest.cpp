@@ -1,4 +1,5 @@
 #include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/MissingAssets.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -47,16 +48,8 @@ struct SPowersRun
     CLogCapture log;
     SIdleMenu idle;
 
-    // The log's lines about a sprite, sheet or layout that could not be found.
-    std::vector<std::string> MissingAssets() const
-    {
-        std::vector<std::string> missing;
-        for (const std::string &line : log.Lines())
-            for (const char *sign : {"No SSpriteInfo found", "No texture found", "File does not exist", "could not be found"})
-                if (line.find(sign) != std::string::npos)
-                    missing.push_back(line);
-        return missing;
-    }
+    // The log's lines about an asset that could not be found, each ended by '\n'.
+    std::string MissingAssetLines() const { return MissingAssets::Lines(log, MissingAssets::kHarnessSettings); }
 
     CMainMenuScreen *Reach()
     {
@@ -228,7 +221,7 @@ TEST(PowersScreensLaunch, TheHubLeadsToThePowersScreenAndBackToTheMenu)
     ASSERT_TRUE(run.idle.RunTo(CMainMenuScreen::eIdle));
     run.Driver().RunFrames(5);
     EXPECT_EQ(run.Driver().FindScreen(CPowersTowersZorbsMenuScreen::kName), nullptr);
-    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+    EXPECT_EQ(run.MissingAssetLines(), "");
 }
 
 // Counts the hides of the earn buttons.
@@ -273,7 +266,7 @@ TEST(PowersScreensLaunch, BackFromTheHubHidesTheEarnEnergyButtonAboveFourEnergy)
         EXPECT_EQ(hides.energy, hidden);
         EXPECT_EQ(hides.medallions, 1);
     }
-    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+    EXPECT_EQ(run.MissingAssetLines(), "");
 }
 
 // The loadout's events in order: '-' a deselected power, '+' a selected one.
@@ -431,7 +424,7 @@ TEST(PowersScreensLaunch, UnlockPaysFromTheCategoryAndEquipsInThePickedSlot)
     ASSERT_TRUE(run.Tap(PowerUnlockPopupScreen::kName, "Close"));
     ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(PowerUnlockPopupScreen::kName) == nullptr; }));
     EXPECT_EQ(freeLog.events.size(), 1u);
-    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+    EXPECT_EQ(run.MissingAssetLines(), "");
 }
 
 // The converter offers the smallest tier that covers the chosen amount; the store's answer decides: a cancel
@@ -514,7 +507,7 @@ TEST(PowersScreensLaunch, TheConverterBuysTheCoveringTierAndConvertsTheAmountOfI
     ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Trees().GetUniversalXP() == 4200; }));
     EXPECT_EQ(run.Trees().GetPowerXPForCategory(5), 9000 - 4200);
     EXPECT_TRUE(run.Trees().GetXPConversions().empty());
-    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+    EXPECT_EQ(run.MissingAssetLines(), "");
 }
 
 // The shipped premium items without the named ones.
@@ -569,7 +562,7 @@ TEST(PowersScreensLaunch, TheConverterPassesOverAMissingTierAndAlertsWhenNoneCov
     EXPECT_NE(run.Driver().FindScreen(ConvertXpPopupScreen::kName), nullptr);
     EXPECT_EQ(run.Trees().GetPowerXPForCategory(5), 2500);
     items->LoadDocument(PremiumItemsWithout({}), store);
-    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+    EXPECT_EQ(run.MissingAssetLines(), "");
 }
 
 // Counts the bonus XP grants announced.
@@ -667,7 +660,7 @@ TEST(PowersScreensLaunch, TheBonusXpOfferPaysItsOwnAdvertOnce)
         EXPECT_EQ(log.Value(i, "reason"), "ad_for_bonus_xp");
         EXPECT_EQ(log.Value(i, "multiplier"), "2");
     }
-    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+    EXPECT_EQ(run.MissingAssetLines(), "");
 }
 
 // Close, a touch starting outside the panel (its edge counts as outside) decline the offer; an advert that will
@@ -731,6 +724,6 @@ TEST(PowersScreensLaunch, TheBonusXpOfferDeclinesOutsideThePanelAndClosesWhenNoA
     ASSERT_NE(bad, nullptr);
     run.idle.menu->AddScreen(bad, nullptr, 0, -10.0f);
     ASSERT_TRUE(run.idle.run.RunUntil([&] { return run.Driver().FindScreen(BonusXpAdPopupScreen::kName) == nullptr; }));
-    EXPECT_EQ(run.MissingAssets(), std::vector<std::string>());
+    EXPECT_EQ(run.MissingAssetLines(), "");
 }
 }
