@@ -3,6 +3,8 @@
 #include "BaseApplication/Screens/BaseScreen.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Game/UI/Screens/Menu/MenuSlidingPage.h"
+#include "Game/UI/Screens/Menu/Tournaments/TournamentScreen.h"
+#include "Game/UI/Screens/Menu/Tournaments/TournamentSubScreen.h"
 #include "Game/UI/Screens/PopupScreenBase.h"
 #include "Game/UI/Screens/ZorbsBaseScreen.h"
 #include "Game/App/ZorbsXR9Game.h"
@@ -44,12 +46,14 @@ struct SVerb
 
 // Words counted with the verb.
 constexpr SVerb kScriptVerbs[] = {
-    {"wait-screen", 2, 3}, {"wait-text", 4, 5},    {"tap", 3, 3},     {"drag", 5, 5},        {"key", 2, 2},
-    {"frames", 2, 2},      {"screenshot", 2, 2},   {"log", 1, 1},     {"quit", 1, 1},        {"read-text", 3, 3},
-    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},    {"list", 2, 2},    {"drag-board", 5, 23}, {"mark", 2, 2},
-    {"wait-mark", 2, 3},   {"store-answer", 2, 2}, {"stop-at", 2, 2}, {"type", 2, 2},        {"press-key", 2, 2},
-    {"wait-quit", 1, 2},
+    {"wait-screen", 2, 3}, {"wait-text", 4, 5},    {"tap", 3, 3},      {"drag", 5, 5},        {"key", 2, 2},
+    {"frames", 2, 2},      {"screenshot", 2, 2},   {"log", 1, 1},      {"quit", 1, 1},        {"read-text", 3, 3},
+    {"wait-menu", 1, 2},   {"wait-gone", 2, 3},    {"list", 2, 2},     {"drag-board", 5, 23}, {"mark", 2, 4},
+    {"wait-mark", 2, 3},   {"store-answer", 2, 2}, {"stop-at", 2, 2},  {"type", 2, 2},        {"press-key", 2, 2},
+    {"wait-quit", 1, 2},   {"type-mark", 2, 2},    {"wait-any-text", 3, 4},
 };
+// What a mark may hold: a text of a screen, as another program's script types it.
+constexpr std::size_t kMaxMarkText = 256;
 
 // A mark's name: a file name of letters, digits, '-' and '_' only, so no line can reach outside its folder.
 bool IsMarkName(const std::string &name)
@@ -128,6 +132,8 @@ public:
             return List(w[1]);
         if (verb == "wait-text")
             return WaitText(w[1], w[2], w[3], w.size() > 4 ? w[4] : std::string());
+        if (verb == "wait-any-text")
+            return WaitAnyText(w[1], w[2], w.size() > 3 ? w[3] : std::string());
         if (verb == "tap")
             return Tap(w[1], w[2]);
         if (verb == "drag")
@@ -139,7 +145,13 @@ public:
             return Drag(w[1], w[2], std::vector<std::string>(w.begin() + 3, w.end()), true);
         }
         if (verb == "mark")
-            return Mark(w[1]);
+        {
+            if (w.size() == 3)
+                return "mark holds a screen's text given both the screen and the text";
+            return w.size() == 4 ? MarkText(w[1], w[2], w[3]) : Mark(w[1], std::string());
+        }
+        if (verb == "type-mark")
+            return TypeMark(w[1]);
         if (verb == "wait-mark")
             return WaitMark(w[1], w.size() > 2 ? w[2] : std::string());
         if (verb == "key")
@@ -343,6 +355,17 @@ private:
                value + "', after " + std::to_string(frames) + " frames";
     }
 
+    // Until the screen's named text reads something (a name the script cannot know beforehand).
+    std::string WaitAnyText(const std::string &screen, const std::string &text, const std::string &seconds)
+    {
+        int frames = 0;
+        if (std::string error = Deadline(seconds, frames); !error.empty())
+            return error;
+        if (RunUntil([&] { return !m_driver.ReadText(screen, text).empty(); }, frames))
+            return {};
+        return "text '" + text + "' of '" + screen + "' reads nothing after " + std::to_string(frames) + " frames";
+    }
+
     // The screen runs, and a popup or a menu page has slid in (before that it takes no touch, and a page's
     // buttons keep the places they had before the slide).
     bool TakesTouches(const std::string &name) const
@@ -352,6 +375,18 @@ private:
             return false;
         if (const auto *page = dynamic_cast<const CMenuSlidingPage *>(screen))
             return page->GetPageState() == CMenuSlidingPage::ePageIdle;
+        // A tournament page takes touches once it has slid in and no other page waits to replace it; the
+        // tournament screen's own buttons (BACK, FORWARD) while no page change is under way.
+        const auto *tournamentPage = dynamic_cast<const CTournamentSubScreen *>(screen);
+        const auto *tournament = tournamentPage != nullptr ? tournamentPage->GetParentScreen()
+                                                           : dynamic_cast<const CTournamentScreen *>(screen);
+        if (tournament != nullptr)
+        {
+            const CTournamentSubScreen *current = tournament->GetCurrentPage();
+            if (tournament->HasPendingPage() || (tournamentPage != nullptr && current != tournamentPage))
+                return false;
+            return current == nullptr || (current->GetState() == CBaseScreen::eState_Running && current->CanNavigate());
+        }
         const auto *popup = dynamic_cast<const CPopupScreenBase *>(screen);
         return popup == nullptr || popup->GetPopupState() == CPopupScreenBase::ePopup_Open;
     }
@@ -466,17 +501,53 @@ private:
         return {};
     }
 
-    // Leaves a mark another program's script can wait for.
-    std::string Mark(const std::string &name)
+    // Leaves a mark another program's script can wait for, holding the text (empty for a plain mark). Written
+    // aside and renamed into place, so a waiting script never reads half a text.
+    std::string Mark(const std::string &name, const std::string &text)
     {
         std::string path;
         if (std::string error = MarkPath(name, path); !error.empty())
             return error;
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        if (!file)
+        const std::string written = path + ".part";
+        {
+            std::ofstream file(written, std::ios::binary | std::ios::trunc);
+            if (!file || !(file << text) || !file.flush())
+                return "the mark '" + name + "' cannot be written";
+        }
+        std::error_code error;
+        std::filesystem::rename(written, path, error);
+        if (error)
             return "the mark '" + name + "' cannot be written";
-        QX_PRINT("ui-script: mark %s", name.c_str());
+        QX_PRINT("ui-script: mark %s%s%s", name.c_str(), text.empty() ? "" : ": ", text.c_str());
         return {};
+    }
+
+    // A mark holding what the screen's named text reads now (a tournament's code, say).
+    std::string MarkText(const std::string &name, const std::string &screen, const std::string &text)
+    {
+        const std::string value = m_driver.ReadText(screen, text);
+        if (value.empty())
+            return "text '" + text + "' of '" + screen + "' reads nothing to mark";
+        if (value.size() > kMaxMarkText)
+            return "text '" + text + "' of '" + screen + "' is too long for a mark";
+        return Mark(name, value);
+    }
+
+    // The text a mark holds, typed on the shown keyboard.
+    std::string TypeMark(const std::string &name)
+    {
+        std::string path;
+        if (std::string error = MarkPath(name, path); !error.empty())
+            return error;
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            return "no mark '" + name + "' to type";
+        std::string text(kMaxMarkText + 1, '\0');
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(file.gcount()));
+        if (text.empty() || text.size() > kMaxMarkText)
+            return "the mark '" + name + "' holds no text to type";
+        return m_driver.TypeText(text) ? std::string() : "no keyboard on show to type the mark '" + name + "' into";
     }
 
     std::string WaitMark(const std::string &name, const std::string &seconds)

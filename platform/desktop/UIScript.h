@@ -14,6 +14,7 @@ class CUIDriver;
 //   wait-quit [SECONDS]                      until the program ends by itself (the player chose to leave);
 //                                            the script's last line
 //   wait-text SCREEN TEXT VALUE [SECONDS]    until the screen's named text reads VALUE
+//   wait-any-text SCREEN TEXT [SECONDS]      until the screen's named text reads anything
 //   tap SCREEN WIDGET                        a touch at the widget's place, once it is enabled, on screen
 //                                            and still
 //   drag SCREEN WIDGET X Y                   a touch from the widget's place to (X, Y) in the window's pixels
@@ -34,8 +35,10 @@ class CUIDriver;
 //   read-text SCREEN TEXT                    "ui-script: SCREEN TEXT: <what it reads>" to the log and stdout
 //                                            (on one line: line breaks read as spaces)
 //   list SCREEN                              the screen's button and text names to the log
-//   mark NAME                                leaves the mark NAME in the mark folder (--ui-marks)
+//   mark NAME [SCREEN TEXT]                  leaves the mark NAME in the mark folder (--ui-marks); with a
+//                                            screen's named text, the mark holds what the text reads
 //   wait-mark NAME [SECONDS]                 until the mark NAME is there (another program's script left it)
+//   type-mark NAME                           the text the mark NAME holds typed on the shown keyboard
 //   store-answer pay|cancel|fail|defer       the offline store's answer to the next purchase request
 //   stop-at STEP[:N]                         from now on the program kills itself (SIGKILL) at the step of a
 //                                            purchase or reward grant (its N-th time): Charged, QueueWritten,

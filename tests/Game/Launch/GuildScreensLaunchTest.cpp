@@ -407,6 +407,18 @@ TEST(GuildScreensLaunch, AYoungerPlayerInTheEUPassesTheTermsOnceWithTheChatOff)
                 names.push_back(clan.sGuildName);
     EXPECT_EQ(names, (std::vector<std::string> {"Iron Wall", "Frost Giants", "Full House", "Night Watch",
                                                 "Zorb Hunters"}));
+    // A script that knows a clan's name only finds its VIEW by the name.
+    for (const CGuildListScreen::SRow &row : list->GetRows())
+        for (const NGuild::SGuildInfo &clan : g_ClanListCache)
+        {
+            if (!row.clanID.empty() && clan.sGuildID == row.clanID)
+            {
+                EXPECT_EQ(driver.FindButton(CGuildListScreen::kName, "View:" + clan.sGuildName), row.button)
+                    << clan.sGuildName;
+            }
+        }
+    EXPECT_EQ(driver.FindButton(CGuildListScreen::kName, "View:Old Guard"), nullptr) << "disbanded, not listed";
+    EXPECT_EQ(driver.FindButton(CGuildListScreen::kName, "View:"), nullptr);
     walk.Picture("guild_terms_entered_list.png");
     ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Back"));
     ASSERT_TRUE(walk.Gone(CGuildListScreen::kName));

@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <filesystem>
 
 namespace SelectPlayLaunchTestDetail
@@ -437,6 +440,8 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
                              "tap MainMenuScreen QuickPlay\n"
                              "wait-screen SelectPlayScreen 20\n"
                              "wait-text SelectPlayScreen AssaultMode ASSAULT\n"
+                             "wait-any-text SelectPlayScreen AssaultMode 5\n"
+                             "mark mode SelectPlayScreen AssaultMode\n"
                              "log \"on the page\" with words\n"
                              "tap SelectPlayScreen Back\n"
                              "wait-gone SelectPlayScreen 20\n"
@@ -453,12 +458,15 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
     CLogCapture log;
     const CUIScript::SResult result = script.Run(*play.idle.run.driver);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.line, 11);
+    EXPECT_EQ(result.line, 13);
     EXPECT_EQ(CUIScript::Describe(result),
-              "ui-script: line 11: no enabled widget 'NoSuchButton' of 'MainMenuScreen' on screen (the screen has no "
+              "ui-script: line 13: no enabled widget 'NoSuchButton' of 'MainMenuScreen' on screen (the screen has no "
               "widget of that name)");
     EXPECT_TRUE(log.Contains("ui-script: \"on the page\" with words"));
     EXPECT_TRUE(std::filesystem::exists(marks + "/page-seen"));
+    // A mark holds the text it was given, for another program's script to type.
+    std::ifstream held(marks + "/mode", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(held), {}), "ASSAULT");
     EXPECT_EQ(play.idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
     EXPECT_EQ(play.idle.Child(CSelectPlayScreen::kName), nullptr);
 
@@ -477,6 +485,12 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
          "no board to drag onto (no match is running)"},
         {"drag-board MainMenuScreen QuickPlay 10 10 20", true, "drag-board needs points of two numbers each"},
         {"type 30", true, "no keyboard on show to type '30' into"},
+        {"type-mark mode", true, "no keyboard on show to type the mark 'mode' into"},
+        {"type-mark never-left", true, "no mark 'never-left' to type"},
+        {"mark held MainMenuScreen", true, "mark holds a screen's text given both the screen and the text"},
+        {"mark held MainMenuScreen NoSuchText", true, "text 'NoSuchText' of 'MainMenuScreen' reads nothing to mark"},
+        {"wait-any-text MainMenuScreen NoSuchText 0.1", true,
+         "text 'NoSuchText' of 'MainMenuScreen' reads nothing after 6 frames"},
         {"key enter", true, "no keyboard on show for the enter key"},
         {"key space", true, "unknown key 'space' (back or enter)"},
     };
@@ -514,6 +528,9 @@ TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
         {"stop-at Granted now\n", "ui-script: line 1: wrong number of words for 'stop-at'"},
         {"type\n", "ui-script: line 1: wrong number of words for 'type'"},
         {"type 30 years\n", "ui-script: line 1: wrong number of words for 'type'"},
+        {"type-mark\n", "ui-script: line 1: wrong number of words for 'type-mark'"},
+        {"mark a B C D\n", "ui-script: line 1: wrong number of words for 'mark'"},
+        {"wait-any-text A\n", "ui-script: line 1: wrong number of words for 'wait-any-text'"},
     };
     for (const auto &entry : cases)
     {

@@ -644,13 +644,22 @@ TEST(TournamentSetupStagesLaunch, TheSettingsStageStoresWhatTheRowsShow)
     SSetupWalk setup;
     ASSERT_TRUE(setup.Reach());
     Page *page = setup.Current();
+    // The options are tapped by their row's name and id, as a UI script names them.
     const std::pair<const char *, int> players[] = {{"4", 2}, {"16", 8}, {"8", 4}};
     for (const auto &[id, minimum] : players)
     {
-        ASSERT_TRUE(setup.TapOption(page->GetPlayersRadio(), id));
+        ASSERT_TRUE(setup.walk.Tap(Rules::kSetupPage, std::string("players_") + id)) << id;
+        setup.Driver().RunFrames(2);
+        EXPECT_EQ(page->GetPlayersRadio()->GetSelectedID(), id);
         page->StoreSettings();
         EXPECT_EQ(page->GetRules().minPlayers, minimum) << id;
     }
+    for (const char *missing : {"players_5", "players", "players_", "game_type_", "4", "tournament_private_"})
+        EXPECT_EQ(setup.Driver().FindButton(Rules::kSetupPage, missing), nullptr) << missing;
+    const std::vector<CStatefulButton *> &powers = page->GetPowersRadio()->GetOptions();
+    ASSERT_EQ(powers.size(), 2u);
+    EXPECT_EQ(setup.Driver().FindButton(Rules::kSetupPage, "powers_off"), powers[1]);
+    EXPECT_EQ(setup.Driver().FindButton(Rules::kSetupPage, "game_type_cards"), page->GetGameTypeRadio()->GetOptions()[2]);
     setup.Drag(page->GetRoundLimitSlider(), true);
     setup.Drag(page->GetLivesSlider(), false);
     page->StoreSettings();

@@ -907,6 +907,23 @@ void CGuildListScreen::OpenCreation()
         AddScreen(screen, &club, 0, kListClubPopupPriority);
 }
 
+CBaseButton *CGuildListScreen::FindWidgetButton(const std::string &name) const
+{
+    const std::string prefix = kViewByNamePrefix;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return nullptr;
+    const std::string clanName = name.substr(prefix.size());
+    for (const SRow &row : m_rows)
+    {
+        if (row.button == nullptr || row.clanID.empty())
+            continue;
+        for (const NGuild::SGuildInfo &clan : m_fetched)
+            if (clan.sGuildID == row.clanID && clan.sGuildName == clanName)
+                return row.button;
+    }
+    return nullptr;
+}
+
 void CGuildListScreen::OpenClan(const std::string &id)
 {
     // The information screen copies its data when it is added.

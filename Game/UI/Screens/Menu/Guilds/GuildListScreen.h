@@ -106,6 +106,7 @@ public:
     static constexpr const char *kCreateName = "Create";
     static constexpr const char *kBackName = "Back";
     static constexpr const char *kViewPrefix = "View_";
+    static constexpr const char *kViewByNamePrefix = "View:";
     static constexpr const char *kModeText = "mode";
     static constexpr const char *kSearchText = "search";
     static constexpr const char *kSearchPlaceholder = "Search Clans...";
@@ -140,6 +141,9 @@ public:
     void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+    // A shown clan's VIEW button by the clan's name, "View:<name>", for scripts that know the name only (the
+    // "View_<id>" buttons carry the id the servers gave the clan).
+    CBaseButton *FindWidgetButton(const std::string &name) const override;
 
     void TextChanged(const std::string &text) override;
     void TextCancelled() override;

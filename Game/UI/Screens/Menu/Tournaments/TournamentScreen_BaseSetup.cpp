@@ -351,6 +351,7 @@ void CTournamentScreen_BaseSetup::Uninit()
         UnregisterText("map_name_" + std::to_string(i));
     CZorbsBaseScreen::Uninit();
     m_radioGroups.clear();
+    m_radioRows.clear();
     m_roundThumbnails.clear();
     m_roundMapNames.clear();
     m_roundNames.clear();
@@ -429,6 +430,20 @@ void CTournamentScreen_BaseSetup::HandleInput(const GameTime &time)
         if (slider != nullptr)
             slider->ProcessButtons(slider);
     (void)time;
+}
+
+CBaseButton *CTournamentScreen_BaseSetup::FindWidgetButton(const std::string &name) const
+{
+    for (const auto &[row, group] : m_radioRows)
+    {
+        if (name.size() <= row.size() + 1 || name.compare(0, row.size(), row) != 0 || name[row.size()] != '_')
+            continue;
+        const std::string id = name.substr(row.size() + 1);
+        for (CStatefulButton *option : group->GetOptions())
+            if (option != nullptr && option->GetName() == id)
+                return option;
+    }
+    return nullptr;
 }
 
 void CTournamentScreen_BaseSetup::Draw()
@@ -619,7 +634,7 @@ CPoppingObject *CTournamentScreen_BaseSetup::AddCheckBoxRow(const std::string &l
 }
 
 CRadioButtons *CTournamentScreen_BaseSetup::AddRadioRow(
-    const std::string &label, const std::vector<std::pair<std::string, std::string>> &options, float spacing,
+    const std::string &name, const std::string &label, const std::vector<std::pair<std::string, std::string>> &options, float spacing,
     const std::string &infoName, bool compact, float x, float y, float height, float widthAdjustment)
 {
     const float width = kContentWidth - 2.0f * kMargin + widthAdjustment;
@@ -653,6 +668,7 @@ CRadioButtons *CTournamentScreen_BaseSetup::AddRadioRow(
         }
     row->AddChild(group);
     m_radioGroups.push_back(group);
+    m_radioRows[name] = group;
     return group;
 }
 
@@ -695,12 +711,12 @@ void CTournamentScreen_BaseSetup::BuildSettingsStage()
     const float top = -kContentHeight / 2.0f + 10.0f;
     const auto rowY = [top](int row) { return top + kRowStep * static_cast<float>(row); };
 
-    m_playersRadio = AddRadioRow("PLAYERS:", {{"4", "4"}, {"8", "8"}, {"16", "16"}}, 44.0f, std::string(), false, 0.0f,
+    m_playersRadio = AddRadioRow("players", "PLAYERS:", {{"4", "4"}, {"8", "8"}, {"16", "16"}}, 44.0f, std::string(), false, 0.0f,
                                  rowY(0), kRowHeight, 262.0f - 450.0f);
     m_bestOfTick = AddCheckBoxRow("BEST OF 3:", "BestOfInfo", "best_of_3", 262.0f, 185.0f, rowY(0), 122.0f);
-    m_gameTypeRadio = AddRadioRow("GAME TYPE:", {{"assault", "ASSAULT"}, {"defense", "DEFENSE"}, {"cards", "CARDS"}},
+    m_gameTypeRadio = AddRadioRow("game_type", "GAME TYPE:", {{"assault", "ASSAULT"}, {"defense", "DEFENSE"}, {"cards", "CARDS"}},
                                   88.0f, std::string(), false, 0.0f, rowY(1), kRowHeight, 0.0f);
-    m_tournamentRadio = AddRadioRow("TOURNAMENT:", {{"private", "PRIVATE"}, {"public", "PUBLIC"}}, 88.0f,
+    m_tournamentRadio = AddRadioRow("tournament", "TOURNAMENT:", {{"private", "PRIVATE"}, {"public", "PUBLIC"}}, 88.0f,
                                     std::string(), false, 0.0f, rowY(2), kRowHeight, 300.0f - 450.0f);
     m_hostTick = AddCheckBoxRow("HOST:", "HostOnlyInfo", "host_only", 300.0f, 147.0f, rowY(2), 84.0f);
     m_roundLimitSlider =
@@ -732,7 +748,7 @@ void CTournamentScreen_BaseSetup::BuildSettingsStage()
         m_clubRulesList->m_fillOrder = 1;
         row->AddChild(m_clubRulesList);
     }
-    m_powersRadio = AddRadioRow("POWERS:", {{"on", "ON"}, {"off", "OFF"}}, 50.0f, "PowersInfo", true,
+    m_powersRadio = AddRadioRow("powers", "POWERS:", {{"on", "ON"}, {"off", "OFF"}}, 50.0f, "PowersInfo", true,
                                 325.0f + 5.0f, rowY(5), 50.0f, 120.0f - 450.0f);
 
     if (SSpriteInfo *sprite = m_pTextureManager->GetSpriteInfoPtr(kSharedSheet, "leaderboard_button"))

@@ -110,12 +110,15 @@ public:
     void Draw() override;
     bool HandleBackButton() override { return true; }
     void ButtonPressed(CBaseButton *button, SButtonCB &info) override;
+    // A radio row's option, by the row's name and the option's id ("players_4", "game_type_cards",
+    // "tournament_public", "powers_off"): the options are buttons of their row, not of the page.
+    CBaseButton *FindWidgetButton(const std::string &name) const override;
 
     bool HandleBack() override;
     void HandleNext() override;
     void BeginExit(bool animate) override;
     bool HasExited() override;
-    bool CanNavigate() override { return m_transitionState == eIdle; }
+    bool CanNavigate() const override { return m_transitionState == eIdle; }
 
     void HandleEvent(Tournament::CreateTournamentResultEvent *event, bool &stop) override;
     void HandleEvent(TournamentAdvancedSettingsChangedEvent *event, bool &stop) override;
@@ -174,7 +177,9 @@ private:
     // A framed row at x from the content's left margin: the label, its info button at infoX and a check box.
     CPoppingObject *AddCheckBoxRow(const std::string &label, const std::string &infoName, const std::string &name,
                                    float x, float width, float y, float infoX);
-    CRadioButtons *AddRadioRow(const std::string &label, const std::vector<std::pair<std::string, std::string>> &options,
+    // A framed row of radio options; name names the row for FindWidgetButton.
+    CRadioButtons *AddRadioRow(const std::string &name, const std::string &label,
+                               const std::vector<std::pair<std::string, std::string>> &options,
                                float spacing, const std::string &infoName, bool compact, float x, float y, float height,
                                float widthAdjustment);
     CSliderControl *AddSliderRow(const std::string &label, const std::string &infoName, float y, std::uint32_t min,
@@ -202,6 +207,8 @@ private:
     CBasePositionableObject *m_contentRoot = nullptr;
     CNineSlice *m_panel = nullptr;
     std::vector<CRadioButtons *> m_radioGroups;
+    // The same rows by name.
+    std::map<std::string, CRadioButtons *> m_radioRows;
     CRadioButtons *m_playersRadio = nullptr;
     CRadioButtons *m_gameTypeRadio = nullptr;
     CRadioButtons *m_tournamentRadio = nullptr;

@@ -225,7 +225,7 @@ public:
     void HandleNext() override;
     void BeginExit(bool animate) override;
     bool HasExited() override;
-    bool CanNavigate() override { return m_liveState == eLive; }
+    bool CanNavigate() const override { return m_liveState == eLive; }
 
     void HandleEvent(Tournament::JoinTournamentResultEvent *event, bool &stop) override;
     void HandleEvent(Tournament::LeaveTournamentResultEvent *event, bool &stop) override;

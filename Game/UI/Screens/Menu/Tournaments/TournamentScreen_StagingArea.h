@@ -207,7 +207,7 @@ public:
     void HandleNext() override;
     void BeginExit(bool animate) override;
     bool HasExited() override;
-    bool CanNavigate() override { return m_transition == eShown; }
+    bool CanNavigate() const override { return m_transition == eShown; }
 
     void HandleEvent(Tournament::JoinTournamentResultEvent *event, bool &stop) override;
     void HandleEvent(Tournament::LeaveTournamentResultEvent *event, bool &stop) override;

@@ -427,6 +427,7 @@ void CTournamentSelectScreen::BuildHeader(float w, float h)
                                                    rowY + 1.0f, boxWidth, 26.0f))
             header->AddChild(box);
     auto *edit = new CColouredButton(m_pInput, "search_edit", false, boxX, rowY + 1.0f, boxWidth, 30.0f);
+    m_searchEdit = edit;
     edit->SetAlpha(0, CColouredQuad::kAllCorners);
     edit->AddDelegate({0xF, eButtonEvent_Clicked, this});
     header->AddChild(edit);
@@ -641,8 +642,11 @@ void CTournamentSelectScreen::Process(const GameTime &time)
     default:
         break;
     }
+    // Both act only once the list rests (a tap on the search box while a search runs would open nothing).
     if (m_filterButton != nullptr)
         m_filterButton->SetDisabled(m_state != eIdle);
+    if (m_searchEdit != nullptr)
+        m_searchEdit->SetDisabled(m_state != eIdle);
     if (m_pendingButton != nullptr && !m_pendingButton->IsFlashing())
     {
         CFlashingButton *button = m_pendingButton;

@@ -54,6 +54,7 @@ inline void ResetRememberedTournamentSelection()
     RememberedTournamentSelection() = STournamentSelectFilter();
 }
 
+class CBaseButton;
 class CBasePositionableObject;
 class CColouredQuad;
 class CFlashingButton;
@@ -236,6 +237,8 @@ private:
     CBasePositionableObject *m_header = nullptr;
     float m_headerBuiltY = 0.0f;
     CSpriteChangeButton *m_filterButton = nullptr;
+    // The invisible button over the search box.
+    CBaseButton *m_searchEdit = nullptr;
     CTextObject *m_filterLabel = nullptr;
     CTextObject *m_searchBoxText = nullptr;
     MenuSubScreenParts::CCategoryRow m_categoryRow;

@@ -68,7 +68,7 @@ public:
     // True once leaving has ended; the parent then closes the page.
     virtual bool HasExited() { return false; }
     // Whether back and forward presses are taken now.
-    virtual bool CanNavigate() { return true; }
+    virtual bool CanNavigate() const { return true; }
 
     // The page's background panel: "lobby_screen" "notes_" pieces, or the season's "panel_" pieces on its theme
     // sheet for a tournament of the current open. The caller owns it; null without the sprites.
