@@ -15,7 +15,9 @@ const char *const kBranch = "main";
 // - network, matchmaking: legacy networking, the relay on 127.0.0.1, one division, short waits (a quick
 //   match's handshake waits half of "bucket_expansion"."max_wait_time", long enough for a second player to start,
 //   sign in and find the match on a loaded machine, since a match whose relay room empties is gone; a private
-//   one "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept).
+//   one "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept); clan mates
+//   meet in quick matches, as the few players of these servers are often one clan's members (kept apart, two
+//   players of one clan never meet).
 // - always_online: the presence mark every minute, kept for two.
 // - Rooms: the tutorial rooms (hidden, played on the device), the rooms the room select lists for each game
 //   mode, the first of each free, the custom room of private matches with the player's own rules (hidden: only
@@ -48,6 +50,7 @@ const char *const kSettings = R"({"settings":{"settings":{
   "matchmaking":{"relay_server_allow_list":["127.0.0.1"],
     "bucket_expansion":{"max_wait_time":40,"battlescore_bounds":[0],"win_loss_divisions":1},
     "create_match":{"attempts_before_error":3},
+    "find_match":{"can_match_with_guild_mates":true},
     "test_internet_access":{"test_interval":1},
     "private_matches":{"invite_check_interval":1,"max_wait_time":30}},
   "always_online":{"mark_timer_seconds":60,"mark_duration_seconds":120},

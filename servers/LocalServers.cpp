@@ -443,6 +443,8 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     // Each clan's public file sits beside the public statistics.
     m_guild->ServePublicFiles(std::string(kPriorityPrefix) + kStaticFolder, kAppID);
     m_matchmaker = std::make_unique<CLoopbackMatchmaker>(*m_api);
+    // Quick matches put clan mates together as the served settings let the game's find do.
+    m_matchmaker->SetClanMatesMeet(CLoopbackMatchmaker::ReadClanMatesMeet(GameDocuments::kSettings));
     m_searchStore = std::make_unique<CLoopbackSearchStore>(*m_api);
     m_pubSub = std::make_unique<CLoopbackPubSub>(*m_api);
     // The weekly leaderboard's period follows the server clock the matchmaker answers with.

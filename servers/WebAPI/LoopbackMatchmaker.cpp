@@ -437,6 +437,29 @@ void CLoopbackMatchmaker::SetChecks(const SLoopbackMatchmakerChecks &checks)
     m_api.WithState([&] { m_checks = checks; });
 }
 
+void CLoopbackMatchmaker::SetClanMatesMeet(bool meet)
+{
+    m_api.WithState([&] { m_clanMatesMeet = meet; });
+}
+
+bool CLoopbackMatchmaker::ReadClanMatesMeet(const std::string &settingsDocument)
+{
+    json_spirit::mValue document;
+    if (!json_spirit::read(settingsDocument, document))
+        return false;
+    const json_spirit::mValue *at = &document;
+    for (const char *key : {"settings", "settings", "matchmaking", "find_match", "can_match_with_guild_mates"})
+    {
+        if (at->type() != json_spirit::obj_type)
+            return false;
+        const auto found = at->get_obj().find(key);
+        if (found == at->get_obj().end())
+            return false;
+        at = &found->second;
+    }
+    return at->type() == json_spirit::bool_type && at->get_bool();
+}
+
 void CLoopbackMatchmaker::SetRetryDelayCap(std::chrono::milliseconds cap)
 {
     m_api.WithState([&] { m_retryDelayCap = cap; });
@@ -630,10 +653,10 @@ std::string CLoopbackMatchmaker::WaitingQuickMatch(const SWebAPICall &call, cons
         const bool waits = match.bucket == bucket && match.hasCreator && !match.started &&
                            (match.expiresAtMS == 0 || match.expiresAtMS > m_timeMS) &&
                            match.players.size() < match.maxPlayers && match.sessions.count(call.session) == 0;
-        // Clan mates are not put together: a find leaves them out unless the game allows it.
+        // Clan mates are put together only where the served settings let the game's find take them.
         if (waits && isPublic(match.metadata) &&
             text(match.metadata, "matchmaking_version") == text(metadata, "matchmaking_version") &&
-            (clan.empty() || text(match.metadata, "guild_id") != clan))
+            (m_clanMatesMeet || clan.empty() || text(match.metadata, "guild_id") != clan))
             return id;
     }
     return {};

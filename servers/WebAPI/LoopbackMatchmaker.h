@@ -141,6 +141,11 @@ public:
     void SetRegionAnswers(std::vector<std::string> answers);
     void SetRelay(const std::string &host, int port);
     void SetChecks(const SLoopbackMatchmakerChecks &checks);
+    // Whether a create may seat its player in a waiting quick match of a clan mate (the same "guild_id"); by
+    // default it may not, as the game's find leaves clan mates out unless its settings allow them.
+    void SetClanMatesMeet(bool meet);
+    // The served settings document's "matchmaking"."find_match"."can_match_with_guild_mates", false when absent.
+    static bool ReadClanMatesMeet(const std::string &settingsDocument);
     // Held finds wait at most this long between looks, whatever "retryDelay" asks.
     void SetRetryDelayCap(std::chrono::milliseconds cap);
     // Finds that found nothing at their first look so far.
@@ -187,6 +192,7 @@ private:
     std::string m_relayHost = kDefaultRelayHost;
     int m_relayPort = kDefaultRelayPort;
     SLoopbackMatchmakerChecks m_checks;
+    bool m_clanMatesMeet = false;
     int m_created = 0;
     std::chrono::milliseconds m_retryDelayCap = std::chrono::milliseconds::max();
 

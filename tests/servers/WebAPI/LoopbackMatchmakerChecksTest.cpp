@@ -6,6 +6,7 @@
 #include "Networking/QXAPI/QXSignedRequest.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
+#include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,59 @@ TEST_F(LoopbackMatchmakerChecks, AQuickCreateTakesTheSeatOfAMatchThatWaitsInItsB
     ASSERT_TRUE(third.ok) << third.reason;
     EXPECT_NE(third.data.at("matchID").get_str(), id);
     EXPECT_EQ(third.data.at("playerLocalID").get_int(), 1);
+}
+
+// Two players of one clan: a create keeps a match of its own beside the clan mate's waiting one unless the
+// served settings let clan mates meet, as the shipped settings do; players of other clans meet either way.
+TEST_F(LoopbackMatchmakerChecks, AClanMateTakesTheWaitingSeatOnlyWhereClanMatesMeet)
+{
+    const auto quick = [](const std::string &clan) {
+        return json_spirit::mObject {{"match_is_private", false}, {"tournament_id", ""},
+                                     {"matchmaking_version", "1.0"}, {"guild_id", clan}};
+    };
+    const auto create = [&](const std::string &session, const std::string &clan) {
+        return Call("/matchmaking/anon/create", session,
+                    {{"bucket", "eu:room"}, {"metadata", quick(clan)}, {"maxPlayers", 2}, {"expiresIn", 20000}});
+    };
+    const struct
+    {
+        bool meet;
+        const char *guestClan;
+        bool seated;
+    } cases[] = {{false, "clan-1", false}, {true, "clan-1", true}, {false, "clan-2", true}, {false, "", true}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.meet ? "clan mates meet, " : "clan mates apart, ") + "guest's clan '" +
+                     c.guestClan + "'");
+        matchmaker.SetClanMatesMeet(c.meet);
+        const SResult host = create("s-host", "clan-1");
+        ASSERT_TRUE(host.ok) << host.reason;
+        const std::string id = host.data.at("matchID").get_str();
+        const SResult guest = create("s-guest", c.guestClan);
+        ASSERT_TRUE(guest.ok) << guest.reason;
+        EXPECT_EQ(guest.data.at("matchID").get_str() == id, c.seated);
+        EXPECT_EQ(guest.data.at("playerLocalID").get_int(), c.seated ? 2 : 1);
+        for (const auto &[session, result] : {std::pair {"s-host", host}, std::pair {"s-guest", guest}})
+            Call("/matchmaking/remove", session, {{"matchID", result.data.at("matchID").get_str()}});
+        ASSERT_TRUE(matchmaker.GetMatches().empty());
+    }
+
+    // The setting as the served document carries it.
+    const struct
+    {
+        const char *document;
+        bool meet;
+    } documents[] = {
+        {R"({"settings":{"settings":{"matchmaking":{"find_match":{"can_match_with_guild_mates":true}}}}})", true},
+        {R"({"settings":{"settings":{"matchmaking":{"find_match":{"can_match_with_guild_mates":false}}}}})", false},
+        {R"({"settings":{"settings":{"matchmaking":{"find_match":{"can_match_with_guild_mates":1}}}}})", false},
+        {R"({"settings":{"settings":{"matchmaking":{"find_match":{}}}}})", false},
+        {R"({"settings":{"settings":{"matchmaking":[]}}})", false},
+        {"not a document", false},
+        {GameDocuments::kSettings, true},
+    };
+    for (const auto &d : documents)
+        EXPECT_EQ(CLoopbackMatchmaker::ReadClanMatesMeet(d.document), d.meet) << d.document;
 }
 
 // The match screen's updates as the game sends them: a player's name is plain text after "setraw:", the
