@@ -11,6 +11,7 @@ namespace GameDocuments
 {
 const char *const kBuildMap = R"({"Default":{"branch":"main"}})";
 const char *const kBranch = "main";
+const char *const kTournamentService = "local-tournament-service";
 
 // - network, matchmaking: legacy networking, the relay on 127.0.0.1, one division, short waits (a quick
 //   match's handshake waits half of "bucket_expansion"."max_wait_time", long enough for a second player to start,
@@ -25,7 +26,8 @@ const char *const kBranch = "main";
 //   (hidden: a tournament match copies its mode's room into "Current_Tournament"; the set-up of a new tournament
 //   draws its maps from the shipped maps "Current_Tournament" lists, two dry and two with water; the mode rooms
 //   list the same, as the set-up copies its game's mode room into "Current_Tournament" first; their extra rules
-//   change no game rule, an empty "Rules" beside the lobby's).
+//   change no game rule, an empty "Rules" beside the lobby's; each pays a
+//   tournament match's winner 50 medallions).
 // - ruleSets, gameRules: the club rules a tournament's creator may tick (each a rule set of one rule, the rules
 //   objects their rules name), and one rule set for each pair, three and all four of the rules that combine
 //   (not the two random ones).
@@ -40,7 +42,8 @@ const char *const kBranch = "main";
 //   four war-chest tiers from 1,000 keys (stone, wood, bronze, silver chests) paying medallions and energy from
 //   the clan prize list.
 // - tournament_settings: tournaments and their creation on, for every player (not only club members); the one
-//   identity whose channel messages may carry relay results and administrator actions is the local servers' own.
+//   identity whose channel messages may carry relay results and administrator actions is the local servers' own
+//   (kTournamentService).
 // - replay_settings: the replay browser on (the servers list recorded matches).
 // - DailySpinner: the daily prize wheel on, a free spin a day, an advert moving it an hour closer (three adverts,
 //   one more each hour); twelve sections of medallion prizes, the larger ones at most once on the wheel (each
@@ -69,16 +72,16 @@ const char *const kSettings = R"({"settings":{"settings":{
      "RuleSet":"Default","ImageIndex":0,"Order":1},
     {"name":"Assault_Custom_Club","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
-    {"name":"Assault_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+    {"name":"Assault_Tournament","gameMode":"Assault","entryCost":0,"payout":50,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
      "AdditionalRules":{"Rules":{},"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
-    {"name":"Defense_Tournament","gameMode":"Defense","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+    {"name":"Defense_Tournament","gameMode":"Defense","entryCost":0,"payout":50,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
      "AdditionalRules":{"Rules":{},"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
-    {"name":"CardBattle_Tournament","gameMode":"CardBattle","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+    {"name":"CardBattle_Tournament","gameMode":"CardBattle","entryCost":0,"payout":50,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
      "AdditionalRules":{"Rules":{},"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
-    {"name":"Current_Tournament","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
+    {"name":"Current_Tournament","gameMode":"Assault","entryCost":0,"payout":50,"enabled":true,"hidden":true,
      "RuleSet":"Default","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false,
      "AdditionalRules":{"Rules":{},"LobbyRules":{"SelectableTrackList":["Meadow","Harbour","Canyon","Lagoon"]}}},
     {"name":"Training_Practice","gameMode":"Training","entryCost":0,"payout":0,"enabled":true,"hidden":true,

@@ -13,6 +13,8 @@ extern const char *const kBuildMap;
 extern const char *const kBranch;
 // The server settings document ({"settings":{"settings":{...},"versions":{}}}).
 extern const char *const kSettings;
+// The identity the servers' tournament service posts relay results under (the settings' one service sender).
+extern const char *const kTournamentService;
 // Where the profanity list is read (under the documents' prefix), and the list in its own format: the game's
 // built-in words and patterns with two words of the servers' own ("gronk", "zorbhole").
 extern const char *const kProfanityListPath;

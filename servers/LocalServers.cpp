@@ -207,6 +207,23 @@ json_spirit::mObject MatchDocument(const SRecordedMatch &match, const std::strin
     document["players"] = json_spirit::mArray();
     return document;
 }
+// Posts the relay's result of a settled match on its tournament's channel; nothing for a match of no tournament
+// or a tournament these servers hold no channel of.
+void PostTournamentRelayResult(CLoopbackMatchmaker &matchmaker, CLoopbackPubSub &pubSub, const std::string &matchID,
+                               int32_t loser)
+{
+    const std::map<std::string, SLoopbackMatch> matches = matchmaker.GetMatchRecords();
+    const auto match = matches.find(matchID);
+    if (match == matches.end())
+        return;
+    const std::optional<CLoopbackTournament::SRelayResult> result =
+        CLoopbackTournament::RelayResult(match->second.metadata, matchID, loser);
+    if (!result || !pubSub.HasMessages(result->channel))
+        return;
+    pubSub.Publish(result->channel, result->payload, CLoopbackTournament::kRelayResultType,
+                   GameDocuments::kTournamentService);
+}
+
 // Stores the replay file of a closed room's match at the replay host's path for its id, from its two players'
 // messages and its match document's metadata; nothing for a match the index never listed, an id that is no
 // plain name, or a room nobody spoke in.
@@ -536,6 +553,12 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_relay->SetRoomClosed([matchmaker, docs, relay, store](const std::string &matchID) {
         StoreRelayReplay(matchID, *store, *relay, *docs);
         matchmaker->RemoveMatch(matchID);
+    });
+    // The tournament service: a tournament match the relay settled has its result on the tournament's channel
+    // at once, as the bracket takes relay results (the players' own reports count only some minutes later).
+    CLoopbackPubSub *pubSub = m_pubSub.get();
+    m_relay->SetDefeatSettled([matchmaker, pubSub](const std::string &matchID, int32_t loser) {
+        PostTournamentRelayResult(*matchmaker, *pubSub, matchID, loser);
     });
 
     // Public handlers run under the API's lock: the control answer is a snapshot Tick refreshes.

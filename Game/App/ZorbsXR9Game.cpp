@@ -36,6 +36,7 @@
 #include "Game/App/UrlParts.h"
 #include "Game/Profile/LoginHelper.h"
 #include "Game/Online/MatchmakingManager.h"
+#include "Game/Online/Matchmaking/InviteListener.h"
 #include "Game/Online/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Online/Matchmaking/TournamentMatchEvents.h"
 #include "Game/Social/Tournaments/TournamentOperations.h"
@@ -644,20 +645,8 @@ void CZorbsXR9Game::CreateGameSystems()
     const auto blueprintOf = [bundle](const Tournament::STournamentData &tournament,
                                       const Tournament::SBracketPosition &position, bool host) {
         CTournamentMatchEvents::SetupTournamentRoom(tournament, bundle);
-        CMatchmakingBlueprint blueprint;
-        blueprint.roomName = CTournamentMatchEvents::kTournamentRoom;
-        blueprint.gameMode = static_cast<std::int32_t>(tournament.rules.gameMode);
-        // Not a private match: a tournament room announces its id on the tournament's channel for the second
-        // player, which a private room never does.
-        blueprint.isPrivateMatchCreator = host;
-        if (position.round >= 0 && static_cast<std::size_t>(position.round) < tournament.rules.maps.size())
-            blueprint.map = tournament.rules.maps[static_cast<std::size_t>(position.round)];
-        if (bundle->m_pProfile != nullptr)
-            blueprint.displayName = bundle->m_pProfile->GetDisplayName();
-        blueprint.tournament = tournament;
-        blueprint.tournamentPosition = position;
-        blueprint.tournamentOpenInfo = tournament.open;
-        return blueprint;
+        return CTournamentMatchEvents::MatchBlueprint(Invites::LocalPrivateMatchBlueprint(bundle), tournament,
+                                                      position, host, bundle->m_pRoomList);
     };
     matchPort.createMatch = [bundle, blueprintOf](const Tournament::STournamentData &tournament,
                                                   const Tournament::SBracketPosition &position) {

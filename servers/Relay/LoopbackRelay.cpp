@@ -451,11 +451,20 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
         Flush(sender);
     }
     SReplayed entry;
+    tDefeatSettled settled;
+    const std::string settledRoom = sender.room;
+    const int32_t settledPlayer = sender.player;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         SRoom &room = m_rooms[sender.room];
         entry = Backlogged(sender.room, room, sender.player, told);
         room.settled = room.settled || defeat;
+        // The first defeat a player claims for itself settles the match, as both players hear it.
+        if (defeat && payload[end + 1] != 0 && !room.defeatSettled)
+        {
+            room.defeatSettled = true;
+            settled = m_defeatSettled;
+        }
     }
     for (size_t i = 0; i < m_clients.size(); ++i)
     {
@@ -470,6 +479,9 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
             Flush(m_clients[i]);
         }
     }
+    // Outside the lock: the report takes the web API's.
+    if (settled)
+        settled(settledRoom, settledPlayer);
     return true;
 }
 
@@ -755,6 +767,12 @@ void CLoopbackRelay::SetRoomClosed(tRoomClosed closed)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_roomClosed = std::move(closed);
+}
+
+void CLoopbackRelay::SetDefeatSettled(tDefeatSettled settled)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_defeatSettled = std::move(settled);
 }
 
 std::vector<std::string> CLoopbackRelay::GetRefusals() const

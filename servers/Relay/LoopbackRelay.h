@@ -153,6 +153,10 @@ public:
     // Relay thread, with no lock of the relay held: the room's players left and its cleanup time passed.
     using tRoomClosed = std::function<void(const std::string &matchID)>;
     void SetRoomClosed(tRoomClosed closed);
+    // Relay thread, with no lock of the relay held: the room's match was settled by the first defeat a player
+    // claimed ("PD" with its lost flag set), the loser's place (0 host, 1 guest); once a room.
+    using tDefeatSettled = std::function<void(const std::string &matchID, int32_t loser)>;
+    void SetDefeatSettled(tDefeatSettled settled);
     // Why tickets and notices from clients were refused, in order (each also a line on standard error).
     std::vector<std::string> GetRefusals() const;
 
@@ -206,6 +210,8 @@ private:
         // The match is decided (a defeat went through, or a player stayed away): a leave opens no window, and
         // the spectators and the replay, whose match has ended, hear nothing of it.
         bool settled = false;
+        // A player's claimed defeat settled the match.
+        bool defeatSettled = false;
     };
 
     // Relay thread.
@@ -266,6 +272,7 @@ private:
     std::chrono::steady_clock::time_point m_lastStats;
     tAdmission m_admission;
     tRoomClosed m_roomClosed;
+    tDefeatSettled m_defeatSettled;
     bool m_recording = true;
     std::vector<std::string> m_refusals;
 

@@ -99,6 +99,14 @@ public:
     {
         return m_api.WithState([&] { return m_channels[channel].size(); });
     }
+    // Whether the channel holds a message (without making it).
+    bool HasMessages(const std::string &channel)
+    {
+        return m_api.WithState([&] {
+            const auto found = m_channels.find(channel);
+            return found != m_channels.end() && !found->second.empty();
+        });
+    }
     // User reads from this session read the user's own channels.
     void AddSession(const std::string &session, const std::string &user)
     {

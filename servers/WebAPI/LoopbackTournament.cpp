@@ -1,10 +1,13 @@
 #include "servers/WebAPI/LoopbackTournament.h"
 
 #include "servers/WebAPI/LoopbackCanned.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -25,6 +28,39 @@ std::string TournamentText(const Json::Value &data, const char *key)
 {
     const Json::Value &member = data[key];
     return member.isString() ? member.asString() : std::string();
+}
+
+// The bracket's bounds a relay result may name: rounds of at most 32 players, best of three.
+constexpr int64_t kMostRounds = 5;
+constexpr int64_t kMostMatchups = 16;
+constexpr int64_t kMostMaps = 3;
+constexpr size_t kMostIdBytes = 64;
+constexpr const char *kChannelPrefix = "tournament_";
+
+std::string MetadataText(const json_spirit::mObject &metadata, const char *key)
+{
+    const auto found = metadata.find(key);
+    return found != metadata.end() && found->second.type() == json_spirit::str_type ? found->second.get_str()
+                                                                                     : std::string();
+}
+
+bool IsPlainId(const std::string &id)
+{
+    return !id.empty() && id.size() <= kMostIdBytes &&
+           std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_' || c == '.' || c == ':';
+           });
+}
+
+// A whole number of the position in 0..(most - 1).
+bool PositionNumber(const json_spirit::mObject &position, const char *key, int64_t most, int64_t &value)
+{
+    const auto found = position.find(key);
+    if (found == position.end() || found->second.type() != json_spirit::int_type)
+        return false;
+    value = found->second.get_int64();
+    return value >= 0 && value < most;
 }
 
 SWebAPIReply TournamentData(const Json::Value &value)
@@ -195,4 +231,28 @@ SWebAPIReply CLoopbackTournament::View(const std::string &user, const SWebAPICal
     Json::Value answer(Json::objectValue);
     answer["open"] = open;
     return TournamentData(answer);
+}
+
+std::optional<CLoopbackTournament::SRelayResult> CLoopbackTournament::RelayResult(const json_spirit::mObject &metadata,
+                                                                                   const std::string &matchID,
+                                                                                   int32_t loser)
+{
+    const std::string tournament = MetadataText(metadata, "tournament_id");
+    json_spirit::mValue position;
+    if (!IsPlainId(tournament) || !IsPlainId(matchID) || (loser != 0 && loser != 1) ||
+        !json_spirit::read(MetadataText(metadata, "tournament_position"), position) ||
+        position.type() != json_spirit::obj_type)
+        return std::nullopt;
+    int64_t round = 0;
+    int64_t match = 0;
+    int64_t map = 0;
+    if (!PositionNumber(position.get_obj(), "round", kMostRounds, round) ||
+        !PositionNumber(position.get_obj(), "match", kMostMatchups, match) ||
+        !PositionNumber(position.get_obj(), "map", kMostMaps, map))
+        return std::nullopt;
+    json_spirit::mObject place {{"round", round}, {"match", match}, {"map", map}, {"side", 0}};
+    // The relay's coding: 1 won, 0 lost.
+    json_spirit::mArray results {loser == 0 ? 0 : 1, loser == 1 ? 0 : 1};
+    json_spirit::mObject payload {{"position", place}, {"matchId", matchID}, {"results", results}};
+    return SRelayResult {kChannelPrefix + tournament, json_spirit::write(json_spirit::mValue(payload))};
 }

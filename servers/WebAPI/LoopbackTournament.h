@@ -2,10 +2,12 @@
 
 #include "servers/WebAPI/LoopbackSessionUsers.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,20 @@ public:
     bool AddPlayer(const std::string &seasonID, const std::string &openID, const std::string &user);
     // Players of the season by user, with their scores.
     std::map<std::string, uint64_t> GetPlayers(const std::string &seasonID, const std::string &openID);
+
+    // The relay's result of a tournament match, as the servers' tournament service posts it on the tournament's
+    // channel (type kRelayResultType, sent by the service's own identity): the match's place in the bracket
+    // from its metadata ("tournament_id" and "tournament_position", written by its host, who plays side 0),
+    // the match id and both results, the loser's (place 0 host, 1 guest) 0 and the other's 1. None for a match
+    // of no tournament, a tournament id that is no plain name or a place that is no bracket position.
+    struct SRelayResult
+    {
+        std::string channel;
+        std::string payload;
+    };
+    static constexpr uint64_t kRelayResultType = 1107;
+    static std::optional<SRelayResult> RelayResult(const json_spirit::mObject &metadata, const std::string &matchID,
+                                                   int32_t loser);
 
 private:
     using tSeasonKey = std::pair<std::string, std::string>;

@@ -221,6 +221,32 @@ std::string CTournamentMatchEvents::SafeOpponentName(const std::string &name)
     return kept.empty() ? std::string("Player") : kept;
 }
 
+CMatchmakingBlueprint CTournamentMatchEvents::MatchBlueprint(CMatchmakingBlueprint localPlayer,
+                                                             const Tournament::STournamentData &tournament,
+                                                             const Tournament::SBracketPosition &position, bool host,
+                                                             CRoomDataList *rooms)
+{
+    CMatchmakingBlueprint blueprint = std::move(localPlayer);
+    const RoomInfo *room = rooms != nullptr ? rooms->FindRoom(kTournamentRoom) : nullptr;
+    blueprint.roomCRC = room != nullptr ? room->roomCRC : 0;
+    blueprint.roomIndex = room != nullptr ? room->listPosition : 0;
+    blueprint.roomName = kTournamentRoom;
+    blueprint.roomIcon = room != nullptr ? room->icon : std::string();
+    blueprint.gameMode = static_cast<std::int32_t>(tournament.rules.gameMode);
+    // Not a private match: a tournament room announces its id on the tournament's channel for the second
+    // player, which a private room never does.
+    blueprint.isPrivate = false;
+    blueprint.isPrivateMatchCreator = host;
+    blueprint.isRematch = false;
+    blueprint.map.clear();
+    if (position.round >= 0 && static_cast<std::size_t>(position.round) < tournament.rules.maps.size())
+        blueprint.map = tournament.rules.maps[static_cast<std::size_t>(position.round)];
+    blueprint.tournament = tournament;
+    blueprint.tournamentPosition = position;
+    blueprint.tournamentOpenInfo = tournament.open;
+    return blueprint;
+}
+
 bool CTournamentMatchEvents::SetupTournamentRoom(const Tournament::STournamentData &tournament,
                                                  CGameSystemPointers *systems)
 {

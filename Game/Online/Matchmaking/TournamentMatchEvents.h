@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Events/Observer.h"
+#include "Game/Online/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Online/Matchmaking/MatchmakingEvents.h"
 #include "Game/Profile/PlayerStats.h"
 
@@ -73,6 +74,14 @@ public:
     static bool SetupTournamentRoom(const Tournament::STournamentData &tournament, CRoomDataList *rooms,
                                     const TournamentSeason::CTournamentSeasonData *seasons);
     static bool SetupTournamentRoom(const Tournament::STournamentData &tournament, CGameSystemPointers *systems);
+    // The wish handed to matchmaking for the player's map at the position: the local player's public face as a
+    // private match's blueprint carries it (name, account id, statistics, decal, skins, clan), made a
+    // tournament's: not private, the room "Current_Tournament" (set up first), the rules' game mode, the map the
+    // rules name for the position's round, the record and the position; the host starts the room.
+    static CMatchmakingBlueprint MatchBlueprint(CMatchmakingBlueprint localPlayer,
+                                                const Tournament::STournamentData &tournament,
+                                                const Tournament::SBracketPosition &position, bool host,
+                                                CRoomDataList *rooms);
     // A name another client sent, fit to show: control characters dropped, at most kMaxOpponentName bytes
     // (whole UTF-8 characters), "Player" when nothing is left.
     static std::string SafeOpponentName(const std::string &name);

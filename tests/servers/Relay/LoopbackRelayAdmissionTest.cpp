@@ -229,6 +229,11 @@ protected:
             closed.push_back(matchID);
             closedChanged.notify_all();
         });
+        relay.SetDefeatSettled([this](const std::string &matchID, int32_t loser) {
+            std::lock_guard lock(mutex);
+            settled.emplace_back(matchID, loser);
+            closedChanged.notify_all();
+        });
         ASSERT_TRUE(host.connected && guest.connected);
         ASSERT_EQ(host.TicketAnswer("m-1", 0), 1);
         ASSERT_EQ(guest.TicketAnswer("m-1", 1), 1);
@@ -269,10 +274,29 @@ protected:
         return closedChanged.wait_for(lock, kLimit, [this] { return !closed.empty(); });
     }
 
+    // The settled matches reported so far, once at least that many are.
+    std::vector<std::pair<std::string, int32_t>> Settled(size_t atLeast)
+    {
+        std::unique_lock lock(mutex);
+        closedChanged.wait_for(lock, kLimit, [&] { return settled.size() >= atLeast; });
+        return settled;
+    }
+    // The reports once the relay has routed everything the host sent before: a message the host sends next
+    // reaches the guest only after the relay is done with the earlier ones, reports included.
+    std::vector<std::pair<std::string, int32_t>> SettledSoFar()
+    {
+        host.Send(GameEvent("after"));
+        Bytes payload;
+        EXPECT_TRUE(guest.NextTagged("GE", payload));
+        std::lock_guard lock(mutex);
+        return settled;
+    }
+
     // Before the relay: its thread reports into them until it is joined.
     std::mutex mutex;
     std::condition_variable closedChanged;
     std::vector<std::string> closed;
+    std::vector<std::pair<std::string, int32_t>> settled;
     CLoopbackRelay relay {RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom};
     CRawClient host {relay.GetPort()};
     CRawClient guest {relay.GetPort()};
@@ -539,6 +563,10 @@ TEST_F(LoopbackRelayAdmission, ADefeatIsSettledByTheRelayTheSenderHearsItsLossAn
     ASSERT_FALSE(backlog.empty());
     EXPECT_EQ(backlog.back().payload, turned) << "the match's replay ends on the guest's side";
 
+    // The guest's claim settled the match, reported once with the loser's place.
+    using tSettled = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(Settled(1), (tSettled {{"m-1", 1}}));
+
     // A message that only starts like a defeat goes on unchanged and is not echoed.
     Bytes longer = claim;
     longer.push_back(0);
@@ -546,6 +574,30 @@ TEST_F(LoopbackRelayAdmission, ADefeatIsSettledByTheRelayTheSenderHearsItsLossAn
     ASSERT_TRUE(host.NextTagged("PD", heard));
     EXPECT_EQ(heard, longer);
     EXPECT_FALSE(guest.NextTagged("PD", heard, kQuiet));
+
+    // Later defeats of the settled match, the host's own among them, report nothing more.
+    Bytes hostClaim = Item("PD");
+    hostClaim.insert(hostClaim.end(), {3, 1});
+    host.Send(hostClaim);
+    ASSERT_TRUE(host.NextTagged("PD", heard));
+    ASSERT_TRUE(guest.NextTagged("PD", heard));
+    EXPECT_EQ(SettledSoFar(), (tSettled {{"m-1", 1}}));
+}
+
+// A defeat a player sends without its lost flag (its news of the other side) settles nothing.
+TEST_F(LoopbackRelayAdmission, OnlyAClaimedLossSettlesTheMatch)
+{
+    Bytes news = Item("PD");
+    news.insert(news.end(), {3, 0});
+    host.Send(news);
+    Bytes heard;
+    ASSERT_TRUE(guest.NextTagged("PD", heard));
+    EXPECT_TRUE(SettledSoFar().empty());
+    Bytes claim = Item("PD");
+    claim.insert(claim.end(), {0, 1});
+    host.Send(claim);
+    ASSERT_TRUE(guest.NextTagged("PD", heard));
+    EXPECT_EQ(Settled(1), (std::vector<std::pair<std::string, int32_t>> {{"m-1", 0}}));
 }
 
 TEST_F(LoopbackRelayAdmission, AClientsBytesWithoutAWholeFrameAreBoundedAndDroppedWithIt)

@@ -166,6 +166,63 @@ TEST(TournamentMatchEvents, TheTournamentRoomTakesTheRoomOfTheGameMode)
     EXPECT_FALSE(CTournamentMatchEvents::SetupTournamentRoom(Tournament::STournamentData("t1"), &empty, nullptr));
     EXPECT_FALSE(CTournamentMatchEvents::SetupTournamentRoom(Tournament::STournamentData("t1"), nullptr, nullptr));
 }
+
+// The wish for a tournament map keeps the local player's public face (the opponent's lobby shows its account,
+// name and record from it) and takes the tournament's room, mode and the map of the position's round; it is
+// not a private match, and only the host starts the room.
+TEST(TournamentMatchEvents, TheMatchBlueprintCarriesThePlayersFaceAndTheRoundsMap)
+{
+    CRoomDataList rooms;
+    json_spirit::mArray list;
+    list.push_back(Room("Bronze", "Assault", "Default", 0));
+    list.push_back(Room("Current_Tournament", "Assault", "Default", 0));
+    rooms.RebuildCache(list, true);
+    CMatchmakingBlueprint local;
+    local.isPrivate = true;
+    local.gameMode = 6;
+    local.displayName = "Player 0506";
+    local.accountUserID = "loopback-user-1";
+    local.wins = 7;
+    local.losses = 3;
+    local.medallions = 120;
+    local.winLossRatio = 7.0f / 3.0f;
+    local.guildID = "clan-1";
+    local.map = "Canyon";
+    Tournament::STournamentData tournament("t-1");
+    tournament.rules.gameMode = 3;
+    tournament.rules.maps = {"Harbour", "Lagoon"};
+    const struct
+    {
+        std::int32_t round;
+        bool host;
+        const char *map;
+    } cases[] = {{0, true, "Harbour"}, {1, false, "Lagoon"}, {2, true, ""}, {-1, false, ""}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE("round " + std::to_string(c.round));
+        Tournament::SBracketPosition position;
+        position.round = c.round;
+        position.match = 0;
+        position.map = 0;
+        position.side = c.host ? 0 : 1;
+        const CMatchmakingBlueprint made = CTournamentMatchEvents::MatchBlueprint(local, tournament, position, c.host, &rooms);
+        EXPECT_EQ(made.displayName, "Player 0506");
+        EXPECT_EQ(made.accountUserID, "loopback-user-1");
+        EXPECT_EQ(made.wins, 7u);
+        EXPECT_EQ(made.losses, 3u);
+        EXPECT_EQ(made.medallions, 120u);
+        EXPECT_FLOAT_EQ(made.winLossRatio, 7.0f / 3.0f);
+        EXPECT_EQ(made.guildID, "clan-1");
+        EXPECT_FALSE(made.isPrivate);
+        EXPECT_EQ(made.isPrivateMatchCreator, c.host);
+        EXPECT_EQ(made.gameMode, 3);
+        EXPECT_EQ(made.roomName, "Current_Tournament");
+        EXPECT_EQ(made.roomIndex, rooms.FindRoom("Current_Tournament")->listPosition);
+        EXPECT_EQ(made.map, c.map);
+        EXPECT_EQ(made.tournament.id, "t-1");
+        EXPECT_EQ(made.tournamentPosition.round, c.round);
+    }
+}
 } // namespace tournament_match_ready_test
 
 namespace tournament_player_stats_test

@@ -2,12 +2,16 @@
 #include "Game/Definitions/Settings/TournamentSettings.h"
 #include "Serialization/jsoncpp_archive.h"
 #include "Support/LogCapture.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "servers/GameDocuments.h"
+#include "servers/WebAPI/LoopbackTournament.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -407,6 +411,96 @@ TEST_F(TournamentRoundUpdate, RebuildingFromTheMessagesGivesTheSameBracket)
     reread = Tournament::AdvanceTournament(reread, t + 5000);
     EXPECT_EQ(BracketText(reread.bracket), BracketText(advanced.bracket));
     EXPECT_EQ(reread.bracket.rounds[0].matchups[0].maps[0].forfeitDeadline, t + 500);
+}
+
+// A four-place tournament of two players: both get byes, and the final is decided the moment the local
+// servers' tournament service posts the relay's result, under the identity the served settings name, in the
+// form the servers build from the match's metadata; the players' own reports would count only later.
+TEST(TournamentBracket, TheLocalServersRelayResultDecidesTheFinalAtOnce)
+{
+    json_spirit::mValue served;
+    ASSERT_TRUE(json_spirit::read(GameDocuments::kSettings, served));
+    Tournament::Settings::ReadFromSKU(
+        served.get_obj().at("settings").get_obj().at("settings").get_obj().at("tournament_settings").get_obj(), nullptr);
+    STournamentData tournament = MakeTournament(4, {"ann", "bob"}, 1);
+    tournament.rules.waitForRelayResult = 120000;
+    tournament = Tournament::AdvanceTournament(tournament, kStart);
+    ASSERT_EQ(tournament.bracket.rounds.size(), 2u);
+    const SMatchupData &decider = tournament.bracket.rounds[1].matchups[0];
+    ASSERT_FALSE(decider.players[0].empty());
+    ASSERT_FALSE(decider.players[1].empty());
+    const std::string host = decider.players[0];
+    const std::string guest = decider.players[1];
+    const std::uint64_t start = decider.maps[0].startAt;
+    // The host names the match room; the relay settles it with the guest's loss.
+    const std::string position = R"({"map":0,"match":0,"round":1,"side":0})";
+    tournament.roundMessages[1][0][0].messages.push_back(
+        Message(1102, start + 10, "m1", host,
+                R"({"matchId":"match-1","position":)" + position + R"(,"state":"TMS_Matching"})"));
+    const json_spirit::mObject metadata {{"tournament_id", tournament.id}, {"tournament_position", position}};
+    const std::optional<CLoopbackTournament::SRelayResult> relay = CLoopbackTournament::RelayResult(metadata, "match-1", 1);
+    ASSERT_TRUE(relay.has_value());
+    EXPECT_EQ(relay->channel, "tournament_" + tournament.id);
+    tournament.roundMessages[1][0][0].messages.push_back(Message(CLoopbackTournament::kRelayResultType, start + 500,
+                                                                 "m2", GameDocuments::kTournamentService,
+                                                                 relay->payload));
+    const STournamentData decided = Tournament::AdvanceTournament(tournament, start + 600);
+    const SMatchupMapData &played = decided.bracket.rounds[1].matchups[0].maps[0];
+    EXPECT_EQ(played.result, (tResults {EResult::TR_WIN, EResult::TR_LOSS}));
+    EXPECT_TRUE(played.hasRelayResult);
+    EXPECT_EQ(decided.GetTournamentWinner(), host);
+
+    // The same result from anyone else's identity is refused.
+    tournament.roundMessages[1][0][0].messages.back().sender = guest;
+    EXPECT_EQ(Tournament::AdvanceTournament(tournament, start + 600).bracket.rounds[1].matchups[0].maps[0].result,
+              (tResults {EResult::TR_TBD, EResult::TR_TBD}));
+    Tournament::Settings::Reset();
+}
+
+// What the servers' tournament service posts for a settled match, from the metadata its host wrote.
+TEST(TournamentBracket, TheLocalServersPostARelayResultOnlyForAPlaceOfATournament)
+{
+    const std::string place = R"({"map":0,"match":1,"round":2,"side":0})";
+    const struct
+    {
+        const char *name;
+        json_spirit::mObject metadata;
+        std::string matchID;
+        std::int32_t loser;
+        const char *results;
+    } cases[] = {
+        {"the host lost", {{"tournament_id", "ss-1"}, {"tournament_position", place}}, "match-1", 0, "[0,1]"},
+        {"the guest lost", {{"tournament_id", "ss-1"}, {"tournament_position", place}}, "match-1", 1, "[1,0]"},
+        {"no tournament", {{"tournament_id", ""}, {"tournament_position", place}}, "match-1", 1, nullptr},
+        {"a channel name outside the plain ones", {{"tournament_id", "ss/1"}, {"tournament_position", place}},
+         "match-1", 1, nullptr},
+        {"no place", {{"tournament_id", "ss-1"}}, "match-1", 1, nullptr},
+        {"a place past the bracket",
+         {{"tournament_id", "ss-1"}, {"tournament_position", R"({"map":0,"match":0,"round":9,"side":0})"}},
+         "match-1", 1, nullptr},
+        {"a place that is no object", {{"tournament_id", "ss-1"}, {"tournament_position", "[1]"}}, "match-1", 1,
+         nullptr},
+        {"no such seat", {{"tournament_id", "ss-1"}, {"tournament_position", place}}, "match-1", 2, nullptr},
+        {"a match id that is no plain name", {{"tournament_id", "ss-1"}, {"tournament_position", place}}, "m 1", 1,
+         nullptr},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::optional<CLoopbackTournament::SRelayResult> made =
+            CLoopbackTournament::RelayResult(c.metadata, c.matchID, c.loser);
+        ASSERT_EQ(made.has_value(), c.results != nullptr);
+        if (!made)
+            continue;
+        EXPECT_EQ(made->channel, "tournament_ss-1");
+        Tournament::SBracketRelayResult read;
+        ASSERT_TRUE(jsoncpp_archive().Deserialize(read, made->payload));
+        EXPECT_EQ(read.position.round, 2);
+        EXPECT_EQ(read.position.match, 1);
+        EXPECT_EQ(read.position.map, 0);
+        EXPECT_EQ(read.matchId, c.matchID);
+        EXPECT_EQ("[" + std::to_string(read.results[0]) + "," + std::to_string(read.results[1]) + "]", c.results);
+    }
 }
 
 TEST(TournamentBracketQueries, AnswerFromTheBracketAlone)

@@ -454,6 +454,8 @@ SChanges CompareRecords(const Tournament::STournamentData &old, const Tournament
     const bool lostNow = LiveLostAt(shown, newPos);
     const bool wonBefore = !old.bracket.rounds.empty() && !me.empty() && old.GetTournamentWinner() == me;
     const bool wonNow = !shown.bracket.rounds.empty() && !me.empty() && shown.GetTournamentWinner() == me;
+    changes.out = lostNow;
+    changes.won = wonNow;
     const bool open = !shown.open.openId.empty();
     if (!lostBefore && lostNow)
     {
@@ -1513,9 +1515,11 @@ void CTournamentScreen_LiveArea::CheckForChanges()
         QXAssert(false, fault.c_str());
     for (std::size_t i = 0; i < changes.notices.size() && i < changes.noticePlaces.size(); ++i)
         ShowNotice(changes.notices[i], changes.noticePlaces[i]);
-    if (changes.newLoss)
+    // Counted once per tournament (the profile keeps the mark), also when the result came while the page was
+    // closed: the player left the match's end screen after the relay had settled it.
+    if (changes.newLoss || changes.out)
         RecordWholeResult(false);
-    if (changes.newWin)
+    if (changes.newWin || changes.won)
         RecordWholeResult(true);
     m_pParent->AwardOpenBadge(changes.bandTournament, changes.bandRound);
 }

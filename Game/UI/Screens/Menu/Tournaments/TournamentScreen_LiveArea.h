@@ -152,6 +152,10 @@ struct SChanges
     std::vector<std::pair<int, int>> noticePlaces;
     bool newLoss = false;
     bool newWin = false;
+    // The shown record has the player out, or its winner, however long ago that came about (a result that
+    // arrived while the page was closed is no change between the two records).
+    bool out = false;
+    bool won = false;
     int bandTournament = -1;
     int bandRound = -1;
     // Faults reported on the way (one line each).

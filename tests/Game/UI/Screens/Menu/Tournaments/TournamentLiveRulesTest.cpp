@@ -223,7 +223,13 @@ TEST(TournamentLiveRules, ComparingRecordsFindsNoticesCountersAndBands)
     changes = CompareRecords(before, after, "b0", false, 0, -1);
     EXPECT_EQ(changes.notices, (std::vector<SNotice> {{261, 262}}));
     EXPECT_TRUE(changes.newLoss);
+    EXPECT_TRUE(changes.out);
+    // Compared with a copy that already held the forfeit (it came while the page was closed): no change, but
+    // the player is out all the same; a spectator is no player.
     EXPECT_FALSE(CompareRecords(after, after, "b0", false, 0, -1).newLoss);
+    EXPECT_TRUE(CompareRecords(after, after, "b0", false, 0, -1).out);
+    EXPECT_FALSE(CompareRecords(after, after, "a0", false, 0, -1).out);
+    EXPECT_FALSE(CompareRecords(after, after, "b0", true, 0, -1).out);
 
     // An open of 3 stages, the tournament at index 0: lost in round 1 of 3 gives (2, 2); in round 0 (3, 0).
     STournamentData open = Record(8);
@@ -263,6 +269,9 @@ TEST(TournamentLiveRules, ComparingRecordsFindsNoticesCountersAndBands)
     EXPECT_TRUE(changes.newWin);
     EXPECT_EQ(changes.bandTournament, -1);
     EXPECT_FALSE(CompareRecords(won, won, "a0", false, 3, 2).newWin);
+    EXPECT_TRUE(CompareRecords(won, won, "a0", false, 3, 2).won);
+    EXPECT_FALSE(CompareRecords(wonBefore, wonBefore, "a0", false, 3, 2).won);
+    EXPECT_TRUE(CompareRecords(won, won, "a1", false, 3, 2).out);
 
     STournamentData other = after;
     other.id = "tour-2";
