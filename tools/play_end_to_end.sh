@@ -4,38 +4,47 @@
 # and the servers' settings, each playing the scripts of tests/EndToEnd through --ui-script, one after the other:
 # tutorial.txt; online-PLAYER.txt (player two equips a power in the menu, places a tower, plays powers and, once
 # player one has upgraded its tower, surrenders; player one wins); then two matches played to their end on lives,
-# "winone" (player one defends with defend.txt, player two places no tower with fall.txt) and "wintwo" (the other way
-# round); then cardtutorial.txt, the card-battle tutorial through its GOT IT! button, and replay.txt, a stored replay
-# watched to its end; leave-PLAYER.txt, a match whose player two's program the runner kills (SIGKILL) once it leaves
-# the mark "leaving", and last serversgone-PLAYER.txt, a match whose servers the runner kills once both play. The two
-# scripts meet through marks in build/end-to-end/marks (--ui-marks). Matches run at 180 frames a second, three times
-# a device's pace. Exits 0 when every run exits 0 and ends with the menu, the online match's logs name the lobby and
-# match screens, one player reads a win (the surrender alert) and the other a loss (the end-game screen), player
-# one's tower sells for more after its upgrade and player two's energy went down with its power; after each match on
-# lives the defender's end screen reads VICTORY and the room's payout and the other's DEFEAT, both name the same
-# winner and loser by the accounts' names, both ran within a second of each other, and the servers' copy of each
-# player's profile holds the room's payout once for each match it won; the card-battle tutorial logs no assertion;
-# the replay's clock stops; after the leave, player one's disconnect pop-up counted the opponent's reconnect window
-# down and its end screen read VICTORY with the payout, which its saved profile on the device (read by
-# zg_profile_values) and the servers' copy hold; after the servers went, both disconnect pop-ups told of the lost
-# connection and both end screens read DEFEAT within 45 s; no player's log of any script holds a line of a missing
-# asset, file, sound or chat pack (the texts of tools/missing_asset_lines.txt, which the launch tests check too). Prints a line per match and player; pictures and logs (one
-# per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script fails, the other is stopped.
+# "winone" (player one defends with defend.txt, player two places no tower with fall.txt) and "wintwo" (the other
+# way round); clan.txt (both join the same open clan); tournament-PLAYER.txt (player one creates a private
+# tournament of four places, player two joins it by its code, both get byes and play the final to its end on lives,
+# player one defending); "winthree", a quick match between the same two clan mates after the tournament, played
+# to its end on lives as "winone" is; then cardtutorial.txt, the card-battle tutorial through its GOT IT! button,
+# and replay.txt, a stored replay watched to its end. The two scripts meet through marks in build/end-to-end/marks
+# (--ui-marks). Matches run at 180 frames a second, three times a device's pace. Exits 0 when every run exits 0
+# and ends with the menu, the online match's logs name the lobby and match screens, one player reads a win (the
+# surrender alert) and the other a loss (the end-game screen), player one's tower sells for more after its
+# upgrade and player two's energy went down with its power; after each match on lives the defender's end screen
+# reads VICTORY and the room's payout and the other's DEFEAT, both name the same winner and loser by the accounts'
+# names, both ran within a second of each other, and the servers' copy of each player's profile holds the payouts
+# of the matches it won (and, after the tournament, its whole-tournament win or loss); the clan's record on the
+# servers holds both players; the tournament's final ran in both lobbies on the map its set-up showed for the
+# final, both end screens read as a match on lives does with the tournament room's payout, both tournament pages
+# name the winner on the bracket, the servers' profiles hold the tournament match's win and loss, and no lobby
+# took another player's statistics; the card-battle tutorial logs no assertion; the replay's clock stops; after
+# the leave (leave-PLAYER.txt, a match whose player two's program the runner kills, SIGKILL, once it leaves the
+# mark "leaving"), player one's disconnect pop-up counted the opponent's reconnect window down and its end screen
+# read VICTORY with the payout, which its saved profile on the device (read by zg_profile_values) and the
+# servers' copy hold; after serversgone (serversgone-PLAYER.txt, a match whose servers the runner kills once both
+# play), both disconnect pop-ups told of the lost connection and both end screens read DEFEAT within 45 s; no
+# player's log of any script holds a line of a missing asset, file, sound or chat pack (the texts of
+# tools/missing_asset_lines.txt, which the launch tests check too). Prints a line per match and player; pictures
+# and logs (one per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script fails, the other
+# is stopped.
 #
 #   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]]
-#                                 [--scripts "tutorial online winone wintwo cardtutorial replay leave serversgone"]
+#              [--scripts "tutorial online winone wintwo clan tournament winthree cardtutorial replay leave serversgone"]
 # Without --game it builds the program, its profile reader and the servers as tools/run.sh does, in build/run;
 # with --game nothing is built, the profile reader is the zg_profile_values beside the game and the servers are
 # the zg_loopback_servers of the game's build (or --servers). --scripts names the scripts each player plays in
-# order (default all eight; the tutorial first, since a new player's QUICK PLAY starts it; serversgone last, since
-# the servers are gone after it); each match's checks apply when it is among them.
+# order (default all eleven; the tutorial first, since a new player's QUICK PLAY starts it; serversgone last,
+# since the servers are gone after it); each match's checks apply when it is among them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 game=""
 servers_program=""
-scripts_played=(tutorial online winone wintwo cardtutorial replay leave serversgone)
+scripts_played=(tutorial online winone wintwo clan tournament winthree cardtutorial replay leave serversgone)
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game="${2:?--game needs a path}"; shift 2 ;;
@@ -67,7 +76,7 @@ done
 # gone after serversgone, so nothing can follow it.
 for script in "${scripts_played[@]}"; do
   case "$script" in
-    winone | wintwo) continue ;;
+    winone | wintwo | winthree) continue ;;
   esac
   if ! [[ "$script" =~ ^[a-z]+$ ]] ||
      { [ ! -f "$scripts/$script.txt" ] && { [ ! -f "$scripts/$script-one.txt" ] || [ ! -f "$scripts/$script-two.txt" ]; }; }; then
@@ -117,13 +126,14 @@ done < "$env_file"
 players=(one two)
 # The game steps its clock by frames: at 180 frames a second a match runs three times as fast as on a device.
 match_pace=180
-# The matches played to their end on lives give each player a role: "winone" player one defends (towers placed
-# and upgraded) and player two places no tower and falls, "wintwo" the other way round.
+# The matches played to their end on lives give each player a role: "winone" (and "winthree", after the
+# tournament) player one defends (towers placed and upgraded) and player two places no tower and falls, "wintwo"
+# the other way round.
 role_of()
 {
   case "$1-$2" in
-    winone-one | wintwo-two) echo defend ;;
-    winone-two | wintwo-one) echo fall ;;
+    winone-one | winthree-one | wintwo-two) echo defend ;;
+    winone-two | winthree-two | wintwo-one) echo fall ;;
   esac
 }
 # A player's role script, else its own script (NAME-PLAYER.txt) where the two play different parts, else the
@@ -191,8 +201,8 @@ account_of()
   profile=$(ls -d "$output/$1/data/zorbstdvorn/"*/Profile.save 2>/dev/null | head -n 1)
   [ -n "$profile" ] && basename "$(dirname "$profile")"
 }
-# "NAME WINS MEDALLIONS" (spaces of the name as '_') from the public profile the account's program uploads with
-# every match's result, as the servers hold it.
+# "NAME WINS MEDALLIONS TOURNAMENTWINS TOURNAMENTLOSSES WHOLEWINS WHOLELOSSES" (spaces of the name as '_') from
+# the public profile the account's program uploads with every match's result, as the servers hold it.
 servers_profile()
 {
   python3 - "$output/servers/zorbstdvorn-servers/servers.sqlite" "$1" <<'EOF'
@@ -203,7 +213,9 @@ row = database.execute("SELECT bytes FROM files WHERE user_id = ? AND name = 'Pu
 # The statistics are the document's object member, whatever its key.
 stats = [value for value in json.loads(row[0]).values() if isinstance(value, dict)] if row else []
 if stats:
-    print(stats[0].get("Name", "").replace(" ", "_"), stats[0].get("Wins", 0), stats[0].get("MedallionsCurrent", 0))
+    print(stats[0].get("Name", "").replace(" ", "_"), *(stats[0].get(key, 0) for key in
+          ("Wins", "MedallionsCurrent", "TournamentWins", "TournamentLosses", "WholeTournamentWins",
+           "WholeTournamentLosses")))
 EOF
 }
 # "WINS MEDALLIONS" from the profile the player's program saved on its device.
@@ -214,30 +226,57 @@ device_profile()
   [ -n "$profile" ] || return 0
   "$profile_values" "$profile" Levels.Wins Levels.Medallions | awk '{ printf "%s%s", sep, $2; sep = " " }'
 }
-# What a player's script read on a match's end-game screen (its last reading).
+# What a player's script read of a screen's named text (its last reading): PLAYER SCREEN TEXT SCRIPT.
+read_text()
+{
+  grep "^ui-script: $2 $3: " "$(log_of "$1" "$4")" | tail -n 1 | sed "s/^ui-script: $2 $3: //" || true
+}
+# What a player's script read on a match's end-game screen: PLAYER TEXT SCRIPT.
 end_text()
 {
-  grep "^ui-script: EndGameScreen $2: " "$(log_of "$1" "$3")" | tail -n 1 | sed "s/^ui-script: EndGameScreen $2: //" || true
+  read_text "$1" EndGameScreen "$2" "$3"
 }
-# The Bronze room pays its winner 20 medallions (the local servers' room list), once a match.
+# How far apart both end screens of a match on lives ran, into apart: each script left its mark ("defender-end",
+# "faller-end") as its end screen ran; more than a second apart fails.
+ends_apart()
+{
+  apart=$(python3 -c 'import os, sys; print("%.3f" % abs(os.stat(sys.argv[1]).st_mtime - os.stat(sys.argv[2]).st_mtime))' \
+          "$output/marks/defender-end" "$output/marks/faller-end" 2>/dev/null || echo none)
+  if [ "$apart" = none ] || ! python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < 1.0 else 1)' "$apart"; then
+    echo "play_end_to_end: $1: the end screens ran $apart s apart" >&2
+    status=1
+  fi
+}
+# The Bronze room pays its winner 20 medallions and a tournament room 50 (the local servers' room list), once a
+# match.
 payout=20
-declare -A won=([one]=0 [two]=0)
-# The servers' copy of each player's profile holds one payout for each match the player won (the program uploads
-# it as a match ends; the servers hold it within seconds); the names it holds, in names.
+tournament_payout=50
+# What the servers' profiles should hold: quick-match wins (tournament matches count apart), medallions paid,
+# tournament match wins and losses, whole tournaments won and lost.
+declare -A won=([one]=0 [two]=0) paid=([one]=0 [two]=0) tournament_won=([one]=0 [two]=0)
+declare -A tournament_lost=([one]=0 [two]=0) whole_won=([one]=0 [two]=0) whole_lost=([one]=0 [two]=0)
+# The players' names as the servers' profiles hold them, once read.
 declare -A names
+# Waits (bounded) until the servers' profile of each player holds what it should, and names each player. The
+# whole-tournament counters are left out right after the tournament: its page counts them after the final's
+# upload, and the next match's upload carries them.
 check_servers_profiles()
 {
-  local script=$1 player expected name wins medallions deadline
+  local after=$1 player name wins medallions twins tlosses wwins wlosses deadline want have
   for player in "${players[@]}"; do
-    expected=${won[$player]}
+    want="${won[$player]} ${paid[$player]} ${tournament_won[$player]} ${tournament_lost[$player]}"
+    [ "$after" = tournament ] || want="$want ${whole_won[$player]} ${whole_lost[$player]}"
+    # The program uploads the profile as the match ends; the servers hold it within seconds.
     deadline=$((SECONDS + 20))
     while :; do
-      name= wins= medallions=
-      read -r name wins medallions <<< "$(servers_profile "$(account_of "$player")")" || true
-      [ "$wins" = "$expected" ] && [ "$medallions" = "$((expected * payout))" ] && break
+      name= wins= medallions= twins= tlosses= wwins= wlosses=
+      read -r name wins medallions twins tlosses wwins wlosses <<< "$(servers_profile "$(account_of "$player")")" || true
+      have="$wins $medallions $twins $tlosses"
+      [ "$after" = tournament ] || have="$have $wwins $wlosses"
+      [ "$have" = "$want" ] && break
       if [ $SECONDS -ge $deadline ]; then
-        echo "play_end_to_end: player $player: after $script the servers' profile holds ${wins:-no} wins and" \
-             "${medallions:-no} medallions, not $expected and $((expected * payout))" >&2
+        echo "play_end_to_end: player $player: after $after the servers' profile holds (wins, medallions," \
+             "tournament match wins and losses, whole tournaments won and lost) '$have', not '$want'" >&2
         status=1
         break
       fi
@@ -248,7 +287,7 @@ check_servers_profiles()
 }
 # A match played to its end on lives: the defender reads VICTORY and the room's payout, the other DEFEAT; both
 # end screens name the defender the winner and the other the loser by their accounts' names; both end screens
-# run within a second of each other; the servers' profiles hold one payout for each match a player won.
+# run within a second of each other; the servers' profiles hold one payout for each match it won.
 check_lives_match()
 {
   local script=$1 defender=one faller=two
@@ -257,6 +296,7 @@ check_lives_match()
     faller=one
   fi
   won[$defender]=$((won[$defender] + 1))
+  paid[$defender]=$((paid[$defender] + payout))
   check_servers_profiles "$script"
   local player result want winner loser
   for player in "${players[@]}"; do
@@ -276,17 +316,82 @@ check_lives_match()
          "'$(end_text "$defender" medallions "$script")' medallions, not +$payout" >&2
     status=1
   fi
-  # Each script left its mark as its end screen ran.
   local apart
-  apart=$(python3 -c 'import os, sys; print("%.3f" % abs(os.stat(sys.argv[1]).st_mtime - os.stat(sys.argv[2]).st_mtime))' \
-          "$output/marks/defender-end" "$output/marks/faller-end" 2>/dev/null || echo none)
-  if [ "$apart" = none ] || ! python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < 1.0 else 1)' "$apart"; then
-    echo "play_end_to_end: $script: the end screens ran $apart s apart" >&2
-    status=1
-  fi
+  ends_apart "$script"
   echo "$script: player $defender VICTORY, player $faller DEFEAT on lives ('${names[$defender]}' beat" \
        "'${names[$faller]}'), end screens $apart s apart; wins and medallions on the servers: one ${won[one]}," \
-       "two ${won[two]}, $payout a win"
+       "${paid[one]}; two ${won[two]}, ${paid[two]}"
+}
+# Both players are members of one clan on the servers (the clan's record in their database).
+check_clan()
+{
+  local clans
+  clans=$(python3 - "$output/servers/zorbstdvorn-servers/servers.sqlite" "$(account_of one)" "$(account_of two)" <<'EOF'
+import json, sqlite3, sys
+database = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+for (record,) in database.execute("SELECT record FROM guilds"):
+    clan = json.loads(record)
+    if all(player in clan.get("members", {}) for player in sys.argv[2:]):
+        print(clan.get("name", "").replace(" ", "_"))
+EOF
+  )
+  if [ -z "$clans" ]; then
+    echo "play_end_to_end: the players are in no clan together" >&2
+    status=1
+    return
+  fi
+  echo "clan: both players in '${clans//_/ }'"
+}
+# The private tournament's final: both lobbies show the map the set-up showed for the final (its second round);
+# both end screens read as a match on lives does, the winner's with the tournament room's payout; both tournament
+# pages name the winner on the bracket; the servers' profiles hold the tournament match's win and loss; no lobby
+# took another player's statistics.
+check_tournament()
+{
+  local player final map
+  final=$(read_text one TournamentScreen_BaseSetup map_name_1 tournament)
+  for player in "${players[@]}"; do
+    map=$(read_text "$player" LobbyScreen MapName tournament)
+    if [ -z "$final" ] || [ "$map" != "$final" ]; then
+      echo "play_end_to_end: player $player: the tournament's final was played on '$map', its set-up showed" \
+           "'$final' for the final" >&2
+      status=1
+    fi
+    if grep -q "Got player stats response for unexpected player" "$(log_of "$player" tournament)"; then
+      echo "play_end_to_end: player $player: the tournament's lobby refused the opponent's statistics" >&2
+      status=1
+    fi
+  done
+  tournament_won[one]=$((tournament_won[one] + 1))
+  tournament_lost[two]=$((tournament_lost[two] + 1))
+  paid[one]=$((paid[one] + tournament_payout))
+  whole_won[one]=$((whole_won[one] + 1))
+  whole_lost[two]=$((whole_lost[two] + 1))
+  check_servers_profiles tournament
+  local result want winner loser bracket
+  for player in "${players[@]}"; do
+    want=DEFEAT
+    [ "$player" = one ] && want=VICTORY
+    result=$(end_text "$player" result tournament)
+    winner=$(end_text "$player" winner tournament)
+    loser=$(end_text "$player" loser tournament)
+    bracket=$(read_text "$player" TournamentScreen_LiveArea winner_name tournament)
+    if [ "$result" != "$want" ] || [ "$winner" != "${names[one]}" ] || [ "$loser" != "${names[two]}" ] ||
+       [ "$bracket" != "${names[one]}" ]; then
+      echo "play_end_to_end: player $player: the final's end screen read '$result', winner '$winner', loser" \
+           "'$loser', the bracket's winner '$bracket'; not $want, '${names[one]}' and '${names[two]}'" >&2
+      status=1
+    fi
+  done
+  if [ "$(end_text one medallions tournament)" != "+$tournament_payout" ]; then
+    echo "play_end_to_end: player one: the final's end screen shows '$(end_text one medallions tournament)'" \
+         "medallions, not +$tournament_payout" >&2
+    status=1
+  fi
+  local apart
+  ends_apart tournament
+  echo "tournament: the final on '$final' as set up; player one VICTORY ('${names[one]}' on the bracket and" \
+       "paid $tournament_payout), player two DEFEAT on lives, end screens $apart s apart"
 }
 # The card-battle tutorial played its demonstrations (a tower card onto the own board, a Zorb card at the
 # opponent) to its GOT IT! button without an assertion on the way.
@@ -338,6 +443,7 @@ check_leave()
     status=1
   fi
   won[one]=$((won[one] + 1))
+  paid[one]=$((paid[one] + payout))
   check_servers_profiles leave
   local result winner loser medallions
   result=$(end_text one result leave)
@@ -352,14 +458,14 @@ check_leave()
   fi
   local saved
   saved=$(device_profile one)
-  if [ "$saved" != "${won[one]} $((won[one] * payout))" ]; then
+  if [ "$saved" != "${won[one]} ${paid[one]}" ]; then
     echo "play_end_to_end: player one: leave: the saved profile holds '$saved' (wins, medallions), not" \
-         "'${won[one]} $((won[one] * payout))'" >&2
+         "'${won[one]} ${paid[one]}'" >&2
     status=1
   fi
   [ $status -eq 0 ] && echo "leave: player two's program killed in the match; player one told ('$time'), then" \
     "VICTORY with +$payout ('${names[one]}' beat '${names[two]}'); saved on the device and on the servers:" \
-    "${won[one]} wins, $((won[one] * payout)) medallions"
+    "${won[one]} wins, ${paid[one]} medallions"
 }
 
 # In the background: once all the marks are there (within 600 s), runs the command and leaves the mark "killed";
@@ -471,8 +577,13 @@ for script in "${scripts_played[@]}"; do
     fi
   done
   case "$script" in
-    online) won[one]=$((won[one] + 1)) ;;
-    winone | wintwo) check_lives_match "$script" ;;
+    online)
+      won[one]=$((won[one] + 1))
+      paid[one]=$((paid[one] + payout))
+      ;;
+    winone | wintwo | winthree) check_lives_match "$script" ;;
+    clan) check_clan ;;
+    tournament) check_tournament ;;
     cardtutorial) check_card_tutorial ;;
     replay) check_replay ;;
     leave) check_leave ;;
