@@ -465,7 +465,13 @@ private:
                 return "no board to drag onto (" + why + ")";
             targets.push_back(to);
         }
-        const CVec2 start = from + CVec2(targets.front().x < from.x ? -kDragStartOffset : kDragStartOffset, 2.0f);
+        // Out of the widget across its panel's list: sideways out of a phone's column, up out of a tablet's row
+        // along the bottom.
+        const CVec2 toward = targets.front() - from;
+        const bool row = GetScreenMetrics()->deviceClass == SScreenMetrics::kDeviceTablet;
+        const CVec2 start =
+            from + (row ? CVec2(2.0f, toward.y < 0.0f ? -kDragStartOffset : kDragStartOffset)
+                        : CVec2(toward.x < 0.0f ? -kDragStartOffset : kDragStartOffset, 2.0f));
         m_driver.PressAt(from);
         m_driver.RunFrames(1);
         m_driver.MoveTo(start);

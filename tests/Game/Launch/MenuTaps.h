@@ -3,6 +3,7 @@
 // Presses the launch tests make as a player does: taps through the UI driver's input, waiting for the widget.
 #include "Game/Launch/LobbyLaunch.h"
 #include "Game/Launch/StartUpRun.h"
+#include "Support/UI/ScriptLine.h"
 
 #include "Events/EventManager.h"
 #include "Game/Match/Events/GameEvents.h"
@@ -38,17 +39,7 @@ namespace MenuTaps
 // A tap through the program's script verb: once the widget is enabled, on screen and still.
 inline bool TapWhenStill(CUIDriver &driver, const std::string &screen, const std::string &widget)
 {
-    CUIScript script;
-    std::string error;
-    if (!script.Parse("tap \"" + screen + "\" \"" + widget + "\"\n", error))
-    {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    const CUIScript::SResult result = script.Run(driver);
-    if (!result.ok)
-        std::fprintf(stderr, "%s\n", CUIScript::Describe(result).c_str());
-    return result.ok;
+    return PlayScriptLine(driver, "tap \"" + screen + "\" \"" + widget + "\"");
 }
 
 // The alert that tells of a purchase the store did not pay, once it is up: its title, and it is closed by its

@@ -49,7 +49,7 @@ void CColouredQuad::Render(bool withChildren)
             DrawnLayout::AddArea(DrawnLayout::Bounds(copies, m_vertexCount),
                                  std::min({m_cornerColours[0].a, m_cornerColours[1].a, m_cornerColours[2].a,
                                            m_cornerColours[3].a}) / 255.0f,
-                                 FindButtonDrawable());
+                                 FindButtonDrawable(), this);
     }
     if (withChildren)
         RenderChildren();

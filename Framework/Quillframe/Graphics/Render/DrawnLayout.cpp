@@ -79,6 +79,7 @@ void BeginFrame()
     state.recording = state.enabled;
     state.current.texts.clear();
     state.current.faces.clear();
+    state.current.areas.clear();
     state.screen.clear();
     state.clips.clear();
     ClearTransform();
@@ -146,7 +147,7 @@ void AddText(const std::string &text, const SRect &rect, const void *object, flo
     state.current.texts.push_back(std::move(drawn));
 }
 
-void AddArea(const SRect &rect, float opacity, const void *button)
+void AddArea(const SRect &rect, float opacity, const void *button, const void *object)
 {
     SState &state = State();
     if (!state.recording || opacity < kDimOpacity)
@@ -158,6 +159,8 @@ void AddArea(const SRect &rect, float opacity, const void *button)
     if (!state.clips.empty())
         area = area.Intersect(state.clips.back());
     const float screenArea = screenWidth * screenHeight;
+    if (!area.IsEmpty())
+        state.current.areas.push_back({area, state.screen, object});
     if (Area(area) >= kDimScreenShare * screenArea)
     {
         for (SText &text : state.current.texts)

@@ -55,10 +55,20 @@ struct SFace
     bool dimmed = false;
 };
 
+// An area seen enough to count (a quarter opaque or more), with the object that drew it, for checks of where
+// a widget's pieces land.
+struct SArea
+{
+    SRect visible;
+    std::string screen;
+    const void *object = nullptr;
+};
+
 struct SFrame
 {
     std::vector<SText> texts;
     std::vector<SFace> faces;
+    std::vector<SArea> areas;
 };
 
 void SetEnabled(bool enabled);
@@ -83,8 +93,9 @@ void ClearTransform();
 void AddText(const std::string &text, const SRect &rect, const void *object, float opacity = 1.0f,
              const void *button = nullptr);
 // A drawn area with its opacity (0..1): a large, nearly opaque one hides the texts and faces drawn before it.
-// Given the drawable of the button that draws it, an area seen enough is one of that button's faces.
-void AddArea(const SRect &rect, float opacity, const void *button = nullptr);
+// Given the drawable of the button that draws it, an area seen enough is one of that button's faces; object is
+// what drew it.
+void AddArea(const SRect &rect, float opacity, const void *button = nullptr, const void *object = nullptr);
 
 // The faults of a frame's layout, one line each: two visible texts over each other (their glyph quads less the
 // quads' padding; a dimmed text is under the screen the player reads and overlaps nothing; two see-through texts

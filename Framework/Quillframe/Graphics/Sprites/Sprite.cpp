@@ -160,7 +160,7 @@ void CSprite::Render(bool withChildren)
                         m_colourMultiplier[2] != 1.0f || m_colourMultiplier[3] != 1.0f;
     if (copies != nullptr && DrawnLayout::IsEnabled())
         DrawnLayout::AddArea(DrawnLayout::Bounds(copies, m_vertexCount),
-                             copies[0].colour.a / 255.0f * m_colourMultiplier[3], FindButtonDrawable());
+                             copies[0].colour.a / 255.0f * m_colourMultiplier[3], FindButtonDrawable(), this);
     if (copies != nullptr && tinted)
     {
         for (uint32_t i = 0; i < m_vertexCount; ++i)

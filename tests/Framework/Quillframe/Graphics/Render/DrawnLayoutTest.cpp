@@ -198,6 +198,40 @@ TEST(DrawnLayout, ATextOverTheFaceOfAButtonItIsNotPartOfIsAFault)
     EXPECT_TRUE(DrawnLayout::FindFaults(DrawnLayout::LastFrame(), kWidth, kHeight).empty());
 }
 
+// Each area seen enough is kept with its screen and what drew it, inside the transform and the scissor
+// rectangle; one nearly see-through, or wholly clipped away, is left out.
+TEST(DrawnLayout, AreasAreKeptWithWhatDrewThemWhereTheyShow)
+{
+    const SScreenMetrics saved = *GetScreenMetrics();
+    GetScreenMetrics()->logicalWidth = static_cast<int>(kWidth);
+    GetScreenMetrics()->logicalHeight = static_cast<int>(kHeight);
+    static int drawers[4];
+    DrawnLayout::SetEnabled(true);
+    DrawnLayout::BeginFrame();
+    DrawnLayout::SetScreen("Panel");
+    DrawnLayout::SetTransform(10.0f, 20.0f, 2.0f);
+    DrawnLayout::AddArea({0, 0, 50, 10}, 1.0f, nullptr, &drawers[0]);
+    DrawnLayout::ClearTransform();
+    DrawnLayout::PushClip(0, 0, 100, 100);
+    DrawnLayout::AddArea({80, 80, 200, 120}, 0.5f, nullptr, &drawers[1]);
+    DrawnLayout::AddArea({300, 300, 320, 320}, 1.0f, nullptr, &drawers[2]);
+    DrawnLayout::PopClip();
+    DrawnLayout::AddArea({0, 0, 20, 20}, 0.1f, nullptr, &drawers[3]);
+    DrawnLayout::EndFrame();
+    DrawnLayout::SetEnabled(false);
+    *GetScreenMetrics() = saved;
+    const std::vector<DrawnLayout::SArea> &areas = DrawnLayout::LastFrame().areas;
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[0].object, &drawers[0]);
+    EXPECT_EQ(areas[0].screen, "Panel");
+    EXPECT_FLOAT_EQ(areas[0].visible.left, 10.0f);
+    EXPECT_FLOAT_EQ(areas[0].visible.right, 110.0f);
+    EXPECT_FLOAT_EQ(areas[0].visible.bottom, 40.0f);
+    EXPECT_EQ(areas[1].object, &drawers[1]);
+    EXPECT_FLOAT_EQ(areas[1].visible.right, 100.0f);
+    EXPECT_FLOAT_EQ(areas[1].visible.bottom, 100.0f);
+}
+
 TEST(DrawnLayout, NothingIsRecordedWhileOff)
 {
     DrawnLayout::SetEnabled(false);
