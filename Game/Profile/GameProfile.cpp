@@ -380,10 +380,10 @@ void CGameProfile::ResetPowerTracker(SPowerTracker &tracker)
     tracker.charge = tracker.GetEffectiveCooldown();
 }
 
-void CGameProfile::UpdateTimers(const float &dt)
+void CGameProfile::UpdateTimers(const float &dt, bool clockRuns)
 {
     UpdatePowers(dt);
-    if (m_clockRunning)
+    if (m_clockRunning && clockRuns)
         m_matchClock += dt;
     if (m_powerGlobalCooldown > 0.0f)
         m_powerGlobalCooldown -= dt;

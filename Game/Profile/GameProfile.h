@@ -180,7 +180,8 @@ public:
     void HandleEvent(CRemoveUITowerMultEvent *event, bool &stop) override;
 
     // One fixed step: charges the trackers, runs the match clock, counts the power global cooldown down.
-    void UpdateTimers(const float &dt);
+    // The match clock advances only while clockRuns (and its running flag) holds.
+    void UpdateTimers(const float &dt, bool clockRuns = true);
     // Labels the match with the side's wall-clock time (UTC), for analytics; no part of the simulation.
     void StampStartTime();
 

@@ -226,6 +226,7 @@ bool CGame::StartGame()
 
     m_stopped = false;
     m_matchOver = false;
+    m_clockStopped = false;
     m_pProfile->m_matchEnded = false;
     m_pSide->RefreshTaskSide();
     return true;
@@ -400,11 +401,15 @@ void CGame::UpdateWorld(const float &stepSeconds)
     if (m_pSide->m_pMap != nullptr)
         m_pMap->UpdateProps(stepSeconds);
     if (m_pProfile != nullptr)
-        m_pProfile->UpdateTimers(stepSeconds);
+        m_pProfile->UpdateTimers(stepSeconds, !m_clockStopped);
     if (m_remote == 0 && m_syncEnabled)
         SendEmptyRegions(stepSeconds);
     DrainLives(stepSeconds);
     TestRoundEnd();
+    // The match clock counts the step in which the match ended, then stands: behind the end screen it shows
+    // how long the match ran.
+    if (m_pProfile != nullptr && m_pProfile->m_matchEnded)
+        m_clockStopped = true;
 }
 
 void CGame::DrainLives(float stepSeconds)

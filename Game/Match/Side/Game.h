@@ -217,6 +217,8 @@ private:
     bool m_stopped = false;
     bool m_paused = false;
     bool m_matchOver = false;
+    // Set after the step in which the side's match ended.
+    bool m_clockStopped = false;
     bool m_betweenRounds = true;
     bool m_drainActive = false;
     float m_drainTimer = 0.0f;

@@ -15,7 +15,9 @@ std::int64_t CIncomeTimer::ToSteps(double seconds)
 
 bool CIncomeTimer::IsEarning(const CGame *game)
 {
-    return game != nullptr && !game->IsStopped() && !game->IsMatchOver() && game->GetGameProfile() != nullptr;
+    // A paused side takes no steps, and its income waits with it.
+    return game != nullptr && !game->IsStopped() && !game->IsPaused() && !game->IsMatchOver() &&
+           game->GetGameProfile() != nullptr;
 }
 
 void CIncomeTimer::PayIncome(CGame &game)

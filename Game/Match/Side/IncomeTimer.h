@@ -8,7 +8,7 @@ class CGameProfile;
 
 // The time towards a side's next income payment, counted in whole fixed steps of 1/60 s so that both
 // devices' controllers (the local player's and the remote copy's) count alike. Both use the same rule for
-// when a side earns: not while it is stopped or its match is over.
+// when a side earns: not while it is stopped, paused or its match is over.
 class CIncomeTimer
 {
 public:
