@@ -277,7 +277,8 @@ TEST(GameHudScreenLaunch, EachDeviceOpensItsLayoutAndShowsTheRound)
             EXPECT_EQ(HlOpenChildren(open.hud, "ZorbSpawningScreen"), 1u);
         }
         // The layout's cash display: on the phone's banner, on the tablet's lower banner 5 right of its middle;
-        // the round-start banner and the send strip between the boards; no audience figures offline.
+        // the round-start banner over the local board, the send strip between the boards; no audience figures
+        // offline.
         CCashDisplay *cash = open.hud->GetCashDisplay();
         ASSERT_NE(cash, nullptr);
         EXPECT_EQ(open.hud->GetWidgets()->GetCash(), cash);
@@ -290,7 +291,8 @@ TEST(GameHudScreenLaunch, EachDeviceOpensItsLayoutAndShowsTheRound)
         const std::array<float, 4> &bounds = open.hud->GetBoardBounds();
         const CRoundStartDisplay *banner = open.hud->GetWidgets()->GetRoundBanner();
         ASSERT_NE(banner, nullptr);
-        EXPECT_FLOAT_EQ(banner->GetPosition().x, open.hud->BoardCentreX());
+        const std::array<float, 4> &own = open.hud->GetPanelArea();
+        EXPECT_FLOAT_EQ(banner->GetPosition().x, std::round((own[0] + own[1]) / 2.0f));
         EXPECT_FLOAT_EQ(banner->GetPosition().y, std::round((bounds[2] + bounds[3]) * 0.4f));
         const ZorbSpawnQueue *strip = open.hud->GetWidgets()->GetSentQueue();
         ASSERT_NE(strip, nullptr);

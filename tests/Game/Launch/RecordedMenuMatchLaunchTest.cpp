@@ -18,6 +18,7 @@
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Game/UI/Screens/Match/InGameTowerSelectionScreen.h"
 #include "Game/UI/Screens/Match/TowerUpgradeScreen.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
 #include "Game/UI/Screens/Screens.h"
 #include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Management/TextureManager.h"
@@ -165,6 +166,11 @@ TEST_F(CRecordedMenuMatchLaunch, MenuActionsThroughTheScreensReplayToTheSameHash
 
     ASSERT_NE(OpenMenu(sold), nullptr);
     ASSERT_TRUE(TapAndStep("Sell"));
+    // The sale is asked first.
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 3000));
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName,
+                           std::string(CConfirmationScreen::kYesPrefix) + CTowerUpgradeScreen::kSellSuffix));
+    match->RunFrame(1);
     ASSERT_TRUE(MenuClosed());
     for (int frame = 0; frame < 120; ++frame)
         match->RunFrame(1);

@@ -15,6 +15,7 @@
 #include "Game/Profile/GameProfile.h"
 #include "Game/Match/Towers/BaseTower.h"
 #include "Game/UI/Widgets/TowerSelectionButtons.h"
+#include "Game/UI/Widgets/Match/RefusalNote.h"
 #include "Game/Match/Events/GameEvents.h"
 #include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
@@ -260,7 +261,8 @@ TEST_F(CPlacementLaunch, AReleaseOverTheBinOrOffTheBoardCancelsWithoutCharging)
         bool overBin;
         CVec2 at;
     };
-    const SDrop drops[] = {{"over the bin", true, CVec2()}, {"off the board", false, CVec2(board[1] + 3.0f, centre.y)}};
+    // Off the board onto the tower panel beside it: the player puts the tower back.
+    const SDrop drops[] = {{"over the bin", true, CVec2()}, {"off the board", false, CVec2(board[0] - 3.0f, centre.y)}};
     for (const SDrop &drop : drops)
     {
         log->seen.clear();
@@ -283,43 +285,80 @@ TEST_F(CPlacementLaunch, AReleaseOverTheBinOrOffTheBoardCancelsWithoutCharging)
         EXPECT_TRUE(local->m_pTowerManager->GetObjects().empty()) << drop.what;
         EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 5000.0) << drop.what;
         EXPECT_EQ(log->seen, (std::vector<std::string> {"removed 1", "done 00"})) << drop.what;
+        // Put back on purpose: nothing to explain.
+        EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kRefusalText), "") << drop.what;
     }
     EXPECT_TRUE(placed.empty());
     CTowerIdAllocator ids = local->m_pTowerManager->GetTowerIds();
     EXPECT_EQ(ids.Next(), 1u);
 }
 
-// A finger lifted over a refused spot keeps the preview and switches to relative drag: the next touch moves it
-// by a quarter of the finger's movement until the finger comes within 35 units of it.
-TEST_F(CPlacementLaunch, ARefusedDropKeepsThePreviewAndTheNextTouchNudgesIt)
+// A finger lifted where the tower may not stand puts it back: the placement ends, nothing stands or is charged,
+// the HUD says why in a few words near the drop (the spot, the price, or the opponent's board, naming the own
+// track's side), the word fades, and the panel's next drag starts a placement again.
+TEST_F(CPlacementLaunch, ARefusedDropPutsTheTowerBackAndTheHudSaysWhy)
 {
-    const CVec2 blocked = centre + CVec2(20.0f, 30.0f);
-    CTowerPlacementScreen *placement = DragOutTo(blocked);
-    ASSERT_NE(placement, nullptr);
-    placement->AddBlockedArea({blocked.x - 20.0f, blocked.x + 20.0f, blocked.y - 20.0f, blocked.y + 20.0f});
-    driver.ReleaseAt(Shown(blocked));
-    driver.RunFrames(2);
-    ASSERT_EQ(driver.FindScreen(CTowerPlacementScreen::kName), placement);
-    EXPECT_TRUE(placement->IsRelativeDrag());
-    EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 5000.0);
-
-    const CVec2 finger = blocked + CVec2(-100.0f, 0.0f);
-    driver.PressAt(Shown(finger));
-    driver.RunFrames(1);
-    driver.MoveTo(Shown(finger + CVec2(40.0f, 0.0f)));
-    driver.RunFrames(1);
-    EXPECT_NEAR(placement->GetPreview()->GetPosition().x, blocked.x + 10.0f, 0.01f);
-    EXPECT_TRUE(placement->IsRelativeDrag());
-    // Within 35 units the finger takes the preview again.
-    const CVec2 near = placement->GetPreview()->GetPosition() + CVec2(-20.0f, 0.0f);
-    driver.MoveTo(Shown(near));
-    driver.RunFrames(1);
-    EXPECT_FALSE(placement->IsRelativeDrag());
-    EXPECT_NEAR(placement->GetPreview()->GetPosition().x, near.x, 0.01f);
-    placement->CancelPlacement();
-    driver.ReleaseAt(Shown(near));
-    EXPECT_TRUE(Closed());
+    const std::array<float, 4> &board = local->m_pMap->GetBoard();
+    struct SRefusal
+    {
+        const char *what;
+        CVec2 at;
+        bool blocked;
+        double moneyAtDrop;
+        const char *said;
+    };
+    const SRefusal refusals[] = {
+        {"a refused spot", centre + CVec2(20.0f, 30.0f), true, 5000.0, CTowerPlacementScreen::kRefusedSpotText},
+        {"short of money", centre + CVec2(60.0f, -50.0f), false, 10.0, CTowerPlacementScreen::kRefusedMoneyText},
+        {"the opponent's board", CVec2(board[1] + 60.0f, centre.y), false, 5000.0,
+         CTowerPlacementScreen::kOtherTrackText[0]},
+    };
+    auto *hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+    ASSERT_NE(hud, nullptr);
+    for (const SRefusal &refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.what);
+        log->seen.clear();
+        local->m_pGameProfile->m_money = 5000.0;
+        CTowerPlacementScreen *placement = DragOutTo(refusal.at);
+        ASSERT_NE(placement, nullptr);
+        if (refusal.blocked)
+            placement->AddBlockedArea(
+                {refusal.at.x - 20.0f, refusal.at.x + 20.0f, refusal.at.y - 20.0f, refusal.at.y + 20.0f});
+        local->m_pGameProfile->m_money = refusal.moneyAtDrop;
+        driver.MoveTo(Shown(refusal.at));
+        driver.RunFrames(1);
+        driver.ReleaseAt(Shown(refusal.at));
+        ASSERT_TRUE(Closed());
+        EXPECT_TRUE(local->m_pTowerManager->GetObjects().empty());
+        EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, refusal.moneyAtDrop);
+        EXPECT_EQ(log->seen, (std::vector<std::string> {"removed 1", "done 00"}));
+        EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kRefusalText), refusal.said);
+        // On the own board, above the drop, whatever board the drop was on.
+        const CVec3 note = hud->GetRefusalNote()->GetTextObject()->GetWorldPosition();
+        const std::array<float, 4> &own = hud->GetPanelArea();
+        EXPECT_GT(note.x, own[0]);
+        EXPECT_LT(note.x, own[1]);
+        EXPECT_LT(note.y, Shown(refusal.at).y);
+        if (refusal.blocked)
+        {
+            const std::string picture = driver.SaveScreenshot("tower_placement_refused_drop.png");
+            EXPECT_TRUE(!driver.HasGraphics() || !picture.empty());
+        }
+    }
+    // The word fades; the panel is free again: the next drag opens a placement.
+    driver.RunFrames(static_cast<int>((CRefusalNote::kShownSeconds + CRefusalNote::kFadeSeconds) * 60.0f) + 2);
+    EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kRefusalText), "");
+    EXPECT_FALSE(hud->GetRefusalNote()->IsOnShow());
+    local->m_pGameProfile->m_money = 5000.0;
+    CTowerPlacementScreen *again = DragOutTo(centre + CVec2(60.0f, -50.0f));
+    ASSERT_NE(again, nullptr);
+    driver.ReleaseAt(Shown(centre + CVec2(60.0f, -50.0f)));
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(local->m_pTowerManager->GetObjects().size(), 1u);
+    EXPECT_EQ(placed.size(), 1u);
 }
+
 // An item placed at once stands where it was asked when the side can pay; without the money the placement is
 // cancelled: nothing stands and nothing is charged.
 TEST_F(CPlacementLaunch, PlaceAtOnceWithoutTheMoneyCancels)
@@ -379,12 +418,12 @@ TEST_F(CPlacementLaunch, APathItemDroppedOnARefusedSpotSnapsToThePathOnlyWhenPai
         }
         else
         {
-            EXPECT_EQ(driver.FindScreen(CTowerPlacementScreen::kName), placement);
-            EXPECT_TRUE(placement->IsRelativeDrag());
+            // Refused on the path too: put back, with the reason.
+            ASSERT_TRUE(Closed());
             EXPECT_EQ(local->m_pTowerManager->GetObjects().size(), before);
             EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, money);
-            placement->CancelPlacement();
-            EXPECT_TRUE(Closed());
+            EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kRefusalText),
+                      CTowerPlacementScreen::kRefusedMoneyText);
         }
     }
 }

@@ -482,13 +482,11 @@ protected:
         run.driver.MoveTo(at + Out());
         run.driver.RunFrames(3);
     }
-    // The held preview lifted over a spot where nothing may stand: it waits for the next touch, still placing.
-    void ParkOnTheBoard(CTowerPlacementScreen *placement)
+    // The held preview carried over the board and held there, still placing (a lift where it may not stand
+    // would put it back).
+    void HoldOnTheBoard()
     {
-        placement->AddBlockedArea({-10000.0f, 10000.0f, -10000.0f, 10000.0f});
         run.driver.MoveTo(board);
-        run.driver.RunFrames(2);
-        run.driver.ReleaseAt(board);
         run.driver.RunFrames(2);
     }
     bool PlacementClosed()
@@ -559,14 +557,15 @@ TEST_F(CTowerSelectionDrive, ADragOutStartsOneFingerPlacement)
     ASSERT_NE(placement->GetPreview(), nullptr);
     EXPECT_EQ(placement->GetPreview()->m_properties.type, FlagNames::TowerType::kZadiDaviv);
     run.driver.SaveScreenshot("tower_selection_dragging.png");
-    ParkOnTheBoard(placement);
+    HoldOnTheBoard();
     ASSERT_EQ(Placement(), placement);
     EXPECT_TRUE(panel->IsPlacing());
-    DragOut(1);
-    run.driver.ReleaseAt(run.ItemCentre(*panel, 1) + Out());
+    // The running placement blocks the input below it: the strip hears the second drag as its delegate.
+    panel->OnItemDraggedOut(strip, 1);
     run.driver.RunFrames(2);
     EXPECT_EQ(run.Placements(), 1u) << "a second drag while placing opens nothing";
     placement->CancelPlacement();
+    run.driver.ReleaseAt(board);
     ASSERT_TRUE(PlacementClosed());
     EXPECT_FALSE(panel->IsPlacing());
 }
@@ -584,7 +583,7 @@ TEST_F(CTowerSelectionDrive, TheAllowedTypeBlocksOtherItemsAndATapCancels)
     DragOut(1); // RodaReraru
     CTowerPlacementScreen *placement = Placement();
     ASSERT_NE(placement, nullptr);
-    ParkOnTheBoard(placement);
+    HoldOnTheBoard();
     ASSERT_EQ(Placement(), placement);
     // The running placement blocks the input below it: the strip hears the tap as its delegate.
     panel->OnItemTapped(strip, 0);
@@ -595,6 +594,8 @@ TEST_F(CTowerSelectionDrive, TheAllowedTypeBlocksOtherItemsAndATapCancels)
     panel->OnItemTapped(strip, 0);
     ASSERT_TRUE(PlacementClosed());
     EXPECT_FALSE(panel->IsPlacing());
+    run.driver.ReleaseAt(board);
+    run.driver.RunFrames(2);
     EXPECT_EQ(run.Placements(), 0u) << "a finger's tap starts nothing";
 }
 

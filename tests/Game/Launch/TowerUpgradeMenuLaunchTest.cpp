@@ -116,6 +116,16 @@ protected:
     {
         return driver->RunUntil([this] { return driver->FindScreen(CTowerUpgradeScreen::kName) == nullptr; }, 3000);
     }
+    // The question "Sell" asks, once it is up, answered by its button of that name ("ConfirmYes" or
+    // "ConfirmNo" with the sale's suffix); true once it has closed.
+    bool AnswerSale(const char *prefix)
+    {
+        const std::string button = std::string(prefix) + CTowerUpgradeScreen::kSellSuffix;
+        return driver->RunUntilPopupOpen(CConfirmationScreen::kName, kTumOpenFrames) &&
+               driver->Tap(CConfirmationScreen::kName, button) &&
+               driver->RunUntil([this] { return driver->FindScreen(CConfirmationScreen::kName) == nullptr; },
+                                kTumOpenFrames);
+    }
     static CAircraft *FirstAircraft(const CBaseTower &tower)
     {
         for (CBaseTower *sub : tower.m_subTowers)
@@ -287,6 +297,7 @@ TEST_F(CTowerUpgradeMenuLaunch, BuyingAndSellingThroughTheMenu)
     driver->SaveScreenshot("tower_upgrade_menu_bought.png");
     const double before = local->m_pGameProfile->m_money;
     ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "Sell"));
+    ASSERT_TRUE(AnswerSale(CConfirmationScreen::kYesPrefix));
     ASSERT_TRUE(Closed());
     EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, before + 1.5 * worth);
     driver->RunFrames(1);
@@ -465,6 +476,7 @@ TEST_F(CTowerUpgradeMenuLaunch, TheBankPanelCollectsTheBalance)
     ASSERT_EQ(CTowerUpgradeScreen::GetSellPrice(local, tower), 153);
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextSell), "Sell\n$230");
     ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "Sell"));
+    ASSERT_TRUE(AnswerSale(CConfirmationScreen::kYesPrefix));
     ASSERT_TRUE(Closed());
     EXPECT_DOUBLE_EQ(local->m_pGameProfile->m_money, 170.0 + 30.0 + 229.5);
 }

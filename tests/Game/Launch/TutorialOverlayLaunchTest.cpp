@@ -688,21 +688,27 @@ void TlPlaySecondTowerStep(const STlDevice &device)
     driver.RunFrames(10);
     EXPECT_FALSE(driver.SaveScreenshot(shot + "_waits.png").empty());
 
-    // Dropped beside the marked square it is refused and stays in hand: the note says where it goes.
+    // While held, the note says where it goes; dropped beside the marked square it is refused and put back,
+    // the HUD says why and the note asks for the tower again.
     placement = TlDragPlacement(driver);
     ASSERT_NE(placement, nullptr);
-    dropAt(overlay.GetSpot(1) + CVec2(16.0f, 0.0f));
-    ASSERT_NE(driver.FindScreen("TowerPlacementScreen"), nullptr);
-    EXPECT_EQ(towerCount(), 1u);
+    driver.MoveTo(open.match->BoardToScreen(overlay.GetSpot(1) + CVec2(16.0f, 0.0f)));
+    driver.RunFrames(2);
     EXPECT_EQ(note(), "Drop the RodaReraru on the marked spot at the arrow: only there can it stand.");
+    dropAt(overlay.GetSpot(1) + CVec2(16.0f, 0.0f));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("TowerPlacementScreen") == nullptr; }, kToMatchFrames));
+    EXPECT_EQ(towerCount(), 1u);
+    EXPECT_EQ(driver.ReadText(CGameHudScreen::kName, CGameHudScreen::kRefusalText),
+              CTowerPlacementScreen::kRefusedSpotText);
     EXPECT_TRUE(pointsAt(spotB, -1));
     driver.RunFrames(10);
+    EXPECT_EQ(note(), "Place a second RodaReraru on the marked spot. The match waits until it stands there.");
     EXPECT_FALSE(driver.SaveScreenshot(shot + "_refused.png").empty());
-    // Taken up again and dropped near the spot, where the first tower's footprint reaches: it stands at the
-    // nearest free point of the marked square.
+    // Taken from the panel again and dropped near the spot, where the first tower's footprint reaches: it
+    // stands at the nearest free point of the marked square.
+    placement = TlDragPlacement(driver);
+    ASSERT_NE(placement, nullptr);
     const CVec2 nearB = overlay.GetSpot(1) + CVec2(4.0f, 3.0f);
-    driver.PressAt(open.match->BoardToScreen(nearB));
-    driver.RunFrames(2);
     driver.MoveTo(open.match->BoardToScreen(nearB));
     driver.RunFrames(2);
     EXPECT_FALSE(placement->CanPlaceHere());

@@ -15,6 +15,7 @@
 #include "Game/UI/Widgets/Match/HealthBar.h"
 #include "Game/UI/Widgets/CannedChat/CannedChatScreen.h"
 #include "Game/UI/Widgets/Match/HudTexts.h"
+#include "Game/UI/Widgets/Match/RefusalNote.h"
 #include "Game/UI/Widgets/HudLayoutPieces.h"
 #include "Game/UI/Widgets/PoppingObject.h"
 #include "Game/UI/Screens/Match/GameHudWidgets.h"
@@ -45,6 +46,8 @@ constexpr float kTopBarOffset = 16.0f;
 constexpr float kNameInset = 45.0f;
 constexpr float kNameGap = 1.0f; // units between a bar's lower edge and its player's name
 constexpr float kSignalInset = 7.0f;
+// Between the connection icon's bars and the lives beside them, clear of the figures' outline.
+constexpr float kSignalGap = 6.0f;
 constexpr float kEnergyFromCentre = 48.0f;
 constexpr CRGBA kHudLivesColour(137, 233, 12, 255);
 constexpr CRGBA kHudEnergyColour(228, 11, 254, 255);
@@ -54,6 +57,11 @@ constexpr float kHudBinCostInset = 10.0f;
 constexpr float kHudSuddenDeathIn = 0.25f;
 constexpr float kHudSuddenDeathHold = 0.75f;
 constexpr float kHudSuddenDeathOut = 0.15f;
+// Where a refusal's word may stand on the local board: in from its sides, below the names and the banner's
+// figures, above its bottom row of buttons.
+constexpr float kRefusalInset = 4.0f;
+constexpr float kRefusalTop = 60.0f;
+constexpr float kRefusalBottom = 50.0f;
 
 float HudLerp(float from, float to, float t)
 {
@@ -145,7 +153,23 @@ void CGameHudScreen::Init(IScreenData *data)
     const std::int32_t local = m_data.localSide == 1 ? 1 : 0;
     BuildLoadout(m_data.packet != nullptr ? m_data.packet->players[static_cast<std::size_t>(local)].powerLoadout
                                           : std::vector<std::string>());
+    if (m_timerText != nullptr)
+        RegisterText(kTimerText, m_timerText);
+    m_refusal = std::make_unique<CRefusalNote>(NHudText::Font(m_pFontManager, kHudFont));
+    m_refusal->SetOwnedByTree(false);
+    RegisterText(kRefusalText, m_refusal->GetTextObject());
     OpenCannedChat();
+}
+
+void CGameHudScreen::ShowRefusal(const std::string &text, const CVec2 &at)
+{
+    if (!m_refusal)
+        return;
+    // Below the names and the banner's figures, above the board's bottom row of buttons.
+    const std::array<float, 4> &board = m_panelArea;
+    m_refusal->Show(text, at,
+                    {board[0] + kRefusalInset, board[1] - kRefusalInset, board[2] + kRefusalTop,
+                     board[3] - kRefusalBottom});
 }
 
 void CGameHudScreen::CheckCustomSheet()
@@ -291,19 +315,14 @@ void CGameHudScreen::BuildSides()
     if (own != nullptr && m_pTextureManager != nullptr)
         if (SCompoundSprite *definition = m_pTextureManager->LoadCompound(kLayoutFolder, kSignalLayout))
         {
-            const float halfWidth = own->GetWidth() / 2.0f;
             auto *signal = new CCompoundSprite(CVec2(), definition, nullptr);
-            const float iconWidth = std::max(1.0f, signal->GetWidth());
-            const float sign = local == 0 ? 1.0f : -1.0f;
-            signal->SetPosition(std::round(sign * (kSignalInset - halfWidth) + sign * iconWidth / 2.0f), 0.0f);
             signal->SetAnimationTime(2.0f);
             own->AddChild(signal);
             m_signal = signal;
-            const float shift = sign * 1.2f * iconWidth;
-            if (m_lives[static_cast<std::size_t>(local)] != nullptr)
-                m_lives[static_cast<std::size_t>(local)]->SetX(std::round(m_lives[static_cast<std::size_t>(local)]->GetPosition().x + shift));
-            if (m_names[static_cast<std::size_t>(local)] != nullptr)
-                m_names[static_cast<std::size_t>(local)]->SetX(std::round(m_names[static_cast<std::size_t>(local)]->GetPosition().x + shift));
+            const std::size_t index = static_cast<std::size_t>(local);
+            m_signalBase = {m_lives[index] != nullptr ? m_lives[index]->GetPosition().x : 0.0f,
+                            m_names[index] != nullptr ? m_names[index]->GetPosition().x : 0.0f};
+            PlaceSignal();
         }
     // Energy on the local bar, 48 units from the centre line.
     const CGameSystemPointers *ownSide = LocalSide();
@@ -466,6 +485,7 @@ void CGameHudScreen::Uninit()
     m_bin = nullptr;
     m_binCost = nullptr;
     UnregisterText(kBinCostText);
+    m_refusal.reset();
     m_layout.reset();
     if (m_backdrop)
         m_backdrop->DeleteChildren();
@@ -485,6 +505,8 @@ void CGameHudScreen::Draw()
     m_root->Render(true);
     if (m_powerLayer)
         m_powerLayer->Render(true);
+    if (m_refusal)
+        m_refusal->Render(true);
 }
 
 std::int32_t CGameHudScreen::SignalLook(double latencySeconds)
@@ -519,6 +541,8 @@ void CGameHudScreen::Process(const GameTime &time)
         m_widgets->Process(time.elapsed);
     ProcessDisplays(time.elapsed);
     ProcessBanner(time.elapsed);
+    if (m_refusal)
+        m_refusal->Process(time.elapsed);
 }
 
 void CGameHudScreen::BuildAudioIcon()
@@ -536,11 +560,44 @@ void CGameHudScreen::BuildAudioIcon()
     m_root->AddChild(m_audioIcon);
 }
 
+void CGameHudScreen::PlaceSignal()
+{
+    const std::int32_t local = m_data.localSide;
+    CHealthBar *own = local == 0 || local == 1 ? m_bars[static_cast<std::size_t>(local)] : nullptr;
+    if (m_signal == nullptr || own == nullptr)
+        return;
+    // By the bars' drawn extent (all three, whatever the look): the icon's outer edge 7 in from the bar's end,
+    // the lives and the name a gap beyond its inner edge.
+    m_signal->ComputeBounds(false);
+    const float *extent = m_signal->GetBounds();
+    const float scale = std::fabs(m_signal->GetScale().x);
+    const float sign = local == 0 ? 1.0f : -1.0f;
+    const float outer = sign * (kSignalInset - own->GetWidth() / 2.0f);
+    const float x = std::round(local == 0 ? outer - scale * extent[0] : outer - scale * extent[2]);
+    m_signal->SetX(x);
+    const float inner = local == 0 ? x + scale * extent[2] : x + scale * extent[0];
+    const float shift = inner + sign * kSignalGap - outer;
+    const std::size_t index = static_cast<std::size_t>(local);
+    if (m_lives[index] != nullptr)
+        m_lives[index]->SetX(std::round(m_signalBase[0] + shift));
+    if (m_names[index] != nullptr)
+        m_names[index]->SetX(std::round(m_signalBase[1] + shift));
+    m_signalWidth = scale * (extent[2] - extent[0]);
+}
+
 void CGameHudScreen::ProcessDisplays(float dt)
 {
     m_signalLook = SignalLook(m_latency ? m_latency() : GetAverageLatency());
     if (m_signal != nullptr)
+    {
         m_signal->SetAnimationTime(static_cast<float>(m_signalLook));
+        // The icon drawn at another size than it was placed for (its frames came later, or its scale
+        // changed): placed again, so the lives never run under it.
+        m_signal->ComputeBounds(false);
+        const float *extent = m_signal->GetBounds();
+        if (std::fabs(std::fabs(m_signal->GetScale().x) * (extent[2] - extent[0]) - m_signalWidth) > 0.5f)
+            PlaceSignal();
+    }
     {
         // The icon is full and the music lowered while the match's recorder records the commentary.
         const CPlayerProfileV1 *player = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;

@@ -33,6 +33,7 @@ class CInput;
 class CPoppingObject;
 class SCannedChatScreenData;
 class CPowerButton;
+class CRefusalNote;
 class CSpriteButton;
 class CSprite;
 class CTextObject;
@@ -108,6 +109,8 @@ public:
     static constexpr const char *kEnergyText = "Energy";
     static constexpr const char *kRoundText = "Round";
     static constexpr const char *kBinCostText = "BinCost";
+    static constexpr const char *kRefusalText = "Refusal";
+    static constexpr const char *kTimerText = "Timer";
     static constexpr const char *kCountdownText = "Countdown";
     static constexpr const char *kSuddenDeathText = "SuddenDeath";
     static constexpr const char *kSandboxText = "SANDBOX MODE";
@@ -173,6 +176,9 @@ public:
     void Surrender(const std::string &destination);
     // The tower a tap last opened the upgrade menu for.
     CBaseTower *GetUpgradeTower() const { return m_upgradeTower; }
+    // Why an action of the player was refused, in a few words near the display point, kept on the local board.
+    void ShowRefusal(const std::string &text, const CVec2 &at);
+    CRefusalNote *GetRefusalNote() const { return m_refusal.get(); }
 
     // ---- Displays ----
     // The countdown shows the value rounded up while set; a value below 0 is shown once, then dropped.
@@ -180,6 +186,8 @@ public:
     // The connection icon's look for an average latency in seconds: 2 below 0.25, 1 below 1, else 0.
     static std::int32_t SignalLook(double latencySeconds);
     std::int32_t GetSignalLook() const { return m_signalLook; }
+    // On the local side's bar; null while watching.
+    CCompoundSprite *GetSignalIcon() const { return m_signal; }
     // Shown when the player records matches with audio commentary; null otherwise.
     CCompoundSprite *GetAudioIcon() const { return m_audioIcon; }
     void SetLatencySource(std::function<double()> source) { m_latency = std::move(source); }
@@ -317,6 +325,8 @@ private:
         float elapsed = 0.0f;
     };
     void BuildSides();
+    // Puts the connection icon on the local bar and the lives and name beside it, by the icon's drawn size.
+    void PlaceSignal();
     void BuildBackdrop();
     void BuildTexts();
     void BuildAudioIcon();
@@ -364,6 +374,9 @@ private:
     std::array<float, 2> m_flash {};
     CTextObject *m_energyText = nullptr;
     CCompoundSprite *m_signal = nullptr;
+    // The icon's width it was placed for, and where the local lives and name stood before they moved in.
+    float m_signalWidth = 0.0f;
+    std::array<float, 2> m_signalBase {};
     CCompoundSprite *m_audioIcon = nullptr; // in the root's tree
     std::int32_t m_signalLook = 2;
     std::function<double()> m_latency;
@@ -383,6 +396,8 @@ private:
     bool m_customHud = false;
     std::int32_t m_layoutIndex = 0;
     CBaseTower *m_upgradeTower = nullptr;
+    // Drawn over the HUD's own widgets.
+    std::unique_ptr<CRefusalNote> m_refusal;
     std::string m_pendingDestination;
     std::unique_ptr<CWatchMatchEvent> m_pendingWatch;
     CBaseScreen *m_watchConfirmation = nullptr;

@@ -35,6 +35,7 @@ constexpr std::uint32_t kHudTouchMask = 15;
 constexpr const char *kHudPowerBackground = "powers_button";
 constexpr const char *kHudIncomeFace = "income_button_yellow";
 constexpr const char *kHudIncomeArrow = "cash_bonus_arrow";
+constexpr const char *kHudCornerButton = "tower_button";
 } // namespace
 
 void CGameHudScreen::CreatePowerWidgets()
@@ -71,7 +72,13 @@ void CGameHudScreen::CreatePowerWidgets()
         return;
     const std::array<float, 4> &board = layout.boards[static_cast<std::size_t>(local)];
     float x = board[0] + kHudPowerInset;
-    const float y = board[3] - kHudPowerInset;
+    float y = board[3] - kHudPowerInset;
+    // A narrow phone's corner buttons stand at the boards' bottom corners: the row goes above them, so a tap
+    // on "Towers" is never one on a power.
+    if (!tablet && !IsWidescreenPhone())
+        if (const SSpriteInfo *corner =
+                m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, kHudCornerButton) : nullptr)
+            y -= corner->height;
     for (const auto &[type, tracker] : own->m_pGameProfile->m_powerTrackers)
     {
         char name[40];

@@ -77,9 +77,12 @@ CGameHudWidgets::CGameHudWidgets(CGameHudScreen &hud, const SGameHudData &data)
     m_roundBanner = new CRoundStartDisplay(own);
     if (own->m_pGameRules != nullptr && own->m_pGameRules->m_values.suddenDeathRound > 0)
         m_roundBanner->m_roundLimit = own->m_pGameRules->m_values.suddenDeathRound;
+    // Over the middle of the local board (in a sandbox the right one): between the boards the strip of sent
+    // waves stands, and the banner would run under its boxes.
     const bool sandbox = own->m_pGameRules != nullptr && own->m_pGameRules->m_values.sandboxGame == 1;
-    m_roundBanner->SetPosition(std::round(centreX + (sandbox ? (bounds[1] - bounds[0]) / 4.0f : 0.0f)),
-                               std::round((bounds[2] + bounds[3]) * 0.4f));
+    const std::array<float, 4> &board = hud.GetPanelArea();
+    const float bannerX = sandbox ? centreX + (bounds[1] - bounds[0]) / 4.0f : (board[0] + board[1]) / 2.0f;
+    m_roundBanner->SetPosition(std::round(bannerX), std::round((bounds[2] + bounds[3]) * 0.4f));
     m_root->AddChild(m_roundBanner);
     if (opponent != nullptr)
     {

@@ -24,6 +24,7 @@
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/Match/Towers/BaseTower.h"
 #include "Game/Match/Towers/TowerFootprint.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Game/UI/Screens/Match/ManualTargetScreen.h"
 #include "Game/UI/Screens/Match/PanelAction.h"
@@ -168,6 +169,7 @@ CTowerPlacementScreen::SPlacementResult CTowerPlacementScreen::CanPlaceTower(
         const CPlayerProfileV1 *player = PlacementPlayer(side);
         affordable = player == nullptr || cost <= 0 || player->GetEnergy() >= static_cast<std::uint64_t>(cost);
     }
+    result.affordable = affordable;
     result.placeable = ok && affordable;
     return result;
 }
@@ -774,6 +776,40 @@ void CTowerPlacementScreen::UpdateOverlay(float dt)
     m_overlay->SetAlphaF(kPlacementOverlayAlpha * std::clamp(2.0f * m_overlayTimer, 0.0f, 1.0f), CColouredQuad::kAllCorners);
 }
 
+bool CTowerPlacementScreen::IsOverOtherBoard() const
+{
+    if (m_preview == nullptr || m_gameScreen == nullptr)
+        return false;
+    const std::int32_t other = m_gameScreen->GetLocalSide() == 1 ? 0 : 1;
+    const CGameSystemPointers *otherSide = m_gameScreen->GetBundle(other);
+    return otherSide != nullptr && otherSide->m_pMap != nullptr &&
+           !PlacementOutsideBoard(otherSide->m_pMap, m_preview->GetPosition());
+}
+
+const char *CTowerPlacementScreen::OtherTrackText() const
+{
+    return kOtherTrackText[m_gameScreen != nullptr && m_gameScreen->GetLocalSide() == 1 ? 1 : 0];
+}
+
+const char *CTowerPlacementScreen::RefusalReason() const
+{
+    if (m_preview == nullptr)
+        return kRefusedSpotText;
+    const SPlacementResult here =
+        CanPlaceTower(m_pSystemPointers, m_preview, m_map, GetBlockedAreas(), m_cost, m_isPower);
+    if (here.affordable)
+        return kRefusedSpotText;
+    return m_isPower ? kRefusedEnergyText : kRefusedMoneyText;
+}
+
+void CTowerPlacementScreen::RefuseDrop(const char *reason)
+{
+    if (m_preview != nullptr && m_pScreenManager != nullptr)
+        if (auto *hud = dynamic_cast<CGameHudScreen *>(m_pScreenManager->FindChildScreen(CGameHudScreen::kName)))
+            hud->ShowRefusal(reason, CGameScreen::BoardToScreen(this, m_preview->GetPosition()));
+    CancelPlacement();
+}
+
 void CTowerPlacementScreen::HandleInput(const GameTime &time)
 {
     if (m_preview == nullptr || m_closing || m_pInput == nullptr)
@@ -789,24 +825,26 @@ void CTowerPlacementScreen::HandleInput(const GameTime &time)
     const SPlacementResult here = CanPlaceTower(side, m_preview, m_map, GetBlockedAreas(), m_cost, m_isPower);
     if (!IsStillDragging(*m_pInput, m_mode))
     {
-        if (PlacementOutsideBoard(m_map, m_preview->GetPosition()) || IsOverTrash())
+        if (IsOverTrash())
+            CancelPlacement();
+        else if (IsOverOtherBoard())
+            RefuseDrop(OtherTrackText());
+        else if (PlacementOutsideBoard(m_map, m_preview->GetPosition()))
             CancelPlacement();
         else
             ConfirmPlacement(here.placeable, here.area);
         return;
     }
-    const CVec2 drag = GetDragPosition(*m_pInput, m_mode, m_gameScreen);
-    if (m_relativeDrag)
-    {
-        const CVec2 offset = drag - m_preview->GetPosition();
-        m_relativeDrag = offset.x * offset.x + offset.y * offset.y >= kRelativeDragReach * kRelativeDragReach;
-    }
-    DragPreview(side, *m_pInput, m_map, GetBlockedAreas(), *m_preview, m_mode, m_relativeDrag, m_lastTouch, m_cost,
-                m_isPower, m_gameScreen);
+    DragPreview(side, *m_pInput, m_map, GetBlockedAreas(), *m_preview, m_mode, false, m_lastTouch, m_cost, m_isPower,
+                m_gameScreen);
     const bool out = PlacementOutsideBoard(m_map, m_preview->GetPosition());
     if (m_mode == 1 && m_beenInside && out)
     {
-        CancelPlacement();
+        // A pointer carried off the board puts the tower back; onto the opponent's, the player is told why.
+        if (IsOverOtherBoard())
+            RefuseDrop(OtherTrackText());
+        else
+            CancelPlacement();
         return;
     }
     if (!out)
@@ -874,9 +912,7 @@ void CTowerPlacementScreen::ConfirmPlacement(bool placeable, CMapMaskModifier *a
         placeable = snapped.placeable;
         if (!placeable)
         {
-            SetPreviewTint(*m_preview, false);
-            if (m_mode == 0)
-                m_relativeDrag = true;
+            RefuseDrop(RefusalReason());
             return;
         }
     }
@@ -885,8 +921,7 @@ void CTowerPlacementScreen::ConfirmPlacement(bool placeable, CMapMaskModifier *a
         const SPlacementResult snapped = SnapIntoDropArea();
         if (!snapped.placeable)
         {
-            if (m_mode == 0)
-                m_relativeDrag = true;
+            RefuseDrop(RefusalReason());
             return;
         }
         area = snapped.area;
@@ -901,8 +936,7 @@ void CTowerPlacementScreen::ConfirmPlacement(bool placeable, CMapMaskModifier *a
         paid = SubmitPlacement(area, onPath);
         if (!paid.placed)
         {
-            if (m_mode == 0)
-                m_relativeDrag = true;
+            RefuseDrop(RefusalReason());
             return;
         }
     }
@@ -985,7 +1019,6 @@ void CTowerPlacementScreen::StartAnother(const CVec2 &position)
         return;
     }
     m_started = false;
-    m_relativeDrag = false;
     if (RepeatKeyHeld(m_pInput))
         m_mode = 1;
     if (m_preview->m_properties.canBePlacedOnPath || m_preview->m_properties.targetingMode == kManualTargetMode)

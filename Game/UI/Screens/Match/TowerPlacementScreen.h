@@ -53,7 +53,8 @@ void force_upgrade_tower_during_construction(CBaseTower &tower, CTowerManager *m
 
 // Puts one tower or power of the local side on its board: a preview follows the finger (or a hovering
 // pointer), its range circle dark where it may stand and red where it may not; a release on a valid spot pays
-// and places it, a release over the bin or off the board cancels. Nothing reaches the simulation until the
+// and places it, a release over the bin or off the board cancels. A release where it may not stand, or on the
+// opponent's board, puts it back (the placement ends, nothing charged) and the HUD says why in a few words. Nothing reaches the simulation until the
 // placement is paid: the preview takes the tower ids back when it is dropped, and the placed tower draws its
 // seed when it is spawned, which the match records as the tower's build.
 class CTowerPlacementScreen : public PlacementScreen, public CObserver<CDisableUIFeatureEvent>
@@ -82,6 +83,13 @@ public:
     static constexpr std::uint64_t kLastPower = std::uint64_t {1} << 51;
     static constexpr std::uint32_t kManualTargetMode = 64;
     static constexpr std::uint32_t kDirectionalMode = 128;
+    // What the HUD says when a drop is refused.
+    static constexpr const char *kRefusedSpotText = "Can't place a tower there";
+    static constexpr const char *kRefusedMoneyText = "Not enough money";
+    static constexpr const char *kRefusedEnergyText = "Not enough energy";
+    // The local player's track is the left board on side 0, the right one on side 1.
+    static constexpr const char *kOtherTrackText[2] = {"Not your track:\nyours is on the left",
+                                                       "Not your track:\nyours is on the right"};
 
     explicit CTowerPlacementScreen(CGameSystemPointers *bundle);
     ~CTowerPlacementScreen() override;
@@ -97,7 +105,7 @@ public:
     void HandleEvent(CDisableUIFeatureEvent *event, bool &stop) override;
     using PlacementScreen::HandleEvent;
 
-    // Finishes a drop: pays and places the preview, or keeps it (relative drag in finger mode) when refused.
+    // Finishes a drop: pays and places the preview, or puts it back with the reason when refused.
     void ConfirmPlacement(bool placeable, CMapMaskModifier *area);
     bool IsOverTrash() const;
     // Whether the preview could be placed where it is now (its tint shows the same).
@@ -105,7 +113,6 @@ public:
 
     CBaseTower *GetPreview() const { return m_preview; }
     CSpriteButton *GetBin() const { return m_bin; }
-    bool IsRelativeDrag() const { return m_relativeDrag; }
     bool IsClosing() const { return m_closing; }
     std::int32_t GetCost() const { return m_cost; }
     std::int32_t GetMode() const { return m_mode; }
@@ -113,6 +120,8 @@ public:
     struct SPlacementResult
     {
         bool placeable = false;
+        // The side can pay for it (also true when something else refused the spot).
+        bool affordable = true;
         CMapMaskModifier *area = nullptr; // the mask modifier that decided the map's test, if any
     };
     struct SPaidPlacement
@@ -198,6 +207,14 @@ private:
     bool ShouldPlaceAnotherPower(std::int32_t finalCost) const;
     void StartAnother(const CVec2 &position);
     void UpdateOverlay(float dt);
+    // Whether the preview stands over the opponent's board.
+    bool IsOverOtherBoard() const;
+    // The placement ends with the preview put back, and the HUD shows the reason near where it was dropped.
+    void RefuseDrop(const char *reason);
+    // Why the preview may not stand where it is: its price, else the spot.
+    const char *RefusalReason() const;
+    // The opponent's board is not the player's: where the player's own track is.
+    const char *OtherTrackText() const;
     // Pays and places a tower of the preview's type where the preview stands, through the local side's match
     // (which records it); the preview goes, or stays when the match refused the placement. A power's tower is
     // checked against the player's energy and stock first, and the player is charged once it stands.
@@ -214,7 +231,6 @@ private:
     std::array<std::int32_t, 2> m_forcedLevels {};
     CSpriteButton *m_bin = nullptr; // owned
     std::int32_t m_mode = 0;
-    bool m_relativeDrag = false;
     CVec2 m_lastTouch;
     bool m_started = true;
     bool m_placeAtOnce = false;

@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <list>
 
 namespace
 {
@@ -60,6 +61,7 @@ constexpr unsigned kTusAnalyticsBackEnds = 2;
 constexpr float kTusHudPriority = -5.0f;
 constexpr float kTusChildPriority = -20.0f;
 constexpr float kTusManualPriority = -2.0f;
+constexpr float kTabletSellScale = 0.9f;
 constexpr const char *kTusBlackFont = "verodizu_22_black_stroke";
 constexpr const char *kTusGreyFont = "verodizu_22_grey_stroke";
 constexpr const char *kTusInfoFont = "verodizu_20";
@@ -223,6 +225,10 @@ void CTowerUpgradeScreen::Activate()
 
 void CTowerUpgradeScreen::Uninit()
 {
+    // A question about a tower whose menu is gone is not left open.
+    if (IsSellQuestionOpen())
+        CBaseScreen::MarkForClose(m_sellQuestion);
+    m_sellQuestion = nullptr;
     CZorbsBaseScreen::Uninit();
     SubscribeAll(nullptr);
     ReleaseWidgets();
@@ -361,7 +367,7 @@ void CTowerUpgradeScreen::BuildPanel()
     {
         m_sellText = NewText(m_blackFont, "", nullptr, 4.0f - m_sellButton->GetScaledWidth(), halfH);
         m_sellText->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-        m_sellText->SetScale(0.9f, 0.9f);
+        m_sellText->SetScale(kTabletSellScale, kTabletSellScale);
     }
     else
     {
@@ -395,14 +401,23 @@ void CTowerUpgradeScreen::BuildPanel()
     }
     else
     {
-        // A play area too narrow for the two paths beside the sell box: the panel takes the screen's width
-        // from the play area's left edge (from 0 when even that is too narrow).
+        // A play area too narrow for the two paths beside the sell box: the panel spans both boards, so on a
+        // wide phone the tower or sending panel beside them covers none of it (the whole screen when even the
+        // boards are too narrow). Its buttons keep their places on it whichever board is the player's.
         const float needed = 234.0f + w0 + w1 + 12.0f;
         if (m_panelWidth < needed)
         {
-            if (screenWidth - m_panelX < needed)
-                m_panelX = 0.0f;
-            m_panelWidth = screenWidth - m_panelX;
+            std::array<float, 2> boards {0.0f, screenWidth};
+            if (m_gameScreen != nullptr)
+            {
+                const CGameScreen::SBoardLayout &layout = m_gameScreen->GetBoardLayout();
+                boards = {std::min(layout.boards[0][0], layout.boards[1][0]),
+                          std::max(layout.boards[0][1], layout.boards[1][1])};
+            }
+            if (boards[1] - boards[0] < needed)
+                boards = {0.0f, screenWidth};
+            m_panelX = boards[0];
+            m_panelWidth = boards[1] - boards[0];
             m_panel->SetPosition(m_panelX, m_panelY);
             if (m_background->GetWidth() > 0.0f)
                 m_background->SetScaleX(m_panelWidth / m_background->GetWidth());
@@ -589,6 +604,17 @@ std::string CTowerUpgradeScreen::FormatSellText(double amount) const
     return loc->FormatChecked(m_layout.sellFormat, translated, {std::string(number)});
 }
 
+void CTowerUpgradeScreen::FitSellLabel()
+{
+    // The tablet's one-line label starts 4 in from the box's left edge and stays on the box.
+    const float scale = m_layout.tablet ? kTabletSellScale : 1.0f;
+    m_sellText->SetScale(scale, scale);
+    m_sellText->SetWrapWidth(false, 0.0f);
+    m_sellText->RefreshVertices();
+    const float room = m_sellButton->GetScaledWidth() - (m_layout.tablet ? 8.0f : 4.0f);
+    m_sellText->ShrinkToWidth(std::max(1.0f, room), 0.5f);
+}
+
 void CTowerUpgradeScreen::UpdateSellLabel()
 {
     if (m_sellButton == nullptr || m_tower == nullptr)
@@ -603,12 +629,14 @@ void CTowerUpgradeScreen::UpdateSellLabel()
         m_sellButton->SetDisabled(false);
         m_sellText->SetText(FormatSellText(multiplier * static_cast<double>(GetSellPrice(m_side, m_tower))));
         m_sellText->SetColour(kTusWhite);
+        FitSellLabel();
     }
     else
     {
         m_sellButton->SetDisabled(true);
         m_sellText->SetText(m_layout.cannotSell);
         m_sellText->SetColour(kTusGrey);
+        FitSellLabel();
     }
 }
 
@@ -683,11 +711,59 @@ void CTowerUpgradeScreen::BuyUpgrade(std::uint32_t path, bool confirmed)
     BuildActionPanel();
 }
 
-void CTowerUpgradeScreen::Sell()
+bool CTowerUpgradeScreen::IsSellQuestionOpen()
+{
+    // The question may have closed without an answer (a disconnection closes it): only its place in the tree
+    // says it is still there.
+    if (m_sellQuestion == nullptr || m_pScreenManager == nullptr)
+        return false;
+    std::list<CBaseScreen *> open;
+    m_pScreenManager->CollectDescendants(open);
+    if (std::find(open.begin(), open.end(), m_sellQuestion) == open.end())
+        m_sellQuestion = nullptr;
+    return m_sellQuestion != nullptr;
+}
+
+bool CTowerUpgradeScreen::CanSell() const
 {
     const CGameProfile *profile = m_side != nullptr ? m_side->m_pGameProfile : nullptr;
-    if (m_tower == nullptr || !m_tower->m_sellable || m_tower->m_removeMe ||
-        (profile != nullptr && profile->m_disabledTowerSelling > 0))
+    return m_tower != nullptr && m_tower->m_sellable && !m_tower->m_removeMe &&
+           (profile == nullptr || profile->m_disabledTowerSelling == 0);
+}
+
+void CTowerUpgradeScreen::AskToSell()
+{
+    if (!CanSell() || IsSellQuestionOpen())
+        return;
+    const CGameProfile *profile = m_side != nullptr ? m_side->m_pGameProfile : nullptr;
+    const double multiplier =
+        profile != nullptr ? static_cast<double>(profile->GetMoneyMultiplier(eMoneySource_SellTower)) : 1.0;
+    char amount[48];
+    std::snprintf(amount, sizeof(amount), "%.0f", multiplier * static_cast<double>(GetSellPrice(m_side, m_tower)));
+    const std::string name =
+        m_side != nullptr && m_side->m_pTowerFactory != nullptr
+            ? m_side->m_pTowerFactory->FlagToString(FlagNames::kTowerTable_TowerDisplayName, m_tower->m_properties.type)
+            : std::string();
+    SConfirmationScreenData data(this, nullptr, kSellTitle,
+                                 LocFormat::FormatArguments(kSellText, {name, std::string(amount)}));
+    data.sYesText = kSellYes;
+    data.sNoText = kSellNo;
+    data.sButtonNameSuffix = kSellSuffix;
+    data.eStyle = eConfirmationStyle_InGame;
+    CZorbsBaseScreen *question =
+        GetScreenForParadigm(CConfirmationScreen::kName, GetDeviceUserInterfaceParadigm(), m_side);
+    if (question == nullptr)
+        return;
+    if (m_pInput != nullptr)
+        m_pInput->ResetTouches();
+    CBaseScreen *top = m_pScreenManager != nullptr ? static_cast<CBaseScreen *>(m_pScreenManager) : this;
+    top->AddScreen(question, &data, 0, kTusChildPriority);
+    m_sellQuestion = question;
+}
+
+void CTowerUpgradeScreen::Sell()
+{
+    if (!CanSell())
         return;
     if (m_pInput != nullptr)
         m_pInput->ResetTouches();
@@ -726,10 +802,17 @@ void CTowerUpgradeScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
         BuyUpgrade(0, false);
     else if (name == "SecondUpgrade")
         BuyUpgrade(1, false);
+    else if (name == std::string(CConfirmationScreen::kYesPrefix) + kSellSuffix)
+    {
+        m_sellQuestion = nullptr;
+        Sell();
+    }
+    else if (name == std::string(CConfirmationScreen::kNoPrefix) + kSellSuffix)
+        m_sellQuestion = nullptr;
     else if (name == "ConfirmYes")
         BuyUpgrade(0, true);
     else if (name == "Sell")
-        Sell();
+        AskToSell();
     else if (name == "Info")
     {
         CTowerUpgradeInfoBox &first = *m_infoBoxes[0];

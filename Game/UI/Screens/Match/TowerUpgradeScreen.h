@@ -59,6 +59,13 @@ public:
     static constexpr const char *kTempleText =
         "The Temple demands a heavy price. All nearby towers will be sacrificed, enhancing the Temple's already "
         "awesome power in different ways. Proceed at your own risk.";
+    // The question a press of "Sell" asks first; its answers come back as "ConfirmYes" or "ConfirmNo" with the
+    // suffix.
+    static constexpr const char *kSellTitle = "SELL?";
+    static constexpr const char *kSellText = "Sell %s for $%s?";
+    static constexpr const char *kSellYes = "SELL";
+    static constexpr const char *kSellNo = "CANCEL";
+    static constexpr const char *kSellSuffix = "_SellTower";
     static constexpr const char *kPathShapes[3] = {"raziri_ace_path_shape_eight", "raziri_ace_path_shape_infinity",
                                                    "raziri_ace_path_shape_circular"};
 
@@ -114,6 +121,8 @@ public:
     std::array<float, 4> GetPanelRect() const { return {m_panelX, m_panelY, m_panelWidth, m_panelHeight}; }
     // Whether Draw shows the panel and its info boxes now (a phone hides them while a flight path is drawn).
     bool IsPanelDrawn() const;
+    // The open question whether to sell the menu's tower; null when none is open.
+    CBaseScreen *GetSellQuestion() const { return m_sellQuestion; }
 
     // Named texts the driver reads.
     static constexpr const char *kTextName = "Name";
@@ -144,10 +153,16 @@ private:
     void UpdateUpgradeDisplays();
     void ShowUpgradePathState(eUpgradeButtonState state, std::uint32_t path);
     void UpdateSellLabel();
+    // The label kept on its box, scaled down when the price is long.
+    void FitSellLabel();
     void UpdatePortrait();
     bool UpgradesAllowed() const;
     void BuyUpgrade(std::uint32_t path, bool confirmed);
+    // A sale is asked first: a tap meant for a neighbouring button sells nothing.
+    void AskToSell();
     void Sell();
+    bool CanSell() const;
+    bool IsSellQuestionOpen();
     void LogTowerEvent(const char *name, std::int32_t pathIndex, std::int32_t sellPrice) const;
     // The action panel.
     void ClearActionPanel();
@@ -222,6 +237,8 @@ private:
     bool m_arrowTouched = false; // this input pass
     bool m_closing = false;
     std::string m_allowedUpgradeButton;
+    // In the screen tree while it asks; closed with the menu.
+    CBaseScreen *m_sellQuestion = nullptr;
 };
 
 class CTowerUpgradeScreen_Phone : public CTowerUpgradeScreen

@@ -11,7 +11,7 @@
 //   place I DX DY         drag tower I of the tower panel onto the local board's centre + (DX, DY)
 //   upgrade DX DY BUTTON  tap the tower there, then the upgrade menu's button once affordable; a touch away
 //                         from the towers closes the menu
-//   sell DX DY            tap the tower there, then "Sell"
+//   sell DX DY            tap the tower there, then "Sell", then the question's SELL
 //   power NAME            tap the HUD's button of the equipped power once it is ready (energy given)
 //   send                  open the sending panel, tap its first set once affordable (the panel stays open)
 //   round N               run until the local side's round N started
@@ -38,6 +38,7 @@
 #include "Game/Profile/GameProfile.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/Match/Towers/BaseTower.h"
+#include "Game/UI/Screens/Menu/ConfirmationScreen.h"
 #include "Game/UI/Widgets/PowerButton.h"
 #include "Game/UI/Widgets/TowerSelectionButtons.h"
 #include "Game/UI/Widgets/ZorbButton.h"
@@ -410,7 +411,12 @@ private:
             return false;
         const std::uint32_t id = tower->GetId();
         return m_driver.Tap("TowerUpgradeScreen", "Sell") &&
+               m_driver.RunUntilPopupOpen(CConfirmationScreen::kName, kActionFrames) &&
+               m_driver.Tap(CConfirmationScreen::kName,
+                            std::string(CConfirmationScreen::kYesPrefix) + CTowerUpgradeScreen::kSellSuffix) &&
                m_driver.RunUntil([&] { return m_local->m_pTowerManager->GetTowerByID(id) == nullptr; }, kActionFrames) &&
+               m_driver.RunUntil([this] { return m_driver.FindScreen(CConfirmationScreen::kName) == nullptr; },
+                                 kActionFrames) &&
                m_driver.RunUntil([this] { return m_driver.FindScreen("TowerUpgradeScreen") == nullptr; }, kActionFrames);
     }
 
