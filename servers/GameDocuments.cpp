@@ -20,6 +20,7 @@ const char *const kTournamentService = "local-tournament-service";
 //   meet in quick matches, as the few players of these servers are often one clan's members (kept apart, two
 //   players of one clan never meet).
 // - always_online: the presence mark every minute, kept for two.
+// - roomSettings: the card room a new player's card-battle tutorial leads on to.
 // - Rooms: the tutorial rooms (hidden, played on the device), the rooms the room select lists for each game
 //   mode, the first of each free, the custom room of private matches with the player's own rules (hidden: only
 //   its page opens it) and last the tournaments' rooms
@@ -57,6 +58,7 @@ const char *const kSettings = R"({"settings":{"settings":{
     "test_internet_access":{"test_interval":1},
     "private_matches":{"invite_check_interval":1,"max_wait_time":30}},
   "always_online":{"mark_timer_seconds":60,"mark_duration_seconds":120},
+  "roomSettings":{"newCardPlayerRoom":"CardArena"},
   "Rooms":[
     {"name":"Tutorial","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Tutorial","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},

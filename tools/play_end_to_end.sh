@@ -8,9 +8,9 @@
 # way round); clan.txt (both join the same open clan); tournament-PLAYER.txt (player one creates a private
 # tournament of four places, player two joins it by its code, both get byes and play the final to its end on lives,
 # player one defending); "winthree", a quick match between the same two clan mates after the tournament, played
-# to its end on lives as "winone" is; then cardtutorial.txt, the card-battle tutorial through its GOT IT! button,
-# and replay.txt, a stored replay watched to its end. The two scripts meet through marks in build/end-to-end/marks
-# (--ui-marks). Matches run at 180 frames a second, three times a device's pace. Exits 0 when every run exits 0
+# to its end on lives as "winone" is; then cardtutorial-PLAYER.txt, the card-battle tutorial through its GOT IT!
+# button to the search for a card battle, and replay.txt, a stored replay watched to its end. The two scripts meet through marks in build/end-to-end/marks
+# (--ui-marks). Matches (and the card-battle tutorial, which ends in a search) run at 180 frames a second, three times a device's pace. Exits 0 when every run exits 0
 # and ends with the menu, the online match's logs name the lobby and match screens, one player reads a win (the
 # surrender alert) and the other a loss (the end-game screen), player one's tower sells for more after its
 # upgrade and player two's energy went down with its power; after each match on lives the defender's end screen
@@ -181,10 +181,10 @@ play()
   mkdir -p "$folder/data" "$folder/cache"
   # A match against the other program runs at a steady pace: the game steps its clock by frames, and so do its
   # own waits (the handshake, the search, the relay's timers) while the other program and the servers answer
-  # in real time.
+  # in real time. The card-battle tutorial ends in a search too.
   local pace=0
   case "$script" in
-    tutorial | cardtutorial) ;;
+    tutorial) ;;
     *) pace=$match_pace ;;
   esac
   (cd "$folder" && exec env -i PATH=/usr/bin:/bin HOME="$folder" LANG=C.UTF-8 XDG_DATA_HOME="$folder/data" \
@@ -394,7 +394,7 @@ check_tournament()
        "paid $tournament_payout), player two DEFEAT on lives, end screens $apart s apart"
 }
 # The card-battle tutorial played its demonstrations (a tower card onto the own board, a Zorb card at the
-# opponent) to its GOT IT! button without an assertion on the way.
+# opponent, a card into the bin) to its GOT IT! button and the search after it without an assertion on the way.
 check_card_tutorial()
 {
   local player log
@@ -406,7 +406,7 @@ check_card_tutorial()
       status=1
     fi
   done
-  [ $status -eq 0 ] && echo "cardtutorial: played to its GOT IT! by both players, no assertion"
+  [ $status -eq 0 ] && echo "cardtutorial: played to its GOT IT! and the search for a card battle by both players, no assertion"
 }
 # The stored replay watched at ten times its speed stopped where its match ended: its clock read the same twice,
 # two seconds apart, no later than the replay's listed length.

@@ -196,6 +196,11 @@ def layouts():
         for name in names:
             out.append((LAYOUT_FOLDER + name % style, lambda b=border: still(b)))
         out.append((LAYOUT_FOLDER + "mini_" + names[0] % style, lambda b=border: still(b, scale=mini)))
+        # The send queue's small card of each card that sends Zorbs, named after the card: the mini frame of
+        # its style, its Zorb section drawn under it by the game.
+        if "Zorb" in card:
+            queued = "mini_full_power_card_%s.json" if "Power" in card else "mini_full_card_%s.json"
+            out.append((LAYOUT_FOLDER + queued % card["Name"], lambda b=border: still(b, scale=mini)))
     out += [
         (LAYOUT_FOLDER + "bg_card_bg_tower.json", lambda: still("card_section_tower")),
         (LAYOUT_FOLDER + "bg_card_bg_zorb.json", lambda: still("card_section_zorb")),

@@ -214,6 +214,12 @@ CardHandHolder::CardHandHolder(CGameSystemPointers *own, CRoundManager *opponent
                            0.5f, b + 90.0f};
         RefreshCardState(i);
     }
+    // Outwards is against the direction the row runs.
+    m_outerReach = std::max(kHandBarWidth / 2.0f + endWidth,
+                            -m_direction * m_nextContainer->GetPosition().x + m_nextFace->GetScaledWidth() * 0.75f / 2.0f);
+    if (m_displays[0] != nullptr)
+        m_outerReach = std::max(m_outerReach, -m_direction * m_openLayout[0].x +
+                                                  m_displays[0]->GetWidth() / m_closedScale * m_openLayout[0].scaleX / 2.0f);
     CObserver<CRoundStartedEvent>::Subscribe(own != nullptr ? own->m_pEventManager : nullptr);
     CObserver<CardHandUnlockedEvent>::Subscribe(own != nullptr ? own->m_pEventManager : nullptr);
     SendCardsChanged(false);

@@ -113,6 +113,10 @@ public:
     const SCardLayout &GetClosedLayout(std::size_t slot) const { return m_closedLayout[slot]; }
     float GetAutoCloseTimer() const { return m_autoCloseTimer; }
 
+    // How far the hand reaches from its origin towards the board's outer edge (the end cap, the next card and
+    // the open fan's outer card), for the HUD that keeps it inside the window.
+    float GetOuterReach() const { return m_outerReach; }
+
     // The holder's width that the phone HUD sizes its panel by.
     float m_width = 0.0f;
 
@@ -163,6 +167,7 @@ private:
     CVec2 m_pivot;
     float m_direction = 1.0f;
     float m_closedScale = 1.0f;
+    float m_outerReach = 0.0f;
     CBaseButton *m_selected = nullptr;
     float m_autoCloseTimer = -1.0f;
     bool m_open = false;

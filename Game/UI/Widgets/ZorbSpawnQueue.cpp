@@ -152,20 +152,32 @@ void ZorbSpawnQueue::RebuildCards(const std::vector<CZorbWave *> &queue)
         pop->SetDefaultDelay(0.1f);
         item->AddChild(pop);
         pop->PopIn();
-        const bool power = card->sections[2] != nullptr;
-        const std::string layout = std::string(power ? "mini_full_power_card_" : "mini_full_card_") + card->name + ".json";
-        SCompoundSprite *definition = m_own != nullptr && m_own->m_pTextureManager != nullptr
-                                          ? m_own->m_pTextureManager->LoadCompound(kQueueCardFolder, layout, true)
-                                          : nullptr;
+        // The card's own mini frame over its Zorb section.
+        SCompoundSprite *definition =
+            m_own != nullptr && m_own->m_pTextureManager != nullptr
+                ? m_own->m_pTextureManager->LoadCompound(kQueueCardFolder, CardLayoutName(*card), true)
+                : nullptr;
         CBasePositionableObject *face = nullptr;
         if (definition != nullptr)
-            face = new CCompoundSprite(CVec2(0.0f, 0.0f), definition, nullptr);
+        {
+            auto *frame = new CCompoundSprite(CVec2(0.0f, 0.0f), definition, nullptr);
+            frame->ComputeBounds(false);
+            face = frame;
+        }
         else
             face = new CBasePositionableObject();
-        face->AddChild(new CBattleCardDisplayItem(m_own, card, eBattleCardDisplay_Zorb, eBattleCardDisplaySize_Mini, true));
+        std::vector<CBasePositionableObject *> layers[CBattleCardDisplayItem::kLayerCount];
+        CBasePositionableObject *section =
+            m_own != nullptr ? CBattleCardDisplayItem::CreateSection(*m_own, zorbs, eBattleCardDisplay_Zorb,
+                                                                     eBattleCardDisplaySize_Mini, eBattleCardPanel_Zorb,
+                                                                     face, nullptr, layers, eBattleCardLock_Unlocked,
+                                                                     false, true, true)
+                             : nullptr;
         count->SetPosition(face->GetHalfWidth() * face->GetScale().x - 2.0f, face->GetHalfHeight() * face->GetScale().y - 4.0f);
         count->SetAlignment(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_BOTTOM);
         face->AddChild(count);
+        if (section != nullptr)
+            pop->AddChild(section);
         pop->AddChild(face);
         m_cardItems.push_back(item);
     }
@@ -177,6 +189,12 @@ void ZorbSpawnQueue::RebuildCards(const std::vector<CZorbWave *> &queue)
     }
     for (std::size_t j = 0; j < m_cardItems.size(); ++j)
         m_cardItems[j]->SetPosition(0.0f, kCardStep * static_cast<float>(j));
+}
+
+std::string ZorbSpawnQueue::CardLayoutName(const SBattleCardInfo &card)
+{
+    const bool power = card.sections[CBattleCardDataList::kSection_Power] != nullptr;
+    return std::string(power ? "mini_full_power_card_" : "mini_full_card_") + card.name + ".json";
 }
 
 CVec2 ZorbSpawnQueue::GetLastItemPosition() const

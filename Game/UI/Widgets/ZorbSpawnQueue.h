@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CGame;
 class CGameSystemPointers;
 class CTextObject;
 class CZorbWave;
+struct SBattleCardInfo;
 struct SSpriteInfo;
 
 // The HUD's column of one side's queued Zorb waves, rebuilt on every change of that side's queue: in an
@@ -47,6 +49,8 @@ public:
     ~ZorbSpawnQueue() override;
 
     void HandleEvent(CZorbWaveQueueChanged *event, bool &stop) override;
+    // The layout of a card's small face in the strip, named after the card ("Assets/JSON/UILayout/Battle Cards/").
+    static std::string CardLayoutName(const SBattleCardInfo &card);
     // Where the last card item is on screen, else the strip.
     CVec2 GetLastItemPosition() const;
     const std::vector<CardSpawnItem *> &GetCardItems() const { return m_cardItems; }

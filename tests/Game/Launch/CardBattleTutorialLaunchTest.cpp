@@ -1,3 +1,5 @@
+#include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/StartUpRun.h"
 #include "Game/Launch/TutorialMatch.h"
 #include "platform/desktop/UIDriver.h"
 
@@ -25,9 +27,22 @@
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
+#include "Game/UI/Widgets/BattleCards/BattleCardDisplayItem.h"
+#include "Game/UI/Widgets/CardHandHolder.h"
+#include "Game/UI/Widgets/ZorbSpawnQueue.h"
+#include "Game/UI/Screens/Match/GameHudWidgets.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/Match/Waves/ZorbWave.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Management/TextureLoader.h"
+#include "Graphics/Management/Texture.h"
+#include "Support/LogCapture.h"
+#include "servers/GameDocuments.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,4 +236,200 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("GameScreen") == nullptr; }, kCtMenuFrames));
     EXPECT_TRUE(profile->HasSeenFeature(CardBattleTutorialOverlay::kSeenFlag));
     ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kCtMenuFrames));
+}
+
+namespace CardBattleTutorialLaunchTestDetail
+{
+// What a missing file or sprite logs.
+const char *const kCtMissingLines[] = {"Error loading file", "No texture found", "No SSpriteInfo found",
+                                       "Couldn't load file", "Couldn't find font", "is not loaded"};
+
+std::string CtMissingLines(const CLogCapture &log)
+{
+    std::string found;
+    for (const std::string &line : log.Lines())
+        for (const char *missing : kCtMissingLines)
+            if (line.find(missing) != std::string::npos)
+                found += line + "\n";
+    return found;
+}
+
+// The horizontal extent and the bottom of every shown sprite of the hand (the holder's bar, end cap and point,
+// the next card and the five cards), in logical screen units.
+struct SCtExtent
+{
+    float left = 1e9f;
+    float right = -1e9f;
+    float bottom = -1e9f;
+};
+
+void CtAddExtent(const CBasePositionableObject &object, SCtExtent &extent)
+{
+    if (!object.IsShown())
+        return;
+    if (const auto *sprite = dynamic_cast<const CSprite *>(&object); sprite != nullptr && sprite->GetHalfWidth() > 0.0f)
+    {
+        const CVec3 at = sprite->GetAccumulatedPosition();
+        const CVec2 scale = sprite->GetAccumulatedScale();
+        const float width = 2.0f * sprite->GetHalfWidth() * std::fabs(scale.x);
+        const float height = 2.0f * sprite->GetHalfHeight() * std::fabs(scale.y);
+        // Left-aligned sprites start at their place, right-aligned ones end there (mirrored: the other way).
+        float left = at.x - width / 2.0f;
+        if (sprite->GetHorizontalAlignment() == SPRITE_ALIGNMENT_LEFT)
+            left = scale.x >= 0.0f ? at.x : at.x - width;
+        else if (sprite->GetHorizontalAlignment() == SPRITE_ALIGNMENT_RIGHT)
+            left = scale.x >= 0.0f ? at.x - width : at.x;
+        float top = at.y - height / 2.0f;
+        if (sprite->GetVerticalAlignment() == SPRITE_ALIGNMENT_TOP)
+            top = at.y;
+        else if (sprite->GetVerticalAlignment() == SPRITE_ALIGNMENT_BOTTOM)
+            top = at.y - height;
+        extent.left = std::min(extent.left, left);
+        extent.right = std::max(extent.right, left + width);
+        extent.bottom = std::max(extent.bottom, top + height);
+    }
+    for (const CBasePositionableObject &child : object.GetChildren())
+        CtAddExtent(child, extent);
+}
+
+// The step of that index has run its wait and its action started.
+bool CtRunToStep(StartUpRunDetail::SIdleMenu &idle, const CardBattleTutorialOverlay &overlay, std::int64_t step)
+{
+    return idle.run.RunUntil([&] { return overlay.GetStepIndex() == step && overlay.GetWaitTimer() < 0.0f; });
+}
+} // namespace CardBattleTutorialLaunchTestDetail
+
+// A player past the first tutorial taps QUICK PLAY and CARD BATTLE on a desktop window of each size: the card
+// battle tutorial opens with the whole hand on screen; its finger plays the hand's first card each time, a tower
+// onto the own board, Zorbs onto the opponent's (the send queue shows the card's own small face) and a card into
+// the bin (the slot locks, the bin's cost is paid); the script loops and GOT IT! takes the new card player on to
+// the search for a match in the card room the servers name. Every shipped card that sends Zorbs has its small
+// face, and nothing the game asks for is missing from the log.
+TEST(CardBattleTutorialLaunch, ThePlayerWatchesTheHandPlayedOnEveryDesktopSizeAndGotItLeadsToTheCardRoom)
+{
+    struct SWindow
+    {
+        int width;
+        int height;
+    };
+    for (const SWindow window : {SWindow {1136, 640}, SWindow {960, 640}, SWindow {1024, 768}})
+    {
+        const std::string size = std::to_string(window.width) + "x" + std::to_string(window.height);
+        SCOPED_TRACE(size);
+        CUIDriver::SOptions options;
+        options.width = window.width;
+        options.height = window.height;
+        StartUpRunDetail::SIdleMenu idle(options);
+        // The shipped servers' settings: their rooms, with the card-battle tutorial's and the card room.
+        idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+        ASSERT_NE(idle.Reach(), nullptr);
+        CUIDriver &driver = *idle.run.driver;
+        CGameSystemPointers *game = driver.GetGame().GetSystemPointers();
+        game->m_pProfile->SetTutorialComplete(true);
+        ASSERT_FALSE(game->m_pProfile->HasSeenFeature(CardBattleTutorialOverlay::kSeenFlag));
+        ASSERT_TRUE(MenuTaps::TapPlayMode(idle, "CardBattleMode"));
+        ASSERT_TRUE(driver.RunUntilScreenRunning(CardBattleTutorialOverlay::kName, kCtMenuFrames));
+        auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        auto *hud = dynamic_cast<CGameHudScreen *>(driver.FindScreen(CGameHudScreen::kName));
+        auto *overlay = dynamic_cast<CardBattleTutorialOverlay *>(driver.FindScreen(CardBattleTutorialOverlay::kName));
+        ASSERT_TRUE(match != nullptr && hud != nullptr && overlay != nullptr && hud->GetCardHand() != nullptr);
+        CGameSystemPointers *local = match->GetBundle(0);
+        CGameSystemPointers *opponent = match->GetBundle(1);
+        CGameProfile &cards = *local->m_pGameProfile;
+
+        // The whole hand inside the window, above its bottom edge.
+        ASSERT_TRUE(CtRunToStep(idle, *overlay, 0));
+        const SScreenMetrics *metrics = GetScreenMetrics();
+        SCtExtent hand;
+        CtAddExtent(*hud->GetCardHand(), hand);
+        EXPECT_GE(hand.left, 0.0f);
+        EXPECT_LE(hand.right, static_cast<float>(metrics->logicalWidth));
+        EXPECT_LE(hand.bottom, static_cast<float>(metrics->logicalHeight));
+        EXPECT_FALSE(driver.SaveScreenshot("card_tutorial_hand_" + size + ".png").empty());
+
+        // The tower card first: its tower stands where the finger let go.
+        ASSERT_TRUE(CtRunToStep(idle, *overlay, 2));
+        ASSERT_NE(cards.GetHandCard(0), nullptr);
+        EXPECT_EQ(cards.GetHandCard(0)->name, "0");
+        const std::vector<CBaseTower *> &towers = local->m_pTowerManager->GetObjects();
+        ASSERT_TRUE(idle.run.RunUntil([&] { return !towers.empty(); }));
+        EXPECT_EQ(towers[0]->GetPosition().x, match->ScreenToBoard(overlay->GetActions()[0].points[3]).x);
+
+        // The Zorb card next: its wave is queued on the opponent's track, shown by the card's own face.
+        ASSERT_TRUE(CtRunToStep(idle, *overlay, 3));
+        ASSERT_NE(cards.GetHandCard(0), nullptr);
+        EXPECT_EQ(cards.GetHandCard(0)->name, "9");
+        double beforeSend = cards.m_money;
+        const std::vector<CZorbWave *> &sent = opponent->m_pRoundManager->GetIncomingQueue();
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            if (!sent.empty())
+                return true;
+            beforeSend = cards.m_money;
+            return false;
+        }));
+        ASSERT_NE(sent[0]->GetBattleCard(), nullptr);
+        EXPECT_EQ(sent[0]->GetBattleCard()->name, "9");
+        EXPECT_DOUBLE_EQ(cards.m_money, beforeSend - 100.0) << "the card's cost is paid";
+        ZorbSpawnQueue *strip = hud->GetWidgets() != nullptr ? hud->GetWidgets()->GetSentQueue() : nullptr;
+        ASSERT_TRUE(strip != nullptr && strip->GetCardItems().size() == 1u);
+        // Once the income change the card brought has risen and gone.
+        driver.RunFrames(120);
+        EXPECT_FALSE(driver.SaveScreenshot("card_tutorial_sent_" + size + ".png").empty());
+
+        // The last card into the bin: its slot locks and the bin's cost is paid.
+        ASSERT_TRUE(CtRunToStep(idle, *overlay, 6));
+        ASSERT_NE(cards.GetHandCard(0), nullptr);
+        EXPECT_EQ(cards.GetHandCard(0)->name, "1");
+        // Income comes every few seconds: the cost is what the money lost in the frame the card went.
+        double beforeTrash = cards.m_money;
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            if (cards.IsHandSlotLocked(0))
+                return true;
+            beforeTrash = cards.m_money;
+            return false;
+        }));
+        EXPECT_DOUBLE_EQ(cards.m_money, beforeTrash - 50.0);
+
+        // The loop: the board restored, GOT IT! offered; the next round of lessons plays the tower card again.
+        ASSERT_TRUE(idle.run.RunUntil([&] { return overlay->GetStepIndex() == 2; }));
+        ASSERT_TRUE(idle.run.RunUntil([&] { return towers.empty() && !overlay->GetButton()->IsDisabled(); }));
+        ASSERT_TRUE(CtRunToStep(idle, *overlay, 2));
+        ASSERT_NE(cards.GetHandCard(0), nullptr);
+        EXPECT_EQ(cards.GetHandCard(0)->name, "0");
+        ASSERT_TRUE(idle.run.RunUntil([&] { return !towers.empty(); }));
+
+        // GOT IT!: the first card battle's search, in the servers' card room. From here the frames keep a
+        // device's pace: the search's clock runs with the wall clock, as the menu's loading does.
+        driver.SetPaced(true);
+        ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CardBattleTutorialOverlay::kName, CardBattleTutorialOverlay::kButtonName));
+        CVeLOMatchmakingScreen *search = nullptr;
+        ASSERT_TRUE(idle.run.RunUntil([&] {
+            search = dynamic_cast<CVeLOMatchmakingScreen *>(driver.FindScreen(CVeLOMatchmakingScreen::kName));
+            return search != nullptr && search->GetState() == CBaseScreen::eState_Running &&
+                   search->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting;
+        }));
+        EXPECT_EQ(driver.FindScreen("GameScreen"), nullptr);
+        EXPECT_TRUE(game->m_pProfile->HasSeenFeature(CardBattleTutorialOverlay::kSeenFlag));
+        const RoomInfo *room = game->m_pRoomList->GetInfo(static_cast<std::uint32_t>(search->GetMatchData().iRoomIndex));
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->name, "CardArena");
+        EXPECT_FALSE(driver.SaveScreenshot("card_tutorial_next_match_" + size + ".png").empty());
+        // Back ends the search.
+        driver.PressBackKey();
+        ASSERT_TRUE(idle.run.RunUntil([&] { return driver.FindScreen(CVeLOMatchmakingScreen::kName) == nullptr; }));
+        driver.SetPaced(false);
+
+        // Every shipped card that sends Zorbs has its small face for the send queue.
+        CBattleCardDataList &list = *game->m_pBattleCardList;
+        for (std::uint32_t i = 0; i < list.GetCount(); ++i)
+            if (const SBattleCardInfo *card = list.GetInfo(i);
+                card != nullptr && card->sections[CBattleCardDataList::kSection_Zorb] != nullptr)
+            {
+                EXPECT_NE(game->m_pTextureManager->LoadCompound(CBattleCardDisplayItem::kLayoutFolder,
+                                                                 ZorbSpawnQueue::CardLayoutName(*card), true),
+                          nullptr)
+                    << card->name;
+            }
+        EXPECT_EQ(CtMissingLines(idle.log), "");
+    }
 }

@@ -250,6 +250,50 @@ TEST(GameHudWidgetsLaunch, TwoDealtZorbCardsDraggedFromTheHandOntoTheOpponentsBo
     EXPECT_EQ(played, 2u);
 }
 
+// A card carried out of the fan onto the bin goes into it: the bin's cost is paid, the card's slot locks and no
+// wave is sent.
+TEST(GameHudWidgetsLaunch, ACardDroppedOnTheBinIsTrashed)
+{
+    CUIDriver driver;
+    CGameScreen *match = nullptr;
+    CGameHudScreen *hud = OpenCardMatch(driver, match);
+    ASSERT_NE(hud, nullptr);
+    CardHandHolder *hand = hud->GetCardHand();
+    ASSERT_TRUE(hand != nullptr && hud->GetBinSprite() != nullptr);
+    CGameSystemPointers *local = match->GetBundle(0);
+    CGameProfile &cards = *local->m_pGameProfile;
+    const CRoundManager *incoming = match->GetGame(1)->GetSide()->m_pRoundManager;
+    cards.m_money = 5000.0;
+
+    // The first card, pressed in the open fan, carried up and over the bin, let go there.
+    ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, CardHandHolder::kHolderButtonName));
+    driver.RunFrames(3);
+    ASSERT_TRUE(hand->IsOpen());
+    CVec2 centre;
+    ASSERT_TRUE(hand->GetCardButton(0)->GetWorldCentre(centre));
+    const CVec3 binAt = hud->GetBinSprite()->GetAccumulatedPosition();
+    const CVec2 bin(binAt.x, binAt.y);
+    const CVec2 raised = centre + CVec2(0.0f, -90.0f);
+    driver.PressAt(centre);
+    driver.RunFrames(2);
+    for (int step = 1; step <= 12; ++step)
+    {
+        const CVec2 at = step <= 6 ? centre + (raised - centre) * (static_cast<float>(step) / 6.0f)
+                                   : raised + (bin - raised) * (static_cast<float>(step - 6) / 6.0f);
+        driver.MoveTo(at);
+        driver.RunFrames(1);
+    }
+    ASSERT_NE(driver.FindScreen(BattleCardPlacementScreen::kName), nullptr) << "the drag did not pick the card up";
+    const double beforeTrash = cards.m_money;
+    driver.ReleaseAt(bin);
+    driver.RunFrames(3);
+    EXPECT_TRUE(cards.IsHandSlotLocked(0));
+    EXPECT_DOUBLE_EQ(cards.m_money, beforeTrash - local->m_pGameRules->m_values.cardTrashCost);
+    EXPECT_TRUE(incoming->GetIncomingQueue().empty());
+    EXPECT_TRUE(driver.RunUntil([&] { return driver.FindScreen(BattleCardPlacementScreen::kName) == nullptr; },
+                                kHudOpenFrames));
+}
+
 // The hand stands 91 units inside the local half's outer board edge at the bottom. On a phone it rides a panel
 // that its toggle slides out of the screen (the buttons wait, the card positions leave the slide out) and back;
 // on a tablet it hangs from the widgets' root where the container put it. A finger on the hand brings the bin,
@@ -282,7 +326,11 @@ TEST(GameHudWidgetsLaunch, TheHandStandsInsideTheLocalEdgeAndThePhonePanelSlides
         ASSERT_NE(container, nullptr);
         const std::array<float, 4> &bounds = hud->GetBoardBounds();
         const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
-        EXPECT_FLOAT_EQ(container->GetPosition().x, std::round(bounds[0] + CGameHudWidgets::kCardInset));
+        // 91 inside the board's edge, and no nearer the window's edge than the hand's outer end reaches.
+        EXPECT_FLOAT_EQ(container->GetPosition().x,
+                        std::round(std::max(bounds[0] + CGameHudWidgets::kCardInset,
+                                            hand->GetOuterReach() + CGameHudWidgets::kCardWindowMargin)));
+        EXPECT_GE(container->GetPosition().x - hand->GetOuterReach(), 0.0f);
         EXPECT_FLOAT_EQ(container->GetPosition().y,
                         std::round(device.tablet ? height - CGameHudWidgets::kTabletCardLift
                                                  : std::min(bounds[3], height) - CGameHudWidgets::kPhoneCardLift));

@@ -73,8 +73,10 @@ class CStartUpRun
 {
 public:
     // keepSavedData: the saved data of an earlier run stays, and this run's stays for the next (a restart); the
-    // servers then keep their state in a database beside it, as the program's do.
-    CStartUpRun(const std::string &versionsJSON, const std::string &signedInUser, bool keepSavedData = false)
+    // servers then keep their state in a database beside it, as the program's do. The window is the options'
+    // size, always drawn.
+    CStartUpRun(const std::string &versionsJSON, const std::string &signedInUser, bool keepSavedData = false,
+                CUIDriver::SOptions options = CUIDriver::SOptions())
         : m_keepSavedData(keepSavedData)
     {
         UseFreshMachineLocale();
@@ -128,7 +130,6 @@ public:
             std::filesystem::create_directories(path.parent_path());
             std::ofstream(path, std::ios::binary) << QFDataContainer::Wrap(TokenJSON(token));
         }
-        CUIDriver::SOptions options;
         options.graphics = true;
         driver = std::make_unique<CUIDriver>(options);
     }
@@ -259,6 +260,8 @@ struct SIdleMenu
         : run(R"({"revision":12132})", signedInUser, keepSavedData)
     {
     }
+    // A new player on a window of that size.
+    explicit SIdleMenu(const CUIDriver::SOptions &window) : run(R"({"revision":12132})", "", false, window) {}
 
     CMainMenuScreen *Reach()
     {

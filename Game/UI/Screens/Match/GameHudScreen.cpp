@@ -10,6 +10,7 @@
 #include "Game/Profile/GameProfile.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Widgets/AbilityListHolder.h"
+#include "Game/UI/Widgets/BattleCards/BattleCardDisplayItem.h"
 #include "Game/UI/Widgets/CardHandHolder.h"
 #include "Game/UI/Widgets/Match/CashDisplay.h"
 #include "Game/UI/Widgets/Match/HealthBar.h"
@@ -136,6 +137,10 @@ void CGameHudScreen::Init(IScreenData *data)
         m_bounds = {0.0f, static_cast<float>(metrics->logicalWidth), 0.0f, static_cast<float>(metrics->logicalHeight)};
     }
     CheckCustomSheet();
+    // The hand's cards draw from the card sheets and fonts.
+    const CGameSystemPointers *own = LocalSide();
+    if (own != nullptr && own->m_pGameRules != nullptr && own->m_pGameRules->m_values.useCards && GetAssetBag())
+        CBattleCardDisplayItem::AddAssets(*GetAssetBag());
     m_widgets = std::make_unique<CGameHudWidgets>(*this, m_data);
     const SScreenMetrics *metrics = GetScreenMetrics();
     const float width = static_cast<float>(metrics->logicalWidth);
@@ -387,6 +392,7 @@ void CGameHudScreen::BuildTexts()
                                        0.2f);
             m_bin->SetPosition(centreX, std::round(m_bounds[3] - kHudBinOffset));
             auto *binSprite = new CSprite(bin);
+            m_binSprite = binSprite;
             m_bin->AddChild(binSprite);
             m_root->AddChild(m_bin);
             // What a card dropped in the bin costs, at its lower right.

@@ -201,6 +201,8 @@ public:
     CTextObject *GetCountdownText() const { return m_countdownText; }
     std::size_t GetBannerLetterCount() const { return m_bannerLetters.size(); }
     CPoppingObject *GetBin() const { return m_bin; }
+    // The bin's sprite, inside the bin holder: where a card dropped goes into the bin.
+    CSprite *GetBinSprite() const { return m_binSprite; }
     // The device layout puts the local side's cash display under parent at (x, y); the phone shifts its income row.
     CCashDisplay *BuildCashDisplay(CBasePositionableObject &parent, float x, float y, bool shiftIncome);
     CCashDisplay *GetCashDisplay() const { return m_cashDisplay; }
@@ -390,6 +392,7 @@ private:
     // The round text's flicker after a round starts; negative while none runs.
     float m_roundFlicker = -1.0f;
     CPoppingObject *m_bin = nullptr;
+    CSprite *m_binSprite = nullptr;
     CTextObject *m_binCost = nullptr;
     // The record the canned chat was opened with.
     std::unique_ptr<SCannedChatScreenData> m_chatData;

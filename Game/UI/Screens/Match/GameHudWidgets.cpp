@@ -16,6 +16,7 @@
 #include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Game/UI/Screens/Screens.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Buttons/ColouredButton.h"
 #include "Input/Input.h"
 #include "Game/UI/Widgets/PoppingObject.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -119,10 +120,15 @@ void CGameHudWidgets::BuildHand(CGameSystemPointers *own, CGame *opponent, std::
     const SScreenMetrics *metrics = GetScreenMetrics();
     const bool tablet = metrics->deviceClass == SScreenMetrics::kDeviceTablet;
     const float screenHeight = static_cast<float>(metrics->logicalHeight);
+    // A board that reaches the window's edge or past it would take the hand's outer end with it: the hand keeps
+    // inside the window's usable width.
+    const float reach = m_hand->GetOuterReach() + kCardWindowMargin;
+    const float x = local == 1 ? std::min(bounds[1] - kCardInset,
+                                          static_cast<float>(metrics->logicalWidth) - metrics->safeAreaInsets[1] - reach)
+                               : std::max(bounds[0] + kCardInset, metrics->safeAreaInsets[0] + reach);
     m_cardContainer = new CBasePositionableObject();
-    m_cardContainer->SetPosition(std::round(local == 1 ? bounds[1] - kCardInset : bounds[0] + kCardInset),
-                                 std::round(tablet ? screenHeight - kTabletCardLift
-                                                   : std::min(bounds[3], screenHeight) - kPhoneCardLift));
+    m_cardContainer->SetPosition(std::round(x), std::round(tablet ? screenHeight - kTabletCardLift
+                                                                  : std::min(bounds[3], screenHeight) - kPhoneCardLift));
     m_root->AddChild(m_cardContainer);
     if (tablet)
     {
@@ -262,7 +268,7 @@ void CGameHudWidgets::Draw()
     m_effects->Render(true);
 }
 
-void CGameHudWidgets::PlayCard(CBaseButton *card)
+void CGameHudWidgets::PlayCard(CBaseButton *card, bool tapped)
 {
     const std::int32_t slot = m_hand->GetCardIndex(card);
     const std::int32_t local = m_data.localSide;
@@ -278,7 +284,13 @@ void CGameHudWidgets::PlayCard(CBaseButton *card)
     data.card = m_hand->GetCard(static_cast<std::size_t>(slot));
     data.opponentGame = m_data.games[static_cast<std::size_t>(1 - local)];
     data.hand = m_hand;
+    data.handPanel = m_cardPanel;
+    data.trashPanel = m_hud.GetBin();
+    data.trashBin = m_hud.GetBinSprite();
     data.handSlot = slot;
+    data.inputMode = tapped ? 1 : 0;
+    if (const CBasePositionableObject *button = m_hand->GetCardButton(static_cast<std::size_t>(slot)))
+        data.handAngle = button->GetAngle();
     m_hand->DisableButtons();
     m_hand->Close();
     if (m_cardPanel != nullptr)
@@ -338,12 +350,12 @@ bool CGameHudWidgets::ButtonPressed(CBaseButton *button, SButtonCB &info)
         break;
     case eButtonEvent_Clicked:
         if (m_hand->GetSelected() != nullptr && m_hand->IsOnSelectedCard(at))
-            PlayCard(m_hand->GetSelected());
+            PlayCard(m_hand->GetSelected(), true);
         break;
     case eButtonEvent_DraggedOut:
         if (info.touch != nullptr && m_hand->GetSelected() != nullptr &&
             m_hand->IsDragOut(info.touch->start, info.touch->current, m_hand->GetSelected()))
-            PlayCard(m_hand->GetSelected());
+            PlayCard(m_hand->GetSelected(), false);
         break;
     default:
         break;

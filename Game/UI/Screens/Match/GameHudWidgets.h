@@ -67,11 +67,14 @@ public:
     CPoppingObject *GetCardPanel() const { return m_cardPanel; }
 
     static constexpr float kCardInset = 91.0f;
+    // The least room between the hand's outer end and the window's edge.
+    static constexpr float kCardWindowMargin = 2.0f;
     static constexpr float kPhoneCardLift = 15.0f;
     static constexpr float kTabletCardLift = 30.0f;
 
 private:
-    void PlayCard(CBaseButton *card);
+    // tapped: the card was tapped (carried without a held finger) rather than dragged out of the hand.
+    void PlayCard(CBaseButton *card, bool tapped);
     void BuildHand(CGameSystemPointers *own, CGame *opponent, std::int32_t local);
     // The hand is about to be used: the bin comes, the rules button goes.
     void OfferBin();
