@@ -74,6 +74,13 @@ CDeckChangeLog &DeckChanges()
     return *log;
 }
 
+// No empty slot before a card.
+bool NoGap(const std::vector<std::string> &deck)
+{
+    const auto firstEmpty = std::find(deck.begin(), deck.end(), std::string());
+    return std::all_of(firstEmpty, deck.end(), [](const std::string &card) { return card.empty(); });
+}
+
 struct SDeckAtIdle
 {
     CZorbsXR9Game &game() const { return idle.run.driver->GetGame(); }
@@ -201,12 +208,14 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
         bool slotFirst;
         int slot;
         const char *card;
-        const char *after; // the slot's card afterwards
+        int landing;       // the slot that holds the card afterwards
+        const char *after; // that slot's card
     };
     const Case cases[] = {
-        {"slot then a card not in the deck: replaced", true, 0, "6", "6"},
-        {"card then empty slot: placed", false, 6, "0", "0"},
-        {"slot then a card in the deck: unchanged", true, 1, "6", "1"},
+        {"slot then a card not in the deck: replaced", true, 0, "6", 0, "6"},
+        // Six cards fill slots 0 to 5: a card for an empty slot further on joins them.
+        {"card then an empty slot past the cards: placed after them", false, 9, "0", 6, "0"},
+        {"slot then a card in the deck: unchanged", true, 1, "6", 1, "1"},
     };
     for (const Case &c : cases)
     {
@@ -230,13 +239,14 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
         }
         at.driver().RunFrames(10);
         at.TapAt(c.slotFirst ? card : at.Slot(c.slot));
-        EXPECT_EQ(at.profile()->GetCard(0, c.slot), c.after);
+        EXPECT_EQ(at.profile()->GetCard(0, c.landing), c.after);
+        EXPECT_TRUE(NoGap(at.profile()->GetDeck(0)));
         // Saved at once, or by the next frame's retry when a save already ran within this second.
         EXPECT_TRUE(at.idle.run.RunUntil([&] { return !at.profile()->IsDirty(); }));
         EXPECT_FALSE(at.profile()->HasLastWriteFailed());
         ASSERT_TRUE(at.Settled());
         EXPECT_EQ(deck->GetSelection(), nullptr);
-        EXPECT_EQ(deck->GetShownCards()[static_cast<std::size_t>(c.slot)], c.after);
+        EXPECT_EQ(deck->GetShownCards()[static_cast<std::size_t>(c.landing)], c.after);
     }
     // Two collection cards tapped one after the other only deselect.
     at.TapAt(at.Card("2"));
@@ -263,10 +273,11 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
 }
 
 // The deck edited by dragging: a collection card onto an empty slot (also straight up from the collection,
-// which scrolls it until the finger reaches the deck window), a deck card onto another slot (the two change
-// places), onto a collection card new to the deck (replaced) and out onto the collection (emptied). Each change
-// is saved at once; a drop anywhere else changes nothing.
-TEST(BattleCardDeckScreenLaunch, CardsDraggedIntoOutOfAndWithinTheDeckAreSavedAtOnce)
+// which scrolls it until the finger reaches the deck window), a deck card onto another card (the two change
+// places) or onto an empty slot (it moves to the end of the cards), onto a collection card new to the deck
+// (replaced) and out onto the collection (taken out, the cards behind it close up). The deck never keeps a gap
+// between its cards; each change is saved at once; a drop anywhere else changes nothing.
+TEST(BattleCardDeckScreenLaunch, CardsDraggedIntoOutOfAndWithinTheDeckAreSavedAtOnceAndLeaveNoGap)
 {
     SDeckAtIdle at;
     CBattleCardDeckScreen *deck = at.Open();
@@ -294,54 +305,65 @@ TEST(BattleCardDeckScreenLaunch, CardsDraggedIntoOutOfAndWithinTheDeckAreSavedAt
     const auto saved = [&] {
         return at.idle.run.RunUntil([&] { return !at.profile()->IsDirty(); }) && !at.profile()->HasLastWriteFailed();
     };
-    const std::vector<std::string> before = at.profile()->GetDeck(0);
-    ASSERT_EQ(before[6], "");
-    ASSERT_EQ(std::count(before.begin(), before.end(), "6"), 0);
+    using tCards = std::vector<std::string>;
+    // The deck's cards up to its first empty slot, which must be followed by empty slots only.
+    const auto cards = [&] {
+        const tCards now = at.profile()->GetDeck(0);
+        EXPECT_TRUE(NoGap(now));
+        EXPECT_EQ(now.size(), CPlayerProfileV1::kDeckSlots);
+        return tCards(now.begin(), std::find(now.begin(), now.end(), std::string()));
+    };
+    const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
+    const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
+    const CVec2 collectionGap(width - 20.0f, height - 20.0f);
+    ASSERT_EQ(cards(), (tCards {"0", "1", "2", "3", "5", "9"}));
 
     drag(at.Card("6"), at.Slot(6), false);
-    EXPECT_EQ(at.profile()->GetCard(0, 6), "6");
+    EXPECT_EQ(cards(), (tCards {"0", "1", "2", "3", "5", "9", "6"}));
     EXPECT_TRUE(saved());
     EXPECT_TRUE(at.Screenshot("battle_card_deck_dragged_in.png"));
     ASSERT_TRUE(at.Settled());
 
-    drag(at.Slot(0), at.Slot(7), false);
-    EXPECT_EQ(at.profile()->GetCard(0, 7), before[0]);
-    EXPECT_EQ(at.profile()->GetCard(0, 0), "");
+    // Moved onto an empty slot: to the end of the cards.
+    drag(at.Slot(0), at.Slot(10), false);
+    EXPECT_EQ(cards(), (tCards {"1", "2", "3", "5", "9", "6", "0"}));
     EXPECT_TRUE(saved());
     ASSERT_TRUE(at.Settled());
+    EXPECT_EQ(deck->GetShownCards(), at.profile()->GetDeck(0)) << "the window shows the deck as saved";
 
-    drag(at.Slot(7), at.Slot(1), false);
-    EXPECT_EQ(at.profile()->GetCard(0, 1), before[0]);
-    EXPECT_EQ(at.profile()->GetCard(0, 7), before[1]);
+    // Onto another card: the two change places.
+    drag(at.Slot(6), at.Slot(1), false);
+    EXPECT_EQ(cards(), (tCards {"1", "0", "3", "5", "9", "6", "2"}));
     ASSERT_TRUE(at.Settled());
 
-    // Out onto the collection's empty part: the slot is emptied and its card is no longer marked.
-    const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
-    const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
-    drag(at.Slot(7), CVec2(width - 20.0f, height - 20.0f), false);
-    EXPECT_EQ(at.profile()->GetCard(0, 7), "");
-    EXPECT_FALSE(at.profile()->IsCardInDeck(0, before[1]));
+    // Out onto the collection's empty part, the last card and then one in the middle: taken out, the cards
+    // behind it closing up; it is no longer marked.
+    drag(at.Slot(6), collectionGap, false);
+    EXPECT_EQ(cards(), (tCards {"1", "0", "3", "5", "9", "6"}));
     EXPECT_TRUE(saved());
     ASSERT_TRUE(at.Settled());
+    drag(at.Slot(1), collectionGap, false);
+    EXPECT_EQ(cards(), (tCards {"1", "3", "5", "9", "6"}));
+    EXPECT_FALSE(at.profile()->IsCardInDeck(0, "0"));
+    EXPECT_TRUE(saved());
+    ASSERT_TRUE(at.Settled());
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_taken_out.png"));
 
-    // Straight up from the collection into the empty slot 0.
-    drag(at.Card(before[1]), at.Slot(0), true);
-    EXPECT_EQ(at.profile()->GetCard(0, 0), before[1]);
+    // Straight up from the collection into an empty slot: after the cards.
+    drag(at.Card("0"), at.Slot(12), true);
+    EXPECT_EQ(cards(), (tCards {"1", "3", "5", "9", "6", "0"}));
     ASSERT_TRUE(at.Settled());
 
     // A deck card onto a collection card already in the deck, or dropped over the strip: nothing changes.
-    const std::vector<std::string> now = at.profile()->GetDeck(0);
-    drag(at.Slot(6), at.Card(before[2]), false);
-    drag(at.Slot(6), CVec2(width * 0.5f, 88.0f), false);
-    EXPECT_EQ(at.profile()->GetDeck(0), now);
+    const tCards now = cards();
+    drag(at.Slot(4), at.Card("1"), false);
+    drag(at.Slot(4), CVec2(width * 0.5f, 88.0f), false);
+    EXPECT_EQ(cards(), now);
     ASSERT_TRUE(at.Settled());
-    // Onto a card new to the deck: replaced (card 6 first leaves the deck).
-    drag(at.Slot(6), CVec2(width - 20.0f, height - 20.0f), false);
-    ASSERT_FALSE(at.profile()->IsCardInDeck(0, "6"));
-    ASSERT_TRUE(at.Settled());
-    drag(at.Slot(1), at.Card("6"), false);
-    EXPECT_EQ(at.profile()->GetCard(0, 1), "6");
-    EXPECT_FALSE(at.profile()->IsCardInDeck(0, before[0]));
+    // Onto a card new to the deck: replaced in its slot.
+    drag(at.Slot(1), at.Card("2"), false);
+    EXPECT_EQ(cards(), (tCards {"1", "2", "5", "9", "6", "0"}));
+    EXPECT_FALSE(at.profile()->IsCardInDeck(0, "3"));
     EXPECT_TRUE(saved());
 }
 

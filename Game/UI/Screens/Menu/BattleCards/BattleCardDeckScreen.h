@@ -60,6 +60,9 @@ class CBattleCardDeckScreen : public CZorbsBaseScreen,
 {
 public:
     static constexpr const char *kName = "BattleCardDeckScreen";
+    // The deck's cards in their order, then its empty slots: a card taken out or moved leaves no gap between
+    // the others. A deck shorter than a full one is filled up with empty slots.
+    static std::vector<std::string> CompactDeck(const std::vector<std::string> &cards);
     static constexpr const char *kCountdownTextName = "countdown";
     static constexpr const char *kLayoutFolder = "Assets/JSON/UILayout/Battle Cards/";
     static constexpr const char *kFont = "verodizu_20_black_stroke";
@@ -206,6 +209,8 @@ private:
     void EndDrag();
     // The shown deck replaced by cards (the profile saved, the window refilled).
     void ReplaceShownDeck(const std::vector<std::string> &cards);
+    // The shown deck becomes the cards, without gaps (the profile saved); false when there is none to change.
+    bool StoreShownDeck(const std::vector<std::string> &cards);
     void EndPreview();
     void OpenLockedPopup(const SBattleCardInfo &card);
     void OpenCardInfo();

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace BattleCardDeckTouch
 {
@@ -340,11 +341,8 @@ void CBattleCardDeckScreen::Place(std::int32_t slot, const SBattleCardInfo &card
         profile->ReplaceDeck(m_shownDeck, deck);
     }
     profile->AddCardToDeck(m_shownDeck, card.name, slot);
-    if (m_deckData.makeCurrentOnSwitch &&
-        profile->GetNumCardsInDeck(m_shownDeck) >= static_cast<std::int32_t>(CPlayerProfileV1::kDeckSlots))
-        profile->SetCurrentDeckIndex(static_cast<std::uint32_t>(m_shownDeck));
-    Save();
-    m_shownCards = profile->GetDeck(m_shownDeck);
+    // A card put into an empty slot past the others joins them.
+    StoreShownDeck(profile->GetDeck(m_shownDeck));
     m_selected = nullptr;
     FillDeckSlots();
     m_inputDelay = kPlaceDelay;
@@ -548,17 +546,33 @@ void CBattleCardDeckScreen::EndDrag()
     m_dragCard = nullptr;
 }
 
-void CBattleCardDeckScreen::ReplaceShownDeck(const std::vector<std::string> &cards)
+std::vector<std::string> CBattleCardDeckScreen::CompactDeck(const std::vector<std::string> &cards)
+{
+    std::vector<std::string> compact;
+    std::copy_if(cards.begin(), cards.end(), std::back_inserter(compact),
+                 [](const std::string &card) { return !card.empty(); });
+    compact.resize(std::max(cards.size(), CPlayerProfileV1::kDeckSlots));
+    return compact;
+}
+
+bool CBattleCardDeckScreen::StoreShownDeck(const std::vector<std::string> &cards)
 {
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (profile == nullptr || m_shownDeck < 0 || static_cast<std::size_t>(m_shownDeck) >= profile->GetNumDecks())
-        return;
-    profile->ReplaceDeck(m_shownDeck, cards);
+        return false;
+    profile->ReplaceDeck(m_shownDeck, CompactDeck(cards));
     if (m_deckData.makeCurrentOnSwitch &&
         profile->GetNumCardsInDeck(m_shownDeck) >= static_cast<std::int32_t>(CPlayerProfileV1::kDeckSlots))
         profile->SetCurrentDeckIndex(static_cast<std::uint32_t>(m_shownDeck));
     Save();
     m_shownCards = profile->GetDeck(m_shownDeck);
+    return true;
+}
+
+void CBattleCardDeckScreen::ReplaceShownDeck(const std::vector<std::string> &cards)
+{
+    if (!StoreShownDeck(cards))
+        return;
     FillDeckSlots();
     m_inputDelay = kSettleDelay;
 }
