@@ -4,32 +4,32 @@
 # and the servers' settings, each playing the scripts of tests/EndToEnd through --ui-script, one after the other:
 # tutorial.txt; online-PLAYER.txt (player two equips a power in the menu, places a tower, plays powers and, once
 # player one has upgraded its tower, surrenders; player one wins); then two matches played to their end on lives,
-# "winone" (player one defends with defend.txt, player two places no tower with fall.txt) and "wintwo" (the other
-# way round); clan.txt (both join the same open clan); tournament-PLAYER.txt (player one creates a private
-# tournament of four places, player two joins it by its code, both get byes and play the final to its end on lives,
-# player one defending); "winthree", a quick match between the same two clan mates after the tournament, played
-# to its end on lives as "winone" is; then cardtutorial-PLAYER.txt, the card-battle tutorial through its GOT IT!
-# button to the search for a card battle, and replay.txt, a stored replay watched to its end. The two scripts meet through marks in build/end-to-end/marks
-# (--ui-marks). Matches (and the card-battle tutorial, which ends in a search) run at 180 frames a second, three times a device's pace. Exits 0 when every run exits 0
-# and ends with the menu, the online match's logs name the lobby and match screens, one player reads a win (the
-# surrender alert) and the other a loss (the end-game screen), player one's tower sells for more after its
-# upgrade and player two's energy went down with its power; after each match on lives the defender's end screen
-# reads VICTORY and the room's payout and the other's DEFEAT, both name the same winner and loser by the accounts'
-# names, both ran within a second of each other, and the servers' copy of each player's profile holds the payouts
-# of the matches it won (and, after the tournament, its whole-tournament win or loss); the clan's record on the
-# servers holds both players; the tournament's final ran in both lobbies on the map its set-up showed for the
-# final, both end screens read as a match on lives does with the tournament room's payout, both tournament pages
-# name the winner on the bracket, the servers' profiles hold the tournament match's win and loss, and no lobby
-# took another player's statistics; the card-battle tutorial logs no assertion; the replay's clock stops; after
-# the leave (leave-PLAYER.txt, a match whose player two's program the runner kills, SIGKILL, once it leaves the
-# mark "leaving"), player one's disconnect pop-up counted the opponent's reconnect window down and its end screen
-# read VICTORY with the payout, which its saved profile on the device (read by zg_profile_values) and the
-# servers' copy hold; after serversgone (serversgone-PLAYER.txt, a match whose servers the runner kills once both
-# play), both disconnect pop-ups told of the lost connection and both end screens read DEFEAT within 45 s; no
-# player's log of any script holds a line of a missing asset, file, sound or chat pack (the texts of
-# tools/missing_asset_lines.txt, which the launch tests check too). Prints a line per match and player; pictures
-# and logs (one per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script fails, the other
-# is stopped.
+# "winone" (player one defends with defend.txt, player two places no tower with fall.txt) and "wintwo" (the other way
+# round); clan.txt (both join the same open clan); tournament-PLAYER.txt (player one creates a private tournament of
+# four places, player two joins it by its code, both get byes and play the final to its end on lives, player one
+# defending); "winthree", a quick match between the same two clan mates after the tournament, played to its end on
+# lives as "winone" is; then cardtutorial-PLAYER.txt, the card-battle tutorial through its GOT IT! button to the
+# search for a card battle, and replay.txt, a stored replay watched to its end. The two scripts meet through marks in
+# build/end-to-end/marks (--ui-marks). Matches (and the card-battle tutorial, which ends in a search) run at 180
+# frames a second, three times a device's pace. Exits 0 when every run exits 0 and ends with the menu, the online
+# match's logs name the lobby and match screens, one player reads a win (the surrender alert) and the other a loss
+# (the end-game screen), player one's tower sells for more after its upgrade and player two's energy went down with
+# its power; after each match on lives the defender's end screen reads VICTORY and the room's payout and the other's
+# DEFEAT, both name the same winner and loser by the accounts' names, both ran within a second of each other, and the
+# servers' copy of each player's profile holds the payouts of the matches it won (and, after the tournament, its
+# whole-tournament win or loss); the clan's record on the servers holds both players; the tournament's final ran in
+# both lobbies on the map its set-up showed for the final, both end screens read as a match on lives does with the
+# tournament room's payout, both tournament pages name the winner on the bracket, the servers' profiles hold the
+# tournament match's win and loss, and no lobby took another player's statistics; the card-battle tutorial logs no
+# assertion; the replay's clock stops; after the leave (leave-PLAYER.txt, a match whose player two's program the
+# runner kills, SIGKILL, once it leaves the mark "leaving"), player one's disconnect pop-up counted the opponent's
+# reconnect window down and its end screen read VICTORY with the payout, which its saved profile on the device (read
+# by zg_profile_values) and the servers' copy hold; after serversgone (serversgone-PLAYER.txt, a match whose servers
+# the runner kills once both play), both disconnect pop-ups told of the lost connection and both end screens read
+# DEFEAT within 45 s; no player's log of any script holds a line of a missing asset, file, sound or chat pack (the
+# texts of tools/missing_asset_lines.txt, which the launch tests check too). Prints a line per match and player;
+# pictures and logs (one per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script fails, the
+# other is stopped.
 #
 #   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]]
 #              [--scripts "tutorial online winone wintwo clan tournament winthree cardtutorial replay leave serversgone"]

@@ -1,4 +1,5 @@
 #include "Game/Launch/MenuTaps.h"
+#include "Game/Launch/MissingAssets.h"
 #include "Game/Launch/StartUpRun.h"
 #include "Game/Launch/TutorialMatch.h"
 #include "platform/desktop/UIDriver.h"
@@ -240,20 +241,6 @@ TEST(CardBattleTutorialLaunch, TheFingerPlaysTheLessonsAndGotItQuits)
 
 namespace CardBattleTutorialLaunchTestDetail
 {
-// What a missing file or sprite logs.
-const char *const kCtMissingLines[] = {"Error loading file", "No texture found", "No SSpriteInfo found",
-                                       "Couldn't load file", "Couldn't find font", "is not loaded"};
-
-std::string CtMissingLines(const CLogCapture &log)
-{
-    std::string found;
-    for (const std::string &line : log.Lines())
-        for (const char *missing : kCtMissingLines)
-            if (line.find(missing) != std::string::npos)
-                found += line + "\n";
-    return found;
-}
-
 // The horizontal extent and the bottom of every shown sprite of the hand (the holder's bar, end cap and point,
 // the next card and the five cards), in logical screen units.
 struct SCtExtent
@@ -430,6 +417,6 @@ TEST(CardBattleTutorialLaunch, ThePlayerWatchesTheHandPlayedOnEveryDesktopSizeAn
                           nullptr)
                     << card->name;
             }
-        EXPECT_EQ(CtMissingLines(idle.log), "");
+        EXPECT_EQ(MissingAssets::Lines(idle.log), "");
     }
 }
