@@ -37,12 +37,13 @@ public:
     bool error = false;
 };
 
-// The account page of the loopback web API, with its authority trusted by the desktop view. The page tells the
-// view it loaded, as the real pages do.
+// The account pages of the loopback web API, its authority trusted by the desktop view itself, or else only
+// through the web API's settings (as the program runs against its servers). The page tells the view it loaded, as
+// the real pages do.
 class CAccountPage
 {
 public:
-    CAccountPage() : m_api("DE5C0FFEE0000002")
+    explicit CAccountPage(bool trustedByTheView = true) : m_api("DE5C0FFEE0000002"), m_trustedByTheView(trustedByTheView)
     {
         m_api.HandlePublic("/sdk/",
                            [this](const SLoopbackRequest &)
@@ -56,7 +57,7 @@ public:
                                    "</script></body></html>";
                                return response;
                            });
-        C_QXLoginWebView_Desktop::SetExtraTrustedCAFile(m_api.GetCAFile());
+        C_QXLoginWebView_Desktop::SetExtraTrustedCAFile(m_trustedByTheView ? m_api.GetCAFile() : std::string());
     }
     ~CAccountPage() { C_QXLoginWebView_Desktop::SetExtraTrustedCAFile(""); }
     CAccountPage(const CAccountPage &) = delete;
@@ -68,11 +69,14 @@ public:
     {
         SQXWebAPISettings settings = QXEndpoints::GetSettings();
         settings.baseURL[kViewEnvironment] = m_api.GetBaseURL();
+        if (!m_trustedByTheView)
+            settings.extraCAFile = m_api.GetCAFile();
         QXEndpoints::SetSettings(settings);
     }
 
 private:
     CLoopbackWebAPI m_api;
+    bool m_trustedByTheView = true;
     std::atomic<int> m_requests{0};
 };
 
@@ -86,9 +90,9 @@ struct SViewRun
     bool error = false;
 };
 
-// Runs the program's shell in the given mode; once it runs, a session action shows the login page, and the
-// shell quits when the page has loaded or failed (or at once for a view that is not the desktop one).
-SViewRun RunShowWebView(const CAccountPage &page, eGraphicsMode graphics)
+// Runs the program's shell in the given mode; once it runs, a session action shows the login page (or the profile
+// page), and the shell quits when the page has loaded or failed (or at once for a view that is not the desktop one).
+SViewRun RunShowWebView(const CAccountPage &page, eGraphicsMode graphics, bool profilePage = false)
 {
     SShellOptions options;
     options.graphics = graphics;
@@ -113,8 +117,9 @@ SViewRun RunShowWebView(const CAccountPage &page, eGraphicsMode graphics)
                 if (!run.created)
                 {
                     page.UseAsAccountPages();
-                    action = std::make_unique<BA_ShowWebView>(nullptr, QXEndpoints::GetLoginPageURL(kViewEnvironment),
-                                                              320, 240);
+                    const std::string url = profilePage ? QXEndpoints::GetProfilePageURL(kViewEnvironment)
+                                                        : QXEndpoints::GetLoginPageURL(kViewEnvironment);
+                    action = std::make_unique<BA_ShowWebView>(nullptr, url, 320, 240);
                     action->Start(board.get());
                     run.created = board->m_WebView != nullptr;
                     run.desktop = dynamic_cast<C_QXLoginWebView_Desktop *>(board->m_WebView.get()) != nullptr;
@@ -153,6 +158,22 @@ TEST(DesktopAccountView, TheWindowedProgramOpensTheDesktopViewFromASessionAction
     const DesktopAccountViewTest::SViewRun run = DesktopAccountViewTest::RunShowWebView(page, eGraphicsMode_Window);
 
     EXPECT_TRUE(run.created);
+    EXPECT_TRUE(run.desktop);
+    EXPECT_TRUE(run.loaded);
+    EXPECT_FALSE(run.error);
+    EXPECT_GE(page.GetRequestCount(), 1);
+}
+
+// MANAGE PROFILE's page from the servers the program talks to: their authority comes with the web API's
+// settings, and the view trusts it without being told again.
+TEST(DesktopAccountView, TheProfilePageLoadsUnderTheAuthorityOfTheWebAPIsSettings)
+{
+    if (!HasDisplay() || !C_QXLoginWebView_Desktop::HasDisplay())
+        GTEST_SKIP() << "no display for the program's window";
+    DesktopAccountViewTest::CAccountPage page(false);
+    const DesktopAccountViewTest::SViewRun run =
+        DesktopAccountViewTest::RunShowWebView(page, eGraphicsMode_Window, true);
+
     EXPECT_TRUE(run.desktop);
     EXPECT_TRUE(run.loaded);
     EXPECT_FALSE(run.error);

@@ -1,6 +1,7 @@
 #include "Platform/Desktop/QXAPI/QXLoginWebView_Desktop.h"
 
 #include "Networking/QXAPI/QXEndpoints.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 
@@ -24,6 +25,12 @@ std::string &ExtraCAFile()
     return file;
 }
 
+// The authority set for the view, else the one the web API's settings add (the servers the program talks to).
+std::string TrustedCAFile()
+{
+    return !ExtraCAFile().empty() ? ExtraCAFile() : QXEndpoints::GetSettings().extraCAFile;
+}
+
 std::string Text(const char *text) { return text != nullptr ? std::string(text) : std::string(); }
 
 // WebKit writes "http://close" as "http://close/": the message form has no slash before the query.
@@ -42,10 +49,11 @@ std::string AsPageMessage(const std::string &url, const std::string &prefix)
 bool TrustedByExtraCA(GTlsCertificate *certificate, const std::string &url)
 {
     QXEndpoints::SURLOrigin origin;
-    if (ExtraCAFile().empty() || certificate == nullptr || !QXEndpoints::ParseURLOrigin(url, origin))
+    const std::string authority = TrustedCAFile();
+    if (authority.empty() || certificate == nullptr || !QXEndpoints::ParseURLOrigin(url, origin))
         return false;
     GError *error = nullptr;
-    GTlsDatabase *database = g_tls_file_database_new(ExtraCAFile().c_str(), &error);
+    GTlsDatabase *database = g_tls_file_database_new(authority.c_str(), &error);
     if (database == nullptr)
     {
         g_clear_error(&error);

@@ -21,7 +21,8 @@ public:
                                              const QXMessageSession &session, const QXResponseUser &user,
                                              const std::list<std::string> &providers);
     static bool HasDisplay();
-    // A certificate authority the view trusts besides the system's (for a test server); "" for none.
+    // A certificate authority the view trusts besides the system's (for a test server); "" for the one the web
+    // API's settings name (extraCAFile), if any.
     static void SetExtraTrustedCAFile(const std::string &pemFile);
 
     C_QXLoginWebView_Desktop(int applicationId, int skuId, const std::string &applicationSecret,
