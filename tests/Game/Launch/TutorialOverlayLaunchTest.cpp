@@ -1007,6 +1007,8 @@ TEST(TutorialOverlayLaunch, TheQuitQuestionAsksByPlayerAndQuitsOnce)
             EXPECT_NE(driver.FindScreen(CTutorialQuitConfirmationScreen::kName), nullptr);
             ASSERT_TRUE(driver.RunUntil([&] { return !quit->IsHolding(); }, kToMatchFrames));
         }
+        // What the player's statistics show before the tutorial is left: leaving it books no loss.
+        const SProfileLevels before = profile.m_levels;
         CTlRecorder<CLostGameEvent> losses;
         losses.Subscribe(open.local->m_pEventManager);
         if (c.byKey)
@@ -1024,5 +1026,15 @@ TEST(TutorialOverlayLaunch, TheQuitQuestionAsksByPlayerAndQuitsOnce)
         EXPECT_EQ(losses.events[0].m_reason, 2u);
         ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("GameScreen") == nullptr; }, kToMenuFrames));
         ASSERT_TRUE(driver.RunUntilScreenRunning("MainMenuScreen", kToMenuFrames));
+        const SProfileLevels &after = driver.GetGame().GetSystemPointers()->m_pProfile->m_levels;
+        EXPECT_EQ(after.Losses, before.Losses);
+        EXPECT_EQ(after.LossesStandard, before.LossesStandard);
+        EXPECT_EQ(after.Wins, before.Wins);
+        EXPECT_EQ(after.Played, before.Played);
+        EXPECT_EQ(after.CurrentWinStreak, before.CurrentWinStreak);
+        EXPECT_EQ(after.VornCore, before.VornCore);
+        // The player is still new to the question.
+        EXPECT_EQ(std::string(CTutorialQuitConfirmationScreen::MessageFor(after.Played, after.VornCore)),
+                  CTutorialQuitConfirmationScreen::kNewPlayerText);
     }
 }

@@ -241,6 +241,13 @@ void CGameScreen::GiveGameCompletedReward(bool won, std::uint32_t &medallions, s
         profile->SaveOffFrame(m_pSystemPointers->m_pFileIO);
         return;
     }
+    // A tutorial is played against the game itself, won or left: it books no win, loss, streak or reward.
+    if (IsTutorialMatch())
+    {
+        medallions = 0;
+        points = 0;
+        return;
+    }
     if (m_packet.privateMatch || m_packet.gameMode == kTrainingGameType || values.sandboxGame == 1)
     {
         medallions = 0;
