@@ -11,7 +11,12 @@ json_spirit::mObject LiveDocument(const std::string &id, const SLoopbackMatch &m
                                   std::uint64_t nowMS, bool running)
 {
     json_spirit::mObject metadata = match.metadata;
-    metadata["duration"] = nowMS > startedMS ? nowMS - startedMS : 0;
+    // The length is the game time its players report ("duration"), not the time since the matchmaker saw it
+    // start: the lobby before the match and the end screens after it are not played.
+    const auto reported = metadata.find("duration");
+    if (reported == metadata.end() || reported->second.type() != json_spirit::int_type ||
+        (!reported->second.is_uint64() && reported->second.get_int64() < 0))
+        metadata["duration"] = static_cast<std::uint64_t>(0);
     if (metadata.find("views") == metadata.end())
         metadata["views"] = static_cast<std::uint64_t>(match.viewedBy.size());
     if (metadata.find("likes") == metadata.end())

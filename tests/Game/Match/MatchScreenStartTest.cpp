@@ -221,6 +221,32 @@ TEST(MatchScreenStart, MatchmakingHearsTheMatchLengthAtAThresholdAndTheOpponents
     EXPECT_EQ(screen.GetOpponentLivesLeaked(), opponentEscapes.lives);
     EXPECT_LT(screen.GetGame(0)->GetGameProfile()->m_lives, 150) << "the local board leaked too";
 }
+// A match that ends before the first threshold reports its length once, as it ends: the frames its end screen
+// runs past the threshold report nothing more (a replay's listed length is where its match ended).
+TEST(MatchScreenStart, AMatchOverReportsItsLengthAsItEndedAndNoThresholdAfter)
+{
+    CTempFolder folder {"zg_screen_duration_end"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    ASSERT_TRUE(match.GetStartError().empty());
+    CGameScreen &screen = match.GetScreen();
+    ASSERT_EQ(screen.GetLocalSide(), 0);
+    CDurationHeard heard;
+    heard.Subscribe(screen.GetBundle(0)->m_pEventManager);
+    // 20 s of frames of six steps, then the win.
+    for (int frame = 0; frame < 200; ++frame)
+        match.RunFrame(6);
+    ASSERT_TRUE(heard.durations.empty());
+    const double ended = screen.GetGame(0)->GetGameProfile()->m_matchClock;
+    screen.GetBundle(0)->m_pEventManager->SendEvent(new CWonGameEvent(CWonGameEvent::kPopupKind, 0, 0, 0));
+    ASSERT_TRUE(screen.GetGame(0)->IsMatchOver());
+    ASSERT_EQ(heard.durations.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(heard.durations[0]), ended * 1000.0, 1.0);
+    // 50 s more behind the end screen: past the 60 s threshold.
+    for (int frame = 0; frame < 500; ++frame)
+        match.RunFrame(6);
+    EXPECT_EQ(heard.durations.size(), 1u);
+}
+
 TEST(MatchScreenStart, EachMatchSendsTheRoundTimingReportsFromItsOwnCopyOfTheCheckRounds)
 {
     const std::vector<std::int32_t> saved = Analytics::Settings::round_time_check;

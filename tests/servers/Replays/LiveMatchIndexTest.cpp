@@ -45,12 +45,26 @@ TEST(LiveMatchIndex, StartedMatchesAreListedRunningAndTurnFinishedWhenTheMatchma
     EXPECT_EQ(metadata.at("relay_server_port").get_int64(), 7123);
     EXPECT_EQ(document->at("matchID").get_str(), "played-1");
 
+    EXPECT_EQ(metadata.at("duration").get_uint64(), 0u) << "no length reported yet";
+
+    // The length is the game time the players report, whatever the time since the match started (a lobby and
+    // a loading screen came before its first step).
     matches["played-1"].metadata["map"] = std::string("Harbour");
+    matches["played-1"].metadata["duration"] = static_cast<std::int64_t>(2500);
     index.Refresh(matches, store, 4000);
     document = store.GetDocument("matches", "played-1");
     EXPECT_EQ(document->at("metadata").get_obj().at("map").get_str(), "Harbour");
     EXPECT_EQ(document->at("createdAt").get_uint64(), 1000u);
-    EXPECT_EQ(document->at("metadata").get_obj().at("duration").get_uint64(), 3000u);
+    EXPECT_EQ(document->at("metadata").get_obj().at("duration").get_uint64(), 2500u);
+    // A length that is no count of milliseconds reads as none.
+    for (const json_spirit::mValue &bad : {json_spirit::mValue(std::string("long")), json_spirit::mValue(-5)})
+    {
+        matches["played-1"].metadata["duration"] = bad;
+        index.Refresh(matches, store, 4500);
+        EXPECT_EQ(store.GetDocument("matches", "played-1")->at("metadata").get_obj().at("duration").get_uint64(), 0u);
+    }
+    matches["played-1"].metadata["duration"] = static_cast<std::int64_t>(2500);
+    index.Refresh(matches, store, 4600);
 
     matches.erase("played-1");
     index.Refresh(matches, store, 9000);

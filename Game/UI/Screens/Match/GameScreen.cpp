@@ -1541,7 +1541,11 @@ void CGameScreen::Process(const GameTime &time)
 void CGameScreen::RunDurationThresholds(float seconds)
 {
     const std::vector<float> &thresholds = m_serverValues.durationThresholds;
-    if (m_matchSides.localSide != 0 || m_nextDurationThreshold >= thresholds.size())
+    // A match over has reported its length as it ended (FinishMatch): a later report would lengthen it by the
+    // time spent on its end.
+    const CGame *local = LocalGame();
+    if (m_matchSides.localSide != 0 || m_nextDurationThreshold >= thresholds.size() ||
+        (local != nullptr && local->IsMatchOver()))
         return;
     m_durationClock += seconds;
     // One threshold at most per frame.
