@@ -511,6 +511,15 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_bank->SetSessionResolver(userOf, [login](const std::string &holder) { return login->IsUserLocked(holder); });
     // Invitations name their sender's account.
     m_matchmaker->SetSessionResolver(userOf);
+    // The room select's active players are those the matchmaker holds in each room.
+    CLoopbackMatchmaker *players = m_matchmaker.get();
+    m_presence->SetActivePlayersSource([players] { return players->ActivePlayersByRoom(); });
+    // A finished match's likes and views go to its replay's document.
+    CLoopbackSearchStore *replays = m_searchStore.get();
+    m_matchmaker->SetGoneMatchCounter(
+        [replays](const std::string &matchID, const std::string &counter, const std::string &step,
+                  const std::string &player)
+        { return replays->StepMetadataCounter("matches", matchID, counter, step, player); });
     m_matchmaker->SetServerTime(WallClockMS());
     // Channel messages carry the server clock's time, as the tournament brackets read them.
     m_pubSub->SetTime(WallClockMS());

@@ -66,6 +66,20 @@ constexpr size_t kMaxMetadataBytes = 64 * 1024;
 constexpr size_t kMaxPathParts = 8;
 constexpr size_t kMaxPathPartBytes = 64;
 constexpr size_t kMaxUpdateOperations = 64;
+// The buckets the matchmaker remembers rooms of, the buckets of one find it counts, and the bytes of one.
+constexpr size_t kMaxKnownBuckets = 256;
+constexpr size_t kMaxFindBuckets = 16;
+constexpr size_t kMaxBucketBytes = 256;
+
+// The room a match's metadata names, "" for none or a name past the bound.
+std::string RoomOf(const json_spirit::mObject &metadata)
+{
+    const auto found = metadata.find("match_room_name");
+    if (found == metadata.end() || found->second.type() != json_spirit::str_type ||
+        found->second.get_str().size() > CLoopbackMatchmaker::kMaxRoomNameBytes)
+        return {};
+    return found->second.get_str();
+}
 
 bool FitsMetadata(const json_spirit::mObject &metadata)
 {
@@ -589,6 +603,7 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
     match.maxPlayers = std::max<uint64_t>(MatchmakerNumber(request, "maxPlayers"), 1);
     const uint64_t expiresIn = MatchmakerNumber(request, "expiresIn");
     match.expiresAtMS = expiresIn == 0 ? 0 : m_timeMS + expiresIn;
+    LearnBucketRoom(match);
 
     json_spirit::mObject answer;
     answer["matchID"] = id;
@@ -696,6 +711,50 @@ std::string CLoopbackMatchmaker::Search(const SWebAPICall &call, const json_spir
     return {};
 }
 
+std::string CLoopbackMatchmaker::PlayerOf(const std::string &session) const
+{
+    const std::string user = m_sessionResolver ? m_sessionResolver(session) : std::string();
+    return user.empty() ? session : user;
+}
+
+void CLoopbackMatchmaker::LearnBucketRoom(const SLoopbackMatch &match)
+{
+    const std::string room = RoomOf(match.metadata);
+    const bool byID = std::find(std::begin(kJoinedByIDBuckets), std::end(kJoinedByIDBuckets), match.bucket) !=
+                      std::end(kJoinedByIDBuckets);
+    if (room.empty() || byID || IsPrivate(match) || match.bucket.size() > kMaxBucketBytes)
+        return;
+    if (m_bucketRooms.size() < kMaxKnownBuckets || m_bucketRooms.count(match.bucket) != 0)
+        m_bucketRooms[match.bucket] = room;
+}
+
+std::map<std::string, uint64_t> CLoopbackMatchmaker::ActivePlayersByRoom() const
+{
+    std::map<std::string, std::set<std::string>> players;
+    const auto add = [&players](const std::string &room, const std::string &player) {
+        if (room.empty() || player.empty() || (players.size() >= kMaxActiveRooms && players.count(room) == 0))
+            return;
+        players[room].insert(player);
+    };
+    for (const auto &[id, match] : m_matches)
+    {
+        // A lapsed match nobody started has nobody waiting in it.
+        if (!match.started && match.expiresAtMS != 0 && match.expiresAtMS <= m_timeMS)
+            continue;
+        const std::string room = RoomOf(match.metadata);
+        for (const auto &[player, session] : match.playerSessions)
+            add(room, PlayerOf(session));
+    }
+    for (const auto &[number, search] : m_searching)
+        for (const std::string &bucket : search.buckets)
+            if (const auto room = m_bucketRooms.find(bucket); room != m_bucketRooms.end())
+                add(room->second, search.player);
+    std::map<std::string, uint64_t> counts;
+    for (const auto &[room, who] : players)
+        counts[room] = who.size();
+    return counts;
+}
+
 // Runs on the request's connection thread, without the API's lock.
 SWebAPIReply CLoopbackMatchmaker::Find(const SWebAPICall &call)
 {
@@ -708,6 +767,21 @@ SWebAPIReply CLoopbackMatchmaker::Find(const SWebAPICall &call)
         ++m_activeFinds;
     }
     const json_spirit::mObject request = MatchmakerData(call);
+    // The find counts as its player's search in its buckets' rooms while it is held.
+    SSearching searching;
+    if (const auto buckets = request.find("buckets");
+        buckets != request.end() && buckets->second.type() == json_spirit::array_type)
+        for (const json_spirit::mValue &bucket : buckets->second.get_array())
+            if (bucket.type() == json_spirit::str_type && bucket.get_str().size() <= kMaxBucketBytes &&
+                searching.buckets.size() < kMaxFindBuckets)
+                searching.buckets.push_back(bucket.get_str());
+    const uint64_t searchNumber = m_api.WithState(
+        [&]
+        {
+            searching.player = PlayerOf(call.session);
+            m_searching[++m_nextSearch] = searching;
+            return m_nextSearch;
+        });
     const uint64_t retries = MatchmakerNumber(request, "maxRetries");
     const auto delay = std::chrono::milliseconds(std::min<uint64_t>(MatchmakerNumber(request, "retryDelay"),
                                                                     kMaxFindHold.count()));
@@ -735,6 +809,7 @@ SWebAPIReply CLoopbackMatchmaker::Find(const SWebAPICall &call)
         if (stopped)
             break;
     }
+    m_api.WithState([&] { m_searching.erase(searchNumber); });
     json_spirit::mObject answer;
     answer["foundMatch"] = !found.empty();
     answer["matchID"] = found;
@@ -744,11 +819,28 @@ SWebAPIReply CLoopbackMatchmaker::Find(const SWebAPICall &call)
     return MatchmakerReply(answer);
 }
 
+void CLoopbackMatchmaker::SetGoneMatchCounter(
+    std::function<bool(const std::string &, const std::string &, const std::string &, const std::string &)> step)
+{
+    m_api.WithState([&] { m_goneMatchCounter = std::move(step); });
+}
+
 SWebAPIReply CLoopbackMatchmaker::Update(const SWebAPICall &call)
 {
     const json_spirit::mObject request = MatchmakerData(call);
-    const auto match = m_matches.find(MatchmakerText(call, "matchID"));
+    const std::string matchID = MatchmakerText(call, "matchID");
+    const auto match = m_matches.find(matchID);
     const auto modify = request.find("modify");
+    if (match == m_matches.end() && modify != request.end() && modify->second.type() == json_spirit::obj_type &&
+        modify->second.get_obj().size() == 1 && m_goneMatchCounter && !call.session.empty())
+    {
+        // A spectator's like or view of a finished match: its replay counts it.
+        const auto &[path, step] = *modify->second.get_obj().begin();
+        const std::string counter = path.rfind("metadata.", 0) == 0 ? path.substr(9) : std::string();
+        if ((counter == "likes" || counter == "views") && step.type() == json_spirit::str_type &&
+            m_goneMatchCounter(matchID, counter, step.get_str(), PlayerOf(call.session)))
+            return MatchmakerReply(json_spirit::mObject());
+    }
     if (match == m_matches.end() || modify == request.end() || modify->second.type() != json_spirit::obj_type)
         return MatchmakerRefusal("no such match");
     if (m_checks.callerActsForItself && call.session.empty())

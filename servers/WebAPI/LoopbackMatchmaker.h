@@ -80,6 +80,8 @@ struct SLoopbackInvite
 //   "add:", "inc:"; a refused update changes nothing; paths, operations and the metadata are bounded
 //   ("set:" keeps a whole number as a number and any other text as text; "setraw:" and "add:" take a JSON
 //   value, or else the text as it is);
+//   a like or view ("metadata.likes" or "metadata.views" alone, "inc:1" or "inc:-1") of a match no longer held
+//   goes to its replay (SetGoneMatchCounter);
 // - "/matchmaking/remove" {"matchID"}: removes the match, {"removed_match":true}, false for an unknown one;
 // - "/matchmaking/anon/join" {"matchID","maxPlayers"}: adds a player of the caller's session and answers the match
 //   with its metadata and the player's local id (its place in the match); an unknown match is refused with
@@ -98,6 +100,9 @@ struct SLoopbackInvite
 //   invitations the caller sent; other ids are skipped or refused;
 // - "/utility/time" and the fast time path: {"date":{"time":<ms>}} from the clock the test sets.
 // Every match and invitation call without a session is refused. State is read and changed under the API's lock.
+// Who is active in a room (ActivePlayersByRoom): the players of the matches it holds (waiting or started) by
+// their metadata's "match_room_name", and the players whose find is held on a bucket that a match of the room
+// was created in; each player (the user of its session, or the session without a resolver) once a room.
 class CLoopbackMatchmaker
 {
 public:
@@ -150,6 +155,16 @@ public:
     void SetRetryDelayCap(std::chrono::milliseconds cap);
     // Finds that found nothing at their first look so far.
     int GetHeldFinds();
+    // Asked, under the API's lock, for a like or view of a match the matchmaker no longer holds (a finished
+    // match, kept as a replay): (match id, "likes" or "views", "inc:1" or "inc:-1", the player); false when it
+    // has no such match.
+    void SetGoneMatchCounter(
+        std::function<bool(const std::string &, const std::string &, const std::string &, const std::string &)> step);
+    // Under the API's lock: room name -> players active in it now (at most kMaxActiveRooms rooms).
+    std::map<std::string, uint64_t> ActivePlayersByRoom() const;
+    static constexpr size_t kMaxActiveRooms = 128;
+    // A room name longer than this names no room here.
+    static constexpr size_t kMaxRoomNameBytes = 64;
     // Any thread: waits (bounded) until count finds are held. A held find keeps a test's frame waiting for the
     // request to count as arrived, so another thread changes the matches meanwhile.
     bool WaitForHeldFinds(int count, std::chrono::milliseconds limit);
@@ -178,6 +193,17 @@ private:
                                   const json_spirit::mObject &metadata) const;
     // Under the API's lock: the first match the find may have, "" when none.
     std::string Search(const SWebAPICall &call, const json_spirit::mObject &request) const;
+    // Under the API's lock: the player a session plays as (its user, or the session itself).
+    std::string PlayerOf(const std::string &session) const;
+    // Under the API's lock: a created match's bucket is known to be its room's.
+    void LearnBucketRoom(const SLoopbackMatch &match);
+
+    // A find held now: who asks, and in which buckets.
+    struct SSearching
+    {
+        std::string player;
+        std::vector<std::string> buckets;
+    };
 
     CLoopbackWebAPI &m_api;
     std::map<std::string, SLoopbackMatch> m_matches;
@@ -195,6 +221,13 @@ private:
     bool m_clanMatesMeet = false;
     int m_created = 0;
     std::chrono::milliseconds m_retryDelayCap = std::chrono::milliseconds::max();
+    std::function<bool(const std::string &, const std::string &, const std::string &, const std::string &)>
+        m_goneMatchCounter;
+    // Bucket -> the room of the matches created in it (at most kMaxKnownBuckets).
+    std::map<std::string, std::string> m_bucketRooms;
+    // The finds held now, by a number of their own.
+    std::map<uint64_t, SSearching> m_searching;
+    uint64_t m_nextSearch = 0;
 
     // Held finds: they wait on this, and the destructor waits for them.
     std::mutex m_holdMutex;

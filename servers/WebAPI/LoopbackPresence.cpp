@@ -15,6 +15,11 @@ void CLoopbackPresence::SetGamestateCounts(const std::map<std::string, uint64_t>
     m_api.WithState([&] { m_counts = counts; });
 }
 
+void CLoopbackPresence::SetActivePlayersSource(std::function<std::map<std::string, uint64_t>()> source)
+{
+    m_api.WithState([&] { m_activePlayers = std::move(source); });
+}
+
 void CLoopbackPresence::SwitchToAnotherDevice(const std::string &otherSessionID)
 {
     m_api.WithState([&] { m_otherDeviceSession = otherSessionID; });
@@ -47,8 +52,12 @@ CLoopbackPresence::SMark &CLoopbackPresence::MarkOf(const SWebAPICall &call)
 
 SWebAPIReply CLoopbackPresence::Gamestate(const SWebAPICall &)
 {
+    std::map<std::string, uint64_t> summed = m_counts;
+    if (m_activePlayers)
+        for (const auto &[name, count] : m_activePlayers())
+            summed[name] += count;
     json_spirit::mObject counts;
-    for (const auto &[name, count] : m_counts)
+    for (const auto &[name, count] : summed)
         counts[name] = count;
     json_spirit::mObject answer;
     answer["gamestate"] = counts;

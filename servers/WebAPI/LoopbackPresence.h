@@ -9,8 +9,9 @@
 #include <vector>
 
 // The presence calls of the loopback web API:
-// - "/user/online/gamestate": {"gamestate":{name:count}} from the table the test sets (empty at first),
-//   whatever the call's data.
+// - "/user/online/gamestate": {"gamestate":{name:count}}, the active players by room name: the counts of the
+//   source (SetActivePlayersSource) added to the table the test sets (both empty at first), whatever the call's
+//   data.
 // - "/user/online": marks the account online for the data's "sessionID" (kept with the data's "gamestate"
 //   and "duration"), answered {"online":{"hasSession":true,"sessionID","expiresIn"}}; a call whose data is not
 //   an object with those three members is refused with 400 "ERR_INVALID_DATA".
@@ -25,6 +26,8 @@ public:
     explicit CLoopbackPresence(CLoopbackWebAPI &api);
 
     void SetGamestateCounts(const std::map<std::string, uint64_t> &counts);
+    // Asked, under the API's lock, for the players active in each room now.
+    void SetActivePlayersSource(std::function<std::map<std::string, uint64_t>()> source);
     // Asked, under the API's lock, for the user of a call's session ("" for none).
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
     // The account is now marked online by a session of another device, whatever this device marks later
@@ -52,6 +55,7 @@ private:
 
     CLoopbackWebAPI &m_api;
     std::map<std::string, uint64_t> m_counts;
+    std::function<std::map<std::string, uint64_t>()> m_activePlayers;
     std::function<std::string(const std::string &)> m_sessionResolver;
     // The account's user ("" without a resolver) -> its last mark.
     std::map<std::string, SMark> m_marks;

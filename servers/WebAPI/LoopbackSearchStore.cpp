@@ -153,6 +153,35 @@ bool CLoopbackSearchStore::AddDocument(const std::string &index, const json_spir
     });
 }
 
+bool CLoopbackSearchStore::StepMetadataCounter(const std::string &index, const std::string &id,
+                                               const std::string &counter, const std::string &step,
+                                               const std::string &player)
+{
+    tIndex *documents = FindIndex(index);
+    const auto found = documents != nullptr ? documents->find(id) : tIndex::iterator();
+    const bool up = step == "inc:1";
+    const bool down = step == "inc:-1" && counter == "likes";
+    if (documents == nullptr || found == documents->end() || !StoreIsCounter(counter) || (!up && !down) ||
+        player.empty())
+        return false;
+    const auto metadata = found->second.fields.find("metadata");
+    if (metadata == found->second.fields.end() || metadata->second.type() != json_spirit::obj_type)
+        return false;
+    std::set<std::string> &voters = m_counted[index + "\n" + id + "\nmetadata." + counter];
+    // A step the player made already is done.
+    if (up ? !voters.insert(player).second : voters.erase(player) == 0)
+        return true;
+    if (!StoreApplyOperation(metadata->second.get_obj(), counter, step))
+    {
+        if (up)
+            voters.erase(player);
+        else
+            voters.insert(player);
+        return false;
+    }
+    return true;
+}
+
 std::optional<json_spirit::mObject> CLoopbackSearchStore::GetDocument(const std::string &index, const std::string &id)
 {
     return m_api.WithState([&]() -> std::optional<json_spirit::mObject> {

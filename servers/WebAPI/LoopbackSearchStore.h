@@ -51,6 +51,11 @@ public:
     // A document as if its creator had stored it; false for an unknown index or a document without a text "id".
     bool AddDocument(const std::string &index, const json_spirit::mObject &document, const std::string &creator);
     std::optional<json_spirit::mObject> GetDocument(const std::string &index, const std::string &id);
+    // Under the API's lock: a player's step of a counter ("likes" or "views") in the "metadata" of a document of
+    // the index, counted as the update's steps are ("inc:1" once per player, "inc:-1" only to take back the
+    // player's own like); false for an unknown document, counter or step, or no player.
+    bool StepMetadataCounter(const std::string &index, const std::string &id, const std::string &counter,
+                             const std::string &step, const std::string &player);
     // The query texts searched in the index, oldest first.
     std::vector<std::string> GetQueries(const std::string &index);
     // One search request as it came: its query, page and the client's tag.

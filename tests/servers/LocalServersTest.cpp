@@ -480,6 +480,82 @@ TEST_F(LocalServersTest, RecordedMatchesCarryTheirRecordingsMetadataAndAreListed
     }
 }
 
+// The room select asks how many players are active in each room: the servers answer with the players the
+// matchmaker holds in its matches of each room, whoever asks.
+TEST_F(LocalServersTest, TheActivePlayersOfARoomAreThePlayersOfItsMatches)
+{
+    const auto activeIn = [&](const std::string &room) -> std::int64_t {
+        SAnswer answer = Call("/user/online/gamestate", "{}");
+        if (!answer.delivered || !answer.errorType.empty() || answer.data.count("gamestate") == 0)
+            return -1;
+        const json_spirit::mObject &counts = answer.data["gamestate"].get_obj();
+        const auto found = counts.find(room);
+        return found != counts.end() ? found->second.get_int64() : 0;
+    };
+    ASSERT_FALSE(SignIn("device-searching").empty());
+    EXPECT_EQ(activeIn("Bronze"), 0);
+    const SAnswer created = Call("/matchmaking/anon/create",
+                                 R"({"bucket":"v1:bronze","maxPlayers":2,"expiresIn":20000,"metadata":{)"
+                                 R"("match_room_name":"Bronze","match_is_private":false,"tournament_id":"",)"
+                                 R"("matchmaking_version":"1.0","guild_id":""}})");
+    ASSERT_TRUE(created.errorType.empty()) << created.errorType;
+    ASSERT_FALSE(SignIn("device-choosing").empty());
+    EXPECT_EQ(activeIn("Bronze"), 1);
+    EXPECT_EQ(activeIn("Silver"), 0);
+}
+
+// A view or like of a match that has finished (its replay listed in the "matches" index) counts on the replay's
+// document, once a player; any other change of it, another step or a match that is no one's is refused.
+TEST_F(LocalServersTest, AViewOfAFinishedMatchCountsOnItsReplayOncePerPlayer)
+{
+    const std::string id = CLocalServers::kRecordedMatchIDs[0];
+    const auto counter = [&](const char *name) {
+        return m_servers->GetSearchStore().GetDocument("matches", id)->at("metadata").get_obj().at(name).get_int64();
+    };
+    const auto update = [&](const std::string &match, const std::string &path, const std::string &step) {
+        return Call("/matchmaking/update",
+                    R"({"matchID":")" + match + R"(","modify":{")" + path + R"(":")" + step + R"("}})");
+    };
+    const std::int64_t views = counter("views");
+    const std::int64_t likes = counter("likes");
+    ASSERT_FALSE(SignIn("device-viewer").empty());
+    EXPECT_TRUE(update(id, "metadata.views", "inc:1").errorType.empty());
+    EXPECT_TRUE(update(id, "metadata.views", "inc:1").errorType.empty()) << "a view sent again is done";
+    EXPECT_EQ(counter("views"), views + 1);
+    EXPECT_TRUE(update(id, "metadata.likes", "inc:1").errorType.empty());
+    EXPECT_EQ(counter("likes"), likes + 1);
+    EXPECT_TRUE(update(id, "metadata.likes", "inc:-1").errorType.empty());
+    EXPECT_EQ(counter("likes"), likes);
+    ASSERT_FALSE(SignIn("device-second-viewer").empty());
+    EXPECT_TRUE(update(id, "metadata.views", "inc:1").errorType.empty());
+    EXPECT_EQ(counter("views"), views + 2);
+    const struct
+    {
+        const char *name;
+        std::string match;
+        const char *path;
+        const char *step;
+    } refused[] = {
+        {"a step of more than one", id, "metadata.views", "inc:5"},
+        {"an unlike without a like", id, "metadata.likes", "inc:-1"},
+        {"another member", id, "metadata.map", "set:Harbour"},
+        {"a match nobody has", "match-nobody-played", "metadata.views", "inc:1"},
+    };
+    for (const auto &c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        update(c.match, c.path, c.step);
+        EXPECT_EQ(counter("views"), views + 2);
+        EXPECT_EQ(counter("likes"), likes);
+        EXPECT_EQ(m_servers->GetSearchStore().GetDocument("matches", id)->at("metadata").get_obj().at("map").get_str(),
+                  "Meadow");
+    }
+    EXPECT_FALSE(update("match-nobody-played", "metadata.views", "inc:1").errorType.empty());
+    UseSession("", "");
+    EXPECT_FALSE(update(id, "metadata.views", "inc:1").errorType.empty()) << "a view needs a player";
+    EXPECT_EQ(counter("views"), views + 2);
+}
+
 // The settings the servers serve hold one open-tournament season around the time given, whose first open has
 // ended and whose second is yet to start (so no open runs), beside the game's own settings; the second recorded
 // match was played in that first open and the first in none.

@@ -511,6 +511,65 @@ TEST_F(LoopbackMatchmakerChecks, AHandlerThatThrowsOnAMalformedCallAnswersBadReq
 }
 
 // A find that asks to wait for ever answers once the API stops, so that the servers end on their signal.
+// The room select's active players: a room's count is the players of its matches the matchmaker holds (waiting or
+// started, not lapsed) and the players whose find is held on a bucket a match of the room was created in, each
+// player once; what a hostile creator writes as a room names none, and the rooms are bounded.
+TEST_F(LoopbackMatchmakerChecks, ARoomsActivePlayersAreItsMatchesPlayersAndTheFindsHeldOnItsBuckets)
+{
+    const auto active = [&] { return api.WithState([&] { return matchmaker.ActivePlayersByRoom(); }); };
+    const auto create = [&](const std::string &session, const std::string &bucket, const json_spirit::mValue &room,
+                            uint64_t expiresIn = 20000) {
+        json_spirit::mObject metadata = {{"match_is_private", false}, {"tournament_id", ""},
+                                         {"matchmaking_version", "1.0"}, {"guild_id", ""}};
+        metadata["match_room_name"] = room;
+        const SResult created = Call("/matchmaking/anon/create", session,
+                                     {{"bucket", bucket}, {"metadata", metadata}, {"maxPlayers", 2},
+                                      {"expiresIn", expiresIn}});
+        EXPECT_TRUE(created.ok) << created.reason;
+        return created.ok ? created.data.at("matchID").get_str() : std::string();
+    };
+    using tCounts = std::map<std::string, uint64_t>;
+    EXPECT_TRUE(active().empty());
+
+    // The host waits in Bronze, then plays there (a started match is no one's to find).
+    const std::string bronze = create("s-host", "eu:bronze", "Bronze");
+    EXPECT_EQ(active(), (tCounts {{"Bronze", 1}}));
+    ASSERT_TRUE(Call("/matchmaking/start", "s-host", {{"matchID", bronze}}).ok);
+    EXPECT_EQ(active(), (tCounts {{"Bronze", 1}}));
+
+    // Two finds held while they find nothing: one on Bronze's bucket counts there, one on a bucket no match of a
+    // room was made in counts nowhere; both count no more once answered.
+    const auto find = [&](const std::string &session, const std::string &bucket) {
+        return std::thread([this, session, bucket] {
+            Call("/matchmaking/find", session,
+                 {{"buckets", json_spirit::mArray {bucket}}, {"maxRetries", 20}, {"retryDelay", 100}});
+        });
+    };
+    std::thread searcher = find("s-guest", "eu:bronze");
+    std::thread stranger = find("s-other", "eu:nowhere");
+    ASSERT_TRUE(matchmaker.WaitForHeldFinds(2, kAnswerLimit));
+    EXPECT_EQ(active(), (tCounts {{"Bronze", 2}}));
+    searcher.join();
+    stranger.join();
+    EXPECT_EQ(active(), (tCounts {{"Bronze", 1}}));
+
+    // One account in two matches of a room counts once; a match nobody started that lapsed counts no more.
+    create("s-other", "eu:gold-a", "Gold");
+    create("s-other-again", "eu:gold-b", "Gold");
+    create("s-guest", "eu:silver", "Silver", 1000);
+    EXPECT_EQ(active(), (tCounts {{"Bronze", 1}, {"Gold", 1}, {"Silver", 1}}));
+    matchmaker.SetServerTime(1700000000000 + 5000);
+    EXPECT_EQ(active(), (tCounts {{"Bronze", 1}, {"Gold", 1}}));
+
+    // A room name past the bound, or no text, names no room.
+    create("s-guest", "eu:long", std::string(CLoopbackMatchmaker::kMaxRoomNameBytes + 1, 'R'));
+    create("s-guest", "eu:number", 7);
+    EXPECT_EQ(active(), (tCounts {{"Bronze", 1}, {"Gold", 1}}));
+    for (size_t room = 0; room < CLoopbackMatchmaker::kMaxActiveRooms + 4; ++room)
+        create("s-guest", "eu:many-" + std::to_string(room), "Room" + std::to_string(room));
+    EXPECT_EQ(active().size(), CLoopbackMatchmaker::kMaxActiveRooms);
+}
+
 TEST_F(LoopbackMatchmakerChecks, AFindWithEndlessRetriesEndsWhenTheAPIStops)
 {
     m_waitOnServer = false;
