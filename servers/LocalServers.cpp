@@ -525,6 +525,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_pubSub->SetTime(WallClockMS());
     if (m_database && (!m_login->AttachDatabase(*m_database) || !m_storage->AttachDatabase(*m_database) ||
                        !m_bank->AttachDatabase(*m_database) || !m_guild->AttachDatabase(*m_database) ||
+                       !m_leaderboard->AttachDatabase(*m_database) ||
                        !m_chat->AttachDatabase(
                            [api, database = m_database.get()](const std::function<bool(CServerDatabase &)> &body)
                            { return api->WithState([&] { return body(*database); }); })))

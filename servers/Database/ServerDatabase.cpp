@@ -25,6 +25,9 @@ CREATE TABLE IF NOT EXISTS bank_holders (holder TEXT PRIMARY KEY, user_id TEXT N
 CREATE TABLE IF NOT EXISTS guilds (guild_id TEXT PRIMARY KEY, record TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS chat_events (room TEXT NOT NULL, time INTEGER NOT NULL, element TEXT NOT NULL,
   PRIMARY KEY (room, time));
+CREATE TABLE IF NOT EXISTS leaderboard_scores (board TEXT NOT NULL, user_id TEXT NOT NULL, score INTEGER NOT NULL,
+  PRIMARY KEY (board, user_id));
+CREATE TABLE IF NOT EXISTS leaderboard_submissions (applied TEXT PRIMARY KEY);
 )";
 
 // A busy file (another process holding it) is waited for this long before a statement fails.

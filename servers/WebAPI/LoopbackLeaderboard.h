@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/Database/ServerDatabase.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
@@ -29,13 +30,20 @@
 // naming another user is refused (403 "ERR_NOT_OWNER"). With a clan membership a clan's boards ("guild:..."
 // ending in the clan's id) take the scores of its members only, and its compiled boards ("guild:compiled:...",
 // the server's own totals) none from a client: such an entry is left out (logged, not answered), the request's
-// other entries stored.
+// other entries stored. With a database (AttachDatabase) the scores players set and the submissions applied are
+// kept in it, so that a restart of the servers keeps every player's rank: a set is stored in one transaction
+// before it is answered, and one the database cannot take is refused whole (503 "ERR_NOT_STORED"). A set names at
+// most kMaxScoresPerSet entries, each board id at most kMaxBoardIDBytes bytes, and a user holds scores on at most
+// kMaxBoardsPerUser boards (400 "ERR_INVALID_INPUT" past them).
 class CLoopbackLeaderboard
 {
 public:
     static constexpr int64_t kPeriodMS = 7LL * 24 * 60 * 60 * 1000;
     // The ranks answer scores as signed 64-bit numbers.
     static constexpr uint64_t kMaxScore = static_cast<uint64_t>(INT64_MAX);
+    static constexpr size_t kMaxScoresPerSet = 32;
+    static constexpr size_t kMaxBoardIDBytes = 160;
+    static constexpr size_t kMaxBoardsPerUser = 1024;
 
     // Registers the handlers on api, which must outlive this.
     explicit CLoopbackLeaderboard(CLoopbackWebAPI &api) : m_api(api)
@@ -90,6 +98,31 @@ public:
     void SetClock(std::function<uint64_t()> nowMS)
     {
         m_api.WithState([&] { m_clock = std::move(nowMS); });
+    }
+    // Reads the scores and submissions the database holds over those set so far and keeps later ones there;
+    // false (nothing changed) when it cannot be read.
+    bool AttachDatabase(CServerDatabase &database)
+    {
+        return m_api.WithState(
+            [&]
+            {
+                std::map<std::string, std::map<std::string, uint64_t>> scores;
+                std::set<std::string> applied;
+                const bool read =
+                    database.Query("SELECT board, user_id, score FROM leaderboard_scores", {},
+                                   [&](const CServerDatabase::tValues &row)
+                                   { scores[row[0].text][row[1].text] = static_cast<uint64_t>(row[2].integer); }) &&
+                    database.Query("SELECT applied FROM leaderboard_submissions", {},
+                                   [&](const CServerDatabase::tValues &row) { applied.insert(row[0].text); });
+                if (!read)
+                    return false;
+                for (auto &[board, users] : scores)
+                    for (auto &[user, score] : users)
+                        m_scores[board][user] = score;
+                m_appliedSubmissions.insert(applied.begin(), applied.end());
+                m_database = &database;
+                return true;
+            });
     }
     // Places a score as stored, without a request.
     void SetScore(const std::string &leaderboardID, const std::string &userID, uint64_t score)
@@ -191,6 +224,8 @@ private:
         const std::string caller = m_sessionUsers ? m_sessionUsers(call.session) : std::string();
         if (m_sessionUsers && caller.empty())
             return Refused(403, "ERR_NOT_LOGGED_IN", "a score without a session");
+        if (scores.size() > kMaxScoresPerSet)
+            return Refused(400, "ERR_INVALID_INPUT", "more than " + std::to_string(kMaxScoresPerSet) + " scores");
         // Checked whole before anything is stored: a refused set changes nothing.
         std::set<const json_spirit::mValue *> outsider;
         for (const json_spirit::mValue &entry : scores)
@@ -205,6 +240,13 @@ private:
             if (m_sessionUsers && !user.empty() && user != caller)
                 return Refused(403, "ERR_NOT_OWNER", "a score for another user");
             const std::string board = score.at("leaderboardID").get_str();
+            if (board.size() > kMaxBoardIDBytes)
+                return Refused(400, "ERR_INVALID_INPUT", "a board id past " + std::to_string(kMaxBoardIDBytes) + " bytes");
+            const std::string holder = user.empty() ? caller : user;
+            const auto held = m_scores.find(board);
+            if ((held == m_scores.end() || held->second.count(holder) == 0) && BoardsOf(holder) >= kMaxBoardsPerUser)
+                return Refused(400, "ERR_INVALID_INPUT", "a user's scores on more than " +
+                                                             std::to_string(kMaxBoardsPerUser) + " boards");
             if (!MaySetOn(board, caller))
             {
                 // Only that entry is left out: the caller's other boards of the same result still count.
@@ -218,6 +260,11 @@ private:
         }
         json_spirit::mObject results;
         json_spirit::mObject ids;
+        // Applied to copies of the boards it touches, stored, then kept: a set the database refuses changes
+        // nothing.
+        std::map<std::string, std::map<std::string, uint64_t>> touched;
+        std::map<std::pair<std::string, std::string>, uint64_t> writes;
+        std::set<std::string> applied;
         for (const json_spirit::mValue &entry : scores)
         {
             if (outsider.count(&entry) != 0)
@@ -233,11 +280,13 @@ private:
             const auto submission = score.find("submissionID");
             const std::string submissionID =
                 submission != score.end() ? submission->second.get_str() : std::string();
-            auto &stored = m_scores[board];
+            auto &stored = touched.emplace(board, StoredScores(board)).first->second;
             const bool isNew = stored.count(user) == 0;
             const bool counted = modifier == "INCREMENT" || modifier == "DECREMENT";
+            const std::string submissionKey = user + "\n" + board + "\n" + submissionID;
             const bool repeated = counted && !submissionID.empty() &&
-                                  !m_appliedSubmissions.insert(user + "\n" + board + "\n" + submissionID).second;
+                                  (m_appliedSubmissions.count(submissionKey) != 0 ||
+                                   !applied.insert(submissionKey).second);
             uint64_t &held = stored[user];
             if (!repeated && modifier == "INCREMENT")
                 held = value > kMaxScore - held ? kMaxScore : held + value;
@@ -245,6 +294,7 @@ private:
                 held = value > held ? 0 : held - value;
             else if (!counted && ((modifier != "max" && modifier != "NO_DECREASE") || isNew || value > held))
                 held = value;
+            writes[{board, user}] = held;
             json_spirit::mObject result;
             result["userID"] = user;
             result["score"] = held;
@@ -254,10 +304,45 @@ private:
             const auto resolved = m_resolvedIDs.find(board);
             ids[board] = resolved != m_resolvedIDs.end() ? resolved->second : board;
         }
+        if (m_database != nullptr && !m_database->Transaction(
+                                         [&]
+                                         {
+                                             bool ok = true;
+                                             for (const auto &[key, score] : writes)
+                                                 ok = ok && m_database->Execute(
+                                                                "INSERT OR REPLACE INTO leaderboard_scores "
+                                                                "(board, user_id, score) VALUES (?, ?, ?)",
+                                                                {SServerDatabaseValue::Str(key.first),
+                                                                 SServerDatabaseValue::Str(key.second),
+                                                                 SServerDatabaseValue::Int(static_cast<int64_t>(score))});
+                                             for (const std::string &submission : applied)
+                                                 ok = ok && m_database->Execute(
+                                                                "INSERT OR IGNORE INTO leaderboard_submissions (applied) "
+                                                                "VALUES (?)",
+                                                                {SServerDatabaseValue::Str(submission)});
+                                             return ok;
+                                         }))
+            return Refused(503, "ERR_NOT_STORED", "the scores could not be stored");
+        for (auto &[board, users] : touched)
+            m_scores[board] = std::move(users);
+        m_appliedSubmissions.insert(applied.begin(), applied.end());
         json_spirit::mObject answer;
         answer["results"] = results;
         answer["leaderboardIDs"] = ids;
         return Wrapped("scores", answer);
+    }
+    // The scores of a board as stored (empty for an unknown one).
+    std::map<std::string, uint64_t> StoredScores(const std::string &board) const
+    {
+        const auto found = m_scores.find(board);
+        return found != m_scores.end() ? found->second : std::map<std::string, uint64_t>();
+    }
+    size_t BoardsOf(const std::string &user) const
+    {
+        size_t boards = 0;
+        for (const auto &[board, users] : m_scores)
+            boards += users.count(user);
+        return boards;
     }
 
     SWebAPIReply RanksMulti(const SWebAPICall &call)
@@ -271,7 +356,10 @@ private:
             if (entry.type() != json_spirit::obj_type)
                 return BadRequest();
             const std::string board = entry.get_obj().at("leaderboardID").get_str();
-            const std::map<std::string, uint64_t> &scores = m_scores[board];
+            // An unknown board ranks nobody (and is not made by asking).
+            const auto known = m_scores.find(board);
+            static const std::map<std::string, uint64_t> kNone;
+            const std::map<std::string, uint64_t> &scores = known != m_scores.end() ? known->second : kNone;
             json_spirit::mArray list;
             for (const json_spirit::mValue &user : entry.get_obj().at("userIDs").get_array())
             {
@@ -341,6 +429,7 @@ private:
     std::function<std::string(const std::string &)> m_sessionUsers;
     std::function<bool(const std::string &user, const std::string &clanID)> m_isMemberOf;
     std::map<std::string, std::string> m_resolvedIDs;
+    CServerDatabase *m_database = nullptr;
     // user, leaderboard and submission id of every counted set applied
     std::set<std::string> m_appliedSubmissions;
 };

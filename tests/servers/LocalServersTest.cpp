@@ -17,6 +17,7 @@
 #include "servers/WebAPI/LoopbackBank.h"
 #include "servers/WebAPI/LoopbackChat.h"
 #include "servers/WebAPI/LoopbackGuild.h"
+#include "servers/WebAPI/LoopbackLeaderboard.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackStorage.h"
 #include "servers/WebAPI/LoopbackTournament.h"
@@ -478,6 +479,71 @@ TEST_F(LocalServersTest, RecordedMatchesCarryTheirRecordingsMetadataAndAreListed
                   static_cast<std::uint64_t>(std::llround(last * 1000.0))) << id;
         EXPECT_GT(last, 30.0) << id;
     }
+}
+
+// A player's weekly score and the submissions applied to it outlast a restart of the servers: its rank is still
+// answered (the weekly board's own row), and a counted submission sent again is not counted twice.
+TEST_F(LocalServersTest, AScoreAndItsSubmissionLastAcrossARestart)
+{
+    const std::string board = "WeeklyMedallions:{{EPOCH_WEEK}}";
+    const auto increment = [&](const char *submission) {
+        return Call("/leaderboard/set/multi", R"({"scores":[{"leaderboardID":")" + board +
+                                                  R"(","userID":"","score":20,"setModifier":"INCREMENT",)"
+                                                  R"("metadata":"Walker","submissionID":")" + submission + R"("}]})");
+    };
+    const auto rankOf = [&](const std::string &user) -> std::int64_t {
+        SAnswer ranks = Call("/leaderboard/ranks/multi", R"({"ranks":[{"leaderboardID":")" + board +
+                                                             R"(","userIDs":[")" + user + R"("]}]})");
+        if (!ranks.errorType.empty() || ranks.data.count("ranks") == 0)
+            return -2;
+        const json_spirit::mArray &rows = ranks.data["ranks"].get_obj()["results"].get_obj()[board].get_obj()["ranks"].get_array();
+        return rows.empty() ? -1 : rows[0].get_obj().at("rank").get_int64();
+    };
+    const std::string user = SignIn("device-weekly");
+    ASSERT_FALSE(user.empty());
+    ASSERT_TRUE(increment("win-1").errorType.empty());
+    const std::int64_t rank = rankOf(user);
+    ASSERT_GE(rank, 0);
+    EXPECT_EQ(m_servers->GetLeaderboard().GetScore(board, user), 20u);
+
+    Start();
+    EXPECT_EQ(rankOf(user), rank);
+    EXPECT_EQ(m_servers->GetLeaderboard().GetScore(board, user), 20u);
+    EXPECT_TRUE(increment("win-1").errorType.empty()) << "a retry is answered";
+    EXPECT_EQ(m_servers->GetLeaderboard().GetScore(board, user), 20u) << "and not counted again";
+    EXPECT_TRUE(increment("win-2").errorType.empty());
+    EXPECT_EQ(m_servers->GetLeaderboard().GetScore(board, user), 40u);
+}
+
+// What one account may store on the boards is bounded: entries of one set, a board id's length, the boards it
+// holds scores on.
+TEST_F(LocalServersTest, AnAccountsScoresAreBounded)
+{
+    const std::string user = SignIn("device-greedy");
+    ASSERT_FALSE(user.empty());
+    const auto entry = [](const std::string &board) {
+        return R"({"leaderboardID":")" + board + R"(","userID":"","score":1,"setModifier":"SET","metadata":""})";
+    };
+    std::string many;
+    for (size_t i = 0; i <= CLoopbackLeaderboard::kMaxScoresPerSet; ++i)
+        many += (many.empty() ? "" : ",") + entry("b" + std::to_string(i));
+    EXPECT_EQ(Call("/leaderboard/set/multi", R"({"scores":[)" + many + "]}").errorType, "ERR_INVALID_INPUT");
+    EXPECT_EQ(Call("/leaderboard/set/multi",
+                   R"({"scores":[)" + entry(std::string(CLoopbackLeaderboard::kMaxBoardIDBytes + 1, 'x')) + "]}")
+                  .errorType,
+              "ERR_INVALID_INPUT");
+    for (size_t i = 0; i < CLoopbackLeaderboard::kMaxBoardsPerUser; i += CLoopbackLeaderboard::kMaxScoresPerSet)
+    {
+        std::string batch;
+        for (size_t j = i; j < i + CLoopbackLeaderboard::kMaxScoresPerSet; ++j)
+            batch += (batch.empty() ? "" : ",") + entry("board-" + std::to_string(j));
+        ASSERT_TRUE(Call("/leaderboard/set/multi", R"({"scores":[)" + batch + "]}").errorType.empty());
+    }
+    EXPECT_EQ(Call("/leaderboard/set/multi", R"({"scores":[)" + entry("one-too-many") + "]}").errorType,
+              "ERR_INVALID_INPUT");
+    EXPECT_TRUE(Call("/leaderboard/set/multi", R"({"scores":[)" + entry("board-0") + "]}").errorType.empty())
+        << "a board it holds a score on already";
+    EXPECT_EQ(m_servers->GetLeaderboard().GetScore("one-too-many", user), 0u);
 }
 
 // The room select asks how many players are active in each room: the servers answer with the players the
