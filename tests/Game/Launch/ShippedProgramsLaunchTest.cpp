@@ -509,6 +509,59 @@ TEST(ShippedProgramsLaunch, AWindowStartOnAReadOnlyDataFolderShowsWhyBeforeItSto
         << log;
 }
 
+// MANAGE PROFILE in a window, against the local servers: the player's statistics from the menu's account button,
+// its MANAGE PROFILE opens the account page in a window of its own (named by the page), whose picture is saved;
+// the player closes it as a window manager's close button does, the input block over the game goes and BACK
+// returns to the menu.
+TEST(ShippedProgramsLaunch, ManageProfileInAWindowShowsTheAccountPageUntilThePlayerClosesIt)
+{
+    CVirtualDisplay display;
+    std::string error;
+    ASSERT_TRUE(display.Start(error)) << error;
+    CTempFolder folder("zg_manage_profile");
+    CShippedServers servers(folder / "servers");
+    ASSERT_TRUE(servers.Start(folder / "servers-start.log")) << ReadFile(folder / "servers-start.log");
+    const std::string player = folder / "player";
+    const std::string pictures = OutputFolder() + "/manage_profile_";
+    const std::string script = "wait-menu 240\n"
+                               "tap MainMenuScreen CloudConnect\n"
+                               "wait-screen PlayerStatsScreen 60\n"
+                               "frames 30\n"
+                               "tap PlayerStatsScreen MyProfile\n"
+                               "wait-screen QXLoginInputBlockingScreen 60\n"
+                               "wait-gone QXLoginInputBlockingScreen 240\n"
+                               "frames 30\n"
+                               "screenshot " + pictures + "closed.png\n"
+                               "tap PlayerStatsScreen Back\n"
+                               "wait-gone PlayerStatsScreen 30\n"
+                               "wait-menu 30\n"
+                               "log manage-profile walk done\n";
+    const std::string scriptPath = player + "/manage-profile.uiscript";
+    std::filesystem::create_directories(player);
+    std::ofstream(scriptPath) << script;
+    std::vector<std::string> environment = PlayerEnvironment(servers, player);
+    environment.push_back("DISPLAY=" + display.GetName());
+    const std::string logPath = player + "/manage-profile.log";
+    const pid_t program =
+        StartProgram({ZG_GAME_PROGRAM, "--max-fps", "60", "--ui-script", scriptPath}, environment, logPath);
+    ASSERT_GT(program, 0);
+    const std::uint64_t page = display.WaitForDrawnWindow("Your account", kGameLimitSeconds);
+    EXPECT_NE(page, 0u) << ReadFile(logPath);
+    if (page != 0)
+    {
+        std::vector<std::uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(display.ReadPicture(page, rgba, width, height));
+        EXPECT_TRUE(WritePNGFile(pictures + "page.png", rgba, width, height));
+        EXPECT_TRUE(display.Close(page));
+    }
+    const int status = WaitProgram(program, kGameLimitSeconds);
+    const std::string log = ReadFile(logPath);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("manage-profile walk done"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the page failed to load"), std::string::npos) << log;
+}
+
 // The map editor as tools/run.sh --editor starts it, with the local servers' settings: the editor and its HUD
 // open, their picture is saved, and nothing reaches the servers (no account, no session is made).
 TEST(ShippedProgramsLaunch, TheEditorOptionOpensTheEditorAndStartsNothingOnline)

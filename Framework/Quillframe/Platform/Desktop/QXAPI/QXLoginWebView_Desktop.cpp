@@ -95,6 +95,11 @@ gboolean TlsErrors(WebKitWebView *, gchar *uri, GTlsCertificate *certificate, GT
     return static_cast<C_QXLoginWebView_Desktop *>(self)->OnTlsErrors(Text(uri), certificate) ? TRUE : FALSE;
 }
 
+void TitleChanged(WebKitWebView *, GParamSpec *, gpointer self)
+{
+    static_cast<C_QXLoginWebView_Desktop *>(self)->OnTitleChanged();
+}
+
 gboolean DeleteEvent(GtkWidget *, GdkEvent *, gpointer self)
 {
     static_cast<C_QXLoginWebView_Desktop *>(self)->CloseWindow();
@@ -166,6 +171,7 @@ bool C_QXLoginWebView_Desktop::ShowWithQuery(const QXURLQuery &query, uint16_t /
     g_signal_connect(m_widgets->view, "load-changed", G_CALLBACK(LoadChanged), this);
     g_signal_connect(m_widgets->view, "load-failed", G_CALLBACK(LoadFailed), this);
     g_signal_connect(m_widgets->view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrors), this);
+    g_signal_connect(m_widgets->view, "notify::title", G_CALLBACK(TitleChanged), this);
     g_signal_connect(m_widgets->window, "delete-event", G_CALLBACK(DeleteEvent), this);
     gtk_widget_show_all(m_widgets->window);
 
@@ -306,6 +312,13 @@ void C_QXLoginWebView_Desktop::OnLoadChanged(int event)
         break;
     default: break;
     }
+}
+
+void C_QXLoginWebView_Desktop::OnTitleChanged()
+{
+    const std::string title = Text(webkit_web_view_get_title(m_widgets->view));
+    if (m_widgets->window != nullptr && !title.empty())
+        gtk_window_set_title(GTK_WINDOW(m_widgets->window), title.c_str());
 }
 
 void C_QXLoginWebView_Desktop::OnLoadFailed(const std::string & /*url*/, bool cancelled)

@@ -51,6 +51,8 @@ public:
     void OnLoadChanged(int event);
     void OnLoadFailed(const std::string &url, bool cancelled);
     bool OnTlsErrors(const std::string &url, void *certificate);
+    // The page's title became the window's: the window system names the account page by it.
+    void OnTitleChanged();
 
 private:
     void Fail();
