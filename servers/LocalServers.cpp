@@ -520,6 +520,9 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
         [replays](const std::string &matchID, const std::string &counter, const std::string &step,
                   const std::string &player)
         { return replays->StepMetadataCounter("matches", matchID, counter, step, player); });
+    // And the length its players report once the match was dropped.
+    m_matchmaker->SetDroppedMatchLength([replays](const std::string &matchID, uint64_t lengthMS)
+                                        { replays->SetMetadataLength("matches", matchID, lengthMS); });
     m_matchmaker->SetServerTime(WallClockMS());
     // Channel messages carry the server clock's time, as the tournament brackets read them.
     m_pubSub->SetTime(WallClockMS());
@@ -723,7 +726,9 @@ void CLocalServers::Tick(uint64_t nowMS)
         m_serverTimeMS.store(nowMS);
         PublishTopClans(nowMS);
     }
-    m_liveMatches->Refresh(m_matchmaker->GetMatchRecords(), *m_searchStore, nowMS);
+    // Taken first: a match dropped between the two calls is in the next step's dropped ones.
+    const std::map<std::string, SLoopbackMatch> dropped = m_matchmaker->TakeDroppedMatches();
+    m_liveMatches->Refresh(m_matchmaker->GetMatchRecords(), *m_searchStore, nowMS, dropped);
     RefreshControlState();
 }
 

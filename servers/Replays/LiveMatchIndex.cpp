@@ -38,7 +38,7 @@ json_spirit::mObject LiveDocument(const std::string &id, const SLoopbackMatch &m
 } // namespace
 
 void CLiveMatchIndex::Refresh(const std::map<std::string, SLoopbackMatch> &matches, CLoopbackSearchStore &store,
-                              std::uint64_t nowMS)
+                              std::uint64_t nowMS, const std::map<std::string, SLoopbackMatch> &dropped)
 {
     for (const auto &[id, match] : matches)
     {
@@ -62,6 +62,10 @@ void CLiveMatchIndex::Refresh(const std::map<std::string, SLoopbackMatch> &match
         std::optional<json_spirit::mObject> document = store.GetDocument("matches", id);
         if (!document)
             continue;
+        // What its players sent after the last step (its final length, a last view) is in its dropped record.
+        if (const auto last = dropped.find(id); last != dropped.end())
+            (*document)["metadata"] =
+                LiveDocument(id, last->second, m_startedAt[id], nowMS, false).at("metadata").get_obj();
         (*document)["state"] = std::string("finished");
         (*document)["updatedAt"] = nowMS;
         store.AddDocument("matches", *document, kOwner);

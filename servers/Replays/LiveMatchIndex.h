@@ -19,9 +19,10 @@ public:
     // The creator the documents are stored under.
     static constexpr const char *kOwner = "local-live-matches";
 
-    // One step: matches is the matchmaker's records now, nowMS the server time.
+    // One step: matches is the matchmaker's records now, dropped those it dropped since the last step as they
+    // were then (a listed match's document takes its metadata as it ended), nowMS the server time.
     void Refresh(const std::map<std::string, SLoopbackMatch> &matches, CLoopbackSearchStore &store,
-                 std::uint64_t nowMS);
+                 std::uint64_t nowMS, const std::map<std::string, SLoopbackMatch> &dropped = {});
     // The ids listed as running now.
     const std::set<std::string> &GetRunning() const { return m_running; }
 

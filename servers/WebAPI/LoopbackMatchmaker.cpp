@@ -298,9 +298,60 @@ void CLoopbackMatchmaker::RemoveMatch(const std::string &matchID)
     m_api.WithState(
         [&]
         {
-            m_matches.erase(matchID);
+            if (const auto match = m_matches.find(matchID); match != m_matches.end())
+                Drop(match);
             std::erase_if(m_invites, [&](const SLoopbackInvite &invite) { return invite.matchID == matchID; });
         });
+}
+
+void CLoopbackMatchmaker::Drop(std::map<std::string, SLoopbackMatch>::iterator match)
+{
+    if (m_dropped.size() >= kMaxDroppedMatches)
+        m_dropped.erase(m_dropped.begin());
+    m_dropped.push_back({match->first, match->second, false});
+    m_matches.erase(match);
+}
+
+std::map<std::string, SLoopbackMatch> CLoopbackMatchmaker::TakeDroppedMatches()
+{
+    return m_api.WithState(
+        [&]
+        {
+            std::map<std::string, SLoopbackMatch> taken;
+            for (SDropped &dropped : m_dropped)
+                if (!dropped.taken)
+                {
+                    dropped.taken = true;
+                    taken[dropped.id] = dropped.record;
+                }
+            return taken;
+        });
+}
+
+void CLoopbackMatchmaker::SetDroppedMatchLength(std::function<void(const std::string &, uint64_t)> report)
+{
+    m_api.WithState([&] { m_droppedMatchLength = std::move(report); });
+}
+
+bool CLoopbackMatchmaker::TakeLateLength(const SWebAPICall &call, const std::string &matchID,
+                                         const json_spirit::mObject &modify)
+{
+    const auto dropped = std::find_if(m_dropped.begin(), m_dropped.end(),
+                                      [&](const SDropped &each) { return each.id == matchID; });
+    if (dropped == m_dropped.end() || call.session.empty() ||
+        (dropped->record.sessions.count(call.session) == 0 && dropped->record.leftSessions.count(call.session) == 0) ||
+        modify.size() != 1 || modify.begin()->first != "metadata.duration" ||
+        modify.begin()->second.type() != json_spirit::str_type)
+        return false;
+    const std::string &change = modify.begin()->second.get_str();
+    const std::string digits = change.rfind("set:", 0) == 0 ? change.substr(4) : std::string();
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const uint64_t length = std::stoull(digits);
+    dropped->record.metadata["duration"] = length;
+    if (dropped->taken && m_droppedMatchLength)
+        m_droppedMatchLength(matchID, length);
+    return true;
 }
 
 std::string CLoopbackMatchmaker::CallerRefusal(const SWebAPICall &call, const SLoopbackMatch &match) const
@@ -501,7 +552,7 @@ SWebAPIReply CLoopbackMatchmaker::Remove(const SWebAPICall &call)
     if (match != m_matches.end() &&
         !(m_checks.onlyCreatorRemoves && match->second.hasCreator && match->second.creatorSession != call.session))
     {
-        m_matches.erase(match);
+        Drop(match);
         removed = true;
     }
     answer["removed_match"] = removed;
@@ -532,14 +583,17 @@ SWebAPIReply CLoopbackMatchmaker::Leave(const SWebAPICall &call)
         SLoopbackMatch &record = match->second;
         left = record.players.erase(player) != 0;
         const auto owner = record.playerSessions.find(player);
+        const bool last = left && record.players.empty();
         if (left && owner != record.playerSessions.end())
         {
+            // Kept: a dropped match takes the length its players report as they leave.
+            record.leftSessions.insert(owner->second);
             record.sessions.erase(owner->second);
             record.playerSessions.erase(owner);
         }
         // Nobody is left to play it: it is no longer listed.
-        if (left && record.players.empty())
-            m_matches.erase(match);
+        if (last)
+            Drop(match);
     }
     json_spirit::mObject answer;
     answer["leftMatch"] = left;
@@ -841,12 +895,18 @@ SWebAPIReply CLoopbackMatchmaker::Update(const SWebAPICall &call)
             m_goneMatchCounter(matchID, counter, step.get_str(), PlayerOf(call.session)))
             return MatchmakerReply(json_spirit::mObject());
     }
+    // The length a player reports as its match ends may come after the match was dropped.
+    if (match == m_matches.end() && modify != request.end() && modify->second.type() == json_spirit::obj_type &&
+        TakeLateLength(call, matchID, modify->second.get_obj()))
+        return MatchmakerReply(json_spirit::mObject());
     if (match == m_matches.end() || modify == request.end() || modify->second.type() != json_spirit::obj_type)
         return MatchmakerRefusal("no such match");
     if (m_checks.callerActsForItself && call.session.empty())
         return MatchmakerRefusal(kNoSession);
     SLoopbackMatch &record = match->second;
     const bool player = record.sessions.count(call.session) != 0;
+    // A player who has left still reports the length of the match it played.
+    const bool leftPlayer = record.leftSessions.count(call.session) != 0;
     if (modify->second.get_obj().size() > kMaxUpdateOperations)
         return MatchmakerRefusal("an update changes at most " + std::to_string(kMaxUpdateOperations) + " paths");
     // Applied to a copy: a refused update changes nothing.
@@ -875,7 +935,8 @@ SWebAPIReply CLoopbackMatchmaker::Update(const SWebAPICall &call)
         if (m_checks.onlyWhitelistedKeys &&
             std::find(std::begin(kUpdatableKeys), std::end(kUpdatableKeys), key) == std::end(kUpdatableKeys))
             return MatchmakerRefusal("metadata." + key + " cannot be updated");
-        if (m_checks.onlyPlayersUpdate && !player && !counter)
+        const bool length = parts.size() == 2 && key == "duration";
+        if (m_checks.onlyPlayersUpdate && !player && !counter && !(leftPlayer && length))
             return MatchmakerRefusal("only the match's players may update it");
         if (counter && m_checks.oncePerUser)
         {

@@ -22,6 +22,8 @@ struct SLoopbackMatch
     std::set<std::string> sessions;
     // Player global id -> the session that created or joined as it.
     std::map<std::string, std::string> playerSessions;
+    // The sessions of players who left it.
+    std::set<std::string> leftSessions;
     bool hasCreator = false;
     std::string creatorSession;
     json_spirit::mObject metadata;
@@ -141,6 +143,14 @@ public:
     // hand its id on to: no find returns it and no list shows it; its id joins and watches it.
     static bool IsPrivate(const SLoopbackMatch &match);
     void RemoveMatch(const std::string &matchID);
+    // Any thread but a handler's: the matches dropped (their last player left, or removed) since the last call,
+    // each as it was when it was dropped (the length its players reported last included).
+    std::map<std::string, SLoopbackMatch> TakeDroppedMatches();
+    // Asked, under the API's lock, with the length ("metadata.duration" set) one of its players reports of a
+    // match after it was dropped and taken (its replay's document takes it). The last kMaxDroppedMatches
+    // dropped matches are kept for such reports.
+    void SetDroppedMatchLength(std::function<void(const std::string &matchID, uint64_t lengthMS)> report);
+    static constexpr size_t kMaxDroppedMatches = 256;
     // The time answers sent so far.
     int GetTimeAnswers();
     void SetRegionAnswers(std::vector<std::string> answers);
@@ -193,6 +203,10 @@ private:
                                   const json_spirit::mObject &metadata) const;
     // Under the API's lock: the first match the find may have, "" when none.
     std::string Search(const SWebAPICall &call, const json_spirit::mObject &request) const;
+    // Under the API's lock: erases the match, kept as a dropped one.
+    void Drop(std::map<std::string, SLoopbackMatch>::iterator match);
+    // Under the API's lock: a length a player of a dropped match reports; false when the update is no such report.
+    bool TakeLateLength(const SWebAPICall &call, const std::string &matchID, const json_spirit::mObject &modify);
     // Under the API's lock: the player a session plays as (its user, or the session itself).
     std::string PlayerOf(const std::string &session) const;
     // Under the API's lock: a created match's bucket is known to be its room's.
@@ -223,6 +237,15 @@ private:
     std::chrono::milliseconds m_retryDelayCap = std::chrono::milliseconds::max();
     std::function<bool(const std::string &, const std::string &, const std::string &, const std::string &)>
         m_goneMatchCounter;
+    std::function<void(const std::string &, uint64_t)> m_droppedMatchLength;
+    // The last matches dropped, oldest first, and whether TakeDroppedMatches has handed each on.
+    struct SDropped
+    {
+        std::string id;
+        SLoopbackMatch record;
+        bool taken = false;
+    };
+    std::vector<SDropped> m_dropped;
     // Bucket -> the room of the matches created in it (at most kMaxKnownBuckets).
     std::map<std::string, std::string> m_bucketRooms;
     // The finds held now, by a number of their own.

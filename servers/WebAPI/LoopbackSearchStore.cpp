@@ -182,6 +182,19 @@ bool CLoopbackSearchStore::StepMetadataCounter(const std::string &index, const s
     return true;
 }
 
+bool CLoopbackSearchStore::SetMetadataLength(const std::string &index, const std::string &id, std::uint64_t lengthMS)
+{
+    tIndex *documents = FindIndex(index);
+    const auto found = documents != nullptr ? documents->find(id) : tIndex::iterator();
+    if (documents == nullptr || found == documents->end())
+        return false;
+    const auto metadata = found->second.fields.find("metadata");
+    if (metadata == found->second.fields.end() || metadata->second.type() != json_spirit::obj_type)
+        return false;
+    metadata->second.get_obj()["duration"] = lengthMS;
+    return true;
+}
+
 std::optional<json_spirit::mObject> CLoopbackSearchStore::GetDocument(const std::string &index, const std::string &id)
 {
     return m_api.WithState([&]() -> std::optional<json_spirit::mObject> {

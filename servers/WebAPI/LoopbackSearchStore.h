@@ -56,6 +56,8 @@ public:
     // player's own like); false for an unknown document, counter or step, or no player.
     bool StepMetadataCounter(const std::string &index, const std::string &id, const std::string &counter,
                              const std::string &step, const std::string &player);
+    // Under the API's lock: the "duration" in the "metadata" of a document of the index; false for an unknown one.
+    bool SetMetadataLength(const std::string &index, const std::string &id, std::uint64_t lengthMS);
     // The query texts searched in the index, oldest first.
     std::vector<std::string> GetQueries(const std::string &index);
     // One search request as it came: its query, page and the client's tag.

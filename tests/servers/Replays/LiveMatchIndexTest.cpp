@@ -74,3 +74,26 @@ TEST(LiveMatchIndex, StartedMatchesAreListedRunningAndTurnFinishedWhenTheMatchma
     EXPECT_EQ(StateOf(store, "played-1"), "finished");
     EXPECT_EQ(store.GetDocument("matches", "played-1")->at("updatedAt").get_uint64(), 9000u);
 }
+
+// A match that ends between two steps: what its players sent last (its final length) is in the record the
+// matchmaker dropped, and its finished document takes it, keeping its players and start.
+TEST(LiveMatchIndex, AFinishedDocumentTakesTheMetadataTheMatchEndedWith)
+{
+    CLoopbackWebAPI api("0011223344556677");
+    CLoopbackSearchStore store(api);
+    CLiveMatchIndex index;
+    std::map<std::string, SLoopbackMatch> matches = {{"played-2", PlayedMatch(true)}};
+    matches["played-2"].metadata["duration"] = static_cast<std::int64_t>(60000);
+    index.Refresh(matches, store, 1000);
+    SLoopbackMatch ended = matches["played-2"];
+    ended.metadata["duration"] = static_cast<std::int64_t>(137250);
+    ended.players.clear();
+    matches.clear();
+    index.Refresh(matches, store, 2000, {{"played-2", ended}});
+    const std::optional<json_spirit::mObject> document = store.GetDocument("matches", "played-2");
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->at("state").get_str(), "finished");
+    EXPECT_EQ(document->at("metadata").get_obj().at("duration").get_uint64(), 137250u);
+    EXPECT_EQ(document->at("players").get_array().size(), 2u);
+    EXPECT_EQ(document->at("createdAt").get_uint64(), 1000u);
+}

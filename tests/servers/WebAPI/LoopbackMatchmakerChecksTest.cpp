@@ -570,6 +570,53 @@ TEST_F(LoopbackMatchmakerChecks, ARoomsActivePlayersAreItsMatchesPlayersAndTheFi
     EXPECT_EQ(active().size(), CLoopbackMatchmaker::kMaxActiveRooms);
 }
 
+// A match's last report of its length may reach the matchmaker as or after its players leave: the record of the
+// dropped match carries what came before its drop, and a length one of its players reports after that reaches
+// its replay; nobody else's report, and nothing but a length, is taken.
+TEST_F(LoopbackMatchmakerChecks, TheLengthAMatchEndedWithOutlastsItsDrop)
+{
+    std::string hostPlayer;
+    std::string guestPlayer;
+    const std::string id = PrivateMatch(hostPlayer, guestPlayer);
+    ASSERT_FALSE(id.empty());
+    std::vector<std::pair<std::string, uint64_t>> reported;
+    matchmaker.SetDroppedMatchLength([&](const std::string &match, uint64_t length) { reported.emplace_back(match, length); });
+    const auto length = [&](const std::string &session, const std::string &change) {
+        return Call("/matchmaking/update", session,
+                    {{"matchID", id}, {"modify", json_spirit::mObject {{"metadata.duration", change}}}});
+    };
+    ASSERT_TRUE(length("s-host", "set:60000").ok);
+    ASSERT_TRUE(Call("/matchmaking/anon/leave", "s-host", {{"matchID", id}, {"playerGlobalID", hostPlayer}}).ok);
+    ASSERT_TRUE(length("s-host", "set:90000").ok) << "a player who left still reports its match's length";
+    ASSERT_TRUE(Call("/matchmaking/anon/leave", "s-guest", {{"matchID", id}, {"playerGlobalID", guestPlayer}}).ok);
+    EXPECT_EQ(matchmaker.GetMatchRecords().count(id), 0u);
+    const std::map<std::string, SLoopbackMatch> dropped = matchmaker.TakeDroppedMatches();
+    ASSERT_EQ(dropped.count(id), 1u);
+    EXPECT_EQ(dropped.at(id).metadata.at("duration").get_int64(), 90000);
+    EXPECT_TRUE(matchmaker.TakeDroppedMatches().empty()) << "each handed on once";
+    EXPECT_TRUE(reported.empty());
+
+    EXPECT_TRUE(length("s-host", "set:137250").ok);
+    EXPECT_EQ(reported, (std::vector<std::pair<std::string, uint64_t>> {{id, 137250}}));
+    const struct
+    {
+        const char *name;
+        std::string session;
+        json_spirit::mObject modify;
+    } refused[] = {
+        {"a stranger's length", "s-other", {{"metadata.duration", "set:5"}}},
+        {"no length", "s-host", {{"metadata.duration", "set:long"}}},
+        {"another member", "s-host", {{"metadata.map", "set:Harbour"}}},
+        {"a length with more", "s-host", {{"metadata.duration", "set:5"}, {"metadata.map", "set:Harbour"}}},
+    };
+    for (const auto &c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Call("/matchmaking/update", c.session, {{"matchID", id}, {"modify", c.modify}}).ok);
+    }
+    EXPECT_EQ(reported.size(), 1u);
+}
+
 TEST_F(LoopbackMatchmakerChecks, AFindWithEndlessRetriesEndsWhenTheAPIStops)
 {
     m_waitOnServer = false;
