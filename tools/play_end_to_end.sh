@@ -9,34 +9,38 @@
 # four places, player two joins it by its code, both get byes and play the final to its end on lives, player one
 # defending); "winthree", a quick match between the same two clan mates after the tournament, played to its end on
 # lives as "winone" is; then cardtutorial-PLAYER.txt, the card-battle tutorial through its GOT IT! button to the
-# search for a card battle, and replay.txt, a stored replay watched to its end. The two scripts meet through marks in
-# build/end-to-end/marks (--ui-marks). Matches (and the card-battle tutorial, which ends in a search) run at 180
-# frames a second, three times a device's pace. Exits 0 when every run exits 0 and ends with the menu, the online
-# match's logs name the lobby and match screens, one player reads a win (the surrender alert) and the other a loss
-# (the end-game screen), player one's tower sells for more after its upgrade and player two's energy went down with
-# its power; after each match on lives the defender's end screen reads VICTORY and the room's payout and the other's
-# DEFEAT, both name the same winner and loser by the accounts' names, both ran within a second of each other, and the
-# servers' copy of each player's profile holds the payouts of the matches it won (and, after the tournament, its
-# whole-tournament win or loss); the clan's record on the servers holds both players; the tournament's final ran in
-# both lobbies on the map its set-up showed for the final, both end screens read as a match on lives does with the
-# tournament room's payout, both tournament pages name the winner on the bracket, the servers' profiles hold the
-# tournament match's win and loss, and no lobby took another player's statistics; the card-battle tutorial logs no
-# assertion; the replay's clock stops; after the leave (leave-PLAYER.txt, a match whose player two's program the
-# runner kills, SIGKILL, once it leaves the mark "leaving"), player one's disconnect pop-up counted the opponent's
-# reconnect window down and its end screen read VICTORY with the payout, which its saved profile on the device (read
-# by zg_profile_values) and the servers' copy hold; after serversgone (serversgone-PLAYER.txt, a match whose servers
-# the runner kills once both play), both disconnect pop-ups told of the lost connection and both end screens read
-# DEFEAT within 45 s; no player's log of any script holds a line of a missing asset, file, sound or chat pack (the
-# texts of tools/missing_asset_lines.txt, which the launch tests check too). Prints a line per match and player;
-# pictures and logs (one per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script fails, the
-# other is stopped.
+# search for a card battle, replay.txt, a stored replay watched to its end, and numbers-PLAYER.txt, the numbers read
+# around a match (a room's active players while the other searches, the weekly board's own row, the match's replay
+# length and views). The two scripts meet through marks in build/end-to-end/marks (--ui-marks). Matches (and the
+# card-battle tutorial, which ends in a search) run at 180 frames a second, three times a device's pace. Exits 0 when
+# every run exits 0 and ends with the menu, the online match's logs name the lobby and match screens, one player reads
+# a win (the surrender alert) and the other a loss (the end-game screen), player one's tower sells for more after its
+# upgrade and player two's energy went down with its power; after each match on lives the defender's end screen reads
+# VICTORY and the room's payout and the other's DEFEAT, both name the same winner and loser by the accounts' names,
+# both ran within a second of each other, and the servers' copy of each player's profile holds the payouts of the
+# matches it won (and, after the tournament, its whole-tournament win or loss); the clan's record on the servers holds
+# both players; the tournament's final ran in both lobbies on the map its set-up showed for the final, both end
+# screens read as a match on lives does with the tournament room's payout, both tournament pages name the winner on
+# the bracket, the servers' profiles hold the tournament match's win and loss, and no lobby took another player's
+# statistics; the card-battle tutorial logs no assertion; the replay's clock stops; in numbers the Bronze card counts
+# the searching player, the winner's own rows of the world and region boards show a rank, its replay's listed length
+# is where its clock stops and the view counts once for both; after the leave (leave-PLAYER.txt, a match whose player
+# two's program the runner kills, SIGKILL, once it leaves the mark "leaving"), player one's disconnect pop-up counted
+# the opponent's reconnect window down and its end screen read VICTORY with the payout, which its saved profile on the
+# device (read by zg_profile_values) and the servers' copy hold; after serversgone (serversgone-PLAYER.txt, a match
+# whose servers the runner kills once both play), both disconnect pop-ups told of the lost connection and both end
+# screens read DEFEAT within 45 s; no player's log of any script holds a line of a missing asset, file, sound or chat
+# pack (the texts of tools/missing_asset_lines.txt, which the launch tests check too). Prints a line per match and
+# player; pictures and logs (one per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script
+# fails, the other is stopped.
 #
 #   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]]
-#              [--scripts "tutorial online winone wintwo clan tournament winthree cardtutorial replay leave serversgone"]
+#              [--scripts "tutorial online winone wintwo clan tournament winthree cardtutorial replay numbers leave
+#                serversgone"]
 # Without --game it builds the program, its profile reader and the servers as tools/run.sh does, in build/run;
 # with --game nothing is built, the profile reader is the zg_profile_values beside the game and the servers are
 # the zg_loopback_servers of the game's build (or --servers). --scripts names the scripts each player plays in
-# order (default all eleven; the tutorial first, since a new player's QUICK PLAY starts it; serversgone last,
+# order (default all twelve; the tutorial first, since a new player's QUICK PLAY starts it; serversgone last,
 # since the servers are gone after it); each match's checks apply when it is among them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -44,7 +48,7 @@ cd "$root"
 
 game=""
 servers_program=""
-scripts_played=(tutorial online winone wintwo clan tournament winthree cardtutorial replay leave serversgone)
+scripts_played=(tutorial online winone wintwo clan tournament winthree cardtutorial replay numbers leave serversgone)
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game="${2:?--game needs a path}"; shift 2 ;;
@@ -185,6 +189,9 @@ play()
   local pace=0
   case "$script" in
     tutorial) ;;
+    # The relay places a match's records by its own clock: a match played at a device's pace keeps in its replay
+    # the time its players played.
+    numbers) pace=60 ;;
     *) pace=$match_pace ;;
   esac
   (cd "$folder" && exec env -i PATH=/usr/bin:/bin HOME="$folder" LANG=C.UTF-8 XDG_DATA_HOME="$folder/data" \
@@ -427,6 +434,57 @@ check_replay()
   [ $status -eq 0 ] && echo "replay: watched to its end, stopped at $last of $length, by both players"
 }
 
+# What a player's numbers script read last of a text ("SCREEN TEXT").
+numbers_text()
+{
+  grep "^ui-script: $2: " "$(log_of "$1" numbers)" | tail -n "${3:-1}" | head -n 1 | sed "s/^ui-script: $2: //" || true
+}
+# Whole seconds of "m:ss" or "[mm:ss]".
+seconds_of()
+{
+  local text=${1//[\[\]]/}
+  if [[ "$text" =~ ^([0-9]+):([0-9]{2})$ ]]; then
+    echo $((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[2]}))
+  fi
+}
+# The numbers around a match: player two's Bronze card counted player one searching there; player one, who won,
+# reads a rank on its own row of the world and region boards; the replay's listed length is where its clock
+# stopped (within the second the two round to); its views went up by one, as both players read them.
+check_numbers()
+{
+  local active rank region listed clock before after other
+  active=$(numbers_text two "RoomSelectScreen players_Bronze")
+  rank=$(numbers_text one "LeaderboardScreen own_rank" 3)
+  region=$(numbers_text one "LeaderboardScreen own_rank" 2)
+  listed=$(seconds_of "$(numbers_text one "ReplaySelectScreen Card_0_length" 1)")
+  clock=$(seconds_of "$(numbers_text one "SpectatorHudScreen Clock")")
+  before=$(grep "^ui-script: ReplaySelectScreen Card_0_views: " "$(log_of one numbers)" | head -n 1 | sed 's/.*Views: //' || true)
+  after=$(numbers_text one "ReplaySelectScreen Card_0_views" | sed 's/Views: //')
+  other=$(numbers_text two "ReplaySelectScreen Card_0_views" | sed 's/Views: //')
+  if ! [[ "$active" =~ ^Active\ Players:\ ([0-9]+)$ ]] || [ "${BASH_REMATCH[1]}" -lt 1 ]; then
+    echo "play_end_to_end: player two: the Bronze card read '$active' while player one searched there" >&2
+    status=1
+  fi
+  if ! [[ "$rank" =~ ^[0-9]+$ && "$region" =~ ^[0-9]+$ ]]; then
+    echo "play_end_to_end: player one: its own rows read ranks '$rank' (world) and '$region' (region)" >&2
+    status=1
+  fi
+  if [ -z "$listed" ] || [ -z "$clock" ] || [ $((listed - clock)) -gt 1 ] || [ $((clock - listed)) -gt 1 ]; then
+    echo "play_end_to_end: player one: the replay listed as ${listed:-?} s stopped at ${clock:-?} s" >&2
+    status=1
+  fi
+  if ! [[ "$before" =~ ^[0-9]+$ ]] || [ "$after" != "$((before + 1))" ] || [ "$other" != "$after" ]; then
+    echo "play_end_to_end: the replay's views read '$before' before watching, '$after' after and '$other' by" \
+         "the other player" >&2
+    status=1
+  fi
+  won[one]=$((won[one] + 1))
+  paid[one]=$((paid[one] + payout))
+  [ $status -eq 0 ] && echo "numbers: Bronze '$active' while the other searched; own ranks $rank (world)," \
+                            "$region (region); replay of $listed s stopped at $clock s; views $before -> $after"
+}
+
+
 # The match whose leaver's program was killed: the stayer's disconnect pop-up told of the opponent and counted
 # down its reconnect window; then the stayer's end screen read VICTORY, itself the winner, the leaver the loser
 # and the room's payout; its saved profile on the device holds the win and the payout, and so does the servers'
@@ -586,6 +644,7 @@ for script in "${scripts_played[@]}"; do
     tournament) check_tournament ;;
     cardtutorial) check_card_tutorial ;;
     replay) check_replay ;;
+    numbers) check_numbers ;;
     leave) check_leave ;;
     serversgone) check_servers_gone ;;
   esac

@@ -885,6 +885,8 @@ void CLeaderboardScreen::ClearResult()
         LSParts::DeleteTree(object);
     m_resultObjects.clear();
     m_ownRow = nullptr;
+    for (const char *name : kOwnRowTexts)
+        UnregisterText(name);
     m_bandingRows = 0;
     m_connector.clear();
     m_statsAnswers.clear();
@@ -1209,6 +1211,11 @@ void CLeaderboardScreen::SetupLeaderboards(float listHeight)
     m_ownRow->SetPosition(offset, H / 2.0f - 80.0f);
     m_content->AddChild(m_ownRow);
     m_resultObjects.push_back(m_ownRow);
+    // The own row's rank and name, read by name (a row without a rank has no rank text).
+    if (m_ownRow->rankText != nullptr)
+        RegisterText(kOwnRowTexts[0], m_ownRow->rankText);
+    if (m_ownRow->nameText != nullptr)
+        RegisterText(kOwnRowTexts[1], m_ownRow->nameText);
 
     if (m_tab != NLeaderboard::EType::FRIENDS)
         SetupBanding();

@@ -207,6 +207,8 @@ class CLeaderboardScreen : public CZorbsBaseScreen,
 public:
     static constexpr const char *kName = "LeaderboardScreen";
     static constexpr float kSlideSeconds = 0.25f;
+    // The names the own row's rank and name texts are read by.
+    static constexpr const char *kOwnRowTexts[] = {"own_rank", "own_name"};
 
     enum eSubState : std::int32_t
     {

@@ -1046,6 +1046,9 @@ void CReplaySelectScreen::ReplayListResult(std::vector<tSharedReplay> replays)
 void CReplaySelectScreen::BuildCardList(const std::vector<tSharedReplay> &replays)
 {
     m_scroller->SetOffset(0.0f, 0.0f);
+    for (const std::string &name : m_cardTextNames)
+        UnregisterText(name);
+    m_cardTextNames.clear();
     while (m_cards->GetItemCount() > 0)
         m_cards->DeleteItem(m_cards->GetItemCount() - 1, false);
     const bool expiry = m_category == Browse::eCategory_Followed || m_category == Browse::eCategory_MyReplays;
@@ -1065,6 +1068,14 @@ void CReplaySelectScreen::BuildCardList(const std::vector<tSharedReplay> &replay
         // A season known only since the browser opened: its sheet is asked for now.
         RequestThemeSheet(card->GetThemeSheet());
         m_cards->AddItem(card);
+        // Read by name as the card's place is ("Card_N"): its views and its length.
+        const std::string prefix = kCardPlacePrefix + std::to_string(cards);
+        for (const auto &[suffix, text] : {std::pair {"_views", card->GetViewsText()}, {"_length", card->GetLengthText()}})
+            if (text != nullptr)
+            {
+                RegisterText(prefix + suffix, text);
+                m_cardTextNames.push_back(prefix + suffix);
+            }
         ++cards;
     }
     const SScreenMetrics *metrics = GetScreenMetrics();

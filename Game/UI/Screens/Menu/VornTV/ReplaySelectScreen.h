@@ -315,6 +315,8 @@ private:
     MenuSubScreenParts::CCategoryRow m_categoryRow;
     std::array<std::string, 5> m_filterLabels;
     CUIList *m_cards = nullptr;
+    // The names the shown cards' texts are registered under.
+    std::vector<std::string> m_cardTextNames;
     boost::shared_ptr<CUIListController_Scroller> m_scroller;
     bool m_listScrolls = false;
     CTextObject *m_emptyText = nullptr;
