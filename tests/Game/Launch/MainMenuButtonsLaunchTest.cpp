@@ -39,6 +39,7 @@
 #include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 #include "Networking/QXAPI/Impl/QXFileClientImpl.h"
 #include "Networking/QXAPI/QXFileClient.h"
+#include "Networking/QXAPI/QXLoginWebView.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "servers/GameDocuments.h"
 #include "Platform/Shared/Core.h"
@@ -762,7 +763,10 @@ TEST(MainMenuButtonsLaunch, TheAccountButtonOfflineAlertsAndSignedInOpensThePlay
     EXPECT_EQ(idle.run.driver->ReadText("PlayerStatsScreen", "Back"), "BACK");
     EXPECT_NE(idle.run.driver->FindButton("PlayerStatsScreen", "BackUpData"), nullptr);
     EXPECT_NE(idle.run.driver->FindButton("PlayerStatsScreen", "Achievements"), nullptr);
-    EXPECT_NE(idle.run.driver->FindButton("PlayerStatsScreen", "MyProfile"), nullptr);
+    // MANAGE PROFILE opens the platform's account view, which a run without a window has not: no button then (the
+    // windowed program's walk opens its page).
+    EXPECT_EQ(idle.run.driver->FindButton("PlayerStatsScreen", "MyProfile") != nullptr,
+              C_QXLoginWebView::HasPlatformView());
     // The ranks and, with the replay service, the replay searches are answered by the local servers.
     EXPECT_NE(stats->GetRanksRequest(), 0u);
     if (stats->HasReplayRow())

@@ -509,7 +509,8 @@ TEST(ShippedProgramsLaunch, AWindowStartOnAReadOnlyDataFolderShowsWhyBeforeItSto
         << log;
 }
 
-// MANAGE PROFILE in a window, against the local servers: the player's statistics from the menu's account button,
+// MANAGE PROFILE in a window, against the local servers (a run without a window has no account view, and no such
+// button): the player's statistics from the menu's account button,
 // its MANAGE PROFILE opens the account page in a window of its own (named by the page), whose picture is saved;
 // the player closes it as a window manager's close button does, the input block over the game goes and BACK
 // returns to the menu.

@@ -92,6 +92,8 @@ C_QXLoginWebView *C_QXLoginWebView::Create(int applicationId, int skuId, const s
 
 void C_QXLoginWebView::SetPlatformFactory(tPlatformFactory factory) { PlatformFactory() = std::move(factory); }
 
+bool C_QXLoginWebView::HasPlatformView() { return static_cast<bool>(PlatformFactory()); }
+
 void C_QXLoginWebView::AddListener(I_QXLoginWebviewListener *listener)
 {
     if (m_notifying)

@@ -75,6 +75,8 @@ public:
                                     const std::list<std::string> &providers);
     // Set once at start-up by the platform layer; an empty function leaves only the headless view.
     static void SetPlatformFactory(tPlatformFactory factory);
+    // Whether the platform shows the account pages to the player (a view of its own is registered).
+    static bool HasPlatformView();
 
     virtual bool ShowWithQuery(const QXURLQuery &query, uint16_t fromX, uint16_t fromY, uint16_t width,
                                uint16_t height) = 0;

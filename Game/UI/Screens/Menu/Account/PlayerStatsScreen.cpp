@@ -42,6 +42,7 @@
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
 #include "Loc/LocFormat.h"
+#include "Networking/QXAPI/QXLoginWebView.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
@@ -548,7 +549,8 @@ void CPlayerStatsScreen::BuildProfileButtons()
     };
     if (m_showBackUp)
         m_backUpButton = iconButton("BackUpData", sprite("backup_icon"), -180.0f);
-    if (m_showManageProfile)
+    // The profile is managed on an account page: without a view of the platform's to show it, no button.
+    if (m_showManageProfile && C_QXLoginWebView::HasPlatformView())
     {
         m_profileButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kMenuFolder,
                                                          "switch_user_button.json", "MyProfile", this);
