@@ -126,15 +126,70 @@ bool CServerDatabase::Open(const std::string &path, std::string &error)
     }
     m_db = db;
     sqlite3_busy_timeout(m_db, kBusyTimeoutMS);
-    // The journal makes each commit atomic; FULL syncs it, so a commit is on disk before the answer goes out.
-    if (!ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error) ||
-        !ExecuteScript(kSchema, error) || !ExecuteScript("PRAGMA quick_check;", error))
+    // Checked before anything is written: a damaged or read-only file is refused as it is.
+    if (!CheckReadable(error) || !CheckWritable(error))
     {
         sqlite3_close(m_db);
         m_db = nullptr;
         return false;
     }
     m_path = path;
+    return true;
+}
+
+std::string CServerDatabase::FirstValue(const char *sql, bool &ok)
+{
+    std::string value;
+    ok = Query(sql, {}, [&value](const tValues &row) {
+        if (value.empty() && !row.empty())
+            value = row[0].kind == SServerDatabaseValue::eKind::Integer ? std::to_string(row[0].integer) : row[0].text;
+    });
+    return value;
+}
+
+bool CServerDatabase::CheckReadable(std::string &error)
+{
+    // SQLite opens a file it may not write read-only without saying so.
+    if (sqlite3_db_readonly(m_db, "main") != 0)
+    {
+        error = "it can only be opened read-only";
+        return false;
+    }
+    bool ok = false;
+    const std::string answer = FirstValue("PRAGMA quick_check;", ok);
+    if (!ok)
+    {
+        error = std::string("it cannot be read: ") + sqlite3_errmsg(m_db);
+        return false;
+    }
+    if (answer != "ok")
+    {
+        error = "it is damaged (" + answer + ")";
+        return false;
+    }
+    return true;
+}
+
+bool CServerDatabase::CheckWritable(std::string &error)
+{
+    // The journal makes each commit atomic; FULL syncs it, so a commit is on disk before the answer goes out.
+    bool ok = false;
+    const std::string mode = FirstValue("PRAGMA journal_mode=WAL;", ok);
+    if (!ok || mode != "wal")
+    {
+        error = "its journal cannot be written beside it (journal mode " + mode + ")";
+        return false;
+    }
+    if (!ExecuteScript("PRAGMA synchronous=FULL;", error) || !ExecuteScript(kSchema, error))
+        return false;
+    // A commit that writes, so that a file or folder refusing writes is found now, not at the first player's call.
+    const std::string version = FirstValue("PRAGMA user_version;", ok);
+    const std::string probe = "PRAGMA user_version=" + (version.empty() ? std::string("0") : version) + ";";
+    if (!ok || !ExecuteScript(probe.c_str(), error))
+    {
+        error = "it cannot be written: " + error;
+        return false;
+    }
     return true;
 }
 

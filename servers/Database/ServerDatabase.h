@@ -41,7 +41,7 @@ public:
     CServerDatabase &operator=(const CServerDatabase &) = delete;
 
     // Opens the file (made when missing, with the folder) and makes the missing tables; false with the reason
-    // in error when it cannot.
+    // in error when it cannot, or when the file is damaged or cannot be written (then it is left as it was).
     bool Open(const std::string &path, std::string &error);
     bool IsOpen() const { return m_db != nullptr; }
     const std::string &GetPath() const { return m_path; }
@@ -56,6 +56,12 @@ public:
 
 private:
     bool ExecuteScript(const char *sql, std::string &error);
+    // The first column of the first row a statement answers ("" when none); `ok` false when it failed.
+    std::string FirstValue(const char *sql, bool &ok);
+    // Refuses a file opened read-only or failing its quick check, before anything is written into it.
+    bool CheckReadable(std::string &error);
+    // Puts the journal beside the file, makes the missing tables and commits a write.
+    bool CheckWritable(std::string &error);
 
     sqlite3 *m_db = nullptr;
     std::string m_path;

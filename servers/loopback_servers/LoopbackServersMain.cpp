@@ -6,19 +6,25 @@
 // user only) the token the control paths ask for, which the environment file the game reads does not hold.
 //
 //   zg_loopback_servers --env-file PATH [--database FILE] [--control-file PATH]   (--database "": nothing on disk)
+//
+// One process serves a database: a second start on it prints "in-use pid=<pid> env=<environment file>" (the
+// running servers' own) and exits with 4.
 #include "servers/LocalServers.h"
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -41,6 +47,75 @@ uint64_t NowMS()
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count());
+}
+
+// Exit status when another servers process already serves the database.
+constexpr int kExitDatabaseInUse = 4;
+
+// The lock that makes one servers process per database: "<database>.lock", held (flock) for the process's life.
+// It names the holder's process and environment file, so a second start can point at the servers running.
+class CDatabaseLock
+{
+public:
+    ~CDatabaseLock()
+    {
+        if (m_fd >= 0)
+        {
+            // Emptied before it is let go, so a reader never takes a stale holder for a running one.
+            [[maybe_unused]] const int truncated = ::ftruncate(m_fd, 0);
+            ::close(m_fd);
+        }
+    }
+    // False with the reason in `error`; `holder` is the lock file's text when another process holds it.
+    bool Take(const std::string &database, const std::string &envFile, std::string &error, std::string &holder)
+    {
+        const std::string path = database + ".lock";
+        std::error_code folderError;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+        if (m_fd < 0)
+        {
+            error = "cannot open the lock file " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            const int reason = errno;
+            char text[1024];
+            const ssize_t size = ::pread(m_fd, text, sizeof(text) - 1, 0);
+            holder.assign(text, size > 0 ? static_cast<size_t>(size) : 0);
+            ::close(m_fd);
+            m_fd = -1;
+            error = reason == EWOULDBLOCK ? "in use" : std::string("cannot lock ") + path + ": " + std::strerror(reason);
+            return false;
+        }
+        const std::string text = "pid=" + std::to_string(::getpid()) + "\nenv=" + envFile + "\n";
+        if (::ftruncate(m_fd, 0) != 0 ||
+            ::pwrite(m_fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+        {
+            error = "cannot write the lock file " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// A line "key=value" of the lock file's text, "" when it is missing.
+std::string LockField(const std::string &text, const std::string &key)
+{
+    const std::string start = key + "=";
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, start.size(), start) == 0)
+            return text.substr(at + start.size(), end - at - start.size());
+        at = end + 1;
+    }
+    return "";
 }
 
 // The servers' database in the user's data folder ($XDG_DATA_HOME, else ~/.local/share), "" when neither is set.
@@ -95,6 +170,30 @@ int main(int argc, char **argv)
     {
         std::fprintf(stderr, "usage: %s --env-file PATH [--database FILE] [--control-file PATH]\n", argv[0]);
         return 2;
+    }
+
+    // One servers process per database: a second start names the running one and stops before touching the file.
+    CDatabaseLock lock;
+    if (!database.empty())
+    {
+        std::string error;
+        std::string holder;
+        if (!lock.Take(database, envFile, error, holder))
+        {
+            if (error != "in use")
+            {
+                std::fprintf(stderr, "zg_loopback_servers: %s\n", error.c_str());
+                return 1;
+            }
+            const std::string pid = LockField(holder, "pid");
+            const std::string env = LockField(holder, "env");
+            std::fprintf(stderr, "zg_loopback_servers: the database %s is in use by the servers' process %s\n",
+                         database.c_str(), pid.empty() ? "(starting)" : pid.c_str());
+            // For tools/loopback_servers.sh, which then uses the servers already running.
+            std::printf("in-use pid=%s env=%s\n", pid.c_str(), env.c_str());
+            std::fflush(stdout);
+            return kExitDatabaseInUse;
+        }
     }
 
     // A request's large buffers are mapped for it alone and given back when it is answered: a heap that kept

@@ -106,23 +106,25 @@ std::string SAnswer::Describe() const
     return std::to_string(status) + " " + (errorType.empty() ? std::string("(no error type)") : errorType);
 }
 
-CServersProgram::CServersProgram(const std::string &folder) : m_folder(folder), m_database(folder + "/servers.sqlite")
+CServersProgram::CServersProgram(const std::string &folder, const SOptions &options)
+    : m_folder(folder), m_database(options.database.empty() ? folder + "/servers.sqlite" : options.database),
+      m_envFile(folder + "/servers.env")
 {
-    const std::string envFile = folder + "/servers.env";
     const std::string logFile = folder + "/servers.log";
     int output[2];
-    if (::pipe(output) != 0)
+    if (::pipe2(output, O_CLOEXEC) != 0)
         return;
     m_pid = ::fork();
     if (m_pid == 0)
     {
         ::dup2(output[1], STDOUT_FILENO);
-        ::close(output[0]);
-        ::close(output[1]);
-        const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (log >= 0)
             ::dup2(log, STDERR_FILENO);
-        ::execl(ZG_LOOPBACK_SERVERS, ZG_LOOPBACK_SERVERS, "--env-file", envFile.c_str(), "--database",
+        if (options.userId >= 0 && (::setgid(static_cast<gid_t>(options.userId)) != 0 ||
+                                    ::setuid(static_cast<uid_t>(options.userId)) != 0))
+            ::_exit(126);
+        ::execl(ZG_LOOPBACK_SERVERS, ZG_LOOPBACK_SERVERS, "--env-file", m_envFile.c_str(), "--database",
                 m_database.c_str(), static_cast<char *>(nullptr));
         ::_exit(127);
     }
@@ -130,23 +132,38 @@ CServersProgram::CServersProgram(const std::string &folder) : m_folder(folder), 
     m_output = output[0];
     if (m_pid < 0)
         return;
+    if (options.waitUntilReady)
+        WaitUntilReady();
+}
 
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + kReadyLimit;
-    while (text.find("ready ") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+void CServersProgram::ReadOutput(int waitMS)
+{
+    while (m_output >= 0)
     {
         pollfd readable {m_output, POLLIN, 0};
-        if (::poll(&readable, 1, 100) <= 0)
-            continue;
+        if (::poll(&readable, 1, waitMS) <= 0)
+            return;
         char buffer[256];
         const ssize_t got = ::read(m_output, buffer, sizeof(buffer));
         if (got <= 0)
-            break;
-        text.append(buffer, static_cast<size_t>(got));
+        {
+            ::close(m_output);
+            m_output = -1;
+            return;
+        }
+        m_text.append(buffer, static_cast<size_t>(got));
+        waitMS = 0;
     }
-    if (text.find("ready ") == std::string::npos)
-        return;
-    std::ifstream file(envFile);
+}
+
+bool CServersProgram::WaitUntilReady()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kReadyLimit;
+    while (m_text.find("ready ") == std::string::npos && m_output >= 0 && std::chrono::steady_clock::now() < deadline)
+        ReadOutput(100);
+    if (m_text.find("ready ") == std::string::npos)
+        return false;
+    std::ifstream file(m_envFile);
     std::string line;
     while (std::getline(file, line))
     {
@@ -155,6 +172,36 @@ CServersProgram::CServersProgram(const std::string &folder) : m_folder(folder), 
             m_environment[line.substr(0, equals)] = line.substr(equals + 1);
     }
     m_ready = GetWebPort() != 0 && !GetSecret().empty();
+    return m_ready;
+}
+
+void CServersProgram::NoteEnd(int status)
+{
+    m_exited = true;
+    m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<int> CServersProgram::ExitStatusIfEnded()
+{
+    ReadOutput(0);
+    if (m_pid <= 0 || m_exited)
+        return m_exitStatus;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return std::nullopt;
+    NoteEnd(status);
+    ReadOutput(0);
+    return m_exitStatus;
+}
+
+void CServersProgram::Kill()
+{
+    if (m_pid <= 0 || m_exited)
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    NoteEnd(status);
 }
 
 CServersProgram::~CServersProgram()
@@ -171,7 +218,7 @@ bool CServersProgram::IsRunning()
     int status = 0;
     if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
     {
-        m_exited = true;
+        NoteEnd(status);
         std::fprintf(stderr, "the servers program ended: %s %d\n", WIFSIGNALED(status) ? "signal" : "status",
                      WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
         return false;
@@ -190,14 +237,14 @@ bool CServersProgram::Stop(std::chrono::milliseconds limit)
     {
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
         {
-            m_exited = true;
+            NoteEnd(status);
             return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ::kill(m_pid, SIGKILL);
     ::waitpid(m_pid, &status, 0);
-    m_exited = true;
+    NoteEnd(status);
     return false;
 }
 

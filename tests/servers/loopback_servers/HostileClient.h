@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,22 @@ struct SAnswer
 };
 
 // The shipped zg_loopback_servers in its own process, as tools/loopback_servers.sh starts it, on a database in
-// the folder given (which must outlive this); its standard error goes to "servers.log" in that folder.
+// the folder given (which must outlive this) or the one its options name; its standard error goes to
+// "servers.log" in that folder.
 class CServersProgram
 {
 public:
-    explicit CServersProgram(const std::string &folder);
+    struct SOptions
+    {
+        // "" is "servers.sqlite" in the folder.
+        std::string database;
+        // Waits for the ready line before the constructor returns.
+        bool waitUntilReady = true;
+        // Runs the program as this user (a root test's way to meet file permissions); -1 keeps the test's.
+        int userId = -1;
+    };
+    explicit CServersProgram(const std::string &folder) : CServersProgram(folder, SOptions()) {}
+    CServersProgram(const std::string &folder, const SOptions &options);
     // Stops the program (SIGTERM, then SIGKILL after a deadline).
     ~CServersProgram();
     CServersProgram(const CServersProgram &) = delete;
@@ -46,6 +58,18 @@ public:
     bool IsRunning();
     // SIGTERM, then waits up to limit: true when it exited by itself with status 0 in time (killed otherwise).
     bool Stop(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // SIGKILL, as a crash would end it.
+    void Kill();
+    // Reads the standard output written so far and, when the program has ended, its exit status (-1 for a
+    // signal); never waits.
+    std::optional<int> ExitStatusIfEnded();
+    // Waits for the ready line (or the program's end) within the start deadline; reads the environment file.
+    bool WaitUntilReady();
+    // The program's standard output, readable while it runs (-1 once it closed).
+    int GetOutputFd() const { return m_output; }
+    // What the program wrote to its standard output so far.
+    const std::string &GetOutput() const { return m_text; }
+    const std::string &GetEnvFile() const { return m_envFile; }
     pid_t GetPid() const { return m_pid; }
     // The program's resident memory in KiB, 0 when it cannot be read.
     uint64_t GetResidentKiB() const;
@@ -74,9 +98,17 @@ public:
     static SAnswer ReadAnswer(const std::string &response);
 
 private:
+    // Takes what the program wrote, waiting up to `wait` for the first bytes.
+    void ReadOutput(int waitMS);
+    // The end's status once waitpid reported it.
+    void NoteEnd(int status);
+
     std::string m_folder;
     std::string m_database;
+    std::string m_envFile;
+    std::string m_text;
     std::map<std::string, std::string> m_environment;
+    std::optional<int> m_exitStatus;
     pid_t m_pid = -1;
     int m_output = -1;
     bool m_ready = false;

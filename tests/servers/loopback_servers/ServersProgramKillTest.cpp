@@ -13,6 +13,7 @@
 
 #include "Support/TempFolder.h"
 #include "Support/WebAPI/HttpDelivery.h"
+#include "servers/loopback_servers/HostileClient.h"
 
 #include <gtest/gtest.h>
 
@@ -31,92 +32,9 @@
 
 namespace ServersProgramKillTestDetail
 {
-constexpr int kReadyLimitMS = 60000;
 constexpr auto kDeliveryLimit = std::chrono::seconds(120); // a safety net for a loaded machine
 
 using CDelivery = CHttpDelivery;
-
-// The shipped servers program in its own process, as tools/loopback_servers.sh starts it, on a database the
-// test names; stopped with SIGKILL.
-class CServersProcess
-{
-public:
-    CServersProcess(const std::string &folder, const std::string &database)
-        : m_envFile(folder + "/servers.env")
-    {
-        int output[2];
-        if (::pipe(output) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0)
-        {
-            ::dup2(output[1], STDOUT_FILENO);
-            ::close(output[0]);
-            ::close(output[1]);
-            ::execl(ZG_LOOPBACK_SERVERS, ZG_LOOPBACK_SERVERS, "--env-file", m_envFile.c_str(), "--database",
-                    database.c_str(), static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
-        ::close(output[1]);
-        m_output = output[0];
-        ReadUntilReady();
-    }
-    ~CServersProcess()
-    {
-        Kill();
-        if (m_output >= 0)
-            ::close(m_output);
-    }
-    bool IsReady() const { return m_ready; }
-    void Kill()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-    }
-    // The KEY=VALUE lines of the environment file.
-    std::map<std::string, std::string> ReadEnvironment() const
-    {
-        std::map<std::string, std::string> values;
-        std::ifstream file(m_envFile);
-        std::string line;
-        while (std::getline(file, line))
-        {
-            const size_t equals = line.find('=');
-            if (equals != std::string::npos)
-                values[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-        return values;
-    }
-
-private:
-    // The program's "ready" line, read with a deadline.
-    void ReadUntilReady()
-    {
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyLimitMS);
-        while (text.find("ready ") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        {
-            pollfd readable {m_output, POLLIN, 0};
-            if (::poll(&readable, 1, 100) <= 0)
-                continue;
-            char buffer[256];
-            const ssize_t got = ::read(m_output, buffer, sizeof(buffer));
-            if (got <= 0)
-                break;
-            text.append(buffer, static_cast<size_t>(got));
-        }
-        m_ready = text.find("ready ") != std::string::npos;
-    }
-
-    std::string m_envFile;
-    pid_t m_pid = -1;
-    int m_output = -1;
-    bool m_ready = false;
-};
 
 class ServersProgramKillTest : public ::testing::Test
 {
@@ -134,10 +52,10 @@ protected:
     bool Start()
     {
         m_servers.reset();
-        m_servers = std::make_unique<CServersProcess>(m_folder.Path().string(), Database());
+        m_servers = std::make_unique<CServersProgram>(m_folder.Path().string(), CServersProgram::SOptions {.database = Database()});
         if (!m_servers->IsReady())
             return false;
-        const std::map<std::string, std::string> env = m_servers->ReadEnvironment();
+        const std::map<std::string, std::string> &env = m_servers->GetEnvironment();
         const std::string live = std::to_string(CLocalServers::kEnvironment);
         // The old manager first: it may still tell the deliveries of cut calls, which go after it.
         QXEndpoints::SetHttpRequestManager(nullptr);
@@ -232,7 +150,7 @@ protected:
     // Declared before the manager, so they outlive it.
     std::vector<std::unique_ptr<CDelivery>> m_unanswered;
     std::unique_ptr<CCurlHttpRequestManager> m_http;
-    std::unique_ptr<CServersProcess> m_servers;
+    std::unique_ptr<CServersProgram> m_servers;
     std::string m_salt;
     std::string m_secret;
     std::string m_baseURL;
