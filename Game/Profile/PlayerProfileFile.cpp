@@ -69,13 +69,50 @@ void LogCopyFailed(const std::string &stage, const std::string &reason, const st
                         .AddAnalyticsString("destination", destination));
 }
 
-// The whole file, or false when it does not open or cannot be read.
+// A profile file past this is no profile the game wrote: it is moved aside unread.
+constexpr std::uint64_t kMaxProfileFileBytes = 16 * 1024 * 1024;
+
+// The whole file, or false when it does not open, cannot be read or is past the bound (then nothing of it is read).
 bool ReadWholeFile(CBaseFileIO &fileIO, const std::string &name, const CFilePolicy &policy, std::string &bytes)
 {
     std::unique_ptr<IFile, SFileCloser> file(fileIO.OpenFile(name, policy, Read));
     if (!file)
         return false;
+    if (file->GetFileLength() > kMaxProfileFileBytes)
+    {
+        QX_PRINT("The profile file %s is larger than %llu bytes: it is not read", name.c_str(),
+                 static_cast<unsigned long long>(kMaxProfileFileBytes));
+        return false;
+    }
     return file->ReadStringWithResult(bytes).code == 0;
+}
+
+// What lies at a profile file's name that is moved aside unread: a folder, a link (never followed: it may point
+// anywhere), anything but a file, or a file past the bound. The aside name's part and what it is; both null for
+// nothing there or a file that may be read.
+struct SAside
+{
+    const char *suffix = nullptr;
+    const char *what = nullptr;
+};
+
+SAside AsideKind(const CBaseFileIO::SEntry &entry)
+{
+    using eKind = CBaseFileIO::SEntry::eKind;
+    switch (entry.kind)
+    {
+    case eKind::Missing:
+        return {};
+    case eKind::File:
+        return entry.length > kMaxProfileFileBytes ? SAside {"large", "file past the size bound"} : SAside {};
+    case eKind::Link:
+        return {"link", "symbolic link"};
+    case eKind::Folder:
+        return {"folder", "folder"};
+    case eKind::Other:
+        break;
+    }
+    return {"other", "special file"};
 }
 
 // The number N of "<prefix>N", or -1 when the name is not of that form.
@@ -514,8 +551,10 @@ bool CPlayerProfileV1::InternalLoad(CBaseFileIO *fileIO, const std::string &file
     const CFilePolicy &policy = StoragePolicy(*fileIO);
     const std::vector<std::string> copies = {fileName, PlayerProfileFile::kOldPrefix + fileName,
                                              PlayerProfileFile::kTempPrefix + fileName};
-    MoveFoldersAside(*fileIO, policy, copies);
+    MoveEntriesAside(*fileIO, policy, copies);
     TakeOverLegacyFiles(*fileIO, policy, copies);
+    // What the earlier names held is looked at too.
+    MoveEntriesAside(*fileIO, policy, copies);
     const std::size_t tried = allowFallback ? copies.size() : 1;
     std::vector<std::string> keptAside;
     bool anyPresent = false;
@@ -694,36 +733,31 @@ bool CPlayerProfileV1::IsReadableProfileFile(const std::string &bytes, std::stri
     return CheckProfileFile(bytes, text, reason) != eProfileFileCheck::Damaged;
 }
 
-void CPlayerProfileV1::MoveFoldersAside(CBaseFileIO &fileIO, const CFilePolicy &policy,
+void CPlayerProfileV1::MoveEntriesAside(CBaseFileIO &fileIO, const CFilePolicy &policy,
                                         const std::vector<std::string> &copies)
 {
-    std::vector<std::string> folders;
-    fileIO.FilesAndFoldersInDirectory(m_directory, policy, nullptr, std::string(), &folders);
-    std::vector<std::string> files;
-    fileIO.FilesAndFoldersInDirectory(m_directory, policy, &files, std::string(), nullptr);
-    const auto listed = [](const std::vector<std::string> &names, const std::string &name)
-    { return std::find(names.begin(), names.end(), name) != names.end(); };
     for (const std::string &name : copies)
     {
-        if (!listed(folders, name))
+        const PlayerProfileFile::SAside kind = PlayerProfileFile::AsideKind(fileIO.DescribeEntry(GetFilePath(name), policy));
+        if (kind.suffix == nullptr)
             continue;
+        // Renamed, never read or copied: a link stays a link, a large file keeps its bytes in place.
         std::string aside;
         for (int number = 1; number < 1000 && aside.empty(); ++number)
         {
-            const std::string candidate = name + ".folder." + std::to_string(number);
-            if (!listed(folders, candidate) && !listed(files, candidate))
+            const std::string candidate = name + "." + kind.suffix + "." + std::to_string(number);
+            if (fileIO.DescribeEntry(GetFilePath(candidate), policy).kind == CBaseFileIO::SEntry::eKind::Missing)
                 aside = candidate;
         }
         if (!aside.empty() && fileIO.FileRename(GetFilePath(name), GetFilePath(aside), policy))
         {
             fileIO.SyncFolderOf(GetFilePath(name), policy);
-            QX_PRINT("The profile file %s was a folder: moved aside as %s", GetFilePath(name).c_str(),
+            QX_PRINT("The profile file %s was a %s: moved aside as %s", GetFilePath(name).c_str(), kind.what,
                      GetFilePath(aside).c_str());
-            folders.push_back(aside);
         }
         else
         {
-            QX_PRINT("The profile file %s is a folder and could not be moved aside", GetFilePath(name).c_str());
+            QX_PRINT("The profile file %s is a %s and could not be moved aside", GetFilePath(name).c_str(), kind.what);
         }
     }
 }
@@ -758,10 +792,12 @@ bool CPlayerProfileV1::KeepAside(CBaseFileIO &fileIO, const CFilePolicy &policy,
     const std::string prefix = copyPrefix + name + ".";
     const std::vector<long> numbers = PlayerProfileFile::DamagedCopyNumbers(fileIO, policy, m_directory, prefix);
     const long newest = numbers.empty() ? 0 : numbers.back();
+    // The newest copy is read only when it is a file of the same length.
+    const std::string newestName = GetFilePath(prefix + std::to_string(newest));
+    const CBaseFileIO::SEntry newestEntry = fileIO.DescribeEntry(newestName, policy);
     std::string newestBytes;
-    if (newest > 0 &&
-        PlayerProfileFile::ReadWholeFile(fileIO, GetFilePath(prefix + std::to_string(newest)), policy, newestBytes) &&
-        newestBytes == bytes)
+    if (newest > 0 && newestEntry.kind == CBaseFileIO::SEntry::eKind::File && newestEntry.length == bytes.size() &&
+        PlayerProfileFile::ReadWholeFile(fileIO, newestName, policy, newestBytes) && newestBytes == bytes)
         return true;
     const std::string copy = prefix + std::to_string(newest + 1);
     const SFileIOResult kept =

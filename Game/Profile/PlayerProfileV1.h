@@ -791,8 +791,10 @@ private:
     bool AdoptDocumentText(CBaseFileIO &fileIO, const std::string &text);
     // The legacy name's files moved to the profile's names, when none of the latter exists.
     void TakeOverLegacyFiles(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::vector<std::string> &copies);
-    // A folder where a profile file belongs is moved aside ("<name>.folder.N"), so the name can hold a file again.
-    void MoveFoldersAside(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::vector<std::string> &copies);
+    // What lies where a profile file belongs and is not a file to read is moved aside by rename, never read or
+    // copied, so the name can hold a file again: a folder ("<name>.folder.N"), a symbolic link, as itself
+    // ("<name>.link.N"), a file past the size bound ("<name>.large.N"), anything else ("<name>.other.N").
+    void MoveEntriesAside(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::vector<std::string> &copies);
     // Copies a failed file aside unless the newest copy already holds it; false when it could not be kept.
     bool KeepAside(CBaseFileIO &fileIO, const CFilePolicy &policy, const std::string &name, const std::string &bytes,
                    const std::string &prefix = "Damaged");

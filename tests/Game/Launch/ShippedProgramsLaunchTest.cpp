@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -561,6 +563,106 @@ TEST(ShippedProgramsLaunch, ManageProfileInAWindowShowsTheAccountPageUntilThePla
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("manage-profile walk done"), std::string::npos) << log;
     EXPECT_EQ(log.find("the page failed to load"), std::string::npos) << log;
+}
+
+// The started program's exit status as WaitProgram gives it, with its peak resident memory in KiB (the kernel's
+// account of the ended process).
+int WaitProgramPeak(pid_t pid, int limitSeconds, long &peakKiB)
+{
+    peakKiB = 0;
+    if (pid < 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    int status = 0;
+    struct rusage usage {};
+    while (::wait4(pid, &status, WNOHANG, &usage) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ::kill(pid, SIGKILL);
+            ::wait4(pid, &status, 0, &usage);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    peakKiB = usage.ru_maxrss;
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A profile file that is a link out of the data folder, or one of 2 GB: the game starts with a new profile,
+// reads neither (its peak memory stays far below the file), and renames each aside as it is: the link still a
+// link to the same place, the large file the same file, nothing of them copied into the folder.
+TEST(ShippedProgramsLaunch, AProfileThatIsALinkOrTooLargeIsRenamedAsideUnreadAndTheGameStarts)
+{
+    constexpr long kPeakLimitKiB = 300 * 1024;
+    CTempFolder folder("zg_profile_entries");
+    const std::string outside = folder / "outside.save";
+    // What the link points at reads as a profile file would: the game must not take it in.
+    const std::string outsideBytes = R"({"Version":{"velo":""},"Levels":{"Medallions":424242}})";
+    std::ofstream(outside, std::ios::binary) << outsideBytes;
+    struct Case
+    {
+        const char *name;
+        std::function<void(const std::string &path)> place;
+        const char *aside;
+    };
+    const Case cases[] = {
+        {"a link out of the data folder", [&](const std::string &path) { std::filesystem::create_symlink(outside, path); },
+         "Profile.save.link.1"},
+        {"a file of 2 GB",
+         [](const std::string &path)
+         {
+             std::ofstream(path, std::ios::binary).put('{');
+             std::filesystem::resize_file(path, 2ull * 1024 * 1024 * 1024);
+         },
+         "Profile.save.large.1"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string player = folder / c.name;
+        const std::string data = DataFolder(player);
+        std::filesystem::create_directories(data);
+        const std::string profile = data + "/Profile.save";
+        c.place(profile);
+        struct stat before {};
+        ASSERT_EQ(::lstat(profile.c_str(), &before), 0);
+
+        const std::string logPath = player + "/game.log";
+        long peakKiB = 0;
+        const int status = WaitProgramPeak(
+            StartProgram({ZG_GAME_PROGRAM, "--headless", "--frames", "600", "--max-fps", "60"},
+                         OfflineEnvironment(player), logPath),
+            kGameLimitSeconds, peakKiB);
+        const std::string log = ReadFile(logPath);
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_GT(peakKiB, 0);
+        std::printf("%s: peak memory %ld MiB\n", c.name, peakKiB / 1024);
+        EXPECT_LT(peakKiB, kPeakLimitKiB) << "peak memory " << peakKiB / 1024 << " MiB";
+        EXPECT_NE(log.find(std::string("moved aside as ") + c.aside), std::string::npos) << log;
+
+        const std::string aside = data + "/" + c.aside;
+        struct stat after {};
+        ASSERT_EQ(::lstat(aside.c_str(), &after), 0) << log;
+        EXPECT_EQ(after.st_ino, before.st_ino) << "renamed, not copied";
+        EXPECT_EQ((after.st_mode & S_IFMT), (before.st_mode & S_IFMT));
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(ReadFile(outside), outsideBytes);
+        // The new profile is a file of the game's own; nothing of the entry was copied anywhere in the folder.
+        EXPECT_FALSE(std::filesystem::is_symlink(profile));
+        EXPECT_LT(std::filesystem::file_size(profile), 1024u * 1024u);
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(data))
+        {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.rfind("Damaged", 0), std::string::npos) << entry.path();
+            if (entry.is_regular_file() && !entry.is_symlink() && entry.path() != aside)
+            {
+                EXPECT_EQ(ReadFile(entry.path().string()).find("424242"), std::string::npos) << entry.path();
+            }
+        }
+    }
 }
 
 // The map editor as tools/run.sh --editor starts it, with the local servers' settings: the editor and its HUD

@@ -6,14 +6,20 @@
 #include "ProfileDocumentTestSupport.h"
 #include "Support/FaultFileIO.h"
 #include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 #include "Utilities/JSON/QFDataContainer.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 
 namespace ProfileFileTests
@@ -754,6 +760,92 @@ TEST(PlayerProfileFileLoad, AFolderInTheProfilesPlaceIsMovedAsideAndANewProfileS
     ASSERT_TRUE(SaveNow(*profile, files));
     EXPECT_FALSE(profile->IsDirty());
     EXPECT_EQ(Restart(clocks, files)->m_levels.Medallions, 77u);
+}
+
+std::string ReadOutside(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A link or an oversized file where the profile belongs is never read: it is renamed aside as it is (a link
+// stays a link to the same place, a large file keeps its bytes in place), nothing is copied, and the previous
+// copy loads in its place.
+TEST(PlayerProfileFileLoad, ALinkOrAnOversizedFileInTheProfilesPlaceIsRenamedAsideUnread)
+{
+    struct Case
+    {
+        const char *name;
+        // Puts the entry at path; outside is a file outside the data folder.
+        std::function<void(const std::filesystem::path &path, const std::filesystem::path &outside)> place;
+        const char *aside;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"a link to a file outside the data folder",
+         [](const std::filesystem::path &path, const std::filesystem::path &outside)
+         { std::filesystem::create_symlink(outside, path); },
+         "Profile.save.link.1", "was a symbolic link: moved aside as"},
+        {"a link to nothing",
+         [](const std::filesystem::path &path, const std::filesystem::path &outside)
+         { std::filesystem::create_symlink(outside.string() + ".missing", path); },
+         "Profile.save.link.1", "was a symbolic link: moved aside as"},
+        {"a sparse file of 2 GB",
+         [](const std::filesystem::path &path, const std::filesystem::path &)
+         {
+             std::ofstream(path, std::ios::binary).put('{');
+             std::filesystem::resize_file(path, 2ull * 1024 * 1024 * 1024);
+         },
+         "Profile.save.large.1", "was a file past the size bound: moved aside as"},
+        {"a named pipe",
+         [](const std::filesystem::path &path, const std::filesystem::path &)
+         { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "Profile.save.other.1", "was a special file: moved aside as"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SClocks clocks;
+        CFaultFileIO files;
+        CTempFolder elsewhere("zg_profile_outside");
+        // Outside the data folder: a valid profile of its own, which must not be taken in.
+        const std::filesystem::path outside = elsewhere / "secret.save";
+        ASSERT_TRUE(SaveNow(*SavedState(clocks, 999), files));
+        std::filesystem::copy_file(files.PathOf(Document, kProfileName), outside);
+        ASSERT_TRUE(SaveNow(*SavedState(clocks, 55), files));
+        ASSERT_TRUE(SaveNow(*SavedState(clocks, 111), files));
+        const std::string previousBytes = files.Contents(std::string("Old") + kProfileName);
+        const std::filesystem::path current = files.PathOf(Document, kProfileName);
+        std::filesystem::remove(current);
+        c.place(current, outside);
+        const auto linkTarget = std::filesystem::is_symlink(current) ? std::filesystem::read_symlink(current)
+                                                                     : std::filesystem::path();
+        struct stat before {};
+        ASSERT_EQ(::lstat(current.c_str(), &before), 0);
+        const std::string outsideBytes = ReadOutside(outside);
+
+        CLogCapture log;
+        auto profile = Restart(clocks, files);
+        EXPECT_TRUE(profile->IsValid());
+        EXPECT_EQ(profile->m_levels.Medallions, 55u) << "the previous copy loads";
+        EXPECT_NE(log.Text().find(c.said), std::string::npos) << log.Text();
+        // Renamed: the same entry (device and inode) under the aside name.
+        const std::filesystem::path aside = files.PathOf(Document, c.aside);
+        struct stat after {};
+        ASSERT_EQ(::lstat(aside.c_str(), &after), 0) << log.Text();
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_dev, before.st_dev);
+        EXPECT_EQ((after.st_mode & S_IFMT), (before.st_mode & S_IFMT));
+        if (!linkTarget.empty())
+        {
+            EXPECT_EQ(std::filesystem::read_symlink(aside), linkTarget);
+        }
+        // Nothing of it was copied into the folder; the profile's place holds the previous copy.
+        for (const auto &entry : std::filesystem::directory_iterator(files.PathOf(Document, "")))
+            EXPECT_EQ(entry.path().filename().string().rfind("Damaged", 0), std::string::npos) << entry.path();
+        EXPECT_EQ(files.Contents(kProfileName), previousBytes);
+        EXPECT_EQ(ReadOutside(outside), outsideBytes);
+    }
 }
 
 TEST(PlayerProfileFileLoad, TheEarlierProgramsFileIsTakenOverOnceByMovingIt)

@@ -335,6 +335,32 @@ bool CBaseFileIO::FileExists(const std::string &name, const CFilePolicy &policy)
     return false;
 }
 
+CBaseFileIO::SEntry CBaseFileIO::DescribeEntry(const std::string &name, const CFilePolicy &policy)
+{
+    OnFileAccess(name, policy);
+    SEntry entry;
+    for (const SFileLocation &location : policy.GetLocations())
+    {
+        const std::string path = IsDeviceLocation(location) ? ConcretePath(location, name) : std::string();
+        struct stat status {};
+        if (path.empty() || lstat(path.c_str(), &status) != 0)
+            continue;
+        if (S_ISREG(status.st_mode))
+        {
+            entry.kind = SEntry::eKind::File;
+            entry.length = static_cast<uint64_t>(status.st_size);
+        }
+        else
+        {
+            entry.kind = S_ISLNK(status.st_mode)  ? SEntry::eKind::Link
+                         : S_ISDIR(status.st_mode) ? SEntry::eKind::Folder
+                                                   : SEntry::eKind::Other;
+        }
+        return entry;
+    }
+    return entry;
+}
+
 bool CBaseFileIO::FileDelete(const std::string &name, const CFilePolicy &policy)
 {
     OnFileAccess(name, policy);

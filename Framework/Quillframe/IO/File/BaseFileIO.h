@@ -58,6 +58,22 @@ public:
     // A new file the caller closes and deletes, or null.
     IFile *OpenFile(const std::string &name, const CFilePolicy &policy, eFileOpenMode mode);
     bool FileExists(const std::string &name, const CFilePolicy &policy);
+    // What the name is at the first device location of the policy where anything is, a link at the name itself
+    // not followed: a file (with its length), a symbolic link, a folder, anything else, or nothing.
+    struct SEntry
+    {
+        enum class eKind
+        {
+            Missing,
+            File,
+            Link,
+            Folder,
+            Other,
+        };
+        eKind kind = eKind::Missing;
+        uint64_t length = 0; // of a file
+    };
+    SEntry DescribeEntry(const std::string &name, const CFilePolicy &policy);
     // Why the name cannot be opened for reading with the policy, naming the
     // file: the first location's reason other than a missing file, else the
     // first location's. Empty when it can be opened.
