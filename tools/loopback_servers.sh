@@ -2,31 +2,38 @@
 # Starts the loopback servers two game instances on one machine meet through (program zg_loopback_servers):
 # the web API over TLS on 127.0.0.1 (accounts, settings, storage, matchmaking) and the relay in match-room mode.
 #
-#   bash tools/loopback_servers.sh run   [--binary PATH | --build-dir DIR]   # foreground; stops on SIGINT/SIGTERM
-#   bash tools/loopback_servers.sh start [--binary PATH | --build-dir DIR]   # background; returns once ready
+#   bash tools/loopback_servers.sh run   [--binary PATH | --build-dir DIR] [--database FILE]  # foreground
+#   bash tools/loopback_servers.sh start [--binary PATH | --build-dir DIR] [--database FILE]  # background
 #   bash tools/loopback_servers.sh stop PID [ENV_FILE]                        # SIGTERM, waits for the end
+#   bash tools/loopback_servers.sh database [--database FILE]                 # prints the database's path
 #
 # run and start print, once the servers listen:
 #   QF_LOOPBACK_ENV=<environment file>
 #   QF_LOOPBACK_PID=<process id of the servers>
 #   QF_LOOPBACK_CONTROL_TOKEN_FILE=<file of the token the control paths ask for in their X-Control-Token header>
-# so `eval "$(bash tools/loopback_servers.sh start)"` sets them. The token is not in the environment file: the
+#   QF_LOOPBACK_DATABASE=<the database they serve, "" for none>
+#   QF_LOOPBACK_STARTED=1 when these servers were started now, 0 when they were running already
+# so `eval "$(bash tools/loopback_servers.sh start)"` sets them. One servers process serves a database: when one
+# already serves it, start prints that one's lines (once its environment file is there) instead of starting a
+# second, and run does the same and returns at once. The token is not in the environment file: the
 # game is never given it. The environment file (mode 0600, removed when
 # the servers stop) holds KEY=VALUE lines the game reads from its environment: QF_WEBAPI_BASE_URL_3,
 # QF_WEBAPI_STORAGE_URL_3, QF_WEBAPI_REPLAY_URL_3 (replay files), QF_WEBAPI_TIME_URL, QF_WEBAPI_APP_SECRET and
-# QF_WEBAPI_CONFIRMATION_SALT (made per run), QF_WEBAPI_EXTRA_CA_FILE (the servers' test authority; verification stays on), and QF_LOOPBACK_RELAY_PORT,
+# QF_WEBAPI_CONFIRMATION_SALT, QF_WEBAPI_EXTRA_CA_FILE (the servers' test authority; verification stays on), and QF_LOOPBACK_RELAY_PORT,
 # QF_LOOPBACK_CONTROL_URL, QF_LOOPBACK_SERVERS_PID. Load it with `set -a; . "$QF_LOOPBACK_ENV"; set +a`.
 # stop also removes the folder of ENV_FILE (the servers' log) when given. Without --binary the program is built
-# in --build-dir (default build/servers) when needed.
+# in --build-dir (default build/servers) when needed. The database is FILE, else
+# $XDG_DATA_HOME/zorbstdvorn-servers/servers.sqlite (~/.local/share without XDG_DATA_HOME), as the program's own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-readonly kReadyDeadline=60 # seconds for the servers to listen
+readonly kReadyDeadline=60 # seconds for the servers to listen (or those running to write their environment)
 readonly kStopDeadline=5   # seconds for the servers to end after SIGTERM
+readonly kExitDatabaseInUse=4 # the program's status when another servers process serves the database
 
 usage()
 {
-    sed -n '2,21p' "$0" >&2
+    sed -n '2,28p' "$0" >&2
     exit 2
 }
 
@@ -34,13 +41,28 @@ command="${1:-run}"
 [ $# -gt 0 ] && shift
 binary=""
 build_dir="$root/build/servers"
+database=""
+database_given=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --binary) binary="${2:?}"; shift 2 ;;
     --build-dir) build_dir="${2:?}"; shift 2 ;;
+    --database) database="${2?}"; database_given=1; shift 2 ;;
     *) [ "$command" = stop ] && break; usage ;;
     esac
 done
+
+# The program's own default: the user's data folder, "" (nothing on disk) when neither folder is known.
+if [ "$database_given" = 0 ]; then
+    case "${XDG_DATA_HOME:-}" in
+    /*) database="$XDG_DATA_HOME/zorbstdvorn-servers/servers.sqlite" ;;
+    *) case "${HOME:-}" in /*) database="$HOME/.local/share/zorbstdvorn-servers/servers.sqlite" ;; esac ;;
+    esac
+fi
+if [ "$command" = database ]; then
+    echo "$database"
+    exit 0
+fi
 
 stop_servers()
 {
@@ -81,6 +103,42 @@ if [ -z "$binary" ]; then
 fi
 [ -x "$binary" ] || { echo "loopback_servers: no program at $binary" >&2; exit 1; }
 
+# A "key=value" line of the lock file the running servers hold ("" when it is not there yet).
+lock_field()
+{
+    sed -n "s/^$1=//p" "$database.lock" 2>/dev/null | head -n 1
+}
+
+# Whether nobody holds the database's lock (the servers that held it ended).
+database_free()
+{
+    flock -n -x "$database.lock" true 2>/dev/null
+}
+
+# The servers already serving the database, once their environment file names them: their lines, status 0.
+# Status 1 when they ended first (the database is free again), 2 when the deadline passed.
+print_running()
+{
+    local waited=0 pid env
+    while [ "$waited" -lt $((kReadyDeadline * 20)) ]; do
+        database_free && return 1
+        pid="$(lock_field pid)"
+        env="$(lock_field env)"
+        if [[ "$pid" =~ ^[0-9]+$ ]] && [ -n "$env" ] && grep -qx "QF_LOOPBACK_SERVERS_PID=$pid" "$env" 2>/dev/null; then
+            echo "loopback_servers: the database $database is served by the servers already running (process $pid)" >&2
+            echo "QF_LOOPBACK_ENV=$env"
+            echo "QF_LOOPBACK_PID=$pid"
+            echo "QF_LOOPBACK_CONTROL_TOKEN_FILE=$(lock_field control)"
+            echo "QF_LOOPBACK_DATABASE=$database"
+            echo "QF_LOOPBACK_STARTED=0"
+            return 0
+        fi
+        sleep 0.05
+        waited=$((waited + 1))
+    done
+    return 2
+}
+
 # The environment file lives in a folder only the user may enter.
 run_dir="$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/zg-loopback.XXXXXX")"
 chmod 700 "$run_dir"
@@ -88,30 +146,57 @@ env_file="$run_dir/servers.env"
 control_file="$run_dir/control.token"
 log="$run_dir/servers.log"
 
-"$binary" --env-file "$env_file" --control-file "$control_file" >"$log" 2>&1 &
-pid=$!
+# A start that finds the database served uses those servers; should they end meanwhile, it starts again.
+for attempt in 1 2 3; do
+    "$binary" --env-file "$env_file" --control-file "$control_file" --database "$database" >"$log" 2>&1 &
+    pid=$!
 
-# The program's ready line, polled with a deadline.
-waited=0
-until grep -q '^ready ' "$log" 2>/dev/null; do
-    if ! kill -0 "$pid" 2>/dev/null || [ "$waited" -ge $((kReadyDeadline * 20)) ]; then
-        echo "loopback_servers: the servers did not start:" >&2
-        cat "$log" >&2
-        stop_servers "$pid" || true
-        exit 1
+    # The program's ready line, polled with a deadline.
+    waited=0
+    until grep -q '^ready ' "$log" 2>/dev/null; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            status=0
+            wait "$pid" || status=$?
+            if [ "$status" = "$kExitDatabaseInUse" ] && [ -n "$database" ]; then
+                running=0
+                print_running || running=$?
+                if [ "$running" = 0 ]; then
+                    rm -rf -- "$run_dir"
+                    exit 0
+                fi
+                [ "$running" = 1 ] && continue 2
+                echo "loopback_servers: the servers running on $database wrote no environment within ${kReadyDeadline}s" >&2
+            fi
+            echo "loopback_servers: the servers did not start:" >&2
+            cat "$log" >&2
+            rm -rf -- "$run_dir"
+            exit 1
+        fi
+        if [ "$waited" -ge $((kReadyDeadline * 20)) ]; then
+            echo "loopback_servers: the servers did not start:" >&2
+            cat "$log" >&2
+            stop_servers "$pid" || true
+            rm -rf -- "$run_dir"
+            exit 1
+        fi
+        sleep 0.05
+        waited=$((waited + 1))
+    done
+    echo "QF_LOOPBACK_ENV=$env_file"
+    echo "QF_LOOPBACK_PID=$pid"
+    echo "QF_LOOPBACK_CONTROL_TOKEN_FILE=$control_file"
+    echo "QF_LOOPBACK_DATABASE=$database"
+    echo "QF_LOOPBACK_STARTED=1"
+
+    if [ "$command" = start ]; then
+        exit 0
     fi
-    sleep 0.05
-    waited=$((waited + 1))
+    trap 'stop_servers "$pid"; rm -rf -- "$run_dir"; exit 0' INT TERM
+    status=0
+    wait "$pid" || status=$?
+    rm -rf -- "$run_dir"
+    exit "$status"
 done
-echo "QF_LOOPBACK_ENV=$env_file"
-echo "QF_LOOPBACK_PID=$pid"
-echo "QF_LOOPBACK_CONTROL_TOKEN_FILE=$control_file"
-
-if [ "$command" = start ]; then
-    exit 0
-fi
-trap 'stop_servers "$pid"; rm -rf -- "$run_dir"; exit 0' INT TERM
-status=0
-wait "$pid" || status=$?
+echo "loopback_servers: the servers on $database kept ending while this start waited for them" >&2
 rm -rf -- "$run_dir"
-exit "$status"
+exit 1

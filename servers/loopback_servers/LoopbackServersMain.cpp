@@ -53,7 +53,8 @@ uint64_t NowMS()
 constexpr int kExitDatabaseInUse = 4;
 
 // The lock that makes one servers process per database: "<database>.lock", held (flock) for the process's life.
-// It names the holder's process and environment file, so a second start can point at the servers running.
+// It names the holder's process, environment file and control file ("pid=", "env=", "control=" lines), so a
+// second start can point at the servers running.
 class CDatabaseLock
 {
 public:
@@ -67,7 +68,8 @@ public:
         }
     }
     // False with the reason in `error`; `holder` is the lock file's text when another process holds it.
-    bool Take(const std::string &database, const std::string &envFile, std::string &error, std::string &holder)
+    bool Take(const std::string &database, const std::string &envFile, const std::string &controlFile,
+              std::string &error, std::string &holder)
     {
         const std::string path = database + ".lock";
         std::error_code folderError;
@@ -89,7 +91,8 @@ public:
             error = reason == EWOULDBLOCK ? "in use" : std::string("cannot lock ") + path + ": " + std::strerror(reason);
             return false;
         }
-        const std::string text = "pid=" + std::to_string(::getpid()) + "\nenv=" + envFile + "\n";
+        const std::string text =
+            "pid=" + std::to_string(::getpid()) + "\nenv=" + envFile + "\ncontrol=" + controlFile + "\n";
         if (::ftruncate(m_fd, 0) != 0 ||
             ::pwrite(m_fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
         {
@@ -178,7 +181,7 @@ int main(int argc, char **argv)
     {
         std::string error;
         std::string holder;
-        if (!lock.Take(database, envFile, error, holder))
+        if (!lock.Take(database, envFile, controlFile, error, holder))
         {
             if (error != "in use")
             {

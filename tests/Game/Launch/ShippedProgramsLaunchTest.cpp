@@ -6,6 +6,7 @@
 #include "Game/Definitions/Factories/TypeNames.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Graphics/Management/PNG/PNGWriter.h"
+#include "Support/ChildProgram.h"
 #include "Support/TempFolder.h"
 #include "Support/TempFolderFileIO.h"
 #include "Support/X11/VirtualDisplay.h"
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,61 +58,9 @@ std::string ReadFile(const std::string &path)
     return text.str();
 }
 
-// Starts a program with exactly the given environment, its output to a file; its process id (-1 when it could
-// not be started).
-pid_t StartProgram(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
-                   const std::string &outputPath)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        std::FILE *output = std::fopen(outputPath.c_str(), "w");
-        if (output == nullptr)
-            ::_exit(126);
-        ::dup2(::fileno(output), STDOUT_FILENO);
-        ::dup2(::fileno(output), STDERR_FILENO);
-        std::vector<char *> argv;
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char *> envp;
-        for (const std::string &entry : environment)
-            envp.push_back(const_cast<char *>(entry.c_str()));
-        envp.push_back(nullptr);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-// The started program's exit status, 128 + the signal when a signal ended it, -1 when it did not end within
-// the limit (it is killed then).
-int WaitProgram(pid_t pid, int limitSeconds)
-{
-    if (pid < 0)
-        return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int RunProgram(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
-               const std::string &outputPath, int limitSeconds)
-{
-    return WaitProgram(StartProgram(arguments, environment, outputPath), limitSeconds);
-}
+constexpr auto StartProgram = ChildProgram::Start;
+constexpr auto RunProgram = ChildProgram::Run;
+int WaitProgram(pid_t pid, int limitSeconds) { return ChildProgram::Wait(pid, limitSeconds); }
 
 // A fresh machine's environment: the path and home, LANG=C.UTF-8, the folders given, the settings given.
 std::vector<std::string> FreshEnvironment(const std::map<std::string, std::string> &extra)
@@ -363,6 +312,68 @@ TEST(ShippedProgramsLaunch, ANewPlayerReachesTheIdleMenuBeforeAndAfterARestartOf
     }
 }
 
+// The number in "<text>(process N)" of the output's line starting with text, "" when there is none.
+std::string ProcessNamed(const std::string &output, const std::string &text)
+{
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(text + " (process ", 0) == 0 && line.back() == ')')
+            return line.substr(text.size() + 10, line.size() - text.size() - 11);
+    return "";
+}
+
+// tools/run.sh and tools/run.sh --two-players started at once on one user's data folder: one servers process
+// serves both (the second run.sh uses the servers the first started), each of the three game data folders signs
+// in to an account of its own, and the servers stop once the last game using them has ended.
+TEST(ShippedProgramsLaunch, RunShBesideRunShTwoPlayersUseOneServersProcessAndAnAccountPerDataFolder)
+{
+    CTempFolder folder("zg_run_twice");
+    std::filesystem::create_directories(folder / "cache");
+    std::filesystem::create_directories(folder / "tmp");
+    const std::vector<std::string> environment =
+        FreshEnvironment({{"XDG_DATA_HOME", folder / "data"},
+                          {"XDG_CACHE_HOME", folder / "cache"},
+                          {"TMPDIR", folder / "tmp"},
+                          {"ASAN_OPTIONS", kGameSanitizerOptions}});
+    // Long enough for the two to overlap on a loaded machine: 30 s of frames each.
+    const std::vector<std::string> run = {"/bin/bash", std::string(QF_SOURCE_DIR) + "/tools/run.sh", "--game",
+                                          ZG_GAME_PROGRAM, "--headless", "--frames", "1800", "--max-fps", "60"};
+    std::vector<std::string> twoPlayers = run;
+    twoPlayers.push_back("--two-players");
+    const pid_t one = StartProgram(run, environment, folder / "one.log");
+    const pid_t two = StartProgram(twoPlayers, environment, folder / "two.log");
+    const int oneStatus = WaitProgram(one, kGameLimitSeconds);
+    const int twoStatus = WaitProgram(two, kGameLimitSeconds);
+    const std::string said = ReadFile(folder / "one.log") + ReadFile(folder / "two.log");
+    EXPECT_EQ(oneStatus, 0) << said;
+    EXPECT_EQ(twoStatus, 0) << said;
+
+    // One started the servers, the other used them.
+    const std::string started = ProcessNamed(said, "run.sh: the local servers started");
+    const std::string used = ProcessNamed(said, "run.sh: uses the local servers already running");
+    ASSERT_FALSE(started.empty()) << said;
+    EXPECT_EQ(used, started) << said;
+    EXPECT_EQ(said.find("run.sh: the local servers started", said.find("run.sh: the local servers started") + 1),
+              std::string::npos)
+        << said;
+    // The last one out stopped them; its lock is free again.
+    EXPECT_NE(::kill(std::stoi(started), 0), 0) << "the servers still run after both run.sh ended";
+    const std::string database = folder / "data/zorbstdvorn-servers/servers.sqlite";
+    EXPECT_EQ(ReadFile(database + ".lock"), "");
+
+    // Three data folders (the user's and the two players'), three accounts of three users, each signed in.
+    const SKeptState kept = ReadKeptState(database);
+    std::set<std::string> users;
+    for (const auto &[key, user] : kept.accounts)
+        users.insert(user);
+    EXPECT_EQ(kept.accounts.size(), 3u) << ::testing::PrintToString(kept.accounts);
+    EXPECT_EQ(users.size(), 3u) << ::testing::PrintToString(kept.accounts);
+    for (const std::string &user : users)
+        EXPECT_NE(std::find(kept.sessionUsers.begin(), kept.sessionUsers.end(), user), kept.sessionUsers.end())
+            << user;
+}
+
 TEST(ShippedProgramsLaunch, WithoutAServerTheMenuSaysItIsOfflineOnce)
 {
     CTempFolder folder("zg_offline");
@@ -565,32 +576,6 @@ TEST(ShippedProgramsLaunch, ManageProfileInAWindowShowsTheAccountPageUntilThePla
     EXPECT_EQ(log.find("the page failed to load"), std::string::npos) << log;
 }
 
-// The started program's exit status as WaitProgram gives it, with its peak resident memory in KiB (the kernel's
-// account of the ended process).
-int WaitProgramPeak(pid_t pid, int limitSeconds, long &peakKiB)
-{
-    peakKiB = 0;
-    if (pid < 0)
-        return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-    int status = 0;
-    struct rusage usage {};
-    while (::wait4(pid, &status, WNOHANG, &usage) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            ::kill(pid, SIGKILL);
-            ::wait4(pid, &status, 0, &usage);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    peakKiB = usage.ru_maxrss;
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A profile file that is a link out of the data folder, or one of 2 GB: the game starts with a new profile,
 // reads neither (its peak memory stays far below the file), and renames each aside as it is: the link still a
 // link to the same place, the large file the same file, nothing of them copied into the folder.
@@ -632,10 +617,10 @@ TEST(ShippedProgramsLaunch, AProfileThatIsALinkOrTooLargeIsRenamedAsideUnreadAnd
 
         const std::string logPath = player + "/game.log";
         long peakKiB = 0;
-        const int status = WaitProgramPeak(
+        const int status = ChildProgram::Wait(
             StartProgram({ZG_GAME_PROGRAM, "--headless", "--frames", "600", "--max-fps", "60"},
                          OfflineEnvironment(player), logPath),
-            kGameLimitSeconds, peakKiB);
+            kGameLimitSeconds, &peakKiB);
         const std::string log = ReadFile(logPath);
         EXPECT_EQ(status, 0) << log;
         EXPECT_GT(peakKiB, 0);
