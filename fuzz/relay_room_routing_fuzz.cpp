@@ -32,25 +32,14 @@ void Check(bool condition)
         std::abort();
 }
 
-void AddU32(Bytes &bytes, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-Bytes Item(const std::string &text)
-{
-    Bytes bytes;
-    AddU32(bytes, static_cast<uint32_t>(text.size()));
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    return bytes;
-}
+using RelayCodec::Item;
+using RelayCodec::AppendU32;
 
 Bytes RefusedTicket()
 {
     Bytes ticket = Item("TKT");
-    AddU32(ticket, 0);
-    AddU32(ticket, 0);
+    AppendU32(ticket, 0);
+    AppendU32(ticket, 0);
     ticket.insert(ticket.end(), 20, 0);
     const Bytes id = Item("not-a-match");
     ticket.insert(ticket.end(), id.begin(), id.end());

@@ -224,6 +224,12 @@ void PostTournamentRelayResult(CLoopbackMatchmaker &matchmaker, CLoopbackPubSub 
                    GameDocuments::kTournamentService);
 }
 
+// The replay host's path of a match's replay file.
+std::string ReplayPath(const std::string &matchID)
+{
+    return std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) + "/" + matchID;
+}
+
 // Stores the replay file of a closed room's match at the replay host's path for its id, from its two players'
 // messages and its match document's metadata; nothing for a match the index never listed, an id that is no
 // plain name, or a room nobody spoke in.
@@ -246,8 +252,7 @@ void StoreRelayReplay(const std::string &matchID, CLoopbackSearchStore &store, c
     if (!document || metadata == document->end() || metadata->second.type() != json_spirit::obj_type ||
         backlog.empty())
         return;
-    docs.SetFile(std::string(CLocalServers::kReplaysPath) + "/" + std::to_string(CLocalServers::kAppID) + "/" + matchID,
-                 RelayReplayFile(metadata->second.get_obj(), backlog));
+    docs.SetFile(ReplayPath(matchID), RelayReplayFile(metadata->second.get_obj(), backlog));
 }
 // The seeded weekly boards: the world board and the region board of the country the geographic look-up places
 // every caller in, each with its ranked players.
@@ -563,9 +568,18 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     CLoopbackAppDocs *docs = m_docs.get();
     CLoopbackRelay *relay = m_relay.get();
     CLoopbackSearchStore *store = m_searchStore.get();
-    m_relay->SetRoomClosed([matchmaker, docs, relay, store](const std::string &matchID) {
+    // The oldest finished match goes once more have finished, so that the servers keep what a long run of
+    // matches leaves within bounds.
+    m_relay->SetRoomClosed([matchmaker, docs, relay, store, finished = &m_finishedMatches](const std::string &matchID) {
         StoreRelayReplay(matchID, *store, *relay, *docs);
         matchmaker->RemoveMatch(matchID);
+        finished->push_back(matchID);
+        while (finished->size() > kKeptFinishedMatches)
+        {
+            docs->RemoveFile(ReplayPath(finished->front()));
+            store->RemoveDocument("matches", finished->front());
+            finished->pop_front();
+        }
     });
     // The tournament service: a tournament match the relay settled has its result on the tournament's channel
     // at once, as the bracket takes relay results (the players' own reports count only some minutes later).
@@ -655,7 +669,7 @@ void CLocalServers::AddRecordedMatches(uint64_t nowMS)
     for (const SRecordedMatch &match : matches)
     {
         const std::string bytes = match.bytes();
-        m_docs->SetFile(std::string(kReplaysPath) + "/" + std::to_string(kAppID) + "/" + match.id, bytes);
+        m_docs->SetFile(ReplayPath(match.id), bytes);
         m_searchStore->AddDocument("matches", MatchDocument(match, bytes, nowMS), kRecordingOwner);
     }
 }

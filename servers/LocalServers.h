@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -162,6 +163,10 @@ private:
     // Read by the control path's handler under the API's lock.
     std::string m_controlState = "{}";
     std::atomic<bool> m_clockHeld {false};
+    // The matches whose rooms closed, the oldest first: only the last kKeptFinishedMatches keep their replay
+    // file and their finished document. Relay thread only.
+    static constexpr size_t kKeptFinishedMatches = 20;
+    std::deque<std::string> m_finishedMatches;
     // The server time of the last Tick (ms since 1970), read by the leaderboard's handlers.
     std::atomic<uint64_t> m_serverTimeMS {0};
 };

@@ -22,26 +22,9 @@ namespace
 {
 constexpr int kPollMs = 10;
 
-// The first item of a match message: a uint32 byte count, then the bytes.
-std::string TagOf(const RelayCodec::Bytes &payload, size_t &end)
-{
-    if (payload.size() < 4)
-        return std::string();
-    const uint32_t length = static_cast<uint32_t>(payload[0]) | (static_cast<uint32_t>(payload[1]) << 8) |
-                            (static_cast<uint32_t>(payload[2]) << 16) | (static_cast<uint32_t>(payload[3]) << 24);
-    if (length > payload.size() - 4)
-        return std::string();
-    end = 4 + length;
-    return std::string(payload.begin() + 4, payload.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
-RelayCodec::Bytes TagItem(const std::string &tag)
-{
-    RelayCodec::Bytes bytes {static_cast<uint8_t>(tag.size()), 0, 0, 0};
-    for (const char c : tag)
-        bytes.push_back(static_cast<uint8_t>(c));
-    return bytes;
-}
+using RelayCodec::AppendU32;
+using RelayCodec::Item;
+using RelayCodec::TagOf;
 
 // A "TKT" after its tag: ticket, guest flag, disconnect and resume seconds (doubles), reconnect flag, the id.
 constexpr size_t kTicketGuest = 4;
@@ -68,12 +51,6 @@ uint32_t ReadU32(const RelayCodec::Bytes &payload, size_t at)
            (static_cast<uint32_t>(payload[at + 2]) << 16) | (static_cast<uint32_t>(payload[at + 3]) << 24);
 }
 
-void AppendU32(RelayCodec::Bytes &bytes, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<uint8_t>(value >> shift));
-}
-
 // The relay's own notices: a client that sends one speaks for the relay, and it goes nowhere.
 bool IsRelayNotice(const std::string &tag)
 {
@@ -83,7 +60,7 @@ bool IsRelayNotice(const std::string &tag)
 
 RelayCodec::Bytes TicketReply(uint8_t success, uint8_t otherConnected)
 {
-    RelayCodec::Bytes reply = TagItem("TKR");
+    RelayCodec::Bytes reply = Item("TKR");
     reply.push_back(success);
     reply.push_back(otherConnected);
     return reply;
@@ -108,7 +85,7 @@ double SecondsOr(double seconds, double most, double fallback)
 // "DHR" {uint64: the bits of the resume pause in seconds, as a double}.
 RelayCodec::Bytes HostResume(double seconds)
 {
-    RelayCodec::Bytes notice = TagItem("DHR");
+    RelayCodec::Bytes notice = Item("DHR");
     uint64_t bits = 0;
     std::memcpy(&bits, &seconds, sizeof(bits));
     for (int shift = 0; shift < 64; shift += 8)
@@ -253,7 +230,7 @@ void CLoopbackRelay::Run()
         {
             SettleAbsences();
             SendStatsWhenDue();
-            ReportClosedRooms();
+            EndRooms();
         }
         DropBroken();
     }
@@ -361,6 +338,7 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
                 room.opened = std::chrono::steady_clock::now();
             room.ticket = ReadU32(payload, end);
             room.finished = false;
+            room.lastActivity = std::chrono::steady_clock::now();
             returned = room.away.erase(player) > 0;
             // Back in a room that lost the other player too: that player gets its window from now.
             const int32_t other = 1 - player;
@@ -391,7 +369,7 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
             Queue(sender, TicketReply(1, otherSeated ? 1 : 0));
             // Back after the other player's window closed: that player is gone.
             if (returned && otherGone)
-                Queue(sender, TagItem("DCD"));
+                Queue(sender, Item("DCD"));
             Flush(sender);
         }
         // A player back within its window: once both places are held again, the match resumes.
@@ -401,6 +379,11 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
     }
     if (IsLatencyTest(payload))
     {
+        if (!sender.room.empty())
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_rooms[sender.room].lastActivity = std::chrono::steady_clock::now();
+        }
         Queue(sender, payload);
         Flush(sender);
         return true;
@@ -422,7 +405,10 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
             return true;
         sender.liked = tag == "SLM";
         std::lock_guard<std::mutex> lock(m_mutex);
-        size_t &likes = m_rooms[sender.watching].likes;
+        const auto watched = m_rooms.find(sender.watching);
+        if (watched == m_rooms.end())
+            return true;
+        size_t &likes = watched->second.likes;
         likes = tag == "SLM" ? likes + 1 : (likes > 0 ? likes - 1 : 0);
         return true;
     }
@@ -465,6 +451,7 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
             room.defeatSettled = true;
             settled = m_defeatSettled;
         }
+        room.lastActivity = std::chrono::steady_clock::now();
     }
     for (size_t i = 0; i < m_clients.size(); ++i)
     {
@@ -525,7 +512,7 @@ void CLoopbackRelay::JoinAsSpectator(SClient &client, const RelayCodec::Bytes &p
         }
         m_changed.notify_all();
     }
-    RelayCodec::Bytes reply = TagItem("SJRR");
+    RelayCodec::Bytes reply = Item("SJRR");
     AppendU32(reply, 0);
     reply.insert(reply.end(), {joined, finished, full});
     Queue(client, reply);
@@ -547,7 +534,7 @@ void CLoopbackRelay::JoinAsSpectator(SClient &client, const RelayCodec::Bytes &p
 
 RelayCodec::Bytes CLoopbackRelay::Replayed(const SReplayed &entry)
 {
-    RelayCodec::Bytes bytes = TagItem("RPLYD");
+    RelayCodec::Bytes bytes = Item("RPLYD");
     // The ZUVO framing ends at the bytes "FN": a time whose bits hold them moves on by the least step.
     float time = entry.seconds;
     uint32_t seconds = 0;
@@ -571,7 +558,7 @@ RelayCodec::Bytes CLoopbackRelay::Replayed(const SReplayed &entry)
 // Under the lock.
 void CLoopbackRelay::SendStats(SClient &client, const SRoom &room)
 {
-    RelayCodec::Bytes stats = TagItem("SSM");
+    RelayCodec::Bytes stats = Item("SSM");
     AppendU32(stats, static_cast<uint32_t>(room.spectators));
     AppendU32(stats, static_cast<uint32_t>(room.likes));
     Queue(client, stats);
@@ -586,9 +573,10 @@ void CLoopbackRelay::SendStatsWhenDue()
     std::lock_guard<std::mutex> lock(m_mutex);
     for (SClient &client : m_clients)
     {
-        if (client.watching.empty())
+        const auto watched = client.watching.empty() ? m_rooms.end() : m_rooms.find(client.watching);
+        if (watched == m_rooms.end())
             continue;
-        SendStats(client, m_rooms[client.watching]);
+        SendStats(client, watched->second);
         Flush(client);
     }
 }
@@ -599,7 +587,9 @@ void CLoopbackRelay::LeaveRoom(size_t index)
     if (!leaving.watching.empty())
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        --m_rooms[leaving.watching].spectators;
+        const auto watched = m_rooms.find(leaving.watching);
+        if (watched != m_rooms.end() && watched->second.spectators > 0)
+            --watched->second.spectators;
         leaving.watching.clear();
         m_changed.notify_all();
     }
@@ -620,18 +610,17 @@ void CLoopbackRelay::LeaveRoom(size_t index)
         {
             room.finished = true;
             room.emptiedAt = std::chrono::steady_clock::now();
-            room.closeReported = false;
         }
         m_changed.notify_all();
     }
     // The other player waits for a reconnection, and so do the spectators; after the match, only the other hears.
     if (!settled)
-        Announce(matchID, leaving.player, TagItem("DC"), index);
+        Announce(matchID, leaving.player, Item("DC"), index);
     for (size_t i = 0; settled && i < m_clients.size(); ++i)
     {
         if (i != index && m_clients[i].room == matchID)
         {
-            Queue(m_clients[i], TagItem("DC"));
+            Queue(m_clients[i], Item("DC"));
             Flush(m_clients[i]);
         }
     }
@@ -666,17 +655,19 @@ CLoopbackRelay::SReplayed CLoopbackRelay::Backlogged(const std::string &matchID,
 {
     SReplayed entry {std::chrono::duration<float>(std::chrono::steady_clock::now() - room.opened).count(), player,
                      payload};
-    if (room.backlogBytes + payload.size() <= kMaxBacklogBytes)
+    if (room.backlogBytes + payload.size() <= kMaxBacklogBytes &&
+        m_backlogsBytes + payload.size() <= kMaxBacklogsBytes)
     {
         room.backlog.push_back(entry);
         room.backlogBytes += payload.size();
+        m_backlogsBytes += payload.size();
     }
-    else if (room.backlogBytes <= kMaxBacklogBytes)
+    else if (!room.backlogFull)
     {
         // Once: the room's replay and late spectators see the match up to here.
-        room.backlogBytes = kMaxBacklogBytes + 1;
-        std::fprintf(stderr, "relay: the backlog of match '%s' is full; later messages are not kept\n",
-                     matchID.c_str());
+        room.backlogFull = true;
+        std::fprintf(stderr, "relay: the backlog of match '%s' is full (%s); later messages are not kept\n",
+                     matchID.c_str(), room.backlogBytes + payload.size() > kMaxBacklogBytes ? "the room's" : "all rooms'");
     }
     return entry;
 }
@@ -708,7 +699,7 @@ void CLoopbackRelay::SettleAbsences()
             m_changed.notify_all();
     }
     for (const auto &[id, player] : lost)
-        Announce(id, player, TagItem("DCD"), m_clients.size());
+        Announce(id, player, Item("DCD"), m_clients.size());
 }
 
 std::string CLoopbackRelay::AdmissionRefusal(const SClient &client, const std::string &matchID, int32_t player)
@@ -781,30 +772,66 @@ std::vector<std::string> CLoopbackRelay::GetRefusals() const
     return m_refusals;
 }
 
-void CLoopbackRelay::ReportClosedRooms()
+void CLoopbackRelay::EndRooms()
 {
-    std::vector<std::string> closed;
+    std::vector<std::string> ended;
+    std::set<std::string> idle;
     tRoomClosed report;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_roomClosed)
-            return;
         report = m_roomClosed;
         const auto now = std::chrono::steady_clock::now();
+        const auto idleAfter = std::chrono::milliseconds(m_idleRoomTimeoutMs.load());
         for (auto &[id, room] : m_rooms)
         {
             const float keep = room.cleanupTimers.empty() ? 0.0f : std::max(room.cleanupTimers.back(), 0.0f);
-            if (room.members == 0 && room.finished && !room.closeReported &&
+            if (room.members == 0 && room.finished && room.away.empty() &&
                 now - room.emptiedAt >= std::chrono::duration<float>(keep))
+                ended.push_back(id);
+            else if (room.members > 0 && now - room.lastActivity >= idleAfter)
             {
-                room.closeReported = true;
-                closed.push_back(id);
+                // Its players left nothing to wait for: their leave opens no window.
+                room.settled = true;
+                idle.insert(id);
             }
         }
     }
-    // Outside the lock: the matchmaker takes its own.
-    for (const std::string &id : closed)
-        report(id);
+    for (SClient &client : m_clients)
+    {
+        if (idle.count(client.room) != 0 || idle.count(client.watching) != 0)
+            client.broken = true;
+    }
+    for (const std::string &id : idle)
+        std::fprintf(stderr, "relay: the players of match '%s' sent nothing for %lld s; its room is ended\n", id.c_str(),
+                     static_cast<long long>(m_idleRoomTimeoutMs.load() / 1000));
+    // Outside the lock: the matchmaker takes its own, and the replay reads the backlog.
+    for (const std::string &id : ended)
+    {
+        if (report)
+            report(id);
+        for (SClient &client : m_clients)
+        {
+            if (client.watching == id)
+                client.watching.clear();
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto room = m_rooms.find(id);
+        m_backlogsBytes -= std::min(m_backlogsBytes, room->second.backlogBytes);
+        m_rooms.erase(room);
+        m_changed.notify_all();
+    }
+}
+
+size_t CLoopbackRelay::GetRoomCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rooms.size();
+}
+
+size_t CLoopbackRelay::GetBacklogsBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_backlogsBytes;
 }
 
 std::vector<CLoopbackRelay::SReplayed> CLoopbackRelay::GetBacklog(const std::string &matchID) const

@@ -45,8 +45,10 @@ struct SRelayFaults
 // others hear "DCD" and the place is lost. A reconnecting "TKT" ("TKT" with its reconnect flag) into a room
 // whose other place nobody holds opens that place's window too (the relay lost both). The spectators and the
 // room's replay get each of these notices as a message of the place it is about. Once a defeat went through or
-// a place was lost, the match is decided: a leave only sends "DC" to the other player. A room left empty for its
-// last "SCT" seconds is reported closed once. Switches withhold "TKR", refuse connections (accepted, then
+// a place was lost, the match is decided: a leave only sends "DC" to the other player. A room left empty, once
+// its players' reconnect windows have closed, for its last "SCT" seconds is reported closed once and removed
+// (its spectators then watch nothing); a room whose players are silent past the idle timeout is ended. The
+// backlogs are bounded, each and all together. Switches withhold "TKR", refuse connections (accepted, then
 // closed at once) and close a client right after its "TKT".
 // Refusing connections closes the listening port for good.
 //
@@ -84,8 +86,13 @@ public:
     // it does not read, is dropped.
     static constexpr size_t kMaxFrameBytes = 1024 * 1024;
     static constexpr size_t kMaxOutboxBytes = 4 * 1024 * 1024;
-    // What a room keeps of its players' messages for its spectators and its replay.
-    static constexpr size_t kMaxBacklogBytes = 16 * 1024 * 1024;
+    // What a room keeps of its players' messages for its spectators and its replay, and what all rooms keep
+    // together: past either, later messages are relayed but not kept.
+    static constexpr size_t kMaxBacklogBytes = 4 * 1024 * 1024;
+    static constexpr size_t kMaxBacklogsBytes = 64 * 1024 * 1024;
+    // A room none of whose players sent anything for this long is ended: its players and spectators are
+    // dropped, and the room goes as an empty one does.
+    static constexpr std::chrono::milliseconds kDefaultIdleRoomTimeout {10 * 60 * 1000};
     static constexpr int kMaxSpectatorTries = 3;
     // A player's reconnect window and the pause before its match resumes, when its "TKT" gives none in range.
     static constexpr double kDefaultDisconnectSeconds = 30.0;
@@ -131,6 +138,11 @@ public:
     // Spectators a room takes at most (4 unless set).
     void SetSpectatorLimit(size_t limit) { m_spectatorLimit = limit; }
     void SetStatsInterval(std::chrono::milliseconds interval) { m_statsIntervalMs = interval.count(); }
+    void SetIdleRoomTimeout(std::chrono::milliseconds timeout) { m_idleRoomTimeoutMs = timeout.count(); }
+    // The rooms the relay holds now (open ones, and ended ones until they go).
+    size_t GetRoomCount() const;
+    // The bytes the rooms' backlogs hold together.
+    size_t GetBacklogsBytes() const;
     // The spectators watching the match now.
     size_t GetSpectators(const std::string &matchID) const;
     // The likes its spectators sent ("SLM" less "SUM").
@@ -150,7 +162,8 @@ public:
     // 1 guest). Without one every place of every match may be taken.
     using tAdmission = std::function<bool(const std::string &matchID, int32_t player)>;
     void SetAdmission(tAdmission admission);
-    // Relay thread, with no lock of the relay held: the room's players left and its cleanup time passed.
+    // Relay thread, with no lock of the relay held: the room's players left, their reconnect windows closed and
+    // its cleanup time passed. The room (its backlog) is there during the call and goes after it.
     using tRoomClosed = std::function<void(const std::string &matchID)>;
     void SetRoomClosed(tRoomClosed closed);
     // Relay thread, with no lock of the relay held: the room's match was settled by the first defeat a player
@@ -198,9 +211,11 @@ private:
         size_t spectators = 0;
         size_t likes = 0;
         std::chrono::steady_clock::time_point emptiedAt;
-        bool closeReported = false;
-        // The payload bytes in the backlog, at most kMaxBacklogBytes.
+        // The last ticket or message of one of its players.
+        std::chrono::steady_clock::time_point lastActivity;
+        // The payload bytes in the backlog, at most kMaxBacklogBytes; once full, later messages are not kept.
         size_t backlogBytes = 0;
+        bool backlogFull = false;
         // The places (0 host, 1 guest) connected clients hold.
         std::set<int32_t> seated;
         // Places whose player is away, with the end of its reconnect window; relay thread only.
@@ -244,7 +259,9 @@ private:
     // Empty when the client may take the place.
     std::string AdmissionRefusal(const SClient &client, const std::string &matchID, int32_t player);
     void Refuse(const std::string &reason);
-    void ReportClosedRooms();
+    // Reports and removes the rooms whose players left and whose windows and cleanup time are over; drops the
+    // clients of idle rooms.
+    void EndRooms();
 
     const RelayCodec::Format m_format;
     const Mode m_mode;
@@ -269,6 +286,9 @@ private:
     std::atomic<bool> m_withholdSpectatorReply {false};
     std::atomic<size_t> m_spectatorLimit {4};
     std::atomic<int64_t> m_statsIntervalMs {5000};
+    std::atomic<int64_t> m_idleRoomTimeoutMs {kDefaultIdleRoomTimeout.count()};
+    // The payload bytes of every room's backlog, at most kMaxBacklogsBytes; under the lock.
+    size_t m_backlogsBytes = 0;
     std::chrono::steady_clock::time_point m_lastStats;
     tAdmission m_admission;
     tRoomClosed m_roomClosed;

@@ -50,6 +50,38 @@ Bytes Text(const std::string &text)
     return Bytes(text.begin(), text.end());
 }
 
+void AppendU32(Bytes &bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+Bytes Item(const std::string &text)
+{
+    Bytes bytes;
+    AppendU32(bytes, static_cast<uint32_t>(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+std::string TagOf(const Bytes &payload, size_t &end)
+{
+    if (payload.size() < 4)
+        return std::string();
+    const uint32_t length = static_cast<uint32_t>(payload[0]) | (static_cast<uint32_t>(payload[1]) << 8) |
+                            (static_cast<uint32_t>(payload[2]) << 16) | (static_cast<uint32_t>(payload[3]) << 24);
+    if (length > payload.size() - 4)
+        return std::string();
+    end = 4 + length;
+    return std::string(payload.begin() + 4, payload.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+std::string TagOf(const Bytes &payload)
+{
+    size_t end = 0;
+    return TagOf(payload, end);
+}
+
 Bytes Frame(Format format, const Bytes &payload)
 {
     Bytes out;

@@ -20,6 +20,13 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string &text);
 
+// The items of a match message: a little-endian uint32, and a text as its byte count then its bytes.
+void AppendU32(Bytes &bytes, uint32_t value);
+Bytes Item(const std::string &text);
+// The message's first item (its tag), "" when it holds none whole; end receives where the item ends.
+std::string TagOf(const Bytes &payload, size_t &end);
+std::string TagOf(const Bytes &payload);
+
 // ZUVO: "ZUVO" payload "FN". V1: "QXMlt" 01 len16 payload "Fn". V2: a data packet without numbers.
 Bytes Frame(Format format, const Bytes &payload);
 // A V1 frame with any version byte and length field (for broken frames).

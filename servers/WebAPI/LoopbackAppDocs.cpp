@@ -85,7 +85,8 @@ int CLoopbackAppDocs::CountRequests(const std::string &pathSuffix) const
 SLoopbackResponse CLoopbackAppDocs::Serve(const SLoopbackRequest &request)
 {
     const std::string ifNoneMatch = request.GetHeader("If-None-Match");
-    m_requests.push_back(request.method + " " + request.target + (ifNoneMatch.empty() ? "" : " If-None-Match"));
+    if (m_api.IsRecordingLocked())
+        m_requests.push_back(request.method + " " + request.target + (ifNoneMatch.empty() ? "" : " If-None-Match"));
     SLoopbackResponse response;
     if (m_down)
     {

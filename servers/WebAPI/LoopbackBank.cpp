@@ -466,7 +466,8 @@ SWebAPIReply CLoopbackBank::Update(const SWebAPICall &call)
         m_likes.insert(viewKey);
     else if (!own)
         m_likes.erase(viewKey);
-    m_applied[call.path].push_back(call.data);
+    if (m_api.IsRecordingLocked())
+        m_applied[call.path].push_back(call.data);
     return LoopbackBankAnswer(applied);
 }
 
@@ -511,7 +512,8 @@ SWebAPIReply CLoopbackBank::GlobalUpdate(const SWebAPICall &call)
             m_globals[counter] = value;
         if (!changeID.empty())
             m_changeIDs[account].insert(changeID);
-        m_applied[call.path].push_back(call.data);
+        if (m_api.IsRecordingLocked())
+            m_applied[call.path].push_back(call.data);
     }
     json_spirit::mObject totals;
     for (const auto &[counter, value] : updated)

@@ -845,7 +845,8 @@ std::vector<std::string> CLoopbackGuild::GetPublicRequests() const
 
 SLoopbackResponse CLoopbackGuild::ServePublic(const SLoopbackRequest &request)
 {
-    m_publicRequests.push_back(request.method + " " + request.target);
+    if (m_api.IsRecordingLocked())
+        m_publicRequests.push_back(request.method + " " + request.target);
     SLoopbackResponse response;
     const std::string id = request.target.substr(m_publicPrefix.size());
     if (m_clans.count(id) == 0)

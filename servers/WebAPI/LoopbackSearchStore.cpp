@@ -208,6 +208,20 @@ std::optional<json_spirit::mObject> CLoopbackSearchStore::GetDocument(const std:
     });
 }
 
+bool CLoopbackSearchStore::RemoveDocument(const std::string &index, const std::string &id)
+{
+    return m_api.WithState([&] {
+        tIndex *documents = FindIndex(index);
+        if (documents == nullptr || documents->erase(id) == 0)
+            return false;
+        const std::string counters = index + "\n" + id + "\n";
+        for (auto counted = m_counted.lower_bound(counters);
+             counted != m_counted.end() && counted->first.compare(0, counters.size(), counters) == 0;)
+            counted = m_counted.erase(counted);
+        return true;
+    });
+}
+
 std::vector<std::string> CLoopbackSearchStore::GetQueries(const std::string &index)
 {
     return m_api.WithState([&] { return m_queries[index]; });
@@ -337,14 +351,16 @@ SWebAPIReply CLoopbackSearchStore::Search(const SWebAPICall &call)
     if (documents == nullptr)
         return StoreRefuse(kSearchPath, "no such index");
     const std::string query = StoreText(request, "query");
-    m_queries[index].push_back(query);
+    if (m_api.IsRecordingLocked())
+        m_queries[index].push_back(query);
     const auto number = [&request](const char *key) -> std::uint64_t {
         const auto found = request.find(key);
         return found != request.end() && found->second.type() == json_spirit::int_type && found->second.get_int64() > 0
                    ? static_cast<std::uint64_t>(found->second.get_int64())
                    : 0;
     };
-    m_searches[index].push_back({query, number("limit"), number("offset"), StoreText(request, "hint")});
+    if (m_api.IsRecordingLocked())
+        m_searches[index].push_back({query, number("limit"), number("offset"), StoreText(request, "hint")});
     std::vector<const json_spirit::mObject *> hits;
     const auto answer = m_answers.find({index, query});
     if (answer != m_answers.end())

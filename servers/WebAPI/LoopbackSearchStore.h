@@ -58,6 +58,8 @@ public:
                              const std::string &step, const std::string &player);
     // Under the API's lock: the "duration" in the "metadata" of a document of the index; false for an unknown one.
     bool SetMetadataLength(const std::string &index, const std::string &id, std::uint64_t lengthMS);
+    // Removes the document and its counted steps; false when there was none.
+    bool RemoveDocument(const std::string &index, const std::string &id);
     // The query texts searched in the index, oldest first.
     std::vector<std::string> GetQueries(const std::string &index);
     // One search request as it came: its query, page and the client's tag.

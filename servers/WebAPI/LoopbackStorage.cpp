@@ -261,7 +261,8 @@ SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
 
 SLoopbackResponse CLoopbackStorage::ServePublic(const SLoopbackRequest &request)
 {
-    m_publicRequests.push_back(request.method + " " + request.target);
+    if (m_api.IsRecordingLocked())
+        m_publicRequests.push_back(request.method + " " + request.target);
     SLoopbackResponse response;
     // <prefix>/<owner>/<user>/<file>
     const std::string path = request.target.substr(m_publicPrefix.size() + 1);

@@ -112,6 +112,9 @@ public:
     void SetRecording(bool record);
     // The number of calls so far, without copying them.
     size_t GetCallCount() const;
+    // Under the API's lock (as handlers run): whether requests are kept for the tests to read. Modules that keep
+    // what they were asked keep it only then.
+    bool IsRecordingLocked() const { return m_recording; }
     std::vector<std::string> GetRejections() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
     void ReleaseHeld();

@@ -80,12 +80,20 @@ public:
             error = "cannot open the lock file " + path + ": " + std::strerror(errno);
             return false;
         }
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        // A holder writes its text just after it takes the lock: a reader that finds none yet looks again.
+        for (int tries = 0;; ++tries)
         {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                break;
             const int reason = errno;
             char text[1024];
             const ssize_t size = ::pread(m_fd, text, sizeof(text) - 1, 0);
             holder.assign(text, size > 0 ? static_cast<size_t>(size) : 0);
+            if (reason == EWOULDBLOCK && holder.find("pid=") == std::string::npos && tries < kHolderTextTries)
+            {
+                ::usleep(kHolderTextPauseUS);
+                continue;
+            }
             ::close(m_fd);
             m_fd = -1;
             error = reason == EWOULDBLOCK ? "in use" : std::string("cannot lock ") + path + ": " + std::strerror(reason);
@@ -103,6 +111,10 @@ public:
     }
 
 private:
+    // Up to 2 s for a holder's text.
+    static constexpr int kHolderTextTries = 200;
+    static constexpr useconds_t kHolderTextPauseUS = 10 * 1000;
+
     int m_fd = -1;
 };
 

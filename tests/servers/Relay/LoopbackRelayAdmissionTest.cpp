@@ -9,11 +9,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,19 +31,9 @@ constexpr auto kLimit = 20s;
 // How long a client listens for a message that must not come.
 constexpr auto kQuiet = 300ms;
 
-void AddU32(Bytes &bytes, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-Bytes Item(const std::string &text)
-{
-    Bytes bytes;
-    AddU32(bytes, static_cast<uint32_t>(text.size()));
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    return bytes;
-}
+using RelayCodec::Item;
+using RelayCodec::TagOf;
+using RelayCodec::AppendU32;
 
 uint32_t TicketOf(const std::string &matchID)
 {
@@ -61,11 +53,11 @@ Bytes Ticket(const std::string &matchID, int32_t guest, double window = 0.0, dou
              bool reconnect = false)
 {
     Bytes bytes = Item("TKT");
-    AddU32(bytes, TicketOf(matchID));
-    AddU32(bytes, static_cast<uint32_t>(guest));
+    AppendU32(bytes, TicketOf(matchID));
+    AppendU32(bytes, static_cast<uint32_t>(guest));
     AddDouble(bytes, window);
     AddDouble(bytes, resume);
-    AddU32(bytes, reconnect ? 1 : 0);
+    AppendU32(bytes, reconnect ? 1 : 0);
     const Bytes id = Item(matchID);
     bytes.insert(bytes.end(), id.begin(), id.end());
     return bytes;
@@ -91,14 +83,6 @@ Bytes Concat(Bytes first, const Bytes &second)
 {
     first.insert(first.end(), second.begin(), second.end());
     return first;
-}
-
-std::string TagOf(const Bytes &payload)
-{
-    if (payload.size() < 4)
-        return {};
-    const uint32_t length = payload[0] | (payload[1] << 8) | (payload[2] << 16) | (uint32_t(payload[3]) << 24);
-    return length <= payload.size() - 4 ? std::string(payload.begin() + 4, payload.begin() + 4 + length) : "";
 }
 
 // One connection to the relay, speaking ZUVO frames.
@@ -254,7 +238,7 @@ protected:
     {
         ASSERT_TRUE(watcher.connected);
         Bytes join = Item("SJR");
-        AddU32(join, TicketOf("m-1"));
+        AppendU32(join, TicketOf("m-1"));
         watcher.Send(join);
         Bytes answer;
         ASSERT_TRUE(watcher.NextTagged("SJRR", answer));
@@ -322,7 +306,7 @@ TEST_F(LoopbackRelayAdmission, AClientNeverMatchedCannotTakeAPlaceAndItsLeavingE
         {"a match the matchmaker does not hold", nullptr, "m-9", 0, "no such player"},
         {"a spectator's ticket",
          [](CRawClient &client) {
-             client.Send(Concat(Item("SJR"), [] { Bytes b; AddU32(b, TicketOf("m-1")); return b; }()));
+             client.Send(Concat(Item("SJR"), [] { Bytes b; AppendU32(b, TicketOf("m-1")); return b; }()));
              Bytes answer;
              ASSERT_TRUE(client.NextTagged("SJRR", answer));
          },
@@ -699,7 +683,7 @@ TEST_F(LoopbackRelayAdmission, AClientTryingSpectatorTicketsIsDroppedAfterAFewTh
     for (int i = 0; i < CLoopbackRelay::kMaxSpectatorTries; ++i)
     {
         Bytes join = Item("SJR");
-        AddU32(join, TicketOf("m-1") + 1 + static_cast<uint32_t>(i));
+        AppendU32(join, TicketOf("m-1") + 1 + static_cast<uint32_t>(i));
         guesser.Send(join);
         Bytes answer;
         ASSERT_TRUE(guesser.NextTagged("SJRR", answer));
@@ -712,4 +696,146 @@ TEST_F(LoopbackRelayAdmission, AClientTryingSpectatorTicketsIsDroppedAfterAFewTh
     CRawClient watcher(relay.GetPort());
     ASSERT_NO_FATAL_FAILURE(Watch(watcher));
     ExpectThePairUnaffected();
+}
+
+namespace relay_admission_test
+{
+// Polls the relay's rooms until there are that many, within the limit.
+bool RoomsBecome(const CLoopbackRelay &relay, size_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kLimit;
+    while (relay.GetRoomCount() != count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    return relay.GetRoomCount() == count;
+}
+
+// Every message the client sent before is through the relay once its latency test comes back.
+void PassedThrough(CRawClient &client)
+{
+    Bytes echo = Item("ECHO");
+    echo.push_back(1);
+    client.Send(echo);
+    Bytes heard;
+    ASSERT_TRUE(client.NextTagged("ECHO", heard));
+}
+} // namespace relay_admission_test
+
+TEST_F(LoopbackRelayAdmission, AnEndedMatchsRoomIsReportedClosedOnceAndThenRemoved)
+{
+    CRawClient watcher(relay.GetPort());
+    ASSERT_NO_FATAL_FAILURE(Watch(watcher));
+    host.Send(GameEvent("a move"));
+    Bytes claim = Item("PD");
+    claim.insert(claim.end(), {3, 1});
+    guest.Send(claim);
+    Bytes heard;
+    ASSERT_TRUE(host.NextTagged("PD", heard));
+    EXPECT_GT(relay.GetBacklogsBytes(), 0u);
+    host.Close();
+    guest.Close();
+    ASSERT_TRUE(WaitForClosed());
+    ASSERT_TRUE(RoomsBecome(relay, 0)) << "the ended room is kept";
+    EXPECT_EQ(relay.GetBacklogsBytes(), 0u);
+    EXPECT_EQ(Closed(), std::vector<std::string> {"m-1"});
+
+    // Its watcher watches nothing now: its like and its leave bring no room back.
+    watcher.Send(Item("SLM"));
+    Bytes join = Item("SJR");
+    AppendU32(join, TicketOf("m-1"));
+    watcher.Send(join);
+    Bytes answer;
+    ASSERT_TRUE(watcher.NextTagged("SJRR", answer));
+    EXPECT_EQ(answer[12], 0) << "nothing to join";
+    watcher.Close();
+    CRawClient late(relay.GetPort());
+    EXPECT_EQ(late.TicketAnswer("m-9", 0), 0);
+    EXPECT_EQ(relay.GetRoomCount(), 0u);
+    EXPECT_EQ(Closed(), std::vector<std::string> {"m-1"}) << "reported once";
+}
+
+// Both players gone before the match was decided: their room stays (unreported) while their reconnect windows
+// are open, and they come back into it.
+TEST(LoopbackRelayRooms, ARoomBothPlayersLeftStaysForTheirWindowsAndTakesThemBack)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom);
+    std::atomic<int> closed {0};
+    relay.SetRoomClosed([&closed](const std::string &) { ++closed; });
+    {
+        CRawClient host(relay.GetPort());
+        CRawClient guest(relay.GetPort());
+        ASSERT_EQ(host.TicketReply(Ticket("m-1", 0, 60.0)).first, 1);
+        ASSERT_EQ(guest.TicketReply(Ticket("m-1", 1, 60.0)).first, 1);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kLimit;
+    while (relay.GetRoomMembers("m-1") != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(relay.GetRoomMembers("m-1"), 0u);
+    // A ticket answered after both leaves went through: the relay's rooms were looked at since.
+    CRawClient other(relay.GetPort());
+    EXPECT_EQ(other.TicketAnswer("m-2", 0), 1);
+    EXPECT_EQ(relay.GetRoomCount(), 2u);
+    EXPECT_EQ(closed.load(), 0) << "a room was closed while its players may still come back";
+
+    CRawClient guest(relay.GetPort());
+    EXPECT_EQ(guest.TicketReply(Ticket("m-1", 1, 60.0, 1.0, true)), std::make_pair(1, 0));
+    CRawClient host(relay.GetPort());
+    EXPECT_EQ(host.TicketReply(Ticket("m-1", 0, 60.0, 1.0, true)), std::make_pair(1, 1));
+    Bytes heard;
+    EXPECT_TRUE(guest.NextTagged("DHR", heard));
+    EXPECT_TRUE(host.NextTagged("DHR", heard));
+}
+
+TEST(LoopbackRelayRooms, ARoomWhosePlayersFallSilentPastTheIdleTimeoutIsEndedAndRemoved)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom);
+    std::atomic<int> closed {0};
+    relay.SetRoomClosed([&closed](const std::string &) { ++closed; });
+    relay.SetIdleRoomTimeout(300ms);
+    CRawClient host(relay.GetPort());
+    CRawClient guest(relay.GetPort());
+    ASSERT_EQ(host.TicketReply(Ticket("m-1", 0, 60.0)).first, 1);
+    ASSERT_EQ(guest.TicketReply(Ticket("m-1", 1, 60.0)).first, 1);
+    // Silent: both are dropped, no reconnect window opens, and the room goes.
+    EXPECT_TRUE(host.WaitForClose());
+    EXPECT_TRUE(guest.WaitForClose());
+    EXPECT_TRUE(RoomsBecome(relay, 0));
+    EXPECT_EQ(closed.load(), 1);
+}
+
+// What the rooms keep of their messages is bounded per room and for all rooms; every message is still relayed.
+TEST(LoopbackRelayRooms, TheBacklogsAreBoundedEachAndTogether)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom);
+    relay.SetRecording(false);
+    const Bytes large = GameEvent(std::string(256 * 1024, 'x'));
+    const size_t perRoom = CLoopbackRelay::kMaxBacklogBytes / large.size() + 2;
+    {
+        CRawClient host(relay.GetPort());
+        CRawClient guest(relay.GetPort());
+        ASSERT_EQ(host.TicketAnswer("m-0", 0), 1);
+        ASSERT_EQ(guest.TicketAnswer("m-0", 1), 1);
+        for (size_t i = 0; i < perRoom; ++i)
+            host.Send(large);
+        Bytes heard;
+        for (size_t i = 0; i < perRoom; ++i)
+            ASSERT_TRUE(guest.NextTagged("GE", heard)) << i;
+        size_t kept = 0;
+        for (const CLoopbackRelay::SReplayed &entry : relay.GetBacklog("m-0"))
+            kept += entry.payload.size();
+        EXPECT_LE(kept, CLoopbackRelay::kMaxBacklogBytes);
+        EXPECT_GT(kept, CLoopbackRelay::kMaxBacklogBytes - large.size() - 1024);
+    }
+    // More rooms than all backlogs together may hold, each filling its own.
+    std::vector<std::unique_ptr<CRawClient>> hosts;
+    const size_t rooms = CLoopbackRelay::kMaxBacklogsBytes / CLoopbackRelay::kMaxBacklogBytes + 2;
+    for (size_t room = 1; room <= rooms; ++room)
+    {
+        hosts.push_back(std::make_unique<CRawClient>(relay.GetPort()));
+        ASSERT_EQ(hosts.back()->TicketAnswer("m-" + std::to_string(room), 0), 1);
+        for (size_t i = 0; i < perRoom; ++i)
+            hosts.back()->Send(large);
+        ASSERT_NO_FATAL_FAILURE(PassedThrough(*hosts.back()));
+    }
+    EXPECT_LE(relay.GetBacklogsBytes(), CLoopbackRelay::kMaxBacklogsBytes);
+    EXPECT_GT(relay.GetBacklogsBytes(), CLoopbackRelay::kMaxBacklogsBytes - 2 * CLoopbackRelay::kMaxBacklogBytes);
 }

@@ -464,4 +464,73 @@ int64_t CountAt(const std::string &json, const std::string &path)
         return static_cast<int64_t>(at->get_obj().size());
     return -1;
 }
+CRelaySocket::CRelaySocket(uint16_t port)
+{
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_connected = ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+}
+
+CRelaySocket::~CRelaySocket() { Close(); }
+
+void CRelaySocket::Close()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+}
+
+bool CRelaySocket::Send(const Bytes &bytes)
+{
+    for (size_t sent = 0; sent < bytes.size();)
+    {
+        const ssize_t written = ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (written <= 0)
+            return false;
+        sent += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool CRelaySocket::Next(Bytes &payload)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kRelayLimit;
+    while (!m_decoder.Next(payload))
+    {
+        pollfd readable {m_socket, POLLIN, 0};
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (::poll(&readable, 1, 100) <= 0)
+            continue;
+        uint8_t chunk[4096];
+        const ssize_t got = ::recv(m_socket, chunk, sizeof(chunk), 0);
+        if (got <= 0)
+            return false;
+        m_decoder.Feed(chunk, static_cast<size_t>(got));
+    }
+    return true;
+}
+
+bool CRelaySocket::NextTagged(const std::string &tag, Bytes &payload)
+{
+    while (Next(payload))
+        if (TagOf(payload) == tag)
+            return true;
+    return false;
+}
+
+Bytes TicketFrame(const std::string &matchID, uint32_t place)
+{
+    Bytes ticket = Item("TKT");
+    AppendU32(ticket, 0);
+    AppendU32(ticket, place);
+    ticket.insert(ticket.end(), 16, 0);
+    AppendU32(ticket, 0);
+    const Bytes id = Item(matchID);
+    ticket.insert(ticket.end(), id.begin(), id.end());
+    return RelayCodec::Frame(RelayCodec::Format::ZUVO, ticket);
+}
 } // namespace HostileClient

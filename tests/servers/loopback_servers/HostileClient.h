@@ -1,5 +1,7 @@
 #pragma once
 
+#include "servers/Relay/RelayCodec.h"
+
 #include <sys/types.h>
 
 #include <atomic>
@@ -17,6 +19,20 @@
 namespace HostileClient
 {
 constexpr auto kAnswerLimit = std::chrono::seconds(60); // a safety net for a loaded machine
+
+// A sanitizer's program holds freed memory back (the address sanitizer's quarantine) and keeps state for every
+// thread it saw: its resident memory says nothing of what the program keeps, and is not checked.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kResidentMemoryChecked = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kResidentMemoryChecked = false;
+#else
+constexpr bool kResidentMemoryChecked = true;
+#endif
+#else
+constexpr bool kResidentMemoryChecked = true;
+#endif
 
 // One answer as it came back.
 struct SAnswer
@@ -150,6 +166,41 @@ private:
     std::string m_session;
     std::string m_user;
 };
+
+using Bytes = RelayCodec::Bytes;
+constexpr auto kRelayLimit = std::chrono::seconds(20); // a safety net for a loaded machine
+
+// A plain TCP connection to the relay, speaking ZUVO frames.
+class CRelaySocket
+{
+public:
+    explicit CRelaySocket(uint16_t port);
+    ~CRelaySocket();
+    CRelaySocket(const CRelaySocket &) = delete;
+    CRelaySocket &operator=(const CRelaySocket &) = delete;
+
+    bool IsConnected() const { return m_connected; }
+    // False once the relay has closed the connection.
+    bool Send(const Bytes &bytes);
+    // The payload as one frame.
+    bool SendPayload(const Bytes &payload) { return Send(RelayCodec::Frame(RelayCodec::Format::ZUVO, payload)); }
+    // The next ZUVO payload, or false when none comes within the limit (or the relay closed).
+    bool Next(Bytes &payload);
+    // The next payload with that tag, skipping others.
+    bool NextTagged(const std::string &tag, Bytes &payload);
+    void Close();
+
+private:
+    int m_socket = -1;
+    bool m_connected = false;
+    RelayCodec::CDecoder m_decoder {RelayCodec::Format::ZUVO};
+};
+
+using RelayCodec::Item;
+using RelayCodec::TagOf;
+using RelayCodec::AppendU32;
+// A "TKT" frame for the place (0 host, 1 guest) of the match, with the relay's default windows.
+Bytes TicketFrame(const std::string &matchID, uint32_t place);
 
 // A JSON text quoted as a JSON string.
 std::string Quote(const std::string &text);

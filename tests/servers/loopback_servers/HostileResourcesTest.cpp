@@ -24,114 +24,16 @@
 namespace HostileResourcesTestDetail
 {
 using namespace HostileClient;
-using Bytes = RelayCodec::Bytes;
+using HostileClient::Item;
 
 // What a burst may leave of the program's resident memory once it is over (allocator slack, caches).
 constexpr uint64_t kMemorySlackKiB = 24 * 1024;
-// A sanitizer's program holds freed memory back (the address sanitizer's quarantine) and keeps state for every
-// thread it saw: its resident memory says nothing of what the program keeps, and is not checked.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kMemoryChecked = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kMemoryChecked = false;
-#else
-constexpr bool kMemoryChecked = true;
-#endif
-#else
-constexpr bool kMemoryChecked = true;
-#endif
-constexpr auto kRelayLimit = std::chrono::seconds(20);
-
-// A plain TCP connection to the relay.
-class CRelaySocket
-{
-public:
-    explicit CRelaySocket(uint16_t port)
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
-    }
-    ~CRelaySocket() { ::close(m_socket); }
-    CRelaySocket(const CRelaySocket &) = delete;
-    CRelaySocket &operator=(const CRelaySocket &) = delete;
-
-    bool IsConnected() const { return m_connected; }
-    // False once the relay has closed the connection.
-    bool Send(const Bytes &bytes)
-    {
-        for (size_t sent = 0; sent < bytes.size();)
-        {
-            const ssize_t written = ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (written <= 0)
-                return false;
-            sent += static_cast<size_t>(written);
-        }
-        return true;
-    }
-    // The next ZUVO payload, or false when none comes within the limit (or the relay closed).
-    bool Next(Bytes &payload)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kRelayLimit;
-        while (!m_decoder.Next(payload))
-        {
-            pollfd readable {m_socket, POLLIN, 0};
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            if (::poll(&readable, 1, 100) <= 0)
-                continue;
-            uint8_t chunk[4096];
-            const ssize_t got = ::recv(m_socket, chunk, sizeof(chunk), 0);
-            if (got <= 0)
-                return false;
-            m_decoder.Feed(chunk, static_cast<size_t>(got));
-        }
-        return true;
-    }
-
-private:
-    int m_socket = -1;
-    bool m_connected = false;
-    RelayCodec::CDecoder m_decoder {RelayCodec::Format::ZUVO};
-};
-
-void AddU32(Bytes &bytes, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-Bytes Item(const std::string &text)
-{
-    Bytes bytes;
-    AddU32(bytes, static_cast<uint32_t>(text.size()));
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    return bytes;
-}
-
-// A "TKT" frame for the match's host place.
-Bytes TicketFrame(const std::string &matchID)
-{
-    Bytes ticket = Item("TKT");
-    AddU32(ticket, 0);
-    AddU32(ticket, 0);
-    ticket.insert(ticket.end(), 16, 0);
-    AddU32(ticket, 0);
-    const Bytes id = Item(matchID);
-    ticket.insert(ticket.end(), id.begin(), id.end());
-    return RelayCodec::Frame(RelayCodec::Format::ZUVO, ticket);
-}
-
 // The relay answers a ticket of a match it does not hold at once, with its success byte 0.
 bool RelayAnswersATicket(uint16_t port)
 {
     CRelaySocket probe(port);
     Bytes answer;
-    return probe.IsConnected() && probe.Send(TicketFrame("no-such-match")) && probe.Next(answer) &&
+    return probe.IsConnected() && probe.Send(TicketFrame("no-such-match", 0)) && probe.Next(answer) &&
            answer.size() >= 9 && answer == [] {
                Bytes refused = Item("TKR");
                refused.insert(refused.end(), {0, 0});
@@ -362,7 +264,7 @@ TEST_F(HostileResourcesTest, EachAttackIsRefusedAndTheServersKeepServingAtTheirM
         EXPECT_TRUE(after.Ok()) << "still serving: " << after.Describe();
         EXPECT_EQ(ReadText(after.data, "user/qxapiID"), m_player->GetUser());
         EXPECT_TRUE(RelayAnswersATicket(relay));
-        if (kMemoryChecked)
+        if (kResidentMemoryChecked)
         {
             EXPECT_LE(m_servers->GetResidentKiB(), level + kMemorySlackKiB) << "resident KiB, level " << level;
         }
