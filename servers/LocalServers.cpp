@@ -1,6 +1,8 @@
 #include "servers/LocalServers.h"
 
 #include "servers/Database/ServerDatabase.h"
+#include "servers/HTTP/TestCertificateAuthority.h"
+#include "servers/ServersIdentity.h"
 #include "servers/FixtureReplays.h"
 #include "servers/GameDocuments.h"
 #include "servers/Replays/LiveMatchIndex.h"
@@ -29,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -429,19 +432,55 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
             return;
         }
     }
-    m_api = std::make_unique<CLoopbackWebAPI>(m_secret);
+    const int64_t now = static_cast<int64_t>((options.nowMS != 0 ? options.nowMS : WallClockMS()) / 1000);
+    // The identity kept from the last run, or a new one; without a stem, the options' secret and salt.
+    std::unique_ptr<CServersIdentityFile> kept;
+    SServersIdentity identity;
+    if (!options.identityStem.empty())
+    {
+        kept = std::make_unique<CServersIdentityFile>(options.identityStem + ".identity");
+        std::string error;
+        if (!kept->Load(now, identity, error))
+        {
+            m_error = "their identity could not be read: " + error;
+            return;
+        }
+        m_identityNotice = kept->GetNotice();
+        m_secret = identity.secret;
+        m_salt = identity.salt;
+    }
+    else
+    {
+        identity.authority = std::make_shared<const CTestCertificateAuthority>(now);
+    }
+    m_authority = identity.authority;
+    m_api = std::make_unique<CLoopbackWebAPI>(m_secret, SLoopbackServing {m_authority, identity.webPort, now});
     m_api->SetRecording(options.recordRequests);
     m_login = std::make_unique<CLoopbackLogin>(*m_api, m_salt);
     m_login->SetSessionExpiry(WallClockMS() + kSessionLifetimeMS);
     m_login->ServeProfilePage();
 
     // The chat service signs with a key made from the run's secret; the game learns it from the settings.
-    m_chat = std::make_unique<CLoopbackChat>(Md5Hex(m_secret + ":clan-chat"));
-    m_caBundle = m_api->GetCAFile() + "-bundle.pem";
+    m_chat = std::make_unique<CLoopbackChat>(Md5Hex(m_secret + ":clan-chat"),
+                                             SLoopbackServing {m_authority, identity.chatPort, now});
+    // One authority issues both services' certificates: its certificate is the file the game trusts.
+    std::string error;
+    if (kept)
     {
+        m_caBundle = options.identityStem + ".ca.pem";
+        m_caBundleKept = true;
+        if (!kept->WriteBeside(std::filesystem::path(m_caBundle).filename().string(), m_authority->GetCertificatePem(),
+                               error))
+        {
+            m_error = "the certificate file the games trust: " + error;
+            return;
+        }
+    }
+    else
+    {
+        m_caBundle = m_api->GetCAFile() + "-bundle.pem";
         std::ofstream bundle(m_caBundle, std::ios::binary | std::ios::trunc);
-        for (const std::string &file : {m_api->GetCAFile(), m_chat->GetCAFile()})
-            bundle << std::ifstream(file, std::ios::binary).rdbuf();
+        bundle << m_authority->GetCertificatePem();
         if (!bundle)
         {
             m_error = "the certificate file " + m_caBundle + " could not be written";
@@ -557,7 +596,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
         m_leaderboard->SetScore("guild:compiled:WeeklyMedallions:{{EPOCH_WEEK}}", id, keys);
 
     m_relay = std::make_unique<CLoopbackRelay>(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom,
-                                               SRelayFaults(), CLoopbackRelay::Families::IPv4Only);
+                                               SRelayFaults(), CLoopbackRelay::Families::IPv4Only, identity.relayPort);
     m_relay->SetRecording(options.recordRequests);
     m_matchmaker->SetRelay("127.0.0.1", m_relay->GetPort());
     // The relay seats only the matchmaker's players and drops a match once its room has closed.
@@ -587,6 +626,19 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_relay->SetDefeatSettled([matchmaker, pubSub](const std::string &matchID, int32_t loser) {
         PostTournamentRelayResult(*matchmaker, *pubSub, matchID, loser);
     });
+
+    // What the servers are now (a port taken by another program is another port) is what the next run finds.
+    if (kept)
+    {
+        identity.webPort = m_api->GetPort();
+        identity.chatPort = m_chat->GetPort();
+        identity.relayPort = m_relay->GetPort();
+        if (!kept->Save(identity, error))
+        {
+            m_error = "their identity could not be kept: " + error;
+            return;
+        }
+    }
 
     // Public handlers run under the API's lock: the control answer is a snapshot Tick refreshes.
     RefreshControlState();
@@ -636,7 +688,7 @@ CLocalServers::~CLocalServers()
         m_api->StopServing();
     // The chat's requests ask the login and the clans, which go before it otherwise.
     m_chat.reset();
-    if (!m_caBundle.empty())
+    if (!m_caBundle.empty() && !m_caBundleKept)
         std::remove(m_caBundle.c_str());
 }
 
@@ -733,6 +785,12 @@ void CLocalServers::Tick(uint64_t nowMS)
 {
     if (!IsReady())
         return;
+    // Certificates are renewed well before they end, so that servers that run for days are still reached.
+    const int64_t seconds = static_cast<int64_t>(nowMS / 1000);
+    const bool api = m_api->RenewCertificate(seconds);
+    const bool chat = m_chat->RenewCertificate(seconds);
+    if (api || chat)
+        std::fprintf(stderr, "local servers: their certificates were renewed\n");
     if (!m_clockHeld.load())
     {
         m_matchmaker->SetServerTime(nowMS);

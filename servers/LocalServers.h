@@ -10,6 +10,7 @@
 #include <vector>
 
 class CLoopbackAppDocs;
+class CTestCertificateAuthority;
 class CLoopbackBank;
 class CLoopbackChat;
 class CLiveMatchIndex;
@@ -41,6 +42,14 @@ struct SLocalServersOptions
     // The web API, the clan chat and the relay keep what they received for the tests to read; the program keeps
     // nothing.
     bool recordRequests = true;
+    // Where the servers keep their identity (CServersIdentityFile: ports, secret, salt and certificate authority)
+    // as "<stem>.identity", and the authority's certificate the games trust as "<stem>.ca.pem", so that they come
+    // back as the same servers; "" keeps nothing: the secret and salt above, a new authority, ports of the
+    // system's choice.
+    std::string identityStem;
+    // When the servers start (ms since 1970; 0: the wall clock): their certificates are made at that time, and
+    // renewed by the times Tick is given.
+    uint64_t nowMS = 0;
 };
 
 // The local servers as the game meets them: the web API over TLS on 127.0.0.1 with every service the game
@@ -93,6 +102,9 @@ public:
     // False when the database could not be opened or read (GetError says why); nothing is served then.
     bool IsReady() const { return m_error.empty(); }
     const std::string &GetError() const { return m_error; }
+    // With an identity stem: "" when the servers are those of the kept identity; else why they are new ones (the
+    // games that knew the servers before cannot reach them and must be started again).
+    const std::string &GetIdentityNotice() const { return m_identityNotice; }
 
     // KEY=VALUE lines of the settings the game reads from its environment (QF_WEBAPI_*, QF_LOOPBACK_*).
     std::string GetEnvironment() const;
@@ -134,13 +146,17 @@ private:
 
     std::string m_secret;
     std::string m_salt;
+    std::string m_identityNotice;
     std::string m_controlToken;
     std::string m_error;
     std::unique_ptr<CServerDatabase> m_database;
+    std::shared_ptr<const CTestCertificateAuthority> m_authority;
     std::unique_ptr<CLoopbackWebAPI> m_api;
     std::unique_ptr<CLoopbackChat> m_chat;
-    // The web API's certificate authority and the chat service's in one file, which the game trusts.
+    // The certificate authority of the web API and the chat service, in the file the game trusts (removed at the
+    // end unless it is the kept one).
     std::string m_caBundle;
+    bool m_caBundleKept = false;
     std::unique_ptr<CLoopbackLogin> m_login;
     std::unique_ptr<CLoopbackAppDocs> m_docs;
     std::unique_ptr<CLoopbackStorage> m_storage;

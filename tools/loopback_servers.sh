@@ -21,6 +21,10 @@
 # QF_WEBAPI_STORAGE_URL_3, QF_WEBAPI_REPLAY_URL_3 (replay files), QF_WEBAPI_TIME_URL, QF_WEBAPI_APP_SECRET and
 # QF_WEBAPI_CONFIRMATION_SALT, QF_WEBAPI_EXTRA_CA_FILE (the servers' test authority; verification stays on), and QF_LOOPBACK_RELAY_PORT,
 # QF_LOOPBACK_CONTROL_URL, QF_LOOPBACK_SERVERS_PID. Load it with `set -a; . "$QF_LOOPBACK_ENV"; set +a`.
+# The servers keep their ports, secret, salt and authority beside the database ("<database>.identity", the
+# authority's certificate "<database>.ca.pem"): started again they are the same servers, and a game that ran
+# meanwhile reaches them again. When that file is lost or damaged (then kept aside) they are new servers, and
+# their log says that the games started before must be started again.
 # stop also removes the folder of ENV_FILE (the servers' log) when given. Without --binary the program is built
 # in --build-dir (default build/servers) when needed. The database is FILE, else
 # $XDG_DATA_HOME/zorbstdvorn-servers/servers.sqlite (~/.local/share without XDG_DATA_HOME), as the program's own.
@@ -33,7 +37,7 @@ readonly kExitDatabaseInUse=4 # the program's status when another servers proces
 
 usage()
 {
-    sed -n '2,28p' "$0" >&2
+    sed -n '2,30p' "$0" >&2
     exit 2
 }
 

@@ -1,5 +1,7 @@
 #include "servers/HTTP/LoopbackHttpServer.h"
 
+#include "servers/Relay/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <malloc.h>
 #include <stdexcept>
 
@@ -114,44 +117,86 @@ private:
     bool m_failed = false;
 };
 
-CLoopbackHttpServer::CLoopbackHttpServer(tHandler handler, const STestIdentity *identity, SLoopbackHttpLimits limits)
-    : m_handler(std::move(handler)), m_limits(limits)
+int64_t TimeOf(const SLoopbackServing &serving)
+{
+    return serving.now != 0 ? serving.now : static_cast<int64_t>(std::time(nullptr));
+}
+
+std::shared_ptr<const CTestCertificateAuthority> AuthorityOf(const SLoopbackServing &serving)
+{
+    return serving.authority ? serving.authority : std::make_shared<const CTestCertificateAuthority>(TimeOf(serving));
+}
+
+std::shared_ptr<CLoopbackHttpServer::STls> CLoopbackHttpServer::MakeTls(const STestIdentity &identity)
+{
+    auto tls = std::make_shared<STls>();
+    tls->context = SSL_CTX_new(TLS_server_method());
+    BIO *certificateBio =
+        BIO_new_mem_buf(identity.certificatePem.data(), static_cast<int>(identity.certificatePem.size()));
+    X509 *certificate = PEM_read_bio_X509(certificateBio, nullptr, nullptr, nullptr);
+    BIO_free(certificateBio);
+    BIO *keyBio = BIO_new_mem_buf(identity.keyPem.data(), static_cast<int>(identity.keyPem.size()));
+    EVP_PKEY *key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    BIO_free(keyBio);
+    const bool ready = tls->context != nullptr && certificate != nullptr && key != nullptr &&
+                       SSL_CTX_use_certificate(tls->context, certificate) == 1 &&
+                       SSL_CTX_use_PrivateKey(tls->context, key) == 1;
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    if (!ready)
+        throw std::runtime_error("loopback server: bad TLS identity");
+    return tls;
+}
+
+CLoopbackHttpServer::CLoopbackHttpServer(tHandler handler, const STestIdentity *identity, SLoopbackHttpLimits limits,
+                                         uint16_t port)
+    : m_handler(std::move(handler)), m_limits(limits), m_secure(identity != nullptr)
 {
     // A client that hangs up mid-response must not end the test process.
     signal(SIGPIPE, SIG_IGN);
 
     if (identity != nullptr)
     {
-        m_tls = std::make_unique<STls>();
-        m_tls->context = SSL_CTX_new(TLS_server_method());
-        BIO *certificateBio = BIO_new_mem_buf(identity->certificatePem.data(),
-                                              static_cast<int>(identity->certificatePem.size()));
-        X509 *certificate = PEM_read_bio_X509(certificateBio, nullptr, nullptr, nullptr);
-        BIO_free(certificateBio);
-        BIO *keyBio = BIO_new_mem_buf(identity->keyPem.data(), static_cast<int>(identity->keyPem.size()));
-        EVP_PKEY *key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
-        BIO_free(keyBio);
-        const bool ready = certificate != nullptr && key != nullptr &&
-                           SSL_CTX_use_certificate(m_tls->context, certificate) == 1 &&
-                           SSL_CTX_use_PrivateKey(m_tls->context, key) == 1;
-        X509_free(certificate);
-        EVP_PKEY_free(key);
-        if (!ready)
-            throw std::runtime_error("loopback server: bad TLS identity");
+        m_tls = MakeTls(*identity);
+        m_certificateEnd = CTestCertificateAuthority::EndOf(identity->certificatePem);
     }
 
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = 0;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
-        listen(m_listener, 64) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+    std::vector<int> sockets;
+    m_port = LoopbackListener::Open(sockets, false, 64, port);
+    if (m_port == 0 || sockets.empty())
         throw std::runtime_error("loopback server: cannot listen");
-    m_port = ntohs(address.sin_port);
+    m_listener = sockets.front();
     m_acceptor = std::thread(&CLoopbackHttpServer::Accept, this);
+}
+
+void CLoopbackHttpServer::SetIdentity(const STestIdentity &identity)
+{
+    std::shared_ptr<STls> tls = MakeTls(identity);
+    const int64_t end = CTestCertificateAuthority::EndOf(identity.certificatePem);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tls = std::move(tls);
+    m_certificateEnd = end;
+}
+
+bool CLoopbackHttpServer::RenewFrom(const CTestCertificateAuthority &authority, const std::string &subjectAltName,
+                                    int64_t now)
+{
+    if (!m_secure || now + CTestCertificateAuthority::kRenewBeforeSeconds < GetCertificateEnd())
+        return false;
+    SetIdentity(authority.Issue(subjectAltName, now));
+    return true;
+}
+
+int64_t CLoopbackHttpServer::GetCertificateEnd() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_certificateEnd;
+}
+
+std::shared_ptr<CLoopbackHttpServer::STls> CLoopbackHttpServer::GetTls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_tls;
 }
 
 CLoopbackHttpServer::~CLoopbackHttpServer()
@@ -161,7 +206,7 @@ CLoopbackHttpServer::~CLoopbackHttpServer()
 
 std::string CLoopbackHttpServer::GetBaseURL() const
 {
-    return std::string(m_tls != nullptr ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
+    return std::string(m_secure ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
 }
 
 std::vector<SLoopbackRequest> CLoopbackHttpServer::GetRequests() const
@@ -306,7 +351,9 @@ void CLoopbackHttpServer::Work(int socket)
     pthread_setname_np(pthread_self(), "Loopback HTTP");
     bool large = false;
     {
-        CConnection connection(socket, m_tls != nullptr ? m_tls->context : nullptr);
+        // The certificate of the connection's start, whatever replaces it meanwhile.
+        const std::shared_ptr<STls> tls = GetTls();
+        CConnection connection(socket, tls != nullptr ? tls->context : nullptr);
         if (connection.IsOpen())
             large = Serve(connection);
         std::lock_guard<std::mutex> lock(m_mutex);

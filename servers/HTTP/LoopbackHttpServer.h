@@ -15,6 +15,21 @@
 #include <thread>
 #include <vector>
 
+// How a TLS server of the local servers is set up: the authority that issues its certificates (null: one made for
+// it alone), the port it listens on (0: the system's choice) and when its first certificate is made (seconds since
+// 1970; 0: now).
+struct SLoopbackServing
+{
+    std::shared_ptr<const CTestCertificateAuthority> authority;
+    uint16_t port = 0;
+    int64_t now = 0;
+};
+
+// The authority of the serving, or a new one made at its time.
+std::shared_ptr<const CTestCertificateAuthority> AuthorityOf(const SLoopbackServing &serving);
+// The time of the serving, or the system's clock now.
+int64_t TimeOf(const SLoopbackServing &serving);
+
 struct SLoopbackResponse
 {
     int status = 200;
@@ -27,7 +42,8 @@ struct SLoopbackResponse
     bool close = false;
 };
 
-// An HTTP/1.1 server on 127.0.0.1 with a port of the system's choice, plain or TLS. One request per
+// An HTTP/1.1 server on 127.0.0.1 with the port given (when it is taken, or 0, one of the system's choice), plain or
+// TLS, whose certificate may be replaced while it serves (a connection keeps the one it began with). One request per
 // connection, each on a worker thread of its own (joined when its connection ends, at most limits.workers at
 // once), so a held response holds no other. Headers and bodies are bounded as they are read; a malformed request
 // is answered 4xx with a line on standard error, and a handler that throws is answered 500.
@@ -38,12 +54,19 @@ public:
 
     // With an identity the server speaks TLS only.
     explicit CLoopbackHttpServer(tHandler handler, const STestIdentity *identity = nullptr,
-                                 SLoopbackHttpLimits limits = SLoopbackHttpLimits());
+                                 SLoopbackHttpLimits limits = SLoopbackHttpLimits(), uint16_t port = 0);
     ~CLoopbackHttpServer();
     CLoopbackHttpServer(const CLoopbackHttpServer &) = delete;
     CLoopbackHttpServer &operator=(const CLoopbackHttpServer &) = delete;
 
     uint16_t GetPort() const { return m_port; }
+    // A TLS server's certificate for the connections from now on.
+    void SetIdentity(const STestIdentity &identity);
+    // A TLS server's certificate issued anew by the authority when the one it serves ends within
+    // CTestCertificateAuthority::kRenewBeforeSeconds of now (seconds since 1970); true when it was.
+    bool RenewFrom(const CTestCertificateAuthority &authority, const std::string &subjectAltName, int64_t now);
+    // When the certificate served now ends (seconds since 1970); 0 for a plain server.
+    int64_t GetCertificateEnd() const;
     // "http://127.0.0.1:<port>" or "https://...".
     std::string GetBaseURL() const;
 
@@ -77,9 +100,16 @@ private:
     void JoinFinished();
     void Stop();
 
+    // The TLS context of an identity; throws when it does not read.
+    static std::shared_ptr<STls> MakeTls(const STestIdentity &identity);
+    std::shared_ptr<STls> GetTls() const;
+
     tHandler m_handler;
     const SLoopbackHttpLimits m_limits;
-    std::unique_ptr<STls> m_tls;
+    const bool m_secure;
+    // Under m_mutex: replaced by SetIdentity.
+    std::shared_ptr<STls> m_tls;
+    int64_t m_certificateEnd = 0;
     int m_listener = -1;
     uint16_t m_port = 0;
 

@@ -7,12 +7,16 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <openssl/bn.h>
+#include <openssl/err.h>
+#include <openssl/rand.h>
+
 #include <unistd.h>
 
-#include <atomic>
-#include <vector>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -26,8 +30,6 @@ struct SFreeCertificate
 };
 using tKey = std::unique_ptr<EVP_PKEY, SFreeKey>;
 using tCertificate = std::unique_ptr<X509, SFreeCertificate>;
-
-std::atomic<long> g_nextSerial {1};
 
 void Require(bool condition, const char *what)
 {
@@ -50,16 +52,34 @@ void AddExtension(X509 *certificate, X509V3_CTX *context, int nid, const std::st
     X509_EXTENSION_free(extension);
 }
 
-// Signed by issuer, or by the subject itself when issuer is null.
+// A random positive serial: certificates of one authority made by runs of different processes differ.
+void SetRandomSerial(X509 *certificate)
+{
+    unsigned char bytes[16];
+    Require(RAND_bytes(bytes, sizeof(bytes)) == 1, "RAND_bytes");
+    bytes[0] &= 0x7f;
+    bytes[0] |= 0x01;
+    BIGNUM *number = BN_bin2bn(bytes, sizeof(bytes), nullptr);
+    Require(number != nullptr && BN_to_ASN1_INTEGER(number, X509_get_serialNumber(certificate)) != nullptr,
+            "serial number");
+    BN_free(number);
+}
+
+// Signed by issuer, or by the subject itself when issuer is null; valid from backdate before now for lifetime.
 tCertificate MakeCertificate(EVP_PKEY *subjectKey, const char *commonName, bool isAuthority,
-                             const std::string &subjectAltName, X509 *issuer, EVP_PKEY *issuerKey)
+                             const std::string &subjectAltName, X509 *issuer, EVP_PKEY *issuerKey, int64_t now,
+                             int64_t lifetime)
 {
     tCertificate certificate(X509_new());
     X509 *raw = certificate.get();
     X509_set_version(raw, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(raw), g_nextSerial++);
-    X509_gmtime_adj(X509_getm_notBefore(raw), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(raw), 24 * 3600);
+    SetRandomSerial(raw);
+    time_t start = static_cast<time_t>(now);
+    Require(X509_time_adj_ex(X509_getm_notBefore(raw), 0, -static_cast<long>(CTestCertificateAuthority::kBackdateSeconds),
+                             &start) != nullptr &&
+                X509_time_adj_ex(X509_getm_notAfter(raw), static_cast<int>(lifetime / CTestCertificateAuthority::kDaySeconds),
+                                 static_cast<long>(lifetime % CTestCertificateAuthority::kDaySeconds), &start) != nullptr,
+            "X509_time_adj_ex");
     X509_set_pubkey(raw, subjectKey);
     X509_NAME *name = X509_get_subject_name(raw);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(commonName), -1,
@@ -122,31 +142,82 @@ tKey KeyFromPem(const std::string &pem)
     Require(key != nullptr, "PEM_read_bio_PrivateKey");
     return key;
 }
-}
 
-CTestCertificateAuthority::CTestCertificateAuthority()
+int64_t SystemNow()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+} // namespace
+
+CTestCertificateAuthority::CTestCertificateAuthority() : CTestCertificateAuthority(SystemNow()) {}
+
+CTestCertificateAuthority::CTestCertificateAuthority(int64_t now)
 {
     tKey key = MakeKey();
-    tCertificate certificate = MakeCertificate(key.get(), "Loopback Test Authority", true, "", nullptr, nullptr);
+    tCertificate certificate = MakeCertificate(key.get(), "Loopback Test Authority", true, "", nullptr, nullptr, now,
+                                               kAuthorityLifetimeSeconds);
     m_identity = {ToPem(certificate.get()), ToPem(key.get())};
 }
 
 CTestCertificateAuthority::~CTestCertificateAuthority() = default;
 
+std::unique_ptr<CTestCertificateAuthority> CTestCertificateAuthority::Read(const STestIdentity &identity, int64_t now,
+                                                                           std::string &error)
+{
+    try
+    {
+        const tCertificate certificate = CertificateFromPem(identity.certificatePem);
+        const tKey key = KeyFromPem(identity.keyPem);
+        if (X509_check_private_key(certificate.get(), key.get()) != 1)
+            error = "its key is not its certificate's";
+        else if (X509_check_ca(certificate.get()) == 0)
+            error = "it is no certificate authority";
+        else if (EndOf(identity.certificatePem) < now + kLeastAuthorityRemainSeconds)
+            error = "it ends within a year";
+        else
+            return std::unique_ptr<CTestCertificateAuthority>(
+                new CTestCertificateAuthority(STestIdentity {ToPem(certificate.get()), ToPem(key.get())}));
+    }
+    catch (const std::exception &failure)
+    {
+        error = std::string("it does not read (") + failure.what() + ")";
+    }
+    ERR_clear_error();
+    return nullptr;
+}
+
+int64_t CTestCertificateAuthority::EndOf(const std::string &certificatePem)
+{
+    BIO *bio = BIO_new_mem_buf(certificatePem.data(), static_cast<int>(certificatePem.size()));
+    tCertificate certificate(PEM_read_bio_X509(bio, nullptr, nullptr, nullptr));
+    BIO_free(bio);
+    ERR_clear_error();
+    struct tm end {};
+    if (certificate == nullptr || ASN1_TIME_to_tm(X509_get0_notAfter(certificate.get()), &end) != 1)
+        return 0;
+    return static_cast<int64_t>(timegm(&end));
+}
+
 STestIdentity CTestCertificateAuthority::Issue(const std::string &subjectAltName) const
+{
+    return Issue(subjectAltName, SystemNow());
+}
+
+STestIdentity CTestCertificateAuthority::Issue(const std::string &subjectAltName, int64_t now) const
 {
     const tCertificate authority = CertificateFromPem(m_identity.certificatePem);
     const tKey authorityKey = KeyFromPem(m_identity.keyPem);
     tKey key = MakeKey();
-    tCertificate certificate =
-        MakeCertificate(key.get(), "loopback server", false, subjectAltName, authority.get(), authorityKey.get());
+    tCertificate certificate = MakeCertificate(key.get(), "loopback server", false, subjectAltName, authority.get(),
+                                               authorityKey.get(), now, kLifetimeSeconds);
     return {ToPem(certificate.get()), ToPem(key.get())};
 }
 
 STestIdentity CTestCertificateAuthority::MakeSelfSigned(const std::string &subjectAltName)
 {
     tKey key = MakeKey();
-    tCertificate certificate = MakeCertificate(key.get(), "loopback server", false, subjectAltName, nullptr, nullptr);
+    tCertificate certificate = MakeCertificate(key.get(), "loopback server", false, subjectAltName, nullptr, nullptr,
+                                               SystemNow(), kLifetimeSeconds);
     return {ToPem(certificate.get()), ToPem(key.get())};
 }
 

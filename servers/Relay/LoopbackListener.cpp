@@ -6,18 +6,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace
 {
 // Another program may hold the IPv4 port's number on ::1; a new port is drawn this many times.
 constexpr int kPortDraws = 16;
 
+// On the port given (0: the system's choice), which receives the port listened on.
 int ListenV4(int backlog, uint16_t &port)
 {
     const int listenSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A port given is the one a run before listened on: its closed connections may still wait out their time.
+    const int on = 1;
+    if (listenSocket >= 0 && port != 0)
+        setsockopt(listenSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof(address);
     if (listenSocket < 0 || bind(listenSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
         listen(listenSocket, backlog) != 0 ||
@@ -42,6 +49,7 @@ int ListenV6(int backlog, uint16_t port, bool &unavailable)
     }
     const int on = 1;
     setsockopt(listenSocket, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof(on));
+    setsockopt(listenSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     sockaddr_in6 address {};
     address.sin6_family = AF_INET6;
     address.sin6_addr = in6addr_loopback;
@@ -63,12 +71,19 @@ int ListenV6(int backlog, uint16_t port, bool &unavailable)
 
 namespace LoopbackListener
 {
-uint16_t Open(std::vector<int> &sockets, bool bothFamilies, int backlog)
+uint16_t Open(std::vector<int> &sockets, bool bothFamilies, int backlog, uint16_t preferred)
 {
     for (int draw = 0; draw < kPortDraws; ++draw)
     {
-        uint16_t port = 0;
-        const int v4 = ListenV4(backlog, port);
+        // The preferred port first; when it cannot be had, one of the system's choice.
+        uint16_t port = draw == 0 ? preferred : 0;
+        int v4 = ListenV4(backlog, port);
+        if (v4 < 0 && port != 0)
+        {
+            std::fprintf(stderr, "loopback listener: port %u is taken; listening on another\n", unsigned(port));
+            port = 0;
+            v4 = ListenV4(backlog, port);
+        }
         if (v4 < 0)
             return 0;
         if (!bothFamilies)

@@ -112,10 +112,11 @@ bool IsLatencyTest(const RelayCodec::Bytes &payload)
 }
 }
 
-CLoopbackRelay::CLoopbackRelay(RelayCodec::Format format, Mode mode, SRelayFaults faults, Families families)
+CLoopbackRelay::CLoopbackRelay(RelayCodec::Format format, Mode mode, SRelayFaults faults, Families families,
+                               uint16_t port)
     : m_format(format), m_mode(mode), m_faults(std::move(faults))
 {
-    m_port = LoopbackListener::Open(m_listen, families == Families::Both, 8);
+    m_port = LoopbackListener::Open(m_listen, families == Families::Both, 8, port);
     if (m_port == 0)
     {
         for (int listenSocket : m_listen)

@@ -74,8 +74,9 @@ public:
         IPv4Only,
     };
 
+    // On the port given when it can be had (0: the system's choice).
     CLoopbackRelay(RelayCodec::Format format, Mode mode = Mode::Echo, SRelayFaults faults = SRelayFaults(),
-                   Families families = Families::Both);
+                   Families families = Families::Both, uint16_t port = 0);
     ~CLoopbackRelay();
     CLoopbackRelay(const CLoopbackRelay &) = delete;
     CLoopbackRelay &operator=(const CLoopbackRelay &) = delete;

@@ -82,6 +82,8 @@ std::string ChatText(const json_spirit::mValue &message, const char *key)
                                                                                              : std::string();
 }
 
+constexpr const char *kSubjectAltName = "IP:127.0.0.1";
+
 // "|" separates the fields of a string event.
 std::string WithoutSeparators(std::string text)
 {
@@ -90,12 +92,18 @@ std::string WithoutSeparators(std::string text)
 }
 } // namespace
 
-CLoopbackChat::CLoopbackChat(std::string key) : m_key(std::move(key))
+CLoopbackChat::CLoopbackChat(std::string key, const SLoopbackServing &serving)
+    : m_key(std::move(key)), m_authority(AuthorityOf(serving))
 {
-    m_caFile = m_authority.WriteCertificateFile("qf_chat_ca_");
-    const STestIdentity identity = m_authority.Issue("IP:127.0.0.1");
+    m_caFile = m_authority->WriteCertificateFile("qf_chat_ca_");
+    const STestIdentity identity = m_authority->Issue(kSubjectAltName, TimeOf(serving));
     m_server = std::make_unique<CLoopbackHttpServer>([this](const SLoopbackRequest &request) { return Serve(request); },
-                                                     &identity);
+                                                     &identity, SLoopbackHttpLimits(), serving.port);
+}
+
+bool CLoopbackChat::RenewCertificate(int64_t now)
+{
+    return m_server && m_server->RenewFrom(*m_authority, kSubjectAltName, now);
 }
 
 CLoopbackChat::~CLoopbackChat()

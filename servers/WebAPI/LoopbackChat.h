@@ -81,12 +81,15 @@ public:
     // Runs the body with the database under the lock its owner keeps it under; false when the body failed.
     using tDatabaseAccess = std::function<bool(const std::function<bool(CServerDatabase &)> &body)>;
 
-    explicit CLoopbackChat(std::string key);
+    explicit CLoopbackChat(std::string key, const SLoopbackServing &serving = SLoopbackServing());
     ~CLoopbackChat();
     CLoopbackChat(const CLoopbackChat &) = delete;
     CLoopbackChat &operator=(const CLoopbackChat &) = delete;
 
     std::string GetBaseURL() const { return m_server->GetBaseURL(); }
+    uint16_t GetPort() const { return m_server->GetPort(); }
+    // A new certificate from the authority when the one served ends soon (seconds since 1970); true when renewed.
+    bool RenewCertificate(int64_t now);
     const std::string &GetCAFile() const { return m_caFile; }
 
     void SetMembership(tMemberOf memberOf);
@@ -145,7 +148,7 @@ private:
     std::string EventsText(const std::string &room, uint64_t since) const;
 
     std::string m_key;
-    CTestCertificateAuthority m_authority;
+    std::shared_ptr<const CTestCertificateAuthority> m_authority;
     std::string m_caFile;
     tMemberOf m_memberOf;
     tClock m_clock;

@@ -103,6 +103,8 @@ SLoopbackResponse RunPublicHandler(const CLoopbackWebAPI::tPublicHandler &handle
     }
 }
 
+constexpr const char *kSubjectAltName = "IP:127.0.0.1";
+
 SWebAPIReply ErrorReply(int status, const std::string &type, const std::string &reason)
 {
     SWebAPIReply reply;
@@ -114,12 +116,23 @@ SWebAPIReply ErrorReply(int status, const std::string &type, const std::string &
 }
 }
 
-CLoopbackWebAPI::CLoopbackWebAPI(std::string secret) : m_secret(std::move(secret))
+CLoopbackWebAPI::CLoopbackWebAPI(std::string secret, const SLoopbackServing &serving)
+    : m_secret(std::move(secret)), m_authority(AuthorityOf(serving))
 {
-    m_caFile = m_authority.WriteCertificateFile("qf_webapi_ca_");
-    const STestIdentity identity = m_authority.Issue("IP:127.0.0.1");
+    m_caFile = m_authority->WriteCertificateFile("qf_webapi_ca_");
+    const STestIdentity identity = m_authority->Issue(kSubjectAltName, TimeOf(serving));
     m_server = std::make_unique<CLoopbackHttpServer>([this](const SLoopbackRequest &request) { return Serve(request); },
-                                                     &identity);
+                                                     &identity, SLoopbackHttpLimits(), serving.port);
+}
+
+uint16_t CLoopbackWebAPI::GetPort() const
+{
+    return m_server->GetPort();
+}
+
+bool CLoopbackWebAPI::RenewCertificate(int64_t now)
+{
+    return m_server && m_server->RenewFrom(*m_authority, kSubjectAltName, now);
 }
 
 CLoopbackWebAPI::~CLoopbackWebAPI()

@@ -72,7 +72,7 @@ public:
     // Unsigned GET and HEAD requests, answered as they are.
     using tPublicHandler = std::function<SLoopbackResponse(const SLoopbackRequest &)>;
 
-    explicit CLoopbackWebAPI(std::string secret);
+    explicit CLoopbackWebAPI(std::string secret, const SLoopbackServing &serving = SLoopbackServing());
     ~CLoopbackWebAPI();
     // Stops the server and waits for its connections: no handler runs after it returns. An owner calls it
     // before destroying the modules whose handlers it serves.
@@ -84,6 +84,9 @@ public:
 
     // "https://127.0.0.1:<port>"; paths follow directly.
     std::string GetBaseURL() const;
+    uint16_t GetPort() const;
+    // A new certificate from the authority when the one served ends soon (seconds since 1970); true when renewed.
+    bool RenewCertificate(int64_t now);
     // PEM file of the authority that issued the server's certificate.
     const std::string &GetCAFile() const { return m_caFile; }
     // A base URL on which nothing listens: connections are refused.
@@ -137,7 +140,7 @@ private:
     SLoopbackResponse Answer(const SWebAPIReply &reply, eWebAPIFault fault) const;
 
     std::string m_secret;
-    CTestCertificateAuthority m_authority;
+    std::shared_ptr<const CTestCertificateAuthority> m_authority;
     std::string m_caFile;
     mutable std::mutex m_mutex;
     std::map<std::string, tHandler> m_handlers;

@@ -1,7 +1,8 @@
 // The local servers the game meets on one machine (CLocalServers): the web API on 127.0.0.1 over TLS with every
-// service the game calls, and the relay in match-room mode, each on a port of the system's choice. Accounts,
-// sessions, storage, bank balances and device logins are kept in the database (default: the user's data
-// folder), so a restart finds them again. Writes the environment file the game reads, prints "ready <file>"
+// service the game calls, and the relay in match-room mode. Accounts, sessions, storage, bank balances and device
+// logins are kept in the database (default: the user's data folder), and beside it the servers' identity (their
+// ports, secret, salt and certificate authority: "<database>.identity", and "<database>.ca.pem" the games trust),
+// so a restart finds them again and a game that ran meanwhile reaches them as before. Writes the environment file the game reads, prints "ready <file>"
 // and runs until SIGINT or SIGTERM, then removes the file. With --control-file it writes there (readable by the
 // user only) the token the control paths ask for, which the environment file the game reads does not hold.
 //
@@ -10,6 +11,7 @@
 // One process serves a database: a second start on it prints "in-use pid=<pid> env=<environment file>" (the
 // running servers' own) and exits with 4.
 #include "servers/LocalServers.h"
+#include "servers/ServersIdentity.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -25,22 +27,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace
 {
 constexpr int kMapThresholdBytes = 256 * 1024;
-
-std::string RandomText(const char *alphabet, size_t length)
-{
-    std::random_device device;
-    std::uniform_int_distribution<size_t> pick(0, std::strlen(alphabet) - 1);
-    std::string text;
-    for (size_t i = 0; i < length; ++i)
-        text += alphabet[pick(device)];
-    return text;
-}
 
 uint64_t NowMS()
 {
@@ -222,14 +213,22 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    // Made for this run; written only to the user's environment file, never printed.
+    // Kept beside the database (or, without one, made for this run); written only to the user's environment
+    // file, never printed.
     SLocalServersOptions options;
-    options.secret = RandomText("0123456789ABCDEF", 16);
-    options.salt = RandomText("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 22);
     options.databasePath = database;
+    options.identityStem = database;
+    if (database.empty())
+    {
+        options.secret = RandomServersText("0123456789ABCDEF", 16);
+        options.salt = RandomServersText("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 22);
+    }
     options.recordRequests = false;
     if (!controlFile.empty())
-        options.controlToken = RandomText("0123456789abcdef", 32);
+        options.controlToken = RandomServersText("0123456789abcdef", 32);
+    // Servers of a database that was there before had an identity: a new one is news for the games that knew it.
+    std::error_code existence;
+    const bool databaseExisted = !database.empty() && std::filesystem::exists(database, existence);
     CLocalServers servers(options);
     if (!servers.IsReady())
     {
@@ -237,6 +236,11 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("database %s\n", database.empty() ? "(none: state kept in memory)" : database.c_str());
+    if (!servers.GetIdentityNotice().empty() && databaseExisted)
+        std::fprintf(stderr,
+                     "zg_loopback_servers: new servers (their address, secret and certificate authority): %s; games "
+                     "started before cannot reach them and must be started again\n",
+                     servers.GetIdentityNotice().c_str());
     const std::string env =
         servers.GetEnvironment() + "QF_LOOPBACK_SERVERS_PID=" + std::to_string(::getpid()) + "\n";
     if (!WriteEnvironmentFile(envFile, env))

@@ -197,8 +197,8 @@ TEST_F(LocalServersTest, AccountsBalancesAndFilesLastAcrossARestart)
     EXPECT_EQ(m_servers->GetBank().GetValue(user, "main", "coins"), 100);
 }
 
-// The program's environment names one certificate file that holds the web API's authority and the clan chat
-// service's; trusting it alone, the game reaches the web API.
+// The program's environment names one certificate file, of the one authority that issues the web API's and the clan
+// chat service's certificates; trusting it alone, the game reaches the web API.
 TEST_F(LocalServersTest, TheTrustedCertificatesCoverTheWebAPIAndTheChatService)
 {
     const auto read = [](const std::string &path) {
@@ -214,7 +214,9 @@ TEST_F(LocalServersTest, TheTrustedCertificatesCoverTheWebAPIAndTheChatService)
     const std::string api = read(m_servers->GetAPI().GetCAFile());
     const std::string chat = read(m_servers->GetChat().GetCAFile());
     ASSERT_FALSE(api.empty() || chat.empty());
-    EXPECT_EQ(read(bundle), api + chat);
+    // One authority issues both services' certificates.
+    EXPECT_EQ(chat, api);
+    EXPECT_EQ(read(bundle), api);
     EXPECT_NE(m_servers->GetChat().GetBaseURL().rfind("https://127.0.0.1:", 0), std::string::npos);
     ASSERT_TRUE(m_http->SetExtraTrustedCAFile(bundle));
     EXPECT_FALSE(SignIn("device-bundle").empty());

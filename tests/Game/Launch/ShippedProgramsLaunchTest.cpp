@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1168,6 +1170,16 @@ std::vector<std::string> SetAsideFiles(const std::string &dataFolder)
     return found;
 }
 
+// The script lines from the idle menu to the question whether to buy a handful of medallions.
+constexpr const char *kOpenTheHandfulMedallionsPurchase = "tap MainMenuScreen Store\n"
+                                                          "wait-screen StoreScreen\n"
+                                                          "frames 60\n"
+                                                          "tap StoreScreen Category_medallions\n"
+                                                          "frames 60\n"
+                                                          "tap StoreScreen Buy__HandfulMedallions\n"
+                                                          "wait-screen ConfirmationScreen 30\n"
+                                                          "frames 40\n";
+
 // Each "read-text" line the script printed.
 std::vector<std::string> ReadTexts(const SLaunch &launch)
 {
@@ -1337,16 +1349,8 @@ TEST(ShippedProgramsLaunch, ANewPlayerBuysMedallionsThroughThePurchaseQuestion)
     std::filesystem::create_directories(player);
     const std::string picture = OutputFolder() + "/purchase_question.png";
     const std::string script = "wait-menu 120\n"
-                               "wait-text PlayerStatsOverlayScreen MedallionsText 0 30\n"
-                               "tap MainMenuScreen Store\n"
-                               "wait-screen StoreScreen\n"
-                               "frames 60\n"
-                               "tap StoreScreen Category_medallions\n"
-                               "frames 60\n"
-                               "tap StoreScreen Buy__HandfulMedallions\n"
-                               "wait-screen ConfirmationScreen 30\n"
-                               "frames 40\n"
-                               "screenshot " + picture + "\n"
+                               "wait-text PlayerStatsOverlayScreen MedallionsText 0 30\n" +
+                               std::string(kOpenTheHandfulMedallionsPurchase) + "screenshot " + picture + "\n"
                                "read-text ConfirmationScreen message\n"
                                "tap ConfirmationScreen ConfirmYesPurchase\n"
                                "wait-text PlayerStatsOverlayScreen MedallionsText 200 30\n"
@@ -1428,6 +1432,115 @@ TEST(ShippedPurchasesLaunch, AnOfferwallCreditUnderRandomKillsIsPaidOutOnce)
     ASSERT_NE(wallet, kept.balances.end());
     EXPECT_EQ(wallet->second, 0);
     EXPECT_EQ(SetAsideFiles(DataFolder(player)), std::vector<std::string>());
+}
+// The medallions of the servers' copy of each user's profile file, read from their database while they run
+// (read-only); a copy that does not load counts -1.
+std::map<std::string, std::int64_t> ServersProfileMedallions(const std::string &database)
+{
+    std::map<std::string, std::string> copies;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT user_id, bytes FROM files WHERE name = 'Profile.save'", -1, &statement,
+                               nullptr) == SQLITE_OK)
+        {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                copies[reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))] =
+                    std::string(static_cast<const char *>(sqlite3_column_blob(statement, 1)),
+                                static_cast<size_t>(sqlite3_column_bytes(statement, 1)));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    std::map<std::string, std::int64_t> medallions;
+    for (const auto &[user, bytes] : copies)
+    {
+        CTempFolder copy("zg_servers_copy");
+        std::ofstream(copy / "Profile.save", std::ios::binary) << bytes;
+        const SSaved saved = ReadSaved(copy.Path().string(), 0);
+        medallions[user] = saved.loaded ? static_cast<std::int64_t>(saved.medallions) : -1;
+    }
+    return medallions;
+}
+
+// Waits for the mark file, up to the safety net; false when it did not come or the program ended first.
+bool WaitForMark(const std::string &mark, pid_t program)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kGameLimitSeconds);
+    while (!std::filesystem::exists(mark))
+    {
+        if (std::chrono::steady_clock::now() > deadline || ::waitpid(program, nullptr, WNOHANG) != 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// Two games at their menus while their servers stop and start again (as tools/loopback_servers.sh does, from
+// the identity the servers kept): the servers come back at the same address with the same secret and authority,
+// and each game, never restarted, buys medallions that reach the servers' copy of its profile.
+TEST(ShippedProgramsLaunch, TwoRunningGamesReachTheirServersAgainAfterTheServersStartAgain)
+{
+    CTempFolder folder("zg_servers_restart");
+    CShippedServers servers(folder / "servers");
+    ASSERT_TRUE(servers.Start(folder / "servers-start.log")) << ReadFile(folder / "servers-start.log");
+    const std::map<std::string, std::string> settings = servers.GameSettings();
+    const std::string marks = folder / "marks";
+    std::filesystem::create_directories(marks);
+    const char *const players[] = {"one", "two"};
+    std::vector<pid_t> games;
+    for (const char *name : players)
+    {
+        const std::string player = folder / name;
+        std::filesystem::create_directories(player);
+        const std::string script = "wait-menu 120\n"
+                                   "wait-text PlayerStatsOverlayScreen MedallionsText 0 30\n"
+                                   "frames 60\n"
+                                   "mark up-" + std::string(name) + "\n"
+                                   "wait-mark restarted 300\n"
+                                   "frames 120\n" +
+                                   kOpenTheHandfulMedallionsPurchase + "tap ConfirmationScreen ConfirmYesPurchase\n"
+                                   "wait-text PlayerStatsOverlayScreen MedallionsText 200 30\n"
+                                   "wait-mark checked 300\n";
+        std::ofstream(player + "/restart.uiscript") << script;
+        games.push_back(StartProgram({ZG_GAME_PROGRAM, "--headless", "--max-fps", "60", "--ui-marks", marks,
+                                      "--ui-script", player + "/restart.uiscript"},
+                                     PlayerEnvironment(servers, player), player + "/game.log"));
+    }
+    const auto logs = [&] {
+        std::string text;
+        for (const char *name : players)
+            text += std::string("--- ") + name + "\n" + ReadFile(folder / (std::string(name) + "/game.log"));
+        return text;
+    };
+    for (size_t i = 0; i < games.size(); ++i)
+        ASSERT_TRUE(WaitForMark(marks + "/up-" + players[i], games[i])) << logs();
+
+    // Stopped and started again while both games run.
+    servers.Stop();
+    ASSERT_TRUE(servers.Start(folder / "servers-restart.log")) << ReadFile(folder / "servers-restart.log");
+    std::map<std::string, std::string> again = servers.GameSettings();
+    EXPECT_NE(again["QF_LOOPBACK_SERVERS_PID"], settings.at("QF_LOOPBACK_SERVERS_PID")) << "a new servers process";
+    again["QF_LOOPBACK_SERVERS_PID"] = settings.at("QF_LOOPBACK_SERVERS_PID");
+    EXPECT_EQ(again, settings) << "the same address, secret, salt and trusted authority";
+    std::ofstream(marks + "/restarted").put('\n');
+
+    // Each purchase's upload reaches the servers' copy of its player's profile.
+    std::map<std::string, std::int64_t> medallions;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kGameLimitSeconds);
+    const auto bothUploaded = [&] {
+        medallions = ServersProfileMedallions(servers.Database());
+        return medallions.size() == 2 && std::all_of(medallions.begin(), medallions.end(),
+                                                     [](const auto &copy) { return copy.second == 200; });
+    };
+    while (!bothUploaded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(bothUploaded()) << ::testing::PrintToString(medallions) << "\n" << logs();
+    std::ofstream(marks + "/checked").put('\n');
+    for (const pid_t game : games)
+        EXPECT_EQ(WaitProgram(game, kGameLimitSeconds), 0) << logs();
 }
 } // namespace ShippedPurchases
 } // namespace ShippedProgramsLaunchTestDetail

@@ -176,3 +176,34 @@ TEST(ServersProgramDatabase, ADamagedOrReadOnlyDatabaseIsRefusedAndKeptAsItIs)
         EXPECT_TRUE(ReadBytes(database) == before) << "the refused database was changed";
     }
 }
+
+// The shipped program says when it starts as new servers because the identity it kept is damaged: the games that
+// knew the servers before cannot reach these.
+TEST(ServersProgramDatabase, ADamagedIdentityIsKeptAsideAndTheNewServersSaySo)
+{
+    CTempFolder folder("zg_db_identity");
+    const std::string database = folder / "servers.sqlite";
+    std::string secret;
+    {
+        CServersProgram first(folder.Path().string(), {.database = database});
+        ASSERT_TRUE(first.IsReady()) << Said(first);
+        secret = first.GetSecret();
+        EXPECT_EQ(first.ReadLog().find("new servers"), std::string::npos) << "a first start has nothing to tell";
+    }
+    {
+        CServersProgram again(folder.Path().string(), {.database = database});
+        ASSERT_TRUE(again.IsReady()) << Said(again);
+        EXPECT_EQ(again.GetSecret(), secret);
+        EXPECT_EQ(again.ReadLog().find("new servers"), std::string::npos) << Said(again);
+    }
+    std::ofstream(database + ".identity", std::ios::binary | std::ios::trunc) << "{\"version\":1,\"webPort\":";
+    CServersProgram renewed(folder.Path().string(), {.database = database});
+    ASSERT_TRUE(renewed.IsReady()) << Said(renewed);
+    EXPECT_NE(renewed.GetSecret(), secret);
+    EXPECT_NE(Said(renewed).find("new servers (their address, secret and certificate authority): the one kept was "
+                                 "damaged (it holds no JSON object) and is moved aside as servers.sqlite.identity"
+                                 ".damaged; games started before cannot reach them and must be started again"),
+              std::string::npos)
+        << Said(renewed);
+    EXPECT_EQ(ReadBytes(database + ".identity.damaged"), "{\"version\":1,\"webPort\":");
+}

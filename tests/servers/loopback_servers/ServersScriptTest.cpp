@@ -18,7 +18,7 @@ namespace
 {
 constexpr int kLimitSeconds = 120; // a safety net for a loaded machine
 
-std::string ReadFile(const std::string &path)
+std::string ReadOutput(const std::string &path)
 {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
@@ -69,7 +69,7 @@ TEST(ServersScript, StartsOnOneDatabaseAtOnceAllGetTheOneServersProcessThatServe
     for (int i = 0; i < kStarts; ++i)
     {
         const int status = ChildProgram::Wait(starts[i], kLimitSeconds);
-        const std::string log = ReadFile(folder / ("start-" + std::to_string(i) + ".log"));
+        const std::string log = ReadOutput(folder / ("start-" + std::to_string(i) + ".log"));
         EXPECT_EQ(status, 0) << log;
         printed.push_back(Values(log));
     }
@@ -92,20 +92,20 @@ TEST(ServersScript, StartsOnOneDatabaseAtOnceAllGetTheOneServersProcessThatServe
     ASSERT_FALSE(pid.empty());
     EXPECT_EQ(::kill(std::stoi(pid), 0), 0) << "the servers do not run";
     // The environment file names the process that serves, and the control token file is there.
-    const std::map<std::string, std::string> environment = Values(ReadFile(*envFiles.begin()));
+    const std::map<std::string, std::string> environment = Values(ReadOutput(*envFiles.begin()));
     EXPECT_EQ(environment.count("QF_LOOPBACK_SERVERS_PID") ? environment.at("QF_LOOPBACK_SERVERS_PID") : "", pid);
-    EXPECT_FALSE(ReadFile(printed[0].at("QF_LOOPBACK_CONTROL_TOKEN_FILE")).empty());
+    EXPECT_FALSE(ReadOutput(printed[0].at("QF_LOOPBACK_CONTROL_TOKEN_FILE")).empty());
 
     // Stopped by the script, the servers end and leave the database free for the next start.
     EXPECT_EQ(ChildProgram::Run(Script({"stop", pid, *envFiles.begin()}), Environment(folder.Path().string()),
                                 folder / "stop.log", kLimitSeconds),
               0)
-        << ReadFile(folder / "stop.log");
+        << ReadOutput(folder / "stop.log");
     EXPECT_NE(::kill(std::stoi(pid), 0), 0);
     const int again = ChildProgram::Run(Script({"start", "--binary", ZG_LOOPBACK_SERVERS}),
                                         Environment(folder.Path().string()), folder / "again.log", kLimitSeconds);
-    const std::map<std::string, std::string> restarted = Values(ReadFile(folder / "again.log"));
-    EXPECT_EQ(again, 0) << ReadFile(folder / "again.log");
+    const std::map<std::string, std::string> restarted = Values(ReadOutput(folder / "again.log"));
+    EXPECT_EQ(again, 0) << ReadOutput(folder / "again.log");
     ASSERT_EQ(restarted.count("QF_LOOPBACK_STARTED") ? restarted.at("QF_LOOPBACK_STARTED") : "", "1");
     ChildProgram::Run(Script({"stop", restarted.at("QF_LOOPBACK_PID"), restarted.at("QF_LOOPBACK_ENV")}),
                       Environment(folder.Path().string()), folder / "stop-again.log", kLimitSeconds);
