@@ -583,8 +583,33 @@ TEST(ShippedProgramsLaunch, ManageProfileInAWindowShowsTheAccountPageUntilThePla
 // link to the same place, the large file the same file, nothing of them copied into the folder.
 TEST(ShippedProgramsLaunch, AProfileThatIsALinkOrTooLargeIsRenamedAsideUnreadAndTheGameStarts)
 {
+    // The bound holds for the shipped build; a sanitizer's build takes more for any start, so there a case is held
+    // to a new player's start (no profile file) and a margin far below the file's size.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool kShippedBuild = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    constexpr bool kShippedBuild = false;
+#else
+    constexpr bool kShippedBuild = true;
+#endif
+#else
+    constexpr bool kShippedBuild = true;
+#endif
     constexpr long kPeakLimitKiB = 300 * 1024;
+    constexpr long kMarginKiB = 64 * 1024;
     CTempFolder folder("zg_profile_entries");
+    long newPlayerPeakKiB = 0;
+    {
+        const std::string player = folder / "a new player";
+        std::filesystem::create_directories(DataFolder(player));
+        ASSERT_EQ(ChildProgram::Wait(StartProgram({ZG_GAME_PROGRAM, "--headless", "--frames", "600", "--max-fps", "60"},
+                                                  OfflineEnvironment(player), player + "/game.log"),
+                                     kGameLimitSeconds, &newPlayerPeakKiB),
+                  0)
+            << ReadFile(player + "/game.log");
+        std::printf("a new player: peak memory %ld MiB\n", newPlayerPeakKiB / 1024);
+    }
     const std::string outside = folder / "outside.save";
     // What the link points at reads as a profile file would: the game must not take it in.
     const std::string outsideBytes = R"({"Version":{"velo":""},"Levels":{"Medallions":424242}})";
@@ -627,7 +652,12 @@ TEST(ShippedProgramsLaunch, AProfileThatIsALinkOrTooLargeIsRenamedAsideUnreadAnd
         EXPECT_EQ(status, 0) << log;
         EXPECT_GT(peakKiB, 0);
         std::printf("%s: peak memory %ld MiB\n", c.name, peakKiB / 1024);
-        EXPECT_LT(peakKiB, kPeakLimitKiB) << "peak memory " << peakKiB / 1024 << " MiB";
+        if (kShippedBuild)
+        {
+            EXPECT_LT(peakKiB, kPeakLimitKiB) << "peak memory " << peakKiB / 1024 << " MiB";
+        }
+        EXPECT_LT(peakKiB, newPlayerPeakKiB + kMarginKiB)
+            << "peak memory " << peakKiB / 1024 << " MiB, a new player's " << newPlayerPeakKiB / 1024 << " MiB";
         EXPECT_NE(log.find(std::string("moved aside as ") + c.aside), std::string::npos) << log;
 
         const std::string aside = data + "/" + c.aside;

@@ -757,8 +757,9 @@ TEST_F(LoopbackRelayAdmission, AnEndedMatchsRoomIsReportedClosedOnceAndThenRemov
 // are open, and they come back into it.
 TEST(LoopbackRelayRooms, ARoomBothPlayersLeftStaysForTheirWindowsAndTakesThemBack)
 {
-    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom);
+    // Before the relay: it may report a room closed while it is destroyed.
     std::atomic<int> closed {0};
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom);
     relay.SetRoomClosed([&closed](const std::string &) { ++closed; });
     {
         CRawClient host(relay.GetPort());
@@ -787,8 +788,9 @@ TEST(LoopbackRelayRooms, ARoomBothPlayersLeftStaysForTheirWindowsAndTakesThemBac
 
 TEST(LoopbackRelayRooms, ARoomWhosePlayersFallSilentPastTheIdleTimeoutIsEndedAndRemoved)
 {
-    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom);
+    // Before the relay: it may report a room closed while it is destroyed.
     std::atomic<int> closed {0};
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom);
     relay.SetRoomClosed([&closed](const std::string &) { ++closed; });
     relay.SetIdleRoomTimeout(300ms);
     CRawClient host(relay.GetPort());
