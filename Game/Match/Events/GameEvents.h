@@ -97,9 +97,12 @@ class CAdRewardPopupAcceptedEvent : public IEvent
 {
 };
 
-// A shared replay asks for the clan chat; the screen that opened the share leaves for it.
+// A shared replay asks for the clan chat; the screen that opened the share leaves for it. Stays queued until a
+// screen that can open the chat observes it.
 class COpenClanChatEvent : public IEvent
 {
+public:
+    bool RequiresObserver() const override { return true; }
 };
 
 // The answer to marking the player online; m_error is null on success and is not owned.
@@ -150,9 +153,11 @@ class CWinsLossesUpdatedEvent : public IEvent
 {
 };
 
-// The last power-XP bonus multiplier has been used up.
+// The last power-XP bonus multiplier has been used up. Queued after a match; stays queued until the menu observes it.
 class PowerXpMultsAllConsumedEvent : public IEvent
 {
+public:
+    bool RequiresObserver() const override { return true; }
 };
 
 class CDeckPurchased : public IEvent

@@ -96,3 +96,25 @@ TEST(MainMenuWatchLaunch, AWatchRequestWithTheClanListOpenClosesItAndOpensTheRep
     EXPECT_EQ(browser->GetData().matchText, "DDD444");
     EXPECT_FALSE(idle.menu->GetWatchRequests()->HasPending());
 }
+
+TEST(MainMenuWatchLaunch, AClanChatRequestQueuedOnTheWayToTheMenuOpensTheClanListOnceTheMenuRests)
+{
+    SWatchClansOn clans;
+    StartUpRunDetail::SIdleMenu idle;
+    ASSERT_NE(idle.Reach(), nullptr);
+    CZorbsXR9Game &game = idle.run.driver->GetGame();
+    game.GetSystemPointers()->m_pProfile->SetAcceptedGuildTOC(true);
+    CMainMenuWatchRequests *requests = idle.menu->GetWatchRequests();
+    ASSERT_NE(requests, nullptr);
+
+    // Queued as a leaving screen queues it: it waits in the queue until the menu takes it.
+    game.m_pEventManager->QueueEvent(new COpenClanChatEvent());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return idle.Child("GuildListScreen") != nullptr; }));
+    EXPECT_FALSE(requests->HasPendingClanChat());
+
+    // With the clan list open a second request is done at once and opens nothing more.
+    game.m_pEventManager->SendEvent(new COpenClanChatEvent());
+    EXPECT_TRUE(requests->HasPendingClanChat());
+    ASSERT_TRUE(idle.run.RunUntil([&] { return !requests->HasPendingClanChat(); }));
+    EXPECT_NE(idle.Child("GuildListScreen"), nullptr);
+}

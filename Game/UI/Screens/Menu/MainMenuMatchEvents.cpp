@@ -69,6 +69,40 @@ bool CMainMenuWatchRequests::IsOpen(const char *name) const
     return root != nullptr && root->FindChildScreen(GetRegisteredScreenName(name)) != nullptr;
 }
 
+void CMainMenuWatchRequests::Subscribe(CEventManager *events)
+{
+    CObserver<CWatchMatchEvent>::Subscribe(events);
+    CObserver<COpenClanChatEvent>::Subscribe(events);
+}
+
+bool CMainMenuWatchRequests::IsResting() const
+{
+    const CMainMenuScreen::eState state = m_menu.GetMenuState();
+    return state == CMainMenuScreen::eSubScreenInPlace || state == CMainMenuScreen::eIdle ||
+           state == CMainMenuScreen::eSubScreenOverMenu || state == CMainMenuScreen::eSwitchToPending;
+}
+
+void CMainMenuWatchRequests::HandleEvent(COpenClanChatEvent *, bool &stop)
+{
+    m_clanChatPending = true;
+    stop = true;
+}
+
+void CMainMenuWatchRequests::ProcessClanChat()
+{
+    if (!m_clanChatPending || !IsResting())
+        return;
+    if (IsOpen(kGuildInfo) || IsOpen(kGuildList))
+    {
+        m_clanChatPending = false;
+        return;
+    }
+    if (IsOpen(kLobby) || m_menu.HasQueuedPopups() || m_menu.IsMenuPopupOpen())
+        return;
+    m_clanChatPending = false;
+    m_menu.OpenGuilds();
+}
+
 void CMainMenuWatchRequests::HandleEvent(CWatchMatchEvent *event, bool &stop)
 {
     if (event == nullptr)
@@ -87,12 +121,10 @@ void CMainMenuWatchRequests::HandleEvent(CWatchMatchEvent *event, bool &stop)
 
 void CMainMenuWatchRequests::Process()
 {
-    if (!m_pending)
+    ProcessClanChat();
+    if (!m_pending || !IsResting())
         return;
     const CMainMenuScreen::eState state = m_menu.GetMenuState();
-    if (state != CMainMenuScreen::eSubScreenInPlace && state != CMainMenuScreen::eIdle &&
-        state != CMainMenuScreen::eSubScreenOverMenu && state != CMainMenuScreen::eSwitchToPending)
-        return;
     CScreenManager *root = m_menu.m_pScreenManager;
     for (const char *name : {kGuildInfo, kGuildList})
     {

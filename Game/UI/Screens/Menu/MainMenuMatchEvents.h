@@ -12,25 +12,33 @@ class CMainMenuScreen;
 // The main menu's requests to watch a match. A request that arrives while the replay browser or the
 // spectate wait is open is left to them; any other is kept (a later one replaces it) until the menu can open
 // the replay browser on it: in a resting state, the clan screens closed, no lobby and no menu popup open or
-// queued. Main thread only.
-class CMainMenuWatchRequests : public CObserver<CWatchMatchEvent>
+// queued. A request for the clan chat (a replay shared to the clan) is kept the same way until the menu can
+// open its clan screens; one that finds them open is done. Main thread only.
+class CMainMenuWatchRequests : public CObserver<CWatchMatchEvent>, public CObserver<COpenClanChatEvent>
 {
 public:
     explicit CMainMenuWatchRequests(CMainMenuScreen &menu);
 
+    // Both requests, with one manager (null: none).
+    void Subscribe(CEventManager *events);
     void HandleEvent(CWatchMatchEvent *event, bool &stop) override;
-    // Once a frame: opens the replay browser when the kept request can go.
+    void HandleEvent(COpenClanChatEvent *event, bool &stop) override;
+    // Once a frame: opens the replay browser or the clan screens when the kept request can go.
     void Process();
 
     bool HasPending() const { return m_pending; }
+    bool HasPendingClanChat() const { return m_clanChatPending; }
     const std::string &GetPendingMatch() const { return m_match; }
     // Where the kept request came from ("DeepLink", "ClanLink").
     const std::string &GetPendingSource() const { return m_owner; }
 
 private:
     bool IsOpen(const char *name) const;
+    bool IsResting() const;
+    void ProcessClanChat();
 
     CMainMenuScreen &m_menu;
+    bool m_clanChatPending = false;
     bool m_pending = false;
     std::string m_match;
     std::string m_owner;

@@ -12,7 +12,7 @@
 
 namespace
 {
-TEST(GameEvents, OnlyTheWatchRequestWaitsForAnObserver)
+TEST(GameEvents, OnlyTheWatchClanChatAndBoosterEventsWaitForAnObserver)
 {
     std::unique_ptr<IEvent> events[] = {
         std::make_unique<ScreenResizedEvent>(), std::make_unique<CSKUFieldUpdatedEvent>("eventsPanel"),
@@ -30,6 +30,9 @@ TEST(GameEvents, OnlyTheWatchRequestWaitsForAnObserver)
         EXPECT_FALSE(event->RequiresObserver());
     }
     EXPECT_TRUE(CWatchMatchEvent("ABC", "DeepLink").RequiresObserver());
+    // Queued by a screen on its way out for the screen that comes next.
+    EXPECT_TRUE(COpenClanChatEvent().RequiresObserver());
+    EXPECT_TRUE(PowerXpMultsAllConsumedEvent().RequiresObserver());
     EXPECT_EQ(CAdRewardEvent("xp", "bonus", 2).m_reserved, 0);
 }
 
