@@ -100,6 +100,7 @@
 #include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/Core.h"
+#include "Loc/Loc.h"
 #include "Platform/Shared/ReplayKitInterface.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/LogBuffer.h"
@@ -380,6 +381,13 @@ bool CZorbsXR9Game::LoadContent()
         .AddAnalyticsString("os_language", CCore::GetPreferredLanguage());
     QFAnalytics::Instance()->LogEvent(gameLoad, true, 0, 2);
 
+    // The system's language when the game has texts for it (English fills what it lacks); English otherwise.
+    if (m_pLoc != nullptr)
+    {
+        const std::string preferred = CCore::GetPreferredLanguage();
+        if (m_pLoc->FindLanguage(preferred, true) != nullptr && m_pLoc->LoadLanguage(preferred, true))
+            m_pLoc->SetLanguage(preferred, true);
+    }
     SetupFonts();
     if (m_pFontManager != nullptr)
         m_pFontManager->SetUseFallbackCharacter(true);
