@@ -44,6 +44,8 @@ const char *GetShellUsage()
            "  --open-screen NAME once the main menu is idle, open a screen that no menu button opens over it\n"
            "                    (LoginScreen, LinkAccountPopup, LinkPromptPopup, AgeGatePromptPopup); given more\n"
            "                    than once, they open one after another, each once the one before has closed\n"
+           "  --console LINE    run LINE in the developer console in the first frame (help, print, set,\n"
+           "                    list_cmd, list_var, load_texture, unload_texture); given more than once, in order\n"
            "  --editor          open the map editor in place of the game; nothing online starts\n"
            "  --help            show this text\n";
 }
@@ -118,6 +120,10 @@ bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShel
         {
             const std::string name = argv[++i];
             (DeveloperScreens::IsOpenable(name) ? options.openScreens : options.refusedScreens).push_back(name);
+        }
+        else if (argument == "--console" && hasValue)
+        {
+            options.consoleLines.push_back(argv[++i]);
         }
         else if (argument == "--editor")
         {

@@ -34,6 +34,8 @@ struct SShellOptions
     std::vector<std::string> openScreens;
     // Names given to --open-screen that it does not open: each is logged once and nothing opens for it.
     std::vector<std::string> refusedScreens;
+    // Lines for the developer console (--console), run in this order in the first frame.
+    std::vector<std::string> consoleLines;
     // The map editor in place of the game (--editor): no splash, no menu, nothing online.
     bool editor = false;
     bool showHelp = false;

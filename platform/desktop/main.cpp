@@ -1,3 +1,4 @@
+#include "Console/Console.h"
 #include "Editor/Screens/EditorScreens.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Game/App/ZorbsXR9Game.h"
@@ -64,6 +65,10 @@ int main(int argc, char **argv)
 
     for (const std::string &refused : options.refusedScreens)
         DeveloperScreens::ReportRefused(refused);
+    // The first frame's update runs them.
+    for (const std::string &line : options.consoleLines)
+        if (!Console::AddInput(line + "\n"))
+            QX_PRINT("--console: the line does not fit the console's input; not run: %.80s", line.c_str());
     CDeveloperScreenOpener screenOpener(options.openScreens);
     // The map editor is built by its own library; the game's factory knows it only by this registration.
     EditorScreens::Register();

@@ -733,6 +733,33 @@ TEST(ShippedProgramsLaunch, TheEditorClosesByTheBackKey)
     EXPECT_NE(log.find("The map editor is closed"), std::string::npos) << log;
 }
 
+// The developer console reached from the command line: each --console line runs in the first frame, in order,
+// through the console's own commands and variables (the editor keeps the run offline and short).
+TEST(ShippedProgramsLaunch, TheConsoleOptionRunsItsLinesInTheFirstFrame)
+{
+    CTempFolder folder("zg_console");
+    const std::string player = folder / "player";
+    const std::vector<std::string> environment = OfflineEnvironment(player);
+    const std::string logPath = player + "/console.log";
+    const int status = RunProgram({ZG_GAME_PROGRAM, "--headless", "--editor", "--frames", "5", "--console",
+                                   "help no_such_name", "--console", "set render.no_batch", "--console",
+                                   "load_texture", "--console", "unload_texture a b"},
+                                  environment, logPath, kGameLimitSeconds);
+    const std::string log = ReadFile(logPath);
+    EXPECT_EQ(status, 0) << log;
+    const size_t help = log.find("No command or variable found with name \"no_such_name\"");
+    const size_t set = log.find("usage: set <VAR_NAME> <VALUE>");
+    const size_t load = log.find("load_texture takes 1 argument");
+    const size_t unload = log.find("unload_texture takes 1 argument");
+    ASSERT_NE(help, std::string::npos) << log;
+    ASSERT_NE(set, std::string::npos) << log;
+    ASSERT_NE(load, std::string::npos) << log;
+    ASSERT_NE(unload, std::string::npos) << log;
+    EXPECT_LT(help, set);
+    EXPECT_LT(set, load);
+    EXPECT_LT(load, unload);
+}
+
 // A purchase made from the main menu by taps (a medallion pack through the store screen, or the tower shop's
 // premium unlock of its first tower), the program killing itself at a named step of it (the UI script's
 // "stop-at"), then started again on the same data folders: each purchase is granted exactly once, nothing

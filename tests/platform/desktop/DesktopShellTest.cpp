@@ -79,6 +79,21 @@ TEST(ShellOptions, CommandLines)
     EXPECT_NE(std::string(GetShellUsage()).find("--editor"), std::string::npos);
 }
 
+// --console keeps its lines whole and in order (spaces and quotes are the console's to read); a missing line is a
+// bad command line.
+TEST(ShellOptions, ConsoleLinesAreKeptWholeInOrder)
+{
+    const char *argv[] = {"zorbstdvorn", "--console", "set render.no_batch 1", "--headless", "--console",
+                          "help \"not a name\""};
+    SShellOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseShellOptions(6, argv, false, options, error)) << error;
+    EXPECT_EQ(options.consoleLines, (std::vector<std::string> {"set render.no_batch 1", "help \"not a name\""}));
+    const char *missing[] = {"zorbstdvorn", "--console"};
+    EXPECT_FALSE(ParseShellOptions(2, missing, false, options, error));
+    EXPECT_EQ(error, "Unknown or incomplete option: --console");
+}
+
 // --open-screen takes the screens that no other screen opens, in the order given; another name is kept aside to
 // be logged (the program still starts); a missing name is a bad command line.
 TEST(ShellOptions, OpenScreenTakesOnlyTheScreensNoOtherScreenOpens)
