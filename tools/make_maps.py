@@ -4,7 +4,8 @@
 Writes
 - Assets/Textures/Maps.xml, naming the sheets below;
 - in the size classes Low and High (Tablet and Ultra fall back to High):
-  - one sheet per map of tools/make_levels.py, named after the map: "board_left" and "board_right", the
+  - one sheet per map of tools/make_levels.py, named after the map and written as a JPNG (a JPEG of its
+    colours, a PNG of its alpha): "board_left" and "board_right", the
     side's whole board (240 x 320 units) with its ground, water, the areas towers keep clear of and the
     track drawn along the path's nodes and links, a dark gate where Zorbs come in and a red one where they
     leave; and the weather's "snowflake" and "vortex_rain";
@@ -14,9 +15,11 @@ Writes
 Needs Pillow for the system interpreter (python3-pil); the output is deterministic for a given Pillow.
 """
 
+import io
 import json
 import math
 import os
+import struct
 import sys
 
 from PIL import Image, ImageDraw
@@ -319,14 +322,25 @@ def zorb_layout(sprite):
 
 SHEET_XML = """<?xml version="1.0" encoding="UTF-8"?>
 <SpriteInformation>
-  <FrameInformation name="{name}" type="png" texw="{w}" texh="{h}">
+  <FrameInformation name="{name}" type="{kind}" texw="{w}" texh="{h}">
 {cells}  </FrameInformation>
 </SpriteInformation>
 """
 
 
-def write_sheet(size_class, factor, name, cells):
-    """cells: (name, picture) in order, laid out in shelves no wider than 1024 pixels."""
+def jpng(sheet):
+    """The sheet as a JPNG file: its colours as a JPEG, its alpha as an 8-bit grey PNG, then the two lengths
+    (little-endian) and eight bytes the reader skips."""
+    colour, alpha = io.BytesIO(), io.BytesIO()
+    sheet.convert("RGB").save(colour, "JPEG", quality=92, subsampling=0, optimize=False)
+    sheet.getchannel("A").save(alpha, "PNG", optimize=False, compress_level=9)
+    colour, alpha = colour.getvalue(), alpha.getvalue()
+    return colour + alpha + struct.pack("<II", len(colour), len(alpha)) + b"JPNG" + struct.pack("<I", 1)
+
+
+def write_sheet(size_class, factor, name, cells, photo=False):
+    """cells: (name, picture) in order, laid out in shelves no wider than 1024 pixels. photo: the sheet goes out
+    as a JPNG (the boards are large, painted pictures), else as a PNG."""
     names = [cell for cell, _ in cells]
     if len(set(names)) != len(names):
         raise ValueError("sheet %s names a sprite twice" % name)
@@ -347,11 +361,15 @@ def write_sheet(size_class, factor, name, cells):
         sheet.paste(picture, (px, py))
     folder = os.path.join(TEXTURES, size_class)
     os.makedirs(folder, exist_ok=True)
-    sheet.save(os.path.join(folder, name + ".png"), optimize=False, compress_level=9)
+    if photo:
+        with open(os.path.join(folder, name + ".jpng"), "wb") as out:
+            out.write(jpng(sheet))
+    else:
+        sheet.save(os.path.join(folder, name + ".png"), optimize=False, compress_level=9)
     lines = "".join('    <Cell name="%s" x="%d" y="%d" w="%d" h="%d"/>\n' % (cell, px, py, p.width, p.height)
                     for cell, px, py, p in placed)
     with open(os.path.join(folder, name + ".xml"), "w", encoding="utf-8") as out:
-        out.write(SHEET_XML.format(name=name, w=width, h=height, cells=lines))
+        out.write(SHEET_XML.format(name=name, kind="jpng" if photo else "png", w=width, h=height, cells=lines))
 
 
 def sheet_names():
@@ -374,7 +392,8 @@ def main():
         for name, desc in make_levels.MAPS.items():
             write_sheet(size_class, f, name, [("board_left", board(name, desc, False, f)),
                                               ("board_right", board(name, desc, True, f)),
-                                              ("snowflake", snowflake(f)), ("vortex_rain", vortex_rain(f))])
+                                              ("snowflake", snowflake(f)), ("vortex_rain", vortex_rain(f))],
+                        photo=True)
         write_sheet(size_class, f, "props", [(prop, PROPS[prop](f)) for prop in sorted(named)])
         write_sheet(size_class, f, "zorbs", [(zorb, ZORBS[zorb](f)) for zorb in zorbs])
     os.makedirs(ZORB_SPRITES, exist_ok=True)

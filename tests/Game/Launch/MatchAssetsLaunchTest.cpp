@@ -26,6 +26,7 @@
 #include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureManager.h"
 #include "servers/GameDocuments.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -220,6 +221,9 @@ TEST(MatchAssetsLaunch, EveryMapAtRoundThreeShowsItsTrackItsZorbsAndItsTowers)
         CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr, textures);
         ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
         ASSERT_TRUE(driver.RunUntil([&] { return MaSheetsLoaded(textures, map.name); }, kMenuFrames));
+        // The board ships as a JPNG: a JPEG of its colours with a PNG of its alpha.
+        ASSERT_NE(textures->GetTexture(map.name), nullptr);
+        EXPECT_EQ(textures->GetTexture(map.name)->GetType(), eTextureType_JPNG);
         for (std::size_t i = 0; i < 3; ++i)
         {
             SLocalCommand build;
