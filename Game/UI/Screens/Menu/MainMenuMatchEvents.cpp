@@ -82,10 +82,10 @@ bool CMainMenuWatchRequests::IsResting() const
            state == CMainMenuScreen::eSubScreenOverMenu || state == CMainMenuScreen::eSwitchToPending;
 }
 
-void CMainMenuWatchRequests::HandleEvent(COpenClanChatEvent *, bool &stop)
+void CMainMenuWatchRequests::HandleEvent(COpenClanChatEvent *, bool &)
 {
+    // Not stopped: a lobby or spectator HUD subscribed after the menu still leaves for the chat.
     m_clanChatPending = true;
-    stop = true;
 }
 
 void CMainMenuWatchRequests::ProcessClanChat()
