@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace texture_test;
 
@@ -25,6 +30,18 @@ std::vector<uint8_t> Colour(int w, int h)
 std::vector<uint8_t> Alpha(int w, int h)
 {
     return EncodePNG(w, h, 1, [](int x, int y, int) { return uint8_t(x + 16 * y); });
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadFileText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 }
 
@@ -100,4 +117,39 @@ TEST(JPNGTexturesTest, InconsistentFilesAreRefused)
     uint32_t size = 0;
     EXPECT_EQ(LoadJPNGTexture(fileIO.get(), "Assets/none.jpng", fileIO->m_assetPolicy, &width, &height, &size), nullptr);
     EXPECT_TRUE(log.Contains("Can't open JPNG 'Assets/none.jpng'."));
+}
+
+// The boards the game ships as JPNG decode whole: the sheet's size, its cells opaque, its gaps clear.
+TEST(JPNGTexturesTest, ShippedBoardsDecodeToTheSizeTheirSheetsName)
+{
+    const std::string textures = std::string(QF_SOURCE_DIR) + "/Assets/Textures/";
+    size_t decoded = 0;
+    for (const char *sizeClass : {"Low", "High"})
+    {
+        for (const char *map : {"Canyon", "Harbour", "Lagoon", "Meadow", "park"})
+        {
+            const std::string stem = textures + sizeClass + "/" + map;
+            SCOPED_TRACE(stem);
+            const std::vector<uint8_t> bytes = ReadFileBytes(stem + ".jpng");
+            ASSERT_FALSE(bytes.empty());
+            const std::string sheet = ReadFileText(stem + ".xml");
+            int32_t texw = 0;
+            int32_t texh = 0;
+            ASSERT_EQ(std::sscanf(sheet.c_str() + sheet.find("texw="), "texw=\"%d\" texh=\"%d\"", &texw, &texh), 2);
+            int32_t width = 0;
+            int32_t height = 0;
+            uint32_t size = 0;
+            tPixels pixels(DecodeJPNG(bytes.data(), bytes.size(), &width, &height, &size));
+            ASSERT_TRUE(pixels);
+            EXPECT_EQ(width, texw);
+            EXPECT_EQ(height, texh);
+            EXPECT_EQ(size, static_cast<uint32_t>(texw * texh * 4));
+            // The left board's first pixel is opaque; the gap after its right edge is clear.
+            const int32_t boardWidth = 240 * (std::string(sizeClass) == "High" ? 2 : 1);
+            EXPECT_EQ(pixels.get()[3], 255);
+            EXPECT_EQ(pixels.get()[boardWidth * 4 + 3], 0);
+            ++decoded;
+        }
+    }
+    EXPECT_EQ(decoded, 10u);
 }
