@@ -6,11 +6,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,10 +42,15 @@ struct SLoopbackResponse
 };
 
 // An HTTP/1.1 server on 127.0.0.1 with the port given (when it is taken, or 0, one of the system's choice), plain or
-// TLS, whose certificate may be replaced while it serves (a connection keeps the one it began with). One request per
-// connection, each on a worker thread of its own (joined when its connection ends, at most limits.workers at
-// once), so a held response holds no other. Headers and bodies are bounded as they are read; a malformed request
-// is answered 4xx with a line on standard error, and a handler that throws is answered 500.
+// TLS, whose certificate may be replaced while it serves (a connection keeps the one it began with). One thread ("Loopback Poll")
+// waits on every connection at once and does their reads and writes without blocking (the TLS handshakes' steps
+// on a few threads of their own, "Loopback TLS"); a request read whole goes to a worker thread ("Loopback HTTP" while it serves, "Loopback Idle" between requests; at most
+// limits.workers, started as they are needed), so a client that sends slowly or nothing holds no worker, and a
+// held response holds none either. The handshake and headers, the whole request and the time between requests are
+// bounded (SLoopbackHttpLimits), as are the connections open at once. A connection is kept for the next request
+// (HTTP/1.1 keep-alive) unless the client asks otherwise, the answer is an error (400 and above), or it has
+// answered limits.requestsPerConnection requests. Headers and bodies are bounded as they are read; a malformed
+// request is answered 4xx with a line on standard error, and a handler that throws is answered 500.
 class CLoopbackHttpServer
 {
 public:
@@ -75,8 +79,11 @@ public:
     std::vector<SLoopbackRequest> GetRequests() const;
     void SetRecording(bool record);
     size_t GetRequestCount() const;
-    // Worker threads not yet joined (the connections being served, and those just ended).
+    // Worker threads started so far (at most limits.workers).
     size_t GetWorkerCount() const;
+    // Connections accepted so far, and open now.
+    size_t GetConnectionCount() const;
+    size_t GetOpenConnectionCount() const;
     size_t GetResponsesSent() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
     bool WaitForResponsesSent(size_t count, std::chrono::milliseconds limit) const;
@@ -87,17 +94,17 @@ public:
 
 private:
     struct STls;
-    class CConnection;
+    struct SConnection;
+    class CPoller;
 
-    // Thread "Loopback HTTP Accept".
-    void Accept();
-    // A worker thread; its id goes to m_finished when it ends.
-    void Work(int socket);
-    // True when the request was large enough that its memory is given back.
-    bool Serve(CConnection &connection);
-    // Answers status with no body and a line on standard error; false.
-    static bool Refuse(CConnection &connection, int status, const std::string &reason, const std::string &why);
-    void JoinFinished();
+    // A worker thread: serves the requests the poller hands over.
+    void Work();
+    // A TLS thread ("Loopback TLS"): takes the handshake steps the poller hands over.
+    void Handshakes();
+    // Runs the handler for the connection's request and writes the answer as far as the socket takes it.
+    void Serve(SConnection &connection);
+    // One answer of a handler went out whole.
+    void CountSent();
     void Stop();
 
     // The TLS context of an identity; throws when it does not read.
@@ -123,9 +130,24 @@ private:
     std::vector<SLoopbackRequest> m_requests;
     size_t m_requestCount = 0;
     size_t m_responsesSent = 0;
-    std::map<std::thread::id, std::thread> m_workers;
-    std::vector<std::thread::id> m_finished;
-    // The sockets being served: shut down on Stop, so a worker blocked reading one ends.
-    std::set<int> m_sockets;
-    std::thread m_acceptor;
+    size_t m_connectionCount = 0;
+    size_t m_openConnections = 0;
+
+    // The requests read whole and the connections served, between the poller and the workers.
+    mutable std::mutex m_queueMutex;
+    std::condition_variable m_queueChanged;
+    bool m_queueStopping = false;
+    std::deque<SConnection *> m_queue;
+    std::vector<SConnection *> m_served;
+    std::vector<std::thread> m_workers;
+    // Workers not running a handler (waiting for a request, or writing an answer and about to).
+    size_t m_availableWorkers = 0;
+    // The TLS handshakes' next steps and the connections whose step is taken, for the TLS threads.
+    std::condition_variable m_handshakesChanged;
+    std::deque<SConnection *> m_handshakes;
+    std::vector<SConnection *> m_handshaken;
+    std::vector<std::thread> m_tlsThreads;
+
+    std::unique_ptr<CPoller> m_poller;
+    std::thread m_pollThread;
 };

@@ -31,6 +31,7 @@ bool ParseHead(const std::string &head, SLoopbackRequest &request)
         return false;
     request.method = first.substr(0, space);
     request.target = first.substr(space + 1, lastSpace - space - 1);
+    request.version = first.substr(lastSpace + 1);
     // A path, or a whole URL as a proxy is asked.
     const bool target = (!request.target.empty() && request.target[0] == '/') ||
                         request.target.rfind("http://", 0) == 0 || request.target.rfind("https://", 0) == 0;
@@ -65,6 +66,26 @@ std::string SLoopbackRequest::GetHeader(const std::string &name) const
     return {};
 }
 
+bool SLoopbackRequest::KeepsConnection() const
+{
+    if (version != "HTTP/1.1")
+        return false;
+    // A list of options, any of which may be "close".
+    const std::string options = GetHeader("Connection") + ",";
+    size_t start = 0;
+    for (size_t comma = options.find(','); comma != std::string::npos; comma = options.find(',', start))
+    {
+        const size_t first = options.find_first_not_of(" \t", start);
+        size_t end = comma;
+        while (end > first && (options[end - 1] == ' ' || options[end - 1] == '\t'))
+            --end;
+        if (first < comma && end - first == 5 && strncasecmp(options.c_str() + first, "close", 5) == 0)
+            return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
 CLoopbackRequestReader::eState CLoopbackRequestReader::Refuse(int status, const char *reason, const std::string &why)
 {
     m_status = status;
@@ -82,9 +103,13 @@ CLoopbackRequestReader::eState CLoopbackRequestReader::Feed(const char *bytes, s
         return m_state;
     if (m_headRead)
     {
-        m_request.body.append(bytes, std::min(count, m_bodyLength - m_request.body.size()));
+        const size_t taken = std::min(count, m_bodyLength - m_request.body.size());
+        m_request.body.append(bytes, taken);
         if (m_request.body.size() == m_bodyLength)
+        {
+            m_extra.assign(bytes + taken, count - taken);
             m_state = eState::Done;
+        }
         return m_state;
     }
     m_head.append(bytes, count);
@@ -120,6 +145,8 @@ CLoopbackRequestReader::eState CLoopbackRequestReader::ReadHead(size_t headEnd)
     m_expectsContinue = m_request.GetHeader("Expect") == "100-continue";
     m_headRead = true;
     m_request.body = m_head.substr(headEnd + 4, m_bodyLength);
+    if (m_request.body.size() == m_bodyLength)
+        m_extra = m_head.substr(headEnd + 4 + m_bodyLength);
     std::string().swap(m_head);
     m_state = m_request.body.size() == m_bodyLength ? eState::Done : eState::More;
     return m_state;

@@ -12,22 +12,37 @@ struct SLoopbackRequest
     std::string target;
     std::vector<std::string> headerLines; // as received, without the line ends
     std::string body;
+    std::string version; // "HTTP/1.1", as the request line ends
 
     // The value of the first header of that name (case-insensitive), or "".
     std::string GetHeader(const std::string &name) const;
+    // Whether the client asks to keep its connection for another request: HTTP/1.1 without "Connection: close".
+    bool KeepsConnection() const;
 };
 
 // The bounds of a CLoopbackHttpServer.
 struct SLoopbackHttpLimits
 {
-    // Connections served at once, each on a worker thread of its own; more wait in the listen queue.
+    // Requests answered at once, each on a worker thread; a whole request waits for a free one. Connections being
+    // read, written or kept between requests hold no worker.
     size_t workers = 128;
+    // Connections open at once; past it the one waiting longest for its client (in its handshake, its request or
+    // between requests) is closed for the new one.
+    size_t connections = 1024;
     // The request line and headers, with their line ends; past it the answer is 431.
     size_t headerBytes = 64 * 1024;
     // A Content-Length past it is answered 413 before any of the body is read.
     size_t bodyBytes = 16 * 1024 * 1024;
-    // Reading one request, from its connection on; a client still sending after it is dropped.
+    // The TLS handshake and the first request's line and headers, from the connection on; a later request's line
+    // and headers from its first byte on. A client still sending them after it is dropped.
+    std::chrono::milliseconds headTime {10000};
+    // Reading one whole request (the first from its connection on), and writing its answer; a client still sending
+    // (or not yet reading) after it is dropped.
     std::chrono::milliseconds readTime {30000};
+    // A connection kept after an answer waits this long for the next request before it is closed.
+    std::chrono::milliseconds idleTime {30000};
+    // Requests answered on one connection; the last answer closes it.
+    size_t requestsPerConnection = 1000;
 };
 
 // Reads one HTTP/1.1 request (request line, header lines, a body of its Content-Length) from a connection's
@@ -45,13 +60,17 @@ public:
 
     explicit CLoopbackRequestReader(const SLoopbackHttpLimits &limits) : m_limits(limits) {}
 
-    // Takes the next bytes (those past the request's end are dropped).
+    // Takes the next bytes; those past the request's end are kept for TakeExtra.
     eState Feed(const char *bytes, size_t count);
     eState GetState() const { return m_state; }
+    // The request line and headers are read.
+    bool HasHead() const { return m_headRead; }
     // The request line and headers are read, and the client waits to be told to send its body.
     bool WantsContinue() const { return m_headRead && m_state == eState::More && m_expectsContinue; }
     // Once Done.
     SLoopbackRequest TakeRequest() { return std::move(m_request); }
+    // Once Done: the bytes fed past the request's end (the start of the next request on the connection).
+    std::string TakeExtra() { return std::move(m_extra); }
     // Once Refused: the status and reason to answer, and why, for the log.
     int GetStatus() const { return m_status; }
     const std::string &GetReason() const { return m_reason; }
@@ -70,6 +89,7 @@ private:
     size_t m_searched = 0;
     size_t m_bodyLength = 0;
     SLoopbackRequest m_request;
+    std::string m_extra;
     int m_status = 0;
     std::string m_reason;
     std::string m_why;

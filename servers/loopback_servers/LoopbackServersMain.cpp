@@ -17,6 +17,7 @@
 #include <malloc.h>
 #include <sys/file.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +206,14 @@ int main(int argc, char **argv)
     // A request's large buffers are mapped for it alone and given back when it is answered: a heap that kept
     // them would hold a burst's memory for good.
     mallopt(M_MMAP_THRESHOLD, kMapThresholdBytes);
+    // Each server bounds the connections it keeps open (and makes room when the descriptors run out): they may
+    // have as many descriptors as the system lets this user have.
+    rlimit descriptors {};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur < descriptors.rlim_max)
+    {
+        descriptors.rlim_cur = descriptors.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &descriptors);
+    }
 
     // The signals are waited for on this thread only: blocked before any server thread starts.
     sigset_t stopSignals;

@@ -649,6 +649,42 @@ TEST_F(CurlHttpRequestManagerTest, FiveMegabytesUpAndDownOverTls)
     EXPECT_TRUE(delivery.request.GetResponseBody() == BigPayload());
 }
 
+// The manager keeps its connections: requests to one host one after another share one TLS connection, requests
+// side by side one each, and a kept connection the server closed meanwhile is replaced without a failure.
+TEST_F(CurlHttpRequestManagerTest, RequestsToOneHostReuseItsConnections)
+{
+    const STestIdentity identity = s_authority->Issue("IP:127.0.0.1");
+    SLoopbackHttpLimits limits;
+    limits.idleTime = 300ms;
+    CLoopbackHttpServer server(Route, &identity, limits);
+    ASSERT_TRUE(m_manager->SetExtraTrustedCAFile(s_caFile));
+    for (int i = 0; i < 10; ++i)
+    {
+        const CRecorder::SDelivery delivery = Run(MakeRequest(server.GetBaseURL() + "/hello"));
+        ASSERT_TRUE(delivery.complete) << GetHttpErrorString(delivery.request);
+    }
+    EXPECT_EQ(server.GetConnectionCount(), 1u) << "ten requests one after another, one connection";
+
+    constexpr size_t kSideBySide = 4;
+    CRecorder recorder;
+    for (size_t i = 0; i < kSideBySide; ++i)
+        m_manager->SendRequest(MakeRequest(server.GetBaseURL() + "/echo", HTTP_POST), &recorder);
+    ASSERT_TRUE(PumpUntil(*m_manager, [&] { return recorder.deliveries.size() == kSideBySide; }));
+    for (const CRecorder::SDelivery &delivery : recorder.deliveries)
+        EXPECT_TRUE(delivery.complete) << GetHttpErrorString(delivery.request);
+    EXPECT_LE(server.GetConnectionCount(), kSideBySide) << "the kept one, and one for each of the others at most";
+    const size_t opened = server.GetConnectionCount();
+
+    // Once the server has closed the kept connections for being idle, the next request opens a new one.
+    const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
+    while (server.GetOpenConnectionCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(server.GetOpenConnectionCount(), 0u);
+    const CRecorder::SDelivery after = Run(MakeRequest(server.GetBaseURL() + "/hello"));
+    EXPECT_TRUE(after.complete) << GetHttpErrorString(after.request);
+    EXPECT_EQ(server.GetConnectionCount(), opened + 1);
+}
+
 TEST_F(CurlHttpRequestManagerTest, TlsPeersAreVerified)
 {
     struct Case
