@@ -524,7 +524,8 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
 
     // Every service knows a player by the session the login handed out.
     CLoopbackLogin *login = m_login.get();
-    const auto userOf = [login](const std::string &session) { return login->UserOfSessionLocked(session); };
+    // Each asks the login under its own family's lock (the lock order in LoopbackWebAPI.h).
+    const auto userOf = [login](const std::string &session) { return login->UserOfSession(session); };
     m_storage->SetSessionResolver(userOf);
     m_presence->SetSessionResolver(userOf);
     m_guild->SetSessionResolver(userOf);
@@ -533,26 +534,21 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_leaderboard->SetSessionResolver(userOf);
     m_tournament->SetSessionResolver(userOf);
     CLoopbackGuild *guild = m_guild.get();
-    m_pubSub->SetClanMembership([guild](const std::string &user) { return guild->IsClanMemberLocked(user); });
+    m_pubSub->SetClanMembership([guild](const std::string &user) { return guild->IsClanMember(user); });
     // The clan chat: members only, by their session, each message stamped with the wall clock.
-    CLoopbackWebAPI *api = m_api.get();
     m_chat->SetMembership(
-        [api, login, guild](const std::string &session, const std::string &clanID)
+        [login, guild](const std::string &session, const std::string &clanID)
         {
-            return api->WithState(
-                [&]
-                {
-                    const std::string user = login->UserOfSessionLocked(session);
-                    return !user.empty() && guild->IsMemberOfLocked(user, clanID) ? user : std::string();
-                });
+            const std::string user = login->UserOfSession(session);
+            return !user.empty() && guild->IsMemberOf(user, clanID) ? user : std::string();
         });
     m_chat->SetClock([] { return WallClockMS(); });
     m_chat->SetRecording(options.recordRequests);
     m_leaderboard->SetClanMembership([guild](const std::string &user, const std::string &clanID)
-                                     { return guild->IsMemberOfLocked(user, clanID); });
+                                     { return guild->IsMemberOf(user, clanID); });
     m_matchmaker->SetProviderOwnership([login](const std::string &session, const std::string &id)
-                                       { return login->SessionOwnsLocked(session, id); });
-    m_bank->SetSessionResolver(userOf, [login](const std::string &holder) { return login->IsUserLocked(holder); });
+                                       { return login->SessionOwns(session, id); });
+    m_bank->SetSessionResolver(userOf, [login](const std::string &holder) { return login->IsUser(holder); });
     // Invitations name their sender's account.
     m_matchmaker->SetSessionResolver(userOf);
     // The room select's active players are those the matchmaker holds in each room.
@@ -574,8 +570,8 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
                        !m_bank->AttachDatabase(*m_database) || !m_guild->AttachDatabase(*m_database) ||
                        !m_leaderboard->AttachDatabase(*m_database) ||
                        !m_chat->AttachDatabase(
-                           [api, database = m_database.get()](const std::function<bool(CServerDatabase &)> &body)
-                           { return api->WithState([&] { return body(*database); }); })))
+                           [database = m_database.get()](const std::function<bool(CServerDatabase &)> &body)
+                           { return body(*database); })))
     {
         m_error = "the database " + options.databasePath + " could not be read";
         return;
@@ -640,7 +636,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
         }
     }
 
-    // Public handlers run under the API's lock: the control answer is a snapshot Tick refreshes.
+    // The control paths run under the Services family's lock: their answer is a snapshot Tick refreshes.
     RefreshControlState();
     if (m_controlToken.empty())
         return;
@@ -778,7 +774,7 @@ void CLocalServers::RefreshControlState()
             running.push_back(id);
     state["running"] = running;
     std::string text = json_spirit::write(json_spirit::mValue(state));
-    m_api->WithState([&] { m_controlState = std::move(text); });
+    m_api->Family(eWebAPIFamily::Services).WithState([&] { m_controlState = std::move(text); });
 }
 
 void CLocalServers::Tick(uint64_t nowMS)

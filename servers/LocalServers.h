@@ -141,7 +141,7 @@ private:
     // The clan board's top file of the period of nowMS, once per period.
     void PublishTopClans(uint64_t nowMS);
 
-    // The control paths' answer when the request holds the token, else a refusal; under the API's lock.
+    // The control paths' answer when the request holds the token, else a refusal; under the Services family's lock.
     SLoopbackResponse Control(const SLoopbackRequest &request, const std::function<std::string()> &answer) const;
 
     std::string m_secret;
@@ -176,7 +176,7 @@ private:
     // The sample clans on the clan board: id, name, keys.
     std::vector<std::tuple<std::string, std::string, uint64_t>> m_boardClans;
     uint64_t m_boardPeriod = UINT64_MAX;
-    // Read by the control path's handler under the API's lock.
+    // Read by the control path's handler under the Services family's lock.
     std::string m_controlState = "{}";
     std::atomic<bool> m_clockHeld {false};
     // The matches whose rooms closed, the oldest first: only the last kKeptFinishedMatches keep their replay

@@ -195,6 +195,7 @@ bool CServerDatabase::CheckWritable(std::string &error)
 
 bool CServerDatabase::Transaction(const std::function<bool()> &body)
 {
+    std::lock_guard lock(m_mutex);
     if (m_db == nullptr || m_inTransaction)
         return false;
     std::string error;
@@ -224,6 +225,7 @@ bool CServerDatabase::Execute(const std::string &sql, const tValues &values)
 
 bool CServerDatabase::Query(const std::string &sql, const tValues &values, const tRowReader &reader)
 {
+    std::lock_guard lock(m_mutex);
     if (m_db == nullptr)
         return false;
     sqlite3_stmt *statement = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@ struct SServerDatabaseValue
 
 // The local servers' state on disk: one SQLite file, written in transactions (a change is on disk once its
 // transaction has committed; a kill at any point leaves the last committed state). Every call runs on the
-// caller's thread; the servers call it under the web API's lock only.
+// caller's thread under the database's own lock, held for one statement or for a transaction whole, so one
+// service's transaction never takes in another's statements. The services call it under their family's lock
+// (LoopbackWebAPI.h), which comes before this one; they answer from the state they keep, so one connection is
+// enough: its work is a few statements a change.
 class CServerDatabase
 {
 public:
@@ -63,6 +67,8 @@ private:
     // Puts the journal beside the file, makes the missing tables and commits a write.
     bool CheckWritable(std::string &error);
 
+    // Held for a statement, or a transaction with its statements (on the same thread).
+    std::recursive_mutex m_mutex;
     sqlite3 *m_db = nullptr;
     std::string m_path;
     // Set when a statement inside the running transaction failed.

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 CLoopbackAppDocs::CLoopbackAppDocs(CLoopbackWebAPI &api, std::string prefix, std::string secret)
-    : m_api(api), m_prefix(std::move(prefix)), m_secret(std::move(secret))
+    : m_api(api, eWebAPIFamily::Documents), m_prefix(std::move(prefix)), m_secret(std::move(secret))
 {
     m_api.HandlePublic(m_prefix + "/", [this](const SLoopbackRequest &request) { return Serve(request); });
 }
@@ -81,7 +81,7 @@ int CLoopbackAppDocs::CountRequests(const std::string &pathSuffix) const
     });
 }
 
-// Server thread, under the API's lock.
+// A worker thread of the server, under the documents' lock.
 SLoopbackResponse CLoopbackAppDocs::Serve(const SLoopbackRequest &request)
 {
     const std::string ifNoneMatch = request.GetHeader("If-None-Match");

@@ -12,7 +12,7 @@
 // settings file), both answered as signed envelopes {"data", "error", "sig"}; any other file set with SetFile
 // (the promotions document "/utility/xpromo", per-application promotion documents, images) answered as
 // its bytes. Every answer has an ETag (md5 of the body, quoted); If-None-Match of it answers 304. Files not
-// set answer 404. State is read and changed under the API's lock.
+// set answer 404. State is read and changed under its family's lock (LoopbackWebAPI.h).
 class CLoopbackAppDocs
 {
 public:
@@ -48,7 +48,7 @@ private:
     std::string MakeEnvelope(const std::string &data) const;
     SLoopbackResponse Serve(const SLoopbackRequest &request);
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     std::string m_prefix;
     std::string m_secret;
     // path after the prefix -> body as sent

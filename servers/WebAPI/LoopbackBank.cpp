@@ -74,7 +74,7 @@ bool LoopbackBankChanges(const json_spirit::mValue &value, std::map<std::string,
 }
 } // namespace
 
-CLoopbackBank::CLoopbackBank(CLoopbackWebAPI &api) : m_api(api)
+CLoopbackBank::CLoopbackBank(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::Bank)
 {
     m_api.Handle("/bank/balances", [this](const SWebAPICall &call) { return Balances(call); });
     m_api.Handle("/bank/update", [this](const SWebAPICall &call) { return Update(call); });

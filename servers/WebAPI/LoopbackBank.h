@@ -17,7 +17,7 @@ class CServerDatabase;
 // touched answers with no currencies; a currency set to null with SetNull answers null), "/bank/update" adds the
 // changes of one holder's wallets, "/bank/global/update" adds to the global counters. Requests whose data does
 // not read are answered "ERR_INVALID_INPUT". FailNext makes the next requests of a path answer an error status and change
-// nothing. State is read and changed under the API's lock, so changes are checked and applied one at a time.
+// nothing. State is read and changed under the bank family's lock, so changes are checked and applied one at a time.
 //
 // Every change is bounded: one change moves a currency by at most kMaxChange either way, a wallet's currency stays
 // within 0..kMaxBalance (a debit below zero is refused, 409 "ERR_INSUFFICIENT_FUNDS") and a global counter
@@ -62,7 +62,7 @@ public:
     // Reads the kept balances, counters and change ids and keeps every later change in database, which must
     // outlive this. False (nothing taken over) when they cannot be read.
     bool AttachDatabase(CServerDatabase &database);
-    // Asked, under the API's lock, for the user of a call's session ("" for none): the caller of every call
+    // Asked, under this service's family lock, for the user of a call's session ("" for none): the caller of every call
     // from now on (see above). isUser tells whether a holder is a user's id (not a device's wallet).
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolver,
                             std::function<bool(const std::string &holder)> isUser = {});
@@ -109,7 +109,7 @@ private:
     // The request's change id in changeID ("" when it has none); false when it has one of the wrong form.
     static bool ReadChangeID(const json_spirit::mObject &data, std::string &changeID);
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     std::map<std::string, std::map<std::string, tWallet>> m_holders;
     std::map<std::string, int64_t> m_globals;
     std::map<std::string, int> m_failures;

@@ -12,7 +12,7 @@
 // The geographic look-ups of the loopback web API: every caller is in one country (SetCountry).
 // - "/utility/geoIP": the own address is located when "ownIP" is true; each address of "ips" is located too.
 // - "/utility/country": {"country":<code>,"inEU":<whether the code is a European Union member's>}.
-// State is read and changed under the API's lock.
+// State is read and changed under its family's lock (LoopbackWebAPI.h).
 class CLoopbackGeoIP
 {
 public:
@@ -22,7 +22,7 @@ public:
     static constexpr const char *kDefaultCountry = "GB";
 
     // Registers the handler on api, which must outlive this.
-    explicit CLoopbackGeoIP(CLoopbackWebAPI &api) : m_api(api)
+    explicit CLoopbackGeoIP(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::Services)
     {
         m_api.Handle(kPath, [this](const SWebAPICall &call) { return Locate(call); });
         m_api.Handle(kCountryPath, [this](const SWebAPICall &) { return Country(); });
@@ -89,6 +89,6 @@ private:
         return reply;
     }
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     std::string m_country = kDefaultCountry;
 };

@@ -122,7 +122,8 @@ bool GuildCount(const json_spirit::mObject &object, const char *key, uint64_t &c
 }
 }
 
-CLoopbackGuild::CLoopbackGuild(CLoopbackWebAPI &api) : m_api(api), m_profanity(GameDocuments::ProfanityConfig())
+CLoopbackGuild::CLoopbackGuild(CLoopbackWebAPI &api)
+    : m_api(api, eWebAPIFamily::Guild), m_profanity(GameDocuments::ProfanityConfig())
 {
     Register("/guild/create", &CLoopbackGuild::Create);
     RegisterClanCall("/guild/update", &CLoopbackGuild::Update, true);
@@ -176,30 +177,41 @@ void CLoopbackGuild::SetSessionResolver(std::function<std::string(const std::str
 
 std::string CLoopbackGuild::UserOf(const std::string &session) const { return m_sessionUsers.UserOf(session); }
 
-void CLoopbackGuild::AddMember(const std::string &clanID, const std::string &user, uint64_t permissions)
-{
-    m_api.WithState([&] { m_clans.at(clanID).members[user] = permissions; });
-}
-
-void CLoopbackGuild::RemoveMember(const std::string &clanID, const std::string &user)
+template <typename F> void CLoopbackGuild::ChangeClan(const std::string &clanID, F &&change)
 {
     m_api.WithState(
         [&]
         {
             SClan &clan = m_clans.at(clanID);
-            clan.members.erase(user);
-            clan.pending.erase(user);
+            Remember(clanID);
+            change(clan);
+            Commit(false);
         });
+}
+
+void CLoopbackGuild::AddMember(const std::string &clanID, const std::string &user, uint64_t permissions)
+{
+    ChangeClan(clanID, [&](SClan &clan) { clan.members[user] = permissions; });
+}
+
+void CLoopbackGuild::RemoveMember(const std::string &clanID, const std::string &user)
+{
+    ChangeClan(clanID,
+               [&](SClan &clan)
+               {
+                   clan.members.erase(user);
+                   clan.pending.erase(user);
+               });
 }
 
 void CLoopbackGuild::SetCustomData(const std::string &clanID, const std::string &customData)
 {
-    m_api.WithState([&] { m_clans.at(clanID).tagline = customData; });
+    ChangeClan(clanID, [&](SClan &clan) { clan.tagline = customData; });
 }
 
 void CLoopbackGuild::AddApplicant(const std::string &clanID, const std::string &user)
 {
-    m_api.WithState([&] { m_clans.at(clanID).pending.insert(user); });
+    ChangeClan(clanID, [&](SClan &clan) { clan.pending.insert(user); });
 }
 
 std::set<std::string> CLoopbackGuild::GetApplicants(const std::string &clanID)
@@ -227,7 +239,13 @@ std::string CLoopbackGuild::AddClan(const std::string &name, const std::string &
     clan.owner = owner;
     clan.status = status;
     clan.tagline = tagline;
-    return m_api.WithState([&] { return NewClan(std::move(clan)); });
+    return m_api.WithState(
+        [&]
+        {
+            const std::string id = NewClan(std::move(clan));
+            Commit(false);
+            return id;
+        });
 }
 
 std::string CLoopbackGuild::AddSampleClan(const std::string &name, const std::string &owner, const std::string &status,
@@ -248,6 +266,7 @@ std::string CLoopbackGuild::AddSampleClan(const std::string &name, const std::st
             SClan &added = m_clans.at(id);
             for (uint64_t n = 1; n < memberCount && added.members.size() < maximumMembers; ++n)
                 added.members[owner + "-" + std::to_string(n)] = kMemberPermissions;
+            Commit(false);
             return id;
         });
 }
@@ -300,12 +319,19 @@ std::map<std::string, uint64_t> CLoopbackGuild::GetMembers(const std::string &cl
         });
 }
 
+bool CLoopbackGuild::IsClanMember(const std::string &user) const
+{
+    return m_api.WithState([&] { return IsClanMemberLocked(user); });
+}
+
+bool CLoopbackGuild::IsMemberOf(const std::string &user, const std::string &clanID) const
+{
+    return m_api.WithState([&] { return IsMemberOfLocked(user, clanID); });
+}
+
 bool CLoopbackGuild::IsClanMemberLocked(const std::string &user) const
 {
-    for (const auto &[id, clan] : m_clans)
-        if (clan.members.count(user) != 0)
-            return true;
-    return false;
+    return m_clansOfUser.count(user) != 0;
 }
 
 bool CLoopbackGuild::IsMemberOfLocked(const std::string &user, const std::string &clanID) const
@@ -319,13 +345,108 @@ bool CLoopbackGuild::IsMemberOfLocked(const std::string &user, const std::string
 
 std::string CLoopbackGuild::MemberClanOf(const std::string &user) const
 {
-    for (const auto &[id, clan] : m_clans)
+    const auto listed = m_clansOfUser.find(user);
+    if (listed == m_clansOfUser.end())
+        return std::string();
+    for (const std::string &id : listed->second)
     {
-        const auto member = clan.members.find(user);
-        if (member != clan.members.end() && member->second != kPendingPermissions)
+        const auto clan = m_clans.find(id);
+        if (clan == m_clans.end())
+            continue;
+        const auto member = clan->second.members.find(user);
+        if (member != clan->second.members.end() && member->second != kPendingPermissions)
             return id;
     }
     return std::string();
+}
+
+void CLoopbackGuild::Remember(const std::string &clanID)
+{
+    if (m_remembered.count(clanID) != 0)
+        return;
+    const auto clan = m_clans.find(clanID);
+    m_remembered[clanID] = clan != m_clans.end() ? std::optional<SClan>(clan->second) : std::nullopt;
+}
+
+bool CLoopbackGuild::Commit(bool persist)
+{
+    std::map<std::string, std::optional<SClan>> remembered;
+    remembered.swap(m_remembered);
+    std::vector<std::string> changed;
+    for (const auto &[id, before] : remembered)
+    {
+        const auto now = m_clans.find(id);
+        if (before.has_value() != (now != m_clans.end()) || (before && *before != now->second))
+            changed.push_back(id);
+    }
+    if (changed.empty())
+        return true;
+    if (persist && !Persist(changed))
+    {
+        m_remembered.swap(remembered);
+        Undo();
+        return false;
+    }
+    for (const std::string &id : changed)
+    {
+        if (const std::optional<SClan> &before = remembered.at(id))
+            File(id, *before, false);
+        const auto now = m_clans.find(id);
+        if (now != m_clans.end())
+            File(id, now->second, true);
+    }
+    return true;
+}
+
+void CLoopbackGuild::Undo()
+{
+    for (const auto &[id, before] : m_remembered)
+    {
+        if (before)
+            m_clans[id] = *before;
+        else
+            m_clans.erase(id);
+    }
+    m_remembered.clear();
+}
+
+void CLoopbackGuild::File(const std::string &clanID, const SClan &clan, bool add)
+{
+    const auto file = [&](std::map<std::string, std::set<std::string>> &index, const std::string &key)
+    {
+        if (add)
+        {
+            index[key].insert(clanID);
+            return;
+        }
+        const auto found = index.find(key);
+        if (found == index.end())
+            return;
+        found->second.erase(clanID);
+        if (found->second.empty())
+            index.erase(found);
+    };
+    for (const auto &[member, permissions] : clan.members)
+        file(m_clansOfUser, member);
+    file(m_clansOfName, FoldedGuildName(clan.name));
+    file(m_clansOfOwner, clan.owner);
+    if (!clan.joiningCode.empty())
+    {
+        if (add)
+            m_joiningCodes.insert(clan.joiningCode);
+        else
+            m_joiningCodes.erase(clan.joiningCode);
+    }
+}
+
+void CLoopbackGuild::FileAll()
+{
+    m_clansOfUser.clear();
+    m_clansOfName.clear();
+    m_clansOfOwner.clear();
+    m_joiningCodes.clear();
+    for (const auto &[id, clan] : m_clans)
+        File(id, clan, true);
 }
 
 void CLoopbackGuild::Register(const std::string &path, tOperation operation)
@@ -346,14 +467,22 @@ void CLoopbackGuild::Register(const std::string &path, tOperation operation)
                      const std::string user = UserOf(call.session);
                      if (user.empty())
                          return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
-                     if (m_database == nullptr)
-                         return (this->*operation)(user, call);
-                     const std::map<std::string, SClan> before = m_clans;
+                     // Only the clans the call remembers before changing them are compared and written.
+                     m_remembered.clear();
                      const int countBefore = m_clanCount;
-                     reply = (this->*operation)(user, call);
-                     if (m_clans != before && !Persist(before))
+                     try
                      {
-                         m_clans = before;
+                         reply = (this->*operation)(user, call);
+                     }
+                     catch (...)
+                     {
+                         // A call that fails midway changes nothing.
+                         Undo();
+                         m_clanCount = countBefore;
+                         throw;
+                     }
+                     if (!Commit(m_database != nullptr))
+                     {
                          m_clanCount = countBefore;
                          return CLoopbackWebAPI::MakeErrorReply(500, "ERR_SERVER", "The change could not be kept");
                      }
@@ -378,6 +507,8 @@ SWebAPIReply CLoopbackGuild::RunClanCall(const std::string &user, const SWebAPIC
     if (ownerOnly && found->second.owner != user)
         return GuildError(call.path == "/guild/update" ? "ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER"
                                                        : "ERR_GUILD_PERMISSION_DENIED");
+    // A clan call changes that clan only.
+    Remember(clanID);
     return (this->*operation)(user, clanID, found->second, data);
 }
 
@@ -396,6 +527,7 @@ std::string CLoopbackGuild::NewClan(SClan clan, bool sample)
         std::snprintf(id, sizeof(id), "%08llx%016llx", static_cast<unsigned long long>(seconds & 0xFFFFFFFFull),
                       static_cast<unsigned long long>(++m_clanCount));
     clan.members[clan.owner] = kOwnerPermissions;
+    Remember(id);
     m_clans[id] = std::move(clan);
     return id;
 }
@@ -427,9 +559,7 @@ std::string CLoopbackGuild::ClanText(const std::string &clanID) const
 
 bool CLoopbackGuild::IsNameTaken(const std::string &name) const
 {
-    const std::string folded = FoldedGuildName(name);
-    return std::any_of(m_clans.begin(), m_clans.end(),
-                       [&](const auto &clan) { return FoldedGuildName(clan.second.name) == folded; });
+    return m_clansOfName.count(FoldedGuildName(name)) != 0;
 }
 
 bool CLoopbackGuild::IsProfane(const std::string &name)
@@ -457,7 +587,7 @@ std::string CLoopbackGuild::NewJoiningCode() const
     {
         std::string code = "MV-" + CLoopbackWebAPI::RandomHex(5);
         std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (std::none_of(m_clans.begin(), m_clans.end(), [&](const auto &clan) { return clan.second.joiningCode == code; }))
+        if (m_joiningCodes.count(code) == 0)
             return code;
     }
 }
@@ -575,14 +705,12 @@ SWebAPIReply CLoopbackGuild::GetMember(const std::string &, const SWebAPICall &c
     json_spirit::mObject answer;
     answer["isGuildMember"] = false;
     answer["guild"] = json_spirit::mObject();
-    for (const auto &[id, clan] : m_clans)
+    // The first clan by id that lists the player.
+    const auto listed = m_clansOfUser.find(member);
+    if (listed != m_clansOfUser.end())
     {
-        if (clan.members.count(member) != 0)
-        {
-            answer["isGuildMember"] = true;
-            answer["guild"] = GuildRecordValue(ClanText(id));
-            break;
-        }
+        answer["isGuildMember"] = true;
+        answer["guild"] = GuildRecordValue(ClanText(*listed->second.begin()));
     }
     return GuildData(answer);
 }
@@ -807,18 +935,17 @@ SWebAPIReply CLoopbackGuild::Migrate(const std::string &user, const SWebAPICall 
         return GuildError("ERR_GUILD_BAD_PARAMETERS");
     // The clan the caller owns; the first by id when several.
     SClan *owned = nullptr;
-    for (auto &[id, clan] : m_clans)
-        if (clan.owner == user)
-        {
-            owned = &clan;
-            break;
-        }
-    // A caller owning no clan has nothing to move: not migrated, no code.
-    if (call.path == "/guild/migrate/create" && owned != nullptr)
+    const auto owner = m_clansOfOwner.find(user);
+    if (owner != m_clansOfOwner.end())
     {
-        // A code drawn once, the same on every later ask: nothing of the clan's public record gives it away.
-        if (owned->joiningCode.empty())
+        owned = &m_clans.at(*owner->second.begin());
+        // A caller owning no clan has nothing to move: not migrated, no code.
+        if (call.path == "/guild/migrate/create" && owned->joiningCode.empty())
+        {
+            // A code drawn once, the same on every later ask: nothing of the clan's public record gives it away.
+            Remember(*owner->second.begin());
             owned->joiningCode = NewJoiningCode();
+        }
     }
     json_spirit::mObject answer;
     answer["migrated"] = owned != nullptr && !owned->joiningCode.empty();
@@ -945,21 +1072,23 @@ bool CLoopbackGuild::AttachDatabase(CServerDatabase &database)
             if (!read || !whole)
                 return false;
             m_clans = std::move(clans);
+            FileAll();
             m_clanCount = count;
             m_database = &database;
             return true;
         });
 }
 
-bool CLoopbackGuild::Persist(const std::map<std::string, SClan> &before)
+bool CLoopbackGuild::Persist(const std::vector<std::string> &changed)
 {
     return m_database->Transaction(
         [&]
         {
             bool written = true;
-            for (const auto &[id, clan] : before)
+            for (const std::string &id : changed)
             {
-                if (m_clans.count(id) == 0)
+                const auto clan = m_clans.find(id);
+                if (clan == m_clans.end())
                 {
                     written = m_database->Execute("DELETE FROM guilds WHERE guild_id = ?",
                                                   {SServerDatabaseValue::Str(id)}) && written;
@@ -968,15 +1097,10 @@ bool CLoopbackGuild::Persist(const std::map<std::string, SClan> &before)
                                                   {SServerDatabaseValue::Int(static_cast<int64_t>(id.size()) + 1),
                                                    SServerDatabaseValue::Str(id + ":")}) &&
                               written;
-                }
-            }
-            for (const auto &[id, clan] : m_clans)
-            {
-                const auto old = before.find(id);
-                if (old != before.end() && old->second == clan)
                     continue;
+                }
                 written = m_database->Execute("INSERT OR REPLACE INTO guilds (guild_id, record) VALUES (?, ?)",
-                                              {SServerDatabaseValue::Str(id), SServerDatabaseValue::Str(ClanRow(clan))}) &&
+                                              {SServerDatabaseValue::Str(id), SServerDatabaseValue::Str(ClanRow(clan->second))}) &&
                           written;
             }
             return m_database->Execute("INSERT OR REPLACE INTO counters (name, value) VALUES (?, ?)",

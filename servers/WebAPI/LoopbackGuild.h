@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,7 +40,7 @@ class CServerDatabase;
 // clan's chat history is deleted with it); a change that
 // cannot be written answers "ERR_SERVER" and leaves the clans as they were. A path can be scripted to answer a
 // typed error with empty data, or canned data; faults per path are the API's own (SetFault). State is read and
-// changed under the API's lock.
+// changed under the clan family's lock.
 class CLoopbackGuild
 {
 public:
@@ -78,7 +79,7 @@ public:
     std::vector<std::string> GetPublicRequests() const;
 
     void AddSession(const std::string &session, const std::string &user);
-    // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
+    // Asked, under this service's family lock, for the user of a session AddSession did not name ("" for none).
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
     // A clan with its owner as only member; status "OPEN" lets anyone join at once. Returns its id. This and the
     // two below are the tests' own: their changes are not written to a database.
@@ -105,9 +106,13 @@ public:
     // The joining code the clan's move to the sibling title was given; "" for none.
     std::string GetJoiningCode(const std::string &clanID);
     std::map<std::string, uint64_t> GetMembers(const std::string &clanID);
-    // Whether the user is a member of any clan; called under the API's lock (by another service's handler).
+    // Whether the user is listed by any clan (a member or an applicant); whether the user is a member (not an
+    // applicant) of that clan. Each takes the clans' lock, which comes after the channels' and the leaderboards':
+    // their handlers ask.
+    bool IsClanMember(const std::string &user) const;
+    bool IsMemberOf(const std::string &user, const std::string &clanID) const;
+    // The same under the clans' lock.
     bool IsClanMemberLocked(const std::string &user) const;
-    // Whether the user is a member (not an applicant) of that clan; called under the API's lock.
     bool IsMemberOfLocked(const std::string &user, const std::string &clanID) const;
 
 private:
@@ -178,8 +183,22 @@ private:
     // The id: the creation time and a count in hex, the count after the ten digits for a sample clan.
     std::string NewClan(SClan clan, bool sample = false);
     SLoopbackResponse ServePublic(const SLoopbackRequest &request);
-    // Writes what changed since before; false (nothing written) when the database refused it.
-    bool Persist(const std::map<std::string, SClan> &before);
+    // Keeps the clan as it is now (or its absence), before a change: every change of a clan goes through a clan
+    // remembered first (RunClanCall, Migrate, NewClan, the tests' own changes), so that only those are compared,
+    // written and filed anew.
+    void Remember(const std::string &clanID);
+    // The remembered clans' changes: written (when persist) and filed in the look-ups. When the database refuses
+    // them they are put back, and false.
+    bool Commit(bool persist);
+    // Puts the remembered clans back as they were.
+    void Undo();
+    // Runs change on an existing clan as the tests' helpers change it (not written to a database).
+    template <typename F> void ChangeClan(const std::string &clanID, F &&change);
+    // Adds the clan to the look-ups, or takes it out.
+    void File(const std::string &clanID, const SClan &clan, bool add);
+    void FileAll();
+    // Writes the remembered clans that changed; false (nothing written) when the database refused it.
+    bool Persist(const std::vector<std::string> &changed);
     static std::string ClanRow(const SClan &clan);
     static bool ReadClanRow(const std::string &text, SClan &clan);
     std::string ClanText(const std::string &clanID) const;
@@ -188,11 +207,20 @@ private:
     // A joining code no clan holds.
     std::string NewJoiningCode() const;
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     // The user of a session, "" for none.
     std::string UserOf(const std::string &session) const;
     SLoopbackSessionUsers m_sessionUsers;
     std::map<std::string, SClan> m_clans;
+    // The clans the running change touches, as they were (none: made by it).
+    std::map<std::string, std::optional<SClan>> m_remembered;
+    // The look-ups, kept with the clans: the clans that list a user as a member (or as an applicant with the
+    // PENDING permissions), those of a name (folded as the name check folds it), those of an owner; the joining
+    // codes given out.
+    std::map<std::string, std::set<std::string>> m_clansOfUser;
+    std::map<std::string, std::set<std::string>> m_clansOfName;
+    std::map<std::string, std::set<std::string>> m_clansOfOwner;
+    std::set<std::string> m_joiningCodes;
     std::map<std::string, std::string> m_errorTypes;
     std::map<std::string, std::string> m_cannedData;
     std::set<std::string> m_cannedOnce;
@@ -200,7 +228,7 @@ private:
     int m_clanCount = 0;
     uint64_t m_clockSeconds = 0;
     SRules m_rules;
-    // The served profanity list; the filter keeps its compiled form, so only the API's lock's holder uses it.
+    // The served profanity list; the filter keeps its compiled form, so only the holder of the clans' lock uses it.
     CProfanityFilterConfig m_profanity;
     std::string m_publicPrefix;
     std::vector<std::string> m_publicRequests;

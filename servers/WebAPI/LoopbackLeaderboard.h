@@ -5,6 +5,9 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -12,7 +15,52 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
+
+// One leaderboard's scores: each user's, and the same in order, highest first, so that a rank (the number of
+// higher scores) is found without walking the board.
+class CLoopbackBoardScores
+{
+public:
+    size_t Size() const { return m_scores.size(); }
+    bool Has(const std::string &user) const { return m_scores.count(user) != 0; }
+    // 0 for a user without a score.
+    uint64_t Get(const std::string &user) const
+    {
+        const auto found = m_scores.find(user);
+        return found != m_scores.end() ? found->second : 0;
+    }
+    void Set(const std::string &user, uint64_t score)
+    {
+        const auto [entry, added] = m_scores.try_emplace(user, score);
+        if (!added)
+        {
+            if (entry->second == score)
+                return;
+            m_order.erase({entry->second, entry->first});
+            entry->second = score;
+        }
+        // The key's text lives in the map's node, which stays put.
+        m_order.insert({score, entry->first});
+    }
+    // The scores above this one: its rank from 0, ties sharing one.
+    uint64_t Above(uint64_t score) const { return m_order.order_of_key({score, std::string_view()}); }
+
+private:
+    using tEntry = std::pair<uint64_t, std::string_view>;
+    struct SHigherFirst
+    {
+        bool operator()(const tEntry &a, const tEntry &b) const
+        {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        }
+    };
+    std::map<std::string, uint64_t> m_scores;
+    __gnu_pbds::tree<tEntry, __gnu_pbds::null_type, SHigherFirst, __gnu_pbds::rb_tree_tag,
+                     __gnu_pbds::tree_order_statistics_node_update>
+        m_order;
+};
 
 // The leaderboard calls of the loopback web API: "/leaderboard/set/multi" stores scores ("max" and
 // "NO_DECREASE" keep the higher one, "INCREMENT" adds, "DECREMENT" subtracts down to 0, anything else replaces)
@@ -23,7 +71,7 @@
 // by the offset from the current one with its times: the period number replaces the template's
 // "{{EPOCH_WEEK}}", else it follows the template after a '-'. With a clock the current period and the time spent
 // in it follow the clock (periods counted from 1970); without one the period is set and has just begun. Faults
-// per path are the API's own (SetFault). State is read and changed under the API's lock.
+// per path are the API's own (SetFault). State is read and changed under the leaderboard family's lock.
 // A score is a whole number 0..kMaxScore; a set that would leave one outside (a negative score, an INCREMENT
 // past the top) is refused whole (400 "ERR_INVALID_INPUT"). With a session resolver (as the shipped servers run)
 // a set needs a session of a known user (403 "ERR_NOT_LOGGED_IN") and stores that user's scores only: an entry
@@ -35,6 +83,7 @@
 // before it is answered, and one the database cannot take is refused whole (503 "ERR_NOT_STORED"). A set names at
 // most kMaxScoresPerSet entries, each board id at most kMaxBoardIDBytes bytes, and a user holds scores on at most
 // kMaxBoardsPerUser boards (400 "ERR_INVALID_INPUT" past them).
+// A rank is found in the board's kept order, in a time that grows with the log of its size.
 class CLoopbackLeaderboard
 {
 public:
@@ -46,7 +95,7 @@ public:
     static constexpr size_t kMaxBoardsPerUser = 1024;
 
     // Registers the handlers on api, which must outlive this.
-    explicit CLoopbackLeaderboard(CLoopbackWebAPI &api) : m_api(api)
+    explicit CLoopbackLeaderboard(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::Leaderboard)
     {
         using tOperation = SWebAPIReply (CLoopbackLeaderboard::*)(const SWebAPICall &);
         const std::pair<const char *, tOperation> operations[] = {
@@ -72,7 +121,7 @@ public:
         }
     }
     // A request still arriving (the server outlives this) is answered unavailable, never by a handler of a
-    // board that has gone; the handlers run under the lock Handle takes, so none is running past this.
+    // board that has gone; Handle waits for the family's running handlers, so none is running past this.
     ~CLoopbackLeaderboard()
     {
         for (const char *path : {"/leaderboard/set/multi", "/leaderboard/ranks/multi", "/leaderboard/epoch"})
@@ -118,7 +167,7 @@ public:
                     return false;
                 for (auto &[board, users] : scores)
                     for (auto &[user, score] : users)
-                        m_scores[board][user] = score;
+                        m_scores[board].Set(user, score);
                 m_appliedSubmissions.insert(applied.begin(), applied.end());
                 m_database = &database;
                 return true;
@@ -127,11 +176,11 @@ public:
     // Places a score as stored, without a request.
     void SetScore(const std::string &leaderboardID, const std::string &userID, uint64_t score)
     {
-        m_api.WithState([&] { m_scores[leaderboardID][userID] = score; });
+        m_api.WithState([&] { m_scores[leaderboardID].Set(userID, score); });
     }
     uint64_t GetScore(const std::string &leaderboardID, const std::string &userID)
     {
-        return m_api.WithState([&] { return m_scores[leaderboardID][userID]; });
+        return m_api.WithState([&] { return StoredScore(leaderboardID, userID); });
     }
     // The id "/leaderboard/set/multi" answers as the one the submitted id resolves to (itself without one).
     void ResolveAs(const std::string &submitted, const std::string &resolved)
@@ -143,7 +192,7 @@ public:
     {
         m_api.WithState([&] { m_sessionUsers = std::move(resolver); });
     }
-    // Asked under the API's lock whether a user is a member of a clan; unset: clan boards are not checked.
+    // Asked under the leaderboards' lock whether a user is a member of a clan; unset: clan boards are not checked.
     void SetClanMembership(std::function<bool(const std::string &user, const std::string &clanID)> isMember)
     {
         m_api.WithState([&] { m_isMemberOf = std::move(isMember); });
@@ -201,10 +250,7 @@ private:
     uint64_t StoredScore(const std::string &board, const std::string &user) const
     {
         const auto scores = m_scores.find(board);
-        if (scores == m_scores.end())
-            return 0;
-        const auto held = scores->second.find(user);
-        return held != scores->second.end() ? held->second : 0;
+        return scores != m_scores.end() ? scores->second.Get(user) : 0;
     }
     // A clan's board takes its members' scores; its compiled boards are the server's own.
     bool MaySetOn(const std::string &board, const std::string &user) const
@@ -244,7 +290,7 @@ private:
                 return Refused(400, "ERR_INVALID_INPUT", "a board id past " + std::to_string(kMaxBoardIDBytes) + " bytes");
             const std::string holder = user.empty() ? caller : user;
             const auto held = m_scores.find(board);
-            if ((held == m_scores.end() || held->second.count(holder) == 0) && BoardsOf(holder) >= kMaxBoardsPerUser)
+            if ((held == m_scores.end() || !held->second.Has(holder)) && BoardsOf(holder) >= kMaxBoardsPerUser)
                 return Refused(400, "ERR_INVALID_INPUT", "a user's scores on more than " +
                                                              std::to_string(kMaxBoardsPerUser) + " boards");
             if (!MaySetOn(board, caller))
@@ -260,9 +306,7 @@ private:
         }
         json_spirit::mObject results;
         json_spirit::mObject ids;
-        // Applied to copies of the boards it touches, stored, then kept: a set the database refuses changes
-        // nothing.
-        std::map<std::string, std::map<std::string, uint64_t>> touched;
+        // The scores it leaves, stored, then kept: a set the database refuses changes nothing.
         std::map<std::pair<std::string, std::string>, uint64_t> writes;
         std::set<std::string> applied;
         for (const json_spirit::mValue &entry : scores)
@@ -280,14 +324,16 @@ private:
             const auto submission = score.find("submissionID");
             const std::string submissionID =
                 submission != score.end() ? submission->second.get_str() : std::string();
-            auto &stored = touched.emplace(board, StoredScores(board)).first->second;
-            const bool isNew = stored.count(user) == 0;
+            const std::pair<std::string, std::string> key {board, user};
+            const auto written = writes.find(key);
+            const auto onBoard = m_scores.find(board);
+            const bool isNew = written == writes.end() && (onBoard == m_scores.end() || !onBoard->second.Has(user));
             const bool counted = modifier == "INCREMENT" || modifier == "DECREMENT";
             const std::string submissionKey = user + "\n" + board + "\n" + submissionID;
             const bool repeated = counted && !submissionID.empty() &&
                                   (m_appliedSubmissions.count(submissionKey) != 0 ||
                                    !applied.insert(submissionKey).second);
-            uint64_t &held = stored[user];
+            uint64_t held = written != writes.end() ? written->second : StoredScore(board, user);
             if (!repeated && modifier == "INCREMENT")
                 held = value > kMaxScore - held ? kMaxScore : held + value;
             else if (!repeated && modifier == "DECREMENT")
@@ -323,25 +369,19 @@ private:
                                              return ok;
                                          }))
             return Refused(503, "ERR_NOT_STORED", "the scores could not be stored");
-        for (auto &[board, users] : touched)
-            m_scores[board] = std::move(users);
+        for (const auto &[key, score] : writes)
+            m_scores[key.first].Set(key.second, score);
         m_appliedSubmissions.insert(applied.begin(), applied.end());
         json_spirit::mObject answer;
         answer["results"] = results;
         answer["leaderboardIDs"] = ids;
         return Wrapped("scores", answer);
     }
-    // The scores of a board as stored (empty for an unknown one).
-    std::map<std::string, uint64_t> StoredScores(const std::string &board) const
-    {
-        const auto found = m_scores.find(board);
-        return found != m_scores.end() ? found->second : std::map<std::string, uint64_t>();
-    }
     size_t BoardsOf(const std::string &user) const
     {
         size_t boards = 0;
         for (const auto &[board, users] : m_scores)
-            boards += users.count(user);
+            boards += users.Has(user) ? 1 : 0;
         return boards;
     }
 
@@ -356,26 +396,23 @@ private:
             if (entry.type() != json_spirit::obj_type)
                 return BadRequest();
             const std::string board = entry.get_obj().at("leaderboardID").get_str();
-            // An unknown board ranks nobody (and is not made by asking).
-            const auto known = m_scores.find(board);
-            static const std::map<std::string, uint64_t> kNone;
-            const std::map<std::string, uint64_t> &scores = known != m_scores.end() ? known->second : kNone;
+            // A board nobody has a score on is read as empty, not made.
+            static const CLoopbackBoardScores kNoScores;
+            const auto held = m_scores.find(board);
+            const CLoopbackBoardScores &scores = held != m_scores.end() ? held->second : kNoScores;
             json_spirit::mArray list;
             for (const json_spirit::mValue &user : entry.get_obj().at("userIDs").get_array())
             {
-                const auto found = scores.find(user.get_str());
-                if (found == scores.end())
+                if (!scores.Has(user.get_str()))
                     continue;
-                // Ranks count from 0: the best score is rank 0, ties share a rank.
-                int64_t rank = 0;
-                for (const auto &[other, score] : scores)
-                    rank += score > found->second ? 1 : 0;
+                const uint64_t score = scores.Get(user.get_str());
                 json_spirit::mObject row;
                 row["leaderboardID"] = board;
-                row["rank"] = rank;
-                row["total"] = static_cast<uint64_t>(scores.size());
-                row["userID"] = found->first;
-                row["score"] = static_cast<int64_t>(found->second);
+                // Ranks count from 0: the best score is rank 0, ties share a rank.
+                row["rank"] = static_cast<int64_t>(scores.Above(score));
+                row["total"] = static_cast<uint64_t>(scores.Size());
+                row["userID"] = user.get_str();
+                row["score"] = static_cast<int64_t>(score);
                 list.push_back(row);
             }
             json_spirit::mObject result;
@@ -421,9 +458,9 @@ private:
         return Data(reply);
     }
 
-    CLoopbackWebAPI &m_api;
-    // leaderboard -> user -> score
-    std::map<std::string, std::map<std::string, uint64_t>> m_scores;
+    CLoopbackWebAPI::CFamily m_api;
+    // leaderboard -> its scores
+    std::map<std::string, CLoopbackBoardScores> m_scores;
     uint64_t m_currentPeriod = 10;
     std::function<uint64_t()> m_clock;
     std::function<std::string(const std::string &)> m_sessionUsers;

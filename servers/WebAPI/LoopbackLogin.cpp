@@ -92,7 +92,8 @@ json_spirit::mObject DataObject(const SWebAPICall &call)
 }
 }
 
-CLoopbackLogin::CLoopbackLogin(CLoopbackWebAPI &api, std::string salt) : m_api(api), m_salt(std::move(salt))
+CLoopbackLogin::CLoopbackLogin(CLoopbackWebAPI &api, std::string salt)
+    : m_api(api, eWebAPIFamily::Login), m_salt(std::move(salt))
 {
     m_api.Handle("/user/login/gamecenter", [this](const SWebAPICall &call) { return Login("gc", call); });
     m_api.Handle("/user/login/apple", [this](const SWebAPICall &call) { return Login("apl", call); });
@@ -161,6 +162,9 @@ bool CLoopbackLogin::AttachDatabase(CServerDatabase &database)
             if (!read)
                 return false;
             m_accounts = std::move(accounts);
+            m_accountKeysOfUser.clear();
+            for (const auto &[key, user] : m_accounts)
+                ++m_accountKeysOfUser[user];
             m_users = std::move(users);
             m_sessions = std::move(sessions);
             m_sessionCount = sessionCount;
@@ -205,7 +209,7 @@ void CLoopbackLogin::AddAccount(const std::string &provider, const std::string &
     m_api.WithState(
         [&]
         {
-            m_accounts[provider + ":" + identifier] = userID;
+            SetAccount(provider + ":" + identifier, userID);
             UserRecord(userID).providers.insert(provider);
             Persist(provider + ":" + identifier, userID, "");
         });
@@ -247,7 +251,7 @@ void CLoopbackLogin::ServeAccountPage(const std::string &userID)
     m_api.HandlePublic("/sdk/",
                        [this, userID](const SLoopbackRequest &)
                        {
-                           // Runs under the API's lock.
+                           // Runs under the login's lock.
                            SLoopbackResponse response;
                            response.headerLines.push_back("Content-Type: text/html; charset=utf-8");
                            response.body = std::string(kAccountPageHead) + "var loginData = \"" +
@@ -296,6 +300,21 @@ CLoopbackLogin::SAccountUser &CLoopbackLogin::UserRecord(const std::string &user
     return user;
 }
 
+std::string CLoopbackLogin::UserOfSession(const std::string &session) const
+{
+    return m_api.WithState([&] { return UserOfSessionLocked(session); });
+}
+
+bool CLoopbackLogin::SessionOwns(const std::string &session, const std::string &id) const
+{
+    return m_api.WithState([&] { return SessionOwnsLocked(session, id); });
+}
+
+bool CLoopbackLogin::IsUser(const std::string &userID) const
+{
+    return m_api.WithState([&] { return IsUserLocked(userID); });
+}
+
 std::string CLoopbackLogin::UserOfSessionLocked(const std::string &session) const
 {
     const auto found = m_sessions.find(session);
@@ -322,8 +341,32 @@ bool CLoopbackLogin::MayTake(const std::string &accountKey, const std::string &u
 
 bool CLoopbackLogin::IsUserLocked(const std::string &userID) const
 {
-    return std::any_of(m_accounts.begin(), m_accounts.end(),
-                       [&userID](const auto &account) { return account.second == userID; });
+    return m_accountKeysOfUser.count(userID) != 0;
+}
+
+void CLoopbackLogin::SetAccount(const std::string &accountKey, const std::string &userID)
+{
+    const auto [account, added] = m_accounts.try_emplace(accountKey, userID);
+    if (!added && account->second == userID)
+        return;
+    if (!added)
+    {
+        DropAccount(accountKey);
+        SetAccount(accountKey, userID);
+        return;
+    }
+    ++m_accountKeysOfUser[userID];
+}
+
+void CLoopbackLogin::DropAccount(const std::string &accountKey)
+{
+    const auto account = m_accounts.find(accountKey);
+    if (account == m_accounts.end())
+        return;
+    const auto keys = m_accountKeysOfUser.find(account->second);
+    if (keys != m_accountKeysOfUser.end() && --keys->second == 0)
+        m_accountKeysOfUser.erase(keys);
+    m_accounts.erase(account);
 }
 
 std::string CLoopbackLogin::NewSession(const std::string &userID)
@@ -372,7 +415,7 @@ std::string CLoopbackLogin::ConfirmedIdentifier(const SWebAPICall &call, SWebAPI
     return identifier;
 }
 
-// Runs under the API's lock, as do the other handlers.
+// Runs under the login's lock, as do its other handlers.
 SWebAPIReply CLoopbackLogin::Login(const std::string &provider, const SWebAPICall &call)
 {
     SWebAPIReply refusal;
@@ -408,14 +451,14 @@ SWebAPIReply CLoopbackLogin::Create(const std::string &provider, const SWebAPICa
         return Refusal(400, "ERR_INVALID_NAME", "The display name is too long or holds a control character");
     }
     const std::string userID = "loopback-user-" + std::to_string(++m_userCount);
-    m_accounts[key] = userID;
+    SetAccount(key, userID);
     SAccountUser &user = UserRecord(userID);
     if (!name.empty())
         user.displayName = name;
     user.providers.insert(provider);
     if (!Persist(key, userID, ""))
     {
-        m_accounts.erase(key);
+        DropAccount(key);
         m_users.erase(userID);
         return Refusal(500, "ERR_SERVER", "The account was not stored");
     }
@@ -438,7 +481,7 @@ SWebAPIReply CLoopbackLogin::Link(const std::string &provider, const SWebAPICall
         return Refusal(kForbidden, "ERR_INVALID_DATA", "No provider");
     if (!MayTake(linked + ":" + identifier, session->second))
         return Refusal(kConflict, kTakenIdentifier, "The identifier belongs to another account");
-    m_accounts[linked + ":" + identifier] = session->second;
+    SetAccount(linked + ":" + identifier, session->second);
     UserRecord(session->second).providers.insert(linked);
     if (!Persist(linked + ":" + identifier, session->second, ""))
         return Refusal(500, "ERR_SERVER", "The link was not stored");
@@ -501,7 +544,7 @@ SWebAPIReply CLoopbackLogin::Merge(const SWebAPICall &call)
     {
         if (identifier.get_str().empty())
             continue;
-        m_accounts["gc:" + identifier.get_str()] = session->second;
+        SetAccount("gc:" + identifier.get_str(), session->second);
         UserRecord(session->second).providers.insert("gc");
         if (!Persist("gc:" + identifier.get_str(), session->second, ""))
             return Refusal(500, "ERR_SERVER", "The merge was not stored");

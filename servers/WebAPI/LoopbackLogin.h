@@ -28,7 +28,7 @@ class CServerDatabase;
 //   "ERR_INVALID_DATA").
 // Every provider call checks the confirmation like the real service: "v2-" + md5(identifier + md5(salt)); a
 // tampered or missing one is refused with 403 "ERR_INVALID_CONFIRMATION". User records carry every field a
-// user must have. State is read and changed under the API's lock. With a database the accounts (the provider
+// user must have. State is read and changed under the login family's lock. With a database the accounts (the provider
 // logins a device signs in with), the users and the sessions are written before the answer that hands them out.
 class CLoopbackLogin
 {
@@ -66,11 +66,15 @@ public:
     std::set<std::string> GetProviders(const std::string &userID);
     // The user of the account the Game Center identifier reaches, "" for none.
     std::string GetGameCenterUser(const std::string &identifier);
-    // Under the API's lock (from another handler): the user of a session this server handed out, "" for none;
-    // whether the session's user is the account id or owns the Game Center identifier.
+    // The user of a session this server handed out, "" for none; whether the session's user is the account id or
+    // owns the Game Center identifier; whether the id is one of an account's user. Each takes the login's lock,
+    // which comes after every other family's: another service's handler may ask.
+    std::string UserOfSession(const std::string &session) const;
+    bool SessionOwns(const std::string &session, const std::string &id) const;
+    bool IsUser(const std::string &userID) const;
+    // The same under the login's lock.
     std::string UserOfSessionLocked(const std::string &session) const;
     bool SessionOwnsLocked(const std::string &session, const std::string &id) const;
-    // Under the API's lock: whether the id is one of an account's user.
     bool IsUserLocked(const std::string &userID) const;
     // The identifier pairs of the merges accepted so far, in order.
     std::vector<std::pair<std::string, std::string>> GetMerges();
@@ -95,16 +99,20 @@ private:
     // the key's login is the only proof of owning it; a caller with that proof signs in as its account.)
     bool MayTake(const std::string &accountKey, const std::string &userID) const;
     std::string NewSession(const std::string &userID);
+    void SetAccount(const std::string &accountKey, const std::string &userID);
+    void DropAccount(const std::string &accountKey);
     std::string MintLocked(const std::string &userID);
     json_spirit::mObject UserObject(const std::string &userID);
     // Writes the account key's user, the user's record, the session and the counters (each when not empty) in
     // one transaction; true without a database.
     bool Persist(const std::string &accountKey, const std::string &userID, const std::string &session);
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     std::string m_salt;
-    // provider + ":" + identifier -> user id.
+    // provider + ":" + identifier -> user id, and each user's number of them (changed together, by SetAccount
+    // and DropAccount): whether an id is an account's user is one look-up.
     std::map<std::string, std::string> m_accounts;
+    std::map<std::string, size_t> m_accountKeysOfUser;
     std::map<std::string, SAccountUser> m_users;
     // session id -> user id.
     std::map<std::string, std::string> m_sessions;

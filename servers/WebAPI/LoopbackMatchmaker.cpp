@@ -193,7 +193,7 @@ bool PassesFilters(const SLoopbackMatch &match, const json_spirit::mObject &requ
 }
 } // namespace
 
-CLoopbackMatchmaker::CLoopbackMatchmaker(CLoopbackWebAPI &api) : m_api(api)
+CLoopbackMatchmaker::CLoopbackMatchmaker(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::Matchmaker)
 {
     m_api.Handle("/matchmaking/remove", [this](const SWebAPICall &call) { return Remove(call); });
     m_api.Handle("/matchmaking/anon/leave", [this](const SWebAPICall &call) { return Leave(call); });
@@ -784,32 +784,34 @@ void CLoopbackMatchmaker::LearnBucketRoom(const SLoopbackMatch &match)
 
 std::map<std::string, uint64_t> CLoopbackMatchmaker::ActivePlayersByRoom() const
 {
-    std::map<std::string, std::set<std::string>> players;
-    const auto add = [&players](const std::string &room, const std::string &player) {
-        if (room.empty() || player.empty() || (players.size() >= kMaxActiveRooms && players.count(room) == 0))
-            return;
-        players[room].insert(player);
-    };
-    for (const auto &[id, match] : m_matches)
-    {
-        // A lapsed match nobody started has nobody waiting in it.
-        if (!match.started && match.expiresAtMS != 0 && match.expiresAtMS <= m_timeMS)
-            continue;
-        const std::string room = RoomOf(match.metadata);
-        for (const auto &[player, session] : match.playerSessions)
-            add(room, PlayerOf(session));
-    }
-    for (const auto &[number, search] : m_searching)
-        for (const std::string &bucket : search.buckets)
-            if (const auto room = m_bucketRooms.find(bucket); room != m_bucketRooms.end())
-                add(room->second, search.player);
-    std::map<std::string, uint64_t> counts;
-    for (const auto &[room, who] : players)
-        counts[room] = who.size();
-    return counts;
+    return m_api.WithState([&] {
+        std::map<std::string, std::set<std::string>> players;
+        const auto add = [&players](const std::string &room, const std::string &player) {
+            if (room.empty() || player.empty() || (players.size() >= kMaxActiveRooms && players.count(room) == 0))
+                return;
+            players[room].insert(player);
+        };
+        for (const auto &[id, match] : m_matches)
+        {
+            // A lapsed match nobody started has nobody waiting in it.
+            if (!match.started && match.expiresAtMS != 0 && match.expiresAtMS <= m_timeMS)
+                continue;
+            const std::string room = RoomOf(match.metadata);
+            for (const auto &[player, session] : match.playerSessions)
+                add(room, PlayerOf(session));
+        }
+        for (const auto &[number, search] : m_searching)
+            for (const std::string &bucket : search.buckets)
+                if (const auto room = m_bucketRooms.find(bucket); room != m_bucketRooms.end())
+                    add(room->second, search.player);
+        std::map<std::string, uint64_t> counts;
+        for (const auto &[room, who] : players)
+            counts[room] = who.size();
+        return counts;
+    });
 }
 
-// Runs on the request's connection thread, without the API's lock.
+// Runs on a worker thread of the server without the matchmaker's lock, which it takes for each look.
 SWebAPIReply CLoopbackMatchmaker::Find(const SWebAPICall &call)
 {
     if (call.session.empty() && m_api.WithState([&] { return m_checks.callerActsForItself; }))

@@ -101,7 +101,8 @@ struct SLoopbackInvite
 //   get and remove serve only the ids linked to the caller's session (LinkProviderID), and remove also the
 //   invitations the caller sent; other ids are skipped or refused;
 // - "/utility/time" and the fast time path: {"date":{"time":<ms>}} from the clock the test sets.
-// Every match and invitation call without a session is refused. State is read and changed under the API's lock.
+// Every match and invitation call without a session is refused. State is read and changed under its family's lock
+// (LoopbackWebAPI.h).
 // Who is active in a room (ActivePlayersByRoom): the players of the matches it holds (waiting or started) by
 // their metadata's "match_room_name", and the players whose find is held on a bucket that a match of the room
 // was created in; each player (the user of its session, or the session without a resolver) once a room.
@@ -132,9 +133,9 @@ public:
     std::vector<SLoopbackInvite> GetInvites();
     // The provider id belongs to the player of the session.
     void LinkProviderID(const std::string &session, const std::string &providerId);
-    // Asked, under the API's lock, whether a session owns a provider id LinkProviderID did not link.
+    // Asked, under this service's family lock, whether a session owns a provider id LinkProviderID did not link.
     void SetProviderOwnership(std::function<bool(const std::string &session, const std::string &providerId)> owns);
-    // Asked, under the API's lock, for the account of a session ("" for none): the inviter an invitation names.
+    // Asked, under this service's family lock, for the account of a session ("" for none): the inviter an invitation names.
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolve);
     // Any thread but a handler's: whether the match has a player at the relay place (0 its creator, 1 a joined
     // player), and removing a match whose relay room closed.
@@ -146,7 +147,7 @@ public:
     // Any thread but a handler's: the matches dropped (their last player left, or removed) since the last call,
     // each as it was when it was dropped (the length its players reported last included).
     std::map<std::string, SLoopbackMatch> TakeDroppedMatches();
-    // Asked, under the API's lock, with the length ("metadata.duration" set) one of its players reports of a
+    // Asked, under the matchmaker's lock, with the length ("metadata.duration" set) one of its players reports of a
     // match after it was dropped and taken (its replay's document takes it). The last kMaxDroppedMatches
     // dropped matches are kept for such reports.
     void SetDroppedMatchLength(std::function<void(const std::string &matchID, uint64_t lengthMS)> report);
@@ -165,12 +166,13 @@ public:
     void SetRetryDelayCap(std::chrono::milliseconds cap);
     // Finds that found nothing at their first look so far.
     int GetHeldFinds();
-    // Asked, under the API's lock, for a like or view of a match the matchmaker no longer holds (a finished
+    // Asked, under the matchmaker's lock, for a like or view of a match the matchmaker no longer holds (a finished
     // match, kept as a replay): (match id, "likes" or "views", "inc:1" or "inc:-1", the player); false when it
     // has no such match.
     void SetGoneMatchCounter(
         std::function<bool(const std::string &, const std::string &, const std::string &, const std::string &)> step);
-    // Under the API's lock: room name -> players active in it now (at most kMaxActiveRooms rooms).
+    // Under the matchmaker's lock, which it takes: room name -> players active in it now (at most kMaxActiveRooms
+    // rooms).
     std::map<std::string, uint64_t> ActivePlayersByRoom() const;
     static constexpr size_t kMaxActiveRooms = 128;
     // A room name longer than this names no room here.
@@ -193,23 +195,23 @@ private:
     bool OwnsProviderID(const std::string &session, const std::string &providerId) const;
     // Why the call may not act for the match ("" when it may): no session, or not one of its players.
     std::string CallerRefusal(const SWebAPICall &call, const SLoopbackMatch &match) const;
-    // Without the API's lock.
+    // Without the matchmaker's lock.
     SWebAPIReply Find(const SWebAPICall &call);
     SWebAPIReply Update(const SWebAPICall &call);
-    // Under the API's lock: adds a player of the session to the match (which has room) and answers as a join.
+    // Under the matchmaker's lock: adds a player of the session to the match (which has room) and answers as a join.
     json_spirit::mObject Seat(const std::string &matchID, const std::string &session);
-    // Under the API's lock: the waiting public quick match a create into the bucket takes a seat in, "" for none.
+    // Under the matchmaker's lock: the waiting public quick match a create into the bucket takes a seat in, "" for none.
     std::string WaitingQuickMatch(const SWebAPICall &call, const std::string &bucket,
                                   const json_spirit::mObject &metadata) const;
-    // Under the API's lock: the first match the find may have, "" when none.
+    // Under the matchmaker's lock: the first match the find may have, "" when none.
     std::string Search(const SWebAPICall &call, const json_spirit::mObject &request) const;
-    // Under the API's lock: erases the match, kept as a dropped one.
+    // Under the matchmaker's lock: erases the match, kept as a dropped one.
     void Drop(std::map<std::string, SLoopbackMatch>::iterator match);
-    // Under the API's lock: a length a player of a dropped match reports; false when the update is no such report.
+    // Under the matchmaker's lock: a length a player of a dropped match reports; false when the update is no such report.
     bool TakeLateLength(const SWebAPICall &call, const std::string &matchID, const json_spirit::mObject &modify);
-    // Under the API's lock: the player a session plays as (its user, or the session itself).
+    // Under the matchmaker's lock: the player a session plays as (its user, or the session itself).
     std::string PlayerOf(const std::string &session) const;
-    // Under the API's lock: a created match's bucket is known to be its room's.
+    // Under the matchmaker's lock: a created match's bucket is known to be its room's.
     void LearnBucketRoom(const SLoopbackMatch &match);
 
     // A find held now: who asks, and in which buckets.
@@ -219,7 +221,7 @@ private:
         std::vector<std::string> buckets;
     };
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     std::map<std::string, SLoopbackMatch> m_matches;
     std::vector<SLoopbackInvite> m_invites;
     std::map<std::string, std::set<std::string>> m_providerIDs;

@@ -17,7 +17,7 @@ std::string PaymentText(const std::string &data, const std::string &key)
 }
 }
 
-CLoopbackPayment::CLoopbackPayment(CLoopbackWebAPI &api) : m_api(api)
+CLoopbackPayment::CLoopbackPayment(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::Services)
 {
     m_api.Handle("/payment/verify/ios", [this](const SWebAPICall &call) { return Verify(call); });
     m_api.Handle("/payment/apple/attribution", [this](const SWebAPICall &call) { return Attribution(call); });

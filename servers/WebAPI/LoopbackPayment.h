@@ -10,7 +10,7 @@
 // - "/payment/verify/ios": {"receipt":{"valid":true}} for a receipt registered as valid, false for any other;
 //   a receipt registered as unavailable is answered 503 "ERR_API_IS_NOT_AVAILABLE" every time;
 // - "/payment/apple/attribution": "{}", keeping the token.
-// State is read and changed under the API's lock.
+// State is read and changed under its family's lock (LoopbackWebAPI.h).
 class CLoopbackPayment
 {
 public:
@@ -27,7 +27,7 @@ private:
     SWebAPIReply Verify(const SWebAPICall &call);
     SWebAPIReply Attribution(const SWebAPICall &call);
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     std::set<std::string> m_valid;
     std::set<std::string> m_unavailable;
     std::vector<std::string> m_tokens;

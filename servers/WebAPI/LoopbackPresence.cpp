@@ -3,7 +3,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
-CLoopbackPresence::CLoopbackPresence(CLoopbackWebAPI &api) : m_api(api)
+CLoopbackPresence::CLoopbackPresence(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::Presence)
 {
     m_api.Handle("/user/online/gamestate", [this](const SWebAPICall &call) { return Gamestate(call); });
     m_api.Handle("/user/online", [this](const SWebAPICall &call) { return Mark(call); });

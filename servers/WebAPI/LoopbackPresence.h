@@ -18,7 +18,7 @@
 // - "/user/online/check": {"online":{"hasSession","sessionID","expiresIn","gamestate"}} of the last mark, or
 //   of the other device once SwitchToAnotherDevice was called; hasSession false before any.
 // With a session resolver each account has its own mark (the user of the call's session); without one there is
-// one mark for every caller. State is read and changed under the API's lock.
+// one mark for every caller. State is read and changed under its family's lock (LoopbackWebAPI.h).
 class CLoopbackPresence
 {
 public:
@@ -26,9 +26,10 @@ public:
     explicit CLoopbackPresence(CLoopbackWebAPI &api);
 
     void SetGamestateCounts(const std::map<std::string, uint64_t> &counts);
-    // Asked, under the API's lock, for the players active in each room now.
+    // Asked, under this service's family lock, for the players active in each room now (the matchmaker's, whose
+    // lock comes after this one's).
     void SetActivePlayersSource(std::function<std::map<std::string, uint64_t>()> source);
-    // Asked, under the API's lock, for the user of a call's session ("" for none).
+    // Asked, under this service's family lock, for the user of a call's session ("" for none).
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
     // The account is now marked online by a session of another device, whatever this device marks later
     // (its marks are still recorded).
@@ -53,7 +54,7 @@ private:
     SWebAPIReply Mark(const SWebAPICall &call);
     SWebAPIReply Check(const SWebAPICall &call);
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     std::map<std::string, uint64_t> m_counts;
     std::function<std::map<std::string, uint64_t>()> m_activePlayers;
     std::function<std::string(const std::string &)> m_sessionResolver;

@@ -24,7 +24,7 @@
 // Message times come from a clock that starts at kFirstTime and steps once per message unless the test sets
 // it; ids are "m" + time, with ".n" for the n-th further message of one millisecond. Faults per path are the
 // API's own (SetFault; Held keeps an answer until ReleaseHeld); FailSend fails one chosen send. State is read
-// and changed under the API's lock.
+// and changed under its family's lock (LoopbackWebAPI.h).
 // Publish checks (on unless switched off): a create message on a tournament channel ("tournament_" + id) must
 // carry a record and rules of a format this server knows (403 "ERR_VERSION_MISMATCH"); a club-only
 // tournament is created and joined by clan members only (403 "ERR_NOT_CLUB_MEMBER"). Each refusal stores
@@ -35,7 +35,7 @@ public:
     static constexpr uint64_t kFirstTime = 1000;
 
     // Registers the handlers on api, which must outlive this.
-    explicit CLoopbackPubSub(CLoopbackWebAPI &api) : m_api(api)
+    explicit CLoopbackPubSub(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::PubSub)
     {
         m_api.Handle("/pubsub/global/send", [this](const SWebAPICall &call) { return Guarded(call, true); });
         m_api.Handle("/pubsub/global/read", [this](const SWebAPICall &call) { return Guarded(call, false); });
@@ -81,7 +81,7 @@ public:
     {
         m_api.WithState([&] { m_publishChecks = on; });
     }
-    // Asked under the API's lock whether a user belongs to a clan; unset: nobody does.
+    // Asked under this service's family lock whether a user belongs to a clan; unset: nobody does.
     void SetClanMembership(std::function<bool(const std::string &user)> isMember)
     {
         m_api.WithState([&] { m_isClanMember = std::move(isMember); });
@@ -336,7 +336,7 @@ private:
         return answer;
     }
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     std::map<std::string, std::vector<json_spirit::mObject>> m_channels;
     // session -> user, and user -> the user's own channels.
     SLoopbackSessionUsers m_users;

@@ -27,7 +27,7 @@ bool LoopbackPushRead(const std::string &text, SLoopbackPushRegistration &out)
 }
 } // namespace
 
-CLoopbackPush::CLoopbackPush(CLoopbackWebAPI &api) : m_api(api)
+CLoopbackPush::CLoopbackPush(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::Services)
 {
     m_api.Handle(kPath, [this](const SWebAPICall &call) { return Register(call); });
 }

@@ -20,7 +20,7 @@ struct SLoopbackPushRegistration
 // its session and answers {"success":true}. A request whose data does not read (a token or identifier that is
 // not text, a cohort member that is not an integer) is answered "ERR_INVALID_INPUT" and kept nowhere.
 // RefuseNext makes the next registrations answer {"success":false} and keep nothing; transport faults go
-// through the API's SetFault. State is read under the API's lock.
+// through the API's SetFault. State is read under its family's lock.
 class CLoopbackPush
 {
 public:
@@ -38,7 +38,7 @@ public:
 private:
     SWebAPIReply Register(const SWebAPICall &call);
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     std::map<std::string, std::vector<SLoopbackPushRegistration>> m_bySession;
     std::vector<SLoopbackPushRegistration> m_all;
     int m_refusals = 0;

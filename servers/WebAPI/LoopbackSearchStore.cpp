@@ -121,7 +121,7 @@ bool StoreApplyOperation(json_spirit::mObject &fields, const std::string &key, c
 }
 } // namespace
 
-CLoopbackSearchStore::CLoopbackSearchStore(CLoopbackWebAPI &api) : m_api(api)
+CLoopbackSearchStore::CLoopbackSearchStore(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::SearchStore)
 {
     for (const char *index : kStoreIndexes)
         m_indexes[index];
@@ -157,42 +157,46 @@ bool CLoopbackSearchStore::StepMetadataCounter(const std::string &index, const s
                                                const std::string &counter, const std::string &step,
                                                const std::string &player)
 {
-    tIndex *documents = FindIndex(index);
-    const auto found = documents != nullptr ? documents->find(id) : tIndex::iterator();
-    const bool up = step == "inc:1";
-    const bool down = step == "inc:-1" && counter == "likes";
-    if (documents == nullptr || found == documents->end() || !StoreIsCounter(counter) || (!up && !down) ||
-        player.empty())
-        return false;
-    const auto metadata = found->second.fields.find("metadata");
-    if (metadata == found->second.fields.end() || metadata->second.type() != json_spirit::obj_type)
-        return false;
-    std::set<std::string> &voters = m_counted[index + "\n" + id + "\nmetadata." + counter];
-    // A step the player made already is done.
-    if (up ? !voters.insert(player).second : voters.erase(player) == 0)
+    return m_api.WithState([&] {
+        tIndex *documents = FindIndex(index);
+        const auto found = documents != nullptr ? documents->find(id) : tIndex::iterator();
+        const bool up = step == "inc:1";
+        const bool down = step == "inc:-1" && counter == "likes";
+        if (documents == nullptr || found == documents->end() || !StoreIsCounter(counter) || (!up && !down) ||
+            player.empty())
+            return false;
+        const auto metadata = found->second.fields.find("metadata");
+        if (metadata == found->second.fields.end() || metadata->second.type() != json_spirit::obj_type)
+            return false;
+        std::set<std::string> &voters = m_counted[index + "\n" + id + "\nmetadata." + counter];
+        // A step the player made already is done.
+        if (up ? !voters.insert(player).second : voters.erase(player) == 0)
+            return true;
+        if (!StoreApplyOperation(metadata->second.get_obj(), counter, step))
+        {
+            if (up)
+                voters.erase(player);
+            else
+                voters.insert(player);
+            return false;
+        }
         return true;
-    if (!StoreApplyOperation(metadata->second.get_obj(), counter, step))
-    {
-        if (up)
-            voters.erase(player);
-        else
-            voters.insert(player);
-        return false;
-    }
-    return true;
+    });
 }
 
 bool CLoopbackSearchStore::SetMetadataLength(const std::string &index, const std::string &id, std::uint64_t lengthMS)
 {
-    tIndex *documents = FindIndex(index);
-    const auto found = documents != nullptr ? documents->find(id) : tIndex::iterator();
-    if (documents == nullptr || found == documents->end())
-        return false;
-    const auto metadata = found->second.fields.find("metadata");
-    if (metadata == found->second.fields.end() || metadata->second.type() != json_spirit::obj_type)
-        return false;
-    metadata->second.get_obj()["duration"] = lengthMS;
-    return true;
+    return m_api.WithState([&] {
+        tIndex *documents = FindIndex(index);
+        const auto found = documents != nullptr ? documents->find(id) : tIndex::iterator();
+        if (documents == nullptr || found == documents->end())
+            return false;
+        const auto metadata = found->second.fields.find("metadata");
+        if (metadata == found->second.fields.end() || metadata->second.type() != json_spirit::obj_type)
+            return false;
+        metadata->second.get_obj()["duration"] = lengthMS;
+        return true;
+    });
 }
 
 std::optional<json_spirit::mObject> CLoopbackSearchStore::GetDocument(const std::string &index, const std::string &id)

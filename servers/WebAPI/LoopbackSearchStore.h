@@ -31,7 +31,7 @@
 // of a known player (403 "ERR_NOT_LOGGED_IN"); searches are open to every client. Requests are checked where they enter
 // (known index, sizes, an object payload); a bad one gets one log line and an error answer. Transport faults are
 // the API's (SetFault: the store still applies the request, the answer is lost); FailNext refuses requests
-// before they apply. State is read and changed under the API's lock.
+// before they apply. State is read and changed under its family's lock (LoopbackWebAPI.h).
 class CLoopbackSearchStore
 {
 public:
@@ -45,18 +45,19 @@ public:
     explicit CLoopbackSearchStore(CLoopbackWebAPI &api);
 
     void AddSession(const std::string &session, const std::string &user);
-    // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
+    // Asked, under this service's family lock, for the user of a session AddSession did not name ("" for none).
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
 
     // A document as if its creator had stored it; false for an unknown index or a document without a text "id".
     bool AddDocument(const std::string &index, const json_spirit::mObject &document, const std::string &creator);
     std::optional<json_spirit::mObject> GetDocument(const std::string &index, const std::string &id);
-    // Under the API's lock: a player's step of a counter ("likes" or "views") in the "metadata" of a document of
-    // the index, counted as the update's steps are ("inc:1" once per player, "inc:-1" only to take back the
-    // player's own like); false for an unknown document, counter or step, or no player.
+    // Takes the search store's lock: a player's step of a counter ("likes" or "views") in the "metadata" of a
+    // document of the index, counted as the update's steps are ("inc:1" once per player, "inc:-1" only to take
+    // back the player's own like); false for an unknown document, counter or step, or no player.
     bool StepMetadataCounter(const std::string &index, const std::string &id, const std::string &counter,
                              const std::string &step, const std::string &player);
-    // Under the API's lock: the "duration" in the "metadata" of a document of the index; false for an unknown one.
+    // Takes the search store's lock: the "duration" in the "metadata" of a document of the index; false for an
+    // unknown one.
     bool SetMetadataLength(const std::string &index, const std::string &id, std::uint64_t lengthMS);
     // Removes the document and its counted steps; false when there was none.
     bool RemoveDocument(const std::string &index, const std::string &id);
@@ -99,7 +100,7 @@ private:
     bool TakeFailure(const std::string &path);
     tIndex *FindIndex(const std::string &name);
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     SLoopbackSessionUsers m_users;
     std::map<std::string, tIndex> m_indexes;
     std::map<std::string, std::vector<std::string>> m_queries;

@@ -5,7 +5,7 @@
 #include <string>
 
 // Who a session belongs to, for a service that knows players by their session: the sessions named to it first,
-// then the resolver (the login's own table); "" for none. Read and written under the web API's lock.
+// then the resolver (the login's own table); "" for none. Read and written under the service's family lock.
 struct SLoopbackSessionUsers
 {
     std::map<std::string, std::string> named;

@@ -53,12 +53,13 @@ std::string StorageRecord(const std::string &fileName, const SLoopbackStoredFile
 }
 
 CLoopbackStorage::CLoopbackStorage(CLoopbackWebAPI &api, std::string publicPrefix)
-    : m_api(api), m_publicPrefix(std::move(publicPrefix))
+    : m_api(api, eWebAPIFamily::Storage), m_publicPrefix(std::move(publicPrefix))
 {
     const auto save = [this](const SWebAPICall &call) { return Save(call); };
     m_api.Handle("/storage/save", save);
     m_api.Handle("/storage/save/buffer", save);
-    m_api.Handle("/storage/load", [this](const SWebAPICall &call) { return Load(call); });
+    // A load takes the storage's lock only to look the file up: its body is encoded without it.
+    m_api.HandleUnlocked("/storage/load", [this](const SWebAPICall &call) { return Load(call); });
     m_api.HandlePublic(m_publicPrefix + "/", [this](const SLoopbackRequest &request) { return ServePublic(request); });
 }
 
@@ -226,7 +227,6 @@ SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
 
 SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
 {
-    const std::string user = UserOf(call.session);
     json_spirit::mValue request;
     if (!json_spirit::read(call.data, request) || request.type() != json_spirit::obj_type)
         return CLoopbackWebAPI::MakeErrorReply(400, "BAD_REQUEST", "Data is not an object");
@@ -237,25 +237,34 @@ SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
     const bool includeBody =
         include != fields.end() && include->second.type() == json_spirit::bool_type && include->second.get_bool();
 
-    const auto found = m_files.find({call.appID, owner, fileName});
-    const bool readable = found != m_files.end() &&
-                          (found->second.isPublic || (!user.empty() && user == owner));
-    if (!readable)
+    // The file as it stands now, under the storage's lock.
+    std::optional<SLoopbackStoredFile> file;
+    eLoopbackAbsentAnswer absentAnswer = eLoopbackAbsentAnswer::SuccessFalse;
+    m_api.WithState(
+        [&]
+        {
+            const std::string user = UserOf(call.session);
+            const auto found = m_files.find({call.appID, owner, fileName});
+            if (found != m_files.end() && (found->second.isPublic || (!user.empty() && user == owner)))
+                file = found->second;
+            absentAnswer = m_absentAnswer;
+        });
+    if (!file)
     {
-        if (m_absentAnswer == eLoopbackAbsentAnswer::Forbidden)
+        if (absentAnswer == eLoopbackAbsentAnswer::Forbidden)
             return CLoopbackWebAPI::MakeErrorReply(403, "FORBIDDEN", "No such file");
         SWebAPIReply reply;
         reply.data = StorageRecord(fileName, nullptr, "");
         return reply;
     }
     SWebAPIReply reply;
-    reply.etag = found->second.etag;
-    if (!call.ifNoneMatch.empty() && call.ifNoneMatch == found->second.etag)
+    reply.etag = file->etag;
+    if (!call.ifNoneMatch.empty() && call.ifNoneMatch == file->etag)
     {
         reply.status = 304;
         return reply;
     }
-    reply.data = StorageRecord(fileName, &found->second, includeBody ? Encoded(found->second.bytes) : "");
+    reply.data = StorageRecord(fileName, &*file, includeBody ? Encoded(file->bytes) : "");
     return reply;
 }
 

@@ -49,7 +49,7 @@ public:
 
     // Sessions the storage knows, with their user ids.
     void AddSession(const std::string &session, const std::string &user);
-    // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
+    // Asked, under the storage's lock, for the user of a session AddSession did not name ("" for none).
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
     void SetAbsentAnswer(eLoopbackAbsentAnswer answer);
     // Saves answer success false and store nothing.
@@ -68,7 +68,7 @@ public:
 private:
     using tKey = std::tuple<int64_t, std::string, std::string>;
 
-    // Handlers run under the API's lock.
+    // Save and the public files run under the storage family's lock; Load takes it for its look-up.
     SWebAPIReply Save(const SWebAPICall &call);
     SWebAPIReply Load(const SWebAPICall &call);
     SLoopbackResponse ServePublic(const SLoopbackRequest &request);
@@ -77,7 +77,7 @@ private:
     // The user of the session, "" for none.
     std::string UserOf(const std::string &session) const;
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     std::string m_publicPrefix;
     std::map<std::string, std::string> m_sessions;
     std::function<std::string(const std::string &)> m_sessionResolver;

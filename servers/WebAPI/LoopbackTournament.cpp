@@ -73,7 +73,7 @@ SWebAPIReply TournamentData(const Json::Value &value)
 }
 }
 
-CLoopbackTournament::CLoopbackTournament(CLoopbackWebAPI &api) : m_api(api)
+CLoopbackTournament::CLoopbackTournament(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::Tournament)
 {
     using tOperation = SWebAPIReply (CLoopbackTournament::*)(const std::string &, const SWebAPICall &);
     const std::pair<const char *, tOperation> operations[] = {

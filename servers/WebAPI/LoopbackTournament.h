@@ -17,7 +17,7 @@
 // "/tournament/season/open/leave" ({"success", "currentState"}) and "/tournament/season/open/view" (the season
 // under "open": its stages of tournaments, by default one stage of one tournament, its players with their
 // metadata texts, its player limit; an unknown season answers "loaded": false). A path can be scripted to answer canned data; faults per path are
-// the API's own (SetFault). State is read and changed under the API's lock.
+// the API's own (SetFault). State is read and changed under its family's lock (LoopbackWebAPI.h).
 class CLoopbackTournament
 {
 public:
@@ -25,7 +25,7 @@ public:
     explicit CLoopbackTournament(CLoopbackWebAPI &api);
 
     void AddSession(const std::string &session, const std::string &user);
-    // Asked, under the API's lock, for the user of a session AddSession did not name ("" for none).
+    // Asked, under this service's family lock, for the user of a session AddSession did not name ("" for none).
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolver);
     void AddSeason(const std::string &seasonID, const std::string &openID, uint64_t maximumPlayers);
     // A player's metadata text is stored and answered as it is, JSON or not.
@@ -79,7 +79,7 @@ private:
     SWebAPIReply Leave(const std::string &user, const SWebAPICall &call);
     SWebAPIReply View(const std::string &user, const SWebAPICall &call);
 
-    CLoopbackWebAPI &m_api;
+    CLoopbackWebAPI::CFamily m_api;
     // The user of a session, "" for none.
     std::string UserOf(const std::string &session) const;
     SLoopbackSessionUsers m_sessionUsers;

@@ -198,20 +198,54 @@ std::string CLoopbackWebAPI::GetRefusingBaseURL()
 
 void CLoopbackWebAPI::Handle(const std::string &path, tHandler handler)
 {
-    std::lock_guard lock(m_mutex);
-    m_handlers[path] = std::move(handler);
+    Route(eWebAPIFamily::Services, path, std::move(handler), true);
+}
+
+void CLoopbackWebAPI::Route(eWebAPIFamily family, const std::string &path, tHandler handler, bool locked)
+{
+    Replace(m_handlers, family, path, SRoute {family, locked, std::move(handler)});
+}
+
+template <typename tRoutes, typename tRoute>
+void CLoopbackWebAPI::Replace(tRoutes &routes, eWebAPIFamily family, const std::string &key, tRoute route)
+{
+    while (true)
+    {
+        // The family of the route replaced, if any: its handler may be running under that family's lock.
+        eWebAPIFamily old = family;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = routes.find(key);
+            if (found != routes.end())
+                old = found->second.family;
+        }
+        // Both families' locks, in their order.
+        std::unique_lock first(FamilyLock(std::min(old, family)));
+        std::unique_lock second(FamilyLock(std::max(old, family)), std::defer_lock);
+        if (old != family)
+            second.lock();
+        std::lock_guard lock(m_mutex);
+        const auto found = routes.find(key);
+        if (found != routes.end() && found->second.family != old)
+            continue;
+        routes[key] = std::move(route);
+        return;
+    }
 }
 
 void CLoopbackWebAPI::HandleUnlocked(const std::string &path, tHandler handler)
 {
-    std::lock_guard lock(m_mutex);
-    m_unlockedHandlers[path] = std::move(handler);
+    Route(eWebAPIFamily::Services, path, std::move(handler), false);
 }
 
 void CLoopbackWebAPI::HandlePublic(const std::string &prefix, tPublicHandler handler)
 {
-    std::lock_guard lock(m_mutex);
-    m_publicHandlers[prefix] = std::move(handler);
+    RoutePublic(eWebAPIFamily::Services, prefix, std::move(handler));
+}
+
+void CLoopbackWebAPI::RoutePublic(eWebAPIFamily family, const std::string &prefix, tPublicHandler handler)
+{
+    Replace(m_publicHandlers, family, prefix, SPublicRoute {family, std::move(handler)});
 }
 
 void CLoopbackWebAPI::SetFault(const std::string &path, eWebAPIFault fault, int times)
@@ -308,7 +342,8 @@ eWebAPIFault CLoopbackWebAPI::TakeFault(const std::string &path)
     return taken;
 }
 
-// Server thread (one per connection); handlers run under m_mutex.
+// A worker thread of the server: the checks and the routing under the API's own lock, the handler under its
+// family's.
 SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
 {
     std::unique_lock lock(m_mutex);
@@ -320,19 +355,10 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
             if (request.target.compare(0, handler->first.size(), handler->first) != 0)
                 continue;
             const eWebAPIFault fault = TakeFault(request.target.substr(0, request.target.find('?')));
-            if (fault == eWebAPIFault::None)
-                return RunPublicHandler(handler->second, request);
-            SLoopbackResponse response = fault == eWebAPIFault::Held || fault == eWebAPIFault::NotJSON ||
-                                                 fault == eWebAPIFault::EmptyBody
-                                             ? RunPublicHandler(handler->second, request)
-                                             : Answer(SWebAPIReply(), fault);
-            if (fault == eWebAPIFault::Held)
-                response.hold = true;
-            else if (fault == eWebAPIFault::NotJSON)
-                response.body = "<html>Service unavailable</html>";
-            else if (fault == eWebAPIFault::EmptyBody)
-                response.body.clear();
-            return response;
+            const std::string prefix = handler->first;
+            const eWebAPIFamily family = handler->second.family;
+            lock.unlock();
+            return RunPublicRoute(prefix, family, fault, request);
         }
     }
     SWebAPICall call;
@@ -349,20 +375,72 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
         m_calls.push_back(call);
 
     const eWebAPIFault injected = TakeFault(call.path);
-    const auto unlocked = m_unlockedHandlers.find(call.path);
-    if (unlocked != m_unlockedHandlers.end())
-    {
-        const tHandler handler = unlocked->second;
-        lock.unlock();
-        return Answer(RunHandler(handler, call), injected);
-    }
     const auto handler = m_handlers.find(call.path);
     if (handler == m_handlers.end())
     {
         std::fprintf(stderr, "local web API: no handler for %s\n", call.path.c_str());
         return Answer(ErrorReply(404, "NOT_FOUND", "No such endpoint"), injected);
     }
-    return Answer(RunHandler(handler->second, call), injected);
+    if (!handler->second.locked)
+    {
+        const tHandler unlocked = handler->second.handler;
+        lock.unlock();
+        return Answer(RunHandler(unlocked, call), injected);
+    }
+    const eWebAPIFamily family = handler->second.family;
+    lock.unlock();
+    return RunRoute(call.path, family, injected, call);
+}
+
+template <typename tRoutes>
+const typename tRoutes::mapped_type *CLoopbackWebAPI::CurrentRoute(const tRoutes &routes, const std::string &key,
+                                                                   eWebAPIFamily family)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = routes.find(key);
+    return found != routes.end() && found->second.family == family ? &found->second : nullptr;
+}
+
+SLoopbackResponse CLoopbackWebAPI::RunRoute(const std::string &path, eWebAPIFamily family, eWebAPIFault fault,
+                                            const SWebAPICall &call)
+{
+    SWebAPIReply reply;
+    {
+        std::lock_guard running(FamilyLock(family));
+        const SRoute *route = CurrentRoute(m_handlers, path, family);
+        if (route == nullptr)
+            return Answer(ErrorReply(503, "UNAVAILABLE", "Try again later"), fault);
+        // A route of the family changes only under its lock, which this holds.
+        reply = RunHandler(route->handler, call);
+    }
+    return Answer(reply, fault);
+}
+
+SLoopbackResponse CLoopbackWebAPI::RunPublicRoute(const std::string &prefix, eWebAPIFamily family, eWebAPIFault fault,
+                                                  const SLoopbackRequest &request)
+{
+    if (fault != eWebAPIFault::None && fault != eWebAPIFault::Held && fault != eWebAPIFault::NotJSON &&
+        fault != eWebAPIFault::EmptyBody)
+        return Answer(SWebAPIReply(), fault);
+    SLoopbackResponse response;
+    {
+        std::lock_guard running(FamilyLock(family));
+        const SPublicRoute *route = CurrentRoute(m_publicHandlers, prefix, family);
+        if (route == nullptr)
+        {
+            response.status = 503;
+            response.reason = "Service Unavailable";
+            return response;
+        }
+        response = RunPublicHandler(route->handler, request);
+    }
+    if (fault == eWebAPIFault::Held)
+        response.hold = true;
+    else if (fault == eWebAPIFault::NotJSON)
+        response.body = "<html>Service unavailable</html>";
+    else if (fault == eWebAPIFault::EmptyBody)
+        response.body.clear();
+    return response;
 }
 
 std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall &call)

@@ -3,6 +3,7 @@
 #include "servers/HTTP/LoopbackHttpServer.h"
 #include "servers/HTTP/TestCertificateAuthority.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -56,6 +57,29 @@ enum class eWebAPIFault
     EmptyBody,        // the handler's status with no body at all
 };
 
+// The families of services whose handlers share a lock, in the order a thread may take their locks: a handler
+// holding one family's lock may take a later family's (every service asks the login who a session's user is; the
+// channels and the leaderboards ask the clans who their members are, the presence the matchmaker who is active in
+// each room), never an earlier one's. The database's own
+// lock (CServerDatabase) is taken after any of them, and the API's own bookkeeping (the checks, the faults, the
+// routes) under none of them for longer than that bookkeeping.
+enum class eWebAPIFamily : size_t
+{
+    Presence, // asks the matchmaker
+    Matchmaker,
+    Tournament,
+    PubSub,      // asks the clans
+    Leaderboard, // asks the clans
+    Storage,
+    SearchStore,
+    Bank,
+    Documents,
+    Services, // the handlers registered on the API itself, the geographic look-up, push and payment
+    Guild,
+    Login,
+    Count,
+};
+
 // The web API on 127.0.0.1 over TLS, with a certificate authority made for it: hand GetCAFile to the HTTP
 // manager's extra-CA setting (verification stays on). Every POST is checked like the real service checks it:
 // the JSON and no-cache header lines, "qx-locale", the envelope, sig == md5(session + secret + data + nonce)
@@ -63,14 +87,46 @@ enum class eWebAPIFault
 // process). A request that fails a check is answered 403 (type "AUTH_FAILED") and listed in GetRejections. Answers are
 // {"data", "error", "sig"} with sig = hmac_sha1_hex(secret, data) and an ETag header.
 //
-// Later endpoints register a handler per path; handlers run one at a time under the API's lock, so state
-// they capture is read and changed from the test with WithState.
+// Later endpoints register a handler per path; a handler runs under its family's lock (one handler of a family
+// at a time, those of other families beside it), so state a service keeps is read and changed with its family's
+// WithState, and state a test's handlers capture with the API's WithState, which takes every family's lock.
 class CLoopbackWebAPI
 {
 public:
     using tHandler = std::function<SWebAPIReply(const SWebAPICall &)>;
     // Unsigned GET and HEAD requests, answered as they are.
     using tPublicHandler = std::function<SLoopbackResponse(const SLoopbackRequest &)>;
+
+    // A service's view of the API: the handlers it registers run under its family's lock, which its WithState
+    // takes.
+    class CFamily
+    {
+    public:
+        CFamily(CLoopbackWebAPI &api, eWebAPIFamily family) : m_api(api), m_family(family) {}
+        void Handle(const std::string &path, tHandler handler) { m_api.Route(m_family, path, std::move(handler), true); }
+        void HandleUnlocked(const std::string &path, tHandler handler)
+        {
+            m_api.Route(m_family, path, std::move(handler), false);
+        }
+        void HandlePublic(const std::string &prefix, tPublicHandler handler)
+        {
+            m_api.RoutePublic(m_family, prefix, std::move(handler));
+        }
+        // Runs f under the family's lock.
+        template <typename F> auto WithState(F &&f) const
+        {
+            std::lock_guard lock(m_api.FamilyLock(m_family));
+            return f();
+        }
+        bool IsStopping() const { return m_api.IsStopping(); }
+        bool IsRecordingLocked() const { return m_api.IsRecordingLocked(); }
+        std::string WriteSignedAnswer(const SWebAPIReply &reply) const { return m_api.WriteSignedAnswer(reply); }
+
+    private:
+        CLoopbackWebAPI &m_api;
+        eWebAPIFamily m_family;
+    };
+    CFamily Family(eWebAPIFamily family) { return CFamily(*this, family); }
 
     explicit CLoopbackWebAPI(std::string secret, const SLoopbackServing &serving = SLoopbackServing());
     ~CLoopbackWebAPI();
@@ -92,20 +148,21 @@ public:
     // A base URL on which nothing listens: connections are refused.
     static std::string GetRefusingBaseURL();
 
+    // The handler runs under the Services family's lock.
     void Handle(const std::string &path, tHandler handler);
-    // The handler runs without the lock, on its connection's thread, so it may wait; it takes the lock itself
-    // through WithState. It must return before whatever it captures goes away.
+    // The handler runs without a lock, on a worker thread of its own, so it may wait; it takes its family's lock
+    // itself through WithState. It must return before whatever it captures goes away.
     void HandleUnlocked(const std::string &path, tHandler handler);
     // GET and HEAD requests whose target starts with the prefix go to the handler, unchecked (the longest
-    // prefix that fits wins).
+    // prefix that fits wins); under the Services family's lock.
     void HandlePublic(const std::string &prefix, tPublicHandler handler);
     // Signed calls to the path, and unsigned GETs of it (a public file), answer the fault; with times above 0
     // only that many answers do, then the path is served again.
     void SetFault(const std::string &path, eWebAPIFault fault, int times = 0);
-    // Runs f under the lock the handlers run under.
+    // Runs f under every family's lock, taken in their order: no handler runs meanwhile.
     template <typename F> auto WithState(F &&f)
     {
-        std::lock_guard lock(m_mutex);
+        const CAllFamilies all(*this);
         return f();
     }
 
@@ -115,9 +172,9 @@ public:
     void SetRecording(bool record);
     // The number of calls so far, without copying them.
     size_t GetCallCount() const;
-    // Under the API's lock (as handlers run): whether requests are kept for the tests to read. Modules that keep
-    // what they were asked keep it only then.
-    bool IsRecordingLocked() const { return m_recording; }
+    // Whether requests are kept for the tests to read (asked as handlers run, under any family's lock). Modules
+    // that keep what they were asked keep it only then.
+    bool IsRecordingLocked() const { return m_recording.load(); }
     std::vector<std::string> GetRejections() const;
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
     void ReleaseHeld();
@@ -135,6 +192,55 @@ public:
     SLoopbackResponse Serve(const SLoopbackRequest &request);
 
 private:
+    // Every family's lock, taken in order and given back in reverse.
+    class CAllFamilies
+    {
+    public:
+        explicit CAllFamilies(CLoopbackWebAPI &api) : m_api(api)
+        {
+            for (std::mutex &lock : m_api.m_familyLocks)
+                lock.lock();
+        }
+        ~CAllFamilies()
+        {
+            for (auto lock = m_api.m_familyLocks.rbegin(); lock != m_api.m_familyLocks.rend(); ++lock)
+                lock->unlock();
+        }
+        CAllFamilies(const CAllFamilies &) = delete;
+        CAllFamilies &operator=(const CAllFamilies &) = delete;
+
+    private:
+        CLoopbackWebAPI &m_api;
+    };
+    struct SRoute
+    {
+        eWebAPIFamily family;
+        // Run under the family's lock; else on its own, the family's lock taken only for the route's change.
+        bool locked;
+        tHandler handler;
+    };
+    struct SPublicRoute
+    {
+        eWebAPIFamily family;
+        tPublicHandler handler;
+    };
+
+    std::mutex &FamilyLock(eWebAPIFamily family) { return m_familyLocks[static_cast<size_t>(family)]; }
+    // Registers the route once no handler of the family runs: a replaced handler is not running past this.
+    void Route(eWebAPIFamily family, const std::string &path, tHandler handler, bool locked);
+    void RoutePublic(eWebAPIFamily family, const std::string &prefix, tPublicHandler handler);
+    // Sets the route of key once no handler of its old family nor of the new one runs.
+    template <typename tRoutes, typename tRoute>
+    void Replace(tRoutes &routes, eWebAPIFamily family, const std::string &key, tRoute route);
+    // Under the family's lock: the route of key registered now, null when it is no longer the family's (one
+    // replaced while the lock was free is not run). A route of the family changes only under its lock.
+    template <typename tRoutes>
+    const typename tRoutes::mapped_type *CurrentRoute(const tRoutes &routes, const std::string &key, eWebAPIFamily family);
+    // Runs the handler the path's route names now, under its family's lock.
+    SLoopbackResponse RunRoute(const std::string &path, eWebAPIFamily family, eWebAPIFault fault, const SWebAPICall &call);
+    SLoopbackResponse RunPublicRoute(const std::string &prefix, eWebAPIFamily family, eWebAPIFault fault,
+                                     const SLoopbackRequest &request);
+
     // The reason the request fails the checks, or "" with call filled in.
     std::string Check(const SLoopbackRequest &request, SWebAPICall &call);
     SLoopbackResponse Answer(const SWebAPIReply &reply, eWebAPIFault fault) const;
@@ -142,10 +248,11 @@ private:
     std::string m_secret;
     std::shared_ptr<const CTestCertificateAuthority> m_authority;
     std::string m_caFile;
+    // The API's own bookkeeping: the routes, the checks' counters and signatures, the faults, the calls seen.
     mutable std::mutex m_mutex;
-    std::map<std::string, tHandler> m_handlers;
-    std::map<std::string, tHandler> m_unlockedHandlers;
-    std::map<std::string, tPublicHandler> m_publicHandlers;
+    std::array<std::mutex, static_cast<size_t>(eWebAPIFamily::Count)> m_familyLocks;
+    std::map<std::string, SRoute> m_handlers;
+    std::map<std::string, SPublicRoute> m_publicHandlers;
     std::map<std::string, eWebAPIFault> m_faults;
     // Answers left for a fault set for a number of times.
     std::map<std::string, int> m_faultsLeft;
@@ -153,7 +260,8 @@ private:
     eWebAPIFault TakeFault(const std::string &path);
     // Runs a handler; one that throws is answered 400 with a line on standard error.
     static SWebAPIReply RunHandler(const tHandler &handler, const SWebAPICall &call);
-    bool m_recording = true;
+    // Set under m_mutex; read by handlers under their families' locks.
+    std::atomic<bool> m_recording {true};
     std::vector<SWebAPICall> m_calls;
     size_t m_callCount = 0;
     std::vector<std::string> m_rejections;

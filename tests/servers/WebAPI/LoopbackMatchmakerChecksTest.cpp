@@ -516,7 +516,7 @@ TEST_F(LoopbackMatchmakerChecks, AHandlerThatThrowsOnAMalformedCallAnswersBadReq
 // player once; what a hostile creator writes as a room names none, and the rooms are bounded.
 TEST_F(LoopbackMatchmakerChecks, ARoomsActivePlayersAreItsMatchesPlayersAndTheFindsHeldOnItsBuckets)
 {
-    const auto active = [&] { return api.WithState([&] { return matchmaker.ActivePlayersByRoom(); }); };
+    const auto active = [&] { return matchmaker.ActivePlayersByRoom(); };
     const auto create = [&](const std::string &session, const std::string &bucket, const json_spirit::mValue &room,
                             uint64_t expiresIn = 20000) {
         json_spirit::mObject metadata = {{"match_is_private", false}, {"tournament_id", ""},

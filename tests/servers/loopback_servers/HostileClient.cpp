@@ -1,5 +1,7 @@
 #include "servers/loopback_servers/HostileClient.h"
 
+#include "Support/WebAPI/SignedEnvelope.h"
+
 #include "Utilities/Checksum/Digest.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
@@ -414,17 +416,7 @@ SAnswer CHostileClient::CallWith(const std::string &session, const std::string &
 std::string CHostileClient::Envelope(const std::string &session, const std::string &data) const
 {
     const std::string nonce = std::to_string(m_counter.fetch_add(1)) + ":" + m_run;
-    json_spirit::mObject auth;
-    auth["session"] = session.empty() ? json_spirit::mValue() : json_spirit::mValue(session);
-    auth["device"] = m_device;
-    auth["appID"] = int64_t {2};
-    auth["skuID"] = int64_t {5};
-    json_spirit::mObject envelope;
-    envelope["auth"] = auth;
-    envelope["data"] = data;
-    envelope["nonce"] = nonce;
-    envelope["sig"] = Md5Hex(session + m_secret + data + nonce);
-    return json_spirit::write(json_spirit::mValue(envelope));
+    return SignedEnvelope(m_secret, session, m_device, 2, 5, data, nonce);
 }
 
 std::string Quote(const std::string &text)

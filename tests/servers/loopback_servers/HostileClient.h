@@ -14,8 +14,8 @@
 
 // The shipped servers program on loopback and clients that attack it as any game client could: each holds the
 // app secret and the confirmation salt the program hands every client (its environment file), signs its own
-// requests and picks its own device. Requests go over a TLS connection of their own (the servers answer one
-// request per connection), so a client may be used from several threads at once.
+// requests and picks its own device. Requests go over a TLS connection of their own (each asks the servers to
+// close it after the answer), so a client may be used from several threads at once.
 namespace HostileClient
 {
 constexpr auto kAnswerLimit = std::chrono::seconds(60); // a safety net for a loaded machine
