@@ -14,12 +14,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
+#include <future>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace HostileSlowSocketsTestDetail
@@ -112,50 +110,21 @@ private:
     bool m_open = false;
 };
 
-// The slow sockets, each sent its next byte every two seconds (the attacker's pace, or faster) from the moment
-// it is added until the trickle stops.
-class CTrickler
+// The attacker's pace: each slow socket sends its next byte this long after the last (or sooner).
+constexpr auto kPace = std::chrono::seconds(2);
+
+// One byte more on each open socket; a socket the servers closed is reset. The sockets still open.
+size_t TrickleAll(std::vector<std::unique_ptr<CSlowSocket>> &sockets)
 {
-public:
-    CTrickler()
+    size_t open = 0;
+    for (auto &socket : sockets)
     {
-        m_thread = std::thread([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            while (!m_changed.wait_for(lock, kPace, [this] { return m_stop; }))
-                for (auto &socket : m_sockets)
-                    socket->Trickle();
-        });
+        if (socket && !socket->Trickle())
+            socket.reset();
+        open += socket ? 1 : 0;
     }
-    ~CTrickler() { Stop(); }
-    CTrickler(const CTrickler &) = delete;
-    CTrickler &operator=(const CTrickler &) = delete;
-
-    void Add(std::unique_ptr<CSlowSocket> socket)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_sockets.push_back(std::move(socket));
-    }
-    // Stops the trickle; the sockets are the caller's from now on.
-    std::vector<std::unique_ptr<CSlowSocket>> Stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-        return std::move(m_sockets);
-    }
-
-private:
-    static constexpr auto kPace = std::chrono::seconds(2);
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_stop = false;
-    std::vector<std::unique_ptr<CSlowSocket>> m_sockets;
-    std::thread m_thread;
-};
+    return open;
+}
 } // namespace HostileSlowSocketsTestDetail
 
 using namespace HostileSlowSocketsTestDetail;
@@ -173,42 +142,46 @@ TEST(HostileSlowSocketsTest, TwoHundredSlowSocketsHoldNoCallBackAndEachIsDropped
 
     std::unique_ptr<SSL_CTX, void (*)(SSL_CTX *)> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
     const Clock::time_point opened = Clock::now();
-    CTrickler trickler;
     // The ones past their handshake first (a server that gave each connection a thread of its own would give
-    // them one each), then the handshakes' first bytes, then the silent ones.
-    int count = 0;
+    // them one each), then the handshakes' first bytes, then the silent ones. The last of each kind is opened
+    // just before the real call.
+    std::vector<std::unique_ptr<CSlowSocket>> slow;
+    std::vector<size_t> lastOfKind;
     for (const auto kind : {CSlowSocket::eKind::Headers, CSlowSocket::eKind::Handshake, CSlowSocket::eKind::Silent})
+    {
         for (int i = 0; i < kSlowSockets / 3 + (kind == CSlowSocket::eKind::Silent ? kSlowSockets % 3 : 0); ++i)
         {
-            auto socket = std::make_unique<CSlowSocket>(servers.GetWebPort(), kind, context.get());
-            ASSERT_TRUE(socket->IsOpen()) << "socket " << count;
-            trickler.Add(std::move(socket));
-            ++count;
+            slow.push_back(std::make_unique<CSlowSocket>(servers.GetWebPort(), kind, context.get()));
+            ASSERT_TRUE(slow.back()->IsOpen()) << "socket " << slow.size() - 1;
         }
-    ASSERT_EQ(count, kSlowSockets);
+        lastOfKind.push_back(slow.size() - 1);
+    }
+    ASSERT_EQ(slow.size(), static_cast<size_t>(kSlowSockets));
     std::printf("%d slow sockets opened in %lld ms\n", kSlowSockets,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - opened).count()));
+    // Each takes a byte more: all of them are open at once.
+    ASSERT_EQ(TrickleAll(slow), slow.size());
 
-    // A real call, on a connection of its own, while they are all open and trickle.
+    // A real call, on a connection of its own, while they are all open; they keep trickling at the attacker's
+    // pace until it is answered.
+    const std::string request = CServersProgram::PostRequest("/user/current", player.Envelope(player.GetSession(), "{}"));
     const Clock::time_point called = Clock::now();
-    const SAnswer answer = CServersProgram::ReadAnswer(servers.Exchange(
-        CServersProgram::PostRequest("/user/current", player.Envelope(player.GetSession(), "{}")), kCallLimit));
-    const Clock::time_point answered = Clock::now();
-    std::vector<std::unique_ptr<CSlowSocket>> slow = trickler.Stop();
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(answered - called);
+    std::future<std::string> call =
+        std::async(std::launch::async, [&servers, &request] { return servers.Exchange(request, kCallLimit); });
+    while (call.wait_for(kPace) != std::future_status::ready)
+        TrickleAll(slow);
+    const SAnswer answer = CServersProgram::ReadAnswer(call.get());
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - called);
     EXPECT_TRUE(answer.Ok()) << answer.Describe();
     EXPECT_EQ(ReadText(answer.data, "user/qxapiID"), player.GetUser());
     std::printf("a real call beside %d slow sockets answered in %lld ms\n", kSlowSockets,
                 static_cast<long long>(took.count()));
     ::testing::Test::RecordProperty("real_call_ms", static_cast<int>(took.count()));
-    // They were still open when it was answered (unless the machine was too slow to tell).
-    if (answered - opened < kHeadDeadline / 2)
-    {
-        int closed = 0;
-        for (const auto &socket : slow)
-            closed += socket->ClosedByServers() ? 1 : 0;
-        EXPECT_EQ(closed, 0);
-    }
+    // The call was answered within the servers' own deadline for the sockets opened just before it: the last of
+    // each kind is still held open and takes another byte.
+    for (const size_t last : lastOfKind)
+        EXPECT_TRUE(slow[last] && !slow[last]->ClosedByServers() && slow[last]->Trickle())
+            << "slow socket " << last << " was dropped before the call was answered";
 
     // However they trickle, each is dropped at its deadline.
     const Clock::time_point deadline = opened + kDropLimit;
@@ -219,14 +192,9 @@ TEST(HostileSlowSocketsTest, TwoHundredSlowSocketsHoldNoCallBackAndEachIsDropped
         for (const auto &socket : slow)
             if (socket)
                 entries.push_back({socket->GetSocket(), POLLIN, 0});
-        ::poll(entries.data(), static_cast<nfds_t>(entries.size()), 2000);
-        open = 0;
-        for (auto &socket : slow)
-        {
-            if (socket && !socket->Trickle())
-                socket.reset();
-            open += socket ? 1 : 0;
-        }
+        ::poll(entries.data(), static_cast<nfds_t>(entries.size()),
+               static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPace).count()));
+        open = TrickleAll(slow);
     }
     EXPECT_EQ(open, 0u) << "slow sockets still open after " << kDropLimit.count() << " s";
     EXPECT_GE(Clock::now() - opened, kHeadDeadline - std::chrono::seconds(1)) << "none dropped before its deadline";
