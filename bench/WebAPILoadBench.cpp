@@ -3,7 +3,9 @@
 // - BM_KeepAliveClients: 64 clients loading a stored file (its record, or with its body: arg 1) as fast as they
 //   are answered, each keeping its connection open between calls, and the same clients asking the servers to
 //   close it after every answer (a TLS handshake a call, resumed from the client's last session as the game's
-//   HTTP client does), in turn in the same iteration. Counters: each side's calls a second and their ratio.
+//   HTTP client does), in turn in the same iteration. Counters: each side's calls a second and their ratio, and
+//   the connections each client opened while keeping them (0: every call went over the one it had; the
+//   servers close a connection after its 1,000th answer, so one a thousand calls past that).
 // - BM_RanksReadAt50kAccounts: the ranks of 100 players of a board of 50,000, one read after another
 //   on a kept connection; and beside them another client's file loads a second, against its loads a second
 //   alone.
@@ -382,7 +384,7 @@ void BM_KeepAliveClients(benchmark::State &state)
     state.counters["keep_alive_calls_per_s"] = kept / runs;
     state.counters["close_each_calls_per_s"] = closed / runs;
     state.counters["ratio"] = closed > 0.0 ? kept / closed : 0.0;
-    state.counters["kept_connections_per_client"] = static_cast<double>(keptConnections) / runs / kClients;
+    state.counters["connections_opened_per_client_kept"] = static_cast<double>(keptConnections) / runs / kClients;
 }
 BENCHMARK(BM_KeepAliveClients)->ArgName("body")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
