@@ -275,6 +275,16 @@ size_t CLoopbackWebAPI::GetCallCount() const
     return m_callCount;
 }
 
+size_t CLoopbackWebAPI::GetRequestCount() const
+{
+    return m_server ? m_server->GetRequestCount() : 0;
+}
+
+size_t CLoopbackWebAPI::GetConnectionCount() const
+{
+    return m_server ? m_server->GetConnectionCount() : 0;
+}
+
 std::vector<std::string> CLoopbackWebAPI::GetRejections() const
 {
     std::lock_guard lock(m_mutex);

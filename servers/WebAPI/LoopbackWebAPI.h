@@ -172,6 +172,9 @@ public:
     void SetRecording(bool record);
     // The number of calls so far, without copying them.
     size_t GetCallCount() const;
+    // The HTTP requests answered so far and the connections they came over.
+    size_t GetRequestCount() const;
+    size_t GetConnectionCount() const;
     // Whether requests are kept for the tests to read (asked as handlers run, under any family's lock). Modules
     // that keep what they were asked keep it only then.
     bool IsRecordingLocked() const { return m_recording.load(); }

@@ -12,6 +12,7 @@
 // running servers' own) and exits with 4.
 #include "servers/LocalServers.h"
 #include "servers/ServersIdentity.h"
+#include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -279,6 +280,9 @@ int main(int argc, char **argv)
     ::unlink(envFile.c_str());
     if (!controlFile.empty())
         ::unlink(controlFile.c_str());
+    // How far the clients kept their connections.
+    std::printf("web API: %zu requests over %zu connections\n", servers.GetAPI().GetRequestCount(),
+                servers.GetAPI().GetConnectionCount());
     std::printf("stopped on signal %d\n", signal);
     std::fflush(stdout);
     return 0;
