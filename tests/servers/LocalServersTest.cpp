@@ -34,11 +34,13 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace LocalServersTestDetail
 {
@@ -326,6 +328,124 @@ TEST_F(LocalServersTest, AClanRemovalTheRolesForbidIsRefused)
     guild.AddSession("", "leaver");
     EXPECT_EQ(Call("/guild/members/remove", R"({"guildID":")" + clan + R"(","qxapiID":"leaver","allowDisband":false})").errorType, "");
     EXPECT_EQ(guild.GetMembers(clan).count("leaver"), 0u);
+}
+
+// The clans' look-ups by member, name, owner and joining code follow every change of a clan, and a restart: a
+// name given up by a rename or a disband is free again, a member that left may make a clan, the owner's clan
+// moves with its ownership, and a change the database refuses leaves the look-ups as they were.
+TEST_F(LocalServersTest, TheClanLookUpsFollowEveryChangeAndARestart)
+{
+    std::map<std::string, std::string> clans;
+    // Each step is a call by a player; "{NAME}" in its data stands for the id of the clan made under NAME.
+    struct SStep
+    {
+        const char *player = "";
+        const char *path = "";
+        std::string data = "";
+        const char *error = "";
+        // What the answer reads: a member look-up's clan ("" for none), a name's availability ("taken"/"free"),
+        // a migration's state ("migrated"/"not migrated"); nothing to check when empty.
+        const char *reads = "";
+        // The name a made clan's id is kept under.
+        const char *made = "";
+    };
+    const auto create = [](const char *name, const char *status) {
+        return std::string(R"({"name":")") + name + R"(","status":")" + status + R"(","maximumMembers":20,"tagline":""})";
+    };
+    const auto update = [](const char *clan, const char *name) {
+        return std::string(R"({"guildID":"{)") + clan + R"(}","name":")" + name +
+               R"(","status":"OPEN","maximumMembers":20,"tagline":""})";
+    };
+    const auto remove = [](const char *clan, const char *member) {
+        return std::string(R"({"guildID":"{)") + clan + R"(}","qxapiID":")" + member + R"(","allowDisband":true})";
+    };
+    const auto member = [](const char *player) { return std::string(R"({"qxapiID":")") + player + R"("})"; };
+    const auto name = [](const char *text) { return std::string(R"({"name":")") + text + R"("})"; };
+    const auto clan = [](const char *id) { return std::string(R"({"guildID":"{)") + id + R"(}"})"; };
+    const std::vector<SStep> steps = {
+        {"ann", "/guild/create", create("Moss Wardens", "OPEN"), "", "", "hunters"},
+        {"bob", "/guild/create", create("MOSS wardens", "OPEN"), "ERR_GUILD_NAME_EXISTS"},
+        {"bob", "/guild/valid/name", name("Moss Wardens"), "", "taken"},
+        {"ann", "/guild/update", update("hunters", "Ember Keep"), ""},
+        {"bob", "/guild/valid/name", name("Moss Wardens"), "", "free"},
+        {"bob", "/guild/create", create("Moss Wardens", "OPEN"), "", "", "bobs"},
+        {"cat", "/guild/create", create("Ember Keep", "OPEN"), "ERR_GUILD_NAME_EXISTS"},
+        {"cat", "/guild/members/join", clan("hunters"), ""},
+        {"cat", "/guild/create", create("Cats Den", "OPEN"), "ERR_GUILD_CANNOT_CREATE_GUILD"},
+        {"cat", "/guild/members/join", clan("bobs"), "ERR_GUILD_PERMISSION_DENIED"},
+        {"bob", "/guild/get/member", member("cat"), "", "hunters"},
+        // The clan goes to cat: its migration is cat's, no longer ann's.
+        {"ann", "/guild/owner/update", R"({"guildID":"{hunters}","newOwnerID":"cat","oldOwnerPermissions":952})", ""},
+        {"ann", "/guild/migrate/create", "{}", "", "not migrated"},
+        {"cat", "/guild/migrate/create", "{}", "", "migrated"},
+        {"ann", "/guild/members/remove", remove("hunters", "ann"), ""},
+        {"bob", "/guild/get/member", member("ann"), "", ""},
+        {"ann", "/guild/create", create("Anns Den", "FILTERED"), "", "", "anns"},
+        // An applicant is listed until it leaves.
+        {"dan", "/guild/members/join", clan("anns"), ""},
+        {"bob", "/guild/get/member", member("dan"), "", "anns"},
+        {"dan", "/guild/members/remove", remove("anns", "dan"), ""},
+        {"bob", "/guild/get/member", member("dan"), "", ""},
+        // The last member leaving disbands the clan: its name and its members are free.
+        {"bob", "/guild/members/remove", remove("bobs", "bob"), ""},
+        {"bob", "/guild/get/member", member("bob"), "", ""},
+        {"dan", "/guild/valid/name", name("moss wardens"), "", "free"},
+        {"dan", "/guild/create", create("Moss Wardens", "OPEN"), "", "", "dans"},
+        {"restart"},
+        {"bob", "/guild/get/member", member("dan"), "", "dans"},
+        {"bob", "/guild/get/member", member("cat"), "", "hunters"},
+        {"bob", "/guild/valid/name", name("Ember Keep"), "", "taken"},
+        {"bob", "/guild/create", create("Anns Den", "OPEN"), "ERR_GUILD_NAME_EXISTS"},
+        {"cat", "/guild/migrate/create", "{}", "", "migrated"},
+        {"bob", "/guild/migrate/create", "{}", "", "not migrated"},
+    };
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const SStep &step = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + step.player + " " + step.path);
+        if (std::string(step.player) == "restart")
+        {
+            Start();
+            continue;
+        }
+        std::string data = step.data;
+        for (const auto &[key, id] : clans)
+            for (size_t at = data.find("{" + key + "}"); at != std::string::npos; at = data.find("{" + key + "}"))
+                data.replace(at, key.size() + 2, id);
+        m_servers->GetGuild().AddSession("", step.player);
+        SAnswer answer = Call(step.path, data);
+        ASSERT_TRUE(answer.delivered);
+        ASSERT_EQ(answer.errorType, step.error);
+        if (*step.made != '\0')
+            clans[step.made] = answer.data["guild"].get_obj()["guildID"].get_str();
+        const std::string reads = step.reads;
+        if (std::string(step.path) == "/guild/get/member")
+        {
+            const bool listed = answer.data["isGuildMember"].get_bool();
+            EXPECT_EQ(listed ? answer.data["guild"].get_obj()["guildID"].get_str() : std::string(),
+                      reads.empty() ? std::string() : clans.at(reads));
+        }
+        else if (std::string(step.path) == "/guild/valid/name")
+        {
+            EXPECT_EQ(answer.data["isAvailable"].get_bool() ? "free" : "taken", reads);
+        }
+        else if (std::string(step.path) == "/guild/migrate/create")
+        {
+            EXPECT_EQ(answer.data["migrated"].get_bool() ? "migrated" : "not migrated", reads);
+        }
+    }
+
+    // A rename the database refuses keeps the old name taken and the new one free.
+    CServerDatabase other;
+    std::string error;
+    ASSERT_TRUE(other.Open(m_folder / "servers.sqlite", error)) << error;
+    ASSERT_TRUE(other.Execute("DROP TABLE guilds"));
+    m_servers->GetGuild().AddSession("", "dan");
+    const std::string renamed = R"({"guildID":")" + clans.at("dans") +
+                                R"(","name":"Renamed","status":"OPEN","maximumMembers":20,"tagline":""})";
+    EXPECT_EQ(Call("/guild/update", renamed).errorType, "ERR_SERVER");
+    EXPECT_FALSE(Call("/guild/valid/name", name("Moss Wardens")).data["isAvailable"].get_bool());
+    EXPECT_TRUE(Call("/guild/valid/name", name("Renamed")).data["isAvailable"].get_bool());
 }
 
 // The game's search without a text keeps the clans whose id holds one random digit: every sample clan is found
