@@ -21,6 +21,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -600,4 +601,51 @@ TEST(LoopbackHttpServer, AClientThatSendsTooSlowlyIsDroppedAtTheReadingTimeAndSt
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, 2s);
     EXPECT_TRUE(ClosedByServer(silent));
     close(silent);
+}
+
+// A client that asks for a large answer and reads none of it holds no worker: with one worker, another client is
+// answered while the first is still open, and the first is dropped at the reading time with its answer unsent.
+TEST(LoopbackHttpServer, AClientThatReadsNoneOfItsAnswerHoldsNoWorkerAndIsDroppedAtTheReadingTime)
+{
+    constexpr size_t kBigBytes = 32u << 20;
+    SLoopbackHttpLimits limits;
+    limits.workers = 1;
+    // Long beside the other client's exchange, so that the first is surely still open when it is answered.
+    limits.readTime = 2s;
+    CLoopbackHttpServer server(
+        [](const SLoopbackRequest &request) {
+            SLoopbackResponse response = Echo(request);
+            if (request.target == "/big")
+                response.body.assign(kBigBytes, 'z');
+            return response;
+        },
+        nullptr, limits);
+    const int reader = Connect(server.GetPort());
+    Send(reader, "GET /big HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(kClientTimeoutSeconds)));
+
+    // The other client keeps its connection: both are open on the server's side when it is answered.
+    const int other = Connect(server.GetPort());
+    Send(other, "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::string pending;
+    EXPECT_EQ(Body(ReadAnswer(other, pending)), "GET /hello 0");
+    EXPECT_EQ(server.GetOpenConnectionCount(), 2u) << "the first dropped before the other client was answered";
+    EXPECT_EQ(server.GetWorkerCount(), 1u);
+    close(other);
+
+    // The server gives up on it (its end closed while the answer's rest waits), then what the socket buffers
+    // held is read, and the end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kClientTimeoutSeconds);
+    while (server.GetOpenConnectionCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(server.GetOpenConnectionCount(), 0u);
+    size_t received = 0;
+    char buffer[65536];
+    long count = 0;
+    while ((count = recv(reader, buffer, sizeof(buffer), 0)) > 0)
+        received += static_cast<size_t>(count);
+    EXPECT_TRUE(count == 0 || errno == ECONNRESET) << "not closed within " << kClientTimeoutSeconds << " s";
+    EXPECT_LT(received, kBigBytes);
+    EXPECT_EQ(server.GetResponsesSent(), 1u);
+    close(reader);
 }
