@@ -1,7 +1,7 @@
 // The local servers' locks under calls from many threads at once: each call of the table takes its family's lock
-// and the later ones its handler asks (the login's, the clans', the database's), while other threads take every
-// family's lock (the API's WithState) and run the servers' tick. Under ThreadSanitizer a pair taken in both
-// orders anywhere in the run, or state touched under the wrong lock, fails the run.
+// and the later ones its handler asks (the login's, the clans', the matchmaker's, the database's), while other
+// threads take every family's lock (the API's WithState) and run the servers' tick. Under ThreadSanitizer a pair
+// taken in both orders anywhere in the run, or state touched under the wrong lock, fails the run.
 #include "servers/LocalServers.h"
 #include "servers/WebAPI/LoopbackChat.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
@@ -182,6 +182,8 @@ TEST(LocalServersLocks, CallsThatNestTheFamiliesLocksRunSideBySideWithTheWholeLo
                  .Ok();
          }},
         {"login, database", [](CPlayer &player, int) { return player.Call("/user/current", "{}").Ok(); }},
+        {"presence, matchmaker, login",
+         [](CPlayer &player, int) { return player.Call("/user/online/gamestate", "{}").Ok(); }},
         {"clan chat, login, clans (one after the other), database",
          [&servers, &clanID](CPlayer &player, int) {
              SLoopbackRequest request;

@@ -73,6 +73,11 @@ protected:
     SResult Call(const std::string &path, const std::string &session, const json_spirit::mObject &data,
                  const std::string &device = "dev-1")
     {
+        return Send(path, Envelope(session, data, device));
+    }
+    // A signed envelope of the device's, with its own counter.
+    std::string Envelope(const std::string &session, const json_spirit::mObject &data, const std::string &device)
+    {
         QXMessageRequest request;
         request.session = session;
         request.device = device;
@@ -81,7 +86,20 @@ protected:
         request.data = json_spirit::write(json_spirit::mValue(data));
         request.nonce = std::to_string(++counter) + ":1700000000:900";
         request.sig = MakeRequestSignature(session, kChecksSecret, request.data, request.nonce);
-        return Send(path, WriteRequestEnvelopeText(request));
+        return WriteRequestEnvelopeText(request);
+    }
+    // The same call handed to the API as its HTTP server hands requests over, without the client's HTTP manager
+    // (which serves one thread): for calls from threads of their own.
+    SResult CallFromThread(const std::string &path, const std::string &session, const json_spirit::mObject &data,
+                           const std::string &device = "dev-1")
+    {
+        SLoopbackRequest request;
+        request.method = "POST";
+        request.target = path;
+        request.version = "HTTP/1.1";
+        request.headerLines = {"Content-type:application/json", "Pragma:no-cache", "qx-locale: en_GB"};
+        request.body = Envelope(session, data, device);
+        return Read(api.Serve(request).body);
     }
 
     // False while the API may stop under a call in flight.
@@ -105,14 +123,20 @@ protected:
             else if (!answer.request)
                 std::this_thread::yield();
         }
-        SResult result;
         if (!answer.request)
         {
+            SResult result;
             result.reason = "no answer";
             return result;
         }
+        return Read(answer.request->GetResponseBody());
+    }
+    // An answer's envelope read.
+    static SResult Read(const std::string &answerText)
+    {
+        SResult result;
         json_spirit::mValue body;
-        if (!json_spirit::read(answer.request->GetResponseBody(), body) || body.type() != json_spirit::obj_type)
+        if (!json_spirit::read(answerText, body) || body.type() != json_spirit::obj_type)
         {
             result.reason = "rejected";
             return result;
@@ -151,7 +175,8 @@ protected:
     CLoopbackWebAPI api {kChecksSecret};
     CLoopbackMatchmaker matchmaker {api};
     std::unique_ptr<CCurlHttpRequestManager> http;
-    uint64_t counter = 0;
+    // Calls run from several threads at once (held finds beside the test's own).
+    std::atomic<uint64_t> counter {0};
 };
 } // namespace matchmaker_checks_test
 
@@ -541,8 +566,10 @@ TEST_F(LoopbackMatchmakerChecks, ARoomsActivePlayersAreItsMatchesPlayersAndTheFi
     // room was made in counts nowhere; both count no more once answered.
     const auto find = [&](const std::string &session, const std::string &bucket) {
         return std::thread([this, session, bucket] {
-            Call("/matchmaking/find", session,
-                 {{"buckets", json_spirit::mArray {bucket}}, {"maxRetries", 20}, {"retryDelay", 100}});
+            // A device of its own: each thread's counter runs on its own.
+            CallFromThread("/matchmaking/find", session,
+                           {{"buckets", json_spirit::mArray {bucket}}, {"maxRetries", 20}, {"retryDelay", 100}},
+                           "dev-" + session);
         });
     };
     std::thread searcher = find("s-guest", "eu:bronze");
