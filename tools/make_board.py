@@ -244,11 +244,13 @@ def card_place_burst():
 
 
 def white_smoke():
+    # The puffs carry no uids: each timeline names its puff by its place in the list.
     actors, timelines = [], []
-    for i, (dx, delay) in enumerate(((-6, 0.0), (6, 0.1), (0, 0.2))):
-        uid = i + 1
-        actors.append(actor(uid, "smoke_puff", (dx, 0), alpha=0.0))
-        timelines.append({"spriteuid": uid, "stage": [
+    for place, (dx, delay) in enumerate(((-6, 0.0), (6, 0.1), (0, 0.2))):
+        puff = actor(0, "smoke_puff", (dx, 0), alpha=0.0)
+        del puff["uid"]
+        actors.append(puff)
+        timelines.append({"spriteuid": place, "stage": [
             key(0.0, (dx, 0), (0.5, 0.5), 0.0), key(delay + 0.05, (dx, 0), (0.6, 0.6), 0.9),
             key(0.8, (dx * 1.5, -18), (1.4, 1.4), 0.0)]})
     return stage(0.8, ["smoke_puff"], actors, timelines)

@@ -243,12 +243,9 @@ void LoadStage(CTextureManager *textures, const Json::Value &document, const std
                                   [uid](const std::unique_ptr<CStageObject> &a) {
                                       return static_cast<uint32_t>(a->m_uid) == uid;
                                   });
-        if (actor == definition.actors.end())
-        {
-            // Taking the uid as an index would animate an unrelated part or none at all.
-            QX_PRINT("CStageLoader: dropped timeline of unknown actor %u in '%s'", uid, definition.name.c_str());
-            continue;
-        }
+        // A file whose actors carry no uids names them by their place in the list.
+        const uint32_t index =
+            actor != definition.actors.end() ? static_cast<uint32_t>(actor - definition.actors.begin()) : uid;
         auto timeline = std::make_unique<tKeyframeVector>();
         std::vector<std::unique_ptr<SAnimationKeyframe>> read;
         for (const Json::Value &key : entry["stage"])
@@ -261,7 +258,7 @@ void LoadStage(CTextureManager *textures, const Json::Value &document, const std
         for (std::unique_ptr<SAnimationKeyframe> &keyframe : read)
             if (std::find(timeline->begin(), timeline->end(), keyframe.get()) != timeline->end())
                 definition.keyframes.push_back(std::move(keyframe));
-        animation.Add(static_cast<uint32_t>(actor - definition.actors.begin()), timeline.get());
+        animation.Add(index, timeline.get());
         definition.timelines.push_back(std::move(timeline));
     }
     if (version1 && definition.actors.size() != timelines.size())

@@ -223,6 +223,7 @@ TEST_F(CompoundSpriteTest, StageFigurePlaysAndReportsItsKeys)
     for (int i = 0; i < 4; ++i)
         sprite.Process(0.25f);
     EXPECT_FLOAT_EQ(sprite.GetPart(1)->GetPosition().x, 35.0f);
+    EXPECT_FLOAT_EQ(sprite.GetPart(2)->GetPosition().x, 5.0f); // named by its place, not its uid
     for (int i = 0; i < 8; ++i)
         sprite.Process(0.25f);
     EXPECT_EQ(received.timed, (std::vector<std::string>{"step"})); // the "Sound" key sends nothing
@@ -293,6 +294,26 @@ TEST(ProjectStages, EveryFigureLoadsAndPlaysWithoutComplaint)
         EXPECT_EQ(line.find("Stage"), std::string::npos) << line;
     EXPECT_FALSE(log.Contains("mismatch"));
     EXPECT_FALSE(log.Contains("No timeline"));
+}
+
+// The sold tower's smoke names its puffs by their places: each of the three rises as it plays.
+TEST(ProjectStages, SmokePuffsNamedByTheirPlacesAllRise)
+{
+    auto fileIO = std::make_unique<CDesktopFileIO>("qf_animation_tests", QF_SOURCE_DIR);
+    CTextureLoader loader(fileIO.get());
+    CTextureManager textures(&loader, fileIO.get());
+    SCompoundSprite *definition = textures.LoadCompound("Assets/JSON/WeaponSprites/", "white_smoke.json");
+    ASSERT_NE(definition, nullptr);
+    CCompoundSprite smoke(CVec2(), definition, nullptr);
+    ASSERT_EQ(smoke.GetPartCount(), 3u);
+    ASSERT_NE(smoke.GetAnimation(), nullptr);
+    smoke.GetAnimation()->Play(true);
+    smoke.Process(0.7f);
+    for (uint32_t place = 0; place < 3; ++place)
+    {
+        SCOPED_TRACE(place);
+        EXPECT_LT(smoke.GetPart(place)->GetPosition().y, -10.0f);
+    }
 }
 
 // Screens delete a finished figure from its own end, loop or key event.

@@ -70,9 +70,12 @@ TEST_F(StageLoaderTest, FigureTimelinesAreSortedCleanedAndFlagged)
     const CAnimationSystem &animation = *figure->animation;
     EXPECT_FLOAT_EQ(animation.GetLength(), 2.0f);
 
-    // The orphan timeline (uid 99) is dropped, not attached to part 99 or anything else.
-    ASSERT_EQ(animation.GetTimelines().size(), 2u);
-    EXPECT_TRUE(log.Contains("dropped timeline of unknown actor 99"));
+    // The timeline of "spriteuid" 2, which no actor has, animates the actor in place 2: the wheel.
+    ASSERT_EQ(animation.GetTimelines().size(), 3u);
+    const tKeyframeVector &wheel = *animation.GetTimelines().at(2);
+    ASSERT_EQ(wheel.size(), 2u);
+    EXPECT_FLOAT_EQ(wheel[1]->values.x, 5.0f);
+    EXPECT_EQ(wheel[0]->changeFlags, eKeyframeChange_Position);
 
     const tKeyframeVector &arm = *animation.GetTimelines().at(1);
     ASSERT_EQ(arm.size(), 3u);
