@@ -65,7 +65,6 @@
 #include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenManager.h"
 #include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenScreen.h"
 #include "Game/UI/Screens/Menu/Tournaments/TournamentScreen.h"
-#include "Game/UI/Screens/TransitionScreen.h"
 #include "Game/Match/Events/NetworkEvents.h"
 #include "Input/Input.h"
 #include "Networking/Legacy/Multiplayer/LegacyNetworkQueue.h"
@@ -1076,9 +1075,8 @@ void CZorbsXR9Game::ReceiveMatchMessages()
     CLegacyNetworkQueue *queue = m_pNetworkQueue;
     if (queue == nullptr || !queue->IsConnected() || m_pScreenManager == nullptr)
         return;
-    // Not while a transition screen is up, nor while the match reads them itself.
-    if (dynamic_cast<CTransitionScreen *>(m_pScreenManager->FindChildScreen("TransitionScreen")) != nullptr)
-        return;
+    // The loading screen does not stop the pump: the match screen behind it waits there for the opponent's
+    // loaded message. Only the matchmaking screen of a match in play reads the queue itself.
     const CMatchmakingManager *matchmaking =
         m_pSystemPointers != nullptr ? m_pSystemPointers->m_pMatchmakingManager : nullptr;
     if (matchmaking != nullptr && matchmaking->GetState() == CMatchmakingManager::eInGame &&

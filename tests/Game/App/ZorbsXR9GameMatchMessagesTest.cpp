@@ -1,5 +1,9 @@
 #include "Game/App/ZorbsXR9Game.h"
 
+#include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/UI/Screens/Screens.h"
+#include "Game/UI/Screens/TransitionScreen.h"
+
 #include "BaseApplication/LegacyFeatures.h"
 #include "Events/EventManager.h"
 #include "Events/Observer.h"
@@ -117,5 +121,38 @@ TEST(ZorbsXR9GameMatchMessages, TicksFromTheConnectedQueueArriveAndTheLastIsTheB
     EXPECT_EQ(run.ticks[1].Round, 7);
     EXPECT_EQ(run.ticks[1].Cash, 80.0);
     EXPECT_EQ(run.game.GetLastGameNetTick().GameTime, 4.0);
+}
+
+// Stays in its loading phase until the test ends, so the loading screen stays up.
+class CNeverLoaded : public ITransitionLoader
+{
+public:
+    bool IsLoaded() override { return false; }
+    void StartLoading() override {}
+};
+
+TEST(ZorbsXR9GameMatchMessages, TicksArriveWhileTheLoadingScreenIsUp)
+{
+    // The match screen waits behind the loading screen for the opponent's messages, so they must keep coming.
+    CRelayGame run;
+    ASSERT_TRUE(run.loaded);
+    ASSERT_TRUE(run.Connect());
+    CNeverLoaded loader;
+    STransitionScreenData data;
+    data.loader = &loader;
+    CZorbsBaseScreen *loading = GetScreenForParadigm("TransitionScreen", eUserInterfaceParadigm_Phone,
+                                                     run.game.GetSystemPointers());
+    ASSERT_NE(loading, nullptr);
+    run.game.m_pScreenManager->AddScreen(loading, &data, 0, -20.0f);
+    ASSERT_TRUE(run.FramesUntil(
+        [&run] { return run.game.m_pScreenManager->FindChildScreen(CTransitionScreen::kName) != nullptr; }));
+
+    LegacyNet::CGameNetTickMessage tick;
+    tick.Round = 3;
+    tick.Encode(nullptr);
+    SendGameNetTick(tick, run.game.m_pNetworkQueue);
+    ASSERT_TRUE(run.FramesUntil([&run] { return !run.ticks.empty(); }));
+    EXPECT_EQ(run.ticks[0].Round, 3);
+    EXPECT_NE(run.game.m_pScreenManager->FindChildScreen(CTransitionScreen::kName), nullptr);
 }
 } // namespace ZorbsXR9GameMatchMessagesTestDetail
