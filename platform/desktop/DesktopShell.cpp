@@ -271,6 +271,11 @@ int CDesktopShell::Run(CApp &app)
              m_options.graphics != eGraphicsMode_None && !m_view->HasContext() ? " without a GL context" : "", width,
              height);
 
+    if (loaded)
+        for (const std::string &link : m_options.openLinks)
+            if (!app.HandleDeepLink(link))
+                QX_PRINT("Link not handled: %s", link.c_str());
+
     m_running = loaded;
     m_nextFrameTime = CCore::GetCurrentMediaTime();
     while (m_running)

@@ -46,6 +46,8 @@ const char *GetShellUsage()
            "                    than once, they open one after another, each once the one before has closed\n"
            "  --console LINE    run LINE in the developer console in the first frame (help, print, set,\n"
            "                    list_cmd, list_var, load_texture, unload_texture); given more than once, in order\n"
+           "  --open-link URL   hand a link to the game as if opened from outside (vorntv://watch/MATCH, or a\n"
+           "                    web link whose path is watch/MATCH on the game's own hosts)\n"
            "  --editor          open the map editor in place of the game; nothing online starts\n"
            "  --help            show this text\n";
 }
@@ -124,6 +126,16 @@ bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShel
         else if (argument == "--console" && hasValue)
         {
             options.consoleLines.push_back(argv[++i]);
+        }
+        else if (argument == "--open-link" && hasValue)
+        {
+            const std::string link = argv[++i];
+            if (link.empty() || link.size() > kMaxOpenLinkLength)
+            {
+                error = "--open-link needs a link of 1 to " + std::to_string(kMaxOpenLinkLength) + " characters";
+                return false;
+            }
+            options.openLinks.push_back(link);
         }
         else if (argument == "--editor")
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ struct SShellOptions
     std::vector<std::string> refusedScreens;
     // Lines for the developer console (--console), run in this order in the first frame.
     std::vector<std::string> consoleLines;
+    // Links handed to the game once its content is loaded, as a link opened from outside would be (a link to
+    // watch a match opens the replay browser on it); a link the game does not handle is logged and left.
+    std::vector<std::string> openLinks;
     // The map editor in place of the game (--editor): no splash, no menu, nothing online.
     bool editor = false;
     bool showHelp = false;
@@ -43,6 +47,9 @@ struct SShellOptions
 
 // Reads the command line. False with a message for an unknown option or a bad value.
 // hasDisplay decides the default mode: without a display the shell runs headless.
+// The longest link --open-link takes.
+inline constexpr std::size_t kMaxOpenLinkLength = 2048;
+
 bool ParseShellOptions(int argc, const char *const *argv, bool hasDisplay, SShellOptions &options, std::string &error);
 const char *GetShellUsage();
 

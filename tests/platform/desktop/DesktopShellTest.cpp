@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <utility>
 #include <vector>
 
 // Tests never open the machine's audio device (its client library's threads are not instrumented for the
@@ -247,6 +248,43 @@ SCycleResult RunWithBackgroundCycle(eGraphicsMode graphics, int64_t frames, uint
 }
 }
 
+TEST(ShellOptions, OpenLinkTakesLinksOfBoundedLength)
+{
+    const std::string longest(kMaxOpenLinkLength, 'a');
+    const std::string tooLong(kMaxOpenLinkLength + 1, 'a');
+    struct Case
+    {
+        std::vector<const char *> args;
+        bool ok;
+        std::vector<std::string> links;
+    };
+    const Case cases[] = {
+        {{"--open-link", "vorntv://watch/abc12"}, true, {"vorntv://watch/abc12"}},
+        {{"--open-link", "vorntv://watch/a", "--headless", "--open-link", "https://x/watch/b"},
+         true,
+         {"vorntv://watch/a", "https://x/watch/b"}},
+        {{"--open-link", longest.c_str()}, true, {longest}},
+        {{"--open-link", tooLong.c_str()}, false, {}},
+        {{"--open-link", ""}, false, {}},
+        {{"--open-link"}, false, {}},
+    };
+    for (const Case &c : cases)
+    {
+        std::vector<const char *> argv = {"zorbstdvorn"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.size() > 1 ? std::string(c.args[1]).substr(0, 40) : std::string("(none)"));
+        SShellOptions options;
+        std::string error;
+        EXPECT_EQ(ParseShellOptions(static_cast<int>(argv.size()), argv.data(), false, options, error), c.ok);
+        EXPECT_EQ(error.empty(), c.ok);
+        if (c.ok)
+        {
+            EXPECT_EQ(options.openLinks, c.links);
+        }
+    }
+    EXPECT_NE(std::string(GetShellUsage()).find("--open-link"), std::string::npos);
+}
+
 TEST(ShellOptions, AssetFolderMustBeAFolder)
 {
     const std::string root = std::string(QF_SOURCE_DIR);
@@ -313,6 +351,44 @@ TEST(DesktopShell, QuitWhileInTheBackgroundStopsCleanly)
     });
     ASSERT_EQ(run.wait_for(std::chrono::seconds(300)), std::future_status::ready) << "deadlock";
     EXPECT_EQ(run.get(), 0);
+}
+
+namespace
+{
+// The game as shipped, noting each link the shell hands it and whether the game took it.
+class CLinkNotingGame : public CZorbsXR9Game
+{
+public:
+    bool HandleDeepLink(const std::string &url) override
+    {
+        const bool handled = CZorbsXR9Game::HandleDeepLink(url);
+        links.emplace_back(url, handled);
+        return handled;
+    }
+    std::vector<std::pair<std::string, bool>> links;
+};
+} // namespace
+
+TEST(DesktopShell, LinksGivenOnTheCommandLineReachTheGameOnceItsContentIsLoaded)
+{
+    SShellOptions options;
+    options.graphics = eGraphicsMode_None;
+    options.maxFrameRate = 0.0;
+    options.assetFolder = QF_SOURCE_DIR;
+    options.frames = 3;
+    options.openLinks = {"vorntv://watch/abc12", "mailto:someone", "vorntv://profile/abc12"};
+    auto run = std::async(std::launch::async, [&] {
+        CLinkNotingGame game;
+        CDesktopShell shell(options);
+        const int code = shell.Run(game);
+        return std::make_pair(code, game.links);
+    });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(300)), std::future_status::ready) << "deadlock";
+    const auto [code, links] = run.get();
+    EXPECT_EQ(code, 0);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"vorntv://watch/abc12", true}, {"mailto:someone", false}, {"vorntv://profile/abc12", false}};
+    EXPECT_EQ(links, expected);
 }
 
 TEST(DesktopShell, FrameRateIsCapped)
