@@ -194,6 +194,8 @@ json_spirit::mObject MatchDocument(const SRecordedMatch &match, const std::strin
         metadata["stage_group_size"] = 4;
         metadata["tournament_position"] = std::string(R"({"map":0,"match":0,"round":0,"side":0})");
     }
+    if (metadata.find("matchmaking_version") == metadata.end())
+        metadata["matchmaking_version"] = std::string(CLocalServers::kRecordedMatchmakingVersion);
     const uint64_t durationMS = RecordedLengthMS(bytes);
     metadata["duration"] = durationMS;
     metadata["views"] = match.views;

@@ -71,6 +71,9 @@ public:
     static constexpr const char *kRecordedMatchIDs[] = {"recorded-meadow-01", "recorded-harbour-01"};
     // The creator of the shipped match documents.
     static constexpr const char *kRecordingOwner = "local-recordings";
+    // The matchmaking version of the game the shipped matches were recorded with (the game watches only matches
+    // of its own version); their documents carry it where the recording names none.
+    static constexpr const char *kRecordedMatchmakingVersion = "7.38";
     // The open-tournament season the settings serve (theme "alpha", a sheet the program ships): its first open
     // ended the day before the servers started, its second starts the day after. The second recorded match was
     // played in the first open.

@@ -9,9 +9,10 @@
 # four places, player two joins it by its code, both get byes and play the final to its end on lives, player one
 # defending); "winthree", a quick match between the same two clan mates after the tournament, played to its end on
 # lives as "winone" is; then cardtutorial-PLAYER.txt, the card-battle tutorial through its GOT IT! button to the
-# search for a card battle, replay.txt, a stored replay watched to its end, and numbers-PLAYER.txt, the numbers read
+# search for a card battle, replay.txt, a stored replay watched to its end, numbers-PLAYER.txt, the numbers read
 # around a match (a room's active players while the other searches, the weekly board's own row, the match's replay
-# length and views). The two scripts meet through marks in build/end-to-end/marks (--ui-marks). Matches (and the
+# length and views), and watchlink.txt, a stored match opened by a link given on the command line (--open-link) and
+# watched to its end. The two scripts meet through marks in build/end-to-end/marks (--ui-marks). Matches (and the
 # card-battle tutorial, which ends in a search) run at 180 frames a second, three times a device's pace. Exits 0 when
 # every run exits 0 and ends with the menu, the online match's logs name the lobby and match screens, one player reads
 # a win (the surrender alert) and the other a loss (the end-game screen), player one's tower sells for more after its
@@ -24,7 +25,7 @@
 # the bracket, the servers' profiles hold the tournament match's win and loss, and no lobby took another player's
 # statistics; the card-battle tutorial logs no assertion; the replay's clock stops; in numbers the Bronze card counts
 # the searching player, the winner's own rows of the world and region boards show a rank, its replay's listed length
-# is where its clock stops and the view counts once for both; after the leave (leave-PLAYER.txt, a match whose player
+# is where its clock stops and the view counts once for both; the linked match's clock stops; after the leave (leave-PLAYER.txt, a match whose player
 # two's program the runner kills, SIGKILL, once it leaves the mark "leaving"), player one's disconnect pop-up counted
 # the opponent's reconnect window down and its end screen read VICTORY with the payout, which its saved profile on the
 # device (read by zg_profile_values) and the servers' copy hold; after serversgone (serversgone-PLAYER.txt, a match
@@ -35,12 +36,12 @@
 # fails, the other is stopped.
 #
 #   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]]
-#              [--scripts "tutorial online winone wintwo clan tournament winthree cardtutorial replay numbers leave
-#                serversgone"]
+#              [--scripts "tutorial online winone wintwo clan tournament winthree cardtutorial replay numbers watchlink
+#                leave serversgone"]
 # Without --game it builds the program, its profile reader and the servers as tools/run.sh does, in build/run;
 # with --game nothing is built, the profile reader is the zg_profile_values beside the game and the servers are
 # the zg_loopback_servers of the game's build (or --servers). --scripts names the scripts each player plays in
-# order (default all twelve; the tutorial first, since a new player's QUICK PLAY starts it; serversgone last,
+# order (default all thirteen; the tutorial first, since a new player's QUICK PLAY starts it; serversgone last,
 # since the servers are gone after it); each match's checks apply when it is among them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -48,7 +49,8 @@ cd "$root"
 
 game=""
 servers_program=""
-scripts_played=(tutorial online winone wintwo clan tournament winthree cardtutorial replay numbers leave serversgone)
+scripts_played=(tutorial online winone wintwo clan tournament winthree cardtutorial replay numbers watchlink leave
+                serversgone)
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game="${2:?--game needs a path}"; shift 2 ;;
@@ -194,10 +196,16 @@ play()
     numbers) pace=60 ;;
     *) pace=$match_pace ;;
   esac
+  # The linked match: one recorded match each, the second named in capitals as a typed link may be.
+  local link=()
+  case "$script:$player" in
+    watchlink:one) link=(--open-link "vorntv://watch/recorded-meadow-01") ;;
+    watchlink:two) link=(--open-link "vorntv://watch/RECORDED-HARBOUR-01") ;;
+  esac
   (cd "$folder" && exec env -i PATH=/usr/bin:/bin HOME="$folder" LANG=C.UTF-8 XDG_DATA_HOME="$folder/data" \
       XDG_CACHE_HOME="$folder/cache" ALSOFT_DRIVERS=null "${settings[@]}" \
       "$game" --headless --max-fps "$pace" --assets "$root" --ui-script "$(script_of "$script" "$player")" \
-      --ui-marks "$output/marks" \
+      --ui-marks "$output/marks" "${link[@]+"${link[@]}"}" \
       >> "$(log_of "$player" "$script")" 2>&1)
 }
 
@@ -415,13 +423,13 @@ check_card_tutorial()
   done
   [ $status -eq 0 ] && echo "cardtutorial: played to its GOT IT! and the search for a card battle by both players, no assertion"
 }
-# The stored replay watched at ten times its speed stopped where its match ended: its clock read the same twice,
-# two seconds apart, no later than the replay's listed length.
+# The stored replay (or the linked match) watched at ten times its speed stopped where its match ended: its clock
+# read the same twice, two seconds apart, no later than the replay's listed length.
 check_replay()
 {
-  local player log length readings first last
+  local script=$1 player log length readings first last
   for player in "${players[@]}"; do
-    log=$(log_of "$player" replay)
+    log=$(log_of "$player" "$script")
     length=$(grep "^ui-script: SpectatorHudScreen Length: " "$log" | tail -n 1 | sed 's/.*Length: //; s/[][]//g' || true)
     readings=$(grep "^ui-script: SpectatorHudScreen Clock: " "$log" | sed 's/.*Clock: //' || true)
     first=$(head -n 1 <<< "$readings")
@@ -431,7 +439,7 @@ check_replay()
       status=1
     fi
   done
-  [ $status -eq 0 ] && echo "replay: watched to its end, stopped at $last of $length, by both players"
+  [ $status -eq 0 ] && echo "$script: watched to its end, stopped at $last of $length, by both players"
 }
 
 # What a player's numbers script read last of a text ("SCREEN TEXT").
@@ -643,7 +651,7 @@ for script in "${scripts_played[@]}"; do
     clan) check_clan ;;
     tournament) check_tournament ;;
     cardtutorial) check_card_tutorial ;;
-    replay) check_replay ;;
+    replay | watchlink) check_replay "$script" ;;
     numbers) check_numbers ;;
     leave) check_leave ;;
     serversgone) check_servers_gone ;;

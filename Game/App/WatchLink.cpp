@@ -14,7 +14,7 @@ bool IsMatchText(const std::string &text)
                        [](char c)
                        {
                            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                  c == '/';
+                                  c == '-' || c == '_' || c == '/';
                        });
 }
 } // namespace WatchLinkChecks

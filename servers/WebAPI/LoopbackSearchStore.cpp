@@ -4,6 +4,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 #include <cstdio>
 #include <cstdlib>
@@ -323,10 +324,17 @@ bool CLoopbackSearchStore::MatchesQuery(const json_spirit::mObject &fields, cons
         return found != fields.end() && found->second.type() == json_spirit::str_type ? found->second.get_str()
                                                                                        : std::string();
     };
-    // A search by match id names exactly one document.
+    // A search by match id names exactly one document, whatever the letter case: the game asks in upper case
+    // for a match a link names (the servers' ids are in lower case, and unique in either).
     constexpr std::string_view kByID = "matchID:";
     if (query.rfind(kByID, 0) == 0 && query.find(' ') == std::string::npos)
-        return text("matchID") == query.substr(kByID.size());
+    {
+        const std::string id = text("matchID");
+        const std::string_view asked = std::string_view(query).substr(kByID.size());
+        const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+        return id.size() == asked.size() &&
+               std::equal(id.begin(), id.end(), asked.begin(), [&lower](char a, char b) { return lower(a) == lower(b); });
+    }
     // So does a search by document id.
     constexpr std::string_view kByDocument = "id:";
     if (query.rfind(kByDocument, 0) == 0 && query.find(' ') == std::string::npos)

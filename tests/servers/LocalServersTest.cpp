@@ -7,6 +7,7 @@
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSignedRequest.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Platform/Shared/SharedConstants.h"
 #include "Utilities/Checksum/Digest.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
@@ -556,6 +557,9 @@ TEST_F(LocalServersTest, RecordedMatchesCarryTheirRecordingsMetadataAndAreListed
         {"inside an alternative", head + " AND ((state:running AND metadata.duration:>1) OR (NOT state:running))", 2},
         {"by id", std::string("matchID:") + CLocalServers::kRecordedMatchIDs[1], 1},
         {"by an unknown id", "matchID:nothing-here", 0},
+        // A link's match text comes in upper case.
+        {"by id in upper case", "matchID:RECORDED-HARBOUR-01", 1},
+        {"by a longer id", std::string("matchID:") + CLocalServers::kRecordedMatchIDs[1] + "x", 0},
     };
     for (const SCase &c : cases)
     {
@@ -573,6 +577,8 @@ TEST_F(LocalServersTest, RecordedMatchesCarryTheirRecordingsMetadataAndAreListed
         const json_spirit::mObject &metadata = document->at("metadata").get_obj();
         EXPECT_EQ(metadata.at("map").get_str(), "Meadow") << "the recording's own";
         EXPECT_FALSE(metadata.at("players").get_obj().at("host").get_obj().at("loadout").get_array().empty()) << id;
+        // The game watches only matches of its own matchmaking version.
+        EXPECT_EQ(metadata.at("matchmaking_version").get_str(), GetGameVersionString()) << id;
         EXPECT_EQ(document->at("state").get_str(), "finished");
     }
     // The length a card shows is where the recording ends: the time of its last record.

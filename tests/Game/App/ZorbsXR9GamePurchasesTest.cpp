@@ -802,6 +802,10 @@ TEST(ZorbsXR9GameLifeCycle, DeepLinksQueueAWatchRequest)
         {"https://evil.example.com/watch/abc", false},
         {"https://evil.example.com@watch.example.org/watch/abc", false},
         {"vorntv://watch/abc%20def", false},
+        // The ids the servers give matches hold '-' and '_'.
+        {"vorntv://watch/match-5", true},
+        {"https://watch.example.org/watch/recorded_a-1", true},
+        {"vorntv://watch/a.b", false},
     };
     for (const Case &c : cases)
     {
@@ -809,7 +813,8 @@ TEST(ZorbsXR9GameLifeCycle, DeepLinksQueueAWatchRequest)
         EXPECT_EQ(run.game.HandleDeepLink(c.url), c.handled);
     }
     run.game.m_pEventManager->ProcessQueuedEvents();
-    EXPECT_EQ(recorder.matches, (std::vector<std::string>{"ABC12|DeepLink", "AB/CD|DeepLink", "X1|DeepLink"}));
+    EXPECT_EQ(recorder.matches, (std::vector<std::string>{"ABC12|DeepLink", "AB/CD|DeepLink", "X1|DeepLink", "MATCH-5|DeepLink",
+                                                  "RECORDED_A-1|DeepLink"}));
     recorder.Subscribe(nullptr);
 }
 } // namespace ZorbsXR9GamePurchasesTests
