@@ -220,6 +220,10 @@ public:
 
     // A clan-chat message the game posted: its id is kept until the message comes back through the chat.
     void RecordOwnChatMessageId(const std::string &id) { m_vOwnChatMessageIds.push_back(id); }
+    // Posts a message of the type to the clan chat of the clan the player stands in (none while the newest
+    // membership is pending or left, or without a chat) and keeps its id; false when nothing was posted.
+    bool PostClanChatAnnouncement(std::int32_t type, const std::string &name, const std::string &text,
+                                  std::int32_t rank);
     const std::vector<std::string> &GetOwnChatMessageIds() const { return m_vOwnChatMessageIds; }
     std::uint64_t GetLastChatPosition() const { return m_uLastChatPosition; }
 

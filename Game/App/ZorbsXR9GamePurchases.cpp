@@ -12,7 +12,12 @@
 #include "Game/Definitions/Factories/TypeNames.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Store/PremiumItemsManager.h"
+#include "Game/Profile/GuildSettings.h"
 #include "Game/Profile/PlayerProfileV1.h"
+#include "Game/Social/Guilds/ChatMessage.h"
+#include "Game/Social/Guilds/ChatSystemManager.h"
+#include "Game/Social/Leaderboards/Leaderboard.h"
+#include "Loc/Loc.h"
 #include "Game/Store/ProductCatalogue.h"
 #include "Game/UI/Screens/Menu/Store/PurchaseQuestion.h"
 #include "IO/File/BaseFileIO.h"
@@ -25,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -32,6 +38,8 @@ namespace ZorbsXR9GamePurchases
 {
 constexpr int kGroupGlobal = 0;
 constexpr unsigned kBackEndBatch = 2;
+// The clan announcement of a spend that earned a war-chest hero bonus.
+constexpr std::uint32_t kWarChestAnnouncementText = 154;
 // Spend in cents from which adverts are switched off.
 constexpr std::uint64_t kNoAdsSpendCents = 299;
 constexpr std::uint64_t kDavoZovereType = 0x400000000ull;
@@ -484,6 +492,24 @@ std::int32_t CZorbsXR9Game::GetAdRewardMultiplier(const std::string &placement)
     return ProductCatalogue::AdRewardMultiplier(CSpecialEvents::Instance(), placement, ZorbsXR9GamePurchases::ServerTimeMS());
 }
 
+bool CZorbsXR9Game::PostClanChatAnnouncement(std::int32_t type, const std::string &name, const std::string &text,
+                                             std::int32_t rank)
+{
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    CChatSystemManager *chat = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pChatSystemManager : nullptr;
+    if (profile == nullptr || chat == nullptr)
+        return false;
+    const std::deque<SGuildMembership> &clans = profile->GetGuildHistory();
+    if (clans.empty() || clans.front().pending || clans.front().leaveMS != 0 || clans.front().left)
+        return false;
+    CChatMessage message(static_cast<CChatMessage::eChatMessageType>(type), name, text, rank);
+    std::string id;
+    if (!chat->SendMessage(id, message) || id.empty() || id == "ERROR" || id == "EMPTY_MESSAGE")
+        return false;
+    RecordOwnChatMessageId(id);
+    return true;
+}
+
 bool CZorbsXR9Game::GrantDecalProduct(const std::string &productId)
 {
     const ProductCatalogue::SDecalRow *row = ProductCatalogue::FindDecal(productId);
@@ -519,6 +545,14 @@ CPurchaseQueue::eGrant CZorbsXR9Game::ProvidePurchaseContent(const std::string &
     }
     const ProductCatalogue::SXPConversionRow *conversion = ProductCatalogue::FindXPConversion(productId);
     CPowerTreesModule &powerTrees = profile.m_powerTrees;
+    // The war-chest amplifier's spend, counted on the clan's board with the price; a spend earns the hero bonus
+    // at the served clan setting.
+    std::int64_t warChestBonus = 0;
+    profile.SetUSCentToMultiplier(NGuild::SSettings::USCentToMultiplier);
+    const auto AnnounceWarChestSpend = [this, &profile] {
+        PostClanChatAnnouncement(CChatMessage::eBasicUnlock, profile.GetDisplayName(),
+                                 m_pLoc != nullptr ? m_pLoc->GetText(ZorbsXR9GamePurchases::kWarChestAnnouncementText) : std::string(), -1);
+    };
     if (branch == ZorbsXR9GamePurchases::eBranch::XPConversion)
     {
         const std::optional<CPowerTreesModule::SXPConversion> pending = powerTrees.FindXPConversion(productId);
@@ -601,6 +635,11 @@ CPurchaseQueue::eGrant CZorbsXR9Game::ProvidePurchaseContent(const std::string &
         profile.SetPremium("ClanCreation", true);
         break;
     case ZorbsXR9GamePurchases::eBranch::WarChestAmplifier:
+        // Ten hero-bonus units of spend at once.
+        warChestBonus = 10 * static_cast<std::int64_t>(std::min<std::uint64_t>(NGuild::SSettings::USCentToMultiplier,
+                                                                                 INT32_MAX / 10));
+        if (profile.AddWarChestHeroSpend(static_cast<std::int32_t>(warChestBonus)))
+            AnnounceWarChestSpend();
         break;
     case ZorbsXR9GamePurchases::eBranch::XPMultiplier:
     {
@@ -713,7 +752,16 @@ CPurchaseQueue::eGrant CZorbsXR9Game::ProvidePurchaseContent(const std::string &
     {
         if (product->consumable)
         {
-            profile.AddWarChestHeroSpend(static_cast<std::int32_t>(std::min<std::uint64_t>(cents, INT32_MAX)));
+            // The clan's war chest counts the spend (and the amplifier's bonus) of a player standing in it.
+            if (!profile.GetGuildID().empty())
+                NLeaderboard::SubmitScore(
+                    m_pSystemPointers,
+                    NLeaderboard::SLeaderboardRecord(
+                        static_cast<std::int32_t>(NLeaderboard::EType::GUILD_WARCHEST_IAP_SPEND),
+                        static_cast<std::int64_t>(std::min<std::uint64_t>(cents, INT32_MAX)) + warChestBonus,
+                        std::string(), std::string(), NLeaderboard::ESetModifier::INCREMENT));
+            if (profile.AddWarChestHeroSpend(static_cast<std::int32_t>(std::min<std::uint64_t>(cents, INT32_MAX))))
+                AnnounceWarChestSpend();
             profile.m_social.SpendConsumableInCents += cents;
         }
         else

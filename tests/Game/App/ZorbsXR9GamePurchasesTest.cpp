@@ -8,7 +8,11 @@
 #include "Game/Definitions/Factories/TypeNames.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Store/PremiumItemsManager.h"
+#include "Game/Profile/GuildSettings.h"
 #include "Game/Profile/PlayerProfileV1.h"
+#include "Game/Social/Guilds/ChatSystemManager.h"
+#include "Game/Social/Leaderboards/Leaderboard.h"
+#include "Game/Social/Leaderboards/LeaderboardSubmission.h"
 #include "Game/Store/ProductCatalogue.h"
 #include "IAP/StoreInterface.h"
 #include "IO/File/IFile.h"
@@ -16,12 +20,15 @@
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Networking/Services/Notifications/NotificationManager.h"
 #include "Support/TempFolderFileIO.h"
+#include "Support/WebAPI/ChatService.h"
+#include "Support/WebAPI/SignedInSession.h"
 #include "Support/TestPlatform.h"
 #include "Utilities/FlagStringConvertor/FlagStringConvertor.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -816,5 +823,87 @@ TEST(ZorbsXR9GameLifeCycle, DeepLinksQueueAWatchRequest)
     EXPECT_EQ(recorder.matches, (std::vector<std::string>{"ABC12|DeepLink", "AB/CD|DeepLink", "X1|DeepLink", "MATCH-5|DeepLink",
                                                   "RECORDED_A-1|DeepLink"}));
     recorder.Subscribe(nullptr);
+}
+TEST(ZorbsXR9GamePurchases, ASpendThatEarnsTheWarChestBonusIsAnnouncedInTheClanChatOfAStandingMember)
+{
+    StoreSignedInSession("u1");
+    CPurchaseGame run;
+    ASSERT_TRUE(run.loaded);
+    CChatService service;
+    CChatSystemManager *chat = run.bundle->m_pChatSystemManager;
+    ASSERT_NE(chat, nullptr);
+    chat->Reload("clan1", "u1");
+    run.store->SetProducts({{"zwqvorn_clanwarchestamplifier", "", true, "", "", ""},
+                            {"zwqvorn_handfulmedallions", "", true, "", "", ""}});
+    run.SetCatalogue({{"zwqvorn_clanwarchestamplifier", 99}, {"zwqvorn_handfulmedallions", 400}});
+    const std::uint64_t threshold = NGuild::SSettings::USCentToMultiplier;
+    ASSERT_GT(threshold, 0u);
+    struct Case
+    {
+        const char *name;
+        const char *product;
+        SGuildMembership clan;
+        std::int32_t spendBefore;
+        std::int32_t spendAfter;
+        bool announced;
+    };
+    const std::int32_t bonus = static_cast<std::int32_t>(10 * threshold);
+    const Case cases[] = {
+        {"the amplifier, a member", "zwqvorn_clanwarchestamplifier", {"clan1", "A", 0, 0, false, false}, 0, bonus + 99,
+         true},
+        {"a spend over the threshold", "zwqvorn_handfulmedallions", {"clan1", "A", 0, 0, false, false}, 0, 400,
+         400 >= static_cast<std::int32_t>(threshold)},
+        {"already past it", "zwqvorn_handfulmedallions", {"clan1", "A", 0, 0, false, false}, bonus, bonus + 400, false},
+        {"an application only", "zwqvorn_clanwarchestamplifier", {"clan1", "A", 0, 0, true, false}, 0, bonus + 99, false},
+        {"a clan left", "zwqvorn_clanwarchestamplifier", {"clan1", "A", 0, 5, false, true}, 0, bonus + 99, false},
+    };
+    // Submissions kept from before this test are not its own.
+    const std::size_t waitingBefore = NLeaderboard::GetWaitingSubmissions().size();
+    int transaction = 0;
+    std::size_t announcements = 0;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CPlayerProfileV1 &profile = run.Profile();
+        profile.m_social.Guilds.clear();
+        profile.m_social.Guilds.push_front(c.clan);
+        profile.m_social.WarChestHeroSpend = c.spendBefore;
+        run.game.OnProductPurchased(c.product, "W-" + std::to_string(++transaction));
+        run.game.ProcessPurchaseQueue();
+        EXPECT_EQ(profile.m_social.WarChestHeroSpend, c.spendAfter);
+        announcements += c.announced;
+        EXPECT_EQ(run.game.GetOwnChatMessageIds().size(), announcements);
+    }
+    // The clan's war-chest board counts what a standing member spent, the amplifier's bonus with its price.
+    std::vector<std::uint32_t> warChest;
+    const std::vector<NLeaderboard::SScoreSubmission> waiting = NLeaderboard::GetWaitingSubmissions();
+    ASSERT_GE(waiting.size(), waitingBefore);
+    for (auto submission = waiting.begin() + static_cast<std::ptrdiff_t>(waitingBefore); submission != waiting.end();
+         ++submission)
+        if (submission->leaderboards.size() == 1 &&
+            submission->leaderboards[0].type == NLeaderboard::EType::GUILD_WARCHEST_IAP_SPEND &&
+            submission->setModifier == NLeaderboard::ESetModifier::INCREMENT)
+            warChest.push_back(submission->score);
+    EXPECT_EQ(warChest, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(bonus) + 99, 400, 400}));
+    // The announcements reach the clan's room under the player's name, and once they come back through the chat
+    // the game forgets their ids.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && !run.game.GetOwnChatMessageIds().empty())
+    {
+        run.game.BeginFrame();
+        run.game.Update();
+        run.game.EndFrame();
+    }
+    EXPECT_TRUE(run.game.GetOwnChatMessageIds().empty());
+    const std::vector<std::string> texts = service.chat->GetTexts("clan1:main");
+    ASSERT_EQ(texts.size(), announcements);
+    CChatMessage posted(CChatMessage::eInvalid, "", "", -1);
+    ASSERT_TRUE(posted.FromJSON(texts.front()));
+    EXPECT_EQ(posted.eType, CChatMessage::eBasicUnlock);
+    EXPECT_EQ(posted.sName, run.Profile().GetDisplayName());
+    EXPECT_EQ(posted.sText, "spent towards the clan war chest.");
+    EXPECT_EQ(posted.iRank, -1);
+    chat->Shutdown();
+    StoreSignedInSession("");
 }
 } // namespace ZorbsXR9GamePurchasesTests
