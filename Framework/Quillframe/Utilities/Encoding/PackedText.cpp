@@ -43,6 +43,13 @@ bool CompressBuffer(const char *begin, const char *end, std::string &out)
 
 bool DecompressBuffer(const void *data, size_t length, std::string &out)
 {
+    bool tooLong = false;
+    return DecompressBuffer(data, length, out, kMaxInflatedLength, tooLong);
+}
+
+bool DecompressBuffer(const void *data, size_t length, std::string &out, size_t maxLength, bool &tooLong)
+{
+    tooLong = false;
     if (length == 0)
     {
         out.clear();
@@ -51,11 +58,12 @@ bool DecompressBuffer(const void *data, size_t length, std::string &out)
     if (data == nullptr)
         return false;
 
-    const size_t limit = std::min({kMaxInflatedLength, size_t(INT_MAX),
-                                   length > kMaxInflatedLength / kMaxDeflateRatio ? kMaxInflatedLength
-                                                                                  : length * kMaxDeflateRatio + kFirstBufferSize});
+    const size_t wanted = std::min({maxLength, kMaxInflatedLength, size_t(INT_MAX)});
+    const size_t limit = std::min(wanted, length > kMaxInflatedLength / kMaxDeflateRatio
+                                              ? kMaxInflatedLength
+                                              : length * kMaxDeflateRatio + kFirstBufferSize);
     ByteBuffer buffer;
-    size_t capacity = kFirstBufferSize;
+    size_t capacity = std::min<size_t>(kFirstBufferSize, limit);
     for (;;)
     {
         buffer.Resize(static_cast<int>(capacity));
@@ -69,7 +77,10 @@ bool DecompressBuffer(const void *data, size_t length, std::string &out)
         // A buffer error that did not fill the output is a refused length, not a small buffer.
         if (result != Z_BUF_ERROR || reported < capacity || capacity >= limit)
         {
-            QX_PRINT("Unable to decompress %zu bytes (zlib %d)", length, result);
+            // Full at the caller's bound: more is there (a bound set by the ratio is a broken stream).
+            tooLong = result == Z_BUF_ERROR && reported == capacity && capacity >= wanted;
+            if (!tooLong)
+                QX_PRINT("Unable to decompress %zu bytes (zlib %d)", length, result);
             return false;
         }
         capacity = std::min(limit, std::max(capacity * 4, length * 4));

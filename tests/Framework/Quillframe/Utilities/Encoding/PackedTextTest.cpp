@@ -132,6 +132,43 @@ TEST(PackedText, TruncatedOrCorruptStreamsFailAndLeaveOutputAlone)
     }
 }
 
+
+// A bound on the output: a stream up to it reads whole, one past it is too long (never expanded further), and a
+// broken stream is broken, not too long.
+TEST(PackedText, ABoundedDecompressTellsATooLongStreamFromABrokenOne)
+{
+    constexpr size_t kBound = 64 * 1024;
+    const std::string atBound = Compress(std::string(kBound, 'a'));
+    const std::string pastBound = Compress(std::string(kBound + 1, 'a'));
+    const std::string bomb = Compress(std::string(64u << 20, '\0'));
+    struct Case
+    {
+        const char *name;
+        std::string data;
+        bool read;
+        bool tooLong;
+    };
+    const Case cases[] = {
+        {"exactly the bound", atBound, true, false},
+        {"one byte past it", pastBound, false, true},
+        {"64 MiB of zeros", bomb, false, true},
+        {"random bytes under it", Compress(RandomBytes(20000, 3)), true, false},
+        {"a broken stream", atBound.substr(0, atBound.size() / 2), false, false},
+        {"not zlib", "plain text", false, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string out = "unchanged";
+        bool tooLong = !c.tooLong;
+        EXPECT_EQ(DecompressBuffer(c.data.data(), c.data.size(), out, kBound, tooLong), c.read);
+        EXPECT_EQ(tooLong, c.tooLong);
+        if (!c.read)
+            EXPECT_EQ(out, "unchanged");
+        else
+            EXPECT_LE(out.size(), kBound);
+    }
+}
 TEST(MemoryBufferCompression, ReportsZlibCodesAndNeededLengths)
 {
     const std::string plain = RandomBytes(4000, 3);
