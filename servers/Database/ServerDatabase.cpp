@@ -32,6 +32,9 @@ CREATE TABLE IF NOT EXISTS leaderboard_submissions (applied TEXT PRIMARY KEY);
 
 // A busy file (another process holding it) is waited for this long before a statement fails.
 constexpr int kBusyTimeoutMS = 5000;
+// The write-ahead log is cut back to this once it has been copied into the file: a large save leaves no log of
+// its size behind.
+constexpr const char *kJournalSizeLimit = "PRAGMA journal_size_limit=4194304;";
 
 void LogDatabase(const char *what, const std::string &detail)
 {
@@ -180,7 +183,8 @@ bool CServerDatabase::CheckWritable(std::string &error)
         error = "its journal cannot be written beside it (journal mode " + mode + ")";
         return false;
     }
-    if (!ExecuteScript("PRAGMA synchronous=FULL;", error) || !ExecuteScript(kSchema, error))
+    if (!ExecuteScript("PRAGMA synchronous=FULL;", error) || !ExecuteScript(kJournalSizeLimit, error) ||
+        !ExecuteScript(kSchema, error))
         return false;
     // A commit that writes, so that a file or folder refusing writes is found now, not at the first player's call.
     const std::string version = FirstValue("PRAGMA user_version;", ok);

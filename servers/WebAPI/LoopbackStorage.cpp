@@ -8,6 +8,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -73,15 +74,16 @@ bool CLoopbackStorage::AttachDatabase(CServerDatabase &database)
     return m_api.WithState(
         [&]
         {
-            std::map<tKey, SLoopbackStoredFile> files;
+            // The bytes stay in the database: only their length is read.
+            std::map<tKey, SFileEntry> files;
             int version = 0;
             using tRow = CServerDatabase::tValues;
             const bool read =
-                database.Query("SELECT app_id, user_id, name, bytes, etag, is_public, plain FROM files", {},
+                database.Query("SELECT app_id, user_id, name, length(bytes), etag, is_public, plain FROM files", {},
                                [&](const tRow &row) {
                                    files[{row[0].integer, row[1].text, row[2].text}] =
-                                       SLoopbackStoredFile {row[3].text, row[4].text, row[5].integer != 0,
-                                                            row[6].integer != 0};
+                                       SFileEntry {row[4].text, row[5].integer != 0, row[6].integer != 0,
+                                                   static_cast<size_t>(std::max<int64_t>(row[3].integer, 0)), {}};
                                }) &&
                 database.Query("SELECT value FROM counters WHERE name = ?",
                                {SServerDatabaseValue::Str(kStorageVersionCounter)},
@@ -89,6 +91,9 @@ bool CLoopbackStorage::AttachDatabase(CServerDatabase &database)
             if (!read)
                 return false;
             m_files = std::move(files);
+            m_use.clear();
+            for (const auto &[key, entry] : m_files)
+                CountUse(std::get<1>(key), entry.size, 1);
             m_version = version;
             m_database = &database;
             return true;
@@ -138,7 +143,7 @@ std::optional<SLoopbackStoredFile> CLoopbackStorage::Get(int64_t appID, const st
         const auto found = m_files.find({appID, user, fileName});
         if (found == m_files.end())
             return std::nullopt;
-        return found->second;
+        return ReadFile(found->first, found->second);
     });
 }
 
@@ -154,14 +159,14 @@ std::string CLoopbackStorage::GetLastSaveData() const
 
 std::vector<std::string> CLoopbackStorage::GetPublicRequests() const
 {
-    return m_api.WithState([&] { return m_publicRequests; });
+    return m_api.WithState([&] { return std::vector<std::string>(m_publicRequests.begin(), m_publicRequests.end()); });
 }
 
 std::string CLoopbackStorage::Store(const tKey &key, const std::string &bytes, bool isPublic, bool plain)
 {
     const int version = m_version + 1;
     const std::string etag = "\"" + Md5Hex(bytes + ":" + std::to_string(version)) + "\"";
-    const SLoopbackStoredFile file {bytes, etag, isPublic, plain};
+    SFileEntry file {etag, isPublic, plain, bytes.size(), m_database != nullptr ? std::string() : bytes};
     if (m_database != nullptr)
     {
         using Value = SServerDatabaseValue;
@@ -180,13 +185,74 @@ std::string CLoopbackStorage::Store(const tKey &key, const std::string &bytes, b
             return "";
     }
     m_version = version;
-    m_files[key] = file;
+    const auto [entry, added] = m_files.try_emplace(key);
+    if (!added)
+        CountUse(std::get<1>(key), entry->second.size, -1);
+    CountUse(std::get<1>(key), file.size, 1);
+    entry->second = std::move(file);
     return etag;
+}
+
+std::optional<SLoopbackStoredFile> CLoopbackStorage::ReadFile(const tKey &key, const SFileEntry &entry) const
+{
+    SLoopbackStoredFile file {entry.bytes, entry.etag, entry.isPublic, entry.plain};
+    if (m_database == nullptr)
+        return file;
+    using Value = SServerDatabaseValue;
+    bool found = false;
+    if (!m_database->Query("SELECT bytes FROM files WHERE app_id = ? AND user_id = ? AND name = ?",
+                           {Value::Int(std::get<0>(key)), Value::Str(std::get<1>(key)), Value::Str(std::get<2>(key))},
+                           [&](const CServerDatabase::tValues &row) {
+                               file.bytes = row[0].text;
+                               found = true;
+                           }) ||
+        !found)
+        return std::nullopt;
+    return file;
+}
+
+SLoopbackStoredFile CLoopbackStorage::WithoutBytes(const SFileEntry &entry)
+{
+    return {std::string(), entry.etag, entry.isPublic, entry.plain};
+}
+
+void CLoopbackStorage::CountUse(const std::string &user, size_t size, int sign)
+{
+    SAccountUse &use = m_use[user];
+    use.files = sign > 0 ? use.files + 1 : use.files - std::min<size_t>(use.files, 1);
+    use.bytes = sign > 0 ? use.bytes + size : use.bytes - std::min(use.bytes, size);
+    if (use.files == 0)
+        m_use.erase(user);
+}
+
+SWebAPIReply CLoopbackStorage::QuotaRefusal(const tKey &key, size_t size)
+{
+    const std::string &user = std::get<1>(key);
+    const auto use = m_use.find(user);
+    SAccountUse after = use != m_use.end() ? use->second : SAccountUse();
+    // A new copy of a file takes the old one's place.
+    const auto replaced = m_files.find(key);
+    if (replaced != m_files.end())
+    {
+        --after.files;
+        after.bytes -= std::min(after.bytes, replaced->second.size);
+    }
+    ++after.files;
+    after.bytes += size;
+    if (after.files <= kMaxFilesPerAccount && after.bytes <= kMaxAccountBytes)
+        return SWebAPIReply();
+    m_refusals.Refused("a save past the account's quota",
+                       std::to_string(after.files) + " files of " + std::to_string(after.bytes) + " bytes, at most " +
+                           std::to_string(kMaxFilesPerAccount) + " of " + std::to_string(kMaxAccountBytes));
+    return CLoopbackWebAPI::MakeErrorReply(403, "ERR_STORAGE_QUOTA",
+                                           "An account keeps at most " + std::to_string(kMaxFilesPerAccount) +
+                                               " files of " + std::to_string(kMaxAccountBytes) + " bytes in all");
 }
 
 SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
 {
-    m_lastSaveData = call.data;
+    // Kept for the tests only while it is of a size a save may be.
+    m_lastSaveData = call.data.size() <= 2 * kMaxFileBytes ? call.data : std::string();
     const std::string user = UserOf(call.session);
     if (user.empty())
         return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
@@ -199,10 +265,26 @@ SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
     std::string bytes;
     if (fileName.empty())
         return CLoopbackWebAPI::MakeErrorReply(400, "BAD_REQUEST", "Unreadable file data");
+    if (fileName.size() > kMaxFileNameBytes)
+    {
+        m_refusals.Refused("a file name past its length", std::to_string(fileName.size()) + " bytes, at most " +
+                                                              std::to_string(kMaxFileNameBytes));
+        return CLoopbackWebAPI::MakeErrorReply(400, "ERR_INVALID_FILENAME",
+                                               "A file name has at most " + std::to_string(kMaxFileNameBytes) + " bytes");
+    }
+    bool tooLong = false;
     const bool plain = !TryBase64Decode(Text(fields, "data"), compressed) ||
-                       !DecompressBuffer(compressed.data(), compressed.size(), bytes);
-    if (plain)
+                       !DecompressBuffer(compressed.data(), compressed.size(), bytes, kMaxFileBytes, tooLong);
+    if (plain && !tooLong)
         bytes = Text(fields, "data");
+    if (tooLong || bytes.size() > kMaxFileBytes)
+    {
+        m_refusals.Refused("a file past its size", std::string(tooLong ? "more than " : "") +
+                                                       std::to_string(tooLong ? kMaxFileBytes : bytes.size()) +
+                                                       " bytes, at most " + std::to_string(kMaxFileBytes));
+        return CLoopbackWebAPI::MakeErrorReply(413, "ERR_FILE_TOO_LARGE",
+                                               "A file has at most " + std::to_string(kMaxFileBytes) + " bytes");
+    }
     bool isPublic = false;
     if (const auto options = fields.find("options"); options != fields.end() && options->second.type() == json_spirit::obj_type)
     {
@@ -218,10 +300,13 @@ SWebAPIReply CLoopbackStorage::Save(const SWebAPICall &call)
         return reply;
     }
     const tKey key {call.appID, user, fileName};
+    if (SWebAPIReply refusal = QuotaRefusal(key, bytes.size()); !refusal.errorType.empty())
+        return refusal;
     if (Store(key, bytes, isPublic, plain).empty())
         return CLoopbackWebAPI::MakeErrorReply(500, "ERR_SERVER", "The file was not stored");
     ++m_saveCount;
-    reply.data = StorageRecord(fileName, &m_files[key], "");
+    const SLoopbackStoredFile record = WithoutBytes(m_files.at(key));
+    reply.data = StorageRecord(fileName, &record, "");
     return reply;
 }
 
@@ -239,6 +324,7 @@ SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
 
     // The file as it stands now, under the storage's lock.
     std::optional<SLoopbackStoredFile> file;
+    bool unreadable = false;
     eLoopbackAbsentAnswer absentAnswer = eLoopbackAbsentAnswer::SuccessFalse;
     m_api.WithState(
         [&]
@@ -246,9 +332,15 @@ SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
             const std::string user = UserOf(call.session);
             const auto found = m_files.find({call.appID, owner, fileName});
             if (found != m_files.end() && (found->second.isPublic || (!user.empty() && user == owner)))
-                file = found->second;
+            {
+                // The bytes are read only for an answer that carries them.
+                file = includeBody ? ReadFile(found->first, found->second) : WithoutBytes(found->second);
+                unreadable = !file;
+            }
             absentAnswer = m_absentAnswer;
         });
+    if (unreadable)
+        return CLoopbackWebAPI::MakeErrorReply(500, "ERR_SERVER", "The file could not be read");
     if (!file)
     {
         if (absentAnswer == eLoopbackAbsentAnswer::Forbidden)
@@ -271,33 +363,38 @@ SWebAPIReply CLoopbackStorage::Load(const SWebAPICall &call)
 SLoopbackResponse CLoopbackStorage::ServePublic(const SLoopbackRequest &request)
 {
     if (m_api.IsRecordingLocked())
+    {
         m_publicRequests.push_back(request.method + " " + request.target);
+        if (m_publicRequests.size() > kMaxPublicRequestsSeen)
+            m_publicRequests.pop_front();
+    }
     SLoopbackResponse response;
     // <prefix>/<owner>/<user>/<file>
     const std::string path = request.target.substr(m_publicPrefix.size() + 1);
     const size_t first = path.find('/');
     const size_t second = first == std::string::npos ? first : path.find('/', first + 1);
-    const SLoopbackStoredFile *file = nullptr;
-    if (second != std::string::npos)
+    const auto found = second == std::string::npos
+                           ? m_files.end()
+                           : m_files.find({std::strtoll(path.substr(0, first).c_str(), nullptr, 10),
+                                           path.substr(first + 1, second - first - 1), path.substr(second + 1)});
+    const bool shown = found != m_files.end() && found->second.isPublic;
+    if (shown)
     {
-        const int64_t appID = std::strtoll(path.substr(0, first).c_str(), nullptr, 10);
-        const auto found =
-            m_files.find({appID, path.substr(first + 1, second - first - 1), path.substr(second + 1)});
-        if (found != m_files.end() && found->second.isPublic)
-            file = &found->second;
+        response.headerLines.push_back("ETag: " + found->second.etag);
+        if (request.GetHeader("If-None-Match") == found->second.etag)
+        {
+            response.status = 304;
+            response.reason = "Not Modified";
+            return response;
+        }
     }
-    if (file == nullptr)
+    const std::optional<SLoopbackStoredFile> file = shown ? ReadFile(found->first, found->second) : std::nullopt;
+    if (!file)
     {
+        response.headerLines.clear();
         response.status = 403;
         response.reason = "Forbidden";
         response.body = "<Error>AccessDenied</Error>";
-        return response;
-    }
-    response.headerLines.push_back("ETag: " + file->etag);
-    if (request.GetHeader("If-None-Match") == file->etag)
-    {
-        response.status = 304;
-        response.reason = "Not Modified";
         return response;
     }
     response.body = file->plain ? file->bytes : Encoded(file->bytes);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "servers/WebAPI/LoopbackRefusalLog.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -36,10 +38,23 @@ enum class eLoopbackAbsentAnswer
 // <publicPrefix>/<owner>/<user>/<file> for public files (ETag, 304, and 403 for anything else). File bodies go
 // out as uploaded: base64 of the zlib stream.
 // With a database every stored file is written before the save is answered; a save that cannot be written
-// answers "ERR_SERVER" and keeps the file as it was.
+// answers "ERR_SERVER" and keeps the file as it was. The bytes of the files then stay in the database, read
+// when a file is asked for; only each file's name, ETag, flags and size are held in memory.
+// A save is held to limits per account (each refused with the error type given, logged once a minute): a file
+// name of at most kMaxFileNameBytes (400 "ERR_INVALID_FILENAME"), a file of at most kMaxFileBytes, decoded, so
+// that its load answer stays within the game's answer cap (413 "ERR_FILE_TOO_LARGE"), and at most
+// kMaxFilesPerAccount files of kMaxAccountBytes in all (403 "ERR_STORAGE_QUOTA"). The game's own files (its
+// profile, its public statistics) are a few KiB each.
 class CLoopbackStorage
 {
 public:
+    static constexpr size_t kMaxFileNameBytes = 128;
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
+    static constexpr size_t kMaxFilesPerAccount = 16;
+    static constexpr size_t kMaxAccountBytes = 4 * 1024 * 1024;
+    // The public requests GetPublicRequests lists, the newest.
+    static constexpr size_t kMaxPublicRequestsSeen = 256;
+
     // publicPrefix is the path of the storage URL setting, e.g. "/files".
     CLoopbackStorage(CLoopbackWebAPI &api, std::string publicPrefix);
 
@@ -67,6 +82,21 @@ public:
 
 private:
     using tKey = std::tuple<int64_t, std::string, std::string>;
+    // A file as memory holds it: its bytes only without a database.
+    struct SFileEntry
+    {
+        std::string etag;
+        bool isPublic = false;
+        bool plain = false;
+        size_t size = 0;
+        std::string bytes;
+    };
+    // What an account's files take.
+    struct SAccountUse
+    {
+        size_t files = 0;
+        size_t bytes = 0;
+    };
 
     // Save and the public files run under the storage family's lock; Load takes it for its look-up.
     SWebAPIReply Save(const SWebAPICall &call);
@@ -74,6 +104,14 @@ private:
     SLoopbackResponse ServePublic(const SLoopbackRequest &request);
     // The file's new ETag; "" (and nothing changed) when the database did not take it.
     std::string Store(const tKey &key, const std::string &bytes, bool isPublic, bool plain);
+    // The whole file as stored, read from the database when there is one; nullopt when it cannot be read.
+    std::optional<SLoopbackStoredFile> ReadFile(const tKey &key, const SFileEntry &entry) const;
+    // The file's record for an answer that carries no bytes.
+    static SLoopbackStoredFile WithoutBytes(const SFileEntry &entry);
+    // Keeps the account's use in step with a file added (sign 1) or taken away (sign -1).
+    void CountUse(const std::string &user, size_t size, int sign);
+    // The refusal of a save of size bytes under the key that would break a limit; an empty error type when none.
+    SWebAPIReply QuotaRefusal(const tKey &key, size_t size);
     // The user of the session, "" for none.
     std::string UserOf(const std::string &session) const;
 
@@ -81,12 +119,14 @@ private:
     std::string m_publicPrefix;
     std::map<std::string, std::string> m_sessions;
     std::function<std::string(const std::string &)> m_sessionResolver;
-    std::map<tKey, SLoopbackStoredFile> m_files;
+    std::map<tKey, SFileEntry> m_files;
+    std::map<std::string, SAccountUse> m_use;
     eLoopbackAbsentAnswer m_absentAnswer = eLoopbackAbsentAnswer::SuccessFalse;
     bool m_refuseSaves = false;
     int m_saveCount = 0;
     int m_version = 0;
     std::string m_lastSaveData;
-    std::vector<std::string> m_publicRequests;
+    std::deque<std::string> m_publicRequests;
     CServerDatabase *m_database = nullptr;
+    CLoopbackRefusalLog m_refusals {"local storage"};
 };
