@@ -1,15 +1,19 @@
 #pragma once
 
+#include "servers/WebAPI/LoopbackRefusalLog.h"
 #include "servers/WebAPI/LoopbackSessionUsers.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -29,10 +33,28 @@
 // carry a record and rules of a format this server knows (403 "ERR_VERSION_MISMATCH"); a club-only
 // tournament is created and joined by clan members only (403 "ERR_NOT_CLUB_MEMBER"). Each refusal stores
 // nothing and logs one line.
+// Bounds (each refusal stores nothing and is logged once a minute): a send names at most kMaxChannelsPerMessage
+// channels of kMaxChannelNameBytes (400 "ERR_TOO_MANY_CHANNELS") and carries at most kMaxPayloadBytes (413
+// "ERR_PAYLOAD_TOO_LARGE"); one sender's messages take at most kMaxSenderBytes, and all messages
+// kMaxStoredBytes (429 "ERR_PUBSUB_QUOTA"), counted as a read answers them, and are let go kMessageLifetimeMS
+// after they were made. A channel keeps its newest messages within kMaxChannelAnswerBytes, so that a read of it
+// stays within the game's answer cap whatever was sent to it; a tournament channel keeps its first create
+// message, which makes the tournament, whatever came after. The game sends one channel and a few KiB a message.
 class CLoopbackPubSub
 {
 public:
     static constexpr uint64_t kFirstTime = 1000;
+    static constexpr size_t kMaxChannelsPerMessage = 8;
+    static constexpr size_t kMaxChannelNameBytes = 128;
+    static constexpr size_t kMaxPayloadBytes = 64 * 1024;
+    // Below the game's 4 MiB answer cap, with room for the rest of the answer.
+    static constexpr size_t kMaxChannelAnswerBytes = 3 * 1024 * 1024;
+    static constexpr size_t kMaxSenderBytes = 4 * 1024 * 1024;
+    static constexpr size_t kMaxStoredBytes = 256 * 1024 * 1024;
+    // Longer than the week a tournament's messages ask for.
+    static constexpr uint64_t kMessageLifetimeMS = 8ull * 24 * 60 * 60 * 1000;
+    // The user reads GetUserReadStamps lists, the newest.
+    static constexpr size_t kMaxUserReadsSeen = 1024;
 
     // Registers the handlers on api, which must outlive this.
     explicit CLoopbackPubSub(CLoopbackWebAPI &api) : m_api(api, eWebAPIFamily::PubSub)
@@ -52,7 +74,7 @@ public:
     void PublishAt(const std::string &channel, const std::string &sender, uint64_t type, const std::string &payload,
                    uint64_t createdAt)
     {
-        m_api.WithState([&] { m_channels[channel].push_back(Message(sender, payload, type, createdAt)); });
+        m_api.WithState([&] { Keep(channel, Message(sender, payload, type, createdAt)); });
     }
     // The clock stands at time from now on; with stepping it moves one millisecond per stored message.
     void SetTime(uint64_t time, bool stepping = false)
@@ -97,7 +119,10 @@ public:
     }
     size_t CountMessages(const std::string &channel)
     {
-        return m_api.WithState([&] { return m_channels[channel].size(); });
+        return m_api.WithState([&] {
+            const auto found = m_channels.find(channel);
+            return found != m_channels.end() ? found->second.size() : size_t {0};
+        });
     }
     // Whether the channel holds a message (without making it).
     bool HasMessages(const std::string &channel)
@@ -126,7 +151,12 @@ public:
     // The "lastUpdated" of every user read, in order.
     std::vector<uint64_t> GetUserReadStamps()
     {
-        return m_api.WithState([&] { return m_userReadStamps; });
+        return m_api.WithState([&] {
+            std::vector<uint64_t> stamps;
+            for (const auto &read : m_userReads)
+                stamps.push_back(read.second);
+            return stamps;
+        });
     }
     // The "lastUpdated" of the user reads of one channel, in order.
     std::vector<uint64_t> GetUserReadStampsOf(const std::string &channel)
@@ -161,6 +191,8 @@ private:
                 return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "A message needs a session");
             }
             const std::string sender = user.empty() ? "self" : user;
+            if (SWebAPIReply refusal = LimitRefusal(value.get_obj(), sender); !refusal.errorType.empty())
+                return refusal;
             if (m_publishChecks)
             {
                 const std::string refusal = RefusalOf(value.get_obj(), sender);
@@ -188,9 +220,11 @@ private:
             if (!json_spirit::read(call.data, value) || value.type() != json_spirit::obj_type)
                 return BadRequest();
             const json_spirit::mObject &data = value.get_obj();
-            m_userReadStamps.push_back(data.at("lastUpdated").get_uint64());
-            m_userReads.emplace_back(data.at("channel").get_str(), m_userReadStamps.back());
-            return ReadFrom(m_userChannels[user], data);
+            m_userReads.emplace_back(data.at("channel").get_str(), data.at("lastUpdated").get_uint64());
+            if (m_userReads.size() > kMaxUserReadsSeen)
+                m_userReads.pop_front();
+            const auto channels = m_userChannels.find(user);
+            return ReadFrom(channels != m_userChannels.end() ? channels->second : tChannels(), data);
         }
         catch (const std::exception &)
         {
@@ -250,10 +284,119 @@ private:
         clubOnly = club != ruleFields.end() && club->second.type() == json_spirit::bool_type && club->second.get_bool();
         return true;
     }
+    // The refusal of a send past a limit, an empty error type when it is within them.
+    SWebAPIReply LimitRefusal(const json_spirit::mObject &data, const std::string &sender)
+    {
+        const json_spirit::mArray &channels = data.at("channels").get_array();
+        // A name that is not a text is malformed, answered as such further on.
+        const bool named = std::all_of(channels.begin(), channels.end(), [](const json_spirit::mValue &channel) {
+            return channel.type() != json_spirit::str_type || channel.get_str().size() <= kMaxChannelNameBytes;
+        });
+        if (channels.size() > kMaxChannelsPerMessage || !named)
+        {
+            m_refusals.Refused("a message past its channels", std::to_string(channels.size()) + " channels from " +
+                                                                  sender + ", at most " +
+                                                                  std::to_string(kMaxChannelsPerMessage));
+            return CLoopbackWebAPI::MakeErrorReply(400, "ERR_TOO_MANY_CHANNELS",
+                                                   "A message names at most " + std::to_string(kMaxChannelsPerMessage) +
+                                                       " channels of " + std::to_string(kMaxChannelNameBytes) + " bytes");
+        }
+        const std::string &payload = data.at("messageData").get_obj().at("payload").get_str();
+        if (payload.size() > kMaxPayloadBytes)
+        {
+            m_refusals.Refused("a message past its size", std::to_string(payload.size()) + " bytes from " + sender +
+                                                              ", at most " + std::to_string(kMaxPayloadBytes));
+            return CLoopbackWebAPI::MakeErrorReply(413, "ERR_PAYLOAD_TOO_LARGE",
+                                                   "A message carries at most " + std::to_string(kMaxPayloadBytes) +
+                                                       " bytes");
+        }
+        // Counted as it would be stored, once per channel.
+        const size_t needed =
+            AnswerBytes(MessageWithID("m" + std::to_string(m_time), sender, payload, data.at("type").get_uint64(), m_time)) *
+            channels.size();
+        const auto fits = [&] {
+            const auto held = m_senderBytes.find(sender);
+            return (held != m_senderBytes.end() ? held->second : 0) + needed <= kMaxSenderBytes &&
+                   m_storedBytes + needed <= kMaxStoredBytes;
+        };
+        if (fits() || (PurgeExpired() && fits()))
+            return SWebAPIReply();
+        const auto held = m_senderBytes.find(sender);
+        m_refusals.Refused("a message past the quota",
+                           sender + " holds " + std::to_string(held != m_senderBytes.end() ? held->second : 0) +
+                               " bytes, at most " + std::to_string(kMaxSenderBytes) + "; all hold " +
+                               std::to_string(m_storedBytes));
+        return CLoopbackWebAPI::MakeErrorReply(429, "ERR_PUBSUB_QUOTA", "Too many messages are held for this sender");
+    }
+
+    // What the message adds to a read's answer: its text and the escapes the answer's envelope adds, and a comma.
+    static size_t AnswerBytes(const json_spirit::mObject &message)
+    {
+        const std::string text = json_spirit::write(json_spirit::mValue(message));
+        return text.size() + 1 +
+               static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == '"' || c == '\\'; }));
+    }
+
+    // Counts the message in (sign 1) or out (sign -1) of its channel's and its sender's use.
+    void Account(const std::string &channel, const json_spirit::mObject &message, int sign)
+    {
+        const size_t bytes = AnswerBytes(message);
+        const auto change = [&](size_t &use) { use = sign > 0 ? use + bytes : use - std::min(use, bytes); };
+        const std::string sender = message.at("sender").get_str();
+        change(m_channelBytes[channel]);
+        change(m_senderBytes[sender]);
+        change(m_storedBytes);
+        if (m_senderBytes[sender] == 0)
+            m_senderBytes.erase(sender);
+        if (m_channelBytes[channel] == 0)
+            m_channelBytes.erase(channel);
+    }
+
+    // Adds the message to the channel, then lets the channel's oldest go past its bound.
+    void Keep(const std::string &channel, json_spirit::mObject message)
+    {
+        std::vector<json_spirit::mObject> &messages = m_channels[channel];
+        messages.push_back(std::move(message));
+        Account(channel, messages.back(), 1);
+        const bool tournament = channel.rfind(kTournamentPrefix, 0) == 0;
+        while (m_channelBytes[channel] > kMaxChannelAnswerBytes && messages.size() > 1)
+        {
+            const auto isCreate = [](const json_spirit::mObject &held) { return held.at("type").get_uint64() == kCreateKind; };
+            const auto create = tournament ? std::find_if(messages.begin(), messages.end(), isCreate) : messages.end();
+            const auto oldest = create == messages.begin() ? messages.begin() + 1 : messages.begin();
+            Account(channel, *oldest, -1);
+            messages.erase(oldest);
+        }
+    }
+
+    // Lets every message past its lifetime go, at most once per kPurgeSpacing; whether it looked.
+    bool PurgeExpired()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_purged && now - m_lastPurge < kPurgeSpacing)
+            return false;
+        m_purged = true;
+        m_lastPurge = now;
+        for (auto channel = m_channels.begin(); channel != m_channels.end();)
+        {
+            std::erase_if(channel->second, [&](const json_spirit::mObject &message) {
+                const bool expired = message.at("createdAt").get_uint64() + kMessageLifetimeMS <= m_time;
+                if (expired)
+                    Account(channel->first, message, -1);
+                return expired;
+            });
+            channel = channel->second.empty() ? m_channels.erase(channel) : std::next(channel);
+        }
+        return true;
+    }
+
     // The channel's first create message made a club-only tournament.
     bool IsClubOnly(const std::string &channel)
     {
-        for (const json_spirit::mObject &message : m_channels[channel])
+        const auto found = m_channels.find(channel);
+        if (found == m_channels.end())
+            return false;
+        for (const json_spirit::mObject &message : found->second)
         {
             if (message.at("type").get_uint64() != kCreateKind)
                 continue;
@@ -269,7 +412,7 @@ private:
         json_spirit::mObject message = Message(sender, payload, type, m_time);
         if (m_stepping)
             ++m_time;
-        m_channels[channel].push_back(message);
+        Keep(channel, message);
         return message;
     }
 
@@ -277,11 +420,21 @@ private:
                                  uint64_t createdAt)
     {
         const uint32_t repeat = m_idsAt[createdAt]++;
+        // Only times still being written need their count: the oldest go.
+        while (m_idsAt.size() > kMaxIdTimes && m_idsAt.begin()->first < createdAt)
+            m_idsAt.erase(m_idsAt.begin());
+        return MessageWithID("m" + std::to_string(createdAt) + (repeat == 0 ? std::string() : "." + std::to_string(repeat)),
+                             sender, payload, type, createdAt);
+    }
+
+    static json_spirit::mObject MessageWithID(const std::string &id, const std::string &sender, const std::string &payload,
+                                              uint64_t type, uint64_t createdAt)
+    {
         json_spirit::mObject data;
         data["payload"] = payload;
         json_spirit::mObject message;
         message["createdAt"] = createdAt;
-        message["id"] = "m" + std::to_string(createdAt) + (repeat == 0 ? std::string() : "." + std::to_string(repeat));
+        message["id"] = id;
         message["sender"] = sender;
         message["messageData"] = data;
         message["expiresIn"] = uint64_t {0};
@@ -305,16 +458,20 @@ private:
         return answer;
     }
 
+    using tChannels = std::map<std::string, std::vector<json_spirit::mObject>>;
+
     SWebAPIReply Read(const json_spirit::mObject &data) { return ReadFrom(m_channels, data); }
 
-    SWebAPIReply ReadFrom(std::map<std::string, std::vector<json_spirit::mObject>> &channels,
-                          const json_spirit::mObject &data)
+    // A read names any channel: one that holds nothing is answered without being made.
+    SWebAPIReply ReadFrom(const tChannels &channels, const json_spirit::mObject &data)
     {
         const std::string name = data.at("channel").get_str();
         const uint64_t after = data.at("lastUpdated").get_uint64();
         json_spirit::mArray messages;
         uint64_t latest = 0;
-        for (const json_spirit::mObject &message : channels[name])
+        const auto found = channels.find(name);
+        static const std::vector<json_spirit::mObject> kNone;
+        for (const json_spirit::mObject &message : found != channels.end() ? found->second : kNone)
         {
             const uint64_t created = message.at("createdAt").get_uint64();
             latest = std::max(latest, created);
@@ -337,12 +494,12 @@ private:
     }
 
     CLoopbackWebAPI::CFamily m_api;
-    std::map<std::string, std::vector<json_spirit::mObject>> m_channels;
+    tChannels m_channels;
     // session -> user, and user -> the user's own channels.
     SLoopbackSessionUsers m_users;
-    std::map<std::string, std::map<std::string, std::vector<json_spirit::mObject>>> m_userChannels;
-    std::vector<uint64_t> m_userReadStamps;
-    std::vector<std::pair<std::string, uint64_t>> m_userReads;
+    std::map<std::string, tChannels> m_userChannels;
+    // The newest user reads' channels and "lastUpdated".
+    std::deque<std::pair<std::string, uint64_t>> m_userReads;
     bool m_repeatsNewest = false;
     uint64_t m_time = kFirstTime;
     bool m_stepping = true;
@@ -353,6 +510,15 @@ private:
     static constexpr uint64_t kJoinKind = 1002;
     bool m_publishChecks = true;
     std::function<bool(const std::string &user)> m_isClanMember;
-    // How many messages were made per creation time, for unique ids.
+    // How many messages were made per creation time, for unique ids; the newest kMaxIdTimes times.
+    static constexpr size_t kMaxIdTimes = 4096;
     std::map<uint64_t, uint32_t> m_idsAt;
+    // The bytes each channel's and each sender's messages take, and all of them (AnswerBytes).
+    std::map<std::string, size_t> m_channelBytes;
+    std::map<std::string, size_t> m_senderBytes;
+    size_t m_storedBytes = 0;
+    static constexpr std::chrono::seconds kPurgeSpacing {60};
+    bool m_purged = false;
+    std::chrono::steady_clock::time_point m_lastPurge;
+    CLoopbackRefusalLog m_refusals {"local pub/sub"};
 };

@@ -323,4 +323,38 @@ TEST_F(QXModulePubSubTest, PublicationReachesTheChannelAndTheRegistryMakesTheMod
     EXPECT_NE(dynamic_cast<QXModulePubSub *>(registry.CreateModule(eQXModule::PubSub).get()), nullptr);
     EXPECT_NE(registry.CreateModule(eQXModule::Leaderboard), nullptr);
 }
+
+// A sender past its quota sends again once its old messages have lapsed on the service's clock; messages still
+// alive keep it refused, with an error the module hands over.
+TEST_F(QXModulePubSubTest, ASendersLapsedMessagesMakeRoomAndLiveOnesKeepItRefused)
+{
+    const uint64_t now = 3 * CLoopbackPubSub::kMessageLifetimeMS;
+    service->SetTime(now);
+    // Quotes grow fourfold in a read's answer, as the quota counts them.
+    const std::string payload(CLoopbackPubSub::kMaxPayloadBytes, '"');
+    const size_t filling = CLoopbackPubSub::kMaxSenderBytes / (4 * payload.size()) + 1;
+    const auto fill = [&](const std::string &prefix, uint64_t createdAt) {
+        for (size_t i = 0; i < filling; ++i)
+            service->PublishAt(prefix + std::to_string(i), "self", 3, payload, createdAt);
+    };
+    const auto send = [&] {
+        int calls = 0;
+        std::string error;
+        module->GlobalSend(Publication("hello"),
+                           [&](const QXError *failed, QXResponsePubsubUserSend)
+                           {
+                               error = failed != nullptr ? failed->type : std::string();
+                               ++calls;
+                           },
+                           false);
+        EXPECT_TRUE(RunModulesUntil([&] { return calls == 1; }));
+        return error;
+    };
+    fill("old-", now - CLoopbackPubSub::kMessageLifetimeMS);
+    EXPECT_EQ(send(), "") << "the lapsed ones went";
+    EXPECT_EQ(service->CountMessages("old-0"), 0u);
+    fill("live-", now);
+    EXPECT_EQ(send(), "ERR_PUBSUB_QUOTA");
+    EXPECT_EQ(service->CountMessages("tournament-7"), 1u) << "only the first send was kept";
 }
+} // namespace pubsub_module_test
