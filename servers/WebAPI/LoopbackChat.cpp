@@ -158,7 +158,8 @@ bool CLoopbackChat::AttachDatabase(tDatabaseAccess access)
                                       json_spirit::mValue element;
                                       if (!json_spirit::read(row[2].text, element))
                                           return;
-                                      rooms[row[0].text].push_back({time, std::move(element)});
+                                      const size_t bytes = AnswerBytes(element);
+                                      rooms[row[0].text].push_back({time, std::move(element), bytes});
                                       last = std::max(last, time);
                                   });
         });
@@ -166,6 +167,19 @@ bool CLoopbackChat::AttachDatabase(tDatabaseAccess access)
         return false;
     std::lock_guard lock(m_mutex);
     m_rooms = std::move(rooms);
+    m_roomBytes.clear();
+    for (auto &[room, events] : m_rooms)
+    {
+        size_t &bytes = m_roomBytes[room];
+        for (const SEvent &event : events)
+            bytes += event.bytes;
+        // Kept before the bound: the newest that fit are served, the rest go with the next message.
+        while (events.size() > 1 && bytes > kMaxRoomAnswerBytes)
+        {
+            bytes -= events.front().bytes;
+            events.pop_front();
+        }
+    }
     m_lastTime = std::max(m_lastTime, last);
     m_database = std::move(access);
     return true;
@@ -277,17 +291,43 @@ CLoopbackChat::SEvent CLoopbackChat::MessageEvent(const std::string &room, const
                                       WithoutSeparators(text))};
 }
 
+size_t CLoopbackChat::AnswerBytes(const json_spirit::mValue &element)
+{
+    return json_spirit::write(element).size() + 1;
+}
+
+bool CLoopbackChat::MayAddTo(const std::string &group, const std::string &room) const
+{
+    const std::string prefix = group + ":";
+    if (m_rooms.count(room) != 0 || room.rfind(prefix, 0) != 0)
+        return true;
+    size_t rooms = 0;
+    for (auto held = m_rooms.lower_bound(prefix); held != m_rooms.end() && held->first.rfind(prefix, 0) == 0; ++held)
+        ++rooms;
+    return rooms < kMaxRoomsPerGroup;
+}
+
 bool CLoopbackChat::Append(const std::string &room, std::vector<SEvent> added)
 {
     if (added.empty())
         return true;
+    for (SEvent &event : added)
+        event.bytes = AnswerBytes(event.element);
     std::deque<SEvent> &events = m_rooms[room];
-    const size_t kept = std::min(kMaxKeptEvents, events.size() + added.size());
+    const auto at = [&](size_t index) -> const SEvent &
+    { return index < events.size() ? events[index] : added[index - events.size()]; };
+    // The oldest go past the count or past the bytes; the newest always stays.
+    const size_t count = events.size() + added.size();
+    size_t bytes = m_roomBytes[room];
+    for (const SEvent &event : added)
+        bytes += event.bytes;
+    size_t dropped = 0;
+    while (count - dropped > 1 && (count - dropped > kMaxKeptEvents || bytes > kMaxRoomAnswerBytes))
+        bytes -= at(dropped++).bytes;
     if (m_database)
     {
         // The oldest event the room keeps after this change.
-        const size_t dropped = events.size() + added.size() - kept;
-        const uint64_t oldest = dropped < events.size() ? events[dropped].time : added[dropped - events.size()].time;
+        const uint64_t oldest = at(dropped).time;
         const bool written = m_database(
             [&](CServerDatabase &database)
             {
@@ -310,13 +350,19 @@ bool CLoopbackChat::Append(const std::string &room, std::vector<SEvent> added)
         if (!written)
         {
             std::fprintf(stderr, "clan chat: %zu event(s) of a room could not be kept; dropped\n", added.size());
+            if (events.empty())
+            {
+                m_rooms.erase(room);
+                m_roomBytes.erase(room);
+            }
             return false;
         }
     }
     for (SEvent &event : added)
         events.push_back(std::move(event));
-    while (events.size() > kMaxKeptEvents)
+    for (size_t i = 0; i < dropped; ++i)
         events.pop_front();
+    m_roomBytes[room] = bytes;
     m_changed.notify_all();
     return true;
 }
@@ -431,6 +477,12 @@ SLoopbackResponse CLoopbackChat::Serve(const SLoopbackRequest &request)
         return ChatStatus(403, "Forbidden");
     if (carried.size() > kMaxMessagesPerRequest)
         return ChatStatus(413, "Payload Too Large");
+    if (!carried.empty() && !MayAddTo(seen.group, seen.room))
+    {
+        m_refusals.Refused("a message to one room too many",
+                           "a clan has at most " + std::to_string(kMaxRoomsPerGroup) + " rooms");
+        return ChatStatus(429, "Too Many Requests");
+    }
     std::vector<SEvent> messages;
     for (const json_spirit::mValue &message : carried)
     {

@@ -2,6 +2,7 @@
 
 #include "servers/HTTP/LoopbackHttpServer.h"
 #include "servers/HTTP/TestCertificateAuthority.h"
+#include "servers/WebAPI/LoopbackRefusalLog.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
 #include <chrono>
@@ -58,8 +59,10 @@ enum class eChatFault
 // group (the clan), and a room of that group ("<group>:..."), else 403; a message's sender is that member,
 // whatever the message names. A message carries at most kMaxMessageBytes of text and an id of at most
 // kMaxIdBytes without "|" (413 or 400 otherwise, nothing kept); "|" in a text becomes ":", as the game sends it.
-// A room keeps its newest kMaxKeptEvents events; with a database they are written before a send is answered and
-// read back at the next start.
+// A room keeps its newest kMaxKeptEvents events, and of them no more than fit kMaxRoomAnswerBytes, so that a
+// history stays within the game's answer cap whatever was sent; with a database they are written before a send
+// is answered and read back at the next start. A clan has at most kMaxRoomsPerGroup rooms (the game talks in
+// one): a message to one more is refused with 429, logged once a minute.
 class CLoopbackChat
 {
 public:
@@ -70,6 +73,9 @@ public:
     static constexpr size_t kMaxMessagesPerRequest = 20;
     // More than the game's history holds, so that the game's own limit is what a player meets.
     static constexpr size_t kMaxKeptEvents = 1000;
+    // Below the game's 4 MiB answer cap for a history, with room to spare.
+    static constexpr size_t kMaxRoomAnswerBytes = 3 * 1024 * 1024;
+    static constexpr size_t kMaxRoomsPerGroup = 2;
     // The requests GetRequests lists while recording (the most frequent verb's oldest are let go); WaitForRequests
     // counts them all.
     static constexpr size_t kMaxRequestsSeen = 256;
@@ -129,6 +135,8 @@ private:
     {
         uint64_t time;
         json_spirit::mValue element;
+        // What it adds to a history's answer: its text and a comma; counted as the room takes it.
+        size_t bytes = 0;
     };
     struct SFault
     {
@@ -146,6 +154,11 @@ private:
                         const std::string &text);
     // The events at or after since, as the JSON array text; "" for none.
     std::string EventsText(const std::string &room, uint64_t since) const;
+    // Under the lock: whether a message may go to the room of the group (a room it has, or one more within the
+    // group's rooms).
+    bool MayAddTo(const std::string &group, const std::string &room) const;
+    // What the event adds to a history's answer.
+    static size_t AnswerBytes(const json_spirit::mValue &element);
 
     std::string m_key;
     std::shared_ptr<const CTestCertificateAuthority> m_authority;
@@ -157,12 +170,15 @@ private:
     mutable std::condition_variable m_changed;
     bool m_stopping = false;
     std::map<std::string, std::deque<SEvent>> m_rooms;
+    // The bytes of each room's events.
+    std::map<std::string, size_t> m_roomBytes;
     std::map<std::string, SFault> m_faults;
     bool m_recording = true;
     std::deque<SChatRequestSeen> m_requests;
     std::map<std::string, size_t> m_seenPerVerb; // of m_requests
     std::map<std::string, size_t> m_requestCounts; // verb -> requests
     uint64_t m_lastTime = kFirstTime - 1;
+    CLoopbackRefusalLog m_refusals {"clan chat"};
     // Destroyed first (declared last): its connection threads run Serve.
     std::unique_ptr<CLoopbackHttpServer> m_server;
 };

@@ -33,8 +33,6 @@ constexpr size_t kEventFieldCount = 6;
 // Server timings are kept within sense: a hold no longer than this, a back-off no longer than an hour.
 constexpr double kLongestPollSeconds = 300.0;
 constexpr double kLongestBackoffSeconds = 3600.0;
-// Enough for a long history; a larger answer fails the request.
-constexpr uint64_t kMaxAnswerBytes = 4ULL * 1024 * 1024;
 
 // A non-empty run of decimal digits that fits 64 bits.
 bool ReadUnsigned(const std::string &text, uint64_t &out)

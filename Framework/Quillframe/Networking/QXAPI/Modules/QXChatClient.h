@@ -67,6 +67,8 @@ public:
     };
 
     static constexpr size_t kMaxBodyBytes = 2048;
+    // Enough for a long history; a larger answer fails the request.
+    static constexpr uint64_t kMaxAnswerBytes = 4ULL * 1024 * 1024;
     static constexpr int64_t kTimeoutMarginS = 10;
     static constexpr uint32_t kRetryWaitMS = 1000;
     static constexpr const char *kEventMessage = "rooms:message";
