@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -80,6 +82,9 @@ std::string RoomOf(const json_spirit::mObject &metadata)
         return {};
     return found->second.get_str();
 }
+// Invitations: the provider ids of one invited player, and invitations a match holds.
+constexpr size_t kMaxInviteProviderIDs = 8;
+constexpr size_t kMaxInvitesPerMatch = 8;
 
 bool FitsMetadata(const json_spirit::mObject &metadata)
 {
@@ -227,6 +232,7 @@ void CLoopbackMatchmaker::AddMatch(const std::string &matchID, const std::set<st
             SLoopbackMatch &match = m_matches[matchID];
             match.players = players;
             match.bucket = bucket;
+            match.createdAtMS = m_timeMS;
             if (creatorSession.empty())
                 return;
             match.hasCreator = true;
@@ -295,13 +301,58 @@ bool CLoopbackMatchmaker::IsPrivate(const SLoopbackMatch &match)
 
 void CLoopbackMatchmaker::RemoveMatch(const std::string &matchID)
 {
-    m_api.WithState(
-        [&]
-        {
-            if (const auto match = m_matches.find(matchID); match != m_matches.end())
-                Drop(match);
-            std::erase_if(m_invites, [&](const SLoopbackInvite &invite) { return invite.matchID == matchID; });
-        });
+    m_api.WithState([&] { Forget(matchID); });
+}
+
+void CLoopbackMatchmaker::Forget(const std::string &matchID)
+{
+    if (const auto match = m_matches.find(matchID); match != m_matches.end())
+        Drop(match);
+    std::erase_if(m_invites, [&](const SLoopbackInvite &invite) { return invite.matchID == matchID; });
+}
+
+bool CLoopbackMatchmaker::IsWaiting(const SLoopbackMatch &match) const
+{
+    return !match.started && (match.expiresAtMS == 0 || match.expiresAtMS > m_timeMS);
+}
+
+void CLoopbackMatchmaker::ForgetLapsed()
+{
+    std::vector<std::string> gone;
+    for (const auto &[id, match] : m_matches)
+    {
+        const bool lapsed =
+            !match.started && match.expiresAtMS != 0 && match.expiresAtMS + kLapsedMatchGraceMS <= m_timeMS;
+        if (lapsed || match.createdAtMS + kMaxMatchLifetimeMS <= m_timeMS)
+            gone.push_back(id);
+    }
+    for (const std::string &id : gone)
+        Forget(id);
+}
+
+bool CLoopbackMatchmaker::MakeRoomFor(const std::string &owner)
+{
+    // The owner's matches that no longer wait: creation time and id.
+    std::vector<std::pair<uint64_t, std::string>> done;
+    size_t held = 0;
+    size_t waiting = 0;
+    for (const auto &[id, match] : m_matches)
+    {
+        if (match.owner != owner)
+            continue;
+        ++held;
+        if (IsWaiting(match))
+            ++waiting;
+        else
+            done.emplace_back(match.createdAtMS, id);
+    }
+    if (waiting >= kMaxOpenMatchesPerPlayer)
+        return false;
+    // The oldest go first.
+    std::sort(done.begin(), done.end());
+    for (auto match = done.begin(); held >= kMaxMatchesPerPlayer && match != done.end(); ++match, --held)
+        Forget(match->second);
+    return true;
 }
 
 void CLoopbackMatchmaker::Drop(std::map<std::string, SLoopbackMatch>::iterator match)
@@ -389,6 +440,25 @@ SWebAPIReply CLoopbackMatchmaker::InviteSet(const SWebAPICall &call)
     if (matchID.empty() || ids == request.end() || ids->second.type() != json_spirit::array_type)
         return MatchmakerRefusal("an invitation needs a match and provider ids");
     std::string metadata = MatchmakerText(call, "metadata");
+    // One more for each id the match has no invitation for yet.
+    const json_spirit::mArray &named = ids->second.get_array();
+    const size_t others = static_cast<size_t>(
+        std::count_if(m_invites.begin(), m_invites.end(), [&](const SLoopbackInvite &invite) {
+            return invite.matchID == matchID &&
+                   std::none_of(named.begin(), named.end(), [&](const json_spirit::mValue &id) {
+                       return id.type() == json_spirit::str_type && id.get_str() == invite.providerId;
+                   });
+        }));
+    if (named.size() > kMaxInviteProviderIDs || metadata.size() > kMaxMetadataBytes ||
+        others + named.size() > kMaxInvitesPerMatch)
+    {
+        m_refusals.Refused("an invitation past its bounds", std::to_string(named.size()) + " ids and " +
+                                                                std::to_string(metadata.size()) + " bytes");
+        return CLoopbackWebAPI::MakeErrorReply(
+            429, "ERR_TOO_MANY_INVITES",
+            "A match has at most " + std::to_string(kMaxInvitesPerMatch) + " invitations, " +
+                std::to_string(kMaxInviteProviderIDs) + " a call, of " + std::to_string(kMaxMetadataBytes) + " bytes");
+    }
     if (m_checks.callerActsForItself)
     {
         const auto match = m_matches.find(matchID);
@@ -637,6 +707,17 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
     if (!waiting.empty())
         return MatchmakerReply(Seat(waiting, call.session));
 
+    ForgetLapsed();
+    const std::string owner = PlayerOf(call.session);
+    if (!MakeRoomFor(owner))
+    {
+        m_refusals.Refused("a match past the player's waiting matches",
+                           "at most " + std::to_string(kMaxOpenMatchesPerPlayer) + " a player");
+        return CLoopbackWebAPI::MakeErrorReply(429, "ERR_TOO_MANY_MATCHES",
+                                               "A player waits in at most " + std::to_string(kMaxOpenMatchesPerPlayer) +
+                                                   " matches at once");
+    }
+
     ++m_created;
     std::string id = "match-" + std::to_string(m_created);
     if (std::find(std::begin(kJoinedByIDBuckets), std::end(kJoinedByIDBuckets), bucket->second.get_str()) !=
@@ -656,7 +737,9 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
     match.metadata["relay_server_protocol"] = "TCP";
     match.maxPlayers = std::max<uint64_t>(MatchmakerNumber(request, "maxPlayers"), 1);
     const uint64_t expiresIn = MatchmakerNumber(request, "expiresIn");
-    match.expiresAtMS = expiresIn == 0 ? 0 : m_timeMS + expiresIn;
+    match.expiresAtMS = m_timeMS + (expiresIn == 0 || expiresIn > kMaxMatchExpiryMS ? kMaxMatchExpiryMS : expiresIn);
+    match.createdAtMS = m_timeMS;
+    match.owner = owner;
     LearnBucketRoom(match);
 
     json_spirit::mObject answer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/WebAPI/LoopbackRefusalLog.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
@@ -30,6 +31,9 @@ struct SLoopbackMatch
     uint64_t maxPlayers = 2;
     // Server time at which the match lapses; 0 never.
     uint64_t expiresAtMS = 0;
+    // Server time of its creation, and the account (or, without one, the session) that created it.
+    uint64_t createdAtMS = 0;
+    std::string owner;
     bool started = false;
     std::set<std::string> likedBy;
     std::set<std::string> viewedBy;
@@ -106,9 +110,22 @@ struct SLoopbackInvite
 // Who is active in a room (ActivePlayersByRoom): the players of the matches it holds (waiting or started) by
 // their metadata's "match_room_name", and the players whose find is held on a bucket that a match of the room
 // was created in; each player (the user of its session, or the session without a resolver) once a room.
+// Bounds per player (the creator's account): a created match lapses within kMaxMatchExpiryMS (its "expiresIn",
+// none or a longer one cut to that); a player has at most kMaxOpenMatchesPerPlayer matches waiting (neither
+// started nor lapsed; one more is refused with 429 "ERR_TOO_MANY_MATCHES", logged once a minute) and holds at
+// most kMaxMatchesPerPlayer in all (its oldest started or lapsed ones go first); a match holds a few
+// invitations, each of a bounded size (429 "ERR_TOO_MANY_INVITES"). A lapsed match that never
+// started goes kLapsedMatchGraceMS after it lapsed, and any match kMaxMatchLifetimeMS after its creation. The
+// game waits in one match at a time, for well under a minute as served (a private match's wait at most a day).
 class CLoopbackMatchmaker
 {
 public:
+    static constexpr uint64_t kMaxMatchExpiryMS = 24ull * 60 * 60 * 1000;
+    static constexpr uint64_t kLapsedMatchGraceMS = 10ull * 60 * 1000;
+    static constexpr uint64_t kMaxMatchLifetimeMS = 26ull * 60 * 60 * 1000;
+    static constexpr size_t kMaxOpenMatchesPerPlayer = 4;
+    static constexpr size_t kMaxMatchesPerPlayer = 16;
+
     static constexpr const char *kFastTimePath = "/time/now";
     static constexpr const char *kDefaultRelayHost = "relay-1.relays.loopback.test";
     static constexpr int kDefaultRelayPort = 7000;
@@ -220,6 +237,15 @@ private:
         std::string player;
         std::vector<std::string> buckets;
     };
+    // Under the API's lock: removes the match and its invitations.
+    void Forget(const std::string &matchID);
+    // Under the API's lock: lets matches past their time go.
+    void ForgetLapsed();
+    // Under the API's lock: whether the match waits for players (neither started nor lapsed).
+    bool IsWaiting(const SLoopbackMatch &match) const;
+    // Under the API's lock: makes room for one more match of the owner; false (with nothing changed) when the
+    // owner already waits in as many as it may.
+    bool MakeRoomFor(const std::string &owner);
 
     CLoopbackWebAPI::CFamily m_api;
     std::map<std::string, SLoopbackMatch> m_matches;
@@ -236,6 +262,7 @@ private:
     SLoopbackMatchmakerChecks m_checks;
     bool m_clanMatesMeet = false;
     int m_created = 0;
+    CLoopbackRefusalLog m_refusals {"local matchmaker"};
     std::chrono::milliseconds m_retryDelayCap = std::chrono::milliseconds::max();
     std::function<bool(const std::string &, const std::string &, const std::string &, const std::string &)>
         m_goneMatchCounter;

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -592,8 +593,9 @@ TEST_F(LoopbackMatchmakerChecks, ARoomsActivePlayersAreItsMatchesPlayersAndTheFi
     create("s-guest", "eu:long", std::string(CLoopbackMatchmaker::kMaxRoomNameBytes + 1, 'R'));
     create("s-guest", "eu:number", 7);
     EXPECT_EQ(active(), (tCounts {{"Bronze", 1}, {"Gold", 1}}));
+    // Each by a player of its own: one player waits in a few matches at most.
     for (size_t room = 0; room < CLoopbackMatchmaker::kMaxActiveRooms + 4; ++room)
-        create("s-guest", "eu:many-" + std::to_string(room), "Room" + std::to_string(room));
+        create("s-room-" + std::to_string(room), "eu:many-" + std::to_string(room), "Room" + std::to_string(room));
     EXPECT_EQ(active().size(), CLoopbackMatchmaker::kMaxActiveRooms);
 }
 
@@ -658,4 +660,84 @@ TEST_F(LoopbackMatchmakerChecks, AFindWithEndlessRetriesEndsWhenTheAPIStops)
     api.StopServing();
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s);
     finder.join();
+}
+
+// A player's matches are bounded on the server's clock: one without an expiry lapses within the longest wait; a
+// player waits in a few at once (a lapsed one no longer counts); of the ones that no longer wait the oldest make
+// room; a lapsed match is let go after its grace and any match after its lifetime; a match holds a few
+// invitations of a bounded size.
+TEST_F(LoopbackMatchmakerChecks, APlayersMatchesLapseAndStayWithinTheirBounds)
+{
+    constexpr uint64_t kStart = 1700000000000;
+    matchmaker.SetServerTime(kStart);
+    const auto create = [&](uint64_t expiresIn) {
+        return Call("/matchmaking/anon/create", "s-host",
+                    {{"bucket", "bounded"},
+                     {"metadata", json_spirit::mObject()},
+                     {"maxPlayers", 2},
+                     {"expiresIn", json_spirit::mValue(expiresIn)}});
+    };
+    const auto found = [&] {
+        const SResult look = Call("/matchmaking/find", "s-guest", {{"buckets", json_spirit::mArray {"bounded"}}});
+        return look.ok && look.data.at("foundMatch").get_bool();
+    };
+    const SResult endless = create(0);
+    ASSERT_TRUE(endless.ok) << endless.reason;
+    EXPECT_TRUE(found());
+    matchmaker.SetServerTime(kStart + CLoopbackMatchmaker::kMaxMatchExpiryMS);
+    EXPECT_FALSE(found()) << "no expiry is the longest one";
+
+    uint64_t now = kStart + CLoopbackMatchmaker::kMaxMatchExpiryMS;
+    matchmaker.SetServerTime(now);
+    for (size_t i = 0; i < CLoopbackMatchmaker::kMaxOpenMatchesPerPlayer; ++i)
+        ASSERT_TRUE(create(1000).ok) << i;
+    const SResult refused = create(1000);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.reason.find("at most"), std::string::npos) << refused.reason;
+    matchmaker.SetServerTime(now += 1000);
+    EXPECT_TRUE(create(1000).ok) << "the lapsed ones wait no more";
+    EXPECT_EQ(matchmaker.GetMatches().size(), CLoopbackMatchmaker::kMaxOpenMatchesPerPlayer + 2);
+
+    // Past the grace the lapsed ones are gone; what stays is the one just made and the one past its grace made it.
+    matchmaker.SetServerTime(now += CLoopbackMatchmaker::kLapsedMatchGraceMS);
+    ASSERT_TRUE(create(1000).ok);
+    EXPECT_EQ(matchmaker.GetMatches().size(), 2u);
+
+    // Started matches: the oldest go once the player holds its most.
+    std::vector<std::string> started;
+    for (size_t i = 0; i < CLoopbackMatchmaker::kMaxMatchesPerPlayer + 4; ++i)
+    {
+        matchmaker.SetServerTime(++now);
+        const SResult made = create(60000);
+        ASSERT_TRUE(made.ok) << i << ": " << made.reason;
+        started.push_back(made.data.at("matchID").get_str());
+        ASSERT_TRUE(Call("/matchmaking/start", "s-host", {{"matchID", started.back()}}).ok);
+    }
+    const std::map<std::string, std::set<std::string>> held = matchmaker.GetMatches();
+    EXPECT_LE(held.size(), CLoopbackMatchmaker::kMaxMatchesPerPlayer);
+    EXPECT_EQ(held.count(started.back()), 1u) << "the newest stays";
+    EXPECT_EQ(held.count(started.front()), 0u) << "the oldest went";
+
+    // A match lives no longer than its lifetime, started or not.
+    matchmaker.SetServerTime(now += CLoopbackMatchmaker::kMaxMatchLifetimeMS);
+    const SResult last = create(1000);
+    ASSERT_TRUE(last.ok);
+    EXPECT_EQ(matchmaker.GetMatches().size(), 1u);
+
+    // Invitations: a few ids a call, a few a match, each of a bounded size.
+    const std::string match = last.data.at("matchID").get_str();
+    const auto invite = [&](const json_spirit::mArray &ids, const std::string &metadata) {
+        return Call("/matchmaking/invite/set", "s-host",
+                    {{"matchID", match}, {"providerIds", ids}, {"type", "private"}, {"metadata", metadata}});
+    };
+    json_spirit::mArray ids;
+    for (int i = 0; i < 9; ++i)
+        ids.push_back("friend-" + std::to_string(i));
+    EXPECT_FALSE(invite(ids, "{}").ok) << "nine ids";
+    ids.pop_back();
+    EXPECT_TRUE(invite(ids, "{}").ok) << "eight";
+    EXPECT_TRUE(invite(ids, "{}").ok) << "the same eight again replace them";
+    EXPECT_FALSE(invite({"friend-9"}, "{}").ok) << "a ninth for the match";
+    EXPECT_FALSE(invite({"friend-0"}, "{\"pad\":\"" + std::string(64 * 1024, 'p') + "\"}").ok) << "past 64 KiB";
+    EXPECT_EQ(matchmaker.GetInvites().size(), 8u);
 }
