@@ -215,6 +215,35 @@ void CLoopbackLogin::AddAccount(const std::string &provider, const std::string &
         });
 }
 
+void CLoopbackLogin::SetAccountLimits(size_t perDevice, size_t perWindow)
+{
+    m_api.WithState(
+        [&]
+        {
+            m_maxAccountsPerDevice = perDevice;
+            m_maxAccountsPerWindow = perWindow;
+        });
+}
+
+bool CLoopbackLogin::TakeAccountSlot(const std::string &device)
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_madeAccounts.empty() && now - m_madeAccounts.front().first >= kAccountWindow)
+    {
+        const auto made = m_madePerDevice.find(m_madeAccounts.front().second);
+        if (made != m_madePerDevice.end() && --made->second == 0)
+            m_madePerDevice.erase(made);
+        m_madeAccounts.pop_front();
+    }
+    const auto made = m_madePerDevice.find(device);
+    if (m_madeAccounts.size() >= m_maxAccountsPerWindow ||
+        (made != m_madePerDevice.end() && made->second >= m_maxAccountsPerDevice))
+        return false;
+    m_madeAccounts.emplace_back(now, device);
+    ++m_madePerDevice[device];
+    return true;
+}
+
 void CLoopbackLogin::SetSessionExpiry(uint64_t expiresMS)
 {
     m_api.WithState([&] { m_expiresMS = expiresMS; });
@@ -449,6 +478,13 @@ SWebAPIReply CLoopbackLogin::Create(const std::string &provider, const SWebAPICa
     {
         std::fprintf(stderr, "local web API: refused a display name of %zu bytes\n", name.size());
         return Refusal(400, "ERR_INVALID_NAME", "The display name is too long or holds a control character");
+    }
+    if (!TakeAccountSlot(call.device))
+    {
+        m_refusals.Refused("an account past the accounts made", "at most " + std::to_string(m_maxAccountsPerDevice) +
+                                                                   " a device and " +
+                                                                   std::to_string(m_maxAccountsPerWindow) + " in all");
+        return Refusal(429, "ERR_TOO_MANY_ACCOUNTS", "Too many accounts were made; try again later");
     }
     const std::string userID = "loopback-user-" + std::to_string(++m_userCount);
     SetAccount(key, userID);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "servers/WebAPI/LoopbackRefusalLog.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -30,9 +33,16 @@ class CServerDatabase;
 // tampered or missing one is refused with 403 "ERR_INVALID_CONFIRMATION". User records carry every field a
 // user must have. State is read and changed under the login family's lock. With a database the accounts (the provider
 // logins a device signs in with), the users and the sessions are written before the answer that hands them out.
+// Accounts are made at most kMaxAccountsPerDevice a device and kMaxAccountsPerWindow in all within
+// kAccountWindow; one more is refused with 429 "ERR_TOO_MANY_ACCOUNTS" (logged once a minute). A device makes
+// one account when the game first signs in.
 class CLoopbackLogin
 {
 public:
+    static constexpr size_t kMaxAccountsPerDevice = 5;
+    static constexpr size_t kMaxAccountsPerWindow = 100;
+    static constexpr std::chrono::minutes kAccountWindow {10};
+
     static constexpr size_t kSessionIDBytes = 16;
     static constexpr const char *kRefusedConfirmation = "ERR_INVALID_CONFIRMATION";
     static constexpr const char *kNoAccount = "ERR_USER_CANNOT_FIND_VELO";
@@ -48,6 +58,8 @@ public:
 
     // An account reached by the provider's identifier ("gc" or "apl" and the identifier).
     void AddAccount(const std::string &provider, const std::string &identifier, const std::string &userID);
+    // Other bounds on the accounts made within kAccountWindow (a bench that makes many).
+    void SetAccountLimits(size_t perDevice, size_t perWindow);
     // Expiry of the sessions handed out, in ms since 1970.
     void SetSessionExpiry(uint64_t expiresMS);
     // The HTTP status of the "no account" answer: 503 (the default) or 200.
@@ -123,4 +135,12 @@ private:
     int m_userCount = 0;
     std::vector<std::pair<std::string, std::string>> m_merges;
     CServerDatabase *m_database = nullptr;
+    // Whether one more account may be made from the device now; counts it when it may.
+    bool TakeAccountSlot(const std::string &device);
+    // The accounts made within the window, oldest first, and how many of them each device made.
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> m_madeAccounts;
+    std::map<std::string, size_t> m_madePerDevice;
+    size_t m_maxAccountsPerDevice = kMaxAccountsPerDevice;
+    size_t m_maxAccountsPerWindow = kMaxAccountsPerWindow;
+    CLoopbackRefusalLog m_refusals {"local login"};
 };
