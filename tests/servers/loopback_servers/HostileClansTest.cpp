@@ -1,9 +1,9 @@
+#include "servers/loopback_servers/HostileChat.h"
 #include "servers/loopback_servers/HostileClient.h"
 
 #include "servers/Database/ServerDatabase.h"
 
 #include "Support/TempFolder.h"
-#include "Utilities/Checksum/Digest.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
@@ -25,80 +25,6 @@ uint64_t NowMS()
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count());
-}
-
-// What any client learns of the clan chat from the settings document every client downloads: its port and
-// signing key.
-struct SChatService
-{
-    uint16_t port = 0;
-    std::string key;
-};
-
-SChatService FindChat(const CServersProgram &servers)
-{
-    const std::string path = "/docs/qxapi/skusettings/" + Md5Hex("2_5main") + ".json";
-    const SAnswer answer = CServersProgram::ReadAnswer(
-        servers.Exchange("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
-    SChatService chat;
-    const std::string base = ReadText(answer.data, "settings/settings/chat/base_url");
-    const size_t colon = base.rfind(':');
-    if (colon != std::string::npos)
-        chat.port = static_cast<uint16_t>(std::strtoul(base.c_str() + colon + 1, nullptr, 10));
-    chat.key = ReadText(answer.data, "settings/settings/chat/secret_key");
-    return chat;
-}
-
-// A chat request as any client can make it: the room of the clan, the session given ("" for none), a send signed
-// with the downloaded key.
-struct SChatCall
-{
-    std::string verb; // "history" or "send"
-    std::string clan;
-    std::string session;
-    std::string body; // a send's
-    std::string room; // "" for the clan's own
-};
-
-SAnswer ChatExchange(const CServersProgram &servers, const SChatService &chat, const SChatCall &call)
-{
-    const std::string room = call.room.empty() ? call.clan + ":main" : call.room;
-    const std::string target = "/clanchat/" + call.verb + "/" + call.clan + "/" + room + "/anyone";
-    std::string request = (call.verb == "history" ? "GET " : "POST ") + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    if (!call.session.empty())
-        request += "qx-sessionid: " + call.session + "\r\n";
-    if (call.verb != "history")
-        request += "sig: " + Md5Hex(chat.key + ":" + call.body) + "\r\nContent-Length: " +
-                   std::to_string(call.body.size()) + "\r\n";
-    request += "Connection: close\r\n\r\n" + call.body;
-    return CServersProgram::ReadAnswer(servers.ExchangeAt(chat.port, request));
-}
-
-// A send's body of one message that names its own sender.
-std::string SendBody(const std::string &from, const std::string &text, const std::string &id = "1")
-{
-    json_spirit::mObject message;
-    message["id"] = id;
-    message["eventID"] = "rooms:message";
-    message["from"] = from;
-    message["addr"] = "";
-    message["body"] = text;
-    json_spirit::mObject body;
-    body["buffer"] = json_spirit::mArray {message};
-    return json_spirit::write(json_spirit::mValue(body));
-}
-
-// The history's events as the service sends them; empty for none or a refusal.
-std::vector<std::string> Events(const SAnswer &history)
-{
-    std::vector<std::string> events;
-    json_spirit::mValue value;
-    if (history.status != 200 || !json_spirit::read(history.body, value) || value.type() != json_spirit::array_type)
-        return events;
-    for (const json_spirit::mValue &event : value.get_array())
-        if (event.type() == json_spirit::str_type)
-            events.push_back(event.get_str());
-    return events;
 }
 
 std::vector<std::string> Fields(const std::string &event)

@@ -19,6 +19,8 @@
 namespace HostileClient
 {
 constexpr auto kAnswerLimit = std::chrono::seconds(60); // a safety net for a loaded machine
+// What a burst may leave of the program's resident memory once it is over (allocator slack, caches).
+constexpr uint64_t kMemorySlackKiB = 24 * 1024;
 
 // A sanitizer's program holds freed memory back (the address sanitizer's quarantine) and keeps state for every
 // thread it saw: its resident memory says nothing of what the program keeps, and is not checked.

@@ -26,8 +26,6 @@ namespace HostileResourcesTestDetail
 using namespace HostileClient;
 using HostileClient::Item;
 
-// What a burst may leave of the program's resident memory once it is over (allocator slack, caches).
-constexpr uint64_t kMemorySlackKiB = 24 * 1024;
 // The relay answers a ticket of a match it does not hold at once, with its success byte 0.
 bool RelayAnswersATicket(uint16_t port)
 {
