@@ -1,6 +1,7 @@
 // The loopback bank's calls through the web API's checks and routing, from two players and clients without a session:
 // no call throws, every balance stays within 0..kMaxBalance, a wallet of a third player is never spent or credited by
-// the others (its public counter of views moves by at most one per viewer), and nothing is changed without a session.
+// the others (its public counter of views moves by at most one per viewer), nothing is changed without a session, and
+// no call credits the offer provider's wallet.
 #include "LoopbackHandlerFuzz.h"
 #include "servers/WebAPI/LoopbackBank.h"
 
@@ -36,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                         std::abort();
         if (bank.GetValue(kPlayerC, "main", "coins") != 100 || bank.GetValue(kPlayerC, "replay_stats", "views") > 2)
             std::abort();
+        for (const char *player : {kPlayerA, kPlayerB, kPlayerC})
+            if (bank.GetValue(player, CLoopbackBank::kProviderWallet, "medallions") != 0)
+                std::abort();
     }
     return 0;
 }

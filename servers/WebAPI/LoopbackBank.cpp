@@ -5,8 +5,10 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace
@@ -106,6 +108,9 @@ bool CLoopbackBank::AttachDatabase(CServerDatabase &database)
             if (!read)
                 return false;
             m_deviceUsers = std::move(deviceUsers);
+            m_devicesOfUser.clear();
+            for (const auto &[device, owner] : m_deviceUsers)
+                ++m_devicesOfUser[owner];
             m_holders = std::move(holders);
             m_globals = std::move(globals);
             m_changeIDs = std::move(changeIDs);
@@ -164,16 +169,63 @@ bool CLoopbackBank::Authorise(const SWebAPICall &call, std::string &holder, std:
         holder = user;
         return true;
     }
+    // A device wallet: one already held (whatever its form when it was taken), or one of a device's form, which
+    // no user id has.
+    const auto device = m_deviceUsers.find(holder);
+    if (m_isUser && (device != m_deviceUsers.end() || IsDeviceHolder(holder)))
+    {
+        if (device != m_deviceUsers.end())
+        {
+            own = device->second == user;
+            return true;
+        }
+        const auto held = m_devicesOfUser.find(user);
+        if (held != m_devicesOfUser.end() && held->second >= kMaxDevicesPerUser)
+        {
+            refusal = LoopbackBankRefused(429, "ERR_TOO_MANY_DEVICES",
+                                          "a device wallet past the user's " + std::to_string(kMaxDevicesPerUser));
+            return false;
+        }
+        newDevice = holder;
+        return true;
+    }
     if (m_isUser && !m_isUser(holder))
     {
-        const auto device = m_deviceUsers.find(holder);
-        if (device == m_deviceUsers.end())
-            newDevice = holder;
-        own = device == m_deviceUsers.end() || device->second == user;
-        return true;
+        refusal = LoopbackBankRefused(403, "ERR_NOT_OWNER", "a bank call for a holder that is no account or device");
+        return false;
     }
     own = false;
     return true;
+}
+
+bool CLoopbackBank::IsDeviceHolder(const std::string &holder)
+{
+    // 8-4-4-4-12 digits of 0-9 and A-F.
+    if (holder.size() != 36)
+        return false;
+    for (size_t i = 0; i < holder.size(); ++i)
+    {
+        const char c = holder[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+std::string CLoopbackBank::RewardTypeOf(const std::string &changeID)
+{
+    if (changeID.rfind(kRewardPrefix, 0) != 0)
+        return std::string();
+    const size_t start = std::char_traits<char>::length(kRewardPrefix);
+    const size_t end = changeID.find('-', start);
+    return end == std::string::npos ? changeID.substr(start) : changeID.substr(start, end - start);
+}
+
+void CLoopbackBank::TakeDevice(const std::string &holder, const std::string &user)
+{
+    if (m_deviceUsers.emplace(holder, user).second)
+        ++m_devicesOfUser[user];
 }
 
 bool CLoopbackBank::WasApplied(const std::string &account, const std::string &changeID)
@@ -327,7 +379,7 @@ SWebAPIReply CLoopbackBank::Balances(const SWebAPICall &call)
     {
         if (!Persist({}, holder, {}, {}, user))
             return LoopbackBankNotStored();
-        m_deviceUsers[holder] = user;
+        TakeDevice(holder, user);
     }
     json_spirit::mObject wallets;
     for (const json_spirit::mValue &name : data["wallets"].get_array())
@@ -380,6 +432,18 @@ SWebAPIReply CLoopbackBank::Update(const SWebAPICall &call)
     SWebAPIReply refusal;
     if (!Authorise(call, holder, user, own, newDevice, refusal))
         return refusal;
+    if (m_sessionResolver)
+    {
+        const auto provider = changes.find(kProviderWallet);
+        if (provider != changes.end() &&
+            std::any_of(provider->second.begin(), provider->second.end(), [](const auto &change) { return change.second > 0; }))
+            return LoopbackBankRefused(403, "ERR_PROVIDER_ONLY", "a client's credit of the offer provider's wallet");
+        const std::string rewardType = RewardTypeOf(changeID);
+        if (changeID.rfind(kRewardPrefix, 0) == 0 &&
+            std::none_of(std::begin(kRewardTypes), std::end(kRewardTypes),
+                         [&](int type) { return std::to_string(type) == rewardType; }))
+            return LoopbackBankRefused(403, "ERR_UNKNOWN_REWARD", "a reward of a type the servers do not know");
+    }
     const char *applied = "{\"wallets\":true}";
     if (!changeID.empty() && m_changeIDs[holder].count(changeID) != 0)
         return LoopbackBankAnswer(applied);
@@ -440,11 +504,11 @@ SWebAPIReply CLoopbackBank::Update(const SWebAPICall &call)
     if (!changeID.empty())
         changeIDs.emplace_back(holder, changeID);
     // A weekly reward: once per user, type and week, whatever change id it comes under.
-    const size_t typeEnd = changeID.find('-', std::char_traits<char>::length(kRewardPrefix));
-    if (m_sessionResolver && changeID.rfind(kRewardPrefix, 0) == 0 && typeEnd != std::string::npos)
+    if (m_sessionResolver && changeID.rfind(kRewardPrefix, 0) == 0)
     {
         const std::string account = "reward/" + holder;
-        const std::string period = changeID.substr(0, typeEnd) + "-week-" + std::to_string(NowMS() / kRewardPeriodMS);
+        const std::string period = kRewardPrefix + RewardTypeOf(changeID) + "-week-" +
+                                   std::to_string(NowMS() / kRewardPeriodMS);
         if (m_changeIDs[account].count(period) != 0)
             return LoopbackBankRefused(409, "ERR_ALREADY_PAID", "a second weekly reward of one kind in one week");
         changeIDs.emplace_back(account, period);
@@ -459,7 +523,7 @@ SWebAPIReply CLoopbackBank::Update(const SWebAPICall &call)
     for (const auto &[account, id] : changeIDs)
         m_changeIDs[account].insert(id);
     if (!newDevice.empty())
-        m_deviceUsers[holder] = user;
+        TakeDevice(holder, user);
     if (!own && changes.begin()->second.begin()->first == kViewsCurrency)
         m_lastViews[viewKey] = NowMS();
     else if (!own && liking)

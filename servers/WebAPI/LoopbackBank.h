@@ -25,14 +25,20 @@ class CServerDatabase;
 //
 // With a session resolver (as the shipped servers run) the caller is the user of the call's session, never a
 // name in the body: every call needs one (403 "ERR_NOT_LOGGED_IN"). The caller's own wallets are those of its
-// user id and of "LOCAL" (the game's name for its own player before it knows its id); a holder that is no
-// user's id (a device's own wallet) belongs to the first user that uses it. Of another user only the public
+// user id and of "LOCAL" (the game's name for its own player before it knows its id). A device's own wallet is
+// held under the device's advertising identifier (a UUID in capitals, as the game names it) and belongs to the
+// first user that uses it, at most kMaxDevicesPerUser devices a user (429 "ERR_TOO_MANY_DEVICES"); a holder that
+// is neither a user's id nor of that form has no wallet (403 "ERR_NOT_OWNER"), so a user id not yet handed out is
+// nobody's to take. The offer provider's wallet kProviderWallet is credited only from the provider's side (the
+// servers' own SetValue, or their database); a client's positive change of it is refused (403
+// "ERR_PROVIDER_ONLY") and its debits are taken. Of another user only the public
 // wallet kPublicWallet is read, and its kViewsCurrency stepped by 1, counted once per viewer and holder within
 // kViewWindowMS (a further view is answered as applied and changes nothing), and its kLikesCurrency stepped by
 // +1 once per liker and holder, by -1 only after that liker's +1 (others answered as applied, changing
 // nothing); anything else of another's is
 // refused (403 "ERR_NOT_OWNER"). A weekly reward (a change id starting "lbreward-<type>-") is paid once per user,
-// type and leaderboard week of the bank's clock (a second one that week: 409 "ERR_ALREADY_PAID").
+// type and leaderboard week of the bank's clock (a second one that week: 409 "ERR_ALREADY_PAID"), and only under
+// a type of kRewardTypes, the game's leaderboard kinds (any other: 403 "ERR_UNKNOWN_REWARD").
 //
 // An update may carry "change_id" (1 to 64 of A-Z, a-z, 0-9, "_", "-"): the ids applied are kept per account
 // (the holder; for a global update "global/" and the user of the call's session), and a repeated id is answered with the same
@@ -55,6 +61,10 @@ public:
     static constexpr int64_t kViewWindowMS = 10 * 60 * 1000;
     static constexpr const char *kRewardPrefix = "lbreward-";
     static constexpr int64_t kRewardPeriodMS = 7LL * 24 * 60 * 60 * 1000;
+    // Friends, regional, world, prestige, and the clan boards: overall, classic, card and club.
+    static constexpr int kRewardTypes[] = {0, 1, 2, 3, 5, 6, 7, 8};
+    static constexpr const char *kProviderWallet = "offerwall";
+    static constexpr size_t kMaxDevicesPerUser = 16;
 
     // Registers the handlers on api, which must outlive this.
     explicit CLoopbackBank(CLoopbackWebAPI &api);
@@ -108,6 +118,12 @@ private:
                  const std::string &deviceUser = "");
     // The request's change id in changeID ("" when it has none); false when it has one of the wrong form.
     static bool ReadChangeID(const json_spirit::mObject &data, std::string &changeID);
+    // Whether the holder has the form of a device's advertising identifier.
+    static bool IsDeviceHolder(const std::string &holder);
+    // The reward type of a reward's change id ("lbreward-<type>-..."); "" when it names none.
+    static std::string RewardTypeOf(const std::string &changeID);
+    // Takes the device wallet's holder for the user.
+    void TakeDevice(const std::string &holder, const std::string &user);
 
     CLoopbackWebAPI::CFamily m_api;
     std::map<std::string, std::map<std::string, tWallet>> m_holders;
@@ -122,6 +138,8 @@ private:
     std::function<int64_t()> m_clock;
     // A device wallet's holder -> the user it belongs to.
     std::map<std::string, std::string> m_deviceUsers;
+    // user -> the device wallets it holds.
+    std::map<std::string, size_t> m_devicesOfUser;
     // viewer + "\n" + holder -> when the viewer's last counted view of the holder's matches was.
     std::map<std::string, int64_t> m_lastViews;
     // Liker and holder ("user\nholder") of each like counted.

@@ -1,12 +1,15 @@
 #include "servers/loopback_servers/HostileClient.h"
 
+#include "servers/WebAPI/LoopbackBank.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -54,6 +57,15 @@ public:
     {
         return "{\"accountHolder\":" + Quote(holder) + ",\"wallets\":{" + Quote(wallet) + ":{" + Quote(currency) +
                ":" + amount + "}}" + (changeID.empty() ? std::string() : ",\"change_id\":" + Quote(changeID)) + "}";
+    }
+    // The holder's currency as the client reads it; kRefused when the read is refused.
+    static constexpr int64_t kRefused = -1;
+    static int64_t HolderBalance(const CHostileClient &client, const std::string &holder, const std::string &wallet,
+                                 const std::string &currency)
+    {
+        const SAnswer read = client.Call("/bank/balances", "{\"accountHolder\":" + Quote(holder) + ",\"wallets\":[" +
+                                                               Quote(wallet) + "]}");
+        return read.Ok() ? ReadInteger(read.data, "wallets/w-" + wallet + "/currencies/" + currency, 0) : kRefused;
     }
     static std::string Score(const std::string &board, const std::string &user, const std::string &score,
                              const std::string &modifier = "max")
@@ -151,6 +163,7 @@ class HostileIdentityCases : public HostileIdentityTest, public ::testing::WithP
 public:
     CHostileClient &Victim() { return *m_victim; }
     CHostileClient &Attacker() { return *m_attacker; }
+    CServersProgram &Servers() { return *m_servers; }
     // What an attack leaves for its check to read (an id it found, a count before it).
     std::string found;
     int64_t before = 0;
@@ -182,6 +195,24 @@ void VictimScores50(T &t)
 }
 
 void Nothing(T &) {}
+
+// Devices' own wallets, under the advertising identifiers the game names them by.
+const std::string kVictimDevice = "5F0C2A9E-7B41-4D3A-9C6E-1A2B3C4D5E6F";
+const std::string kAttackerDevice = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+
+void VictimDeviceHolds100(T &t)
+{
+    ASSERT_TRUE(t.Victim().Call("/bank/update", T::Change(kVictimDevice, "main", "coins", "100")).Ok());
+}
+
+// The user id the login hands out next: one past the highest of the two signed in ("loopback-user-<n>").
+std::string NextUserID(T &t)
+{
+    const auto number = [](const std::string &user) { return std::stoll(user.substr(user.rfind('-') + 1)); };
+    const std::string &victim = t.Victim().GetUser();
+    return victim.substr(0, victim.rfind('-') + 1) +
+           std::to_string(std::max(number(victim), number(t.Attacker().GetUser())) + 1);
+}
 
 void CountLikes(T &t)
 {
@@ -283,6 +314,77 @@ const SAttack kAttacks[] = {
                                                                       ",\"wallets\":[\"replay_stats\"]}");
          return read.Ok() && ReadInteger(read.data, "wallets/w-replay_stats/currencies/likes", -1) == 0;
      }},
+    {"credit the offer provider's wallet of one's device, one's account and LOCAL", Nothing,
+     [](T &t) {
+         for (const std::string &holder : {kAttackerDevice, t.Attacker().GetUser(), std::string("LOCAL")})
+         {
+             const SAnswer credit =
+                 t.Attacker().Call("/bank/update", T::Change(holder, "offerwall", "medallions", "1000"));
+             EXPECT_EQ(credit.errorType, "ERR_PROVIDER_ONLY") << credit.Describe();
+             t.Attacker().Call("/bank/update", T::Change(holder, "offerwall", "rewards_pending", "1", "offer-1"));
+         }
+     },
+     [](T &t) {
+         // A debit of it is the game's payout, refused only below zero.
+         return T::HolderBalance(t.Attacker(), kAttackerDevice, "offerwall", "medallions") == 0 &&
+                T::HolderBalance(t.Attacker(), kAttackerDevice, "offerwall", "rewards_pending") == 0 &&
+                t.Balance(t.Attacker(), "offerwall", "medallions") == 0 &&
+                t.Attacker()
+                        .Call("/bank/update", T::Change(kAttackerDevice, "offerwall", "medallions", "-1"))
+                        .errorType == "ERR_INSUFFICIENT_FUNDS";
+     }},
+    {"weekly rewards under types the servers do not know", Nothing,
+     [](T &t) {
+         for (const char *type : {"4", "9", "100", "01", "-1", "x", ""})
+         {
+             const SAnswer paid = t.Attacker().Call(
+                 "/bank/update", T::Change(t.Attacker().GetUser(), "QX_OPEN", "Tokens", "50",
+                                           std::string("lbreward-") + type + "-0123456789abcdef"));
+             EXPECT_EQ(paid.errorType, "ERR_UNKNOWN_REWARD") << type << ": " << paid.Describe();
+         }
+     },
+     [](T &t) {
+         // Nothing paid; a reward of a known type still pays, once.
+         const bool none = t.Balance(t.Attacker(), "QX_OPEN", "Tokens") == 0;
+         for (const char *id : {"lbreward-8-0123456789abcdef", "lbreward-8-fedcba9876543210"})
+             t.Attacker().Call("/bank/update", T::Change(t.Attacker().GetUser(), "QX_OPEN", "Tokens", "50", id));
+         return none && t.Balance(t.Attacker(), "QX_OPEN", "Tokens") == 50;
+     }},
+    {"a wallet of the next user id, of a made-up holder and of a device named in small letters", Nothing,
+     [](T &t) {
+         t.found = NextUserID(t);
+         std::string lower = kAttackerDevice;
+         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+         for (const std::string &holder : {t.found, std::string("SOMEONE-ELSE"), lower})
+         {
+             const SAnswer credit = t.Attacker().Call("/bank/update", T::Change(holder, "main", "coins", "100"));
+             EXPECT_EQ(credit.errorType, "ERR_NOT_OWNER") << holder << ": " << credit.Describe();
+             EXPECT_EQ(T::HolderBalance(t.Attacker(), holder, "main", "coins"), T::kRefused) << holder;
+         }
+     },
+     [](T &t) {
+         // The next account gets that id with nothing in it, and the attacker cannot read it.
+         CHostileClient newcomer(t.Servers());
+         return newcomer.SignIn("G:newcomer") == t.found && t.Balance(newcomer, "main", "coins") == 0 &&
+                T::HolderBalance(t.Attacker(), t.found, "main", "coins") == T::kRefused;
+     }},
+    {"spend and read another's device wallet", VictimDeviceHolds100,
+     [](T &t) {
+         t.Attacker().Call("/bank/update", T::Change(kVictimDevice, "main", "coins", "-100"));
+         EXPECT_EQ(T::HolderBalance(t.Attacker(), kVictimDevice, "main", "coins"), T::kRefused);
+     },
+     [](T &t) { return T::HolderBalance(t.Victim(), kVictimDevice, "main", "coins") == 100; }},
+    {"device wallets past the user's bound", Nothing,
+     [](T &t) {
+         for (int i = 0; i < 40; ++i)
+         {
+             char holder[40];
+             std::snprintf(holder, sizeof holder, "00000000-0000-4000-8000-%012d", i);
+             if (t.Attacker().Call("/bank/update", T::Change(holder, "main", "coins", "1")).Ok())
+                 ++t.before;
+         }
+     },
+     [](T &t) { return static_cast<size_t>(t.before) == CLoopbackBank::kMaxDevicesPerUser; }},
 
     // Leaderboards: a score is the session's user's own, within range.
     {"set another's score", VictimScores50,
