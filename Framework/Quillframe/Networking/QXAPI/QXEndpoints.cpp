@@ -246,8 +246,6 @@ int32_t QXEndpoints::SendRequest(const std::string &url, const std::map<std::str
     request.url = url;
     request.failOnError = false;
     request.callerValue = kRequestCallerValue;
-    // A signed envelope (session, signature) must never be re-sent to another host.
-    request.redirects = body.empty() ? HTTP_REDIRECT_HTTPS : HTTP_REDIRECT_SAME_ORIGIN;
     request.maxResponseBytes = maxResponseBytes != 0 ? maxResponseBytes : Settings().GetMaxAnswerBytes();
 
     DefaultIfZero(options.connectTimeout, kDefaultConnectTimeout);

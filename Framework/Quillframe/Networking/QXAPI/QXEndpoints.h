@@ -65,8 +65,8 @@ public:
     static Endpoint GetTimeEndpoint();
 
     // Queues a JSON body with the device's language in "qx-locale". Zeros in the caller's options become the
-    // defaults (connect 15 s, 1024 bytes/s for 10 s; no total limit) and are written back. A request with a
-    // body (a signed envelope) follows redirects only within its own origin. The answer is limited to
+    // defaults (connect 15 s, 1024 bytes/s for 10 s; no total limit) and are written back. Like every
+    // request, it follows redirects only within its own origin. The answer is limited to
     // maxResponseBytes, 0 meaning the settings' limit for web-API answers. Returns the request id, 0 when no
     // HTTP manager is set.
     static int32_t SendRequest(const std::string &url, const std::map<std::string, std::string> &headers,

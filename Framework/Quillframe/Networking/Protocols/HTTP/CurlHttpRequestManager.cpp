@@ -249,11 +249,11 @@ bool TakeBody(CurlRequestData &data, size_t length)
     return true;
 }
 
-// A redirect of a same-origin request to another origin: refused before libcurl follows it.
+// A redirect to another origin: refused before libcurl follows it.
 bool RefusesRedirect(CurlRequestData &data, const std::string &location)
 {
     const SHttpRequest &request = *data.request;
-    if (request.redirects != HTTP_REDIRECT_SAME_ORIGIN || !IsRedirectStatus(data.status))
+    if (!IsRedirectStatus(data.status))
         return false;
     const char *current = nullptr;
     if (curl_easy_getinfo(data.easy, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || current == nullptr)
@@ -438,8 +438,8 @@ void CCurlHttpRequestManager::CConsumer::Configure(SHttpRequest &request, CurlRe
     SetEasyOption(easy, CURLOPT_USERAGENT, request.userAgent.c_str(), "CURLOPT_USERAGENT");
     SetEasyOption(easy, CURLOPT_ACCEPT_ENCODING, "deflate", "CURLOPT_ACCEPT_ENCODING");
     SetEasyOption(easy, CURLOPT_PROTOCOLS_STR, "http,https", "CURLOPT_PROTOCOLS_STR");
-    // Requests may be signed: a redirect must never carry one to plain http; same-origin requests are also held
-    // to their origin by the header function.
+    // Requests may be signed or carry a session: a redirect must never carry one to plain http, and the header
+    // function holds every request to its own origin.
     SetEasyOption(easy, CURLOPT_FOLLOWLOCATION, 1L, "CURLOPT_FOLLOWLOCATION");
     SetEasyOption(easy, CURLOPT_MAXREDIRS, kMaxRedirects, "CURLOPT_MAXREDIRS");
     SetEasyOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https", "CURLOPT_REDIR_PROTOCOLS_STR");

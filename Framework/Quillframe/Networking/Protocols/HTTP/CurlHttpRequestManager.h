@@ -13,9 +13,10 @@
 // The HTTP client over libcurl's multi interface. Transfers run on a consumer thread of
 // the manager's own; finished requests reach their callbacks on the owner's thread in
 // ProcessCompletedRequests, in the order in which they were sent. Redirects are followed
-// only to https, at most kMaxRedirects times, and for HTTP_REDIRECT_SAME_ORIGIN requests only
-// within their origin; TLS peers are always verified. Answer bodies are bounded by the request's
-// limit (kDefaultMaxResponseBytes when it sets none).
+// only to https within the request's own origin (scheme, host and port), at most kMaxRedirects
+// times; any other target fails the request before anything is sent there. TLS peers are always
+// verified. Answer bodies are bounded by the request's limit (kDefaultMaxResponseBytes when it
+// sets none).
 class CCurlHttpRequestManager : public IHttpRequestManager
 {
 public:

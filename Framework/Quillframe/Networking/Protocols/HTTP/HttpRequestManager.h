@@ -51,18 +51,10 @@ enum HTTP_ERROR : int32_t
     HTTP_ERROR_RESOLVE_HOST = 2,
     HTTP_ERROR_CONNECT = 3,
     HTTP_ERROR_OTHER = 4,
-    // A redirect the request may not follow (HTTP_REDIRECT_SAME_ORIGIN): nothing is sent to its target.
+    // A redirect to another origin (scheme, host or port): nothing is sent to its target.
     HTTP_ERROR_REDIRECT = 5,
     // The answer's body is larger than the request's limit; the transfer was stopped.
     HTTP_ERROR_TOO_LARGE = 6,
-};
-
-enum HTTP_REDIRECT_POLICY : int32_t
-{
-    // Followed to https URLs only.
-    HTTP_REDIRECT_HTTPS = 0,
-    // Followed only within the request's own scheme, host and port; any other target fails the request.
-    HTTP_REDIRECT_SAME_ORIGIN = 1,
 };
 
 // 0 leaves the library's default.
@@ -105,7 +97,6 @@ struct SHttpRequest
     int64_t callerValue = -1; // the caller's; the manager neither reads nor changes it
     SHttpTimeoutOptions timeouts;
     bool failOnError = false; // a response of 400 or more becomes a transfer error
-    HTTP_REDIRECT_POLICY redirects = HTTP_REDIRECT_HTTPS;
     // Most body bytes taken (after decoding); 0 means the manager's default limit.
     uint64_t maxResponseBytes = 0;
     // Target of HTTP_FILE transfers. Once sent, the manager's copy owns it and deletes it

@@ -293,8 +293,6 @@ SHttpRequest CChatClient::MakeRequest(const char *verb, HTTP_METHOD method, cons
     request.timeouts = m_limits;
     // A held poll ends by itself: the transfer is given the hold and a margin, never more.
     request.timeouts.timeout = static_cast<int64_t>(holdMS / 1000) + 1 + kTimeoutMarginS;
-    // A redirect elsewhere would carry the session id along.
-    request.redirects = HTTP_REDIRECT_SAME_ORIGIN;
     request.maxResponseBytes = kMaxAnswerBytes;
     // The service tells members apart by their session, on every verb: the history too is a member's only.
     request.headers["qx-appid"] = std::to_string(QXManager::Instance()->GetAppID());

@@ -155,13 +155,11 @@ TEST_F(QXEndpointsTest, SendRequestFillsDefaultsAndLocale)
     EXPECT_EQ(sent.postData, "{\"a\":1}");
     EXPECT_EQ(sent.contentType, HTTP_CONTENT_JSON);
     EXPECT_EQ(sent.callerValue, 60);
-    // A signed body stays on its origin; the answer is bounded by the settings' limit.
-    EXPECT_EQ(sent.redirects, HTTP_REDIRECT_SAME_ORIGIN);
+    // The answer is bounded by the settings' limit.
     EXPECT_EQ(sent.maxResponseBytes, SQXWebAPISettings().GetMaxAnswerBytes());
 
-    // A bodiless download may follow https redirects, with the limit its caller gives.
+    // A bodiless download has the limit its caller gives.
     QXEndpoints::SendRequest("https://files3.test/f", {}, "", "QX-load-public", HTTP_GET, nullptr, options, 99);
-    EXPECT_EQ(http.sent.back().redirects, HTTP_REDIRECT_HTTPS);
     EXPECT_EQ(http.sent.back().maxResponseBytes, 99u);
     http.sent.pop_back();
 

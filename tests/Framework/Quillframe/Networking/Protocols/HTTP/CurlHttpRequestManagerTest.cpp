@@ -799,10 +799,10 @@ TEST_F(CurlHttpRequestManagerTest, RedirectsStayOnHttpsAndAreLimited)
     EXPECT_TRUE(delivery.complete) << GetHttpErrorString(delivery.request);
     EXPECT_EQ(delivery.request.GetResponseBody(), "hello");
 
-    // Never from https down to plain http.
+    // Never from https down to plain http (another origin too).
     delivery = Run(MakeRequest(secure.GetBaseURL() + "/to-plain"));
     EXPECT_FALSE(delivery.complete);
-    EXPECT_EQ(delivery.request.error, HTTP_ERROR_OTHER);
+    EXPECT_EQ(delivery.request.error, HTTP_ERROR_REDIRECT);
     EXPECT_TRUE(plain.GetRequests().empty());
 
     // Nor from plain http to plain http.
@@ -817,7 +817,7 @@ TEST_F(CurlHttpRequestManagerTest, RedirectsStayOnHttpsAndAreLimited)
     EXPECT_EQ(secure.GetRequests().size() - before, static_cast<size_t>(CCurlHttpRequestManager::kMaxRedirects) + 1);
 }
 
-TEST_F(CurlHttpRequestManagerTest, SameOriginRequestsFollowNoRedirectToAnotherOrigin)
+TEST_F(CurlHttpRequestManagerTest, NoRequestFollowsARedirectToAnotherOrigin)
 {
     const STestIdentity identity = s_authority->Issue("IP:127.0.0.1,DNS:localhost");
     CLoopbackHttpServer other(Route, &identity);
@@ -848,34 +848,33 @@ TEST_F(CurlHttpRequestManagerTest, SameOriginRequestsFollowNoRedirectToAnotherOr
     struct Case
     {
         const char *target;
-        HTTP_REDIRECT_POLICY policy;
+        HTTP_METHOD method;
         bool expectComplete;
-        size_t expectOtherRequests;
     };
+    // Signed envelopes and plain downloads alike: a download's answer from another host could be anything.
     const Case cases[] = {
-        {"/other-307", HTTP_REDIRECT_SAME_ORIGIN, false, 0},
-        {"/other-308", HTTP_REDIRECT_SAME_ORIGIN, false, 0},
-        {"/other-302", HTTP_REDIRECT_SAME_ORIGIN, false, 0},
-        {"/other-host-name", HTTP_REDIRECT_SAME_ORIGIN, false, 0},
-        {"/same-307", HTTP_REDIRECT_SAME_ORIGIN, true, 0},
-        // Requests that carry nothing to protect may go to any https host, as before.
-        {"/other-307", HTTP_REDIRECT_HTTPS, true, 1},
+        {"/other-307", HTTP_POST, false}, {"/other-308", HTTP_POST, false}, {"/other-302", HTTP_POST, false},
+        {"/other-host-name", HTTP_POST, false}, {"/same-307", HTTP_POST, true}, {"/other-302", HTTP_GET, false},
+        {"/other-307", HTTP_GET, false}, {"/other-host-name", HTTP_GET, false}, {"/same-307", HTTP_GET, true},
     };
     for (const Case &test : cases)
     {
-        SCOPED_TRACE(std::string(test.target) + (test.policy == HTTP_REDIRECT_HTTPS ? " (https)" : " (same origin)"));
+        SCOPED_TRACE(std::string(test.target) + " " + GetHttpMethodName(test.method));
         const size_t otherBefore = other.GetRequests().size();
         const size_t ownBefore = own.GetRequests().size();
-        SHttpRequest request = MakeRequest(own.GetBaseURL() + test.target, HTTP_POST);
-        request.postData = "signed envelope";
-        request.redirects = test.policy;
+        SHttpRequest request = MakeRequest(own.GetBaseURL() + test.target, test.method);
+        if (test.method == HTTP_POST)
+            request.postData = "signed envelope";
         const CRecorder::SDelivery delivery = Run(request);
 
         EXPECT_EQ(delivery.complete, test.expectComplete) << GetHttpErrorString(delivery.request);
-        EXPECT_EQ(other.GetRequests().size() - otherBefore, test.expectOtherRequests);
+        EXPECT_EQ(other.GetRequests().size(), otherBefore);
         if (test.expectComplete)
         {
-            EXPECT_EQ(delivery.request.GetResponseBody(), "signed envelope");
+            if (test.method == HTTP_POST)
+            {
+                EXPECT_EQ(delivery.request.GetResponseBody(), "signed envelope");
+            }
             continue;
         }
         EXPECT_EQ(delivery.request.error, HTTP_ERROR_REDIRECT);
