@@ -22,7 +22,7 @@ std::atomic<uint64_t> g_nonceCounter {0};
 }
 
 int32_t BuildSignedRequest(const std::string &url, const std::string &data, int method, IHttpCallback *callback,
-                           int64_t timeout, int64_t lowSpeedTime)
+                           int64_t timeout, int64_t lowSpeedTime, uint64_t maxAnswerBytes)
 {
     QXManager *manager = QXManager::Instance();
     const std::string body = WriteSignedEnvelope(QXSession::Instance()->GetSessionID(), manager->GetAppSecret(),
@@ -33,7 +33,7 @@ int32_t BuildSignedRequest(const std::string &url, const std::string &data, int 
     options.timeout = timeout == kUseDefault ? kDefaultTimeout : timeout;
     options.lowSpeedLimit = kLowSpeedLimit;
     options.lowSpeedTime = lowSpeedTime == kUseDefault ? kDefaultLowSpeedTime : lowSpeedTime;
-    return QXEndpoints::SendRequest(url, {}, body, std::string(), method, callback, options);
+    return QXEndpoints::SendRequest(url, {}, body, std::string(), method, callback, options, maxAnswerBytes);
 }
 
 int32_t BuildSignedRequest(const std::string &url, const std::string &data, int method, IHttpCallback *callback,
@@ -43,12 +43,12 @@ int32_t BuildSignedRequest(const std::string &url, const std::string &data, int 
 }
 
 int32_t BuildSignedRequest(const QXEndpoints::Endpoint &endpoint, const std::string &data, int method,
-                           IHttpCallback *callback, int64_t timeout)
+                           IHttpCallback *callback, int64_t timeout, uint64_t maxAnswerBytes)
 {
-    if (endpoint.isFullURL)
-        return BuildSignedRequest(endpoint.url, data, method, callback, timeout);
-    const std::string url = QXEndpoints::GetBaseURL(QXSession::Instance()->GetEnvironment()) + endpoint.url;
-    return BuildSignedRequest(url, data, method, callback, timeout);
+    const std::string url = endpoint.isFullURL
+                                ? endpoint.url
+                                : QXEndpoints::GetBaseURL(QXSession::Instance()->GetEnvironment()) + endpoint.url;
+    return BuildSignedRequest(url, data, method, callback, timeout, timeout, maxAnswerBytes);
 }
 
 QXMessageRequest SignRequest(const std::string &session, const std::string &secret, int32_t appID, int32_t skuID,

@@ -10,16 +10,16 @@ struct QXMessageRequest;
 class IHttpCallback;
 
 // Signs data into a request envelope and sends it (main thread only). A timeout of -1 means the defaults:
-// 15 s for the whole transfer, 10 s below 1024 bytes per second. Returns the request id, 0 when nothing
-// was sent.
+// 15 s for the whole transfer, 10 s below 1024 bytes per second. The answer is refused past maxAnswerBytes (0:
+// the settings' limit for web-API answers). Returns the request id, 0 when nothing was sent.
 int32_t BuildSignedRequest(const std::string &url, const std::string &data, int method, IHttpCallback *callback,
-                           int64_t timeout, int64_t lowSpeedTime);
+                           int64_t timeout, int64_t lowSpeedTime, uint64_t maxAnswerBytes = 0);
 // timeout stands for both timeout and lowSpeedTime.
 int32_t BuildSignedRequest(const std::string &url, const std::string &data, int method, IHttpCallback *callback,
                            int64_t timeout);
 // A path endpoint goes to the session environment's base URL; a full-URL endpoint as it is.
 int32_t BuildSignedRequest(const QXEndpoints::Endpoint &endpoint, const std::string &data, int method,
-                           IHttpCallback *callback, int64_t timeout);
+                           IHttpCallback *callback, int64_t timeout, uint64_t maxAnswerBytes = 0);
 
 // The request record of data, with a fresh nonce and its signature; the device is the analytics hub's
 // device-based id.

@@ -73,7 +73,7 @@ void QXModule::Request(const std::string &path, const std::string &payload, HTTP
 }
 
 void QXModule::Request(const QXEndpoints::Endpoint &endpoint, const std::string &payload, HTTP_METHOD method,
-                       RequestContext::tHandler handler, int64_t timeout, int32_t retries)
+                       RequestContext::tHandler handler, int64_t timeout, int32_t retries, uint64_t maxAnswerBytes)
 {
     // The functor outlives the module while its transfer runs; it reaches the module only while it lives.
     const std::weak_ptr<SLife> life = m_life;
@@ -92,8 +92,9 @@ void QXModule::Request(const QXEndpoints::Endpoint &endpoint, const std::string 
     context.functor = functor;
     context.timeout = timeout;
     context.retries = retries;
+    context.maxAnswerBytes = maxAnswerBytes;
 
-    const int32_t id = BuildSignedRequest(endpoint, payload, method, functor.get(), timeout);
+    const int32_t id = BuildSignedRequest(endpoint, payload, method, functor.get(), timeout, maxAnswerBytes);
     if (id == 0)
     {
         // Nothing was queued: release the functor's hold on itself, and fail the request on a later frame.
@@ -161,7 +162,8 @@ void QXModule::ProcessResponse(const SHttpRequest &request)
 
 void QXModule::ResendRequest(const RequestContext &context)
 {
-    Request(context.endpoint, context.payload, context.method, context.handler, context.timeout, context.retries);
+    Request(context.endpoint, context.payload, context.method, context.handler, context.timeout, context.retries,
+            context.maxAnswerBytes);
 }
 
 void QXModule::Defer(RequestContext context, int64_t delayMS, bool resend)

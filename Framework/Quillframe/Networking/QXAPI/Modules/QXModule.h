@@ -39,6 +39,8 @@ struct RequestContext
     int64_t timeout = -1;
     // Re-sends so far because the server answered "ERR_API_IS_NOT_AVAILABLE".
     int32_t retries = 0;
+    // The largest answer taken; 0 for the settings' limit of web-API answers.
+    uint64_t maxAnswerBytes = 0;
 };
 
 // Base of the web-API service modules: sends one signed request per call, keeps it until its transfer has
@@ -66,9 +68,10 @@ public:
     // The path goes under the base URL of the session's environment.
     void Request(const std::string &path, const std::string &payload, HTTP_METHOD method,
                  RequestContext::tHandler handler, int64_t timeout, int32_t retries);
-    // The outcome always arrives through the handler, on a later frame at the earliest, unless disarmed.
+    // The outcome always arrives through the handler, on a later frame at the earliest, unless disarmed. An answer
+    // past maxAnswerBytes (0: the settings' limit of web-API answers) fails the request.
     void Request(const QXEndpoints::Endpoint &endpoint, const std::string &payload, HTTP_METHOD method,
-                 RequestContext::tHandler handler, int64_t timeout, int32_t retries);
+                 RequestContext::tHandler handler, int64_t timeout, int32_t retries, uint64_t maxAnswerBytes = 0);
     // Disarms every outstanding request, also one waiting to be re-sent; returns how many.
     uint32_t CancelAllRequests();
     // Requests in flight or waiting to be re-sent or failed.

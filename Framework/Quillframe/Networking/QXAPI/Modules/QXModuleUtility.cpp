@@ -40,7 +40,7 @@ void QXModuleUtility::Time(QXResponseCallback<QXResponseUtilityTime> callback)
                 const QXError incomplete(kErrorIncompleteTime, "Time answer without a date", "HTTP:Parse", "", -1);
                 (*shared)(&incomplete, QXResponseUtilityTime());
             },
-            kDefaultTimeout, 0);
+            kDefaultTimeout, 0, kMaxTimeAnswerBytes);
 }
 
 void QXModuleUtility::GeoIP(const QXMessageUtilityGeoIP &request, QXResponseCallback<QXResponseUtilityGeoIP> callback)

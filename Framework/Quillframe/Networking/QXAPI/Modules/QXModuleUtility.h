@@ -19,8 +19,11 @@ public:
 
     explicit QXModuleUtility(QXModuleScheduler *scheduler = nullptr) : QXModule(scheduler) {}
 
+    // A time answer is a date in an envelope: one larger than this is refused unread.
+    static constexpr uint64_t kMaxTimeAnswerBytes = 16 * 1024;
+
     // Goes to the time host (a whole URL) while the fast-time option is on, else to "/utility/time"; the
-    // option is read at the moment of the call.
+    // option is read at the moment of the call. An answer past kMaxTimeAnswerBytes fails the request.
     void Time(QXResponseCallback<QXResponseUtilityTime> callback);
     void GeoIP(const QXMessageUtilityGeoIP &request, QXResponseCallback<QXResponseUtilityGeoIP> callback);
     // Sends "{}" and a line feed.

@@ -52,7 +52,12 @@ TEST_F(QXModuleUtilityTest, TimeGoesToTheTimeHostUnlessTheSettingsTurnFastTimeOf
         module.Time([](const QXError *, QXResponseUtilityTime) {});
         EXPECT_EQ(http.sent.back().url, test.url);
         EXPECT_EQ(SentData(http.sent.size() - 1), "{}");
+        // A date is small: a padded answer of megabytes is refused unread, on either host.
+        EXPECT_EQ(http.sent.back().maxResponseBytes, QXModuleUtility::kMaxTimeAnswerBytes);
     }
+    // Other calls keep the settings' limit of web-API answers.
+    module.Country([](const QXError *, QXResponseUtilityCountry) {});
+    EXPECT_EQ(http.sent.back().maxResponseBytes, SQXWebAPISettings().GetMaxAnswerBytes());
 }
 
 TEST_F(QXModuleUtilityTest, EachCallGoesToItsPathWithItsData)
