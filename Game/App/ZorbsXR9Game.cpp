@@ -914,15 +914,24 @@ float CZorbsXR9Game::MarkOnlineTimerFromSettings(bool downloadComplete, const js
     if (!downloadComplete)
         return kDefaultMarkOnlineTimer;
     float seconds = 0.0f;
-    return ReadPresenceValue(document, "mark_timer_seconds", seconds) && seconds > 0.0f ? seconds
-                                                                                      : kDefaultMarkOnlineTimer;
+    if (!ReadPresenceValue(document, "mark_timer_seconds", seconds) || !(seconds > 0.0f))
+        return kDefaultMarkOnlineTimer;
+    const float held = std::clamp(seconds, kLeastMarkOnlineTimer, kMostMarkOnlineTimer);
+    if (held != seconds)
+        QX_PRINT("Presence interval of %g s held to %g s", static_cast<double>(seconds), static_cast<double>(held));
+    return held;
 }
 
 std::uint64_t CZorbsXR9Game::MarkOnlineDurationFromSettings(const json_spirit::mObject &document)
 {
     std::uint64_t seconds = 0;
-    return ReadPresenceValue(document, "mark_duration_seconds", seconds) ? seconds * 1000
-                                                                        : kDefaultMarkOnlineDurationMs;
+    if (!ReadPresenceValue(document, "mark_duration_seconds", seconds))
+        return kDefaultMarkOnlineDurationMs;
+    const std::uint64_t held = std::clamp(seconds, kLeastMarkOnlineDuration, kMostMarkOnlineDuration);
+    if (held != seconds)
+        QX_PRINT("Presence mark duration of %llu s held to %llu s", static_cast<unsigned long long>(seconds),
+                 static_cast<unsigned long long>(held));
+    return held * 1000;
 }
 
 void CZorbsXR9Game::StopWebAPI()

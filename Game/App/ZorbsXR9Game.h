@@ -79,6 +79,12 @@ public:
     // The mark-online interval and the mark's duration without (usable) server settings.
     static constexpr float kDefaultMarkOnlineTimer = 120.0f;
     static constexpr std::uint64_t kDefaultMarkOnlineDurationMs = 30000;
+    // The served interval and duration are held to these (seconds): a tiny interval would check the presence
+    // every frame, as fast as the server answers.
+    static constexpr float kLeastMarkOnlineTimer = 10.0f;
+    static constexpr float kMostMarkOnlineTimer = 3600.0f;
+    static constexpr std::uint64_t kLeastMarkOnlineDuration = 10;
+    static constexpr std::uint64_t kMostMarkOnlineDuration = 86400;
     // The special key whose press is the device's back button.
     static constexpr int kBackKeyCode = 264;
     // Frames between two checks of the tower factory's name tables, less one.
@@ -153,9 +159,11 @@ public:
     static std::int32_t DetermineAnalyticsSample(CBaseFileIO *fileIO, const std::function<int()> &draw);
 
     // The presence check's interval from the server settings document ("settings"."always_online"."mark_timer_seconds"
-    // when the download of this run completed and it is above 0), else kDefaultMarkOnlineTimer.
+    // when the download of this run completed and it is above 0, held to kLeastMarkOnlineTimer to
+    // kMostMarkOnlineTimer), else kDefaultMarkOnlineTimer.
     static float MarkOnlineTimerFromSettings(bool downloadComplete, const json_spirit::mObject &document);
-    // "mark_duration_seconds" of the same section in milliseconds, else kDefaultMarkOnlineDurationMs.
+    // "mark_duration_seconds" of the same section (held to kLeastMarkOnlineDuration to kMostMarkOnlineDuration) in
+    // milliseconds, else kDefaultMarkOnlineDurationMs.
     static std::uint64_t MarkOnlineDurationFromSettings(const json_spirit::mObject &document);
     // "settings"."always_online"[key] of a settings document: false when it is not there, and when the section
     // has the wrong shape, with the reason in `error` (each caller logs it in its own words).

@@ -58,6 +58,14 @@ namespace SKUSettingsPass
 constexpr float kDefaultReceiveTimeout = 60.0f;
 constexpr float kDefaultLatencyTestInterval = 2.0f;
 constexpr tPortNumber kDefaultConnectPort = 1446;
+// The ranges served timings are held to: a period of 0 would ask every frame, a timeout of 0 drop every match.
+constexpr std::int32_t kLeastSKURefreshSeconds = 10;
+constexpr std::int64_t kLeastGiftingPollSeconds = 10;
+constexpr std::int32_t kMostPollSeconds = 86400;
+constexpr float kLeastReceiveTimeout = 5.0f;
+constexpr float kMostReceiveTimeout = 600.0f;
+constexpr float kLeastLatencyTestInterval = 0.5f;
+constexpr float kMostLatencyTestInterval = 60.0f;
 constexpr const char *kSKURuleSetFolder = "Assets/JSON/GameModeDefinitions/RuleSets/";
 constexpr const char *kSKUBattleCardFolder = "Assets/JSON/BattleCardDefinitions/";
 // The rooms of the matches played on this device alone; the server's room list replaces them.
@@ -83,6 +91,17 @@ const json_spirit::mArray *FindArray(const json_spirit::mObject &parent, const c
     const auto found = parent.find(name);
     return found != parent.end() && found->second.type() == json_spirit::array_type ? &found->second.get_array()
                                                                                      : nullptr;
+}
+
+// A served number held to its range, with a line when it was out of it.
+template <typename tValue>
+tValue HeldTo(const char *key, tValue value, tValue least, tValue most)
+{
+    const tValue held = std::clamp(value, least, most);
+    if (held != value)
+        QX_PRINT("Server settings: \"%s\" %s held to %s", key, std::to_string(value).c_str(),
+                 std::to_string(held).c_str());
+    return held;
 }
 
 // Reads one section; a reading error is logged with the section's name and only this section is left.
@@ -206,13 +225,16 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
                 bool shouldPoll = m_bSKUShouldPoll;
                 const bool hasShouldPoll = reader.TryRead("should_poll", shouldPoll);
                 if (hasRefreshTime)
-                    m_iSKURefreshTime = refreshTime;
+                    m_iSKURefreshTime = HeldTo("refresh_time", refreshTime, kLeastSKURefreshSeconds,
+                                               kMostPollSeconds);
                 m_fSKUPollTimer = static_cast<float>(m_iSKURefreshTime);
                 if (hasShouldPoll)
                     m_bSKUShouldPoll = shouldPoll;
                 std::int64_t giftingPoll = 0;
                 if (m_giftingManager != nullptr && reader.TryRead("gifting_poll_time", giftingPoll))
-                    m_giftingManager->SetPollInterval(giftingPoll);
+                    m_giftingManager->SetPollInterval(HeldTo<std::int64_t>("gifting_poll_time", giftingPoll,
+                                                                           kLeastGiftingPollSeconds,
+                                                                           kMostPollSeconds));
             });
         }
         if (const json_spirit::mObject *profileSection = FindObject(settings, "profile"))
@@ -330,8 +352,12 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
                 std::int32_t port = kDefaultConnectPort;
                 reader.TryRead("use_qxmulti_protocol", qxMulti);
                 reader.TryRead("use_legacy_networking", legacy);
-                reader.TryRead("message_receive_timeout", read.receiveTimeout);
-                reader.TryRead("latency_test_interval", read.latencyTestInterval);
+                if (reader.TryRead("message_receive_timeout", read.receiveTimeout))
+                    read.receiveTimeout = HeldTo("message_receive_timeout", read.receiveTimeout,
+                                                 kLeastReceiveTimeout, kMostReceiveTimeout);
+                if (reader.TryRead("latency_test_interval", read.latencyTestInterval))
+                    read.latencyTestInterval = HeldTo("latency_test_interval", read.latencyTestInterval,
+                                                      kLeastLatencyTestInterval, kMostLatencyTestInterval);
                 reader.TryRead("reachability_can_trigger_disconnect", read.disconnectOnReachabilityChange);
                 if (reader.TryRead("qxmulti_connect_port", port))
                 {

@@ -105,9 +105,10 @@ bool SSettings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
         staged.Read("ClubAccessRequiredToCreateGuild", ClubAccessRequiredToCreateGuild);
         staged.Read("CostToCreateGuild", CostToCreateGuild);
         staged.Read("USCentToMultiplier", USCentToMultiplier);
-        staged.Read("MaxMembers", MaxMembers);
-        staged.Read("MaxApplicants", MaxApplicants);
-        staged.Read("InfoPollMS", InfoPollMS);
+        // The members' fetch asks for MaxMembers + MaxApplicants; the open clan page refetches every InfoPollMS.
+        staged.ReadBounded<std::uint64_t>("MaxMembers", MaxMembers, 1, kMaxMembersLimit);
+        staged.ReadBounded<std::uint64_t>("MaxApplicants", MaxApplicants, 0, kMaxMembersLimit);
+        staged.ReadBounded<std::uint64_t>("InfoPollMS", InfoPollMS, kLeastInfoPollMS, kMostInfoPollMS);
         staged.Read("CreateGuildTimeoutMS", CreateGuildTimeoutMS);
         staged.Read("JoinGuildTimeoutMS", JoinGuildTimeoutMS);
         staged.Read("KickGuildTimeoutMS", KickGuildTimeoutMS);

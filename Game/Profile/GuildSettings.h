@@ -19,6 +19,9 @@ struct SSettings
 {
     static constexpr std::int64_t kMaxMedallionsPerKey = 1000000;
     static constexpr std::int32_t kMaxRandGuildDigits = 9;
+    static constexpr std::uint64_t kMaxMembersLimit = 10000;
+    static constexpr std::uint64_t kLeastInfoPollMS = 5000;
+    static constexpr std::uint64_t kMostInfoPollMS = 86400000;
 
     static inline bool Enabled = false;
     static inline bool GuildCreationEnabled = false;

@@ -229,7 +229,7 @@ float Settings::GetIntervalValue(const tUpdateIntervals &table, std::uint64_t re
 
 bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
 {
-    return SettingsReader::ReadSection(section, loaded, [](JSON_PropertyReader &reader, bool &changed) {
+    const bool anyChanged = SettingsReader::ReadSection(section, loaded, [](JSON_PropertyReader &reader, bool &changed) {
         using SettingsReader::Read;
         changed |= Read(reader, "enabled", enabled);
         changed |= Read(reader, "creation_enabled", creation_enabled);
@@ -279,5 +279,10 @@ bool Settings::ReadFromSKU(json_spirit::mObject section, CGameSystemPointers *)
         changed |= Read(reader, "time_to_force_open_tournament", time_to_force_open_tournament);
         changed |= Read(reader, "time_to_prevent_new_tournament", time_to_prevent_new_tournament);
     });
+    // Also after a read that stopped at a mistyped key: a period of 0 would ask the servers every frame.
+    for (float *period : {&server_time_update_interval, &inbox_update_interval, &open_leaderboard_update_interval})
+        if (!(*period >= kLeastServicePollSeconds))
+            *period = kLeastServicePollSeconds;
+    return anyChanged;
 }
 } // namespace Tournament

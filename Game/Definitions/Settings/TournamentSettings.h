@@ -52,6 +52,8 @@ struct Settings
 
     // A refresh period is never below this: a missing or zero rate would ask every frame.
     static constexpr float kLeastUpdateSeconds = 1.0f;
+    // The server clock's, the inbox's and the open leaderboard's periods are never below this.
+    static constexpr float kLeastServicePollSeconds = 5.0f;
     // The channel refresh period of a role, in seconds; never below one second.
     static float GetUpdateRate(ERole role);
     // The value of the first step (largest interval first) whose interval the time left reaches, else the

@@ -228,6 +228,11 @@ TEST(ZorbsXR9Game, MarkOnlineTimerAndDurationFromTheSettings)
         {R"({"settings": {"always_online": {"mark_timer_seconds": "x", "mark_duration_seconds": "y"}}})", true,
          120.0f, 30000},
         {R"({})", true, 120.0f, 30000},
+        // Held to their ranges: a tiny interval would check the presence as fast as the server answers.
+        {R"({"settings": {"always_online": {"mark_timer_seconds": 0.000001, "mark_duration_seconds": 0}}})", true,
+         10.0f, 10000},
+        {R"({"settings": {"always_online": {"mark_timer_seconds": 1e300, "mark_duration_seconds": 18446744073709551615}}})",
+         true, 3600.0f, 86400000},
     };
     for (const Case &entry : cases)
     {

@@ -59,6 +59,10 @@ TEST_F(GuildSettings, AMistypedValueChangesNothing)
                              R"({"Enabled":true,"USCentToMultiplier":7,"MaxMembers":-1})",
                              R"({"Enabled":true,"RandGuildDigits":10})",
                              R"({"Enabled":true,"MedallionsPerKey":1000001})",
+                             // Out of range: no members, a fetch limit that wraps, a page refetched every frame.
+                             R"({"Enabled":true,"MaxMembers":0})",
+                             R"({"Enabled":true,"MaxApplicants":18446744073709551615})",
+                             R"({"Enabled":true,"InfoPollMS":0})",
                              R"({"Enabled":true,"WarChestTiers":[{"Keys":10},5]})",
                              R"({"Enabled":true,"WarChestTiers":[{"Keys":"10"}]})"})
     {

@@ -67,6 +67,18 @@ TEST_F(TournamentSettings, ASectionReplacesTheKeysItCarriesAndStopsAtAMistypedOn
              EXPECT_EQ(Settings::GetUpdateRate(ERole::Player), 4.0f);
              EXPECT_EQ(Settings::GetUpdateRate(ERole::Creator), 5.0f);
          }},
+        {"service periods below five seconds are held there",
+         R"({"server_time_update_interval": 0, "inbox_update_interval": -1,
+             "open_leaderboard_update_interval": 0.01})",
+         true,
+         [] {
+             EXPECT_EQ(Settings::server_time_update_interval, Settings::kLeastServicePollSeconds);
+             EXPECT_EQ(Settings::inbox_update_interval, Settings::kLeastServicePollSeconds);
+             EXPECT_EQ(Settings::open_leaderboard_update_interval, Settings::kLeastServicePollSeconds);
+         }},
+        {"a period read before a mistyped key is held too",
+         R"({"server_time_update_interval": 0, "inbox_update_interval": "often"})", true,
+         [] { EXPECT_EQ(Settings::server_time_update_interval, Settings::kLeastServicePollSeconds); }},
         {"no rates keep the rates", R"({"enabled": false})", false,
          [] { EXPECT_EQ(Settings::GetUpdateRate(ERole::Viewer), 30.0f); }},
         {"an interval table is held largest first",
