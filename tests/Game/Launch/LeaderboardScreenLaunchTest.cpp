@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -429,6 +431,39 @@ TEST(LeaderboardScreenLaunch, RowsOfABandTheWeeksAwardsLackShowNoBadge)
         badges += row->badge != nullptr ? 1u : 0u;
     EXPECT_LT(badges, board->GetRows().size()) << "only the week's one band has a badge";
     driver.RunFrames(10);
+}
+
+// The largest score a board can hold keeps every digit and stays inside its column, the own row's too: it
+// ran over the banding column before.
+TEST(LeaderboardScreenLaunch, TheLargestScoreFitsItsColumn)
+{
+    SIdleMenu idle("lb-long-score");
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), GameDocuments::kSettings);
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CGameSystemPointers *pointers = driver.GetGame().GetSystemPointers();
+    const std::string week = NLeaderboard::GetCurrentLeaderboardInfo(pointers).leaderboardID;
+    ASSERT_FALSE(week.empty());
+    const std::uint64_t largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    for (const std::string &board : {week, std::string(NLeaderboard::SSettings::sLeaderboardTemplate)})
+        idle.run.servers->GetLeaderboard().SetScore(board, "lb-long-score", largest);
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Leaderboards"));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::WORLD));
+    CLeaderboardScreen *board = Board(driver);
+    ASSERT_FALSE(board->GetRows().empty());
+    ASSERT_NE(board->GetOwnRow(), nullptr);
+    for (const CLeaderboardUIListItem *row : {board->GetRows()[0], board->GetOwnRow()})
+    {
+        SCOPED_TRACE(row->entry.stats.QXID);
+        EXPECT_EQ(row->entry.stats.QXID, "lb-long-score");
+        ASSERT_NE(row->scoreText, nullptr);
+        EXPECT_EQ(row->scoreText->GetText(), "9223372036854775807");
+        const float end = row->scoreText->GetPosition().x + row->scoreText->GetScaledWidth();
+        EXPECT_LE(end, row->GetScaledWidth() / 2.0f) << "the score runs past its row";
+        EXPECT_LT(row->scoreText->GetScale().x, 0.75f) << "drawn smaller to fit";
+    }
+    driver.RunFrames(30);
+    EXPECT_FALSE(driver.SaveScreenshot("leaderboard_largest_score.png").empty());
 }
 
 // A signed-in player without a positive score sees the line that asks for one over the board, clear of the

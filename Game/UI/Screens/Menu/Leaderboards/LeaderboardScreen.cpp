@@ -69,6 +69,8 @@ constexpr float kMessageAboveTitles = 4.0f;
 // w/2 - 100 (the name starts at -w/2 + 152).
 constexpr float kRowTextScale = 0.75f;
 constexpr float kNameWidth = 120.0f * kRowTextScale;
+// The score column, from w/2 - 100 to the row's end less a margin: a longer number is drawn smaller to fit.
+constexpr float kScoreWidth = 95.0f;
 constexpr float kBandWidth = 90.0f;
 constexpr float kPopupPriority = -10.0f;
 constexpr int kSessionOpen = 1;
@@ -1084,6 +1086,8 @@ CLeaderboardUIListItem *CLeaderboardScreen::CreateRow(const NLeaderboard::SEntry
     row->nameText->TruncateWithSuffix(std::string(), LSParts::kNameWidth);
     row->scoreText = leftText(NLeaderboardView::ScoreText(entry.score, m_tab),
                               entry.score == -1 ? w / 2.0f - 85.0f : w / 2.0f - 100.0f);
+    // Every digit stays: a score as long as 2^63 - 1 shrinks instead of running into the banding column.
+    row->scoreText->ShrinkToWidth(LSParts::kScoreWidth, 0.0f);
     return row;
 }
 
