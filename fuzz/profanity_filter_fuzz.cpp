@@ -1,7 +1,9 @@
 // Downloaded configurations and player text: the filter must keep lengths and
-// finish, whatever the configuration holds.
+// finish, whatever the configuration holds. The name readers take any bytes: a name as
+// kept has no space at either end nor two in a row, and keeping it again changes nothing.
 #include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Utilities/ProfanityFilter/ProfanityFilterConfig.h"
+#include "Utilities/ProfanityFilter/ProfanityText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,5 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string censored = CProfanityFilter::GetCensored(&config, text);
     if (censored.size() != text.size())
         std::abort();
+
+    const std::string spaced = ProfanityText::NormaliseSpaces(text);
+    if (spaced.size() > text.size() || spaced.find("  ") != std::string::npos ||
+        (!spaced.empty() && (spaced.front() == ' ' || spaced.back() == ' ')) ||
+        ProfanityText::NormaliseSpaces(spaced) != spaced)
+        std::abort();
+    (void)ProfanityText::HasLookalikeLetters(text);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackCanned.h"
 #include "servers/WebAPI/LoopbackGuildQuery.h"
+#include "servers/WebAPI/LoopbackNames.h"
 #include "Utilities/Checksum/Digest.h"
 #include "Utilities/ProfanityFilter/ProfanityFilter.h"
 #include "Utilities/ProfanityFilter/ProfanityText.h"
@@ -96,11 +97,6 @@ bool IsKnownStatus(const std::string &status)
     return status == "OPEN" || status == "FILTERED" || status == "CLOSED";
 }
 
-// Two names are the same clan's when they read the same.
-std::string FoldedGuildName(const std::string &text)
-{
-    return ProfanityText::Fold(text);
-}
 
 // The object at key of object, or null.
 const json_spirit::mObject *GuildObject(const json_spirit::mObject &object, const char *key)
@@ -428,7 +424,7 @@ void CLoopbackGuild::File(const std::string &clanID, const SClan &clan, bool add
     };
     for (const auto &[member, permissions] : clan.members)
         file(m_clansOfUser, member);
-    file(m_clansOfName, FoldedGuildName(clan.name));
+    file(m_clansOfName, LoopbackNames::Key(clan.name));
     file(m_clansOfOwner, clan.owner);
     if (!clan.joiningCode.empty())
     {
@@ -559,7 +555,7 @@ std::string CLoopbackGuild::ClanText(const std::string &clanID) const
 
 bool CLoopbackGuild::IsNameTaken(const std::string &name) const
 {
-    return m_clansOfName.count(FoldedGuildName(name)) != 0;
+    return m_clansOfName.count(LoopbackNames::Key(name)) != 0;
 }
 
 bool CLoopbackGuild::IsProfane(const std::string &name)
@@ -569,8 +565,10 @@ bool CLoopbackGuild::IsProfane(const std::string &name)
 
 bool CLoopbackGuild::IsAllowedName(const std::string &name)
 {
-    const bool blank = std::all_of(name.begin(), name.end(), [](char c) { return c == ' '; });
-    return !blank && name.size() <= kMaxNameBytes && !IsProfane(name);
+    const std::string refusal = LoopbackNames::Refusal(name, kMaxNameBytes);
+    if (!refusal.empty())
+        std::fprintf(stderr, "local clans: refused %s\n", refusal.c_str());
+    return refusal.empty() && !IsProfane(name);
 }
 
 bool CLoopbackGuild::ReadMemberLimit(const json_spirit::mObject &data, uint64_t fallback, uint64_t &limit) const
@@ -606,7 +604,7 @@ SWebAPIReply CLoopbackGuild::Create(const std::string &user, const SWebAPICall &
 {
     const json_spirit::mObject data = GuildCallData(call);
     SClan clan;
-    clan.name = GuildText(data, "name");
+    clan.name = LoopbackNames::Normalise(GuildText(data, "name"));
     clan.status = GuildText(data, "status");
     clan.tagline = GuildText(data, "tagline");
     clan.owner = user;
@@ -628,7 +626,7 @@ SWebAPIReply CLoopbackGuild::Create(const std::string &user, const SWebAPICall &
 SWebAPIReply CLoopbackGuild::Update(const std::string &, const std::string &clanID, SClan &clan,
                                     const json_spirit::mObject &data)
 {
-    const std::string name = GuildText(data, "name");
+    const std::string name = LoopbackNames::Normalise(GuildText(data, "name"));
     const std::string tagline = GuildText(data, "tagline");
     uint64_t limit = 0;
     if (!IsKnownStatus(GuildText(data, "status")))
@@ -636,7 +634,7 @@ SWebAPIReply CLoopbackGuild::Update(const std::string &, const std::string &clan
     if (!IsAllowedName(name) || tagline.size() > kMaxTaglineBytes || !ReadMemberLimit(data, clan.maximumMembers, limit) ||
         limit < MemberCount(clan))
         return GuildError("ERR_GUILD_INVALID_INPUT");
-    if (FoldedGuildName(name) != FoldedGuildName(clan.name) && IsNameTaken(name))
+    if (LoopbackNames::Key(name) != LoopbackNames::Key(clan.name) && IsNameTaken(name))
         return GuildError("ERR_GUILD_NAME_EXISTS");
     clan.name = name;
     clan.status = GuildText(data, "status");
@@ -717,7 +715,7 @@ SWebAPIReply CLoopbackGuild::GetMember(const std::string &, const SWebAPICall &c
 
 SWebAPIReply CLoopbackGuild::ValidName(const std::string &, const SWebAPICall &call)
 {
-    const std::string name = GuildText(GuildCallData(call), "name");
+    const std::string name = LoopbackNames::Normalise(GuildText(GuildCallData(call), "name"));
     json_spirit::mObject answer;
     answer["isAvailable"] = !IsNameTaken(name);
     answer["isProfane"] = IsProfane(name);

@@ -17,9 +17,10 @@
 class CServerDatabase;
 
 // The clan calls ("/guild/...") of the loopback web API, all 17 of them, for the users of known sessions:
-// create (a taken name, also one that reads the same folded as the profanity check folds it, answers
-// "ERR_GUILD_NAME_EXISTS"; a name the served profanity list refuses, one with control or invisible characters,
-// an empty or overlong name or tagline, or a member limit outside 1 to the rules' MaxMembers
+// create (the name kept with its spaces normalised, as LoopbackNames keeps it; a taken name, also one that reads
+// the same, answers "ERR_GUILD_NAME_EXISTS"; a name the served profanity list or LoopbackNames refuses (control,
+// invisible or direction characters, disguised Latin letters), an empty or overlong name or tagline, or a member
+// limit outside 1 to the rules' MaxMembers
 // "ERR_GUILD_INVALID_INPUT"; a status other than OPEN, FILTERED or CLOSED "ERR_GUILD_BAD_PARAMETERS"; a caller
 // already a member of a clan "ERR_GUILD_CANNOT_CREATE_GUILD"), update (owner only:
 // "ERR_GUILD_CANNOT_UPDATE_GUILD_NOT_OWNER"; the same checks, and a member limit below the members held), search with the
@@ -174,7 +175,7 @@ private:
     // The data's member limit in limit (fallback when it names none); false when it is no count from 1 to the
     // rules' maximum.
     bool ReadMemberLimit(const json_spirit::mObject &data, uint64_t fallback, uint64_t &limit) const;
-    // A name a clan may take: not empty nor overlong, no control or invisible characters, nothing profane.
+    // A name (as kept) a clan may take: one LoopbackNames does not refuse, nothing profane.
     bool IsAllowedName(const std::string &name);
     static SWebAPIReply ChangePermissions(SClan &clan, const json_spirit::mObject &data, bool grant);
     // A rank a member other than the LEADER may hold: MEMBER's right, neither the leader's own nor PENDING.

@@ -146,8 +146,18 @@ TEST_F(HostileClansTest, AClanAgainstTheServedSettingsIsNotCreated)
         {"a new line", CreateData("Two\nLines", "OPEN"), "ERR_GUILD_INVALID_INPUT"},
         {"a control character", CreateData("Bell\x07", "OPEN"), "ERR_GUILD_INVALID_INPUT"},
         {"only spaces", CreateData("   ", "OPEN"), "ERR_GUILD_INVALID_INPUT"},
-        {"the taken name with a Cyrillic e", CreateData("K\xD0\xB5\xD0\xB5pers", "OPEN"), "ERR_GUILD_NAME_EXISTS"},
+        // Letters of another script drawn like Latin ones, beside Latin letters, are refused for themselves.
+        {"the taken name with a Cyrillic e", CreateData("K\xD0\xB5\xD0\xB5pers", "OPEN"), "ERR_GUILD_INVALID_INPUT"},
+        {"a name with a Greek omicron", CreateData("Zorb Hunt\xCE\xBFrs", "OPEN"), "ERR_GUILD_INVALID_INPUT"},
         {"the taken name in other case", CreateData("KEEPERS", "OPEN"), "ERR_GUILD_NAME_EXISTS"},
+        // Spaces are kept normalised: a name that differs by its spaces is the same clan's.
+        {"a sample's name with a doubled space", CreateData("Zorb  Hunters", "OPEN"), "ERR_GUILD_NAME_EXISTS"},
+        {"a sample's name with a trailing space", CreateData("Zorb Hunters ", "OPEN"), "ERR_GUILD_NAME_EXISTS"},
+        {"a sample's name with an ideographic space", CreateData("Zorb\xE3\x80\x80Hunters", "OPEN"),
+         "ERR_GUILD_NAME_EXISTS"},
+        {"a sample's name with a no-break space and a leading one", CreateData(" Zorb\xC2\xA0Hunters", "OPEN"),
+         "ERR_GUILD_NAME_EXISTS"},
+        {"only ideographic spaces", CreateData("\xE3\x80\x80\xE3\x80\x80", "OPEN"), "ERR_GUILD_INVALID_INPUT"},
     };
     for (const SCase &c : cases)
     {
@@ -159,6 +169,12 @@ TEST_F(HostileClansTest, AClanAgainstTheServedSettingsIsNotCreated)
     // The name check tells the game the same.
     const SAnswer check = m_attacker->Call("/guild/valid/name", "{\"name\":\"gr\xD0\xBEnk\"}");
     EXPECT_NE(check.data.find("\"isProfane\":true"), std::string::npos) << check.data;
+    const SAnswer spaced = m_attacker->Call("/guild/valid/name", "{\"name\":\"Zorb\xE3\x80\x80Hunters\"}");
+    EXPECT_NE(spaced.data.find("\"isAvailable\":false"), std::string::npos) << spaced.data;
+    // A name is kept as it reads, its spaces normalised.
+    const SAnswer created = m_attacker->Call("/guild/create", CreateData("  Moss   Riders\xE3\x80\x80", "OPEN"));
+    ASSERT_TRUE(created.Ok()) << created.Describe();
+    EXPECT_EQ(ReadText(created.data, "guild/name"), "Moss Riders");
     EXPECT_TRUE(m_servers->IsRunning());
 }
 

@@ -168,6 +168,22 @@ char Lookalike(char32_t c)
     return 0;
 }
 
+// Latin letters with marks end before this: lookalikes from here on belong to other scripts.
+constexpr char32_t kLatinLookalikesEnd = 0x0250;
+
+// Space characters of every width; the ideographic one among them.
+constexpr std::array kSpaces = {
+    SRange {0x0020, 0x0020}, SRange {0x00A0, 0x00A0}, SRange {0x1680, 0x1680}, SRange {0x2000, 0x200A},
+    SRange {0x202F, 0x202F}, SRange {0x205F, 0x205F}, SRange {0x3000, 0x3000},
+};
+
+// Full-width, circled and mathematical forms: Latin letters and digits in another dress.
+bool IsStyledLatin(char32_t c)
+{
+    return (c >= 0xFF01 && c <= 0xFF5E) || (c >= 0x24B6 && c <= 0x24E9) || (c >= 0x1D400 && c <= 0x1D6A3) ||
+           (c >= 0x1D7CE && c <= 0x1D7FF);
+}
+
 char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -214,5 +230,47 @@ bool HasHiddenCharacters(const std::string &text)
             return true;
     }
     return false;
+}
+std::string NormaliseSpaces(const std::string &text)
+{
+    std::string normalised;
+    normalised.reserve(text.size());
+    bool space = false;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const size_t start = i;
+        const char32_t c = Decode(text, i);
+        if (c != kNoCharacter && InRanges(kSpaces, c))
+        {
+            space = !normalised.empty();
+            continue;
+        }
+        if (space)
+            normalised += ' ';
+        space = false;
+        normalised.append(text, start, i - start);
+    }
+    return normalised;
+}
+
+bool HasLookalikeLetters(const std::string &text)
+{
+    bool latin = false;
+    bool disguised = false;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const char32_t c = Decode(text, i);
+        if (c == kNoCharacter)
+            continue;
+        if (IsStyledLatin(c))
+            return true;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            latin = true;
+        else if (c >= 0x80 && Lookalike(c) != 0)
+            (c < kLatinLookalikesEnd ? latin : disguised) = true;
+    }
+    return latin && disguised;
 }
 } // namespace ProfanityText

@@ -16,4 +16,13 @@ std::string Fold(const std::string &text);
 // invisible format character (zero-width, joiners, direction marks and overrides, the byte-order mark, the soft
 // hyphen), or bytes that are no UTF-8.
 bool HasHiddenCharacters(const std::string &text);
+
+// The text with every space character (the ASCII one, no-break, ideographic and the other widths) as one ASCII
+// space, runs of them as one, and none at either end.
+std::string NormaliseSpaces(const std::string &text);
+
+// Whether the text disguises Latin letters: a letter of another script drawn like a Latin one (Cyrillic and Greek
+// lookalikes) beside Latin letters, or a Latin letter in another dress (full-width, circled, mathematical
+// forms). A name wholly in another script is no disguise.
+bool HasLookalikeLetters(const std::string &text);
 } // namespace ProfanityText

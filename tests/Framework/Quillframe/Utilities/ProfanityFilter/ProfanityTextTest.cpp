@@ -71,3 +71,43 @@ TEST(ProfanityText, TheProfanityCheckFindsAWordWrittenWithLookalikes)
     EXPECT_FALSE(CProfanityFilter::ContainsProfanity(&config, "Zorb Riders"));
     EXPECT_EQ(CProfanityFilter::GetCensored(&config, "a gruk b"), "a **** b");
 }
+
+namespace
+{
+struct SNameCase
+{
+    const char *text;
+    const char *spaced; // as kept, spaces normalised
+    bool disguised;
+};
+} // namespace
+
+// A name is kept with every space of any width as one ASCII space, none at either end; it disguises Latin letters
+// when letters of another script drawn like Latin ones stand beside Latin letters, or when Latin letters come in
+// another dress. A name wholly in another script, and Latin letters with marks, disguise nothing.
+TEST(ProfanityText, SpacesAreNormalisedAndDisguisedLatinLettersTold)
+{
+    const SNameCase cases[] = {
+        {"Zorb Riders", "Zorb Riders", false},
+        {"Zorb  Riders ", "Zorb Riders", false},
+        {"  Zorb \t", "Zorb \t", false},                               // a tab is no space (it is hidden)
+        {"Zorb\xE3\x80\x80Riders", "Zorb Riders", false},             // ideographic space
+        {"Zorb\xC2\xA0\xE2\x80\x83Riders", "Zorb Riders", false},     // no-break and em spaces, one run
+        {"\xE3\x80\x80\xE3\x80\x80", "", false},
+        {"", "", false},
+        {"Z\xD0\xBErb", "Z\xD0\xBErb", true},                          // Cyrillic o among Latin letters
+        {"\xCE\x9A" "ing", "\xCE\x9A" "ing", true},                    // Greek Kappa
+        {"\xEF\xBC\xBA" "orb", "\xEF\xBC\xBA" "orb", true},            // full-width Z
+        {"\xF0\x9D\x90\x99", "\xF0\x9D\x90\x99", true},                // mathematical bold Z alone
+        {"\xD0\x92\xD0\xBE\xD0\xBB\xD0\xBA\xD0\xB8", "\xD0\x92\xD0\xBE\xD0\xBB\xD0\xBA\xD0\xB8", false},  // Cyrillic only
+        {"Jos\xC3\xA9", "Jos\xC3\xA9", false},                         // e with acute
+        {"\xE6\x97\xA5\xE6\x9C\xAC 1", "\xE6\x97\xA5\xE6\x9C\xAC 1", false},
+        {"zo\xFFrb  x", "zo\xFFrb x", false},                           // bytes that are no UTF-8 are kept
+    };
+    for (const SNameCase &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ProfanityText::NormaliseSpaces(c.text), c.spaced);
+        EXPECT_EQ(ProfanityText::HasLookalikeLetters(c.text), c.disguised);
+    }
+}
