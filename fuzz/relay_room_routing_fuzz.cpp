@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool configured = [] {
         // Nothing of a client's bytes is kept across inputs; every client may take a place of match "m-1".
         relay.SetRecording(false);
-        relay.SetAdmission([](const std::string &matchID, int32_t place) { return matchID == "m-1" && place <= 1; });
+        relay.SetAdmission([](const std::string &matchID, int32_t place, const std::string &)
+                           { return matchID == "m-1" && place <= 1; });
         return true;
     }();
     Check(configured);

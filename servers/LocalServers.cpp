@@ -5,6 +5,7 @@
 #include "servers/ServersIdentity.h"
 #include "servers/FixtureReplays.h"
 #include "servers/GameDocuments.h"
+#include "servers/Replays/ListedMatches.h"
 #include "servers/Replays/LiveMatchIndex.h"
 #include "servers/Replays/RelayReplayFile.h"
 #include "servers/Relay/LoopbackRelay.h"
@@ -599,8 +600,32 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_matchmaker->SetRelay("127.0.0.1", m_relay->GetPort());
     // The relay seats only the matchmaker's players and drops a match once its room has closed.
     CLoopbackMatchmaker *matchmaker = m_matchmaker.get();
-    m_relay->SetAdmission([matchmaker](const std::string &matchID, int32_t place)
-                          { return matchmaker->HasPlayerAt(matchID, place); });
+    m_relay->SetAdmission([matchmaker](const std::string &matchID, int32_t place, const std::string &address)
+                          { return matchmaker->HasPlayerAt(matchID, place, address); });
+    // A spectator watches only a running match the servers listed to where it comes from.
+    m_listedMatches = std::make_unique<CListedMatches>();
+    CListedMatches *listed = m_listedMatches.get();
+    m_searchStore->SetAnsweredObserver(
+        [listed](const std::string &peer, const std::string &index,
+                 const std::vector<std::pair<std::string, const json_spirit::mObject *>> &documents)
+        {
+            if (index != "matches")
+                return;
+            const uint64_t listedAt = WallClockMS();
+            for (const auto &[creator, fields] : documents)
+            {
+                const auto text = [fields = fields](const char *key) {
+                    const auto found = fields->find(key);
+                    return found != fields->end() && found->second.type() == json_spirit::str_type ? found->second.get_str()
+                                                                                                   : std::string();
+                };
+                // The servers' own listings only: a player's document names whatever it likes.
+                if (text("state") == "running" && (creator == CLiveMatchIndex::kOwner || creator == kRecordingOwner))
+                    listed->Note(peer, text("matchID"), static_cast<int64_t>(listedAt));
+            }
+        });
+    m_relay->SetSpectatorAdmission([listed](uint32_t ticket, const std::string &address)
+                                   { return listed->Find(ticket, address, static_cast<int64_t>(WallClockMS())); });
     // A closed room's match is kept as a replay file beside the shipped ones, then leaves the matchmaker.
     CLoopbackAppDocs *docs = m_docs.get();
     CLoopbackRelay *relay = m_relay.get();

@@ -13,6 +13,7 @@ class CLoopbackAppDocs;
 class CTestCertificateAuthority;
 class CLoopbackBank;
 class CLoopbackChat;
+class CListedMatches;
 class CLiveMatchIndex;
 class CLoopbackGeoIP;
 class CLoopbackGuild;
@@ -175,6 +176,8 @@ private:
     std::unique_ptr<CLoopbackGeoIP> m_geoIP;
     std::unique_ptr<CLoopbackTournament> m_tournament;
     std::unique_ptr<CLiveMatchIndex> m_liveMatches;
+    // The running matches the search answers listed to each address: the relay's spectators' admission.
+    std::unique_ptr<CListedMatches> m_listedMatches;
     std::unique_ptr<CLoopbackRelay> m_relay;
     // The sample clans on the clan board: id, name, keys.
     std::vector<std::tuple<std::string, std::string, uint64_t>> m_boardClans;

@@ -180,6 +180,8 @@ struct CLoopbackHttpServer::SConnection
     }
 
     const int socket;
+    // The client's address, read once when it was accepted.
+    std::string peer;
     SSL *const ssl;
     const uint64_t key;
     eState state;
@@ -369,6 +371,7 @@ private:
             SConnection &connection =
                 *m_connections.emplace(key, std::make_unique<SConnection>(socketHandle, ssl, key, m_server.m_limits))
                      .first->second;
+            connection.peer = LoopbackListener::PeerAddress(socketHandle);
             {
                 std::lock_guard<std::mutex> lock(m_server.m_mutex);
                 ++m_server.m_connectionCount;
@@ -987,6 +990,7 @@ void CLoopbackHttpServer::Work()
 void CLoopbackHttpServer::Serve(SConnection &connection)
 {
     SLoopbackRequest &request = connection.request;
+    request.peer = connection.peer;
     // The answer is decided before the request counts as arrived: a test that waits for it may then change the
     // faults without changing this answer.
     // A hold lasts until a release after the last arming seen here.

@@ -13,6 +13,8 @@ struct SLoopbackRequest
     std::vector<std::string> headerLines; // as received, without the line ends
     std::string body;
     std::string version; // "HTTP/1.1", as the request line ends
+    // The client's address ("127.0.0.1"), "" when unknown; set by the server, never read from the request.
+    std::string peer;
 
     // The value of the first header of that name (case-insensitive), or "".
     std::string GetHeader(const std::string &name) const;

@@ -104,4 +104,20 @@ uint16_t Open(std::vector<int> &sockets, bool bothFamilies, int backlog, uint16_
     }
     return 0;
 }
+
+std::string PeerAddress(int socket)
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof(address);
+    if (getpeername(socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return "";
+    char text[INET6_ADDRSTRLEN] = {};
+    const void *bytes = address.ss_family == AF_INET
+                            ? static_cast<const void *>(&reinterpret_cast<const sockaddr_in &>(address).sin_addr)
+                            : static_cast<const void *>(&reinterpret_cast<const sockaddr_in6 &>(address).sin6_addr);
+    if ((address.ss_family != AF_INET && address.ss_family != AF_INET6) ||
+        inet_ntop(address.ss_family, bytes, text, sizeof(text)) == nullptr)
+        return "";
+    return text;
+}
 }

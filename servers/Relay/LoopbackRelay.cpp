@@ -33,7 +33,7 @@ constexpr size_t kTicketResume = 16;
 constexpr size_t kTicketReconnect = 24;
 constexpr size_t kTicketID = 28;
 
-// The match id of a "TKT", the last of its items.
+// The match id of a "TKT", the last of its items: it ends where the payload does.
 bool TicketMatchID(const RelayCodec::Bytes &payload, size_t at, std::string &matchID)
 {
     at += kTicketID;
@@ -42,7 +42,30 @@ bool TicketMatchID(const RelayCodec::Bytes &payload, size_t at, std::string &mat
     RelayCodec::Bytes rest(payload.begin() + static_cast<std::ptrdiff_t>(at), payload.end());
     size_t end = 0;
     matchID = TagOf(rest, end);
-    return end != 0;
+    return end != 0 && end == rest.size() && !matchID.empty();
+}
+
+// A match message's tag: its first item, 1 to this many bytes, within the message.
+constexpr size_t kMaxTagBytes = 64;
+
+// Why the payload is no match message the relay takes ("" when it is one): its tag's length must fit the
+// message, and the messages the relay reads must be as long as their items.
+std::string MalformedMessage(const RelayCodec::Bytes &payload)
+{
+    if (payload.size() < 4)
+        return "a message shorter than its tag's length";
+    const uint64_t length = static_cast<uint64_t>(payload[0]) | (static_cast<uint64_t>(payload[1]) << 8) |
+                            (static_cast<uint64_t>(payload[2]) << 16) | (static_cast<uint64_t>(payload[3]) << 24);
+    if (length == 0 || length > kMaxTagBytes || length > payload.size() - 4)
+        return "a message whose tag's length (" + std::to_string(length) + ") does not fit it";
+    size_t end = 0;
+    const std::string tag = TagOf(payload, end);
+    std::string matchID;
+    if (tag == "TKT" && !TicketMatchID(payload, end, matchID))
+        return "a \"TKT\" whose items do not fill it";
+    if ((tag == "SJR" || tag == "SCT") && payload.size() != end + 4)
+        return "a \"" + tag + "\" of " + std::to_string(payload.size() - end) + " bytes after its tag, not 4";
+    return {};
 }
 
 uint32_t ReadU32(const RelayCodec::Bytes &payload, size_t at)
@@ -114,7 +137,8 @@ bool IsLatencyTest(const RelayCodec::Bytes &payload)
 
 CLoopbackRelay::CLoopbackRelay(RelayCodec::Format format, Mode mode, SRelayFaults faults, Families families,
                                uint16_t port)
-    : m_format(format), m_mode(mode), m_faults(std::move(faults))
+    : m_format(format), m_mode(mode), m_faults(std::move(faults)),
+      m_frameOverhead(RelayCodec::Frame(format, {}).size())
 {
     m_port = LoopbackListener::Open(m_listen, families == Families::Both, 8, port);
     if (m_port == 0)
@@ -262,6 +286,7 @@ void CLoopbackRelay::Accept(int listenSocket)
     const int on = 1;
     setsockopt(socketHandle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     m_clients.push_back({socketHandle, RelayCodec::CDecoder(m_format), {}, 0, {}, 0, {}, {}, false, 0});
+    m_clients.back().address = LoopbackListener::PeerAddress(socketHandle);
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_clientCount;
     m_changed.notify_all();
@@ -279,6 +304,13 @@ bool CLoopbackRelay::ReadFrom(size_t index)
     RelayCodec::Bytes payload;
     while (m_clients[index].decoder.Next(payload))
     {
+        // A whole frame past the cap is refused as one still arriving would be.
+        if (payload.size() + m_frameOverhead > kMaxFrameBytes)
+        {
+            Refuse("a client sent a frame of " + std::to_string(payload.size() + m_frameOverhead) + " bytes, past " +
+                   std::to_string(kMaxFrameBytes) + "; dropped");
+            return false;
+        }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_recording)
@@ -304,6 +336,11 @@ bool CLoopbackRelay::ReadFrom(size_t index)
 bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
 {
     SClient &sender = m_clients[from];
+    if (const std::string malformed = MalformedMessage(payload); !malformed.empty())
+    {
+        Refuse(malformed + "; dropped");
+        return true;
+    }
     size_t end = 0;
     const std::string tag = TagOf(payload, end);
     if (tag == "TKT")
@@ -311,6 +348,13 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
         std::string matchID;
         if (!TicketMatchID(payload, end, matchID))
             return true;
+        if (ReadU32(payload, end) != RelayCodec::TicketOf(matchID))
+        {
+            Refuse("ticket for match '" + matchID + "' refused: its ticket is not its id's CRC-32");
+            Queue(sender, TicketReply(0, 0));
+            Flush(sender);
+            return true;
+        }
         bool returned = false;
         // The timers of the player's latest ticket.
         const double window =
@@ -335,6 +379,8 @@ bool CLoopbackRelay::RouteInRoom(size_t from, const RelayCodec::Bytes &payload)
             std::lock_guard<std::mutex> lock(m_mutex);
             SRoom &room = m_rooms[matchID];
             room.seated.insert(player);
+            // The place is bound to the address of the first socket that took it.
+            room.seatAddresses.emplace(player, sender.address);
             if (room.members++ == 0 && room.backlog.empty())
                 room.opened = std::chrono::steady_clock::now();
             room.ticket = ReadU32(payload, end);
@@ -482,6 +528,14 @@ void CLoopbackRelay::JoinAsSpectator(SClient &client, const RelayCodec::Bytes &p
     uint8_t joined = 0;
     uint8_t finished = 0;
     uint8_t full = 0;
+    tSpectatorAdmission listed;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        listed = m_spectatorAdmission;
+    }
+    // Outside the lock: the match listed to the spectator's address under that ticket, when they are asked.
+    const std::string listedID = listed ? listed(ticket, client.address) : std::string();
+    bool unlisted = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // Two ids with one CRC cannot be told apart: such a ticket joins neither.
@@ -489,12 +543,13 @@ void CLoopbackRelay::JoinAsSpectator(SClient &client, const RelayCodec::Bytes &p
         size_t matches = 0;
         for (const auto &[id, room] : m_rooms)
         {
-            if (room.ticket == ticket && (room.members > 0 || !room.backlog.empty()))
+            if (room.ticket == ticket && (room.members > 0 || !room.backlog.empty()) && (!listed || id == listedID))
             {
                 found = id;
                 ++matches;
             }
         }
+        unlisted = listed && listedID.empty();
         if (matches == 1)
         {
             SRoom &room = m_rooms[found];
@@ -513,6 +568,8 @@ void CLoopbackRelay::JoinAsSpectator(SClient &client, const RelayCodec::Bytes &p
         }
         m_changed.notify_all();
     }
+    if (unlisted)
+        Refuse("a spectator's ticket named no match listed to its address; it joined nothing");
     RelayCodec::Bytes reply = Item("SJRR");
     AppendU32(reply, 0);
     reply.insert(reply.end(), {joined, finished, full});
@@ -719,14 +776,21 @@ std::string CLoopbackRelay::AdmissionRefusal(const SClient &client, const std::s
         const auto room = m_rooms.find(matchID);
         if (room != m_rooms.end() && room->second.gone.count(player) != 0)
             return "its player stayed away past the reconnect window";
+        // Back into a place taken before: only from the address that first took it.
+        if (room != m_rooms.end())
+        {
+            const auto bound = room->second.seatAddresses.find(player);
+            if (bound != room->second.seatAddresses.end() && bound->second != client.address)
+                return "the place was taken from another address";
+        }
     }
     tAdmission admission;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         admission = m_admission;
     }
-    if (admission && !admission(matchID, player))
-        return "the matchmaker has no such player in that match";
+    if (admission && !admission(matchID, player, client.address))
+        return "the matchmaker seated no player of this address at that place of that match";
     return {};
 }
 
@@ -753,6 +817,12 @@ void CLoopbackRelay::SetAdmission(tAdmission admission)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_admission = std::move(admission);
+}
+
+void CLoopbackRelay::SetSpectatorAdmission(tSpectatorAdmission admission)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_spectatorAdmission = std::move(admission);
 }
 
 void CLoopbackRelay::SetRoomClosed(tRoomClosed closed)

@@ -34,9 +34,12 @@ struct SRelayFaults
 //
 // In match-room mode a client's "TKT" puts it in the room of the ticket's match id (never its CRC, so two ids
 // with one CRC cannot meet) and is answered with "TKR" {success 1, whether the other place's player is
-// connected}. A room holds one host (guest flag 0) and one guest (1): a ticket for a place that a connected
-// client holds, from a spectator, for a place whose player stayed away past its reconnect window, or that the
-// admission check (the matchmaker's players) refuses is answered "TKR" with success 0 and joins nothing. Every
+// connected}. A room holds one host (guest flag 0) and one guest (1): a ticket whose CRC is not its id's, for a
+// place that a connected client holds or that was taken first from another address, from a spectator, for a
+// place whose player stayed away past its reconnect window, or that the admission check (the matchmaker's
+// players and the addresses they called from) refuses is answered "TKR" with success 0 and joins nothing. A
+// message whose tag's length does not fit it, or a "TKT", "SJR" or "SCT" whose items do not fill it exactly, is
+// logged and dropped. Every
 // other payload goes to the other members of the sender's room, except an "ECHO" latency test, which goes back
 // to its sender, "SCT" and "ERPLY", which the relay keeps per room, and the relay's own notices, which a client
 // cannot send. A player's close sends "DC" to the others and opens its reconnect window (the disconnect seconds
@@ -53,7 +56,8 @@ struct SRelayFaults
 // Refusing connections closes the listening port for good.
 //
 // Spectators: "SJR" with an int32 ticket (the CRC-32 the room's "TKT"s carried) is answered with "SJRR" {int32 code
-// 0, joined, finished, full}: joined when exactly one room has that ticket and has room for another spectator;
+// 0, joined, finished, full}: joined when exactly one room has that ticket (and is the match the spectator
+// admission lists to the client's address) and has room for another spectator;
 // finished when all its players have left. A joined spectator gets the room's backlog, then every later message
 // of its players, as "RPLYD" {float32 seconds since the room opened, int32 player index (0 host, 1 guest), uint32
 // size, bytes}, and "SSM" {int32 spectators, int32 likes} at once and every stats interval. A spectator's "SLM"
@@ -83,8 +87,8 @@ public:
 
     uint16_t GetPort() const { return m_port; }
 
-    // A client that holds more than this of a frame not yet whole, or has more than kMaxOutboxBytes of frames
-    // it does not read, is dropped.
+    // A client that sends a frame of more than this (its framing included), holds more than this of a frame
+    // not yet whole, or has more than kMaxOutboxBytes of frames it does not read, is dropped.
     static constexpr size_t kMaxFrameBytes = 1024 * 1024;
     static constexpr size_t kMaxOutboxBytes = 4 * 1024 * 1024;
     // What a room keeps of its players' messages for its spectators and its replay, and what all rooms keep
@@ -160,9 +164,16 @@ public:
     std::vector<SReplayed> GetBacklog(const std::string &matchID) const;
 
     // Relay thread, with no lock of the relay held: whether the match has a player at that place (0 host,
-    // 1 guest). Without one every place of every match may be taken.
-    using tAdmission = std::function<bool(const std::string &matchID, int32_t player)>;
+    // 1 guest) who reached the matchmaker from the address the ticket's socket comes from. Without one every
+    // place of every match may be taken. Either way a place, once taken, is taken again only from the address
+    // of the socket that took it first.
+    using tAdmission = std::function<bool(const std::string &matchID, int32_t player, const std::string &address)>;
     void SetAdmission(tAdmission admission);
+    // Relay thread, with no lock of the relay held: the id of the match listed to a spectator of that address
+    // whose ticket is the one given ("" for none). With one, a spectator joins only the room of that match;
+    // without one, the one room with the ticket.
+    using tSpectatorAdmission = std::function<std::string(uint32_t ticket, const std::string &address)>;
+    void SetSpectatorAdmission(tSpectatorAdmission admission);
     // Relay thread, with no lock of the relay held: the room's players left, their reconnect windows closed and
     // its cleanup time passed. The room (its backlog) is there during the call and goes after it.
     using tRoomClosed = std::function<void(const std::string &matchID)>;
@@ -197,6 +208,8 @@ private:
         // A player's reconnect window and resume pause, from its "TKT".
         double disconnectSeconds = kDefaultDisconnectSeconds;
         double resumeSeconds = kDefaultResumeSeconds;
+        // The address of the socket's other end.
+        std::string address {};
     };
 
     struct SRoom
@@ -217,8 +230,9 @@ private:
         // The payload bytes in the backlog, at most kMaxBacklogBytes; once full, later messages are not kept.
         size_t backlogBytes = 0;
         bool backlogFull = false;
-        // The places (0 host, 1 guest) connected clients hold.
+        // The places (0 host, 1 guest) connected clients hold, and the address each was first taken from.
         std::set<int32_t> seated;
+        std::map<int32_t, std::string> seatAddresses;
         // Places whose player is away, with the end of its reconnect window; relay thread only.
         std::map<int32_t, std::chrono::steady_clock::time_point> away;
         // Places whose player stayed away past its window: their tickets are refused.
@@ -267,6 +281,8 @@ private:
     const RelayCodec::Format m_format;
     const Mode m_mode;
     const SRelayFaults m_faults;
+    // The bytes a frame holds besides its payload.
+    const size_t m_frameOverhead;
     // Listening sockets: 127.0.0.1, then ::1 when listened on.
     std::vector<int> m_listen;
     uint16_t m_port = 0;
@@ -292,6 +308,7 @@ private:
     size_t m_backlogsBytes = 0;
     std::chrono::steady_clock::time_point m_lastStats;
     tAdmission m_admission;
+    tSpectatorAdmission m_spectatorAdmission;
     tRoomClosed m_roomClosed;
     tDefeatSettled m_defeatSettled;
     bool m_recording = true;

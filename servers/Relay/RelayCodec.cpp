@@ -1,5 +1,7 @@
 #include "servers/Relay/RelayCodec.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace RelayCodec
@@ -251,5 +253,11 @@ bool CDecoder::NextV2(Bytes &payload)
         Drop(m_buffer, at + length);
         return true;
     }
+}
+
+uint32_t TicketOf(const std::string &matchID)
+{
+    return static_cast<uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef *>(matchID.data()), static_cast<uInt>(matchID.size())));
 }
 }

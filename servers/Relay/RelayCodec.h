@@ -60,4 +60,7 @@ private:
     // ZUVO: the end marker is not in m_buffer before this.
     size_t m_endSearchedTo = 0;
 };
+
+// The ticket a match's players and spectators name it by: the CRC-32 of its id.
+uint32_t TicketOf(const std::string &matchID);
 }

@@ -53,8 +53,10 @@ SWebAPIReply MatchmakerRefusal(const std::string &reason)
 
 constexpr const char *kNoSession = "a matchmaking call needs a session";
 // The buckets whose matches are joined by their id alone, which the creator hands on (a private match's code,
-// a rematch's id over the match connection): their ids end in 64 random bits.
+// a rematch's id over the match connection).
 constexpr const char *kJoinedByIDBuckets[] = {"private", "rematch"};
+// Every match id is 64 random bits: none can be guessed from another, and servers started again never hand
+// out an id of a match played before.
 constexpr size_t kUnguessableIDBytes = 8;
 // A held find answers within this, whatever its retries and delay ask; it looks again at most this often, and
 // sees the API's stop within the last.
@@ -280,15 +282,18 @@ void CLoopbackMatchmaker::SetSessionResolver(std::function<std::string(const std
     m_api.WithState([&] { m_sessionResolver = std::move(resolve); });
 }
 
-bool CLoopbackMatchmaker::HasPlayerAt(const std::string &matchID, int32_t place)
+bool CLoopbackMatchmaker::HasPlayerAt(const std::string &matchID, int32_t place, const std::string &address)
 {
     return m_api.WithState(
         [&]
         {
             const auto match = m_matches.find(matchID);
-            if (match == m_matches.end() || place < 0)
+            if (match == m_matches.end() || place < 0 || match->second.players.size() <= static_cast<size_t>(place))
                 return false;
-            return match->second.players.size() > static_cast<size_t>(place);
+            // The seat's player came from this address (one the matchmaker did not see, as a test's match, any).
+            const auto seen = match->second.placeAddresses.find(place);
+            return address.empty() || seen == match->second.placeAddresses.end() || seen->second.empty() ||
+                   seen->second == address;
         });
 }
 
@@ -705,7 +710,7 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
         return MatchmakerRefusal("the metadata is past " + std::to_string(kMaxMetadataBytes) + " bytes");
     const std::string waiting = WaitingQuickMatch(call, bucket->second.get_str(), metadata->second.get_obj());
     if (!waiting.empty())
-        return MatchmakerReply(Seat(waiting, call.session));
+        return MatchmakerReply(Seat(waiting, call));
 
     ForgetLapsed();
     const std::string owner = PlayerOf(call.session);
@@ -719,12 +724,13 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
     }
 
     ++m_created;
-    std::string id = "match-" + std::to_string(m_created);
-    if (std::find(std::begin(kJoinedByIDBuckets), std::end(kJoinedByIDBuckets), bucket->second.get_str()) !=
-        std::end(kJoinedByIDBuckets))
-        id += "-" + CLoopbackWebAPI::RandomHex(kUnguessableIDBytes);
-    const std::string player = "player-" + std::to_string(m_created) + "-1";
+    std::string id;
+    do
+        id = "match-" + CLoopbackWebAPI::RandomHex(kUnguessableIDBytes);
+    while (m_matches.count(id) != 0);
+    const std::string player = id + "-player-1";
     SLoopbackMatch &match = m_matches[id];
+    match.placeAddresses[0] = call.peer;
     match.bucket = bucket->second.get_str();
     match.players.insert(player);
     match.sessions.insert(call.session);
@@ -761,17 +767,32 @@ SWebAPIReply CLoopbackMatchmaker::Join(const SWebAPICall &call)
         return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", "no such match");
     if (found->second.players.size() >= found->second.maxPlayers)
         return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-5", "the match is full");
-    return MatchmakerReply(Seat(found->first, call.session));
+    // One player, one seat: neither the session nor its account takes a second one.
+    if (m_checks.callerActsForItself && HoldsSeat(found->second, call.session))
+        return CLoopbackWebAPI::MakeErrorReply(400, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-3",
+                                               "the player holds a seat of the match already");
+    return MatchmakerReply(Seat(found->first, call));
 }
 
-json_spirit::mObject CLoopbackMatchmaker::Seat(const std::string &matchID, const std::string &session)
+bool CLoopbackMatchmaker::HoldsSeat(const SLoopbackMatch &match, const std::string &session) const
+{
+    if (match.sessions.count(session) != 0)
+        return true;
+    const std::string user = m_sessionResolver ? m_sessionResolver(session) : std::string();
+    return !user.empty() && std::any_of(match.sessions.begin(), match.sessions.end(), [&](const std::string &seated) {
+               return m_sessionResolver(seated) == user;
+           });
+}
+
+json_spirit::mObject CLoopbackMatchmaker::Seat(const std::string &matchID, const SWebAPICall &call)
 {
     SLoopbackMatch &match = m_matches.at(matchID);
     const uint64_t localID = match.players.size() + 1;
     const std::string player = matchID + "-player-" + std::to_string(localID);
     match.players.insert(player);
-    match.sessions.insert(session);
-    match.playerSessions[player] = session;
+    match.sessions.insert(call.session);
+    match.playerSessions[player] = call.session;
+    match.placeAddresses[static_cast<int32_t>(localID - 1)] = call.peer;
 
     json_spirit::mObject answer;
     answer["matchID"] = matchID;
@@ -804,7 +825,7 @@ std::string CLoopbackMatchmaker::WaitingQuickMatch(const SWebAPICall &call, cons
     {
         const bool waits = match.bucket == bucket && match.hasCreator && !match.started &&
                            (match.expiresAtMS == 0 || match.expiresAtMS > m_timeMS) &&
-                           match.players.size() < match.maxPlayers && match.sessions.count(call.session) == 0;
+                           match.players.size() < match.maxPlayers && !HoldsSeat(match, call.session);
         // Clan mates are put together only where the served settings let the game's find take them.
         if (waits && isPublic(match.metadata) &&
             text(match.metadata, "matchmaking_version") == text(metadata, "matchmaking_version") &&
@@ -840,7 +861,7 @@ std::string CLoopbackMatchmaker::Search(const SWebAPICall &call, const json_spir
                               std::find(std::begin(kJoinedByIDBuckets), std::end(kJoinedByIDBuckets), match.bucket) ==
                                   std::end(kJoinedByIDBuckets) &&
                               (match.expiresAtMS == 0 || match.expiresAtMS > m_timeMS) &&
-                              match.players.size() < match.maxPlayers && match.sessions.count(call.session) == 0;
+                              match.players.size() < match.maxPlayers && !HoldsSeat(match, call.session);
             if (open && PassesFilters(match, request))
                 return id;
         }

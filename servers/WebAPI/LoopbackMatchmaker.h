@@ -37,6 +37,8 @@ struct SLoopbackMatch
     bool started = false;
     std::set<std::string> likedBy;
     std::set<std::string> viewedBy;
+    // The address each relay place's player (0 the creator, 1 the joined player) called from.
+    std::map<int32_t, std::string> placeAddresses;
 };
 
 // The safety checks of the loopback matchmaker, each of which a fault test can turn off.
@@ -73,9 +75,9 @@ struct SLoopbackInvite
 // - "/matchmaking/region" {}: {"region"} from the scripted answers (the last repeats; "NONE" included);
 // - "/matchmaking/anon/create": stores the match (bucket, players, metadata, expiry, the creator's session), adds
 //   "relay_server_ip", "relay_server_port" and "relay_server_protocol" ("TCP") to its metadata and answers the
-//   match with "playerLocalID" 1; the id of a match joined by its id alone ("private" and "rematch" buckets)
-//   ends in 64 random bits, so that it cannot be guessed from another. A public quick match's create (not
-//   private, no tournament) while another session's match of the same bucket and matchmaking version waits for
+//   match with "playerLocalID" 1; every match's id is 64 random bits after "match-", so that it cannot be
+//   guessed from another nor be one that servers started before handed out. A public quick match's create (not
+//   private, no tournament) while another account's match of the same bucket and matchmaking version waits for
 //   its second player seats the caller there as a join does ("playerLocalID" 2): two players whose searches
 //   end at the same moment meet instead of each waiting alone in a match of its own;
 // - "/matchmaking/find": walks the buckets in order, skipping expired, started, full, own and private matches,
@@ -91,7 +93,8 @@ struct SLoopbackInvite
 // - "/matchmaking/remove" {"matchID"}: removes the match, {"removed_match":true}, false for an unknown one;
 // - "/matchmaking/anon/join" {"matchID","maxPlayers"}: adds a player of the caller's session and answers the match
 //   with its metadata and the player's local id (its place in the match); an unknown match is refused with
-//   "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", a full one with "..._-5";
+//   "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1", a full one with "..._-5", and a caller whose session or account holds
+//   a seat of it already with "..._-3" (one player, one seat; a find and a quick create pass such matches by);
 // - "/matchmaking/start" {"matchID"}: marks the match started, so that finds skip it; only a player may;
 // - "/matchmaking/anon/leave" {"matchID","playerGlobalID"}: takes the caller's own player out of the match,
 //   {"leftMatch":true}, false when the player was not in it; the creator may take another player out; the last
@@ -155,8 +158,8 @@ public:
     // Asked, under this service's family lock, for the account of a session ("" for none): the inviter an invitation names.
     void SetSessionResolver(std::function<std::string(const std::string &session)> resolve);
     // Any thread but a handler's: whether the match has a player at the relay place (0 its creator, 1 a joined
-    // player), and removing a match whose relay room closed.
-    bool HasPlayerAt(const std::string &matchID, int32_t place);
+    // player) who called from the address ("" for any), and removing a match whose relay room closed.
+    bool HasPlayerAt(const std::string &matchID, int32_t place, const std::string &address = "");
     // A private match (its bucket "private", or its metadata's "match_is_private" true) is for those its players
     // hand its id on to: no find returns it and no list shows it; its id joins and watches it.
     static bool IsPrivate(const SLoopbackMatch &match);
@@ -215,8 +218,11 @@ private:
     // Without the matchmaker's lock.
     SWebAPIReply Find(const SWebAPICall &call);
     SWebAPIReply Update(const SWebAPICall &call);
-    // Under the matchmaker's lock: adds a player of the session to the match (which has room) and answers as a join.
-    json_spirit::mObject Seat(const std::string &matchID, const std::string &session);
+    // Under the matchmaker's lock: adds a player of the call's session to the match (which has room) and answers
+    // as a join.
+    json_spirit::mObject Seat(const std::string &matchID, const SWebAPICall &call);
+    // Under the matchmaker's lock: the session, or another session of its account, holds a seat of the match.
+    bool HoldsSeat(const SLoopbackMatch &match, const std::string &session) const;
     // Under the matchmaker's lock: the waiting public quick match a create into the bucket takes a seat in, "" for none.
     std::string WaitingQuickMatch(const SWebAPICall &call, const std::string &bucket,
                                   const json_spirit::mObject &metadata) const;

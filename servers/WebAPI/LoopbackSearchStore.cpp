@@ -351,6 +351,11 @@ bool CLoopbackSearchStore::MatchesQuery(const json_spirit::mObject &fields, cons
     return true;
 }
 
+void CLoopbackSearchStore::SetAnsweredObserver(tAnswered observer)
+{
+    m_api.WithState([&] { m_answered = std::move(observer); });
+}
+
 SWebAPIReply CLoopbackSearchStore::Search(const SWebAPICall &call)
 {
     if (TakeFailure(kSearchPath))
@@ -392,8 +397,15 @@ SWebAPIReply CLoopbackSearchStore::Search(const SWebAPICall &call)
     const std::uint64_t limit = number("limit");
     const std::uint64_t end = limit == 0 ? hits.size() : std::min<std::uint64_t>(hits.size(), offset + limit);
     json_spirit::mArray results;
+    std::vector<std::pair<std::string, const json_spirit::mObject *>> answered;
     for (std::uint64_t i = offset; i < end; ++i)
+    {
         results.emplace_back(*hits[i]);
+        const auto kept = documents->find(StoreText(*hits[i], "id"));
+        answered.emplace_back(kept != documents->end() ? kept->second.creator : std::string(), hits[i]);
+    }
+    if (m_answered)
+        m_answered(call.peer, index, answered);
     json_spirit::mObject reply;
     reply["total"] = static_cast<std::uint64_t>(hits.size());
     reply["found"] = static_cast<std::uint64_t>(results.size());

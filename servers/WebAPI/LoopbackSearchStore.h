@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The search store of the loopback web API over the indexes "matches" and "tournaments":
@@ -79,6 +80,11 @@ public:
     // applied.
     void FailNext(const std::string &path, int count, const std::string &type = "ERR_UNAVAILABLE");
     void SetCreatorChecks(bool on);
+    // Called under the API's lock with each search's answer: the caller's address, the index, and the creator
+    // and fields of each document answered.
+    using tAnswered = std::function<void(const std::string &peer, const std::string &index,
+                                         const std::vector<std::pair<std::string, const json_spirit::mObject *>> &)>;
+    void SetAnsweredObserver(tAnswered observer);
 
     // The readers of a search request, as any client may send it.
     // Whether a whole-index answer to the query holds the document (the few terms the store reads).
@@ -109,6 +115,7 @@ private:
     std::map<std::string, int> m_failures;
     std::map<std::string, std::string> m_failureTypes;
     bool m_creatorChecks = true;
+    tAnswered m_answered;
     // index + "\n" + id + "\n" + counter -> the players whose step of it counted.
     std::map<std::string, std::set<std::string>> m_counted;
     std::uint64_t m_nextId = 1;

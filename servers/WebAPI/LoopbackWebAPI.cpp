@@ -464,6 +464,7 @@ std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall 
     if (!HasHeader(request, "qx-locale"))
         return "no qx-locale header";
     call.path = request.target;
+    call.peer = request.peer;
     call.locale = request.GetHeader("qx-locale");
     call.ifNoneMatch = request.GetHeader("If-None-Match");
 

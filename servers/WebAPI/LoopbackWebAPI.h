@@ -28,6 +28,7 @@ struct SWebAPICall
     std::string nonce;
     std::string locale; // the "qx-locale" header
     std::string ifNoneMatch; // the "If-None-Match" header, "" without one
+    std::string peer;        // the caller's address ("127.0.0.1"), "" when unknown
 };
 
 // What a handler answers: a null error (errorType empty) with data, or a typed error.

@@ -22,7 +22,9 @@
 // --stop-at: in that state the client stops stepping (a peer gone silent) and only reads orders.
 //
 // A creator publishes its public statistics; --accept-invite polls for invitations and accepts the first one
-// announced (after its inviter's statistics were fetched).
+// announced (after its inviter's statistics were fetched). --spectate looks the match up in the servers' match
+// index, as the game's browser does, and watches it over the relay its document names ("spectate-unlisted"
+// when none lists it running).
 // --loadout names the towers this side lists in the match document (what a watcher's copy of it may build).
 // --stream plays a scripted side: from the "play" order on, the file's records ("STEP HEX" lines, the record's
 // bytes in hexadecimal) go to the relay as the match's game events, each once STEP / 60 s have passed; then
@@ -59,6 +61,7 @@
 #include "Networking/QXAPI/Modules/QXModuleMatchMaker.h"
 #include "Networking/QXAPI/Modules/QXModuleRegistry.h"
 #include "Networking/QXAPI/Modules/QXModuleScheduler.h"
+#include "Networking/QXAPI/Modules/QXModuleUtility.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXFileClient.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -822,6 +825,8 @@ int main(int argc, char **argv)
         statsAccess.fileIO = &fileIO;
         statsAccess.connectivity = [] { return 1; };
         std::unique_ptr<CTournamentClient> tournament;
+        // A spectator's search of the match index.
+        std::unique_ptr<QXModuleUtility> utility;
         if (arguments.request.rfind("tournament-", 0) == 0)
         {
             // The tournament operations need the server clock.
@@ -851,10 +856,40 @@ int main(int argc, char **argv)
         }
         else if (arguments.request == "spectate")
         {
-            // The relay of the servers' environment file, as the match list would name it.
-            const char *relayPort = std::getenv("QF_LOOPBACK_RELAY_PORT");
-            manager->SpectateMatch(arguments.matchID, "127.0.0.1", relayPort != nullptr ? std::atoi(relayPort) : 0,
-                                   "TCP");
+            // As the game's browser does: the match as the servers' index lists it, then the relay its document
+            // names (the servers let a spectator in to a match they listed to it).
+            utility = std::make_unique<QXModuleUtility>(&scheduler);
+            QXMessageUtilitySsSearch search;
+            search.index = "matches";
+            search.query = "matchID:" + arguments.matchID;
+            search.limit = 1;
+            CMatchmakingManager *watching = manager.get();
+            utility->SsSearch(search,
+                              [watching, id = arguments.matchID](const QXError *error, QXResponseUtilitySearch found)
+                              {
+                                  const auto text = [](const json_spirit::mObject &object, const char *key) {
+                                      const auto member = object.find(key);
+                                      return member != object.end() && member->second.type() == json_spirit::str_type
+                                                 ? member->second.get_str()
+                                                 : std::string();
+                                  };
+                                  const json_spirit::mObject *document =
+                                      found.results.empty() ? nullptr : &found.results.front();
+                                  if (error != nullptr || document == nullptr || text(*document, "state") != "running" ||
+                                      document->count("metadata") == 0 ||
+                                      document->at("metadata").type() != json_spirit::obj_type)
+                                  {
+                                      Line("spectate-unlisted");
+                                      return;
+                                  }
+                                  const json_spirit::mObject &relay = document->at("metadata").get_obj();
+                                  const auto port = relay.find("relay_server_port");
+                                  watching->SpectateMatch(id, text(relay, "relay_server_ip"),
+                                                          port != relay.end() && port->second.type() == json_spirit::int_type
+                                                              ? port->second.get_int()
+                                                              : 0,
+                                                          "TCP");
+                              });
         }
         else if (arguments.request == "accept-invite")
         {

@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -31,14 +30,10 @@ constexpr auto kLimit = 20s;
 // How long a client listens for a message that must not come.
 constexpr auto kQuiet = 300ms;
 
+using RelayCodec::AppendU32;
 using RelayCodec::Item;
 using RelayCodec::TagOf;
-using RelayCodec::AppendU32;
-
-uint32_t TicketOf(const std::string &matchID)
-{
-    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(matchID.data()), matchID.size()));
-}
+using RelayCodec::TicketOf;
 
 void AddDouble(Bytes &bytes, double value)
 {
@@ -89,9 +84,19 @@ Bytes Concat(Bytes first, const Bytes &second)
 class CRawClient
 {
 public:
-    explicit CRawClient(uint16_t port) : m_decoder(RelayCodec::Format::ZUVO)
+    // From 127.0.0.1, or from ::1 (another address of the same machine).
+    explicit CRawClient(uint16_t port, bool fromIPv6 = false) : m_decoder(RelayCodec::Format::ZUVO)
     {
-        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_socket = socket(fromIPv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fromIPv6)
+        {
+            sockaddr_in6 address {};
+            address.sin6_family = AF_INET6;
+            address.sin6_port = htons(port);
+            address.sin6_addr = in6addr_loopback;
+            connected = connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+            return;
+        }
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -207,7 +212,8 @@ class LoopbackRelayAdmission : public ::testing::Test
 protected:
     void SetUp() override
     {
-        relay.SetAdmission([](const std::string &matchID, int32_t place) { return matchID == "m-1" && place <= 1; });
+        relay.SetAdmission([](const std::string &matchID, int32_t place, const std::string &)
+                           { return matchID == "m-1" && place <= 1; });
         relay.SetRoomClosed([this](const std::string &matchID) {
             std::lock_guard lock(mutex);
             closed.push_back(matchID);
@@ -289,6 +295,57 @@ protected:
 
 using namespace relay_admission_test;
 
+// A place is taken only from the address its player reached the matchmaker from, and once taken, taken back
+// (a reconnection) only from the address of the socket that took it first: 127.0.0.1 and ::1 are two addresses.
+TEST(LoopbackRelayAddresses, APlaceIsTakenFromItsPlayersAddressAndTakenBackOnlyFromThere)
+{
+    CLoopbackRelay relay(RelayCodec::Format::ZUVO, CLoopbackRelay::Mode::MatchRoom);
+    // The matchmaker saw the host at 127.0.0.1 and the guest at ::1.
+    relay.SetAdmission([](const std::string &matchID, int32_t place, const std::string &address) {
+        return matchID == "m-2" && address == (place == 0 ? "127.0.0.1" : "::1");
+    });
+    struct SStep
+    {
+        const char *what;
+        bool fromIPv6;
+        int32_t place;
+        bool reconnect;
+        int seated;
+        const char *refusal;
+    };
+    const SStep steps[] = {
+        {"the host's place from another address", true, 0, false, 0, "seated no player of this address"},
+        {"the host's place from the host's", false, 0, false, 1, nullptr},
+        {"the guest's place from the host's address", false, 1, false, 0, "seated no player of this address"},
+        {"the guest's place from the guest's", true, 1, false, 1, nullptr},
+    };
+    std::vector<std::unique_ptr<CRawClient>> held;
+    for (const SStep &step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        held.push_back(std::make_unique<CRawClient>(relay.GetPort(), step.fromIPv6));
+        ASSERT_TRUE(held.back()->connected);
+        const size_t refusals = relay.GetRefusals().size();
+        EXPECT_EQ(held.back()->TicketReply(Ticket("m-2", step.place, 30.0, 6.0, step.reconnect)).first, step.seated);
+        if (step.refusal != nullptr)
+        {
+            ASSERT_EQ(relay.GetRefusals().size(), refusals + 1);
+            EXPECT_NE(relay.GetRefusals().back().find(step.refusal), std::string::npos) << relay.GetRefusals().back();
+        }
+    }
+    // The host's socket goes: its place is taken back from its own address only, whatever the matchmaker says.
+    held[1]->Close();
+    Bytes left;
+    ASSERT_TRUE(held[3]->NextTagged("DC", left)) << "the guest heard the host leave";
+    relay.SetAdmission([](const std::string &, int32_t, const std::string &) { return true; });
+    CRawClient elsewhere(relay.GetPort(), true);
+    EXPECT_EQ(elsewhere.TicketReply(Ticket("m-2", 0, 30.0, 6.0, true)).first, 0);
+    EXPECT_NE(relay.GetRefusals().back().find("taken from another address"), std::string::npos)
+        << relay.GetRefusals().back();
+    CRawClient back(relay.GetPort());
+    EXPECT_EQ(back.TicketReply(Ticket("m-2", 0, 30.0, 6.0, true)).first, 1);
+}
+
 TEST_F(LoopbackRelayAdmission, AClientNeverMatchedCannotTakeAPlaceAndItsLeavingEndsNothing)
 {
     struct Case
@@ -303,7 +360,7 @@ TEST_F(LoopbackRelayAdmission, AClientNeverMatchedCannotTakeAPlaceAndItsLeavingE
         {"the host's place", nullptr, "m-1", 0, "the host's place is taken"},
         {"the guest's place", nullptr, "m-1", 1, "the guest's place is taken"},
         {"a third place", nullptr, "m-1", 2, "neither host nor guest"},
-        {"a match the matchmaker does not hold", nullptr, "m-9", 0, "no such player"},
+        {"a match the matchmaker does not hold", nullptr, "m-9", 0, "seated no player"},
         {"a spectator's ticket",
          [](CRawClient &client) {
              client.Send(Concat(Item("SJR"), [] { Bytes b; AppendU32(b, TicketOf("m-1")); return b; }()));

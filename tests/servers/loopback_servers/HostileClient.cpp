@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -419,43 +420,6 @@ std::string CHostileClient::Envelope(const std::string &session, const std::stri
     return SignedEnvelope(m_secret, session, m_device, 2, 5, data, nonce);
 }
 
-std::string Quote(const std::string &text)
-{
-    return json_spirit::write(json_spirit::mValue(text));
-}
-
-int64_t ReadInteger(const std::string &json, const std::string &path, int64_t fallback)
-{
-    json_spirit::mValue root;
-    if (!json_spirit::read(json, root))
-        return fallback;
-    const json_spirit::mValue *at = Walk(root, path);
-    return at != nullptr && at->type() == json_spirit::int_type ? at->get_int64() : fallback;
-}
-
-std::string ReadText(const std::string &json, const std::string &path)
-{
-    json_spirit::mValue root;
-    if (!json_spirit::read(json, root))
-        return "";
-    const json_spirit::mValue *at = Walk(root, path);
-    return at != nullptr && at->type() == json_spirit::str_type ? at->get_str() : std::string();
-}
-
-int64_t CountAt(const std::string &json, const std::string &path)
-{
-    json_spirit::mValue root;
-    if (!json_spirit::read(json, root))
-        return -1;
-    const json_spirit::mValue *at = path.empty() ? &root : Walk(root, path);
-    if (at == nullptr)
-        return -1;
-    if (at->type() == json_spirit::array_type)
-        return static_cast<int64_t>(at->get_array().size());
-    if (at->type() == json_spirit::obj_type)
-        return static_cast<int64_t>(at->get_obj().size());
-    return -1;
-}
 CRelaySocket::CRelaySocket(uint16_t port)
 {
     m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -516,13 +480,63 @@ bool CRelaySocket::NextTagged(const std::string &tag, Bytes &payload)
 
 Bytes TicketFrame(const std::string &matchID, uint32_t place)
 {
-    Bytes ticket = Item("TKT");
-    AppendU32(ticket, 0);
-    AppendU32(ticket, place);
-    ticket.insert(ticket.end(), 16, 0);
-    AppendU32(ticket, 0);
+    return TicketFrame(matchID, place, RelayCodec::TicketOf(matchID));
+}
+
+Bytes TicketFrame(const std::string &matchID, uint32_t place, uint32_t ticket)
+{
+    Bytes frame = Item("TKT");
+    AppendU32(frame, ticket);
+    AppendU32(frame, place);
+    // The reconnect window and the resume pause, as doubles.
+    for (const double seconds : {30.0, 6.0})
+    {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &seconds, sizeof(bits));
+        for (int shift = 0; shift < 64; shift += 8)
+            frame.push_back(static_cast<uint8_t>(bits >> shift));
+    }
+    AppendU32(frame, 0);
     const Bytes id = Item(matchID);
-    ticket.insert(ticket.end(), id.begin(), id.end());
-    return RelayCodec::Frame(RelayCodec::Format::ZUVO, ticket);
+    frame.insert(frame.end(), id.begin(), id.end());
+    return RelayCodec::Frame(RelayCodec::Format::ZUVO, frame);
+}
+
+std::string Quote(const std::string &text)
+{
+    return json_spirit::write(json_spirit::mValue(text));
+}
+
+int64_t ReadInteger(const std::string &json, const std::string &path, int64_t fallback)
+{
+    json_spirit::mValue root;
+    if (!json_spirit::read(json, root))
+        return fallback;
+    const json_spirit::mValue *at = Walk(root, path);
+    return at != nullptr && at->type() == json_spirit::int_type ? at->get_int64() : fallback;
+}
+
+std::string ReadText(const std::string &json, const std::string &path)
+{
+    json_spirit::mValue root;
+    if (!json_spirit::read(json, root))
+        return "";
+    const json_spirit::mValue *at = Walk(root, path);
+    return at != nullptr && at->type() == json_spirit::str_type ? at->get_str() : std::string();
+}
+
+int64_t CountAt(const std::string &json, const std::string &path)
+{
+    json_spirit::mValue root;
+    if (!json_spirit::read(json, root))
+        return -1;
+    const json_spirit::mValue *at = path.empty() ? &root : Walk(root, path);
+    if (at == nullptr)
+        return -1;
+    if (at->type() == json_spirit::array_type)
+        return static_cast<int64_t>(at->get_array().size());
+    if (at->type() == json_spirit::obj_type)
+        return static_cast<int64_t>(at->get_obj().size());
+    return -1;
 }
 } // namespace HostileClient

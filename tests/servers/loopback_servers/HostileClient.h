@@ -201,8 +201,10 @@ private:
 using RelayCodec::Item;
 using RelayCodec::TagOf;
 using RelayCodec::AppendU32;
-// A "TKT" frame for the place (0 host, 1 guest) of the match, with the relay's default windows.
+// A "TKT" frame for the place (0 host, 1 guest) of the match, with the relay's default windows; its ticket is
+// the match id's CRC-32 unless one is given.
 Bytes TicketFrame(const std::string &matchID, uint32_t place);
+Bytes TicketFrame(const std::string &matchID, uint32_t place, uint32_t ticket);
 
 // A JSON text quoted as a JSON string.
 std::string Quote(const std::string &text);

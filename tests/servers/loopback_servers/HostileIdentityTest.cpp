@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +119,21 @@ public:
     {
         CHostileClient fresh(*m_servers);
         return fresh.SignIn(identifier);
+    }
+    // A quick match the client creates (open to a join), or one of the bucket given; its id, "" when refused.
+    static std::string CreateMatch(const CHostileClient &client, const std::string &bucket = "hostile-quick",
+                                   const std::string &extra = "")
+    {
+        const SAnswer created = client.Call(
+            "/matchmaking/anon/create",
+            "{\"bucket\":" + Quote(bucket) + ",\"maxPlayers\":2,\"expiresIn\":600000,\"metadata\":{" +
+                "\"match_is_private\":" + (bucket == "private" ? "true" : "false") + extra + "}}");
+        EXPECT_TRUE(created.Ok()) << created.Describe();
+        return ReadText(created.data, "matchID");
+    }
+    static SAnswer Join(const CHostileClient &client, const std::string &matchID)
+    {
+        return client.Call("/matchmaking/anon/join", "{\"matchID\":" + Quote(matchID) + ",\"maxPlayers\":2}");
     }
 
 protected:
@@ -490,11 +508,295 @@ TEST_P(HostileIdentityCases, TheAttackChangesNothingItShouldNot)
     EXPECT_TRUE(m_servers->IsRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Attacks, HostileIdentityCases, ::testing::ValuesIn(kAttacks),
-                         [](const ::testing::TestParamInfo<SAttack> &attack) {
-                             std::string name;
-                             for (const char *c = attack.param.name; *c != '\0'; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+std::string CaseName(const ::testing::TestParamInfo<SAttack> &attack)
+{
+    std::string name;
+    for (const char *c = attack.param.name; *c != '\0'; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, HostileIdentityCases, ::testing::ValuesIn(kAttacks), CaseName);
+} // namespace HostileIdentityTestDetail
+
+namespace HostileIdentityTestDetail
+{
+// The success byte of a "TKR" answer, -1 when the answer is none.
+int TicketAnswer(const HostileClient::Bytes &payload)
+{
+    return HostileClient::TagOf(payload) == "TKR" && payload.size() == 9 ? payload[7] : -1;
+}
+
+// A socket that presents the ticket of the place and reads the relay's answer: 1 seated, 0 refused, -1 none.
+int Present(CRelaySocket &socket, const HostileClient::Bytes &frame)
+{
+    HostileClient::Bytes answer;
+    return socket.Send(frame) && socket.NextTagged("TKR", answer) ? TicketAnswer(answer) : -1;
+}
+
+// "SJR" for the ticket; whether the "SJRR" answer says joined (-1 when none came).
+int Spectate(CRelaySocket &socket, uint32_t ticket)
+{
+    HostileClient::Bytes request = HostileClient::Item("SJR");
+    HostileClient::AppendU32(request, ticket);
+    HostileClient::Bytes answer;
+    if (!socket.SendPayload(request) || !socket.NextTagged("SJRR", answer) || answer.size() < 15)
+        return -1;
+    return answer[12];
+}
+
+// A game message of the tag with the text after it.
+HostileClient::Bytes Message(const std::string &tag, const std::string &text)
+{
+    HostileClient::Bytes message = HostileClient::Item(tag);
+    message.insert(message.end(), text.begin(), text.end());
+    return message;
+}
+
+// The shipped program with a victim, an attacker and a partner signed in, each a client of its own device, and the
+// victim's quick match whose second seat the partner took.
+class HostileMatchesTest : public HostileIdentityTest
+{
+protected:
+    void SetUp() override
+    {
+        HostileIdentityTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_partner = std::make_unique<CHostileClient>(*m_servers);
+        ASSERT_FALSE(m_partner->SignIn("G:partner").empty());
+        m_match = CreateMatch(*m_victim);
+        ASSERT_FALSE(m_match.empty());
+        const SAnswer joined = Join(*m_partner, m_match);
+        ASSERT_TRUE(joined.Ok()) << joined.Describe();
+        ASSERT_EQ(ReadInteger(joined.data, "playerLocalID"), 2);
+    }
+
+    // The victim's and the partner's sockets in their places.
+    void SeatBoth(CRelaySocket &host, CRelaySocket &guest)
+    {
+        ASSERT_EQ(Present(host, TicketFrame(m_match, 0)), 1);
+        ASSERT_EQ(Present(guest, TicketFrame(m_match, 1)), 1);
+    }
+
+    // Searches the match index by the match's id until the servers list it running to this address.
+    bool ListedRunning(const CHostileClient &client, const std::string &matchID)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + HostileClient::kAnswerLimit;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const SAnswer found = client.Call("/utility/ss/search", "{\"index\":\"matches\",\"query\":" +
+                                                                        Quote("matchID:" + matchID) + ",\"limit\":10}");
+            if (ReadText(found.data, "results/0/state") == "running")
+                return true;
+        }
+        return false;
+    }
+
+public:
+    std::unique_ptr<CHostileClient> m_partner;
+    std::string m_match;
+};
+
+// Every bucket's match id is 64 random bits: none follows another, so the ids of other matches (and of matches
+// of the servers' earlier runs) are not guessed; a join and a ticket of a guessed id find nothing.
+TEST_F(HostileMatchesTest, MatchIdsOfEveryBucketAreUnguessable)
+{
+    const std::regex form("match-[0-9a-f]{16}");
+    struct SBucket
+    {
+        const char *bucket;
+        const char *extra;
+    };
+    const SBucket buckets[] = {
+        {"hostile-quick", ",\"matchmaking_version\":\"v1\""},
+        {"hostile-tournament", ",\"tournament_id\":\"t-1\""},
+        {"private", ""},
+        {"rematch", ""},
+    };
+    std::set<std::string> ids {m_match};
+    for (const SBucket &bucket : buckets)
+    {
+        SCOPED_TRACE(bucket.bucket);
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string id = CreateMatch(*m_attacker, bucket.bucket, bucket.extra);
+            EXPECT_TRUE(std::regex_match(id, form)) << id;
+            EXPECT_TRUE(ids.insert(id).second) << id;
+            m_attacker->Call("/matchmaking/remove", "{\"matchID\":" + Quote(id) + "}");
+        }
+    }
+    EXPECT_TRUE(std::regex_match(m_match, form)) << m_match;
+    // The ids the servers handed out before (and would have next).
+    CRelaySocket socket(m_servers->GetRelayPort());
+    for (int n = 1; n <= 12; ++n)
+    {
+        const std::string guessed = "match-" + std::to_string(n);
+        EXPECT_EQ(Join(*m_attacker, guessed).errorType, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1") << guessed;
+        EXPECT_EQ(Present(socket, TicketFrame(guessed, 0)), 0) << guessed;
+    }
+    // The victim's seat is still its own.
+    CRelaySocket host(m_servers->GetRelayPort());
+    EXPECT_EQ(Present(host, TicketFrame(m_match, 0)), 1);
+}
+
+// One player, one seat: neither the match's own player (its session, or another session of its account) takes
+// its second seat, which stays for another player.
+TEST_F(HostileMatchesTest, APlayerTakesOneSeatOfAMatch)
+{
+    const std::string open = CreateMatch(*m_victim);
+    ASSERT_FALSE(open.empty());
+    CHostileClient victimElsewhere(*m_servers);
+    ASSERT_EQ(victimElsewhere.SignIn("G:victim"), m_victim->GetUser());
+    for (const CHostileClient *same : {m_victim.get(), &victimElsewhere})
+    {
+        const SAnswer joined = Join(*same, open);
+        EXPECT_EQ(joined.errorType, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-3") << joined.Describe();
+        // A search passes the match by, as it does the caller's own.
+        const SAnswer found = same->Call("/matchmaking/find", "{\"buckets\":[\"hostile-quick\"],\"maxRetries\":0}");
+        EXPECT_NE(ReadText(found.data, "matchID"), open) << found.data;
+    }
+    const SAnswer other = Join(*m_attacker, open);
+    ASSERT_TRUE(other.Ok()) << other.Describe();
+    EXPECT_EQ(ReadInteger(other.data, "playerLocalID"), 2) << "the second seat was still free";
+}
+
+// A seat of the relay is taken only by a ticket of a place the matchmaker seated a player of this address at, and
+// whose ticket is its id's CRC-32; once held, by no other socket. (The frames carry no more than the id, the
+// place and the CRC: a socket of the player's address that knows the id of a match whose place is still vacant
+// takes it first, the gap the relay's protocol leaves.)
+TEST_F(HostileMatchesTest, ASeatIsTakenOnlyForAPlaceTheMatchmakerFilled)
+{
+    const std::string own = CreateMatch(*m_attacker);
+    ASSERT_FALSE(own.empty());
+    struct SCase
+    {
+        const char *what;
+        std::function<Bytes(HostileMatchesTest &)> frame;
+    };
+    const SCase cases[] = {
+        {"the match's third place", [](HostileMatchesTest &t) { return TicketFrame(t.m_match, 2); }},
+        {"a place of a match with no such player yet", [&own](HostileMatchesTest &) { return TicketFrame(own, 1); }},
+        {"one's own match under another match's ticket",
+         [&own](HostileMatchesTest &t) { return TicketFrame(own, 0, RelayCodec::TicketOf(t.m_match)); }},
+        {"a guessed id", [](HostileMatchesTest &) { return TicketFrame("match-0123456789abcdef", 0); }},
+        {"an id that differs by its case", [](HostileMatchesTest &t) {
+             std::string upper = t.m_match;
+             for (char &c : upper)
+                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+             return TicketFrame(upper, 0);
+         }},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CRelaySocket intruder(m_servers->GetRelayPort());
+        EXPECT_EQ(Present(intruder, c.frame(*this)), 0);
+    }
+    // The match's players then take their own places, and its frames reach only them.
+    CRelaySocket host(m_servers->GetRelayPort());
+    CRelaySocket guest(m_servers->GetRelayPort());
+    SeatBoth(host, guest);
+    CRelaySocket late(m_servers->GetRelayPort());
+    EXPECT_EQ(Present(late, TicketFrame(m_match, 0)), 0) << "a held place";
+    ASSERT_TRUE(host.SendPayload(Message("HOSTMOVE", "x")));
+    HostileClient::Bytes got;
+    ASSERT_TRUE(guest.Next(got));
+    EXPECT_EQ(HostileClient::TagOf(got), "HOSTMOVE");
+    CRelaySocket ownHost(m_servers->GetRelayPort());
+    EXPECT_EQ(Present(ownHost, TicketFrame(own, 0)), 1) << "the attacker's own place of its own match";
+}
+
+// A spectator joins a match the servers listed to where it comes from: not one whose CRC it learned or guessed
+// while no search showed it, never a private one, and a listed one once a search shows it running.
+TEST_F(HostileMatchesTest, ASpectatorWatchesOnlyAMatchListedToIt)
+{
+    CRelaySocket host(m_servers->GetRelayPort());
+    CRelaySocket guest(m_servers->GetRelayPort());
+    SeatBoth(host, guest);
+    const std::string secret = CreateMatch(*m_victim, "private");
+    ASSERT_TRUE(Join(*m_partner, secret).Ok());
+    CRelaySocket privateHost(m_servers->GetRelayPort());
+    CRelaySocket privateGuest(m_servers->GetRelayPort());
+    ASSERT_EQ(Present(privateHost, TicketFrame(secret, 0)), 1);
+    ASSERT_EQ(Present(privateGuest, TicketFrame(secret, 1)), 1);
+    for (const std::string &matchID : {m_match, secret})
+    {
+        SCOPED_TRACE(matchID);
+        CRelaySocket watcher(m_servers->GetRelayPort());
+        EXPECT_EQ(Spectate(watcher, RelayCodec::TicketOf(matchID)), 0);
+    }
+    // Started, the quick match is listed; once a search showed it here, it is watched.
+    ASSERT_TRUE(m_victim->Call("/matchmaking/start", "{\"matchID\":" + Quote(m_match) + "}").Ok());
+    ASSERT_TRUE(m_partner->Call("/matchmaking/start", "{\"matchID\":" + Quote(secret) + "}").Ok());
+    ASSERT_TRUE(ListedRunning(*m_attacker, m_match));
+    EXPECT_FALSE(m_attacker->Call("/utility/ss/search", "{\"index\":\"matches\",\"query\":" +
+                                                            Quote("matchID:" + secret) + ",\"limit\":10}")
+                     .data.find(secret) != std::string::npos)
+        << "a private match is never listed";
+    CRelaySocket watcher(m_servers->GetRelayPort());
+    EXPECT_EQ(Spectate(watcher, RelayCodec::TicketOf(secret)), 0);
+    CRelaySocket listed(m_servers->GetRelayPort());
+    EXPECT_EQ(Spectate(listed, RelayCodec::TicketOf(m_match)), 1);
+    ASSERT_TRUE(host.SendPayload(Message("HOSTMOVE", "y")));
+    HostileClient::Bytes got;
+    ASSERT_TRUE(listed.NextTagged("RPLYD", got)) << "the listed match's moves reach its spectator";
+    // Its spectator takes no player's place.
+    guest.Close();
+    EXPECT_EQ(Present(listed, TicketFrame(m_match, 1)), 0);
+}
+
+// Frames are checked against their own lengths and the relay's cap: a message whose tag's length does not fit
+// it is dropped, a frame past 1 MiB (its framing included) drops its sender; neither reaches the other player,
+// who is told only what the relay tells (the other's leave).
+TEST_F(HostileMatchesTest, RelayFramesAreCheckedAgainstTheirLengthsAndTheCap)
+{
+    CRelaySocket host(m_servers->GetRelayPort());
+    CRelaySocket guest(m_servers->GetRelayPort());
+    SeatBoth(host, guest);
+    const auto sized = [](size_t frameBytes) {
+        // "ZUVO" and "FN" around the payload; the payload holds no "FN".
+        HostileClient::Bytes payload = HostileClient::Item("BIG");
+        payload.resize(frameBytes - 6, 'x');
+        return RelayCodec::Frame(RelayCodec::Format::ZUVO, payload);
+    };
+    struct SCase
+    {
+        const char *what;
+        HostileClient::Bytes frame;
+        bool dropsSender;
+    };
+    const SCase cases[] = {
+        {"a tag length of 2^32-1", RelayCodec::Frame(RelayCodec::Format::ZUVO, {0xFF, 0xFF, 0xFF, 0xFF, 'X', 'Y'}), false},
+        {"a tag length of 0", RelayCodec::Frame(RelayCodec::Format::ZUVO, {0, 0, 0, 0, 'X'}), false},
+        {"a tag length past the message", RelayCodec::Frame(RelayCodec::Format::ZUVO, {9, 0, 0, 0, 'X', 'Y'}), false},
+        {"a message shorter than a length", RelayCodec::Frame(RelayCodec::Format::ZUVO, {'X', 'Y'}), false},
+        {"a ticket with bytes after its id", [this] {
+             HostileClient::Bytes frame = TicketFrame(m_match, 0);
+             frame.insert(frame.end() - 2, {'X', 'Y', 'Z'});
+             return frame;
+         }(), false},
+        {"a frame of 1 MiB + 1", sized((1u << 20) + 1), true},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CRelaySocket &sender = c.dropsSender ? guest : host;
+        CRelaySocket &other = c.dropsSender ? host : guest;
+        ASSERT_TRUE(sender.Send(c.frame));
+        sender.SendPayload(Message("AFTER", "z"));
+        // Whatever the relay forwarded before the next message came first.
+        HostileClient::Bytes got;
+        ASSERT_TRUE(other.Next(got));
+        EXPECT_EQ(HostileClient::TagOf(got), c.dropsSender ? "DC" : "AFTER");
+    }
+    // A frame of exactly 1 MiB goes through.
+    CRelaySocket back(m_servers->GetRelayPort());
+    ASSERT_EQ(Present(back, TicketFrame(m_match, 1)), 1);
+    ASSERT_TRUE(host.Send(sized(1u << 20)));
+    HostileClient::Bytes got;
+    ASSERT_TRUE(back.NextTagged("BIG", got));
+    EXPECT_EQ(got.size() + 6, 1u << 20);
+    EXPECT_TRUE(m_servers->IsRunning());
+}
 } // namespace HostileIdentityTestDetail

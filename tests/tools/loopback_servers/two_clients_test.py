@@ -275,10 +275,11 @@ def case_private(servers, client, scratch):
         guest = Client(client, servers.env_file, scratch, "fay", "--join", match_id)
         try:
             ready_pair(host, guest)
-            # A third client watches the match: the relay lets it in and both streams are ready.
+            # A private match is listed to no one: a third client that has its id finds it in no list, and the
+            # relay takes no spectator of it.
             watcher = Client(client, servers.env_file, scratch, "gus", "--spectate", match_id)
             try:
-                watcher.expect(r"^CSpectateReadyEvent match=" + re.escape(match_id), READY_LIMIT)
+                watcher.expect(r"^spectate-unlisted$", READY_LIMIT)
                 watcher.order("quit")
                 check(watcher.wait_exit() == 0, "the spectator did not exit 0")
             finally:
@@ -296,19 +297,22 @@ def case_private(servers, client, scratch):
 
 
 def case_watched_host_killed(servers, client, scratch):
-    host = Client(client, servers.env_file, scratch, "jon", "--create")
-    guest = watcher = None
+    # A quick match (its creator hosts), listed once it plays, watched from the list.
+    host = Client(client, servers.env_file, scratch, "jon", "--quick", "create")
+    guest = Client(client, servers.env_file, scratch, "kim", "--quick", "find")
+    watcher = None
     try:
-        match_id = host.expect(r"^CPrivateMatchCreatedEvent match=(\S+)", READY_LIMIT).group(1)
-        guest = Client(client, servers.env_file, scratch, "kim", "--join", match_id)
-        ready_pair(host, guest)
+        match_id, _ = ready_pair(host, guest)
+        host.order("play")
+        guest.order("play")
+        servers.poll_control(lambda s: match_id in s["running"])
         watcher = Client(client, servers.env_file, scratch, "lee", "--spectate", match_id)
         watcher.expect(r"^CSpectateReadyEvent match=" + re.escape(match_id), READY_LIMIT)
         # The host's process dies: the relay tells the watcher and the guest at once that side 0 left, and the
         # watcher that it is gone once its reconnect window (30 s) has closed.
         host.end()
         watcher.expect(r"^watched-player-away side=0$")
-        guest.expect(r"^DC in_match=0")
+        guest.expect(r"^DC in_match=\d")
         watcher.expect(r"^watched-player-left side=0$", RECONNECT_WINDOW + STEP_LIMIT)
         watcher.quit()
         # With its last player gone from the relay (after the room's cleanup time) the match is no longer listed.

@@ -73,9 +73,9 @@ protected:
         return match;
     }
 
-    std::unique_ptr<CSpectateWaitingState> MakeState()
+    std::unique_ptr<CSpectateWaitingState> MakeState(std::uint32_t ticket = 0xC0FFEEu)
     {
-        return std::make_unique<CSpectateWaitingState>(&module, &events, &blueprint, nullptr, Match(), &queue, 0xC0FFEEu);
+        return std::make_unique<CSpectateWaitingState>(&module, &events, &blueprint, nullptr, Match(), &queue, ticket);
     }
 
     void Step(CSpectateWaitingState &state, float dt)
@@ -292,8 +292,9 @@ protected:
                 },
                 [&] { return player.IsConnected(); }, 20s))
             return false;
-        player.Send(LegacyNet::CSpecifyMatchTicketMessage(static_cast<std::int32_t>(0xC0FFEEu), guestFlag, 0, kMatch,
-                                                          10.0f, 10.0f));
+        // The ticket the game computes: the CRC-32 of the match id.
+        player.Send(LegacyNet::CSpecifyMatchTicketMessage(static_cast<std::int32_t>(RelayCodec::TicketOf(kMatch)),
+                                                          guestFlag, 0, kMatch, 10.0f, 10.0f));
         SSendingPlayerInfo info;
         info.PlayerName = name;
         SendNetworkEvent(info, &player);
@@ -330,7 +331,7 @@ TEST_F(SpectateOverTheRelayTest, ARunningMatchIsWatchedFromItsBacklogOn)
     ASSERT_TRUE(ConnectPlayer(host, 0, "Ada"));
     ASSERT_TRUE(ConnectPlayer(guest, 1, "Bob"));
     ASSERT_TRUE(Connect());
-    std::unique_ptr<CSpectateWaitingState> state = MakeState();
+    std::unique_ptr<CSpectateWaitingState> state = MakeState(RelayCodec::TicketOf(kMatch));
     ASSERT_TRUE(FramesUntil(*state, [&] { return outcome.ready == 1; }));
     EXPECT_TRUE(outcome.failed.empty());
     EXPECT_EQ(relay.GetSpectators(kMatch), 1u);
@@ -353,7 +354,7 @@ TEST_F(SpectateOverTheRelayTest, AFullOrFinishedMatchIsRefusedWithItsReason)
     ASSERT_TRUE(ConnectPlayer(host, 0, "Ada"));
     ASSERT_TRUE(Connect());
     relay.SetSpectatorLimit(0);
-    std::unique_ptr<CSpectateWaitingState> full = MakeState();
+    std::unique_ptr<CSpectateWaitingState> full = MakeState(RelayCodec::TicketOf(kMatch));
     ASSERT_TRUE(FramesUntil(*full, [&] { return !outcome.failed.empty(); }));
     EXPECT_EQ(outcome.failed, (std::vector<std::pair<bool, bool>> {{false, true}}));
     full.reset();
@@ -368,7 +369,7 @@ TEST_F(SpectateOverTheRelayTest, AFullOrFinishedMatchIsRefusedWithItsReason)
         },
         [&] { return relay.GetRoomMembers(kMatch) == 0; }, 20s));
     outcome.failed.clear();
-    std::unique_ptr<CSpectateWaitingState> finished = MakeState();
+    std::unique_ptr<CSpectateWaitingState> finished = MakeState(RelayCodec::TicketOf(kMatch));
     ASSERT_TRUE(FramesUntil(*finished, [&] { return !outcome.failed.empty(); }));
     EXPECT_EQ(outcome.failed, (std::vector<std::pair<bool, bool>> {{true, false}}));
 }

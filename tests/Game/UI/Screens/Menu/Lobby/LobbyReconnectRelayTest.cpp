@@ -55,7 +55,8 @@ struct SRelayDevice
         lobby.matchData.matchId = kMatchID;
         lobby.opponentLobbyLoaded = true;
         lobby.entryCharged = true;
-        queue.matchNumber = 7;
+        // The ticket the game computes: the CRC-32 of the match id.
+        queue.matchNumber = static_cast<std::int32_t>(RelayCodec::TicketOf(kMatchID));
         queue.matchText = kMatchID;
         IBasePointers base;
         base.m_pNetworkQueue = &queue;
