@@ -27,11 +27,15 @@ constexpr const char *kSessionB = "session-b";
 // A made-up secret of the right form, for fuzzing only.
 constexpr const char *kSecret = "F00DFACE12345678";
 
+// The web API's clock, and the start every call's nonce names: within the servers' time window.
+constexpr int64_t kClockMS = 1700000000000;
+constexpr const char *kNonceRun = ":1700000000:1";
+
 inline CLoopbackWebAPI &Api()
 {
     static CLoopbackWebAPI api(kSecret);
     // Nothing of a call is kept: the state stays small across inputs.
-    static const bool quiet = (api.SetRecording(false), true);
+    static const bool quiet = (api.SetRecording(false), api.SetClock([] { return kClockMS; }), true);
     (void)quiet;
     return api;
 }
@@ -79,7 +83,7 @@ inline std::vector<SWebAPICall> ReadCalls(const uint8_t *data, size_t size, cons
 inline SWebAPIReply Send(CLoopbackWebAPI &api, const SWebAPICall &call)
 {
     static uint64_t counter = 0;
-    const std::string nonce = std::to_string(++counter) + ":1:1";
+    const std::string nonce = std::to_string(++counter) + kNonceRun;
     json_spirit::mObject auth;
     auth["session"] = call.session.empty() ? json_spirit::mValue() : json_spirit::mValue(call.session);
     auth["device"] = "fuzz-device";

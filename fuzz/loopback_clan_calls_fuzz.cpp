@@ -33,8 +33,9 @@ struct SFuzzServers
 {
     SFuzzServers() : guild(api)
     {
-        // Nothing of a call is kept: the inputs' state stays small.
+        // Nothing of a call is kept: the inputs' state stays small. The nonces' start is the clock's.
         api.SetRecording(false);
+        api.SetClock([] { return int64_t {1700000000000}; });
         guild.SetSessionResolver(
             [](const std::string &session) { return session == "s-a" ? "user-a" : session == "s-b" ? "user-b" : ""; });
         // Ids the inputs can name: 00000001 and a count from 1.
@@ -50,7 +51,7 @@ struct SFuzzServers
 SLoopbackRequest SignedCall(SFuzzServers &servers, const std::string &path, const std::string &session,
                             const std::string &data)
 {
-    const std::string nonce = std::to_string(++servers.counter) + ":1:1";
+    const std::string nonce = std::to_string(++servers.counter) + ":1700000000:1";
     json_spirit::mObject auth;
     auth["session"] = session.empty() ? json_spirit::mValue() : json_spirit::mValue(session);
     auth["device"] = "fuzz-device";

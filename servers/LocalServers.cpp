@@ -37,9 +37,6 @@
 
 namespace
 {
-// Sessions handed out stay valid this long after the servers start.
-constexpr uint64_t kSessionLifetimeMS = 24ull * 3600 * 1000;
-
 uint64_t WallClockMS()
 {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -460,7 +457,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_api = std::make_unique<CLoopbackWebAPI>(m_secret, SLoopbackServing {m_authority, identity.webPort, now});
     m_api->SetRecording(options.recordRequests);
     m_login = std::make_unique<CLoopbackLogin>(*m_api, m_salt);
-    m_login->SetSessionExpiry(WallClockMS() + kSessionLifetimeMS);
+    m_login->SetSessionLifetime(options.sessionLifetimeMS);
     m_login->ServeProfilePage();
 
     // The chat service signs with a key made from the run's secret; the game learns it from the settings.

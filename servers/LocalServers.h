@@ -51,6 +51,8 @@ struct SLocalServersOptions
     // When the servers start (ms since 1970; 0: the wall clock): their certificates are made at that time, and
     // renewed by the times Tick is given.
     uint64_t nowMS = 0;
+    // How long a session handed out lasts.
+    uint64_t sessionLifetimeMS = 24ull * 3600 * 1000;
 };
 
 // The local servers as the game meets them: the web API over TLS on 127.0.0.1 with every service the game

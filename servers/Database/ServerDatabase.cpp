@@ -11,7 +11,8 @@ namespace
 constexpr const char *kSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (provider_key TEXT PRIMARY KEY, user_id TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS users (user_id TEXT PRIMARY KEY, display_name TEXT NOT NULL, providers TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS sessions (session_id TEXT PRIMARY KEY, user_id TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS sessions (session_id TEXT PRIMARY KEY, user_id TEXT NOT NULL,
+  device TEXT NOT NULL DEFAULT '', expires_ms INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS files (app_id INTEGER NOT NULL, user_id TEXT NOT NULL, name TEXT NOT NULL,
   bytes BLOB NOT NULL, etag TEXT NOT NULL, is_public INTEGER NOT NULL, plain INTEGER NOT NULL,

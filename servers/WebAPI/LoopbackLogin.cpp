@@ -1,6 +1,7 @@
 #include "servers/WebAPI/LoopbackLogin.h"
 
 #include "servers/Database/ServerDatabase.h"
+#include "servers/WebAPI/LoopbackNames.h"
 
 #include "Utilities/Checksum/Digest.h"
 #include "Utilities/Encoding/Base64.h"
@@ -8,7 +9,9 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 
 namespace
 {
@@ -51,14 +54,8 @@ window.addEventListener("load", function () { location.href = "http://loaded"; }
 </script></body></html>
 )";
 constexpr int kConflict = 409;
-// A display name a create may give: at most this many bytes, none of them a control character.
+// A display name a create may give: at most this many bytes, held to the rules of every player-chosen name.
 constexpr size_t kMaxDisplayNameBytes = 64;
-
-bool IsDisplayName(const std::string &name)
-{
-    return name.size() <= kMaxDisplayNameBytes &&
-           std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-}
 
 std::string TextMember(const json_spirit::mObject &object, const char *key)
 {
@@ -66,7 +63,7 @@ std::string TextMember(const json_spirit::mObject &object, const char *key)
     return found != object.end() && found->second.type() == json_spirit::str_type ? found->second.get_str() : "";
 }
 
-SWebAPIReply Refusal(int status, const char *type, const char *reason)
+SWebAPIReply Refusal(int status, const char *type, const std::string &reason)
 {
     SWebAPIReply reply;
     reply.status = status;
@@ -105,6 +102,10 @@ CLoopbackLogin::CLoopbackLogin(CLoopbackWebAPI &api, std::string salt)
     m_api.Handle("/user/current", [this](const SWebAPICall &call) { return Current(call); });
     m_api.Handle("/user/search", [this](const SWebAPICall &call) { return Search(call); });
     m_api.Handle("/user/link/gamecenter/merge", [this](const SWebAPICall &call) { return Merge(call); });
+    // A login or create carries the identifier and opens a session: taken once, whatever device it names.
+    for (const char *path : {"/user/login/gamecenter", "/user/login/apple", "/user/create/gamecenter", "/user/create/apple"})
+        m_api.TakeOncePerSignature(path);
+    m_api.SetSessionCheck([this](const std::string &session) { return IsSessionLiveLocked(session); });
 }
 
 namespace
@@ -135,6 +136,19 @@ std::set<std::string> SplitProviders(const std::string &joined)
 }
 } // namespace
 
+bool CLoopbackLogin::UpgradeSessions(CServerDatabase &database)
+{
+    bool expiry = false;
+    bool device = false;
+    if (!database.Query("PRAGMA table_info(sessions)", {}, [&](const CServerDatabase::tValues &row) {
+            expiry = expiry || (row.size() > 1 && row[1].text == "expires_ms");
+            device = device || (row.size() > 1 && row[1].text == "device");
+        }))
+        return false;
+    return (device || database.Execute("ALTER TABLE sessions ADD COLUMN device TEXT NOT NULL DEFAULT ''", {})) &&
+           (expiry || database.Execute("ALTER TABLE sessions ADD COLUMN expires_ms INTEGER NOT NULL DEFAULT 0", {}));
+}
+
 bool CLoopbackLogin::AttachDatabase(CServerDatabase &database)
 {
     return m_api.WithState(
@@ -142,17 +156,25 @@ bool CLoopbackLogin::AttachDatabase(CServerDatabase &database)
         {
             std::map<std::string, std::string> accounts;
             std::map<std::string, SAccountUser> users;
-            std::map<std::string, std::string> sessions;
+            std::map<std::string, SSession> sessions;
             int sessionCount = 0;
             int userCount = 0;
             using tRow = CServerDatabase::tValues;
+            const auto now = static_cast<uint64_t>(std::max<int64_t>(NowMS(), 0));
+            // Sessions that ended while the servers were away are gone.
             const bool read =
+                UpgradeSessions(database) &&
+                database.Execute("DELETE FROM sessions WHERE expires_ms <= ?",
+                                 {SServerDatabaseValue::Int(static_cast<int64_t>(now))}) &&
                 database.Query("SELECT provider_key, user_id FROM accounts", {},
                                [&](const tRow &row) { accounts[row[0].text] = row[1].text; }) &&
                 database.Query("SELECT user_id, display_name, providers FROM users", {},
                                [&](const tRow &row) { users[row[0].text] = {row[1].text, SplitProviders(row[2].text)}; }) &&
-                database.Query("SELECT session_id, user_id FROM sessions", {},
-                               [&](const tRow &row) { sessions[row[0].text] = row[1].text; }) &&
+                database.Query("SELECT session_id, user_id, device, expires_ms FROM sessions", {},
+                               [&](const tRow &row) {
+                                   sessions[row[0].text] = {row[1].text, row[2].text,
+                                                            static_cast<uint64_t>(row[3].integer)};
+                               }) &&
                 database.Query("SELECT name, value FROM counters WHERE name IN (?, ?)",
                                {SServerDatabaseValue::Str(kSessionCounter), SServerDatabaseValue::Str(kUserCounter)},
                                [&](const tRow &row) {
@@ -166,7 +188,17 @@ bool CLoopbackLogin::AttachDatabase(CServerDatabase &database)
             for (const auto &[key, user] : m_accounts)
                 ++m_accountKeysOfUser[user];
             m_users = std::move(users);
+            m_nameSpellings.clear();
+            for (const auto &[id, user] : m_users)
+                m_nameSpellings[LoopbackNames::Key(user.displayName)].insert(user.displayName);
             m_sessions = std::move(sessions);
+            m_userSessions.clear();
+            m_sessionsByExpiry.clear();
+            for (const auto &[id, session] : m_sessions)
+            {
+                m_userSessions[session.user].insert(id);
+                m_sessionsByExpiry.emplace(session.expiresMS, id);
+            }
             m_sessionCount = sessionCount;
             m_userCount = userCount;
             m_database = &database;
@@ -174,7 +206,8 @@ bool CLoopbackLogin::AttachDatabase(CServerDatabase &database)
         });
 }
 
-bool CLoopbackLogin::Persist(const std::string &accountKey, const std::string &userID, const std::string &session)
+bool CLoopbackLogin::Persist(const std::string &accountKey, const std::string &userID, const std::string &session,
+                             const std::vector<std::string> &ended)
 {
     if (m_database == nullptr)
         return true;
@@ -194,9 +227,14 @@ bool CLoopbackLogin::Persist(const std::string &accountKey, const std::string &u
                                {Value::Str(userID), Value::Str(user.displayName),
                                 Value::Str(JoinProviders(user.providers))});
             }
-            if (!session.empty())
-                ok = ok && m_database->Execute("INSERT OR REPLACE INTO sessions (session_id, user_id) VALUES (?, ?)",
-                                               {Value::Str(session), Value::Str(m_sessions[session])});
+            for (const std::string &id : ended)
+                ok = ok && m_database->Execute("DELETE FROM sessions WHERE session_id = ?", {Value::Str(id)});
+            if (const auto kept = m_sessions.find(session); !session.empty() && kept != m_sessions.end())
+                ok = ok && m_database->Execute(
+                               "INSERT OR REPLACE INTO sessions (session_id, user_id, device, expires_ms) "
+                               "VALUES (?, ?, ?, ?)",
+                               {Value::Str(session), Value::Str(kept->second.user), Value::Str(kept->second.device),
+                                Value::Int(static_cast<int64_t>(kept->second.expiresMS))});
             const std::string insert = "INSERT OR REPLACE INTO counters (name, value) VALUES (?, ?)";
             ok = ok && m_database->Execute(insert, {Value::Str(kSessionCounter), Value::Int(m_sessionCount)}) &&
                  m_database->Execute(insert, {Value::Str(kUserCounter), Value::Int(m_userCount)});
@@ -249,6 +287,43 @@ void CLoopbackLogin::SetSessionExpiry(uint64_t expiresMS)
     m_api.WithState([&] { m_expiresMS = expiresMS; });
 }
 
+void CLoopbackLogin::SetSessionLifetime(uint64_t lifetimeMS)
+{
+    m_api.WithState([&] { m_lifetimeMS = lifetimeMS; });
+}
+
+void CLoopbackLogin::SetClock(std::function<int64_t()> nowMS)
+{
+    m_api.WithState([&] { m_clock = std::move(nowMS); });
+}
+
+std::vector<std::string> CLoopbackLogin::GetLiveSessions(const std::string &userID)
+{
+    return m_api.WithState(
+        [&]
+        {
+            std::vector<std::string> live;
+            const auto found = m_userSessions.find(userID);
+            if (found != m_userSessions.end())
+                std::copy_if(found->second.begin(), found->second.end(), std::back_inserter(live),
+                             [this](const std::string &id) { return IsSessionLiveLocked(id); });
+            return live;
+        });
+}
+
+int64_t CLoopbackLogin::NowMS() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+uint64_t CLoopbackLogin::NewExpiry() const
+{
+    return m_expiresMS != 0 ? m_expiresMS : static_cast<uint64_t>(std::max<int64_t>(NowMS(), 0)) + m_lifetimeMS;
+}
+
 void CLoopbackLogin::SetNoAccountStatus(int status)
 {
     m_api.WithState([&] { m_noAccountStatus = status; });
@@ -256,7 +331,7 @@ void CLoopbackLogin::SetNoAccountStatus(int status)
 
 std::string CLoopbackLogin::IssueSession(const std::string &userID)
 {
-    return m_api.WithState([&] { return NewSession(userID); });
+    return m_api.WithState([&] { return NewSession(userID, ""); });
 }
 
 std::string CLoopbackLogin::MintWebLogin(const std::string &userID)
@@ -267,8 +342,9 @@ std::string CLoopbackLogin::MintWebLogin(const std::string &userID)
 std::string CLoopbackLogin::MintLocked(const std::string &userID)
 {
     json_spirit::mObject session;
-    session["sessionID"] = NewSession(userID);
-    session["expires"] = m_expiresMS;
+    const std::string id = NewSession(userID, "");
+    session["sessionID"] = id;
+    session["expires"] = m_sessions[id].expiresMS;
     json_spirit::mObject answer;
     answer["session"] = session;
     answer["user"] = UserObject(userID);
@@ -347,7 +423,13 @@ bool CLoopbackLogin::IsUser(const std::string &userID) const
 std::string CLoopbackLogin::UserOfSessionLocked(const std::string &session) const
 {
     const auto found = m_sessions.find(session);
-    return found != m_sessions.end() ? found->second : std::string();
+    return found != m_sessions.end() && IsSessionLiveLocked(session) ? found->second.user : std::string();
+}
+
+bool CLoopbackLogin::IsSessionLiveLocked(const std::string &session) const
+{
+    const auto found = m_sessions.find(session);
+    return found != m_sessions.end() && static_cast<int64_t>(found->second.expiresMS) > NowMS();
 }
 
 bool CLoopbackLogin::SessionOwnsLocked(const std::string &session, const std::string &id) const
@@ -398,14 +480,55 @@ void CLoopbackLogin::DropAccount(const std::string &accountKey)
     m_accounts.erase(account);
 }
 
-std::string CLoopbackLogin::NewSession(const std::string &userID)
+// The id is taken by value: it may be a key of the tables it is erased from.
+void CLoopbackLogin::EndSession(std::string sessionID, std::vector<std::string> &ended)
 {
+    const auto found = m_sessions.find(sessionID);
+    if (found == m_sessions.end())
+        return;
+    const auto range = m_sessionsByExpiry.equal_range(found->second.expiresMS);
+    for (auto entry = range.first; entry != range.second; ++entry)
+        if (entry->second == sessionID)
+        {
+            m_sessionsByExpiry.erase(entry);
+            break;
+        }
+    const auto user = m_userSessions.find(found->second.user);
+    if (user != m_userSessions.end() && user->second.erase(sessionID) != 0 && user->second.empty())
+        m_userSessions.erase(user);
+    m_sessions.erase(found);
+    ended.push_back(std::move(sessionID));
+}
+
+std::string CLoopbackLogin::NewSession(const std::string &userID, const std::string &device)
+{
+    std::vector<std::string> ended;
+    // Sessions past their end go, whoever's they were.
+    const auto now = static_cast<uint64_t>(std::max<int64_t>(NowMS(), 0));
+    while (!m_sessionsByExpiry.empty() && m_sessionsByExpiry.begin()->first <= now)
+        EndSession(m_sessionsByExpiry.begin()->second, ended);
+    // One session per account and device: a new login replaces the device's; and a bounded number per account.
+    std::set<std::string> held = m_userSessions.count(userID) != 0 ? m_userSessions[userID] : std::set<std::string>();
+    for (const std::string &id : held)
+        if (!device.empty() && m_sessions[id].device == device)
+            EndSession(id, ended);
+    while (m_userSessions.count(userID) != 0 && m_userSessions[userID].size() >= kMaxSessionsPerAccount)
+    {
+        const std::set<std::string> &left = m_userSessions[userID];
+        const std::string oldest = *std::min_element(left.begin(), left.end(), [this](const std::string &a, const std::string &b) {
+            return m_sessions[a].expiresMS < m_sessions[b].expiresMS;
+        });
+        EndSession(oldest, ended);
+    }
     // 128 bits from the system's random source: a session cannot be guessed from another. The count is kept.
     ++m_sessionCount;
     const std::string sessionID = "loopback-session-" + CLoopbackWebAPI::RandomHex(kSessionIDBytes);
-    m_sessions[sessionID] = userID;
+    const uint64_t expires = NewExpiry();
+    m_sessions[sessionID] = {userID, device, expires};
+    m_userSessions[userID].insert(sessionID);
+    m_sessionsByExpiry.emplace(expires, sessionID);
     // A session that is not kept is still handed out: the player signs in again after a restart.
-    Persist("", userID, sessionID);
+    Persist("", userID, sessionID, ended);
     return sessionID;
 }
 
@@ -456,8 +579,9 @@ SWebAPIReply CLoopbackLogin::Login(const std::string &provider, const SWebAPICal
         return Refusal(m_noAccountStatus, kNoAccount, "No account for this identifier");
 
     json_spirit::mObject session;
-    session["sessionID"] = NewSession(account->second);
-    session["expires"] = m_expiresMS;
+    const std::string id = NewSession(account->second, call.device);
+    session["sessionID"] = id;
+    session["expires"] = m_sessions[id].expiresMS;
     json_spirit::mObject answer;
     answer["session"] = session;
     answer["user"] = UserObject(account->second);
@@ -473,11 +597,17 @@ SWebAPIReply CLoopbackLogin::Create(const std::string &provider, const SWebAPICa
     const std::string key = provider + ":" + identifier;
     if (m_accounts.count(key) != 0)
         return Refusal(kConflict, "ERR_USER_EXISTS", "An account exists for this identifier");
-    const std::string name = TextMember(DataObject(call), "username");
-    if (!IsDisplayName(name))
+    // Kept with its spaces normalised; none given (or only spaces) leaves the account's own.
+    const std::string name = LoopbackNames::Normalise(TextMember(DataObject(call), "username"));
+    std::string nameRefusal = name.empty() ? std::string() : LoopbackNames::Refusal(name, kMaxDisplayNameBytes);
+    // A name that reads as another player's is theirs as it is written, never a lookalike of it.
+    const auto alike = m_nameSpellings.find(LoopbackNames::Key(name));
+    if (nameRefusal.empty() && !name.empty() && alike != m_nameSpellings.end() && alike->second.count(name) == 0)
+        nameRefusal = "a name that reads as another player's";
+    if (!nameRefusal.empty())
     {
-        std::fprintf(stderr, "local web API: refused a display name of %zu bytes\n", name.size());
-        return Refusal(400, "ERR_INVALID_NAME", "The display name is too long or holds a control character");
+        std::fprintf(stderr, "local web API: refused a display name: %s\n", nameRefusal.c_str());
+        return Refusal(400, "ERR_INVALID_NAME", "The display name is refused: " + nameRefusal);
     }
     if (!TakeAccountSlot(call.device))
     {
@@ -491,6 +621,7 @@ SWebAPIReply CLoopbackLogin::Create(const std::string &provider, const SWebAPICa
     SAccountUser &user = UserRecord(userID);
     if (!name.empty())
         user.displayName = name;
+    m_nameSpellings[LoopbackNames::Key(user.displayName)].insert(user.displayName);
     user.providers.insert(provider);
     if (!Persist(key, userID, ""))
     {
@@ -505,8 +636,8 @@ SWebAPIReply CLoopbackLogin::Create(const std::string &provider, const SWebAPICa
 
 SWebAPIReply CLoopbackLogin::Link(const std::string &provider, const SWebAPICall &call)
 {
-    const auto session = m_sessions.find(call.session);
-    if (session == m_sessions.end())
+    const std::string user = UserOfSessionLocked(call.session);
+    if (user.empty())
         return Refusal(kForbidden, kNotLoggedIn, "No session");
     SWebAPIReply refusal;
     const std::string identifier = ConfirmedIdentifier(call, refusal);
@@ -515,22 +646,22 @@ SWebAPIReply CLoopbackLogin::Link(const std::string &provider, const SWebAPICall
     const std::string linked = provider.empty() ? TextMember(DataObject(call), "provider") : provider;
     if (linked.empty())
         return Refusal(kForbidden, "ERR_INVALID_DATA", "No provider");
-    if (!MayTake(linked + ":" + identifier, session->second))
+    if (!MayTake(linked + ":" + identifier, user))
         return Refusal(kConflict, kTakenIdentifier, "The identifier belongs to another account");
-    SetAccount(linked + ":" + identifier, session->second);
-    UserRecord(session->second).providers.insert(linked);
-    if (!Persist(linked + ":" + identifier, session->second, ""))
+    SetAccount(linked + ":" + identifier, user);
+    UserRecord(user).providers.insert(linked);
+    if (!Persist(linked + ":" + identifier, user, ""))
         return Refusal(500, "ERR_SERVER", "The link was not stored");
     return DataReply(json_spirit::mObject());
 }
 
 SWebAPIReply CLoopbackLogin::Current(const SWebAPICall &call)
 {
-    const auto session = m_sessions.find(call.session);
-    if (session == m_sessions.end())
-        return Refusal(200, kNotLoggedIn, "The session is not known");
+    const std::string user = UserOfSessionLocked(call.session);
+    if (user.empty())
+        return Refusal(200, kNotLoggedIn, "The session is not known or has ended");
     json_spirit::mObject answer;
-    answer["user"] = UserObject(session->second);
+    answer["user"] = UserObject(user);
     return DataReply(answer);
 }
 
@@ -561,8 +692,8 @@ SWebAPIReply CLoopbackLogin::Search(const SWebAPICall &call)
 
 SWebAPIReply CLoopbackLogin::Merge(const SWebAPICall &call)
 {
-    const auto session = m_sessions.find(call.session);
-    if (session == m_sessions.end())
+    const std::string user = UserOfSessionLocked(call.session);
+    if (user.empty())
         return Refusal(kForbidden, kNotLoggedIn, "No session");
     const json_spirit::mObject data = DataObject(call);
     const auto identifiers = data.find("identifiers");
@@ -574,15 +705,15 @@ SWebAPIReply CLoopbackLogin::Merge(const SWebAPICall &call)
         return Refusal(kForbidden, "ERR_INVALID_DATA", "Identifiers are texts");
     // Both or neither: an identifier of another account is taken only with that account's own login.
     for (const json_spirit::mValue &identifier : pair)
-        if (!identifier.get_str().empty() && !MayTake("gc:" + identifier.get_str(), session->second))
+        if (!identifier.get_str().empty() && !MayTake("gc:" + identifier.get_str(), user))
             return Refusal(kConflict, kTakenIdentifier, "The identifier belongs to another account");
     for (const json_spirit::mValue &identifier : pair)
     {
         if (identifier.get_str().empty())
             continue;
-        SetAccount("gc:" + identifier.get_str(), session->second);
-        UserRecord(session->second).providers.insert("gc");
-        if (!Persist("gc:" + identifier.get_str(), session->second, ""))
+        SetAccount("gc:" + identifier.get_str(), user);
+        UserRecord(user).providers.insert("gc");
+        if (!Persist("gc:" + identifier.get_str(), user, ""))
             return Refusal(500, "ERR_SERVER", "The merge was not stored");
     }
     m_merges.emplace_back(pair[0].get_str(), pair[1].get_str());

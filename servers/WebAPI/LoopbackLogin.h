@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -18,7 +19,9 @@ class CServerDatabase;
 // The account calls of the loopback web API:
 // - "/user/login/{gamecenter,apple}": a known identifier gets a new session and its user
 //   ({"session":{"sessionID","expires"},"user":{...}}), an unknown one "ERR_USER_CANNOT_FIND_VELO" (503 unless
-//   scripted as 200);
+//   scripted as 200). The new session ends the account's session of the same device (the call's), and the
+//   account's oldest once it holds kMaxSessionsPerAccount; a session ends at its "expires" too, and an ended
+//   one is no caller's any more (every service refuses it, "/user/current" with "ERR_NOT_LOGGED_IN");
 // - "/user/create/{gamecenter,apple}": a new account for the identifier, answered with its user and no session;
 // - "/user/link/gamecenter/session", "/user/link/provider/session": the identifier joins the account of the
 //   call's session, which must be one this server handed out; an identifier of another account is refused
@@ -48,6 +51,8 @@ public:
     static constexpr const char *kNoAccount = "ERR_USER_CANNOT_FIND_VELO";
     static constexpr const char *kNotLoggedIn = "ERR_NOT_LOGGED_IN";
     static constexpr const char *kTakenIdentifier = "ERR_IDENTIFIER_TAKEN";
+    static constexpr uint64_t kDefaultSessionLifetimeMS = 24ull * 3600 * 1000;
+    static constexpr size_t kMaxSessionsPerAccount = 16;
 
     // Registers the handlers on api, which must outlive this.
     CLoopbackLogin(CLoopbackWebAPI &api, std::string salt);
@@ -60,8 +65,14 @@ public:
     void AddAccount(const std::string &provider, const std::string &identifier, const std::string &userID);
     // Other bounds on the accounts made within kAccountWindow (a bench that makes many).
     void SetAccountLimits(size_t perDevice, size_t perWindow);
-    // Expiry of the sessions handed out, in ms since 1970.
+    // One expiry for every session handed out from now on, in ms since 1970 (0: each lasts its lifetime).
     void SetSessionExpiry(uint64_t expiresMS);
+    // How long a session handed out from now on lasts (kDefaultSessionLifetimeMS unless set).
+    void SetSessionLifetime(uint64_t lifetimeMS);
+    // Milliseconds since 1970 for the sessions' ends; unset: the system clock.
+    void SetClock(std::function<int64_t()> nowMS);
+    // The account's live sessions now.
+    std::vector<std::string> GetLiveSessions(const std::string &userID);
     // The HTTP status of the "no account" answer: 503 (the default) or 200.
     void SetNoAccountStatus(int status);
     // A session of the user as a login would hand it out, for a token the test writes itself.
@@ -86,6 +97,8 @@ public:
     bool IsUser(const std::string &userID) const;
     // The same under the login's lock.
     std::string UserOfSessionLocked(const std::string &session) const;
+    // Under the API's lock: the session was handed out and has neither ended nor expired.
+    bool IsSessionLiveLocked(const std::string &session) const;
     bool SessionOwnsLocked(const std::string &session, const std::string &id) const;
     bool IsUserLocked(const std::string &userID) const;
     // The identifier pairs of the merges accepted so far, in order.
@@ -110,14 +123,22 @@ private:
     // Whether the account key may join the user's account: a key of no account, or of the user's own. (Holding
     // the key's login is the only proof of owning it; a caller with that proof signs in as its account.)
     bool MayTake(const std::string &accountKey, const std::string &userID) const;
-    std::string NewSession(const std::string &userID);
+    // A session of the user on the device ("" for none known), ending the user's session of that device and
+    // the oldest past the account's bound.
+    std::string NewSession(const std::string &userID, const std::string &device);
+    void EndSession(std::string sessionID, std::vector<std::string> &ended);
+    int64_t NowMS() const;
+    uint64_t NewExpiry() const;
     void SetAccount(const std::string &accountKey, const std::string &userID);
     void DropAccount(const std::string &accountKey);
     std::string MintLocked(const std::string &userID);
     json_spirit::mObject UserObject(const std::string &userID);
-    // Writes the account key's user, the user's record, the session and the counters (each when not empty) in
-    // one transaction; true without a database.
-    bool Persist(const std::string &accountKey, const std::string &userID, const std::string &session);
+    // Writes the account key's user, the user's record, the session and the counters (each when not empty) and
+    // removes the ended sessions, in one transaction; true without a database.
+    bool Persist(const std::string &accountKey, const std::string &userID, const std::string &session,
+                 const std::vector<std::string> &ended = {});
+    // Gives a sessions table of an older database its device and expiry (its sessions then end at once).
+    static bool UpgradeSessions(CServerDatabase &database);
 
     CLoopbackWebAPI::CFamily m_api;
     std::string m_salt;
@@ -126,9 +147,21 @@ private:
     std::map<std::string, std::string> m_accounts;
     std::map<std::string, size_t> m_accountKeysOfUser;
     std::map<std::string, SAccountUser> m_users;
-    // session id -> user id.
-    std::map<std::string, std::string> m_sessions;
+    // How the display names read (LoopbackNames::Key) -> the spellings taken.
+    std::map<std::string, std::set<std::string>> m_nameSpellings;
+    struct SSession
+    {
+        std::string user;
+        std::string device;
+        uint64_t expiresMS = 0;
+    };
+    std::map<std::string, SSession> m_sessions;
+    // user id -> its sessions' ids; expiry -> the sessions that end then.
+    std::map<std::string, std::set<std::string>> m_userSessions;
+    std::multimap<uint64_t, std::string> m_sessionsByExpiry;
     uint64_t m_expiresMS = 0;
+    uint64_t m_lifetimeMS = kDefaultSessionLifetimeMS;
+    std::function<int64_t()> m_clock;
     int m_noAccountStatus = 503;
     // Sessions handed out so far.
     int m_sessionCount = 0;

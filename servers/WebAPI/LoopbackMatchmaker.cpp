@@ -241,7 +241,10 @@ void CLoopbackMatchmaker::AddMatch(const std::string &matchID, const std::set<st
             match.creatorSession = creatorSession;
             match.sessions = {creatorSession};
             for (const std::string &player : players)
+            {
                 match.playerSessions[player] = creatorSession;
+                NoteSeatUser(match, player, creatorSession);
+            }
         });
 }
 
@@ -665,6 +668,7 @@ SWebAPIReply CLoopbackMatchmaker::Leave(const SWebAPICall &call)
             record.leftSessions.insert(owner->second);
             record.sessions.erase(owner->second);
             record.playerSessions.erase(owner);
+            record.playerUsers.erase(player);
         }
         // Nobody is left to play it: it is no longer listed.
         if (last)
@@ -735,6 +739,7 @@ SWebAPIReply CLoopbackMatchmaker::Create(const SWebAPICall &call)
     match.players.insert(player);
     match.sessions.insert(call.session);
     match.playerSessions[player] = call.session;
+    NoteSeatUser(match, player, call.session);
     match.hasCreator = true;
     match.creatorSession = call.session;
     match.metadata = metadata->second.get_obj();
@@ -774,14 +779,20 @@ SWebAPIReply CLoopbackMatchmaker::Join(const SWebAPICall &call)
     return MatchmakerReply(Seat(found->first, call));
 }
 
+void CLoopbackMatchmaker::NoteSeatUser(SLoopbackMatch &match, const std::string &player, const std::string &session) const
+{
+    const std::string user = m_sessionResolver ? m_sessionResolver(session) : std::string();
+    if (!user.empty())
+        match.playerUsers[player] = user;
+}
+
 bool CLoopbackMatchmaker::HoldsSeat(const SLoopbackMatch &match, const std::string &session) const
 {
     if (match.sessions.count(session) != 0)
         return true;
     const std::string user = m_sessionResolver ? m_sessionResolver(session) : std::string();
-    return !user.empty() && std::any_of(match.sessions.begin(), match.sessions.end(), [&](const std::string &seated) {
-               return m_sessionResolver(seated) == user;
-           });
+    return !user.empty() && std::any_of(match.playerUsers.begin(), match.playerUsers.end(),
+                                        [&](const auto &seated) { return seated.second == user; });
 }
 
 json_spirit::mObject CLoopbackMatchmaker::Seat(const std::string &matchID, const SWebAPICall &call)
@@ -792,6 +803,7 @@ json_spirit::mObject CLoopbackMatchmaker::Seat(const std::string &matchID, const
     match.players.insert(player);
     match.sessions.insert(call.session);
     match.playerSessions[player] = call.session;
+    NoteSeatUser(match, player, call.session);
     match.placeAddresses[static_cast<int32_t>(localID - 1)] = call.peer;
 
     json_spirit::mObject answer;

@@ -21,8 +21,10 @@ struct SLoopbackMatch
     std::set<std::string> players;
     // The sessions of the players; the creator's first.
     std::set<std::string> sessions;
-    // Player global id -> the session that created or joined as it.
+    // Player global id -> the session that created or joined as it, and that session's account (when known):
+    // the seat stays its account's after the session ends.
     std::map<std::string, std::string> playerSessions;
+    std::map<std::string, std::string> playerUsers;
     // The sessions of players who left it.
     std::set<std::string> leftSessions;
     bool hasCreator = false;
@@ -223,6 +225,8 @@ private:
     json_spirit::mObject Seat(const std::string &matchID, const SWebAPICall &call);
     // Under the matchmaker's lock: the session, or another session of its account, holds a seat of the match.
     bool HoldsSeat(const SLoopbackMatch &match, const std::string &session) const;
+    // Under the matchmaker's lock: keeps the account of the session that took the player's seat.
+    void NoteSeatUser(SLoopbackMatch &match, const std::string &player, const std::string &session) const;
     // Under the matchmaker's lock: the waiting public quick match a create into the bucket takes a seat in, "" for none.
     std::string WaitingQuickMatch(const SWebAPICall &call, const std::string &bucket,
                                   const json_spirit::mObject &metadata) const;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -62,6 +63,16 @@ bool ReadInt(const json_spirit::mObject &object, const char *key, int64_t &out)
 bool IsDigits(const std::string &text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// Decimal digits of a number that fits 64 bits.
+bool ReadNumber(const std::string &text, uint64_t &value)
+{
+    if (!IsDigits(text) || text.size() > 20)
+        return false;
+    errno = 0;
+    value = std::strtoull(text.c_str(), nullptr, 10);
+    return errno != ERANGE;
 }
 
 std::string WriteAnswer(const SWebAPIReply &reply, const std::string &sig)
@@ -233,6 +244,24 @@ void CLoopbackWebAPI::Replace(tRoutes &routes, eWebAPIFamily family, const std::
     }
 }
 
+void CLoopbackWebAPI::TakeOncePerSignature(const std::string &path)
+{
+    std::lock_guard lock(m_mutex);
+    m_oncePerSignature.insert(path);
+}
+
+void CLoopbackWebAPI::SetSessionCheck(std::function<bool(const std::string &session)> live)
+{
+    std::lock_guard lock(m_mutex);
+    m_sessionLive = std::move(live);
+}
+
+void CLoopbackWebAPI::SetClock(std::function<int64_t()> nowMS)
+{
+    std::lock_guard lock(m_mutex);
+    m_clock = std::move(nowMS);
+}
+
 void CLoopbackWebAPI::HandleUnlocked(const std::string &path, tHandler handler)
 {
     Route(eWebAPIFamily::Services, path, std::move(handler), false);
@@ -372,13 +401,14 @@ SLoopbackResponse CLoopbackWebAPI::Serve(const SLoopbackRequest &request)
         }
     }
     SWebAPICall call;
-    const std::string rejection = Check(request, call);
+    int status = 403;
+    const std::string rejection = Check(request, call, status);
     if (!rejection.empty())
     {
         if (m_recording)
             m_rejections.push_back(request.target + ": " + rejection);
         std::fprintf(stderr, "local web API: refused a call to %.200s: %s\n", request.target.c_str(), rejection.c_str());
-        return Answer(ErrorReply(403, "AUTH_FAILED", rejection), eWebAPIFault::None);
+        return Answer(ErrorReply(status, status == 403 ? "AUTH_FAILED" : "UNAVAILABLE", rejection), eWebAPIFault::None);
     }
     ++m_callCount;
     if (m_recording)
@@ -453,7 +483,7 @@ SLoopbackResponse CLoopbackWebAPI::RunPublicRoute(const std::string &prefix, eWe
     return response;
 }
 
-std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall &call)
+std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall &call, int &status)
 {
     if (request.method != "POST")
         return "not a POST";
@@ -499,36 +529,106 @@ std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall 
         return "nonce is not n:start:boot";
     const std::string counter = call.nonce.substr(0, first);
     const std::string run = call.nonce.substr(first + 1);
-    if (!IsDigits(counter) || !IsDigits(run.substr(0, second - first - 1)) || !IsDigits(call.nonce.substr(second + 1)))
+    const std::string start = run.substr(0, second - first - 1);
+    const std::string boot = call.nonce.substr(second + 1);
+    uint64_t counterValue = 0;
+    uint64_t startValue = 0;
+    uint64_t bootValue = 0;
+    if (!ReadNumber(counter, counterValue) || !ReadNumber(start, startValue) || !ReadNumber(boot, bootValue))
         return "nonce is not n:start:boot";
-    const uint64_t value = std::strtoull(counter.c_str(), nullptr, 10);
-    // One counter per device and "start:boot": each client process signs with its own, also two devices whose
-    // processes started in the same second.
-    const std::string key = call.device + " " + run;
-    const auto counters = m_counters.find(key);
-    if (counters != m_counters.end() &&
-        ((value < counters->second.highest && counters->second.highest - value >= kCounterWindow) ||
-         counters->second.taken.count(value) != 0))
-        return "nonce replayed";
-    // The counter's key holds the device, which the signature does not cover: a request sent again under
-    // another device is caught by its signature, the digest of everything it covers. Without a session two
-    // processes started in the same second sign their first identical calls alike, so the device stays in.
-    const std::string seen = call.session.empty() ? sig + " " + call.device : sig;
-    if (m_seenSignatures.count(seen) != 0)
-        return "nonce replayed";
-    m_seenSignatures.insert(seen);
-    m_signatureOrder.push_back(seen);
-    if (m_signatureOrder.size() > kRememberedSignatures)
+    return TakeNonce(call, sig, counterValue, startValue, run, status);
+}
+
+int64_t CLoopbackWebAPI::NowMS() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string CLoopbackWebAPI::TakeNonce(const SWebAPICall &call, const std::string &sig, uint64_t counter,
+                                       uint64_t start, const std::string &run, int &status)
+{
+    // The start is the signing process's, in seconds: within the window of the servers' clock.
+    const int64_t now = NowMS();
+    const int64_t earliest = (now - kNonceMaxAgeMS) / 1000;
+    const int64_t latest = (now + kNonceMaxLeadMS) / 1000;
+    if (start > static_cast<uint64_t>(std::max<int64_t>(latest, 0)) || static_cast<int64_t>(start) < earliest)
+        return "nonce outside the servers' time window";
+
+    // Sessions that ended take their counters with them, now and then.
+    if (++m_callsSinceSweep >= kCounterWindow && m_sessionLive)
     {
-        m_seenSignatures.erase(m_signatureOrder.front());
-        m_signatureOrder.pop_front();
+        m_callsSinceSweep = 0;
+        std::erase_if(m_sessionRuns, [this](const auto &entry) { return !m_sessionLive(entry.first); });
     }
-    SCounters &taken = m_counters[key];
-    taken.highest = std::max(taken.highest, value);
-    taken.taken.insert(value);
-    // Written as differences: a counter near the top of the range must not wrap around.
-    while (!taken.taken.empty() && taken.highest - *taken.taken.begin() >= kCounterWindow)
-        taken.taken.erase(taken.taken.begin());
+    const bool live = !call.session.empty() && (!m_sessionLive || m_sessionLive(call.session));
+    if (live && m_oncePerSignature.count(call.path) == 0)
+    {
+        // Keyed by what the signature covers (the session and the nonce), never by the device it does not.
+        SSessionRuns &session = m_sessionRuns[call.session];
+        auto found = session.runs.find(run);
+        if (found == session.runs.end())
+        {
+            if (start <= session.floor && session.floor != 0)
+                return "nonce replayed";
+            if (session.runs.size() >= kMaxRunsPerSession)
+            {
+                auto oldest = std::min_element(session.runs.begin(), session.runs.end(), [](const auto &a, const auto &b) {
+                    return a.second.second < b.second.second;
+                });
+                session.floor = std::max(session.floor, oldest->second.second);
+                session.runs.erase(oldest);
+                if (start <= session.floor)
+                    return "nonce replayed";
+            }
+            found = session.runs.emplace(run, std::make_pair(SCounters(), start)).first;
+            found->second.first.highest = counter;
+            found->second.first.taken.set(0);
+            return {};
+        }
+        SCounters &taken = found->second.first;
+        if (counter > taken.highest)
+        {
+            const uint64_t shift = counter - taken.highest;
+            if (shift >= kCounterWindow)
+                taken.taken.reset();
+            else
+                taken.taken <<= static_cast<size_t>(shift);
+            taken.highest = counter;
+            taken.taken.set(0);
+            return {};
+        }
+        // Written as differences: a counter near the top of the range must not wrap around.
+        const uint64_t below = taken.highest - counter;
+        if (below >= kCounterWindow || taken.taken.test(static_cast<size_t>(below)))
+            return "nonce replayed";
+        taken.taken.set(static_cast<size_t>(below));
+        return {};
+    }
+
+    // Without a live session (or an account call): the signature is remembered for as long as its start is in the
+    // window. An ordinary call is keyed with its device too: two processes started in the same second on one
+    // machine sign their first identical calls alike.
+    while (!m_rememberedByStart.empty() && static_cast<int64_t>(m_rememberedByStart.begin()->first) < earliest)
+    {
+        m_remembered.erase(m_rememberedByStart.begin()->second);
+        m_rememberedByStart.erase(m_rememberedByStart.begin());
+    }
+    const std::string keyed = m_oncePerSignature.count(call.path) != 0 ? sig : sig + "\n" + call.device;
+    const std::string bytes = HexToBytes(Md5Hex(keyed));
+    tDigest digest {};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), digest.size()), digest.begin());
+    if (m_remembered.count(digest) != 0)
+        return "nonce replayed";
+    if (m_remembered.size() >= kMaxRememberedSignatures)
+    {
+        status = 503;
+        return "too many calls without a session within the time window";
+    }
+    m_remembered.insert(digest);
+    m_rememberedByStart.emplace(start, digest);
     return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -84,9 +85,15 @@ enum class eWebAPIFamily : size_t
 // The web API on 127.0.0.1 over TLS, with a certificate authority made for it: hand GetCAFile to the HTTP
 // manager's extra-CA setting (verification stays on). Every POST is checked like the real service checks it:
 // the JSON and no-cache header lines, "qx-locale", the envelope, sig == md5(session + secret + data + nonce)
-// and nonces "n:start:boot" with n strictly increasing per device and "start:boot" (one counter per signing
-// process). A request that fails a check is answered 403 (type "AUTH_FAILED") and listed in GetRejections. Answers are
-// {"data", "error", "sig"} with sig = hmac_sha1_hex(secret, data) and an ETag header.
+// and nonces "n:start:boot" whose start (the signing process's start, in seconds since 1970) lies within the
+// servers' time window (kNonceMaxAgeMS before the clock to kNonceMaxLeadMS after it). A signed request is taken
+// once, keyed by what the signature covers: a call on a live session (SetSessionCheck) once per session,
+// signing process ("start:boot") and counter n (n taken in any order within kCounterWindow of the highest); an
+// account call (TakeOncePerSignature: it carries an identifier and opens a session) once whatever its session
+// and device; any other call without a live session once per device. Signatures without a live session are
+// remembered until their start leaves the window. A request that fails a check is answered 403 (type
+// "AUTH_FAILED") and listed in GetRejections. Answers are {"data", "error", "sig"} with
+// sig = hmac_sha1_hex(secret, data) and an ETag header.
 //
 // Later endpoints register a handler per path; a handler runs under its family's lock (one handler of a family
 // at a time, those of other families beside it), so state a service keeps is read and changed with its family's
@@ -151,6 +158,14 @@ public:
 
     // The handler runs under the Services family's lock.
     void Handle(const std::string &path, tHandler handler);
+    // Signed calls to the path carry an account's identifier and open its session: each is taken once,
+    // whatever session and device it names.
+    void TakeOncePerSignature(const std::string &path);
+    // Asked under the lock whether a session is live (handed out, neither ended nor expired). Without one every
+    // session counts as live.
+    void SetSessionCheck(std::function<bool(const std::string &session)> live);
+    // Milliseconds since 1970 for the nonces' time window; unset: the system clock.
+    void SetClock(std::function<int64_t()> nowMS);
     // The handler runs without a lock, on a worker thread of its own, so it may wait; it takes its family's lock
     // itself through WithState. It must return before whatever it captures goes away.
     void HandleUnlocked(const std::string &path, tHandler handler);
@@ -246,7 +261,9 @@ private:
                                      const SLoopbackRequest &request);
 
     // The reason the request fails the checks, or "" with call filled in.
-    std::string Check(const SLoopbackRequest &request, SWebAPICall &call);
+    // The reason the request fails the checks, or "" with call filled in; status is the refusal's (403 unless
+    // the servers cannot take it now, 503).
+    std::string Check(const SLoopbackRequest &request, SWebAPICall &call, int &status);
     SLoopbackResponse Answer(const SWebAPIReply &reply, eWebAPIFault fault) const;
 
     std::string m_secret;
@@ -270,20 +287,46 @@ private:
     size_t m_callCount = 0;
     std::vector<std::string> m_rejections;
     std::atomic<bool> m_stopping {false};
-    // Device and "start:boot" of a signing process -> the highest counter it used and the counters taken within
-    // kCounterWindow below it: requests sent side by side over several connections may arrive out of order, each
-    // counter is taken once, and one older than the window is refused.
+public:
+    static constexpr int64_t kNonceMaxAgeMS = 30LL * 24 * 3600 * 1000;
+    static constexpr int64_t kNonceMaxLeadMS = 24LL * 3600 * 1000;
     static constexpr uint64_t kCounterWindow = 4096;
+    // Signing processes kept per session: past it the one that started first is forgotten, and no process that
+    // started before it is taken on that session any more.
+    static constexpr size_t kMaxRunsPerSession = 16;
+    // Signatures remembered without a live session; while that many are within the window, further calls
+    // without a live session are answered 503 rather than any signature forgotten.
+    static constexpr size_t kMaxRememberedSignatures = 1 << 18;
+
+private:
+    // The reason the nonce is not taken ("" when it is, and is now remembered); under the lock.
+    std::string TakeNonce(const SWebAPICall &call, const std::string &sig, uint64_t counter, uint64_t start,
+                          const std::string &run, int &status);
+    int64_t NowMS() const;
+    // A signing process's counters on a session: the highest it used and which of the kCounterWindow below it
+    // were taken (bit i: highest - i). Requests sent side by side over several connections may arrive out of
+    // order; each counter is taken once, and one older than the window is refused.
     struct SCounters
     {
         uint64_t highest = 0;
-        std::set<uint64_t> taken;
+        std::bitset<kCounterWindow> taken;
     };
-    std::map<std::string, SCounters> m_counters;
-    // The signatures of the requests taken (with the device for a call without a session), the oldest first: a
-    // request is taken once, whatever the parts the signature does not cover say. At most kRememberedSignatures.
-    static constexpr size_t kRememberedSignatures = 1 << 16;
-    std::set<std::string> m_seenSignatures;
-    std::deque<std::string> m_signatureOrder;
+    struct SSessionRuns
+    {
+        // "start:boot" -> its counters and its start.
+        std::map<std::string, std::pair<SCounters, uint64_t>> runs;
+        // Processes that started at or before this are not taken on the session.
+        uint64_t floor = 0;
+    };
+    std::map<std::string, SSessionRuns> m_sessionRuns;
+    size_t m_callsSinceSweep = 0;
+    // The digests of what a call without a live session was taken under (its signature, with the device for an
+    // ordinary call), and the start of each: kept until the start leaves the window.
+    using tDigest = std::array<uint8_t, 16>;
+    std::set<tDigest> m_remembered;
+    std::multimap<uint64_t, tDigest> m_rememberedByStart;
+    std::set<std::string> m_oncePerSignature;
+    std::function<bool(const std::string &)> m_sessionLive;
+    std::function<int64_t()> m_clock;
     std::unique_ptr<CLoopbackHttpServer> m_server;
 };

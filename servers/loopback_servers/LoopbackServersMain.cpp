@@ -5,8 +5,10 @@
 // so a restart finds them again and a game that ran meanwhile reaches them as before. Writes the environment file the game reads, prints "ready <file>"
 // and runs until SIGINT or SIGTERM, then removes the file. With --control-file it writes there (readable by the
 // user only) the token the control paths ask for, which the environment file the game reads does not hold.
+// --session-lifetime sets how long a session handed out lasts (default a day).
 //
-//   zg_loopback_servers --env-file PATH [--database FILE] [--control-file PATH]   (--database "": nothing on disk)
+//   zg_loopback_servers --env-file PATH [--database FILE] [--control-file PATH] [--session-lifetime SECONDS]
+//   (--database "": nothing on disk)
 //
 // One process serves a database: a second start on it prints "in-use pid=<pid> env=<environment file>" (the
 // running servers' own) and exits with 4.
@@ -162,6 +164,7 @@ int main(int argc, char **argv)
     std::string envFile;
     std::string controlFile;
     std::string database = DefaultDatabasePath();
+    SLocalServersOptions options;
     bool usage = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -171,12 +174,22 @@ int main(int argc, char **argv)
             database = argv[++i];
         else if (std::strcmp(argv[i], "--control-file") == 0 && i + 1 < argc)
             controlFile = argv[++i];
+        else if (std::strcmp(argv[i], "--session-lifetime") == 0 && i + 1 < argc)
+        {
+            // 1 s to a year.
+            char *end = nullptr;
+            const unsigned long long seconds = std::strtoull(argv[++i], &end, 10);
+            usage = usage || end == argv[i] || *end != '\0' || seconds < 1 || seconds > 366ull * 24 * 3600;
+            options.sessionLifetimeMS = seconds * 1000;
+        }
         else
             usage = true;
     }
     if (usage || envFile.empty())
     {
-        std::fprintf(stderr, "usage: %s --env-file PATH [--database FILE] [--control-file PATH]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --env-file PATH [--database FILE] [--control-file PATH] [--session-lifetime SECONDS]\n",
+                     argv[0]);
         return 2;
     }
 
@@ -225,7 +238,6 @@ int main(int argc, char **argv)
 
     // Kept beside the database (or, without one, made for this run); written only to the user's environment
     // file, never printed.
-    SLocalServersOptions options;
     options.databasePath = database;
     options.identityStem = database;
     if (database.empty())

@@ -59,6 +59,8 @@ protected:
         http = CCurlHttpRequestManager::Create();
         ASSERT_TRUE(http->SetExtraTrustedCAFile(api.GetCAFile()));
         QXEndpoints::SetHttpRequestManager(http.get());
+        // The calls' nonces start at this second: the servers' clock stands there.
+        api.SetClock([] { return int64_t {1700000000000}; });
         matchmaker.SetSessionResolver([](const std::string &session) {
             static const std::map<std::string, std::string> accounts = {
                 {"s-host", "user-host"}, {"s-guest", "user-guest"}, {"s-other", "user-other"},

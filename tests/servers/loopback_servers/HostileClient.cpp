@@ -113,6 +113,7 @@ CServersProgram::CServersProgram(const std::string &folder, const SOptions &opti
     : m_folder(folder), m_database(options.database.empty() ? folder + "/servers.sqlite" : options.database),
       m_envFile(folder + "/servers.env")
 {
+    const std::string lifetime = std::to_string(options.sessionLifetimeSeconds);
     const std::string logFile = folder + "/servers.log";
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0)
@@ -127,6 +128,9 @@ CServersProgram::CServersProgram(const std::string &folder, const SOptions &opti
         if (options.userId >= 0 && (::setgid(static_cast<gid_t>(options.userId)) != 0 ||
                                     ::setuid(static_cast<uid_t>(options.userId)) != 0))
             ::_exit(126);
+        if (options.sessionLifetimeSeconds != 0)
+            ::execl(ZG_LOOPBACK_SERVERS, ZG_LOOPBACK_SERVERS, "--env-file", m_envFile.c_str(), "--database",
+                    m_database.c_str(), "--session-lifetime", lifetime.c_str(), static_cast<char *>(nullptr));
         ::execl(ZG_LOOPBACK_SERVERS, ZG_LOOPBACK_SERVERS, "--env-file", m_envFile.c_str(), "--database",
                 m_database.c_str(), static_cast<char *>(nullptr));
         ::_exit(127);
@@ -358,6 +362,11 @@ std::string CServersProgram::PostRequest(const std::string &path, const std::str
            body;
 }
 
+SAnswer CServersProgram::Post(const std::string &path, const std::string &envelope) const
+{
+    return ReadAnswer(Exchange(PostRequest(path, envelope)));
+}
+
 SAnswer CServersProgram::ReadAnswer(const std::string &response)
 {
     SAnswer answer;
@@ -374,11 +383,14 @@ SAnswer CServersProgram::ReadAnswer(const std::string &response)
     return answer;
 }
 
-CHostileClient::CHostileClient(const CServersProgram &servers)
+CHostileClient::CHostileClient(const CServersProgram &servers, const std::string &device)
     : m_servers(servers), m_secret(servers.GetSecret()), m_salt(servers.GetSalt()),
-      m_device("hostile-" + RandomHex(8)),
-      m_run(std::to_string(std::strtoull(RandomHex(3).c_str(), nullptr, 16)) + ":" +
-            std::to_string(std::strtoull(RandomHex(3).c_str(), nullptr, 16)))
+      m_device(device.empty() ? "hostile-" + RandomHex(8) : device),
+      // Started now (the servers take starts within their time window), on a boot of its own.
+      m_run(std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count()) +
+            ":" + std::to_string(std::strtoull(RandomHex(6).c_str(), nullptr, 16)))
 {
 }
 
@@ -401,6 +413,7 @@ std::string CHostileClient::SignIn(const std::string &identifier)
         return "";
     m_session = ReadText(login.data, "session/sessionID");
     m_user = ReadText(login.data, "user/qxapiID");
+    m_expires = ReadInteger(login.data, "session/expires", 0);
     return m_session.empty() ? std::string() : m_user;
 }
 
@@ -414,10 +427,30 @@ SAnswer CHostileClient::CallWith(const std::string &session, const std::string &
     return CServersProgram::ReadAnswer(m_servers.Exchange(CServersProgram::PostRequest(path, Envelope(session, data))));
 }
 
+std::string CHostileClient::NextNonce() const
+{
+    return std::to_string(m_counter.fetch_add(1)) + ":" + m_run;
+}
+
 std::string CHostileClient::Envelope(const std::string &session, const std::string &data) const
 {
-    const std::string nonce = std::to_string(m_counter.fetch_add(1)) + ":" + m_run;
-    return SignedEnvelope(m_secret, session, m_device, 2, 5, data, nonce);
+    return EnvelopeWith(session, data, NextNonce(), m_device);
+}
+
+std::string CHostileClient::EnvelopeWith(const std::string &session, const std::string &data, const std::string &nonce,
+                                         const std::string &device) const
+{
+    json_spirit::mObject auth;
+    auth["session"] = session.empty() ? json_spirit::mValue() : json_spirit::mValue(session);
+    auth["device"] = device;
+    auth["appID"] = int64_t {2};
+    auth["skuID"] = int64_t {5};
+    json_spirit::mObject envelope;
+    envelope["auth"] = auth;
+    envelope["data"] = data;
+    envelope["nonce"] = nonce;
+    envelope["sig"] = Md5Hex(session + m_secret + data + nonce);
+    return json_spirit::write(json_spirit::mValue(envelope));
 }
 
 CRelaySocket::CRelaySocket(uint16_t port)

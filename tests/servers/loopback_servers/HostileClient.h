@@ -62,6 +62,8 @@ public:
         bool waitUntilReady = true;
         // Runs the program as this user (a root test's way to meet file permissions); -1 keeps the test's.
         int userId = -1;
+        // How long a session handed out lasts, in seconds; 0 leaves the program's own.
+        uint64_t sessionLifetimeSeconds = 0;
     };
     explicit CServersProgram(const std::string &folder) : CServersProgram(folder, SOptions()) {}
     CServersProgram(const std::string &folder, const SOptions &options);
@@ -114,6 +116,8 @@ public:
     static std::string PostRequest(const std::string &path, const std::string &body);
     // Reads an answer Exchange returned.
     static SAnswer ReadAnswer(const std::string &response);
+    // Posts a signed envelope as it is to the path and reads its answer.
+    SAnswer Post(const std::string &path, const std::string &envelope) const;
 
 private:
     // Takes what the program wrote, waiting up to `wait` for the first bytes.
@@ -133,11 +137,11 @@ private:
     bool m_exited = false;
 };
 
-// A client of its own device, signing with the program's secret.
+// A client of its own device (or the one given), signing with the program's secret as a process started now.
 class CHostileClient
 {
 public:
-    explicit CHostileClient(const CServersProgram &servers);
+    explicit CHostileClient(const CServersProgram &servers, const std::string &device = "");
 
     // The confirmation any client computes for an identifier from the salt.
     std::string Confirmation(const std::string &identifier) const;
@@ -146,6 +150,8 @@ public:
     std::string SignIn(const std::string &identifier);
     const std::string &GetSession() const { return m_session; }
     const std::string &GetUser() const { return m_user; }
+    // The "expires" of the last login's session (ms since 1970), 0 before one.
+    int64_t GetExpires() const { return m_expires; }
     // Calls from now on carry this session ("" for none); the user is kept.
     void SetSession(const std::string &session) { m_session = session; }
 
@@ -155,7 +161,13 @@ public:
     SAnswer CallWith(const std::string &session, const std::string &path, const std::string &data) const;
     // The signed envelope of data, with a fresh nonce of this client.
     std::string Envelope(const std::string &session, const std::string &data) const;
+    // The envelope signed over the nonce given, naming the device given (which the signature does not cover).
+    std::string EnvelopeWith(const std::string &session, const std::string &data, const std::string &nonce,
+                             const std::string &device) const;
+    // A fresh nonce of this client: "counter:start:boot".
+    std::string NextNonce() const;
     const std::string &GetDevice() const { return m_device; }
+    const CServersProgram &GetServers() const { return m_servers; }
 
 private:
     const CServersProgram &m_servers;
@@ -167,6 +179,7 @@ private:
     mutable std::atomic<uint64_t> m_counter {1};
     std::string m_session;
     std::string m_user;
+    int64_t m_expires = 0;
 };
 
 using Bytes = RelayCodec::Bytes;

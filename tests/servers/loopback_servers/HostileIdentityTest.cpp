@@ -1,6 +1,7 @@
 #include "servers/loopback_servers/HostileClient.h"
 
 #include "servers/WebAPI/LoopbackBank.h"
+#include "servers/Database/ServerDatabase.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,38 @@ public:
     {
         CHostileClient fresh(*m_servers);
         return fresh.SignIn(identifier);
+    }
+    // Whether a login of the Game Center identifier reaches an account (none is made).
+    bool HasAccount(const std::string &identifier) const
+    {
+        CHostileClient fresh(*m_servers);
+        return fresh.CallWith("", "/user/login/gamecenter",
+                              "{\"identifier\":" + Quote(identifier) +
+                                  ",\"confirmation\":" + Quote(fresh.Confirmation(identifier)) + "}")
+            .Ok();
+    }
+    // The user's sessions the servers' database keeps as live now.
+    int64_t LiveSessions(const std::string &user) const
+    {
+        CServerDatabase database;
+        std::string error;
+        EXPECT_TRUE(database.Open(m_servers->GetDatabasePath(), error)) << error;
+        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        int64_t count = -1;
+        database.Query("SELECT COUNT(*) FROM sessions WHERE user_id = ? AND expires_ms > ?",
+                       {SServerDatabaseValue::Str(user), SServerDatabaseValue::Int(now)},
+                       [&](const CServerDatabase::tValues &row) { count = row[0].integer; });
+        return count;
+    }
+    // A Game Center account's create with the display name given, as a client of its own device.
+    SAnswer CreateNamed(const std::string &identifier, const std::string &name) const
+    {
+        CHostileClient fresh(*m_servers);
+        return fresh.CallWith("", "/user/create/gamecenter",
+                              "{\"identifier\":" + Quote(identifier) + ",\"confirmation\":" +
+                                  Quote(fresh.Confirmation(identifier)) + ",\"username\":" + Quote(name) + "}");
     }
     // A quick match the client creates (open to a join), or one of the bucket given; its id, "" when refused.
     static std::string CreateMatch(const CHostileClient &client, const std::string &bucket = "hostile-quick",
@@ -646,16 +679,22 @@ TEST_F(HostileMatchesTest, APlayerTakesOneSeatOfAMatch)
 {
     const std::string open = CreateMatch(*m_victim);
     ASSERT_FALSE(open.empty());
-    CHostileClient victimElsewhere(*m_servers);
-    ASSERT_EQ(victimElsewhere.SignIn("G:victim"), m_victim->GetUser());
-    for (const CHostileClient *same : {m_victim.get(), &victimElsewhere})
-    {
-        const SAnswer joined = Join(*same, open);
+    const auto refused = [&open](const CHostileClient &same) {
+        const SAnswer joined = Join(same, open);
         EXPECT_EQ(joined.errorType, "ERR_MATCHMAKING_ADD_PLAYER_REASON_-3") << joined.Describe();
         // A search passes the match by, as it does the caller's own.
-        const SAnswer found = same->Call("/matchmaking/find", "{\"buckets\":[\"hostile-quick\"],\"maxRetries\":0}");
+        const SAnswer found = same.Call("/matchmaking/find", "{\"buckets\":[\"hostile-quick\"],\"maxRetries\":0}");
         EXPECT_NE(ReadText(found.data, "matchID"), open) << found.data;
-    }
+    };
+    CHostileClient victimElsewhere(*m_servers);
+    ASSERT_EQ(victimElsewhere.SignIn("G:victim"), m_victim->GetUser());
+    refused(*m_victim);
+    refused(victimElsewhere);
+    // A new login on the creator's device ends the session that created the match: the seat stays its account's.
+    CHostileClient victimAgain(*m_servers, m_victim->GetDevice());
+    ASSERT_EQ(victimAgain.SignIn("G:victim"), m_victim->GetUser());
+    EXPECT_EQ(m_victim->Call("/user/current", "{}").errorType, "ERR_NOT_LOGGED_IN");
+    refused(victimAgain);
     const SAnswer other = Join(*m_attacker, open);
     ASSERT_TRUE(other.Ok()) << other.Describe();
     EXPECT_EQ(ReadInteger(other.data, "playerLocalID"), 2) << "the second seat was still free";
@@ -798,5 +837,225 @@ TEST_F(HostileMatchesTest, RelayFramesAreCheckedAgainstTheirLengthsAndTheCap)
     ASSERT_TRUE(back.NextTagged("BIG", got));
     EXPECT_EQ(got.size() + 6, 1u << 20);
     EXPECT_TRUE(m_servers->IsRunning());
+}
+} // namespace HostileIdentityTestDetail
+
+namespace HostileIdentityTestDetail
+{
+int64_t NowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A new login of an account on a device ends its session of that device; an account holds a bounded number of
+// sessions; an ended session is no one's.
+TEST_F(HostileIdentityTest, ANewLoginEndsTheDevicesSessionAndAnAccountHoldsBoundedSessions)
+{
+    // 200 logins on one device: the first session and one from the middle ended, one is live.
+    std::vector<std::string> ended {m_victim->GetSession()};
+    for (int i = 0; i < 200; ++i)
+    {
+        ASSERT_EQ(m_victim->SignIn("G:victim"), m_victim->GetUser()) << i;
+        if (i == 100)
+            ended.push_back(m_victim->GetSession());
+    }
+    EXPECT_EQ(LiveSessions(m_victim->GetUser()), 1);
+    for (const std::string &session : ended)
+    {
+        const SAnswer current = m_victim->CallWith(session, "/user/current", "{}");
+        EXPECT_EQ(current.errorType, "ERR_NOT_LOGGED_IN") << current.Describe();
+        const SAnswer bank = m_victim->CallWith(session, "/bank/update", Change(m_victim->GetUser(), "main", "coins", "5"));
+        EXPECT_EQ(bank.errorType, "ERR_NOT_LOGGED_IN") << bank.Describe();
+    }
+    EXPECT_TRUE(m_victim->Call("/user/current", "{}").Ok());
+    EXPECT_EQ(VictimCoins(), 0);
+
+    // 40 devices of one account: the oldest sessions end past the bound.
+    std::vector<std::unique_ptr<CHostileClient>> devices;
+    for (int i = 0; i < 40; ++i)
+    {
+        devices.push_back(std::make_unique<CHostileClient>(*m_servers));
+        ASSERT_EQ(devices.back()->SignIn("G:attacker"), m_attacker->GetUser()) << i;
+    }
+    EXPECT_EQ(LiveSessions(m_attacker->GetUser()), 16);
+    EXPECT_EQ(devices.front()->Call("/user/current", "{}").errorType, "ERR_NOT_LOGGED_IN");
+    EXPECT_TRUE(devices.back()->Call("/user/current", "{}").Ok());
+}
+
+// The session a login answers lasts until its "expires" and no longer: the servers (started with a short
+// lifetime) take its calls before and refuse them after.
+TEST(HostileSessionExpiry, ASessionIsRefusedOnceItsExpiresHasPassed)
+{
+    CTempFolder folder("hostile_expiry");
+    CServersProgram::SOptions options;
+    options.sessionLifetimeSeconds = 3;
+    CServersProgram servers(folder.Path().string(), options);
+    ASSERT_TRUE(servers.IsReady()) << servers.ReadLog();
+    CHostileClient player(servers);
+    const int64_t before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+    ASSERT_FALSE(player.SignIn("G:player").empty());
+    EXPECT_GE(player.GetExpires(), before + 3000);
+    EXPECT_LE(player.GetExpires(), before + 3000 + HostileClient::kAnswerLimit.count() * 1000);
+    // Each call answered as taken was sent before the end; the first refused came after it.
+    const auto deadline = std::chrono::steady_clock::now() + HostileClient::kAnswerLimit;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline)
+    {
+        const int64_t sent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+        const SAnswer current = player.Call("/user/current", "{}");
+        if (current.Ok())
+        {
+            EXPECT_LT(sent, player.GetExpires());
+        }
+        else
+        {
+            EXPECT_EQ(current.errorType, "ERR_NOT_LOGGED_IN") << current.Describe();
+            EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count(),
+                      player.GetExpires());
+            ended = true;
+        }
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(player.Call("/bank/update", HostileIdentityTest::Change(player.GetUser(), "main", "coins", "5")).errorType,
+              "ERR_NOT_LOGGED_IN");
+    // A login opens a new one.
+    ASSERT_FALSE(player.SignIn("G:player").empty());
+    EXPECT_TRUE(player.Call("/user/current", "{}").Ok());
+}
+
+// A nonce's start (its signing process's, in seconds) lies within the servers' time window: 30 days back to a day
+// ahead of their clock. A call signed outside it changes nothing.
+TEST_F(HostileIdentityTest, ANonceOutsideTheServersTimeWindowIsRefused)
+{
+    const int64_t now = NowSeconds();
+    const int64_t day = 24 * 3600;
+    struct SCase
+    {
+        const char *what;
+        int64_t start;
+        bool taken;
+    };
+    const SCase cases[] = {
+        {"1970", 0, false},
+        {"2286", 9999999999, false},
+        {"31 days ago", now - 31 * day, false},
+        {"2 days ahead", now + 2 * day, false},
+        {"the top of the range", INT64_MAX, false},
+        {"29 days ago", now - 29 * day, true},
+        {"an hour ahead", now + 3600, true},
+    };
+    int64_t coins = 0;
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string nonce = "1:" + std::to_string(c.start) + ":12345";
+        const SAnswer credit = m_servers->Post(
+            "/bank/update", m_victim->EnvelopeWith(m_victim->GetSession(), Change(m_victim->GetUser(), "main", "coins", "1"),
+                                                   nonce, m_victim->GetDevice()));
+        EXPECT_EQ(credit.Ok(), c.taken) << credit.Describe();
+        if (!c.taken)
+        {
+            EXPECT_EQ(credit.errorType, "AUTH_FAILED");
+        }
+        coins += c.taken ? 1 : 0;
+        EXPECT_EQ(VictimCoins(), coins);
+    }
+}
+
+// A captured call is taken once, keyed by what its signature covers: sent again under another device it is
+// refused, however many other calls came between; a captured login sent again under another device opens no
+// session.
+TEST_F(HostileIdentityTest, ACapturedCallIsNotTakenAgainUnderAnotherDevice)
+{
+    const std::string credit = m_victim->Envelope(m_victim->GetSession(), Change(m_victim->GetUser(), "main", "coins", "10"));
+    ASSERT_TRUE(m_servers->Post("/bank/update", credit).Ok());
+    // Other clients' calls, more than the servers ever remembered of signatures before.
+    constexpr int kOtherCalls = 66000;
+    constexpr int kThreads = 12;
+    std::atomic<int> answered {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            CHostileClient other(*m_servers);
+            for (int i = 0; i < kOtherCalls / kThreads; ++i)
+                answered += other.CallWith("", "/utility/time", "{}").Ok() ? 1 : 0;
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(answered.load(), kOtherCalls);
+    std::string replayed = credit;
+    const std::string device = "\"device\":" + Quote(m_victim->GetDevice());
+    ASSERT_NE(replayed.find(device), std::string::npos);
+    replayed.replace(replayed.find(device), device.size(), "\"device\":\"another-device\"");
+    const SAnswer again = m_servers->Post("/bank/update", replayed);
+    EXPECT_EQ(again.errorType, "AUTH_FAILED") << again.Describe();
+    EXPECT_EQ(VictimCoins(), 10);
+
+    // A login without a session, captured and sent again under another device.
+    CHostileClient fresh(*m_servers);
+    const std::string data =
+        "{\"identifier\":\"G:victim\",\"confirmation\":" + Quote(fresh.Confirmation("G:victim")) + "}";
+    const std::string login = fresh.Envelope("", data);
+    ASSERT_TRUE(m_servers->Post("/user/login/gamecenter", login).Ok());
+    const int64_t sessions = LiveSessions(m_victim->GetUser());
+    std::string elsewhere = login;
+    const std::string freshDevice = "\"device\":" + Quote(fresh.GetDevice());
+    elsewhere.replace(elsewhere.find(freshDevice), freshDevice.size(), "\"device\":\"another-device\"");
+    const SAnswer relogin = m_servers->Post("/user/login/gamecenter", elsewhere);
+    EXPECT_EQ(relogin.errorType, "AUTH_FAILED") << relogin.Describe();
+    EXPECT_EQ(LiveSessions(m_victim->GetUser()), sessions);
+    EXPECT_EQ(m_servers->Post("/user/login/gamecenter", login).errorType, "AUTH_FAILED");
+}
+
+// Display names are kept with their spaces normalised and refused with hidden or direction characters or with
+// Latin letters disguised; a name that reads as another player's is that name as written, or refused.
+TEST_F(HostileIdentityTest, DisplayNamesAreNormalisedAndRefusedWhenHiddenOrDisguised)
+{
+    ASSERT_TRUE(CreateNamed("G:victor", "Victor Hugo").Ok());
+    ASSERT_TRUE(CreateNamed("G:box", "BOX").Ok());
+    struct SCase
+    {
+        const char *what;
+        std::string name;
+        const char *kept; // null: refused
+    };
+    const SCase cases[] = {
+        {"a zero-width space", "Victor\xE2\x80\x8BHugo", nullptr},
+        {"a right-to-left override", "\xE2\x80\xAEoguH rotciV", nullptr},
+        {"a left-to-right mark", "Victor Hugo\xE2\x80\x8E", nullptr},
+        {"a Cyrillic o among Latin letters", "Vict\xD0\xBEr Hugo", nullptr},
+        {"full-width letters", "\xEF\xBC\xB6ictor", nullptr},
+        {"Cyrillic letters that read as another's Latin name", "\xD0\x92\xD0\x9E\xD0\xA5", nullptr},
+        {"a new line", "Victor\nHugo", nullptr},
+        {"a doubled and a trailing space", "Victor  Hugo ", "Victor Hugo"},
+        {"an ideographic space", "Victor\xE3\x80\x80Hugo", "Victor Hugo"},
+        {"a name wholly in another script", "\xD0\x90\xD0\xBB\xD0\xB5\xD0\xBA\xD1\x81\xD0\xB5\xD0\xB9",
+         "\xD0\x90\xD0\xBB\xD0\xB5\xD0\xBA\xD1\x81\xD0\xB5\xD0\xB9"},
+        {"letters with marks", "Jos\xC3\xA9 N\xC3\xBA\xC3\xB1""ez", "Jos\xC3\xA9 N\xC3\xBA\xC3\xB1""ez"},
+    };
+    int n = 0;
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string identifier = "G:named-" + std::to_string(++n);
+        const SAnswer created = CreateNamed(identifier, c.name);
+        if (c.kept == nullptr)
+        {
+            EXPECT_EQ(created.errorType, "ERR_INVALID_NAME") << created.Describe();
+            EXPECT_FALSE(HasAccount(identifier)) << "no account was made";
+            continue;
+        }
+        ASSERT_TRUE(created.Ok()) << created.Describe();
+        CHostileClient named(*m_servers);
+        ASSERT_FALSE(named.SignIn(identifier).empty());
+        EXPECT_EQ(ReadText(named.Call("/user/current", "{}").data, "user/displayName"), c.kept);
+    }
 }
 } // namespace HostileIdentityTestDetail

@@ -101,15 +101,16 @@ protected:
     }
 
     // A call with that device and nonce, signed as the client signs it; true when the server took it.
-    bool SendNonce(const std::string &device, const std::string &nonce)
+    bool SendNonce(const std::string &device, const std::string &nonce, const std::string &session = "")
     {
         QXMessageRequest request;
+        request.session = session;
         request.device = device;
         request.appID = 2;
         request.skuID = 5;
         request.data = "{}";
         request.nonce = nonce;
-        request.sig = MakeRequestSignature("", kSecret, request.data, request.nonce);
+        request.sig = MakeRequestSignature(session, kSecret, request.data, request.nonce);
         CDelivery delivery;
         SHttpTimeoutOptions options;
         options.timeout = 20;
@@ -319,43 +320,57 @@ TEST_F(QXLoopbackWebAPITest, SignedCallIsNotRedirectedToAnotherOrigin)
     EXPECT_TRUE(m_api->GetRejections().empty());
 }
 
-// Two processes sign with their own "start:boot" (and device), each counting from its own start: both pass,
-// while a counter one of them used before, or one older than the server's window of counters, is refused. A
-// smaller counter not used before passes: requests sent side by side over several connections arrive in any order.
-TEST_F(QXLoopbackWebAPITest, NoncesCountPerDeviceAndRun)
+// A signed request is taken once, keyed by what its signature covers. On a session: once per session,
+// signing process ("start:boot") and counter, whatever device it names, in any order within the window of
+// counters below the process's highest. Without one: once per signature and device, since two processes started
+// in the same second on one machine sign their first identical calls alike. A start outside the servers' time
+// window is refused whatever the counter.
+TEST_F(QXLoopbackWebAPITest, NoncesAreTakenOncePerSessionAndRunOrPerSignatureAndDevice)
 {
+    m_api->SetClock([] { return int64_t {1700000000000}; });
     struct Case
     {
+        const char *session;
         const char *device;
         const char *nonce;
         bool accepted;
     };
     const Case cases[] = {
-        {"", "5:1700000000:900", true},
-        {"", "2:1700000001:900", true},       // another process, started a second later
-        {"", "5:1700000000:900", false},      // replayed
-        {"", "1:1700000001:900", true},       // sent before that process's last, arriving after it
-        {"", "1:1700000001:900", false},      // replayed
-        {"dev-b", "5:1700000000:900", true},  // another device, started in the same second
-        {"", "6:1700000000:900", true},
-        {"", "5000:1700000002:900", true},
-        {"", "904:1700000002:900", false},    // 4096 or more below that process's highest
-        {"", "905:1700000002:900", true},
-        {"", "18446744073709551615:1700000003:900", true},  // the top of the range does not wrap around
-        {"", "18446744073709551614:1700000003:900", true},
-        {"", "1:1700000003:900", false},
+        {"", "", "5:1700000000:900", true},
+        {"", "", "2:1700000001:900", true},       // another process, started a second later
+        {"", "", "5:1700000000:900", false},      // replayed
+        {"", "", "1:1700000001:900", true},       // sent before that process's last, arriving after it
+        {"", "", "1:1700000001:900", false},      // replayed
+        {"", "dev-b", "5:1700000000:900", true},  // another device, started in the same second
+        {"", "dev-b", "5:1700000000:900", false},
+        {"", "", "904:1700000001:900", true},     // a signature not seen before
+        {"s-1", "", "5:1700000000:900", true},
+        {"s-1", "", "5:1700000000:900", false},   // replayed
+        {"s-1", "dev-b", "5:1700000000:900", false},  // replayed under another device
+        {"s-2", "", "5:1700000000:900", true},    // another session
+        {"s-1", "", "5000:1700000000:900", true},
+        {"s-1", "", "904:1700000000:900", false},     // 4096 or more below that process's highest
+        {"s-1", "", "905:1700000000:900", true},
+        {"s-1", "", "18446744073709551615:1700000003:900", true},  // the top of the range does not wrap around
+        {"s-1", "", "18446744073709551614:1700000003:900", true},
+        {"s-1", "", "1:1700000003:900", false},
+        {"", "", "1:1697400000:900", false},      // started more than 30 days before the servers' clock
+        {"", "", "1:1700090000:900", false},      // more than a day after it
+        {"", "", "1:0:900", false},
     };
     size_t rejections = 0;
     for (const Case &c : cases)
     {
-        SCOPED_TRACE(std::string(c.device) + " " + c.nonce);
-        const bool accepted = SendNonce(c.device, c.nonce);
+        SCOPED_TRACE(std::string(c.session) + " " + c.device + " " + c.nonce);
+        const bool accepted = SendNonce(c.device, c.nonce, c.session);
         EXPECT_EQ(accepted, c.accepted);
         rejections += c.accepted ? 0 : 1;
         ASSERT_EQ(m_api->GetRejections().size(), rejections);
         if (!c.accepted)
         {
-            EXPECT_NE(m_api->GetRejections().back().find("nonce replayed"), std::string::npos);
+            EXPECT_TRUE(m_api->GetRejections().back().find("nonce replayed") != std::string::npos ||
+                        m_api->GetRejections().back().find("time window") != std::string::npos)
+                << m_api->GetRejections().back();
         }
     }
 }
@@ -365,6 +380,7 @@ TEST_F(QXLoopbackWebAPITest, NoncesCountPerDeviceAndRun)
 TEST_F(QXLoopbackWebAPITest, ProcessesStartedInOneSecondSignWithStartsOfTheirOwn)
 {
     constexpr int64_t kClockMS = 1700000000250;
+    m_api->SetClock([] { return kClockMS; });
     const std::string boot = std::to_string(CCore::GetBootTimeMS());
     CTempFolderFileIO dataFolder;
     QXManager first;
