@@ -566,8 +566,9 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_matchmaker->SetServerTime(WallClockMS());
     // Channel messages carry the server clock's time, as the tournament brackets read them.
     m_pubSub->SetTime(WallClockMS());
-    if (m_database && (!m_login->AttachDatabase(*m_database) || !m_storage->AttachDatabase(*m_database) ||
-                       !m_bank->AttachDatabase(*m_database) || !m_guild->AttachDatabase(*m_database) ||
+    if (m_database && (!m_api->AttachDatabase(*m_database) || !m_login->AttachDatabase(*m_database) ||
+                       !m_storage->AttachDatabase(*m_database) || !m_bank->AttachDatabase(*m_database) ||
+                       !m_guild->AttachDatabase(*m_database) ||
                        !m_leaderboard->AttachDatabase(*m_database) ||
                        !m_chat->AttachDatabase(
                            [database = m_database.get()](const std::function<bool(CServerDatabase &)> &body)
@@ -705,7 +706,11 @@ CLocalServers::~CLocalServers()
 {
     // A request still being served must not reach a module destroyed under it.
     if (m_api)
+    {
         m_api->StopServing();
+        // What the signature checks took outlives the servers, as their secret does.
+        m_api->SaveNonces();
+    }
     // The chat's requests ask the login and the clans, which go before it otherwise.
     m_chat.reset();
     if (!m_caBundle.empty() && !m_caBundleKept)
@@ -817,6 +822,12 @@ void CLocalServers::Tick(uint64_t nowMS)
         m_pubSub->SetTime(nowMS);
         m_serverTimeMS.store(nowMS);
         PublishTopClans(nowMS);
+    }
+    // What the signature checks took is written now and then, so that a crash forgets little of it.
+    if (nowMS >= m_noncesSavedMS + kNoncesSaveIntervalMS || nowMS < m_noncesSavedMS)
+    {
+        m_noncesSavedMS = nowMS;
+        m_api->SaveNonces();
     }
     // Taken first: a match dropped between the two calls is in the next step's dropped ones.
     const std::map<std::string, SLoopbackMatch> dropped = m_matchmaker->TakeDroppedMatches();

@@ -115,7 +115,8 @@ public:
     // KEY=VALUE lines of the settings the game reads from its environment (QF_WEBAPI_*, QF_LOOPBACK_*).
     std::string GetEnvironment() const;
     // The wall clock in ms: the matchmaker's server time (unless held) and the control snapshot follow it, and
-    // the match index lists the matches being played as running and the ended ones as finished.
+    // the match index lists the matches being played as running and the ended ones as finished; what the
+    // signature checks took is written to the database every kNoncesSaveIntervalMS (and when the servers stop).
     void Tick(uint64_t nowMS);
 
     CLoopbackWebAPI &GetAPI() { return *m_api; }
@@ -193,4 +194,7 @@ private:
     std::deque<std::string> m_finishedMatches;
     // The server time of the last Tick (ms since 1970), read by the leaderboard's handlers.
     std::atomic<uint64_t> m_serverTimeMS {0};
+    // When Tick last wrote what the signature checks took; they are written at least this often.
+    static constexpr uint64_t kNoncesSaveIntervalMS = 5000;
+    uint64_t m_noncesSavedMS = 0;
 };

@@ -1,5 +1,7 @@
 #include "servers/WebAPI/LoopbackWebAPI.h"
 
+#include "servers/Database/ServerDatabase.h"
+
 #include "Utilities/Checksum/Digest.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
@@ -539,6 +541,90 @@ std::string CLoopbackWebAPI::Check(const SLoopbackRequest &request, SWebAPICall 
     return TakeNonce(call, sig, counterValue, startValue, run, status);
 }
 
+bool CLoopbackWebAPI::AttachDatabase(CServerDatabase &database)
+{
+    std::lock_guard lock(m_mutex);
+    using tRow = CServerDatabase::tValues;
+    const int64_t earliest = (NowMS() - kNonceMaxAgeMS) / 1000;
+    std::map<std::string, SSessionRuns> sessionRuns;
+    std::set<tDigest> remembered;
+    std::multimap<uint64_t, tDigest> byStart;
+    // A run read back counts every counter up to its highest as taken: what came out of order before the stop
+    // is not told apart from what was never sent.
+    const bool read =
+        database.Query("SELECT session_id, run, start, highest FROM nonce_runs WHERE start >= ?",
+                       {SServerDatabaseValue::Int(earliest)},
+                       [&](const tRow &row) {
+                           SCounters counters;
+                           counters.highest = static_cast<uint64_t>(row[3].integer);
+                           counters.taken.set();
+                           sessionRuns[row[0].text].runs[row[1].text] = {counters,
+                                                                          static_cast<uint64_t>(row[2].integer)};
+                       }) &&
+        database.Query("SELECT digest, start FROM nonce_signatures WHERE start >= ?",
+                       {SServerDatabaseValue::Int(earliest)},
+                       [&](const tRow &row) {
+                           tDigest digest {};
+                           if (row[0].text.size() != digest.size())
+                               return;
+                           std::copy(row[0].text.begin(), row[0].text.end(), digest.begin());
+                           if (remembered.insert(digest).second)
+                               byStart.emplace(static_cast<uint64_t>(row[1].integer), digest);
+                       });
+    if (!read)
+        return false;
+    m_sessionRuns = std::move(sessionRuns);
+    m_remembered = std::move(remembered);
+    m_rememberedByStart = std::move(byStart);
+    m_changedRuns.clear();
+    m_newDigests.clear();
+    m_database = &database;
+    return true;
+}
+
+bool CLoopbackWebAPI::SaveNonces()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_database == nullptr || (m_changedRuns.empty() && m_newDigests.empty()))
+        return true;
+    using Value = SServerDatabaseValue;
+    const int64_t earliest = (NowMS() - kNonceMaxAgeMS) / 1000;
+    const bool saved = m_database->Transaction(
+        [&]
+        {
+            bool ok = m_database->Execute("DELETE FROM nonce_runs WHERE start < ?", {Value::Int(earliest)}) &&
+                      m_database->Execute("DELETE FROM nonce_signatures WHERE start < ?", {Value::Int(earliest)});
+            for (const auto &[session, run] : m_changedRuns)
+            {
+                const auto runs = m_sessionRuns.find(session);
+                if (runs == m_sessionRuns.end())
+                    continue;
+                const auto found = runs->second.runs.find(run);
+                if (found == runs->second.runs.end())
+                    continue;
+                ok = ok && m_database->Execute("INSERT OR REPLACE INTO nonce_runs (session_id, run, start, highest) "
+                                               "VALUES (?, ?, ?, ?)",
+                                               {Value::Str(session), Value::Str(run),
+                                                Value::Int(static_cast<int64_t>(found->second.second)),
+                                                Value::Int(static_cast<int64_t>(found->second.first.highest))});
+            }
+            for (const auto &[digest, start] : m_newDigests)
+                ok = ok && m_database->Execute(
+                               "INSERT OR REPLACE INTO nonce_signatures (digest, start) VALUES (?, ?)",
+                               {Value::Bytes(std::string(digest.begin(), digest.end())),
+                                Value::Int(static_cast<int64_t>(start))});
+            return ok;
+        });
+    if (!saved)
+    {
+        std::fprintf(stderr, "local web API: the nonces taken were not stored; kept to try again\n");
+        return false;
+    }
+    m_changedRuns.clear();
+    m_newDigests.clear();
+    return true;
+}
+
 int64_t CLoopbackWebAPI::NowMS() const
 {
     if (m_clock)
@@ -586,6 +672,8 @@ std::string CLoopbackWebAPI::TakeNonce(const SWebAPICall &call, const std::strin
             found = session.runs.emplace(run, std::make_pair(SCounters(), start)).first;
             found->second.first.highest = counter;
             found->second.first.taken.set(0);
+            if (m_database != nullptr)
+                m_changedRuns.emplace(call.session, run);
             return {};
         }
         SCounters &taken = found->second.first;
@@ -598,6 +686,8 @@ std::string CLoopbackWebAPI::TakeNonce(const SWebAPICall &call, const std::strin
                 taken.taken <<= static_cast<size_t>(shift);
             taken.highest = counter;
             taken.taken.set(0);
+            if (m_database != nullptr)
+                m_changedRuns.emplace(call.session, run);
             return {};
         }
         // Written as differences: a counter near the top of the range must not wrap around.
@@ -629,6 +719,8 @@ std::string CLoopbackWebAPI::TakeNonce(const SWebAPICall &call, const std::strin
     }
     m_remembered.insert(digest);
     m_rememberedByStart.emplace(start, digest);
+    if (m_database != nullptr)
+        m_newDigests.emplace_back(digest, start);
     return {};
 }
 

@@ -18,6 +18,8 @@
 #include <vector>
 
 // One signed POST that passed the web API's checks.
+class CServerDatabase;
+
 struct SWebAPICall
 {
     std::string path;
@@ -166,6 +168,12 @@ public:
     void SetSessionCheck(std::function<bool(const std::string &session)> live);
     // Milliseconds since 1970 for the nonces' time window; unset: the system clock.
     void SetClock(std::function<int64_t()> nowMS);
+    // What the nonce checks took is kept in the database (which must outlive this): read now, and written by
+    // SaveNonces, so that a call taken before the servers stopped is not taken again once they are back (their
+    // secret outlives a restart). False when the database fails. Without one nothing is kept.
+    bool AttachDatabase(CServerDatabase &database);
+    // Writes what was taken since the last write and forgets what left the time window; true without a database.
+    bool SaveNonces();
     // The handler runs without a lock, on a worker thread of its own, so it may wait; it takes its family's lock
     // itself through WithState. It must return before whatever it captures goes away.
     void HandleUnlocked(const std::string &path, tHandler handler);
@@ -326,6 +334,10 @@ private:
     std::set<tDigest> m_remembered;
     std::multimap<uint64_t, tDigest> m_rememberedByStart;
     std::set<std::string> m_oncePerSignature;
+    // Taken since the last SaveNonces: the session's runs whose counters moved, and the new digests.
+    CServerDatabase *m_database = nullptr;
+    std::set<std::pair<std::string, std::string>> m_changedRuns;
+    std::vector<std::pair<tDigest, uint64_t>> m_newDigests;
     std::function<bool(const std::string &)> m_sessionLive;
     std::function<int64_t()> m_clock;
     std::unique_ptr<CLoopbackHttpServer> m_server;

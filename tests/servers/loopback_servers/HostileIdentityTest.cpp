@@ -1014,6 +1014,56 @@ TEST_F(HostileIdentityTest, ACapturedCallIsNotTakenAgainUnderAnotherDevice)
     EXPECT_EQ(m_servers->Post("/user/login/gamecenter", login).errorType, "AUTH_FAILED");
 }
 
+// The servers keep their secret across a restart, and what their signature checks took with it: a call and a
+// login captured before the servers stopped are refused once they are back, while the signing process goes on
+// with its next counters and its session.
+TEST(HostileRestart, ACallCapturedBeforeARestartIsNotTakenAfterIt)
+{
+    CTempFolder folder("hostile_restart");
+    auto servers = std::make_unique<CServersProgram>(folder.Path().string());
+    ASSERT_TRUE(servers->IsReady()) << servers->ReadLog();
+    std::string credit;
+    std::string login;
+    std::string session;
+    std::string user;
+    std::string device;
+    std::string nonce;
+    {
+        CHostileClient victim(*servers);
+        user = victim.SignIn("G:victim");
+        ASSERT_FALSE(user.empty());
+        session = victim.GetSession();
+        device = victim.GetDevice();
+        credit = victim.Envelope(session, HostileIdentityTest::Change(user, "main", "coins", "10"));
+        ASSERT_TRUE(servers->Post("/bank/update", credit).Ok());
+        CHostileClient fresh(*servers);
+        login = fresh.Envelope("", "{\"identifier\":\"G:victim\",\"confirmation\":" +
+                                       Quote(fresh.Confirmation("G:victim")) + "}");
+        ASSERT_TRUE(servers->Post("/user/login/gamecenter", login).Ok());
+        nonce = victim.NextNonce();
+    }
+    // Stopped as a stop signal stops it, then started again on the same database.
+    servers.reset();
+    servers = std::make_unique<CServersProgram>(folder.Path().string());
+    ASSERT_TRUE(servers->IsReady()) << servers->ReadLog();
+    CHostileClient reader(*servers);
+    reader.SetSession(session);
+    const auto coins = [&] {
+        const SAnswer read = reader.Call("/bank/balances", "{\"accountHolder\":" + Quote(user) + ",\"wallets\":[\"main\"]}");
+        EXPECT_TRUE(read.Ok()) << read.Describe();
+        return ReadInteger(read.data, "wallets/w-main/currencies/coins", 0);
+    };
+    EXPECT_EQ(coins(), 10);
+    EXPECT_EQ(servers->Post("/bank/update", credit).errorType, "AUTH_FAILED");
+    EXPECT_EQ(servers->Post("/user/login/gamecenter", login).errorType, "AUTH_FAILED");
+    EXPECT_EQ(coins(), 10);
+    // The victim's process signs its next call with its next counter, on its session kept across the restart.
+    const SAnswer next = servers->Post(
+        "/bank/update", reader.EnvelopeWith(session, HostileIdentityTest::Change(user, "main", "coins", "1"), nonce, device));
+    EXPECT_TRUE(next.Ok()) << next.Describe();
+    EXPECT_EQ(coins(), 11);
+}
+
 // Display names are kept with their spaces normalised and refused with hidden or direction characters or with
 // Latin letters disguised; a name that reads as another player's is that name as written, or refused.
 TEST_F(HostileIdentityTest, DisplayNamesAreNormalisedAndRefusedWhenHiddenOrDisguised)
