@@ -46,7 +46,7 @@ struct SVerb
 
 // Words counted with the verb.
 constexpr SVerb kScriptVerbs[] = {
-    {"wait-screen", 2, 3}, {"wait-text", 4, 5},    {"tap", 3, 3},      {"drag", 5, 5},        {"key", 2, 2},
+    {"wait-screen", 2, 3}, {"wait-text", 4, 5},    {"tap", 3, 4},      {"drag", 5, 5},        {"key", 2, 2},
     {"frames", 2, 2},      {"screenshot", 2, 2},   {"log", 1, 1},      {"quit", 1, 1},        {"read-text", 3, 3},
     {"wait-menu", 1, 2},   {"wait-gone", 2, 3},    {"list", 2, 2},     {"drag-board", 5, 23}, {"mark", 2, 4},
     {"wait-mark", 2, 3},   {"store-answer", 2, 2}, {"stop-at", 2, 2},  {"type", 2, 2},        {"press-key", 2, 2},
@@ -135,7 +135,7 @@ public:
         if (verb == "wait-any-text")
             return WaitAnyText(w[1], w[2], w.size() > 3 ? w[3] : std::string());
         if (verb == "tap")
-            return Tap(w[1], w[2]);
+            return Tap(w[1], w[2], w.size() > 3 ? w[3] : std::string());
         if (verb == "drag")
             return Drag(w[1], w[2], {w[3], w[4]}, false);
         if (verb == "drag-board")
@@ -392,7 +392,8 @@ private:
     }
 
     // Waits until the widget is enabled, on screen and has kept its place a few frames (slides have ended).
-    std::string StillWidget(const std::string &screen, const std::string &widget, CVec2 &centre)
+    std::string StillWidget(const std::string &screen, const std::string &widget, CVec2 &centre,
+                            int frames = SecondsToFrames(kDefaultWaitSeconds))
     {
         const SScreenMetrics *metrics = GetScreenMetrics();
         CVec2 last;
@@ -418,17 +419,20 @@ private:
                 }
                 return still >= kStillFrames;
             },
-            SecondsToFrames(kDefaultWaitSeconds));
+            frames);
         if (!found)
             return "no enabled widget '" + widget + "' of '" + screen + "' on screen (" + why + ")";
         centre = last;
         return {};
     }
 
-    std::string Tap(const std::string &screen, const std::string &widget)
+    std::string Tap(const std::string &screen, const std::string &widget, const std::string &seconds)
     {
+        int frames = 0;
+        if (std::string error = Deadline(seconds, frames); !error.empty())
+            return error;
         CVec2 centre;
-        if (std::string error = StillWidget(screen, widget, centre); !error.empty())
+        if (std::string error = StillWidget(screen, widget, centre, frames); !error.empty())
             return error;
         m_driver.TapAt(centre);
         return {};

@@ -517,6 +517,7 @@ TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
     } cases[] = {
         {"tap A B\nclick A B\n", "ui-script: line 2: unknown verb 'click'"},
         {"tap A\n", "ui-script: line 1: wrong number of words for 'tap'"},
+        {"tap A B 5 6\n", "ui-script: line 1: wrong number of words for 'tap'"},
         {"wait-text A B \"C D\n", "ui-script: line 1: unclosed quote"},
         {"\n# only a comment\ndrag A B 1\n", "ui-script: line 3: wrong number of words for 'drag'"},
         {"wait-menu 1 2\n", "ui-script: line 1: wrong number of words for 'wait-menu'"},
