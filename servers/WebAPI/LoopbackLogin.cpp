@@ -105,7 +105,12 @@ CLoopbackLogin::CLoopbackLogin(CLoopbackWebAPI &api, std::string salt)
     // A login or create carries the identifier and opens a session: taken once, whatever device it names.
     for (const char *path : {"/user/login/gamecenter", "/user/login/apple", "/user/create/gamecenter", "/user/create/apple"})
         m_api.TakeOncePerSignature(path);
-    m_api.SetSessionCheck([this](const std::string &session) { return IsSessionLiveLocked(session); });
+    m_api.SetSessionCheck(
+        [this](const std::string &session)
+        {
+            std::lock_guard change(m_sessionsChange);
+            return IsSessionLiveLocked(session);
+        });
 }
 
 namespace
@@ -191,7 +196,10 @@ bool CLoopbackLogin::AttachDatabase(CServerDatabase &database)
             m_nameSpellings.clear();
             for (const auto &[id, user] : m_users)
                 m_nameSpellings[LoopbackNames::Key(user.displayName)].insert(user.displayName);
-            m_sessions = std::move(sessions);
+            {
+                std::lock_guard change(m_sessionsChange);
+                m_sessions = std::move(sessions);
+            }
             m_userSessions.clear();
             m_sessionsByExpiry.clear();
             for (const auto &[id, session] : m_sessions)
@@ -496,7 +504,10 @@ void CLoopbackLogin::EndSession(std::string sessionID, std::vector<std::string> 
     const auto user = m_userSessions.find(found->second.user);
     if (user != m_userSessions.end() && user->second.erase(sessionID) != 0 && user->second.empty())
         m_userSessions.erase(user);
-    m_sessions.erase(found);
+    {
+        std::lock_guard change(m_sessionsChange);
+        m_sessions.erase(found);
+    }
     ended.push_back(std::move(sessionID));
 }
 
@@ -524,7 +535,10 @@ std::string CLoopbackLogin::NewSession(const std::string &userID, const std::str
     ++m_sessionCount;
     const std::string sessionID = "loopback-session-" + CLoopbackWebAPI::RandomHex(kSessionIDBytes);
     const uint64_t expires = NewExpiry();
-    m_sessions[sessionID] = {userID, device, expires};
+    {
+        std::lock_guard change(m_sessionsChange);
+        m_sessions[sessionID] = {userID, device, expires};
+    }
     m_userSessions[userID].insert(sessionID);
     m_sessionsByExpiry.emplace(expires, sessionID);
     // A session that is not kept is still handed out: the player signs in again after a restart.

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -156,6 +157,9 @@ private:
         uint64_t expiresMS = 0;
     };
     std::map<std::string, SSession> m_sessions;
+    // Held, beside the family's lock, by every change of m_sessions, and alone by the web API's session check
+    // (which runs under the API's routing lock, so it may not take the family's): taken last, nothing taken in it.
+    mutable std::mutex m_sessionsChange;
     // user id -> its sessions' ids; expiry -> the sessions that end then.
     std::map<std::string, std::set<std::string>> m_userSessions;
     std::multimap<uint64_t, std::string> m_sessionsByExpiry;

@@ -131,6 +131,11 @@ public:
         bool IsStopping() const { return m_api.IsStopping(); }
         bool IsRecordingLocked() const { return m_api.IsRecordingLocked(); }
         std::string WriteSignedAnswer(const SWebAPIReply &reply) const { return m_api.WriteSignedAnswer(reply); }
+        void TakeOncePerSignature(const std::string &path) { m_api.TakeOncePerSignature(path); }
+        void SetSessionCheck(std::function<bool(const std::string &session)> live)
+        {
+            m_api.SetSessionCheck(std::move(live));
+        }
 
     private:
         CLoopbackWebAPI &m_api;
@@ -163,8 +168,8 @@ public:
     // Signed calls to the path carry an account's identifier and open its session: each is taken once,
     // whatever session and device it names.
     void TakeOncePerSignature(const std::string &path);
-    // Asked under the lock whether a session is live (handed out, neither ended nor expired). Without one every
-    // session counts as live.
+    // Asked under the API's routing lock, so it may take no family's lock, whether a session is live (handed out,
+    // neither ended nor expired). Without one every session counts as live.
     void SetSessionCheck(std::function<bool(const std::string &session)> live);
     // Milliseconds since 1970 for the nonces' time window; unset: the system clock.
     void SetClock(std::function<int64_t()> nowMS);

@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,13 +43,21 @@ json_spirit::mObject ReadObject(const std::string &text)
                                                                                    : json_spirit::mObject();
 }
 
+// A device's advertising identifier, in the form the bank takes for a device's wallet.
+std::string DeviceOf(int index)
+{
+    char text[37];
+    std::snprintf(text, sizeof(text), "00000000-0000-4000-8000-%012X", static_cast<unsigned>(index));
+    return text;
+}
+
 // A player of its own device, calling the servers' web API as its HTTP server hands requests over.
 class CPlayer
 {
 public:
     CPlayer(CLocalServers &servers, int index)
-        : m_servers(servers), m_device("locks-device-" + std::to_string(index)),
-          m_run(std::to_string(500 + index) + ":" + std::to_string(900 + index))
+        : m_servers(servers), m_device(DeviceOf(index)),
+          m_run(std::to_string(std::time(nullptr)) + ":" + std::to_string(900 + index))
     {
     }
 
