@@ -949,17 +949,77 @@ def make_textures(modules=()):
 
 # --- Social widgets: power tree nodes and power icons ----------------------------------------------
 
-POWER_ICONS = ["power_better_bundles", "power_cash_injection", "power_eco_boost", "power_exploding_mega_melons",
-               "power_raziri_glue", "power_red_hot_spikes", "power_sabotage_slow", "power_tower_boost",
-               "power_zorb_boost"]
+def with_letters(cell, letters, cap):
+    """The cell with white letters (cap pixels tall) laid over its middle."""
+    w, h, face = cell
+    lw, lh, glyph = text_cell(letters, cap, (255, 255, 255))
+
+    def pixel(x, y):
+        r, g, b, a = face(x, y)
+        gx, gy = x - (w - lw) // 2, y - (h - lh) // 2
+        if 0 <= gx < lw and 0 <= gy < lh:
+            lr, lg, lb, la = glyph(gx, gy)
+            t = la / 255.0
+            r, g, b = (int(r + (lr - r) * t), int(g + (lg - g) * t), int(b + (lb - b) * t))
+        return (r, g, b, a)
+
+    return w, h, pixel
 
 
-def power_icon_colour(index, greyed):
-    """A hue per icon; the greyed variant is its grey of equal brightness, dimmed."""
-    r, g, b = [(60 + 37 * index * k) % 200 + 40 for k in (1, 3, 7)]
-    if not greyed:
-        return (r, g, b)
-    grey = 0.6 * (0.3 * r + 0.59 * g + 0.11 * b)
+def badge(size, colour, letter):
+    """A round icon of the colour with a white letter (or a few) on it."""
+    return lambda f: with_letters(disc(size * f // 2, 0, lambda x, y: colour), letter, max(6, size * f // 3))
+
+
+# The powers' tiles by category: a tree's root and its three rows of four (the powers screen and the lobby's power
+# selection draw the five trees).
+POWER_TREES = [("Track", 10, (200, 80, 30)), ("Zorb", 24, (180, 40, 120)), ("Tower", 38, (40, 90, 190)),
+               ("Sabotage", 51, (100, 50, 170)), ("Economy", 64, (30, 120, 50))]
+
+
+def power_names():
+    """The power factory's type names and display names, by power number."""
+    with open(os.path.join(ROOT, "tools", "flag_tables.json"), encoding="utf-8") as source:
+        owners = json.load(source)["owners"]
+    tables = {table["name"]: table["names"] for owner in owners if owner["owner"] == "CPowerFactory"
+              for table in owner["tables"]}
+    return tables["PowerName"], tables["PowerDisplayName"]
+
+
+def power_definition_icons():
+    """The "Icon" of each shipped power definition, by type name."""
+    folder = os.path.join(ROOT, "Assets", "JSON", "PowerDefinitions")
+    icons = {}
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".power"):
+            with open(os.path.join(folder, name), encoding="utf-8") as source:
+                definition = json.load(source)
+            icons[definition["TypeName"]] = definition["Icon"]
+    return icons
+
+
+def initials(display_name):
+    """A power's mark on its tile: the first letters of its name's words, or the first two of a one-word name."""
+    words = display_name.upper().split()
+    return "".join(word[0] for word in words[:3]) if len(words) > 1 else words[0][:2]
+
+
+def power_icons():
+    """(sprite, mark, colour) for every power of the five trees: a power with a definition under the definition's
+    "Icon", any other under its type name (the sprite the tree shows for it)."""
+    type_names, display_names = power_names()
+    defined = power_definition_icons()
+    icons = []
+    for _, root, colour in POWER_TREES:
+        for power in range(root, root + 13):
+            name = type_names[power]
+            icons.append((defined.get(name, name), initials(display_names[power]), colour))
+    return icons
+
+
+def greyed(colour):
+    """A colour's grey of equal brightness, dimmed."""
+    grey = 0.6 * (0.3 * colour[0] + 0.59 * colour[1] + 0.11 * colour[2])
     return (grey, grey, grey)
 
 
@@ -972,18 +1032,29 @@ def social_shared_cells():
         ("small_yellow_arrow", lambda f: disc(5 * f, 0, lambda x, y: (255, 200, 0))),
         ("no_powers", lambda f: disc(20 * f, 16 * f, lambda x, y: (220, 30, 30))),
     ]
-    for index, name in enumerate(POWER_ICONS):
-        for greyed in (False, True):
-            colour = power_icon_colour(index, greyed)
-            cells.append((name + ("_greyed" if greyed else ""),
-                          lambda f, c=colour: rounded(28 * f, 28 * f, 8 * f, lambda u, v, c=c: c)))
+    for name, mark, colour in power_icons():
+        cells.append((name, badge(30, colour, mark)))
+        cells.append((name + "_greyed", badge(30, greyed(colour), mark)))
     return cells
+
+
+def shine(f):
+    """A soft white highlight over the top half of a round button: see-through, so the button's face and icon
+    show under it."""
+    size = int(44 * f)
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1
+        d = (u * u + ((v + 0.35) * 1.8) ** 2) ** 0.5
+        return (255, 255, 255, clamp(110 * max(0.0, 1.0 - d)))
+
+    return size, size, pixel
 
 
 def social_lobby_cells():
     return [
         ("yellow_button_flash", lambda f: disc(26 * f, 22 * f, lambda x, y: (255, 220, 40))),
-        ("button_tab_shine", lambda f: disc(22 * f, 0, lambda x, y: (255, 255, 255 if y < -0.3 else 0))),
+        ("button_tab_shine", shine),
         ("player_card_panel_blue", lambda f: rounded(230 * f, 70 * f, 12 * f, lambda u, v: (40, 80 + 30 * v, 170))),
         ("player_card_panel_red", lambda f: rounded(230 * f, 70 * f, 12 * f, lambda u, v: (170, 50 + 20 * v, 50))),
         ("wins_icon", lambda f: disc(9 * f, 0, lambda x, y: (0, 200, 0))),

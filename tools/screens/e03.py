@@ -1,7 +1,7 @@
 """The powers screens: the hub's three button icons, the powers screen's header band and category pictures, its
 green, greyed and gold buttons, the converter's slider and arrows, and the bonus XP popup's box and button."""
 
-from make_screens import actor, disc, flashing_button, key, rounded, single, stage, text_cell  # noqa: F401
+from make_screens import actor, disc, flashing_button, key, rounded, single, stage, text_cell, with_letters  # noqa: F401
 
 LOBBY_FOLDER = "Assets/JSON/UILayout/Lobby Screen/"
 STORE_FOLDER = "Assets/JSON/UILayout/Store/"
@@ -10,19 +10,8 @@ STORE_FOLDER = "Assets/JSON/UILayout/Store/"
 def lettered(width, height, colour, letter):
     """A rounded badge of the colour with a white letter in its middle."""
     def make(f):
-        w, h, face = rounded(width * f, height * f, 6 * f, lambda u, v: tuple(int(c * (1.0 - 0.25 * v)) for c in colour))
-        lw, lh, glyph = text_cell(letter, max(6, height * f // 2), (255, 255, 255))
-
-        def pixel(x, y):
-            r, g, b, a = face(x, y)
-            gx, gy = x - (w - lw) // 2, y - (h - lh) // 2
-            if 0 <= gx < lw and 0 <= gy < lh:
-                lr, lg, lb, la = glyph(gx, gy)
-                t = la / 255.0
-                r, g, b = (int(r + (lr - r) * t), int(g + (lg - g) * t), int(b + (lb - b) * t))
-            return (r, g, b, a)
-
-        return w, h, pixel
+        face = rounded(width * f, height * f, 6 * f, lambda u, v: tuple(int(c * (1.0 - 0.25 * v)) for c in colour))
+        return with_letters(face, letter, max(6, height * f // 2))
 
     return make
 

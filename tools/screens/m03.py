@@ -1,27 +1,7 @@
 """Abilities, powers and income boosts in a match: the ability icons, the power button's faces and fills, the
 power icons, the income boost faces and timer fills, and the two definition files their screens read."""
 
-from make_screens import disc, rounded, solid, text_cell  # noqa: F401
-
-
-def badge(size, colour, letter):
-    """A round icon of the colour with a white letter on it."""
-    def make(f):
-        w, h, ring = disc(size * f // 2, 0, lambda x, y: colour)
-        lw, lh, glyph = text_cell(letter, max(6, size * f // 3), (255, 255, 255))
-
-        def pixel(x, y):
-            r, g, b, a = ring(x, y)
-            gx, gy = x - (w - lw) // 2, y - (h - lh) // 2
-            if 0 <= gx < lw and 0 <= gy < lh:
-                lr, lg, lb, la = glyph(gx, gy)
-                t = la / 255.0
-                r, g, b = (int(r + (lr - r) * t), int(g + (lg - g) * t), int(b + (lb - b) * t))
-            return (r, g, b, a)
-
-        return w, h, pixel
-
-    return make
+from make_screens import badge, disc, rounded, solid, text_cell  # noqa: F401
 
 
 # Ability icons by weapon type name, grouped by the tower that carries them.

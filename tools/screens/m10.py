@@ -3,7 +3,7 @@ with its play icon and shine, and the selected look of the filter button."""
 
 import math
 
-from make_screens import arrow_up, clamp, disc, rounded
+from make_screens import arrow_up, clamp, disc, rounded, shine
 
 
 def flipped(cell):
@@ -65,18 +65,6 @@ def play_icon(f):
         half = 0.5 * size * (1.0 - u)
         cover = max(0.0, min(1.0, half - abs(y + 0.5 - size / 2) + 0.5))
         return (250, 250, 250, clamp(255 * cover))
-
-    return size, size, pixel
-
-
-def shine(f):
-    # A soft white highlight over the top half of a round button.
-    size = int(44 * f)
-
-    def pixel(x, y):
-        u, v = (x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1
-        d = (u * u + ((v + 0.35) * 1.8) ** 2) ** 0.5
-        return (255, 255, 255, clamp(110 * max(0.0, 1.0 - d)))
 
     return size, size, pixel
 

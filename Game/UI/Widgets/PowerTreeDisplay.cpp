@@ -164,9 +164,16 @@ void CPowerTreeDisplay::MakeNode(std::uint32_t power, float x, float y)
     made.marker = new CSprite(frame(kTreeLobbySheet, "yellow_button_flash"), false, -1.0f, -1.0f);
     made.marker->SetShown(selected);
     made.marker->SetParent(made.button);
-    if (info != nullptr && !info->icon.empty())
+    // A power the factory holds no definition for shows the sprite of its name, where the sheet has one.
+    std::string icon = info != nullptr ? info->icon : std::string();
+    if (info == nullptr && m_powers != nullptr && m_textures != nullptr)
     {
-        std::string icon = info->icon;
+        const std::string named = m_powers->FlagToString(FlagNames::kPowerTable_PowerName, power);
+        if (m_textures->HasSprite(kTreeSharedSheet, named))
+            icon = named;
+    }
+    if (!icon.empty())
+    {
         if ((!unlocked || disabled) && m_textures != nullptr && m_textures->HasSprite(kTreeSharedSheet, icon + kGreyedSuffix))
             icon += kGreyedSuffix;
         made.icon = new CSprite(frame(kTreeSharedSheet, icon));

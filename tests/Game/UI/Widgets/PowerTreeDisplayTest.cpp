@@ -220,4 +220,14 @@ TEST_F(PowerTreeDisplayTest, ALockedPowerShowsItsGreyedIconOrFallsBackToTheNorma
     display->Rebuild();
     EXPECT_EQ(display->GetNodeIcon(10)->GetSpriteInfo()->name, "icon_10");
 }
+
+TEST_F(PowerTreeDisplayTest, APowerWithoutADefinitionShowsTheSpriteOfItsName)
+{
+    // Power 12 is "TrackPower_EvenBetterBundles": the sheet has a sprite of that name, and of power 13's none.
+    AddFrame("shared_sheet", "TrackPower_EvenBetterBundles", 20.0f, 20.0f);
+    CPowerTreeDisplay *display = Display(false);
+    ASSERT_NE(display->GetNodeIcon(12), nullptr);
+    EXPECT_EQ(display->GetNodeIcon(12)->GetSpriteInfo()->name, "TrackPower_EvenBetterBundles");
+    EXPECT_EQ(display->GetNodeIcon(13), nullptr);
+}
 } // namespace PowerTreeDisplayTests
