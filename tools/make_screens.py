@@ -22,6 +22,7 @@ the entry's name and contents), so running it again leaves the committed files u
 """
 
 import bisect
+import functools
 import hashlib
 import importlib.util
 import json
@@ -92,6 +93,54 @@ def clamp(value):
     # round() of a float is an int already; comparisons cost less than min() and max() over millions of pixels.
     value = round(value)
     return 0 if value < 0 else 255 if value > 255 else value
+
+
+# The least contrast ratio the launch pictures take between a text's glyphs and what lies around them (the
+# accessibility guidelines' ratio of relative luminances; the check asks 3:1), with a margin for the glyphs'
+# antialiased rims and the faces' gradients.
+TEXT_CONTRAST = 3.3
+WHITE = (255, 255, 255)
+
+
+def _linear(channel):
+    c = channel / 255.0
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+def _encoded(linear):
+    c = 12.92 * linear if linear <= 0.0031308 else 1.055 * linear ** (1 / 2.4) - 0.055
+    return clamp(255 * c)
+
+
+def luminance(rgb):
+    """The relative luminance (0 to 1) of an sRGB colour."""
+    r, g, b = (_linear(clamp(c)) for c in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+@functools.lru_cache(maxsize=None)
+def _dimmed(rgb, most):
+    # The colour with its light scaled down (hue and saturation kept) to the luminance most, when it has more.
+    light = luminance(rgb)
+    if light <= most:
+        return rgb
+    scale = most / light
+    return tuple(_encoded(_linear(c) * scale) for c in rgb)
+
+
+def legible(colour, *texts):
+    """A face colour (an (r, g, b[, a]) tuple, or a function returning one) darkened, hue kept, where text of the
+    given colours (white when none is given) would read on it below TEXT_CONTRAST."""
+    most = min((luminance(text) + 0.05) / TEXT_CONTRAST - 0.05 for text in (texts or (WHITE,)))
+    if most <= 0:
+        raise ValueError("no face is dark enough under text of %s" % (texts,))
+
+    def dimmed(rgb):
+        return _dimmed(tuple(clamp(c) for c in rgb[:3]), most) + tuple(rgb[3:])
+
+    if callable(colour):
+        return lambda a, b: dimmed(colour(a, b))
+    return dimmed(colour)
 
 
 def disc(radius, inner, colour_at):
@@ -316,7 +365,7 @@ def shared_cells():
         ("confirmation_panel", lambda f: rounded(380 * f, 200 * f, 16 * f,
                                                  lambda u, v: (30 + 20 * (1 - v), 60 + 30 * (1 - v), 120 + 40 * (1 - v)))),
     ] + store_cells() + main_menu_shared_cells() + promotion_shared_cells() + \
-        corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120)) + \
+        corner_frame_cells("notes_", 16, 14, *NOTES) + \
         corner_frame_cells("small_notes_", 10, 6, (246, 236, 196), (210, 190, 140)) + overlay_shared_cells()
 
 
@@ -346,9 +395,9 @@ def store_cells():
     # The store shortcut in its two sizes, its icon, the compact form's banner, and the promotion badges.
     return [
         ("tutorial_store_button", lambda f: rounded(110 * f, 44 * f, 12 * f,
-                                                    lambda u, v: (240 - 30 * v, 150 - 40 * v, 40))),
+                                                    legible(lambda u, v: (240 - 30 * v, 150 - 40 * v, 40)))),
         ("tutorial_store_button_small", lambda f: rounded(88 * f, 36 * f, 10 * f,
-                                                          lambda u, v: (240 - 30 * v, 150 - 40 * v, 40))),
+                                                          legible(lambda u, v: (240 - 30 * v, 150 - 40 * v, 40)))),
         ("store_icon", lambda f: disc(14 * f, 0, lambda x, y: (255, 230 - 40 * y, 90))),
         ("copy_icon", lambda f: rounded(18 * f, 22 * f, 3 * f, lambda u, v: (235, 235, 245) if u > 0.2 or v > 0.2
                                         else (150, 150, 170))),
@@ -519,6 +568,10 @@ DECAL_SHEETS = FIRST_DECAL_SHEETS + [
     if decal not in {name for name, _, _ in FIRST_DECAL_SHEETS}]
 
 
+# The popups' note paper and its rim, under white texts.
+NOTES = (legible((236, 222, 170)), legible((200, 180, 120)))
+
+
 def corner_frame_cells(prefix, corner_a, corner_b, paper, rim):
     """The pieces of a corner frame: two corner shapes (A square, B one pixel taller), one top, one edge,
     one bottom and the fill."""
@@ -586,7 +639,7 @@ def lobby_popup_cells():
         ("padlock", lambda f: rounded(14 * f, 16 * f, 3 * f, lambda u, v: (200, 200, 210))),
         ("powers_replace_button", lambda f: rounded(44 * f, 40 * f, 8 * f, lambda u, v: (230, 120 - 30 * v, 40))),
     ] + nine_slice_cells("small_recess_blue", 6, (40, 70, 130), (20, 36, 80)) + \
-        corner_frame_cells("notes_", 16, 14, (236, 222, 170), (200, 180, 120))
+        corner_frame_cells("notes_", 16, 14, *NOTES)
 
 
 def cross(size, thickness, colour):
@@ -647,7 +700,7 @@ def end_game_cells():
         ("victory_avatar_glue", lambda f: disc(22 * f, 0, lambda x, y: (60, 200 - 40 * y, 90))),
         ("victory_avatar_super", lambda f: disc(22 * f, 0, lambda x, y: (230 - 40 * y, 120, 40))),
         ("defeat_skull", lambda f: disc(14 * f, 0, lambda x, y: (235 - 30 * y, 235 - 30 * y, 225))),
-        ("banner_name_winner", lambda f: rounded(220 * f, 34 * f, 8 * f, lambda u, v: (200, 160 - 30 * v, 40))),
+        ("banner_name_winner", lambda f: rounded(220 * f, 34 * f, 8 * f, legible(lambda u, v: (200, 160 - 30 * v, 40)))),
         ("banner_name_loser", lambda f: rounded(220 * f, 34 * f, 8 * f, lambda u, v: (110, 60 - 20 * v, 60))),
         ("ingame_home", lambda f: rounded(120 * f, 40 * f, 10 * f, lambda u, v: (60, 120 + 40 * (1 - v), 210))),
         ("ingame_upgrades", lambda f: rounded(120 * f, 40 * f, 10 * f, lambda u, v: (220, 150 + 40 * (1 - v), 40))),
@@ -1384,21 +1437,29 @@ def tower_button():
 # info icons and the timer banner (the sheet "championship"), and the layouts of "Championship/": the card's
 # two turns (part 1 the face turning away, part 2 the face turning into view) and the timer banner.
 
-def room_card_cells():
-    def button(name, width, height, face):
-        r, g, b = face
-        return [(name, lambda f: rounded(width * f, height * f, 12 * f, lambda u, v: (r, g - 40 * v, b))),
-                (name + "_pressed", lambda f: rounded(width * f, height * f, 12 * f,
-                                                      lambda u, v: (r * 0.7, g * 0.7, b * 0.7))),
-                (name + "_greyed", lambda f: rounded(width * f, height * f, 12 * f, lambda u, v: (128, 128, 128)))]
+def button_cells(name, width, height, face, legible_under=True):
+    """A button in its three looks: its face (dark enough for white labels, unless asked otherwise), pressed
+    (darker) and greyed."""
+    r, g, b = face
 
+    def colour(u, v):
+        return (r, g - 40 * v, b)
+
+    return [(name, lambda f: rounded(width * f, height * f, 12 * f, legible(colour) if legible_under else colour)),
+            (name + "_pressed", lambda f: rounded(width * f, height * f, 12 * f,
+                                                  lambda u, v: (r * 0.7, g * 0.7, b * 0.7))),
+            (name + "_greyed", lambda f: rounded(width * f, height * f, 12 * f, lambda u, v: (128, 128, 128)))]
+
+
+def room_card_cells():
     return [
         ("room_card_front", lambda f: rounded(187 * f, 260 * f, 14 * f, lambda u, v: (235, 225 - 40 * v, 190))),
         ("room_card_back", lambda f: rounded(187 * f, 260 * f, 14 * f, lambda u, v: (60, 90, 160 - 50 * v))),
         ("blue_info_icon", lambda f: disc(11 * f, 0, lambda x, y: (60, 130, 230))),
         ("grey_info_icon", lambda f: disc(11 * f, 0, lambda x, y: (140, 140, 140))),
         ("timer_banner", lambda f: rounded(170 * f, 26 * f, 6 * f, lambda u, v: (200, 50 + 30 * v, 40))),
-    ] + button("unlock_button_large", 120, 44, (70, 190, 80)) + button("unlock_button_square", 70, 56, (240, 170, 40))
+    ] + button_cells("unlock_button_large", 120, 44, (70, 190, 80)) + \
+        button_cells("unlock_button_square", 70, 56, (240, 170, 40), legible_under=False)
 
 
 def room_card_turn(away, into):

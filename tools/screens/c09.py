@@ -2,7 +2,10 @@
 semi-finals' rectangular buttons, the groups' rounded buttons with their white arrow, the small qualifier
 buttons and the light over a button being played) and the light's layout in the season's folder."""
 
-from make_screens import arrow, clamp, rounded, still
+from make_screens import arrow, clamp, legible, rounded, still
+
+# The labels' grey on a bracket button greyed for a group without players.
+GREYED_LABEL = (191, 191, 191)
 
 SEASON_ALPHA_UI = "Assets/JSON/UILayout/QX Open/Season_alpha/UI/"
 
@@ -13,7 +16,7 @@ def framed(width, height, corner, face, rim):
         w, h, c = width * f, height * f, corner * f
         _, _, outer = rounded(w, h, c, lambda u, v: rim)
         _, _, inner = rounded(w - 4 * f, h - 4 * f, max(1, c - 2 * f),
-                              lambda u, v: tuple(k + 40 * (1 - v) for k in face))
+                              legible(lambda u, v: tuple(k + 40 * (1 - v) for k in face), GREYED_LABEL))
 
         def pixel(x, y):
             if 2 * f <= x < w - 2 * f and 2 * f <= y < h - 2 * f:

@@ -2,7 +2,7 @@
 the week popup (buy button, time-remaining glow, round back and deck buttons) and the add-deck question's
 image."""
 
-from make_screens import actor, disc, flashing_button, key, rounded, stage
+from make_screens import actor, disc, flashing_button, key, legible, rounded, stage
 
 LAYOUT_FOLDER = "Assets/JSON/UILayout/Battle Cards/"
 MENU_FOLDER = "Assets/JSON/UILayout/Main Menu/"
@@ -52,7 +52,7 @@ def lobby_cells():
     return [
         ("unlock_button_lobby", lambda f: rounded(110 * f, 34 * f, 10 * f, lambda u, v: (70, 190 - 50 * v, 60))),
         ("unlock_button_lobby_pressed", lambda f: rounded(110 * f, 34 * f, 10 * f, lambda u, v: (50, 140 - 40 * v, 45))),
-        ("cotw_button", lambda f: rounded(104 * f, 38 * f, 10 * f, lambda u, v: (230, 150 - 40 * v, 40))),
+        ("cotw_button", lambda f: rounded(104 * f, 38 * f, 10 * f, legible(lambda u, v: (230, 150 - 40 * v, 40)))),
         ("cotw_button_pressed", lambda f: rounded(104 * f, 38 * f, 10 * f, lambda u, v: (170, 110 - 30 * v, 30))),
         ("back_button_round_face", lambda f: disc(22 * f, 0, lambda x, y: (60, 120, 220))),
         ("deck_button_round_face", lambda f: disc(22 * f, 0, lambda x, y: (220, 140, 40))),

@@ -2,15 +2,15 @@
 icons, the three flight-path shapes, the upgrade boxes with their path cells, the info box's panel and the
 placeholder upgrade icon."""
 
-from make_screens import arrow, clamp, disc, rounded
+from make_screens import arrow, clamp, disc, legible, rounded
 
 
-def box(width, height, top, bottom):
-    # A rounded box shading from the top colour to the bottom one.
+def box(width, height, top, bottom, legible_under=False):
+    # A rounded box shading from the top colour to the bottom one; dark enough for white text when it is one.
     def colour(u, v):
         return tuple(top[i] + (bottom[i] - top[i]) * v for i in range(3))
 
-    return lambda f: rounded(int(width * f), int(height * f), 5 * f, colour)
+    return lambda f: rounded(int(width * f), int(height * f), 5 * f, legible(colour) if legible_under else colour)
 
 
 def path_shape(kind):
@@ -84,7 +84,7 @@ def m07_in_game_hud_cells():
         ("upgrade_box_red_greyscale", box(54, 44, (235, 235, 235), (150, 150, 150))),
         ("upgrade_path_bg", box(14, 58, (20, 24, 40), (10, 12, 24))),
         ("upgrade_path_green_cell", lambda f: rounded(int(10 * f), int(12 * f), 2 * f, lambda u, v: (60, 230, 60))),
-        ("in_game_upgrade_panel", box(190, 110, (236, 222, 190), (206, 188, 150))),
+        ("in_game_upgrade_panel", box(190, 110, (236, 222, 190), (206, 188, 150), legible_under=True)),
     ]
 
 

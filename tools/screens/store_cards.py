@@ -1,7 +1,7 @@
 """The store's card deck and cards: the deck's arrow, the cards' backs, glows and flare, the buy and equip
 buttons, the badges and banners of the cards, the category tiles and the club member tile."""
 
-from make_screens import actor, arrow, disc, key, rounded, slash, solid, stage, star, still
+from make_screens import actor, arrow, button_cells, disc, key, legible, rounded, slash, solid, stage, star, still
 
 CARD_W, CARD_H = 170, 240
 CARDS_FOLDER = "Assets/JSON/UILayout/Towers and Zorbs/"
@@ -9,21 +9,13 @@ STORE_FOLDER = "Assets/JSON/UILayout/Store/"
 BOOST_FOLDER = "Assets/JSON/UILayout/Promotional Boosts/"
 
 
-def button(name, width, height, face):
-    r, g, b = face
-    return [(name, lambda f: rounded(width * f, height * f, 12 * f, lambda u, v: (r, g - 40 * v, b))),
-            (name + "_pressed", lambda f: rounded(width * f, height * f, 12 * f,
-                                                  lambda u, v: (r * 0.7, g * 0.7, b * 0.7))),
-            (name + "_greyed", lambda f: rounded(width * f, height * f, 12 * f, lambda u, v: (128, 128, 128)))]
-
-
 def shared_cells():
     return [("scroll_arrow_shared", lambda f: arrow(24 * f, 40 * f, False, (255, 214, 64)))]
 
 
 def lobby_cells():
-    return button("unlock_button_medium", 110, 40, (70, 190, 80)) + \
-        button("unlock_button_large", 130, 46, (70, 190, 80))
+    return button_cells("unlock_button_medium", 110, 40, (70, 190, 80)) + \
+        button_cells("unlock_button_large", 130, 46, (70, 190, 80))
 
 
 def shop_currency_cells():
@@ -32,7 +24,7 @@ def shop_currency_cells():
         ("blue_card_front", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, lambda u, v: (60, 120 - 30 * v, 210))),
         ("blue_card_front_greyed", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, lambda u, v: (110, 115, 130))),
         ("gold_card_front", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, lambda u, v: (220, 170 - 40 * v, 50))),
-        ("card_glow", lambda f: disc(56 * f, 0, lambda x, y: (120, 190, 255))),
+        ("card_glow", lambda f: disc(56 * f, 0, legible(lambda x, y: (120, 190, 255)))),
         ("card_glow_gold", lambda f: disc(56 * f, 0, lambda x, y: (255, 220, 110))),
         ("flare_ray", lambda f: star(40 * f, lambda x, y: (255, 250, 200))),
         ("limited_time_ribbon", lambda f: rounded(60 * f, 24 * f, 5 * f, lambda u, v: (230, 60, 160))),

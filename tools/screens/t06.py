@@ -2,7 +2,7 @@
 confetti pieces the celebration throws (their one-sprite layouts), and the icons of the shipped rule sets that
 the rules panel shows."""
 
-from make_screens import disc, rounded, star
+from make_screens import disc, legible, rounded, star
 from make_screens import actor, key, stage
 
 
@@ -12,7 +12,7 @@ def bracket_lobby_cells():
         ("best_of_5_mid", lambda f: rounded(9 * f, 5 * f, 1 * f, lambda u, v: (255, 200 - 40 * v, 40))),
         ("best_of_5_corner", lambda f: rounded(9 * f, 6 * f, 2 * f, lambda u, v: (255, 200 - 40 * v, 40))),
         ("best_of_fill", lambda f: rounded(9 * f, 8 * f, 2 * f, lambda u, v: (255, 200 - 40 * v, 40))),
-        ("watch_button", lambda f: rounded(34 * f, 14 * f, 5 * f, lambda u, v: (40, 150 + 50 * (1 - v), 230))),
+        ("watch_button", lambda f: rounded(34 * f, 14 * f, 5 * f, legible(lambda u, v: (40, 150 + 50 * (1 - v), 230)))),
         ("winner_plaque", lambda f: rounded(150 * f, 44 * f, 12 * f,
                                             lambda u, v: (230 - 40 * v, 170 - 50 * v, 30) if 0.08 < v < 0.92 and 0.04 < u < 0.96
                                             else (120, 80, 20))),

@@ -31,7 +31,8 @@
 namespace
 {
 // The fonts every language lists.
-constexpr const char *kNameFont = PopupParts::kBodyFont;
+constexpr const char *kNameFont = "verodizu_24_black_stroke";
+constexpr const char *kCardFont = "verodizu_30_grey_stroke";
 constexpr const char *kTimerFont = PopupParts::kTitleFont;
 constexpr const char *kLobbySheet = "lobby_screen";
 constexpr const char *kSharedSheet = "shared_sheet";
@@ -310,7 +311,7 @@ void CLobbyModule_Setup::BuildCards()
         auto *card = dynamic_cast<CPlayerCard *>(m_data.playerCards[slot]);
         if (card == nullptr)
         {
-            card = new CPlayerCard(pointers, nullptr, FontOf(pointers, kNameFont), kProfilesFolder,
+            card = new CPlayerCard(pointers, nullptr, FontOf(pointers, kCardFont), kProfilesFolder,
                                    lobby.players[slot].decalName, clan, stats, SPlayerCardInsets {15, 10, 13, 13},
                                    highlighted, percentage, gameMode, !left, local);
             const float half = card->GetScaledSize().x * 0.5f;

@@ -139,6 +139,7 @@ void CLobbyScreen::Init(IScreenData *data)
     StartUsingAsset(CAssetBag::eAssetType_Texture, "map_preview_thumbs");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "shop_towers");
     StartUsingAsset(CAssetBag::eAssetType_Font, "verodizu_24_black_stroke");
+    StartUsingAsset(CAssetBag::eAssetType_Font, "verodizu_30_grey_stroke");
 
     CGameSystemPointers *pointers = m_pSystemPointers;
     SLobbyRulesAndMaps rulesAndMaps = BuildLobbyRulesAndMaps(pointers, m_screenData.gameMode, m_screenData.roomIndex,
