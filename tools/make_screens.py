@@ -1451,8 +1451,24 @@ def button_cells(name, width, height, face, legible_under=True):
             (name + "_greyed", lambda f: rounded(width * f, height * f, 12 * f, lambda u, v: (128, 128, 128)))]
 
 
+# The rooms' pictures on their cards' fronts, by the room's "ImageIndex": sky, the ground of a map of the
+# game's and the track winding across it.
+ROOM_PICTURES = [((120, 190, 240), (70, 150, 60)), ((110, 170, 230), (40, 110, 170)),
+                 ((240, 170, 110), (170, 80, 50)), ((150, 210, 230), (40, 160, 150))]
+
+
+def room_picture(sky, ground):
+    def colour(u, v):
+        if v < 0.45:
+            return tuple(c + (255 - c) * 0.3 * (1 - v / 0.45) for c in sky)
+        track = abs(v - 0.72 - 0.12 * math.sin(u * 2 * math.pi)) < 0.06
+        return (225, 200, 150) if track else tuple(c * (1 - 0.3 * (v - 0.45)) for c in ground)
+    return lambda f: rounded(160 * f, 40 * f, 8 * f, colour)
+
+
 def room_card_cells():
-    return [
+    pictures = [("room_picture_%d" % index, room_picture(sky, ground)) for index, (sky, ground) in enumerate(ROOM_PICTURES)]
+    return pictures + [
         ("room_card_front", lambda f: rounded(187 * f, 260 * f, 14 * f, lambda u, v: (235, 225 - 40 * v, 190))),
         ("room_card_back", lambda f: rounded(187 * f, 260 * f, 14 * f, lambda u, v: (60, 90, 160 - 50 * v))),
         ("blue_info_icon", lambda f: disc(11 * f, 0, lambda x, y: (60, 130, 230))),

@@ -203,6 +203,9 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "label_Silver"), "Enter Battle!");
     EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "label_Gold"), "Get More");
     EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "players_Silver").rfind("Active Players:\n", 0), 0u);
+    // The fronts carry the rule set's name, and the prize of a room that pays out.
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "rule_Silver"), "Standard");
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "prize_Gold"), "PRIZE");
     if (at.driver().HasGraphics())
     {
         const std::string shot = at.driver().SaveScreenshot("room_select_deck.png");

@@ -8,6 +8,7 @@
 #include "Game/Definitions/Data/VornSpecialEvents.h"
 #include "Game/Definitions/Factories/BattleCardDataList.h"
 #include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/Definitions/Factories/RuleSetDataList.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Widgets/Deck/Deck.h"
@@ -18,6 +19,7 @@
 #include "Game/UI/Widgets/Spinner.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Game/UI/Widgets/SpriteFromTexture.h"
+#include "Game/UI/Widgets/ValueDisplay.h"
 #include "Game/UI/Screens/Menu/AccountSignIn.h"
 #include "Game/UI/Screens/Menu/AlertScreen.h"
 #include "Game/UI/Screens/Menu/BattleCards/BattleCardDeckScreen.h"
@@ -52,12 +54,26 @@
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Utilities/Strings/StringHelper.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr const char *kRsLabelFont = "verodizu_30_yellow_grey_stroke";
+// The room card's front, from its centre (y downwards): the room's picture above the rule name and icon, then
+// the prize with its amount; the rule name fits the card's width less this much.
+constexpr const char *kRsPrizeFont = "verodizu_30_black_stroke";
+constexpr const char *kRsRuleFont = "verodizu_20_black_stroke";
+constexpr const char *kRsPicturePattern = "room_picture_%d";
+constexpr float kRsPictureY = -104.0f;
+constexpr float kRsRuleY = -68.0f;
+constexpr float kRsRuleIconInset = 25.0f;
+constexpr float kRsRuleIconScale = 0.9f;
+constexpr float kRsRuleRoom = 90.0f;
+constexpr float kRsPrizeY = -45.0f;
+constexpr float kRsPrizeAmountY = -25.0f;
+constexpr float kRsPrizeScale = 1.35f;
 constexpr const char *kRsNoRoomsFont = "verodizu_30_black_stroke";
 constexpr const char *kRsSheet = "lobby_screen";
 constexpr float kRsPopupPriority = -10.0f;
@@ -749,6 +765,67 @@ void CRoomSelectScreen::CreateRoomCard(CRoomScrollerItem &item, const RoomInfo &
     }
     if (item.GetRulesText() != nullptr)
         item.GetRulesText()->SetText(room.ruleSet);
+    BuildCardFront(item, room);
+}
+
+void CRoomSelectScreen::BuildCardFront(CRoomScrollerItem &item, const RoomInfo &room)
+{
+    CBasePositionableObject *front = item.m_cardRoot;
+    if (front == nullptr || m_pTextureManager == nullptr)
+        return;
+    SSpriteInfo *face = m_pTextureManager->GetSpriteInfoPtr("championship", "room_card_front");
+    const float halfCard = face != nullptr ? face->width * 0.5f : 0.0f;
+    const std::string picture = StringHelper::Format(kRsPicturePattern, room.imageIndex);
+    if (m_pTextureManager->HasSprite("championship", picture))
+        front->AddChild(new CSprite(m_pTextureManager->GetSpriteInfoPtr("championship", picture), false, 0.0f,
+                                    kRsPictureY));
+
+    // The rule set's front name (its first rule's localised name when it has none) and icon.
+    CRuleSetDataList *ruleSets = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRuleSetList : nullptr;
+    const SRuleSetInfo *rules = ruleSets != nullptr ? ruleSets->GetInfo(room.ruleSet) : nullptr;
+    if (rules != nullptr)
+    {
+        const CLoc *loc = m_pSystemPointers->m_pLoc;
+        std::string name = rules->displayNameFront;
+        if (name.empty() && !rules->rules.empty() && loc != nullptr)
+            name = loc->GetText("LOC_RULENAME_" + rules->rules.front());
+        if (!name.empty())
+        {
+            CTextObject *text =
+                PopupParts::MakeText(m_pFontManager, kRsRuleFont, name, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+            text->SetPosition(0.0f, kRsRuleY);
+            text->ShrinkToWidth(2.0f * halfCard - kRsRuleRoom, 0.0f);
+            front->AddChild(text);
+            RegisterText("rule_" + room.name, text);
+        }
+        std::string icon = rules->displayIcon;
+        if (icon.empty() && !rules->rules.empty())
+            icon = "rulesIcon_" + rules->rules.front();
+        if (!icon.empty() && m_pTextureManager->HasSprite("rule_icons", icon))
+        {
+            auto *sprite = new CSprite(m_pTextureManager->GetSpriteInfoPtr("rule_icons", icon), false,
+                                       kRsRuleIconInset - halfCard, kRsRuleY);
+            sprite->SetScale(kRsRuleIconScale, kRsRuleIconScale);
+            front->AddChild(sprite);
+        }
+    }
+
+    if (room.payout > 0)
+    {
+        CTextObject *prize =
+            PopupParts::MakeText(m_pFontManager, kRsPrizeFont, "PRIZE", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        prize->SetPosition(0.0f, kRsPrizeY);
+        prize->SetScale(kRsPrizeScale, kRsPrizeScale);
+        front->AddChild(prize);
+        RegisterText("prize_" + room.name, prize);
+        auto *amount = new CValueDisplay(room.payout,
+                                         m_pFontManager != nullptr ? m_pFontManager->GetFont(kRsPrizeFont) : nullptr,
+                                         m_pSystemPointers, CValueDisplay::kAlignCentre, CValueDisplay::kIconLeft,
+                                         eValueDisplayType_Medallions, "", "", false);
+        amount->SetPosition(0.0f, kRsPrizeAmountY);
+        amount->SetScale(kRsPrizeScale, kRsPrizeScale);
+        front->AddChild(amount);
+    }
 }
 
 void CRoomSelectScreen::BuildEntryLabel(CRoomScrollerItem &item, const RoomInfo &room)

@@ -164,6 +164,8 @@ private:
     void RefreshCountdown(CRoomScrollerItem &item, const RoomInfo &room, std::uint64_t now);
     std::string CountdownText(const char *pattern, std::uint64_t milliseconds) const;
     void BuildEntryLabel(CRoomScrollerItem &item, const RoomInfo &room);
+    // The front's picture, rule name and icon, and prize.
+    void BuildCardFront(CRoomScrollerItem &item, const RoomInfo &room);
     void ProcessSlide(float dt);
     void LeaveToNextScreen();
     // The slide-out of a room entry ended: the matchmaking, the offer before it, the tutorial or the way back.
