@@ -1,3 +1,4 @@
+#include "Game/Launch/CaptionLayout.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "platform/desktop/UIDriver.h"
@@ -114,6 +115,7 @@ TEST_F(CDailySpinLaunchTest, SpinStopsAtThePinnedAngleAndCollectGrantsOnce)
     if (m_driver.HasGraphics())
     {
         EXPECT_FALSE(m_driver.SaveScreenshot("daily_spin_ready.png").empty());
+        CaptionLayout::ExpectCaptionsCentred({popup->GetActionButton()});
     }
 
     const std::uint64_t medallions = m_profile->m_levels.Medallions;

@@ -1,3 +1,4 @@
+#include "Game/Launch/CaptionLayout.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/MissingAssets.h"
 #include "Game/Launch/StartUpRun.h"
@@ -745,6 +746,16 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
         EXPECT_FALSE(IsClanListCacheExpired(static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime())));
     }
     walk.Picture("guild_list_fetched_top_clans.png");
+    if (driver.HasGraphics())
+    {
+        // JOIN, APPLY and VIEW in the middle of their row buttons.
+        std::vector<const CBasePositionableObject *> buttons;
+        for (const CGuildListScreen::SRow &row : list->GetRows())
+            if (row.button != nullptr)
+                buttons.push_back(row.button);
+        EXPECT_EQ(buttons.size(), std::size(ranked));
+        CaptionLayout::ExpectCaptionsCentred(buttons);
+    }
 
     // Back from the list is the list's alone: the menu asks nothing.
     driver.PressBack();

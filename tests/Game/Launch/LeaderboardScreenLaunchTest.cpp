@@ -1,3 +1,4 @@
+#include "Game/Launch/CaptionLayout.h"
 #include "Game/Launch/StartUpRun.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -221,6 +222,8 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
     EXPECT_NEAR(backAfter.y, backBefore.y, 0.01f);
     driver.RunFrames(20);
     EXPECT_FALSE(driver.SaveScreenshot("leaderboard_world.png").empty());
+    if (driver.HasGraphics())
+        CaptionLayout::ExpectCaptionsCentred(driver, kBoard, {"Info"});
 
     // Another player's row opens that player's statistics over the board: Follow and the replay row, a disabled
     // avatar, none of the profile actions; the rank comes from the popup's own ranks answer.

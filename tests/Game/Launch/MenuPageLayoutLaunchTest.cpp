@@ -1,3 +1,4 @@
+#include "Game/Launch/CaptionLayout.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
@@ -27,9 +28,6 @@ namespace MenuPageLayoutLaunchDetail
 {
 using StartUpRunDetail::SIdleMenu;
 
-// A caption's glyphs may stand this far (logical units) from the middle of its button's face.
-constexpr float kOffCentre = 1.5f;
-
 // The menu's pages with their big buttons, in the order a player reaches them from the idle menu.
 struct SPage
 {
@@ -51,41 +49,7 @@ const SWindow kWindows[] = {
     {"1024x768 tablet", 1024, 768, true},
 };
 
-float Middle(float low, float high) { return 0.5f * (low + high); }
-
-// Each named button's caption in the middle of the button's face as the last frame drew them: the middle of the
-// caption's glyphs and of the face (the button's largest drawn part) at most kOffCentre apart both ways.
-void ExpectCaptionsCentred(CUIDriver &driver, const std::string &screen, const std::vector<std::string> &names)
-{
-    const DrawnLayout::SFrame &frame = DrawnLayout::LastFrame();
-    for (const std::string &name : names)
-    {
-        SCOPED_TRACE(screen + " " + name);
-        const auto *drawable = dynamic_cast<const CBasePositionableObject *>(driver.FindButton(screen, name));
-        ASSERT_NE(drawable, nullptr);
-        const DrawnLayout::SFace *face = nullptr;
-        for (const DrawnLayout::SFace &part : frame.faces)
-            if (part.button == drawable &&
-                (face == nullptr ||
-                 part.visible.Width() * part.visible.Height() > face->visible.Width() * face->visible.Height()))
-                face = &part;
-        ASSERT_NE(face, nullptr) << "the button drew no face";
-        int captions = 0;
-        for (const DrawnLayout::SText &text : frame.texts)
-        {
-            if (text.button != drawable)
-                continue;
-            ++captions;
-            EXPECT_NEAR(Middle(text.rect.left, text.rect.right), Middle(face->visible.left, face->visible.right),
-                        kOffCentre)
-                << "'" << text.text << "' across";
-            EXPECT_NEAR(Middle(text.rect.top, text.rect.bottom), Middle(face->visible.top, face->visible.bottom),
-                        kOffCentre)
-                << "'" << text.text << "' up and down";
-        }
-        EXPECT_EQ(captions, 1);
-    }
-}
+using CaptionLayout::ExpectCaptionsCentred;
 
 // The title's notice as the last frame drew it: shown (the layout check of the picture fails it where it lies
 // over a button of the page), at its home place when the page leaves that free.

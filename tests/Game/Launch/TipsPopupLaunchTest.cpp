@@ -1,3 +1,4 @@
+#include "Game/Launch/CaptionLayout.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 #include "platform/desktop/UIDriver.h"
@@ -51,6 +52,7 @@ TEST(TipsPopupLaunch, TheFirstUnseenTipShowsAndContinueMarksItSeen)
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("tips_popup.png").empty());
+        CaptionLayout::ExpectCaptionsCentred({popup->GetContinueButton()});
     }
     CFlashingButton *button = popup->GetContinueButton();
     ASSERT_NE(button, nullptr);

@@ -1,3 +1,4 @@
+#include "Game/Launch/CaptionLayout.h"
 #include "Game/Launch/TournamentWalk.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -363,6 +364,8 @@ TEST(TournamentSetupStagesLaunch, ACardGameCreatesFromTheMapStage)
     EXPECT_EQ(page->GetRules().gameMode, 3);
     EXPECT_EQ(setup.Forwardlabel(), "CREATE");
     setup.walk.Screenshot("tournament_setup_card_maps.png");
+    if (setup.Driver().HasGraphics())
+        CaptionLayout::ExpectCaptionsCentred(setup.Driver(), CTournamentScreen::kName, {"Forward"});
     CCreateCount created;
     created.Subscribe(setup.walk.Events());
     ASSERT_TRUE(setup.Forward());

@@ -34,8 +34,6 @@ constexpr float kTipsTitleDrop = 17.0f;
 constexpr float kTipsTextX = -130.0f;
 constexpr float kTipsButtonRight = 180.0f;
 constexpr float kTipsButtonRise = 20.0f;
-constexpr float kTipsLabelX = -25.0f;
-constexpr float kTipsLabelY = 5.0f;
 const CRGBA kTipsTitleColour(255, 204, 0, 255);
 } // namespace
 
@@ -131,8 +129,8 @@ void CTipsScreen::Init(IScreenData *data)
     m_continue->SetPosition(MathHelper::Round(kTipsButtonRight - button.x),
                             MathHelper::Round(halfHeight - kTipsButtonRise));
     CTextObject *label = PopupParts::MakeText(m_pFontManager, kTipsLabelFont, kTipsLabel, SPRITE_ALIGNMENT_CENTRE,
-                                              SPRITE_ALIGNMENT_BOTTOM);
-    label->SetPosition(kTipsLabelX, kTipsLabelY);
+                                              SPRITE_ALIGNMENT_CENTRE);
+    PopupParts::CentreCaption(*label, *m_continue);
     m_continue->AddChild(label);
     m_continue->SetDisabled(!m_revealTimes.empty());
     box->AddChild(m_continue);

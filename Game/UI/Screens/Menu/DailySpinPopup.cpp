@@ -389,8 +389,8 @@ void DailySpinPopup::CreateActionButton(VisualState state, bool animate)
         AddButton(m_actionButton);
         m_actionButton->SetPosition(CornerPosition(m_actionButton, true));
         CTextObject *label = MakeText(kSpinLabelFont, action.label);
-        label->SetPosition(-30.0f, 0.0f);
         label->SetScale(0.9f, 0.9f);
+        PopupParts::CentreCaption(*label, *m_actionButton);
         m_actionButton->AddChild(label);
         RegisterText("action", label);
     }

@@ -2,18 +2,32 @@
 
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Game/UI/Widgets/PendingFlashClick.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Graphics/Render/DrawnLayout.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Loc/Loc.h"
 #include "Platform/Shared/MathHelper.h"
 
 namespace PopupParts
 {
+namespace
+{
+void CentreIn(CTextObject &caption, const DrawnLayout::SRect &face, float margin)
+{
+    if (face.IsEmpty())
+        return;
+    caption.SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    caption.SetPosition(Snap(0.5f * (face.left + face.right)), Snap(0.5f * (face.top + face.bottom)));
+    caption.ShrinkToWidth(face.Width() - 2.0f * margin, 0.0f);
+}
+} // namespace
+
 CTextObject *MakeText(CFontManager *fonts, const std::string &font, const std::string &text,
                       SPRITE_ALIGNMENT horizontal, SPRITE_ALIGNMENT vertical)
 {
@@ -73,6 +87,21 @@ bool HoldUntilFlashed(CBaseButton *button, CPendingFlashClick &pending)
 float Snap(float value)
 {
     return MathHelper::Round(value);
+}
+
+void CentreCaption(CTextObject &caption, const CCompoundSprite &face, float margin)
+{
+    // The figure's bounds are in its root's space, the root where the alignment moved it.
+    const float *bounds = face.GetBounds();
+    const CVec2 root = face.GetRoot() != nullptr ? face.GetRoot()->GetPosition() : CVec2();
+    CentreIn(caption, {bounds[0] + root.x, bounds[1] + root.y, bounds[2] + root.x, bounds[3] + root.y}, margin);
+}
+
+void CentreCaption(CTextObject &caption, CSprite &face, float margin)
+{
+    if (face.AreVerticesDirty())
+        face.UpdateVerts();
+    CentreIn(caption, DrawnLayout::Bounds(face.GetVertices(), face.GetVertexCount()), margin);
 }
 
 std::string LocalText(const CLoc *loc, const SLocalText &text)

@@ -5,6 +5,7 @@
 #include <string>
 
 class CBaseButton;
+class CCompoundSprite;
 class CLoc;
 class CPendingFlashClick;
 class CFlashingButton;
@@ -43,6 +44,12 @@ SPRITE_ALIGNMENT TextAlignment(int alignment);
 bool HoldUntilFlashed(CBaseButton *button, CPendingFlashClick &pending);
 // Whole points, halves up.
 float Snap(float value);
+// Stands a caption (a child of its button) in the middle of the button's drawn face both ways: a layout's figure
+// or a sprite's frame, in the button's own space. A caption wider than the face less the margin at either end
+// is made smaller to fit.
+constexpr float kCaptionMargin = 6.0f;
+void CentreCaption(CTextObject &caption, const CCompoundSprite &face, float margin = kCaptionMargin);
+void CentreCaption(CTextObject &caption, CSprite &face, float margin = kCaptionMargin);
 // A popup's text: its localisation key and the English text shown while the language has none.
 struct SLocalText
 {

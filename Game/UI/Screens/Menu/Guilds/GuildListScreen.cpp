@@ -631,8 +631,9 @@ void CGuildListScreen::AddClanRow(const NGuild::SGuildInfo &clan, std::uint32_t 
     AddButton(row.button);
     row.button->SetDisabled(look.disabled, true);
     row.buttonLabel = AccountPopupParts::AddText(m_pFontManager, *row.button, kListButtonFont, look.label,
-                                                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f, -5.0f);
+                                                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f, 0.0f);
     row.buttonLabel->SetScale(1.0f / 0.7f * 0.6f, 1.0f);
+    PopupParts::CentreCaption(*row.buttonLabel, *row.button);
 
     right -= 60.0f;
     auto *memberIcon = new CSprite(sprite("clans_member_icon"));

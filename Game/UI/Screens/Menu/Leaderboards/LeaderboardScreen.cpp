@@ -394,7 +394,7 @@ void CLeaderboardScreen::Init(IScreenData *data)
                                                      "prize_info_icon.json", "Info", this);
     m_rewardsHolder->AddChild(m_rewardsButton);
     m_rewardsText = MakeText(LSParts::kTabFont, "VIEW\nREWARDS", 0.8f);
-    m_rewardsText->SetPosition(0.0f, -28.0f);
+    PopupParts::CentreCaption(*m_rewardsText, *m_rewardsButton);
     m_rewardsButton->AddChild(m_rewardsText);
     RegisterText("rewards", m_rewardsText);
     AddButton(m_rewardsButton);

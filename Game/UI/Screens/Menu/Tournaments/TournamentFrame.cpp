@@ -39,8 +39,15 @@ float FrameWidth() { return static_cast<float>(GetScreenMetrics()->logicalWidth)
 float FrameHeight() { return static_cast<float>(GetScreenMetrics()->logicalHeight); }
 } // namespace
 
+void SetForwardLabel(CTextObject &label, CFlashingButton &button, const std::string &text)
+{
+    label.SetScale(1.0f, 1.0f);
+    label.SetText(text);
+    PopupParts::CentreCaption(label, button);
+}
+
 SFrame Build(CBasePositionableObject &root, CInput *input, CTextureManager *textures, CFontManager *fonts,
-             IButtonDelegate *delegate, const std::string &labelFont, const std::string &timerFont, float forwardLabelX)
+             IButtonDelegate *delegate, const std::string &labelFont, const std::string &timerFont)
 {
     const auto makeLabel = [&](const std::string &text, float x)
     {
@@ -64,7 +71,8 @@ SFrame Build(CBasePositionableObject &root, CInput *input, CTextureManager *text
     frame.forwardAnchor = new CAnchoredObject(10, CVec2(FrameHalfUp(-frame.forwardButton->GetScaledWidth()),
                                                         FrameHalfUp(2.0f - frame.forwardButton->GetScaledHeight())));
     frame.forwardAnchor->AddChild(frame.forwardButton);
-    frame.forwardLabel = makeLabel("FORWARD", forwardLabelX);
+    frame.forwardLabel = makeLabel("FORWARD", 0.0f);
+    SetForwardLabel(*frame.forwardLabel, *frame.forwardButton, "FORWARD");
     frame.forwardButton->AddChild(frame.forwardLabel);
     root.AddChild(frame.forwardAnchor);
 

@@ -49,11 +49,12 @@ struct SGroups
     int hideBack = -1;
 };
 
-// Builds the frame under root (which owns it); the buttons report to delegate. forwardLabelX: the FORWARD
-// label's place from the button's centre.
+// Builds the frame under root (which owns it); the buttons report to delegate. The FORWARD label stands in the
+// middle of its button's face.
 SFrame Build(CBasePositionableObject &root, CInput *input, CTextureManager *textures, CFontManager *fonts,
-             IButtonDelegate *delegate, const std::string &labelFont, const std::string &timerFont,
-             float forwardLabelX);
+             IButtonDelegate *delegate, const std::string &labelFont, const std::string &timerFont);
+// Gives the forward button's label its text, back at full size and in the middle of the button's face.
+void SetForwardLabel(CTextObject &label, CFlashingButton &button, const std::string &text);
 // The six groups: the timer bar slides up on entering, everything slides off on leaving, each button in and out.
 void AddTransitions(CTransitionHelper &helper, const SFrame &frame, const SGroups &groups);
 // Instant: shown and enabled at once when hidden (or forced); else its group starts when it is hidden and the

@@ -166,7 +166,7 @@ void CTournamentScreen::Init(IScreenData *data)
 void CTournamentScreen::BuildFrame()
 {
     const TournamentFrame::SFrame frame = TournamentFrame::Build(m_root, m_pInput, m_pTextureManager, m_pFontManager,
-                                                                 this, kLabelFont, kTimerFont, -28.0f);
+                                                                 this, kLabelFont, kTimerFont);
     m_pBackAnchor = frame.backAnchor;
     m_pBackButton = frame.backButton;
     m_pBackLabel = frame.backLabel;
@@ -366,8 +366,8 @@ void CTournamentScreen::SetForwardButton(const std::string &folder, const std::s
         return;
     if (SCompoundSprite *definition = m_pTextureManager->LoadCompound(folder, file))
         m_pForwardButton->SetCompound(definition, true, true);
-    if (m_pForwardLabel != nullptr)
-        m_pForwardLabel->SetText(label);
+    if (m_pForwardLabel != nullptr && m_pForwardButton != nullptr)
+        TournamentFrame::SetForwardLabel(*m_pForwardLabel, *m_pForwardButton, label);
 }
 
 void CTournamentScreen::ShowButton(CFlashingButton *button, int group, bool immediate, bool force)

@@ -142,7 +142,7 @@ void CTournamentOpenScreen::Init(IScreenData *data)
 void CTournamentOpenScreen::BuildFrame()
 {
     const TournamentFrame::SFrame frame = TournamentFrame::Build(m_root, m_pInput, m_pTextureManager, m_pFontManager,
-                                                                 this, kLabelFont, kTimerFont, -29.0f);
+                                                                 this, kLabelFont, kTimerFont);
     m_pBackAnchor = frame.backAnchor;
     m_pBackButton = frame.backButton;
     m_pBackLabel = frame.backLabel;
@@ -154,10 +154,8 @@ void CTournamentOpenScreen::BuildFrame()
     m_pBottomBar = frame.timerGroup;
     m_pBottomText = frame.timerText;
     m_pStopwatch = frame.timerIcon;
-    m_pForwardLabel->ShrinkToWidth(70.0f, 0.1f);
     m_pForwardSubLabel = PopupParts::MakeText(m_pFontManager, kSubLabelFont, std::string(), SPRITE_ALIGNMENT_CENTRE,
                                               SPRITE_ALIGNMENT_CENTRE);
-    m_pForwardSubLabel->SetPosition(-29.0f, 13.0f);
     m_pForwardSubLabel->SetScale(0.9f, 0.9f);
     m_pForwardButton->AddChild(m_pForwardSubLabel);
     RegisterText("forward", m_pForwardLabel);
@@ -407,14 +405,17 @@ void CTournamentOpenScreen::SetForwardButtonLook(const std::string &folder, cons
     if (m_pForwardButton != nullptr && m_pTextureManager != nullptr)
         if (SCompoundSprite *definition = m_pTextureManager->LoadCompound(folder, compound))
             m_pForwardButton->SetCompound(definition, true, true);
-    if (m_pForwardLabel != nullptr)
+    if (m_pForwardLabel == nullptr || m_pForwardSubLabel == nullptr || m_pForwardButton == nullptr)
+        return;
+    // The label in the middle of the face, or the label and the line under it as a pair there.
+    TournamentFrame::SetForwardLabel(*m_pForwardLabel, *m_pForwardButton, label);
+    m_pForwardSubLabel->SetText(subLabel);
+    PopupParts::CentreCaption(*m_pForwardSubLabel, *m_pForwardButton);
+    if (!subLabel.empty())
     {
-        m_pForwardLabel->SetScale(1.0f, 1.0f);
-        m_pForwardLabel->SetText(label);
-        m_pForwardLabel->ShrinkToWidth(70.0f, 0.1f);
+        m_pForwardLabel->SetY(m_pForwardLabel->GetPosition().y - kForwardPairLift);
+        m_pForwardSubLabel->SetY(m_pForwardSubLabel->GetPosition().y + kForwardPairDrop);
     }
-    if (m_pForwardSubLabel != nullptr)
-        m_pForwardSubLabel->SetText(subLabel);
 }
 
 void CTournamentOpenScreen::RequestServiceUpdate()

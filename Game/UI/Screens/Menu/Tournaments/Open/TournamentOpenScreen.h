@@ -62,6 +62,9 @@ public:
     static constexpr const char *kName = "TournamentOpenScreen";
     static constexpr const char *kLabelFont = "verodizu_30_yellow_grey_stroke";
     static constexpr const char *kSubLabelFont = "verodizu_20_black_stroke";
+    // A forward label with a line under it stands this far above the face's middle, the line this far below.
+    static constexpr float kForwardPairLift = 6.0f;
+    static constexpr float kForwardPairDrop = 9.0f;
     static constexpr const char *kTimerFont = "verodizu_24";
     static constexpr float kSubScreenPriority = 5.0f;
     // The debug menu's flags while the screen is open (its sixth set); leaving gives the menu's back.
