@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -237,24 +238,30 @@ TEST_F(CDeckTest, AStepOnAnEmptyDeckLogsNothingToScroll)
     EXPECT_EQ(catcher.Count("void CDeck::AutoScroll(const GameTime &)"), 1);
 }
 
-TEST_F(CDeckTest, ArrowsSitThirtyUnitsInsideTheEdgesAndHideForTouches)
+TEST_F(CDeckTest, ArrowsSitBesideTheCentredCardAtMostThirtyUnitsInsideTheEdgesAndHideForTouches)
 {
     SScreenMetrics *metrics = GetScreenMetrics();
     const int width = metrics->logicalWidth;
-    // An odd width: W / 2 in whole units.
+    // A wide window: the arrows stand in the gaps beside the centred card, half a step out, clear of the
+    // neighbours' titles.
     metrics->logicalWidth = 1137;
     CDeck &deck = MakeDeck(3);
+    EXPECT_FLOAT_EQ(deck.GetPreviousArrow()->GetPosition().x, -DeckTestDetail::kCardSpacing * 0.5f);
+    EXPECT_FLOAT_EQ(deck.GetNextArrow()->GetPosition().x, DeckTestDetail::kCardSpacing * 0.5f);
+    // A window narrower than two steps and a half: 30 units inside its edges (W / 2 in whole units).
+    metrics->logicalWidth = 251;
+    m_driver.GetGame().m_pEventManager->SendEvent(new ScreenResizedEvent());
+    EXPECT_FLOAT_EQ(deck.GetPreviousArrow()->GetPosition().x, -95.0f);
+    EXPECT_FLOAT_EQ(deck.GetNextArrow()->GetPosition().x, 95.0f);
     metrics->logicalWidth = width;
-    EXPECT_FLOAT_EQ(deck.GetPreviousArrow()->GetPosition().x, -538.0f);
-    EXPECT_FLOAT_EQ(deck.GetNextArrow()->GetPosition().x, 538.0f);
     EXPECT_FLOAT_EQ(deck.GetNextArrow()->GetScale().x, -1.0f);
     EXPECT_FLOAT_EQ(deck.GetNextArrow()->GetScale().y, 1.5f);
     EXPECT_EQ(deck.GetNextArrow()->GetName(), "NextCard");
     EXPECT_EQ(deck.GetPreviousArrow()->GetName(), "PrevCard");
 
     m_driver.GetGame().m_pEventManager->SendEvent(new ScreenResizedEvent());
-    EXPECT_FLOAT_EQ(deck.GetPreviousArrow()->GetPosition().x, -static_cast<float>(width) * 0.5f + 30.0f);
-    EXPECT_FLOAT_EQ(deck.GetNextArrow()->GetPosition().x, static_cast<float>(width) * 0.5f - 30.0f);
+    EXPECT_FLOAT_EQ(deck.GetPreviousArrow()->GetPosition().x,
+                    -std::min(static_cast<float>(width / 2) - 30.0f, DeckTestDetail::kCardSpacing * 0.5f));
 
     // Finger touches: both arrows hidden and off.
     m_driver.UsePointer(false);

@@ -45,7 +45,7 @@ CDeck::CDeck(IBasePointers *pointers, float x, float y, float width, float heigh
         button.AddDelegate({kAllTouches, eButtonEvent_MovedInside, this});
         button.AddDelegate({kAllTouches, eButtonEvent_ReleasedInside, this});
     }
-    PlaceArrows(static_cast<double>(GetScreenMetrics()->logicalWidth / 2));
+    PlaceArrows();
 }
 
 CDeck::~CDeck()
@@ -60,12 +60,14 @@ CDeck::~CDeck()
 
 double CDeck::Now() const { return m_clock != nullptr ? m_clock() : CCore::GetCurrentMediaTime(); }
 
-void CDeck::PlaceArrows(double halfWidth)
+void CDeck::PlaceArrows()
 {
-    // Halves go up on both sides.
-    const double inset = kArrowInset;
-    m_previousArrow->SetPosition(MathHelper::Round(static_cast<float>(-halfWidth + inset)), 0.0f);
-    m_nextArrow->SetPosition(MathHelper::Round(static_cast<float>(halfWidth - inset)), 0.0f);
+    // The screen's half width in whole units; halves go up on both sides.
+    const double edge = static_cast<double>(GetScreenMetrics()->logicalWidth / 2) - kArrowInset;
+    const double gap = 0.5 * std::abs(static_cast<double>(m_step.x));
+    const double x = gap > 0.0 ? std::min(edge, gap) : edge;
+    m_previousArrow->SetPosition(MathHelper::Round(static_cast<float>(-x)), 0.0f);
+    m_nextArrow->SetPosition(MathHelper::Round(static_cast<float>(x)), 0.0f);
 }
 
 void CDeck::Render(bool withChildren)
@@ -90,6 +92,8 @@ void CDeck::Process(const float &dt)
         // The cards are children of the deck: the tree's pass processes them.
         ProcessScroll(dt, false);
     }
+    // The owner sets the step after building the deck.
+    PlaceArrows();
     const bool mouse = m_deckInput != nullptr && m_deckInput->IsMousePointer();
     UpdateArrow(*m_previousArrow, 0, mouse);
     UpdateArrow(*m_nextArrow, GetItemCount() - 1, mouse);
@@ -189,5 +193,5 @@ void CDeck::AutoScroll(const GameTime &time)
 
 void CDeck::HandleEvent(ScreenResizedEvent *, bool &)
 {
-    PlaceArrows(static_cast<double>(GetScreenMetrics()->logicalWidth) * 0.5);
+    PlaceArrows();
 }

@@ -27,7 +27,8 @@ public:
     static constexpr int kNextKey = 262;
     // Arrow presses closer together than this (media-clock seconds) are ignored.
     static constexpr double kStepInterval = 0.15;
-    // Units between an arrow and its screen edge.
+    // Units between an arrow and its screen edge at the most: nearer the centre, an arrow stands in the gap
+    // between the centred card and its neighbour, clear of the neighbour's titles.
     static constexpr float kArrowInset = 30.0f;
     static constexpr std::uint8_t kArrowAlpha = 220;
     static constexpr std::uint8_t kArrowAlphaDisabled = 100;
@@ -52,7 +53,8 @@ public:
 
 private:
     std::unique_ptr<CSpriteButton> MakeArrow(const char *name);
-    void PlaceArrows(double halfWidth);
+    // At the half step from the centre, or kArrowInset inside the screen's edges where those are nearer.
+    void PlaceArrows();
     void UpdateArrow(CSpriteButton &arrow, std::int32_t edgeIndex, bool mouse);
     double Now() const;
 
