@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -178,7 +179,7 @@ TEST_F(ChatMessageDisplayLaunch, ColoursFollowTheTypeAndWhoWroteIt)
         EXPECT_TRUE(SameColour(bubble->GetOutline()->GetColour(0), CRGBA(0, 0, 0, 255)));
         EXPECT_FLOAT_EQ(bubble->GetOutline()->GetWidth(), bubble->GetWidth() + 2.0f);
         EXPECT_FLOAT_EQ(bubble->GetWidth(), CChatMessageDisplay::kWidth);
-        EXPECT_FLOAT_EQ(bubble->GetHeight(), c.type == CChatMessage::eReplay ? 0.0f : 25.0f);
+        EXPECT_FLOAT_EQ(bubble->GetHeight(), c.type == CChatMessage::eReplay ? 15.0f : 25.0f);
         if (c.type == CChatMessage::eReplay || c.type == CChatMessage::eInvalid)
         {
             delete bubble;
@@ -239,14 +240,18 @@ TEST_F(ChatMessageDisplayLaunch, TheHeaderShowsNameRankIconAndTimeByType)
 
 TEST_F(ChatMessageDisplayLaunch, ContentGrowsTheBubble)
 {
-    // A shared replay: the card's height plus the header text's, less the header line.
+    // A shared replay: the header line, the card's height and what the header text has beyond the header line;
+    // the card stands below the header and inside the bubble.
     constexpr float kCard = 60.0f;
     CChatMessageDisplay *replay = MakeFilled(Received(CChatMessage::eReplay, kOtherUser, "Ann", 8, "{}"), kCard);
     ASSERT_NE(replay->GetText(), nullptr);
-    EXPECT_FLOAT_EQ(replay->GetHeight(), kCard + replay->GetText()->GetHeight() - 15.0f);
+    EXPECT_FLOAT_EQ(replay->GetHeight(), kCard + std::max(15.0f, replay->GetText()->GetHeight()));
     EXPECT_FLOAT_EQ(replay->GetBottomHolder()->GetWidth(), 310.0f);
     EXPECT_FLOAT_EQ(replay->GetBottomHolder()->GetHeight(), replay->GetHeight() - 15.0f);
     EXPECT_FLOAT_EQ(replay->GetHeader()->GetPosition().y, -replay->GetHalfHeight() + 7.5f);
+    const float cardMiddle = replay->GetBottomHolder()->GetPosition().y;
+    EXPECT_GE(cardMiddle - kCard * 0.5f, -replay->GetHalfHeight() + 15.0f) << "the card reaches over the header";
+    EXPECT_LE(cardMiddle + kCard * 0.5f, replay->GetHalfHeight()) << "the card reaches past the bubble";
     m_screen->Add(replay, "replay", 10.0f, 10.0f);
 
     // A member's text wraps at 305 below the header; a format in it is shown as it is.

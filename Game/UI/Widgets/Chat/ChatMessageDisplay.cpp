@@ -22,7 +22,9 @@
 namespace
 {
 constexpr float kBubbleHeight = 25.0f;
-constexpr float kReplayHeight = 0.0f;
+// A shared replay starts with its header line: the card given as bottom content then stands below the header
+// and inside the bubble (from no height, the card reached over the header and past the bubble's bottom).
+constexpr float kReplayHeight = CChatMessageDisplay::kHeaderHeight;
 constexpr float kBottomInset = 30.0f;
 constexpr std::int32_t kLowestIconRank = 8;
 
@@ -194,7 +196,9 @@ void CChatMessageDisplay::SetInlineContent(CBasePositionableObject *content, boo
 {
     if (content == nullptr)
         return;
-    SetSize(GetWidth(), GetHeight() + content->GetHeight() - kHeaderHeight);
+    // Content lower than the header line leaves the bubble as it is: shrunk, it would no longer hold its header
+    // and its bottom content.
+    SetSize(GetWidth(), GetHeight() + std::max(0.0f, content->GetHeight() - kHeaderHeight));
     PlaceInHolder(m_inlineHolder, content, centred);
 }
 

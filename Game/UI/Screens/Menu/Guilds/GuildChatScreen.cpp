@@ -179,7 +179,9 @@ void CGuildChatScreen::LayoutList()
         return;
     m_pList->SetSize(w, h);
     m_pList->m_cellWidth = w;
-    m_pList->SetClipRect(true, 2.0f, 2.0f, w - 3.5f, h - 4.0f);
+    // The list already stands inside the panel's rim: the clip is the list, so the first row's top and the
+    // newest row's bottom show whole where the list ends.
+    m_pList->SetClipRect(true, 2.0f, 0.0f, w - 3.5f, h);
     for (CUIListItem *item : m_pList->GetItems())
     {
         item->SetSize(w, item->GetHeight());
