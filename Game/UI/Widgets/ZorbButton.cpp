@@ -87,6 +87,12 @@ CZorbButton::CZorbButton(CInput *input, const std::string &name, CTextureManager
     const float y = std::round(GetHalfHeight() * GetScale().y - m_priceLabel->GetHalfHeight() * m_priceLabel->GetScale().y);
     m_priceLabel->SetPosition(x, y);
     m_priceLabel->SetShown(false);
+    // The count stands on the figure, kept clear of the price along the frame's bottom.
+    m_countText->RefreshVertices();
+    const float priceTop = y - m_priceLabel->GetHalfHeight() * m_priceLabel->GetScale().y;
+    const float countHalf = m_countText->GetHalfHeight() * m_countText->GetScale().y;
+    if (m_countText->GetPosition().y + countHalf > priceTop)
+        m_countText->SetY(std::floor(priceTop - countHalf));
 
     const float change = set != nullptr ? set->incomeChange : 0.0f;
     m_incomeText = MakeZorbButtonText(*this, priceFont, NHudText::SignedChange(change), SPRITE_ALIGNMENT_RIGHT);

@@ -9,6 +9,7 @@
 #include "IO/File/BaseFileIO.h"
 #include "Game/Profile/GameProfile.h"
 #include "Game/UI/Widgets/ZorbButton.h"
+#include "Graphics/Font/TextObject.h"
 #include "Game/Match/Waves/RoundManager.h"
 #include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
@@ -129,6 +130,15 @@ TEST(ZorbSpawningFormsLaunch, EachDeviceOpensItsFormWhereItsSidePutsIt)
         if (driver.HasGraphics())
         {
             EXPECT_FALSE(driver.SaveScreenshot(device.picture).empty());
+        }
+        // Each set's Zorb count stands clear of its price along the cell's bottom.
+        for (const CZorbButton *set : panel->GetSetButtons())
+        {
+            const CTextObject &count = *set->m_countText;
+            const CTextObject &price = *set->m_priceLabel;
+            EXPECT_LE(count.GetPosition().y + count.GetHalfHeight() * count.GetScale().y,
+                      price.GetPosition().y - price.GetHalfHeight() * price.GetScale().y)
+                << count.GetText() << " over " << price.GetText();
         }
 
         // A set still sends through the real input.
