@@ -698,13 +698,15 @@ std::string CUIDriver::GetClipboardText()
     return CCore::GetClipboardText();
 }
 
-std::string CUIDriver::SaveScreenshot(const std::string &fileName)
+std::string CUIDriver::PicturePath(const std::string &fileName) const
 {
-    if (!HasGraphics())
-        return {};
     // An attached driver without an output folder writes where the program's user said.
     const bool asGiven = !m_ownedGame && DriverDefaults().outputFolder.empty();
-    const std::string path = asGiven ? fileName : (fs::path(GetTestOutputFolder()) / fileName).string();
+    return asGiven ? fileName : (fs::path(GetTestOutputFolder()) / fileName).string();
+}
+
+bool CUIDriver::DrawPicture(const std::string &path, double step)
+{
     // Written under a name of this process's own, then moved into place: copies of a test running side by side
     // save the same picture.
     const fs::path given(path);
@@ -715,6 +717,22 @@ std::string CUIDriver::SaveScreenshot(const std::string &fileName)
     fs::remove(own, error);
     // The render thread draws a frame's commands while the next frame runs, and has finished when that frame
     // ends: draw number n + 1 shows the state after frame n.
+    m_view->RequestScreenshot(own, m_framesRun + 1);
+    if (step > 0.0)
+        RunFrameWithStep(step);
+    else
+        RunFrame();
+    if (!fs::exists(own, error) || !m_view->HasSavedScreenshot())
+        return false;
+    fs::rename(own, path, error);
+    return !error;
+}
+
+std::string CUIDriver::SaveScreenshot(const std::string &fileName)
+{
+    if (!HasGraphics())
+        return {};
+    const std::string path = PicturePath(fileName);
     m_drawFrames = true;
     if (m_ownedGame && DriverDefaults().drawEveryNthFrame > 1)
         RunFrame();
@@ -725,8 +743,7 @@ std::string CUIDriver::SaveScreenshot(const std::string &fileName)
                                        static_cast<float>(metrics->logicalHeight));
     };
     const std::vector<std::string> drawn = faults();
-    m_view->RequestScreenshot(own, m_framesRun + 1);
-    RunFrame();
+    const bool saved = DrawPicture(path, 0.0);
     m_drawFrames = false;
     // A text still moving (a screen sliding in, a list scrolling) is on its way to its place: a fault counts
     // when the next frame draws it again where it was (each fault's text names its rectangles).
@@ -735,12 +752,35 @@ std::string CUIDriver::SaveScreenshot(const std::string &fileName)
     for (const std::string &fault : drawn)
         if (std::find(next.begin(), next.end(), fault) != next.end())
             m_layoutFaults.push_back(fault);
-    if (!fs::exists(own, error) || !m_view->HasSavedScreenshot())
-        return {};
-    fs::rename(own, path, error);
-    if (error)
+    if (!saved)
         return {};
     if (DriverDefaults().onLayoutFaults)
         DriverDefaults().onLayoutFaults(path, m_layoutFaults);
     return path;
+}
+
+bool CUIDriver::SaveStillPictures(const std::string &fileName, const std::string &bareName, SStillPictures &pictures)
+{
+    pictures = SStillPictures();
+    if (!HasGraphics())
+        return false;
+    // Frames of a still step move nothing: the frame drawn with its texts and the next one drawn without them
+    // show the same things under the texts.
+    m_drawFrames = true;
+    RunFrameWithStep(kStillStep);
+    pictures.layout = DrawnLayout::LastFrame();
+    const std::string withTexts = PicturePath(fileName);
+    const std::string withoutTexts = PicturePath(bareName);
+    DrawnLayout::SetTextsLeftOut(true);
+    bool saved = DrawPicture(withTexts, kStillStep);
+    saved = DrawPicture(withoutTexts, kStillStep) && saved;
+    DrawnLayout::SetTextsLeftOut(false);
+    // The frame the next picture shows draws its texts again.
+    RunFrameWithStep(kStillStep);
+    m_drawFrames = false;
+    if (!saved)
+        return false;
+    pictures.withTexts = withTexts;
+    pictures.withoutTexts = withoutTexts;
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Render/DrawnLayout.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
@@ -194,6 +195,19 @@ public:
     // drawn frame runs first. The full path, or empty when nothing could be
     // drawn or written.
     std::string SaveScreenshot(const std::string &fileName);
+    // The screen as it stands drawn twice, with its texts and without them, as pictures named fileName and
+    // bareName in the output folder, with where the first one drew its texts: what lies under each text, for
+    // checks of its contrast. The frames between run a still step (kStillStep), so nothing else moves, and one
+    // more frame draws the texts again for the next picture. False when either picture could not be drawn or
+    // written.
+    struct SStillPictures
+    {
+        std::string withTexts;
+        std::string withoutTexts;
+        DrawnLayout::SFrame layout;
+    };
+    bool SaveStillPictures(const std::string &fileName, const std::string &bareName, SStillPictures &pictures);
+    static constexpr double kStillStep = 1.0e-6;
     // The faults of the texts' layout in the last picture saved (DrawnLayout::FindFaults): texts over one
     // another or cut by the window's edge. Empty before the first picture and without graphics.
     const std::vector<std::string> &GetTextLayoutFaults() const { return m_layoutFaults; }
@@ -203,6 +217,11 @@ public:
     static std::string GetScratchFolder();
 
 private:
+    // Where a picture of that name goes.
+    std::string PicturePath(const std::string &fileName) const;
+    // Runs one frame (of the given step, else the time step) while the render thread draws the last one into a
+    // picture at path; false when it was not drawn or written.
+    bool DrawPicture(const std::string &path, double step);
     bool FindPlacedTower(const std::string &indexText, CVec2 &centre, std::string &why) const;
     static void KeepInsideWindow(const CBaseButton &button, CVec2 &centre);
     static const CBaseButton *FindTreeNode(const CPowersManagementScreen &screen, const std::string &name);

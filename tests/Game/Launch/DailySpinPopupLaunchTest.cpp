@@ -1,6 +1,7 @@
 #include "Game/Launch/CaptionLayout.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/TextContrast.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
@@ -141,6 +142,7 @@ TEST_F(CDailySpinLaunchTest, SpinStopsAtThePinnedAngleAndCollectGrantsOnce)
     if (m_driver.HasGraphics())
     {
         EXPECT_FALSE(m_driver.SaveScreenshot("daily_spin_prize.png").empty());
+        TextContrast::ExpectTextsReadable(m_driver, "daily_spin_prize_texts.png");
     }
 
     ASSERT_TRUE(m_driver.Tap(DailySpinPopup::kName, "Collect"));

@@ -2,6 +2,7 @@
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/MissingAssets.h"
 #include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/TextContrast.h"
 
 #include "Game/Profile/GuildSettings.h"
 #include "Game/Social/Guilds/ClanListCache.h"
@@ -619,6 +620,8 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     ASSERT_TRUE(driver.Tap(CGuildListScreen::kName, "Search_Edit"));
     ASSERT_TRUE(driver.RunUntilScreenRunning(CTextInputScreen::kName, 600));
     driver.RunFrames(2);
+    // The entry's Cancel and Done read on their buttons.
+    TextContrast::ExpectTextsReadable(driver, "guild_search_entry_texts.png", {CTextInputScreen::kName});
     driver.PressBack();
     driver.RunFrames(2);
     EXPECT_NE(driver.FindScreen(CGuildListScreen::kName), nullptr);
@@ -748,6 +751,8 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     walk.Picture("guild_list_fetched_top_clans.png");
     if (driver.HasGraphics())
     {
+        // The rows' names, counts and captions read on the gold, silver and bronze rows.
+        TextContrast::ExpectTextsReadable(driver, "guild_list_fetched_top_clans_texts.png", {CGuildListScreen::kName});
         // JOIN, APPLY and VIEW in the middle of their row buttons.
         std::vector<const CBasePositionableObject *> buttons;
         for (const CGuildListScreen::SRow &row : list->GetRows())
@@ -1080,6 +1085,7 @@ TEST(GuildScreensLaunch, ThePlayerFindsClansInTheListAndGoesBack)
     driver.RunFrames(5);
     EXPECT_EQ(loaded, 1u);
     walk.Picture("guild_remote_members.png");
+    TextContrast::ExpectTextsReadable(driver, "guild_remote_members_texts.png");
     // Back returns to the top clans, and is the popup's alone.
     driver.PressBack();
     driver.RunFrames(2);
@@ -2563,6 +2569,8 @@ TEST(GuildScreensLaunch, TheRosterTabsManageTheClanAndRemoveWithinTheKickLimit)
     EXPECT_EQ(driver.FindButton(CGuildMembersScreen::kName, "Kick_b-member"), nullptr);
     EXPECT_EQ(driver.FindButton(CGuildMembersScreen::kName, "Kick_" + player), nullptr);
     walk.Picture("guild_members.png");
+    // The rows' names, roles (LEADER on the gold row) and trophies read on their rows.
+    TextContrast::ExpectTextsReadable(driver, "guild_members_texts.png", {CGuildMembersScreen::kName});
     const auto kick = [&](const std::string &member, bool yes) {
         if (!MenuTaps::TapWhenStill(driver, CGuildMembersScreen::kName, "Kick_" + member) || !driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600))
             return std::string("no question");
@@ -3174,6 +3182,8 @@ TEST(GuildScreensLaunch, AFoundedClansPageShowsItsLeaderAndNameWholeAlsoAfterARe
         {
             walk.driver.RunFrames(60);
             EXPECT_FALSE(walk.driver.SaveScreenshot("guild_founded_leader.png").empty());
+            // LEADER and the members' rows read on their boxes.
+            TextContrast::ExpectTextsReadable(walk.driver, "guild_founded_leader_texts.png");
             ExpectLeaderBoxAndBannerWhole(*info, owner);
         }
     }

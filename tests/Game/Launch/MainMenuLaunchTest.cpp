@@ -1,5 +1,6 @@
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/TextContrast.h"
 #include "Support/LogCapture.h"
 #include "Support/UI/ScreenshotPixel.h"
 
@@ -111,6 +112,9 @@ TEST(MainMenuLaunch, TheFirstEntryWalksToIdleAndDrawsTheMenu)
     const std::array<int, 3> accountPixel = ScreenshotPixelAt(shot, CVec2(account.x + 71.0f, account.y));
     EXPECT_GT(accountPixel[0], 200);
     EXPECT_GT(accountPixel[1], 200);
+    // Every text reads against what it is drawn on: the account note's "I've played before" on its paper, the
+    // version notice over the sky's clouds, the counters and the captions.
+    TextContrast::ExpectTextsReadable(*idle.run.driver, "main_menu_idle_texts.png");
 }
 
 TEST(MainMenuLaunch, TheSiblingTitlesButtonMakesFiveAndMovesTheBadgeLeft)

@@ -1,6 +1,7 @@
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/MissingAssets.h"
 #include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/TextContrast.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -194,6 +195,8 @@ TEST(PowersScreensLaunch, TheHubLeadsToThePowersScreenAndBackToTheMenu)
     // The currency strip and the menu title leave the page's top over a quarter of a second.
     run.Driver().RunFrames(30);
     EXPECT_FALSE(run.Driver().SaveScreenshot("powers_management_sabotage.png").empty());
+    // POWERS LOADOUT, the tree's title and the counters.
+    TextContrast::ExpectTextsReadable(run.Driver(), "powers_management_sabotage_texts.png");
 
     struct SPage
     {

@@ -1,6 +1,7 @@
 #include "Game/UI/Widgets/FlipCard.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/TextContrast.h"
 #include "Support/UI/ScreenshotPixel.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -210,6 +211,8 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     {
         const std::string shot = at.driver().SaveScreenshot("room_select_deck.png");
         ASSERT_FALSE(shot.empty());
+        // The cards' "Active Players", rule names, prizes and labels read on their faces.
+        TextContrast::ExpectTextsReadable(at.driver(), "room_select_deck_texts.png");
     }
 
     ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomSilver"));

@@ -4,6 +4,7 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
+#include "Game/Launch/TextContrast.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Widgets/Shop/ShopCategoryDisplayItem.h"
 #include "Game/UI/Widgets/Shop/ShopDisplayItem.h"
@@ -165,6 +166,9 @@ TEST(StoreScreenLaunch, AMedallionPackBoughtFromTheMenuIsGrantedOnceAndThePlayer
     ASSERT_TRUE(idle.run.RunUntil([&] { return Profile(idle).GetMedallions() >= before + kMedallionsOfPack; }));
     // A second tap once the store has answered is a new purchase, which asks; cancelled, it is told.
     ASSERT_TRUE(idle.run.driver->Tap(CStoreScreen::kName, buy));
+    // The question's BUY and CANCEL read on their buttons.
+    ASSERT_TRUE(idle.run.driver->RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    TextContrast::ExpectTextsReadable(*idle.run.driver, "store_purchase_question.png", {CConfirmationScreen::kName});
     ASSERT_TRUE(MenuTaps::AnswerPurchaseQuestion(*idle.run.driver, false));
     EXPECT_EQ(MenuTaps::CloseStoreNotice(*idle.run.driver), "PURCHASE CANCELLED");
     idle.run.driver->RunFrames(60);

@@ -1,4 +1,5 @@
 #include "Game/Launch/CaptionLayout.h"
+#include "Game/Launch/TextContrast.h"
 #include "Game/Launch/TournamentWalk.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -227,6 +228,8 @@ TEST(TournamentSetupStagesLaunch, AFreshFlowShowsTheDefaultsAndCreatesThroughEve
     EXPECT_EQ(setup.Forwardlabel(), "OK");
     EXPECT_EQ(page->GetClubRulesList()->GetItemCount(), 5);
     setup.walk.Screenshot("tournament_setup_settings.png");
+    // The stage labels along the top, the settings' names and values.
+    TextContrast::ExpectTextsReadable(setup.Driver(), "tournament_setup_settings_texts.png");
 
     ASSERT_TRUE(setup.Forward());
     page = setup.Idle(Tournament::eSetupStage_MapSelect);
@@ -241,6 +244,7 @@ TEST(TournamentSetupStagesLaunch, AFreshFlowShowsTheDefaultsAndCreatesThroughEve
     for (const CTextObject *name : page->GetRoundMapNames())
         EXPECT_FALSE(name->GetText().empty());
     setup.walk.Screenshot("tournament_setup_maps.png");
+    TextContrast::ExpectTextsReadable(setup.Driver(), "tournament_setup_maps_texts.png");
 
     ASSERT_TRUE(setup.Forward());
     page = setup.Idle(Tournament::eSetupStage_RestrictTowers);

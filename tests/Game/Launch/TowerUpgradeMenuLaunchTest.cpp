@@ -1,4 +1,5 @@
 #include "Support/UI/LocalMatchOpening.h"
+#include "Game/Launch/TextContrast.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
@@ -318,6 +319,8 @@ TEST_F(CTowerUpgradeMenuLaunch, UnsellableTowersAndAgentsShowWhatTheyCannotDo)
     EXPECT_EQ(Read(CTowerUpgradeScreen::kTextSell), "Can't\nSell");
     EXPECT_EQ(menu->FindText(CTowerUpgradeScreen::kTextSell)->GetColourTop(), CRGBA(128, 128, 128, 255));
     EXPECT_TRUE(menu->GetSellButton()->IsDisabled());
+    // "Can't Sell" reads on its button, as the menu's other texts on theirs.
+    TextContrast::ExpectTextsReadable(*driver, "tower_upgrade_menu_cant_sell.png", {CTowerUpgradeScreen::kName});
     menu->GetUpgradeButtons(0)->SetShown(true);
     tower->m_properties.isAgent = true;
     driver->RunFrames(2);

@@ -827,7 +827,7 @@ void CTextObject::Render(bool withChildren)
     if (m_textDirty)
         RefreshVertices();
 
-    const uint32_t count = m_vertexCount;
+    const uint32_t count = DrawnLayout::AreTextsLeftOut() ? 0 : m_vertexCount;
     if (count != 0)
     {
         const bool sdf = m_font && m_font->IsSDF();

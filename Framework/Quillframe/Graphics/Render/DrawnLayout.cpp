@@ -34,6 +34,7 @@ struct SState
 {
     bool enabled = false;
     bool recording = false;
+    bool textsLeftOut = false;
     SFrame current;
     SFrame last;
     std::string screen;
@@ -72,6 +73,10 @@ void SetEnabled(bool enabled)
 }
 
 bool IsEnabled() { return State().recording; }
+
+void SetTextsLeftOut(bool leftOut) { State().textsLeftOut = leftOut; }
+
+bool AreTextsLeftOut() { return State().textsLeftOut; }
 
 void BeginFrame()
 {

@@ -74,6 +74,11 @@ struct SFrame
 void SetEnabled(bool enabled);
 bool IsEnabled();
 
+// While set, texts draw nothing (their children still draw): the same frame without its texts shows what lies
+// under them. Unset by default.
+void SetTextsLeftOut(bool leftOut);
+bool AreTextsLeftOut();
+
 // Called by the screen manager around its draw pass: the record of a pass replaces the last one when it ends.
 void BeginFrame();
 void EndFrame();
