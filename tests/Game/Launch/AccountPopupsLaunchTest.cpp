@@ -1,3 +1,4 @@
+#include "Game/Launch/CaptionLayout.h"
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/MissingAssets.h"
 #include "Game/Launch/StartUpRun.h"
@@ -290,6 +291,9 @@ TEST(AccountPopupsLaunch, TheLoginScreenCreatesOrSignsInAndClosesOnAnOpenSession
     EXPECT_EQ(at.driver().ReadText(CLoginScreen::kName, "title"), "Connect to Tavrock");
     EXPECT_EQ(at.driver().ReadText(CLoginScreen::kName, "Create"), "CREATE");
     at.Picture("account_login_screen.png");
+    // CREATE and SIGN IN in the middle of their faces left of the round mark (33 units of the right end).
+    if (at.driver().HasGraphics())
+        CaptionLayout::ExpectCaptionsCentred(at.driver(), CLoginScreen::kName, {"Create", "SignIn"}, 33.0f);
 
     ASSERT_TRUE(at.driver().Tap(CLoginScreen::kName, CLoginScreen::kCreateName));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return login->IsWaitShown() || !login->IsCreatePending(); }, 30));

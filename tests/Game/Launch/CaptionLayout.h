@@ -19,8 +19,9 @@ inline float Middle(float low, float high) { return 0.5f * (low + high); }
 
 // Each button's caption in the middle of the button's face as the last frame drew them: the middle of the
 // caption's glyphs and of the face (the button's largest drawn part) at most kOffCentre apart both ways, and
-// one caption to a button.
-inline void ExpectCaptionsCentred(const std::vector<const CBasePositionableObject *> &buttons)
+// one caption to a button. A face whose right end carries a mark of its own (rightRoom units) centres its caption
+// on the rest.
+inline void ExpectCaptionsCentred(const std::vector<const CBasePositionableObject *> &buttons, float rightRoom = 0.0f)
 {
     const DrawnLayout::SFrame &frame = DrawnLayout::LastFrame();
     for (const CBasePositionableObject *drawable : buttons)
@@ -39,8 +40,8 @@ inline void ExpectCaptionsCentred(const std::vector<const CBasePositionableObjec
             if (text.button != drawable)
                 continue;
             ++captions;
-            EXPECT_NEAR(Middle(text.rect.left, text.rect.right), Middle(face->visible.left, face->visible.right),
-                        kOffCentre)
+            EXPECT_NEAR(Middle(text.rect.left, text.rect.right),
+                        Middle(face->visible.left, face->visible.right - rightRoom), kOffCentre)
                 << "'" << text.text << "' across";
             EXPECT_NEAR(Middle(text.rect.top, text.rect.bottom), Middle(face->visible.top, face->visible.bottom),
                         kOffCentre)
@@ -51,12 +52,14 @@ inline void ExpectCaptionsCentred(const std::vector<const CBasePositionableObjec
 }
 
 // The same for the named buttons of a screen.
-inline void ExpectCaptionsCentred(CUIDriver &driver, const std::string &screen, const std::vector<std::string> &names)
+inline void ExpectCaptionsCentred(CUIDriver &driver, const std::string &screen, const std::vector<std::string> &names,
+                                  float rightRoom = 0.0f)
 {
     for (const std::string &name : names)
     {
         SCOPED_TRACE(screen + " " + name);
-        ExpectCaptionsCentred({dynamic_cast<const CBasePositionableObject *>(driver.FindButton(screen, name))});
+        ExpectCaptionsCentred({dynamic_cast<const CBasePositionableObject *>(driver.FindButton(screen, name))},
+                              rightRoom);
     }
 }
 } // namespace CaptionLayout

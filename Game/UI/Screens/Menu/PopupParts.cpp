@@ -89,12 +89,13 @@ float Snap(float value)
     return MathHelper::Round(value);
 }
 
-void CentreCaption(CTextObject &caption, const CCompoundSprite &face, float margin)
+void CentreCaption(CTextObject &caption, const CCompoundSprite &face, float margin, float rightRoom)
 {
     // The figure's bounds are in its root's space, the root where the alignment moved it.
     const float *bounds = face.GetBounds();
     const CVec2 root = face.GetRoot() != nullptr ? face.GetRoot()->GetPosition() : CVec2();
-    CentreIn(caption, {bounds[0] + root.x, bounds[1] + root.y, bounds[2] + root.x, bounds[3] + root.y}, margin);
+    CentreIn(caption, {bounds[0] + root.x, bounds[1] + root.y, bounds[2] + root.x - rightRoom, bounds[3] + root.y},
+             margin);
 }
 
 void CentreCaption(CTextObject &caption, CSprite &face, float margin)

@@ -46,9 +46,11 @@ bool HoldUntilFlashed(CBaseButton *button, CPendingFlashClick &pending);
 float Snap(float value);
 // Stands a caption (a child of its button) in the middle of the button's drawn face both ways: a layout's figure
 // or a sprite's frame, in the button's own space. A caption wider than the face less the margin at either end
-// is made smaller to fit.
+// is made smaller to fit. A face whose right end carries a mark of its own (rightRoom units of it) centres the
+// caption on the rest.
 constexpr float kCaptionMargin = 6.0f;
-void CentreCaption(CTextObject &caption, const CCompoundSprite &face, float margin = kCaptionMargin);
+void CentreCaption(CTextObject &caption, const CCompoundSprite &face, float margin = kCaptionMargin,
+                   float rightRoom = 0.0f);
 void CentreCaption(CTextObject &caption, CSprite &face, float margin = kCaptionMargin);
 // A popup's text: its localisation key and the English text shown while the language has none.
 struct SLocalText

@@ -15,6 +15,9 @@
 namespace
 {
 constexpr float kLoginBackdropAlpha = 200.0f;
+// The part of a social button's face its round mark takes at the right end: 11 units of radius, its middle 22
+// units in from the end.
+constexpr float kSocialMarkRoom = 33.0f;
 constexpr const char *kConnectTitle = "Connect to Tavrock";
 constexpr const char *kConnectBody =
     "Connecting to Tavrock allows you to use private match, data backup, and leaderboard features.";
@@ -57,11 +60,13 @@ void CLoginScreen::Init(IScreenData *data)
         const char *file;
         const char *label;
         float labelX;
+        // Centred on the face left of its round mark, else at labelX.
+        bool centred;
     };
     const SLoginButton layout[3] = {
-        {kCreateName, "Assets/JSON/UILayout/Lobby Screen/", "socialnet_button.json", "CREATE", -30.0f},
-        {kSignInName, "Assets/JSON/UILayout/Lobby Screen/", "socialnet_button.json", "SIGN IN", -30.0f},
-        {kBackName, "Assets/JSON/UILayout/Main Menu/", "back_button.json", "BACK", 22.0f},
+        {kCreateName, "Assets/JSON/UILayout/Lobby Screen/", "socialnet_button.json", "CREATE", 0.0f, true},
+        {kSignInName, "Assets/JSON/UILayout/Lobby Screen/", "socialnet_button.json", "SIGN IN", 0.0f, true},
+        {kBackName, "Assets/JSON/UILayout/Main Menu/", "back_button.json", "BACK", 22.0f, false},
     };
     for (int i = 0; i < 3; ++i)
     {
@@ -75,6 +80,8 @@ void CLoginScreen::Init(IScreenData *data)
         CTextObject *label = AccountPopupParts::AddText(m_pFontManager, *button, PopupParts::kTitleFont,
                                                         layout[i].label, SPRITE_ALIGNMENT_CENTRE,
                                                         SPRITE_ALIGNMENT_BOTTOM, layout[i].labelX, 5.0f);
+        if (layout[i].centred)
+            PopupParts::CentreCaption(*label, *button, PopupParts::kCaptionMargin, kSocialMarkRoom);
         RegisterText(layout[i].name, label);
         m_buttons[i] = button;
     }
