@@ -1114,15 +1114,7 @@ void CZorbManager::DrawLayer(std::uint32_t layerMask)
 
 void CZorbManager::ShowCompound(CZorb &zorb) const
 {
-    if (zorb.m_drawnCompound == zorb.m_compound)
-        return;
-    zorb.m_drawnCompound = zorb.m_compound;
-    if (zorb.m_compound.empty())
-        return;
-    // The damage-level files are named without their extension.
-    const bool bare = zorb.m_compound.find('.') == std::string::npos;
-    if (SCompoundSprite *layout = LoadZorbSprite(bare ? zorb.m_compound + ".json" : zorb.m_compound))
-        zorb.SetCompound(layout, false, false);
+    zorb.ShowCompound(m_side.textures);
 }
 
 void CZorbManager::DrawPopText()

@@ -6,6 +6,7 @@
 #include "Game/Match/Zorbs/ZorbInfo.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Platform/Shared/MathHelper.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ constexpr std::int32_t kVUVODecalPart = 5;
 constexpr float kDecalOffsetY = -3.0f;
 // Layouts are shown still, just past their first key.
 constexpr float kStillFrameTime = 0.001f;
+constexpr const char *kZorbSpriteFolder = "Assets/JSON/ZorbSprites/";
 
 // Toward zero, held inside the int32 range (NaN gives 0).
 std::int32_t TruncateHealth(float health)
@@ -418,6 +420,19 @@ void CZorb::SetVariant(std::uint32_t variant)
     if (!m_spritesAtDamageLevels.empty())
         return;
     ShowDamageLevel();
+}
+
+void CZorb::ShowCompound(CTextureManager *textures)
+{
+    if (m_drawnCompound == m_compound)
+        return;
+    m_drawnCompound = m_compound;
+    if (m_compound.empty() || textures == nullptr)
+        return;
+    // The damage-level files are named without their extension.
+    const bool bare = m_compound.find('.') == std::string::npos;
+    if (SCompoundSprite *layout = textures->LoadCompound(kZorbSpriteFolder, bare ? m_compound + ".json" : m_compound))
+        SetCompound(layout, false, false);
 }
 
 void CZorb::SetDecal(std::unique_ptr<CSprite> decal)

@@ -16,6 +16,7 @@
 
 class CGameSystemPointers;
 class CStatusEffect;
+class CTextureManager;
 
 // What a Zorb reads of its side. The side fills one from its bundle and hands it to its Zorbs; none of it
 // is owned, and every member may be left empty.
@@ -183,6 +184,9 @@ public:
     // distance.
     void Move(float dt, float speed);
     void SetVariant(std::uint32_t variant);
+    // Builds the parts from the compound file the zorb shows (m_compound) when they were built from another one:
+    // drawing only.
+    void ShowCompound(CTextureManager *textures);
     // Replaces (and deletes) the decal; null leaves none.
     void SetDecal(std::unique_ptr<CSprite> decal);
     CSprite *GetDecal() const { return m_decal.get(); }

@@ -18,7 +18,8 @@
 
 namespace
 {
-constexpr CRGBA kZbCountColour(100, 100, 100, 200);
+// Light, with its font's dark stroke: it reads on the dark Zorbs' figures as on the pale ones.
+constexpr CRGBA kZbCountColour(235, 235, 235, 255);
 constexpr CRGBA kZbGreen(0, 221, 0, 255);
 constexpr CRGBA kZbRed(233, 0, 0, 255);
 
@@ -27,9 +28,13 @@ SSpriteInfo *ZorbButtonFrame(CTextureManager *textures, const char *name)
     return textures != nullptr ? textures->GetSpriteInfoPtr(CZorbButton::kSheet, name) : nullptr;
 }
 
-CZorb *MakeZorbFigure(CZorbFactory *zorbs, std::uint32_t type)
+// The figure of a Zorb of that type, with the parts of the picture it shows (a match builds those as it draws).
+CZorb *MakeZorbFigure(CZorbFactory *zorbs, CTextureManager *textures, std::uint32_t type)
 {
-    return zorbs != nullptr ? zorbs->Instantiate(zorbs->GetInfoForType(type)) : nullptr;
+    CZorb *figure = zorbs != nullptr ? zorbs->Instantiate(zorbs->GetInfoForType(type)) : nullptr;
+    if (figure != nullptr)
+        figure->ShowCompound(textures);
+    return figure;
 }
 
 CTextObject *MakeZorbButtonText(CBasePositionableObject &parent, const boost::shared_ptr<CFont> &font,
@@ -48,15 +53,17 @@ void RenderZorbButtonPart(CBasePositionableObject *part)
 }
 } // namespace
 
-void FitZorbFigure(CZorb &figure, float frameHeight)
+void FitZorbFigure(CZorb &figure, float frameWidth, float frameHeight)
 {
     figure.ComputeBounds(false);
     const float *bounds = figure.GetBounds();
     const float height = bounds[3] - bounds[1];
+    const float width = bounds[2] - bounds[0];
     const float limit = 1.1f * frameHeight;
-    if (height <= limit)
+    // A wide figure (a blimp) would reach over the neighbouring cells.
+    if (height <= limit && width <= frameWidth)
         return;
-    const float scale = limit / height;
+    const float scale = std::min(height > 0.0f ? limit / height : 1.0f, width > 0.0f ? frameWidth / width : 1.0f);
     figure.SetScale(scale, scale);
     figure.ComputeBounds(false);
     bounds = figure.GetBounds();
@@ -68,7 +75,7 @@ CZorbButton::CZorbButton(CInput *input, const std::string &name, CTextureManager
                          const boost::shared_ptr<CFont> &priceFont)
     : CSpriteButton(input, name, ZorbButtonFrame(textures, kBackground), true, 0.0f, 0.0f), m_set(set)
 {
-    SetFigure(set != nullptr ? MakeZorbFigure(zorbs, set->zorbType) : nullptr);
+    SetFigure(set != nullptr ? MakeZorbFigure(zorbs, textures, set->zorbType) : nullptr);
     if (m_preview != nullptr)
         m_preview->SetShown(false);
     m_lockIcon = new CSprite(ZorbButtonFrame(textures, kPadlock));
@@ -122,7 +129,7 @@ void CZorbButton::SetFigure(CZorb *figure)
     if (figure == nullptr)
         return;
     AddChild(figure);
-    FitZorbFigure(*figure, GetScaledHeight());
+    FitZorbFigure(*figure, GetScaledWidth(), GetScaledHeight());
 }
 
 void CZorbButton::Render(bool)
@@ -182,15 +189,15 @@ void CZorbButton::SetUnlockText(std::uint32_t round)
 }
 
 CZorbQueueButton::CZorbQueueButton(CInput *input, const std::string &name, std::uint32_t waveId, const SWaveInfo &wave,
-                                   SSpriteInfo *frame, CTextureManager *, CZorbFactory *zorbs,
+                                   SSpriteInfo *frame, CTextureManager *textures, CZorbFactory *zorbs,
                                    const boost::shared_ptr<CFont> &font)
     : CSpriteButton(input, name, frame, true, 0.0f, 0.0f), m_waveId(waveId), m_wave(wave)
 {
-    m_figure = MakeZorbFigure(zorbs, wave.type);
+    m_figure = MakeZorbFigure(zorbs, textures, wave.type);
     if (m_figure != nullptr)
     {
         AddChild(m_figure);
-        FitZorbFigure(*m_figure, GetScaledHeight());
+        FitZorbFigure(*m_figure, GetScaledWidth(), GetScaledHeight());
         if (wave.camo)
             m_figure->AddStatusEffect(std::make_unique<CCamoStatusEffect>(), false, false);
         if (wave.regen)

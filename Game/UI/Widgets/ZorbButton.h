@@ -73,8 +73,9 @@ public:
     bool m_repeat = false;
 };
 
-// Fits a Zorb figure into a frame of that height; shared by the send and queue buttons.
-void FitZorbFigure(CZorb &figure, float frameHeight);
+// Fits a Zorb figure into a frame of that size (up to 1.1 times its height, and its width); shared by the send and
+// queue buttons.
+void FitZorbFigure(CZorb &figure, float frameWidth, float frameHeight);
 
 // One queued wave on the send queue strip ("ZorbWave"): its Zorb figure with the camo or regrowth look and
 // its Zorb count. Display only.

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/UIDriver.h"
 
+#include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Graphics/Render/DrawnLayout.h"
 

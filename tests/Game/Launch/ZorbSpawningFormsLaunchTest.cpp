@@ -1,3 +1,4 @@
+#include "Game/Launch/TextContrast.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
 #include "Support/UI/LocalMatchOpening.h"
@@ -130,6 +131,9 @@ TEST(ZorbSpawningFormsLaunch, EachDeviceOpensItsFormWhereItsSidePutsIt)
         if (driver.HasGraphics())
         {
             EXPECT_FALSE(driver.SaveScreenshot(device.picture).empty());
+            // The sets' counts read on their Zorbs' figures, the prices on the cells.
+            TextContrast::ExpectTextsReadable(driver, std::string("texts_") + device.picture,
+                                              {CZorbSpawningScreen::kName});
         }
         // Each set's Zorb count stands clear of its price along the cell's bottom.
         for (const CZorbButton *set : panel->GetSetButtons())
