@@ -2,6 +2,7 @@
 #include "Support/Match/MatchRecording.h"
 #include "Support/TempFolder.h"
 
+#include "Game/Match/Events/MatchEvents.h"
 #include "Game/Match/Events/NetworkEventRecords.h"
 #include "Game/Definitions/Factories/FlagTables.h"
 #include "Game/Definitions/Factories/TowerFactory.h"
@@ -925,4 +926,59 @@ TEST(MatchPanelActions, AgentsStandOnlyFromTheHeldStockAndReplayAlike)
     const std::vector<SPanelAction::eKind> kinds = MpaPanelKinds(recording);
     EXPECT_EQ(kinds, std::vector<SPanelAction::eKind>(std::size(kMpaAgents), SPanelAction::eKind::PlaceTower));
     MpaReplayAlike(folder.Path().string(), recording, MpaHoldAgents, recorded);
+}
+
+// Counts the income payments of a side.
+class CCashBonusObserverForTest : public CObserver<CCashBonusGiven>
+{
+public:
+    CCashBonusObserverForTest(CEventManager *events, std::int32_t &count) : m_count(count) { Subscribe(events); }
+    void HandleEvent(CCashBonusGiven *, bool &) override { ++m_count; }
+
+private:
+    std::int32_t &m_count;
+};
+
+// The economy powers of the shipped loadout work on the player's own side when played: the one-off payment
+// credits its money at once, and the income boost multiplies the income for five payments and is then taken
+// back out.
+TEST(MatchPanelActions, TheShippedEconomyPowersChangeTheOwnSidesMoneyAndIncome)
+{
+    CTempFolder folder {"zg_economy_powers"};
+    SMatchStart start;
+    start.towers = {"RodaReraru"};
+    start.powers = {"EconomyPower_CashInjection", "EconomyPower_EcoBoost"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, nullptr);
+    CGameScreen &screen = match.GetScreen();
+    CGameProfile &profile = *screen.GetBundle(0)->m_pGameProfile;
+    CGameProfile &opponent = *screen.GetBundle(1)->m_pGameProfile;
+    for (int frame = 0; frame < 20; ++frame)
+        match.RunFrame(2);
+
+    const double money = profile.m_money;
+    const double opponentMoney = opponent.m_money;
+    SPanelAction cash = MpaAction(SPanelAction::eKind::PlayPower);
+    cash.name = "EconomyPower_CashInjection";
+    ASSERT_TRUE(screen.ApplyPanelAction(cash));
+    EXPECT_GE(profile.m_money - money, 200.0) << "the payment is credited when the power is played";
+    EXPECT_LE(profile.m_money - money, 800.0 * 2.0) << "within its cap, before the cash source's multiplier";
+    EXPECT_DOUBLE_EQ(opponent.m_money, opponentMoney) << "the opponent's side is not paid";
+
+    // The global cooldown and the boost's first charge pass.
+    for (int frame = 0; frame < 30 * 30; ++frame)
+        match.RunFrame(2);
+    const float multiplier = profile.GetIncomeMultiplier();
+    SPanelAction boost = cash;
+    boost.name = "EconomyPower_EcoBoost";
+    ASSERT_TRUE(screen.ApplyPanelAction(boost));
+    EXPECT_FLOAT_EQ(profile.GetIncomeMultiplier(), multiplier * 1.5f);
+    EXPECT_FLOAT_EQ(opponent.GetIncomeMultiplier(), 1.0f);
+
+    // Five income payments later the factor is gone; the safety net is far beyond five payments.
+    std::int32_t payments = 0;
+    CCashBonusObserverForTest counter(screen.GetBundle(0)->m_pEventManager, payments);
+    for (int frame = 0; frame < 60 * 60 && profile.GetIncomeMultiplier() != multiplier; ++frame)
+        match.RunFrame(2);
+    EXPECT_FLOAT_EQ(profile.GetIncomeMultiplier(), multiplier);
+    EXPECT_EQ(payments, 5);
 }
