@@ -122,7 +122,7 @@ MAPS = {
         "links": [(0, 1, 1, None), (2, 1, 1, None)],
         "send": 2,
         "music": "canyon.mp3",
-        "effects": [],
+        "effects": ["Snowfall"],
         "blocked": [(150, 150, 185, 185)],
         "water": [],
         "modifiers": [],

@@ -33,10 +33,14 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Particles/FadeWithGrav.h"
 #include "Graphics/Particles/ParticleEmitter.h"
+#include "Graphics/Particles/ParticleSampler_Line.h"
+#include "Graphics/Particles/SnowModifier.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/MathHelper.h"
+#include "Platform/Shared/ScreenMetrics.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "Utilities/Strings/StringHelper.h"
 
@@ -228,6 +232,15 @@ bool CGame::StartGame()
     m_matchOver = false;
     m_clockStopped = false;
     m_pProfile->m_matchEnded = false;
+    m_effects.clear();
+    m_emitters.clear();
+    if (m_pMap != nullptr)
+    {
+        if ((m_pMap->GetEffects() & CMap::kSnowfall) != 0)
+            AddSnow();
+        if ((m_pMap->GetEffects() & CMap::kRainfall) != 0)
+            AddRain();
+    }
     m_pSide->RefreshTaskSide();
     return true;
 }
@@ -628,6 +641,92 @@ void CGame::AddExpiryEffect(CBaseTower *tower)
     if (CAnimationSystem *animation = smoke->GetAnimation())
         animation->PlayTo(animation->GetLength() - 2.0f * CAnimationSystem::kEdgeEpsilon);
     m_effects.push_back(std::move(smoke));
+}
+
+namespace
+{
+constexpr float kDegrees = MathHelper::kPi / 180.0f;
+// The weather covers the screen's size over this around the board's centre.
+constexpr float kWeatherCover = 1.25f;
+// Seconds a new weather emitter is run at once, in frames of 1/60 s, so that the board starts covered.
+constexpr int kWeatherWarmUpFrames = 70 * 60;
+
+void WarmUp(PARTICLES::CParticleEmitter &emitter)
+{
+    const double frame = 1.0 / 60.0;
+    for (int step = 0; step < kWeatherWarmUpFrames; ++step)
+        emitter.Update(frame);
+}
+
+// An emitter of the map's sheet over the screen-sized area around the board's centre; null without the sprite.
+std::unique_ptr<PARTICLES::CParticleEmitter> MakeWeather(CTextureManager *textures, const std::string &sheet,
+                                                         const char *sprite, const std::array<float, 4> &board)
+{
+    SSpriteInfo *info = textures != nullptr ? textures->GetSpriteInfoPtr(sheet, sprite) : nullptr;
+    if (info == nullptr)
+        return nullptr;
+    const SScreenMetrics &metrics = *GetScreenMetrics();
+    const CVec2 centre((board[0] + board[1]) / 2.0f, (board[2] + board[3]) / 2.0f);
+    auto emitter = std::make_unique<PARTICLES::CParticleEmitter>(centre, info, nullptr);
+    emitter->m_positionSpread = CVec2(static_cast<float>(metrics.logicalWidth) / kWeatherCover / 2.0f,
+                                      static_cast<float>(metrics.logicalHeight) / kWeatherCover / 2.0f);
+    emitter->m_particlesPerSpawn = 1;
+    emitter->m_catchUp = true;
+    emitter->m_fixedDirection = true;
+    return emitter;
+}
+}
+
+void CGame::AddSnow()
+{
+    if (m_pSnow == nullptr)
+        m_pSnow = std::make_unique<PARTICLES::CSnowModifier>(250.0f, 500, 100.0f, -250, 15.0f, 15.0f, CVec2());
+    std::erase_if(m_emitters, [this](const std::unique_ptr<PARTICLES::CParticleEmitter> &emitter) {
+        return emitter->HasModifier(m_pSnow.get());
+    });
+    const std::array<float, 4> board = GetBoardRect();
+    std::unique_ptr<PARTICLES::CParticleEmitter> snow =
+        MakeWeather(m_pSide != nullptr ? m_pSide->m_pTextureManager : nullptr, m_packet.mapName, "snowflake", board);
+    if (snow == nullptr)
+        return;
+    snow->SetSpawnInterval(0.3f, false);
+    snow->m_direction = 90.0f * kDegrees;
+    snow->m_directionSpread = 30.0f * kDegrees;
+    snow->m_scale = 1.0f;
+    snow->m_scaleSpread = 0.5f;
+    snow->m_lifetime = -1.0f;
+    snow->m_angle = 0.0f;
+    snow->m_angleSpread = 360.0f;
+    snow->AddModifier(m_pSnow.get());
+    WarmUp(*snow);
+    // From now on the flakes start on a line above the board (y grows downwards).
+    const float width = static_cast<float>(GetScreenMetrics()->logicalWidth) / kWeatherCover;
+    const float top = std::min(board[2], board[3]) - 0.05f * std::fabs(board[3] - board[2]);
+    const float middle = (board[0] + board[1]) / 2.0f;
+    snow->m_position = CVec2(middle, top);
+    snow->m_positionSpread = CVec2();
+    m_pSnowLine = std::make_unique<PARTICLES::CParticleSampler_Line>(CVec2(-width / 2.0f, 0.0f),
+                                                                     CVec2(width / 2.0f, 0.0f));
+    snow->SetSampler(m_pSnowLine.get());
+    m_emitters.push_back(std::move(snow));
+}
+
+void CGame::AddRain()
+{
+    if (GetScreenMetrics()->lowMemory)
+        return;
+    std::unique_ptr<PARTICLES::CParticleEmitter> rain = MakeWeather(
+        m_pSide != nullptr ? m_pSide->m_pTextureManager : nullptr, m_packet.mapName, "vortex_rain", GetBoardRect());
+    if (rain == nullptr)
+        return;
+    rain->SetSpawnInterval(0.05f, false);
+    rain->m_direction = 105.0f * kDegrees;
+    rain->m_scale = 1.0f;
+    rain->m_lifetime = 0.25f;
+    rain->m_speed = 1000.0f;
+    rain->m_angle = 15.0f;
+    WarmUp(*rain);
+    m_emitters.push_back(std::move(rain));
 }
 
 void CGame::UpdateEffects(float frameSeconds)

@@ -30,6 +30,8 @@ namespace PARTICLES
 {
 class CFadeWithGrav;
 class CParticleEmitter;
+class CParticleSampler_Line;
+class CSnowModifier;
 }
 
 // Where a random seed of the match comes from. The simulation reads no clock: the match screen hands each
@@ -103,10 +105,15 @@ public:
     // local side of a match with cards, else a spark burst; and the smoke of a tower that goes.
     void PlaceEffect(CBaseTower *tower);
     void AddExpiryEffect(CBaseTower *tower);
+    // The map's weather over the board, in layer 8: falling flakes (any earlier snow goes first), and rain
+    // except on a device short of memory. Both start as if they had fallen for a while.
+    void AddSnow();
+    void AddRain();
     // Advances the effects and bursts by one frame and lets the finished ones go.
     void UpdateEffects(float frameSeconds);
     std::size_t GetEffectCount() const { return m_effects.size(); }
     std::size_t GetEmitterCount() const { return m_emitters.size(); }
+    const std::vector<std::unique_ptr<PARTICLES::CParticleEmitter>> &GetEmitters() const { return m_emitters; }
     // Takes lives on a local side; nothing for 0 or on a remote side.
     void LoseLives(std::uint32_t amount, const std::string &reason);
     void EndMatch();
@@ -247,4 +254,6 @@ private:
     std::vector<std::unique_ptr<CCompoundSprite>> m_effects;
     std::vector<std::unique_ptr<PARTICLES::CParticleEmitter>> m_emitters;
     std::unique_ptr<PARTICLES::CFadeWithGrav> m_pFade;
+    std::unique_ptr<PARTICLES::CSnowModifier> m_pSnow;
+    std::unique_ptr<PARTICLES::CParticleSampler_Line> m_pSnowLine;
 };

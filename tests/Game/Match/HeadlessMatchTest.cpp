@@ -20,6 +20,9 @@
 #include "Game/Match/Towers/BaseTower.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Graphics/Particles/Particle.h"
+#include "Graphics/Particles/ParticleEmitter.h"
+#include "Platform/Shared/ScreenMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -1021,4 +1024,64 @@ TEST_F(HeadlessMatchTest, DrawingBothBoardsEveryFrameShowsTowersAndShotsAndLeave
         for (std::int32_t side = 0; side < 2; ++side)
             EXPECT_EQ(match.GetScreen().GetGame(side)->GetEffectCount(), 0u);
     }
+}
+
+// A map's weather is on both boards from the first step: snow as flakes already spread over the board, rain
+// already falling; none on a dry map, no rain on a device short of memory, and a restarted side has its
+// weather once.
+TEST(HeadlessMatchWeather, TheMapsWeatherIsOverBothBoardsFromTheStartAndOnlyOnce)
+{
+    struct SCase
+    {
+        const char *map;
+        bool lowMemory;
+        std::size_t emitters;
+    };
+    const SCase cases[] = {{"Meadow", false, 0}, {"Harbour", false, 1}, {"Harbour", true, 0}, {"Canyon", false, 1},
+                           {"Canyon", true, 1}};
+    SScreenMetrics &metrics = *GetScreenMetrics();
+    const bool wasLowMemory = metrics.lowMemory;
+    for (const SCase &weather : cases)
+    {
+        SCOPED_TRACE(std::string(weather.map) + (weather.lowMemory ? " low memory" : ""));
+        metrics.lowMemory = weather.lowMemory;
+        CTempFolder folder {"zg_weather"};
+        SMatchStart start;
+        start.mapName = weather.map;
+        start.towers = {"RodaReraru"};
+        start.deviceDisplay = true; // under the device's memory class
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, nullptr);
+        for (std::int32_t side = 0; side < 2; ++side)
+        {
+            CGame *game = match.GetScreen().GetGame(side);
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->GetEmitterCount(), weather.emitters);
+            if (weather.emitters == 0)
+                continue;
+            const std::array<float, 4> board = game->GetBoardRect();
+            std::size_t live = 0;
+            std::size_t overBoard = 0;
+            for (const std::unique_ptr<PARTICLES::CParticle> &particle : game->GetEmitters()[0]->GetParticles())
+            {
+                if (particle->m_dead)
+                    continue;
+                ++live;
+                const CVec2 at = particle->GetPosition();
+                overBoard += at.x >= board[0] && at.x <= board[1] && at.y >= std::min(board[2], board[3]) &&
+                                     at.y <= std::max(board[2], board[3])
+                                 ? 1
+                                 : 0;
+            }
+            EXPECT_GE(live, 3u);
+            EXPECT_GE(overBoard, 1u);
+        }
+        // Endless flakes and renewed drops: still there a while later, and a restart keeps one sky.
+        for (int frame = 0; frame < 60; ++frame)
+            match.RunFrame(2);
+        CGame *left = match.GetScreen().GetGame(0);
+        EXPECT_EQ(left->GetEmitterCount(), weather.emitters);
+        EXPECT_TRUE(left->StartGame());
+        EXPECT_EQ(left->GetEmitterCount(), weather.emitters);
+    }
+    metrics.lowMemory = wasLowMemory;
 }

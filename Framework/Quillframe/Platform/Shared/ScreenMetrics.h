@@ -35,6 +35,8 @@ struct SScreenMetrics
     float screenScale = 1.0f;
     int textureQuality = kTextureQualityLow;
     int deviceClass = kDevicePhone;
+    // A device short of memory, where costly decoration is left out; no desktop machine is one.
+    bool lowMemory = false;
     // The whole view including the areas outside the safe area. Equal to the
     // usable size until the render layer reports a view.
     int fullLogicalWidth = 480;
