@@ -982,3 +982,41 @@ TEST(MatchPanelActions, TheShippedEconomyPowersChangeTheOwnSidesMoneyAndIncome)
     EXPECT_FLOAT_EQ(profile.GetIncomeMultiplier(), multiplier);
     EXPECT_EQ(payments, 5);
 }
+
+// The shipped slowing sabotage works on the opponent's side only, for its time: the towers there attack
+// slower, the opponent's towers cost more and its selling is off; then all of it is taken back.
+TEST(MatchPanelActions, TheShippedSabotageSlowsTheOpponentsTowersRaisesTheirCostAndStopsSalesForAWhile)
+{
+    CTempFolder folder {"zg_sabotage_power"};
+    SMatchStart start;
+    start.towers = {"RodaReraru"};
+    start.powers = {"SabotagePower_Slow"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, nullptr);
+    CGameScreen &screen = match.GetScreen();
+    CGameSystemPointers &local = *screen.GetBundle(0);
+    CGameSystemPointers &other = *screen.GetBundle(1);
+    STowerInfo *info = other.m_pTowerFactory->GetInfo("RodaReraru.tower");
+    ASSERT_NE(info, nullptr);
+    CBaseTower *tower = other.m_pTowerFactory->Instantiate(info);
+    ASSERT_NE(tower, nullptr);
+    tower->SetPosition(other.m_pMap->GetBoardCentre());
+    other.m_pTowerManager->Add(tower);
+    for (int frame = 0; frame < 30 * 30; ++frame)
+        match.RunFrame(2);
+
+    SPanelAction slow = MpaAction(SPanelAction::eKind::PlayPower);
+    slow.name = "SabotagePower_Slow";
+    ASSERT_TRUE(screen.ApplyPanelAction(slow));
+    match.RunFrame(2);
+    EXPECT_FLOAT_EQ(tower->m_modifierStack.ModifyCooldown(1.0f), 1.5f);
+    EXPECT_EQ(other.m_pGameProfile->GetTowerCostMultipliers(), std::vector<float> {1.25f});
+    EXPECT_EQ(other.m_pGameProfile->m_disabledTowerSelling, 1);
+    EXPECT_TRUE(local.m_pGameProfile->GetTowerCostMultipliers().empty()) << "the player's own side is spared";
+    EXPECT_EQ(local.m_pGameProfile->m_disabledTowerSelling, 0);
+
+    for (int frame = 0; frame < 16 * 30; ++frame)
+        match.RunFrame(2);
+    EXPECT_FLOAT_EQ(tower->m_modifierStack.ModifyCooldown(1.0f), 1.0f);
+    EXPECT_TRUE(other.m_pGameProfile->GetTowerCostMultipliers().empty());
+    EXPECT_EQ(other.m_pGameProfile->m_disabledTowerSelling, 0);
+}

@@ -233,7 +233,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     weapons.LoadCacheList();
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(weapons.GetCache()->records.size(), 25u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 26u);
     struct Case
     {
         const char *name;
@@ -249,9 +249,10 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
         {"ZoziRavudAircraft/ZoziRavud.weapon", FlagNames::TaskType::kProjectile, 8},
         {"Power/TrackPower_RedHotSpikes.weapon", FlagNames::TaskType::kProjectile, 0},
         {"TowerPower/TowerPower_Boost.weapon", FlagNames::TaskType::kTowerModifier, 0},
-        // The economy powers'.
+        // The economy powers' and the sabotage's.
         {"Power/EconomyPower_EcoBoost.weapon", FlagNames::TaskType::kIncomeOverTime, 0},
         {"Power/EconomyPower_CashInjection.weapon", FlagNames::TaskType::kMoneyChange, 0},
+        {"Power/SabotagePower_Slow.weapon", FlagNames::TaskType::kTowerModifier, 0},
         // The agents': the farmers grow collectables, the supply plane pays at once, the phoenix burns.
         {"RaziriFarmer/RaziriFarmer.weapon", FlagNames::TaskType::kCollectable, 0},
         {"DavoZovere/DavoZovere.weapon", FlagNames::TaskType::kCollectable, 0},
@@ -280,7 +281,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     // Asked by tower type and weapon type, the same record: the file is read once.
     EXPECT_EQ(weapons.GetWeaponInfo(FlagNames::TowerType::kRodaReraru, FlagNames::WeaponName::kTripleDarts),
               weapons.GetInfo("RodaReraru/TripleDarts.weapon"));
-    EXPECT_EQ(weapons.GetCache()->records.size(), 25u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 26u);
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }
@@ -441,6 +442,6 @@ TEST_F(CDefinitionTreeTest, ProgramWeaponsFireTasksThroughTheirTowerType)
         EXPECT_NE(weapons.GetWeaponInfo(info->towerType, power->weapon->m_properties.typeIndex), nullptr);
         ++armed;
     }
-    EXPECT_EQ(armed, 4u);
+    EXPECT_EQ(armed, 5u);
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
