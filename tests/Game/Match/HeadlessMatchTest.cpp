@@ -1075,6 +1075,26 @@ TEST(HeadlessMatchWeather, TheMapsWeatherIsOverBothBoardsFromTheStartAndOnlyOnce
             EXPECT_GE(live, 3u);
             EXPECT_GE(overBoard, 1u);
         }
+        // Above the ground layer each side's drawing, its weather with it, is held to its own board's width.
+        render_test::ResetRenderState();
+        match.GetScreen().Draw();
+        const render_test::SCapturedFrame drawn = render_test::FinishFrame();
+        std::array<std::int32_t, 2> clipped {0, 0};
+        for (const SRenderCommand &command : drawn.commands)
+        {
+            if (command.kind != eRenderCommand_PushScissorRect)
+                continue;
+            const auto *rect = static_cast<const SScissorRectCommand *>(command.payload);
+            for (std::int32_t side = 0; side < 2; ++side)
+            {
+                const std::array<float, 4> board = match.GetScreen().GetGame(side)->GetBoardRect();
+                clipped[static_cast<std::size_t>(side)] +=
+                    rect->x == board[0] && rect->width == board[1] - board[0] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(clipped, (std::array<std::int32_t, 2> {CGame::kDrawLayers - 1, CGame::kDrawLayers - 1}));
+        render_test::ResetRenderState();
+
         // Endless flakes and renewed drops: still there a while later, and a restart keeps one sky.
         for (int frame = 0; frame < 60; ++frame)
             match.RunFrame(2);

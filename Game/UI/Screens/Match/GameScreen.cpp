@@ -1663,11 +1663,25 @@ void CGameScreen::Draw()
     background.Render(true);
     // The boards are drawn in their simulation coordinates, placed on the display once for all of them.
     const bool moved = BeginBoardDraw(this);
-    // A layer of side 1 covers the same layer of side 0 and lies below side 0's next.
+    // A layer of side 1 covers the same layer of side 0 and lies below side 0's next. Above the ground layer a
+    // side draws only over its own board's width, the display's whole height.
+    const float top = m_view.ToBoard(CVec2(0.0f, 0.0f)).y;
+    const float bottom = m_view.ToBoard(CVec2(0.0f, height)).y;
     for (std::int32_t layer = 0; layer < CGame::kDrawLayers; ++layer)
         for (std::unique_ptr<CGame> &game : m_games)
-            if (game != nullptr)
+        {
+            if (game == nullptr)
+                continue;
+            if (layer == 0)
+            {
                 game->Draw(layer);
+                continue;
+            }
+            const std::array<float, 4> board = game->GetBoardRect();
+            PushScissorRect(board[0], top, board[1] - board[0], bottom - top);
+            game->Draw(layer);
+            PopScissorRect();
+        }
     // Bursts and smoke advance with the frame's time once, however often the frame is drawn.
     for (std::unique_ptr<CGame> &game : m_games)
         if (game != nullptr)
@@ -1681,8 +1695,7 @@ void CGameScreen::Draw()
     {
         const std::array<float, 4> &board = m_simulationLayout.boards[m_matchSides.localSide == 1 ? 0 : 1];
         // The display's whole height over the board.
-        const float top = m_view.ToBoard(CVec2(0.0f, 0.0f)).y;
-        PushScissorRect(board[0], top, board[1] - board[0], m_view.ToBoard(CVec2(0.0f, height)).y - top);
+        PushScissorRect(board[0], top, board[1] - board[0], bottom - top);
         m_noEntryArea->Render(true);
         PopScissorRect();
     }
