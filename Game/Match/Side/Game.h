@@ -251,9 +251,10 @@ private:
     tPanelActionSink m_panelActionSink;
     CEventManager *m_pEvents = nullptr;
     std::int32_t m_invalidOpponentPlacements = 0;
-    std::vector<std::unique_ptr<CCompoundSprite>> m_effects;
-    std::vector<std::unique_ptr<PARTICLES::CParticleEmitter>> m_emitters;
+    // The emitters' modifiers and sampler, declared first so that they outlive the emitters.
     std::unique_ptr<PARTICLES::CFadeWithGrav> m_pFade;
     std::unique_ptr<PARTICLES::CSnowModifier> m_pSnow;
     std::unique_ptr<PARTICLES::CParticleSampler_Line> m_pSnowLine;
+    std::vector<std::unique_ptr<CCompoundSprite>> m_effects;
+    std::vector<std::unique_ptr<PARTICLES::CParticleEmitter>> m_emitters;
 };
