@@ -392,30 +392,53 @@ private:
     }
 
     // Waits until the widget is enabled, on screen and has kept its place a few frames (slides have ended).
+    // The widget, or the first enabled of alternatives named "A|B|...", once it stands still on screen.
     std::string StillWidget(const std::string &screen, const std::string &widget, CVec2 &centre,
                             int frames = SecondsToFrames(kDefaultWaitSeconds))
     {
         const SScreenMetrics *metrics = GetScreenMetrics();
+        std::vector<std::string> names;
+        for (std::size_t from = 0;;)
+        {
+            const std::size_t bar = widget.find('|', from);
+            names.push_back(widget.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+            if (bar == std::string::npos)
+                break;
+            from = bar + 1;
+        }
         CVec2 last;
+        std::size_t lastName = names.size();
         int still = 0;
         std::string why;
         const bool found = RunUntil(
             [&] {
-                CVec2 now;
                 const int before = still;
                 still = 0;
                 if (!TakesTouches(screen))
-                    why = "its screen takes no touch";
-                else if (!m_driver.FindPlace(screen, widget, now, &why))
-                    why = why.empty() ? "it is missing or disabled" : why;
-                else if (now.x < 0.0f || now.y < 0.0f || now.x > static_cast<float>(metrics->logicalWidth) ||
-                         now.y > static_cast<float>(metrics->logicalHeight))
-                    why = "its centre (" + std::to_string(static_cast<int>(now.x)) + ", " +
-                          std::to_string(static_cast<int>(now.y)) + ") is off screen";
-                else
                 {
-                    still = (before > 0 && now.x == last.x && now.y == last.y) ? before + 1 : 1;
+                    why = "its screen takes no touch";
+                    return false;
+                }
+                for (std::size_t at = 0; at < names.size(); ++at)
+                {
+                    CVec2 now;
+                    std::string missing;
+                    if (!m_driver.FindPlace(screen, names[at], now, &missing))
+                    {
+                        why = missing.empty() ? "it is missing or disabled" : missing;
+                        continue;
+                    }
+                    if (now.x < 0.0f || now.y < 0.0f || now.x > static_cast<float>(metrics->logicalWidth) ||
+                        now.y > static_cast<float>(metrics->logicalHeight))
+                    {
+                        why = "its centre (" + std::to_string(static_cast<int>(now.x)) + ", " +
+                              std::to_string(static_cast<int>(now.y)) + ") is off screen";
+                        continue;
+                    }
+                    still = (before > 0 && at == lastName && now.x == last.x && now.y == last.y) ? before + 1 : 1;
                     last = now;
+                    lastName = at;
+                    break;
                 }
                 return still >= kStillFrames;
             },

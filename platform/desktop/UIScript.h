@@ -16,7 +16,7 @@ class CUIDriver;
 //   wait-text SCREEN TEXT VALUE [SECONDS]    until the screen's named text reads VALUE
 //   wait-any-text SCREEN TEXT [SECONDS]      until the screen's named text reads anything
 //   tap SCREEN WIDGET [SECONDS]              a touch at the widget's place, once it is enabled, on screen
-//                                            and still
+//                                            and still; WIDGET may name alternatives A|B (the first enabled)
 //   drag SCREEN WIDGET X Y                   a touch from the widget's place to (X, Y) in the window's pixels
 //   drag-board SCREEN WIDGET X Y [X Y ...]   the same to (X, Y) of the local player's board, in the match's
 //                                            units from the board's top-left corner (either side); with

@@ -18,7 +18,7 @@ CColouredQuad *Quad(const CRGBA &colour, float x, float y, float width, float he
 CPlayerResultColumn::CPlayerResultColumn(std::int32_t count, std::int32_t playerIndex, SSpriteInfo *middle,
                                          SSpriteInfo *end, const CRGBA &line, const CRGBA &shade, float width,
                                          float height)
-    : m_middleFrame(middle), m_endFrame(end), m_playerIndex(playerIndex), m_count(count), m_lineColour(line),
+    : m_middleFrame(middle), m_endFrame(end), m_playerIndex(playerIndex), m_lineColour(line),
       m_shadeColour(shade)
 {
     SetSize(width, height);

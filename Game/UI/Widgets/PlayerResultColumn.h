@@ -41,7 +41,6 @@ private:
     std::vector<CColouredQuad *> m_dividers;
     std::vector<CSprite *> m_cells;
     std::int32_t m_playerIndex;
-    std::int32_t m_count;
     bool m_facing = true;
     CRGBA m_lineColour;
     CRGBA m_shadeColour;

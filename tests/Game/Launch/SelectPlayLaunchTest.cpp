@@ -435,9 +435,9 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
     ASSERT_NE(play.Reach(), nullptr);
     CUIScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse("# to the play-mode page and back\n"
+    ASSERT_TRUE(script.Parse("# to the play-mode page and back (the first of two names that is a widget)\n"
                              "wait-menu 20\n"
-                             "tap MainMenuScreen QuickPlay\n"
+                             "tap MainMenuScreen NoSuchButton|QuickPlay\n"
                              "wait-screen SelectPlayScreen 20\n"
                              "wait-text SelectPlayScreen AssaultMode ASSAULT\n"
                              "wait-any-text SelectPlayScreen AssaultMode 5\n"
