@@ -686,21 +686,27 @@ if [ "${results[0]}" = "${results[1]}" ] || [ -z "${results[0]}" ] || [ -z "${re
 fi
 
 # A text a player's script read before and after its action (read-text): the first and last readings differ.
+# Whether one of the texts (given after the player and what it shows) read otherwise at the end of the online
+# script than at its start; the first that did is named.
 changed()
 {
-  local player=$1 text=$2 what=$3 readings
-  readings=$(grep "^ui-script: $text: " "$(log_of "$player" online)" | sed "s/^ui-script: $text: //" || true)
-  local first last
-  first=$(head -n 1 <<< "$readings")
-  last=$(tail -n 1 <<< "$readings")
-  if [ "$(wc -l <<< "$readings")" -lt 2 ] || [ -z "$first" ] || [ "$first" = "$last" ]; then
-    echo "play_end_to_end: player $player: $what: '$text' read '$first' then '$last'" >&2
-    status=1
-    return
-  fi
-  echo "player $player: $what ($text $first -> $last)"
+  local player=$1 what=$2 text readings first last told=""
+  shift 2
+  for text in "$@"; do
+    readings=$(grep "^ui-script: $text: " "$(log_of "$player" online)" | sed "s/^ui-script: $text: //" || true)
+    first=$(head -n 1 <<< "$readings")
+    last=$(tail -n 1 <<< "$readings")
+    if [ "$(wc -l <<< "$readings")" -ge 2 ] && [ -n "$first" ] && [ "$first" != "$last" ]; then
+      echo "player $player: $what ($text $first -> $last)"
+      return
+    fi
+    told="$told '$text' read '$first' then '$last';"
+  done
+  echo "play_end_to_end: player $player: $what:$told" >&2
+  status=1
 }
-# Player one's upgrade raises what its tower sells for; player two's power spends energy.
-changed one "TowerUpgradeScreen Sell" "upgraded a tower"
-changed two "GameHudScreen Energy" "played a power"
+# Player one's upgrade raises what its tower sells for, or (where the rules sell nothing) its bought path offers
+# the next upgrade; player two's power spends energy.
+changed one "upgraded a tower" "TowerUpgradeScreen Sell" "TowerUpgradeScreen Info0" "TowerUpgradeScreen Info1"
+changed two "played a power" "GameHudScreen Energy"
 exit $status
