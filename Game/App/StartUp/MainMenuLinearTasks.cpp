@@ -64,13 +64,6 @@ void SendStartUpStatus(CEventManager *events, const std::string &text, bool wait
         events->SendEvent(new DisplaySpinnerStatusTextEvent(text, waiting));
 }
 
-// A step that got no usable answer: the text, with RETRY and the ways on the game has without a server.
-void SendStartUpTrouble(CEventManager *events, const char *key, const std::string &text)
-{
-    if (events != nullptr)
-        events->SendEvent(new DisplaySpinnerStatusTextEvent(text, false, true, key));
-}
-
 CEventManager *EventsOf(CGameSystemPointers *pointers)
 {
     return pointers != nullptr ? pointers->m_pEventManager : nullptr;
@@ -222,30 +215,6 @@ void SkuDownloaded::Start()
                       "Downloading Vital Data...");
 }
 
-void SkuDownloaded::OfferOffline(const char *text, const char *troubleKey)
-{
-    // The offline start's matches need the shipped rooms, rule sets and cards until the server's arrive.
-    if (m_pointers != nullptr)
-        CZorbsXR9Game::ReadShippedDefinitions(*m_pointers);
-    CEventManager *events = m_appPointers != nullptr ? m_appPointers->m_pEventManager : nullptr;
-    if (troubleKey != nullptr)
-        SendStartUpTrouble(events, troubleKey, text);
-    else
-        SendStartUpStatus(events, text, false);
-}
-
-void SkuDownloaded::Retry()
-{
-    QXSKUSettings &client = QXSKUSettings::Instance();
-    if (m_offline || client.IsDownloadComplete())
-        return;
-    if (!client.IsBusy())
-        client.Refresh(client.GetRetryCount() + 1);
-    m_troubleSaidAt = client.GetFailureCount();
-    SendStartUpStatus(m_appPointers != nullptr ? m_appPointers->m_pEventManager : nullptr,
-                      "Downloading Vital Data...");
-}
-
 bool SkuDownloaded::Update()
 {
     CEventManager *events = m_appPointers != nullptr ? m_appPointers->m_pEventManager : nullptr;
@@ -255,7 +224,7 @@ bool SkuDownloaded::Update()
     {
         if (m_downloading)
         {
-            OfferOffline(kNoConnectionText, nullptr);
+            SendStartUpStatus(events, "Internet Connection Required");
             m_downloading = false;
         }
         return false;
@@ -266,7 +235,9 @@ bool SkuDownloaded::Update()
         if (!m_offline)
         {
             QX_PRINT("No game server is set: the game runs offline");
-            OfferOffline(kOfflineText, nullptr);
+            if (m_pointers != nullptr)
+                CZorbsXR9Game::ReadShippedDefinitions(*m_pointers);
+            SendStartUpStatus(events, kOfflineText, false);
             m_offline = true;
         }
         return false;
@@ -276,23 +247,9 @@ bool SkuDownloaded::Update()
     {
         SendStartUpStatus(events, "Downloading Vital Data...");
         m_downloading = true;
-        // Trouble that lasts is said again.
-        m_troubleSaidAt = 0;
     }
-    const QXSKUSettings &client = QXSKUSettings::Instance();
-    if (!client.IsDownloadComplete())
-    {
-        // Each later failure says it again: a RETRY that failed brings the ways on back.
-        const std::uint32_t failures = client.GetFailureCount();
-        if (failures >= static_cast<std::uint32_t>(CStartUpRetries::kTroubleFailures) && failures != m_troubleSaidAt)
-        {
-            QX_PRINT("The server settings brought nothing %u times in a row: the ways on are offered",
-                     static_cast<unsigned>(failures));
-            m_troubleSaidAt = failures;
-            OfferOffline(kTroubleText, kTroubleKey);
-        }
+    if (!QXSKUSettings::Instance().IsDownloadComplete())
         return false;
-    }
     QFAnalytics::Instance()->InitDeferredBackends();
     return true;
 }
@@ -463,33 +420,24 @@ void DeviceSignIn::CheckOnline()
     });
 }
 
-void DeviceSignIn::Fail()
-{
-    m_retries.Fail();
-    // Signed: a clock set back counts as no time passed.
-    const std::int64_t span = std::max<std::int64_t>(0, static_cast<std::int64_t>(g_GameTime.wallClock) - m_startTime);
-    if (m_retries.IsInTrouble() || span >= kGiveUpSeconds)
-        SendStartUpTrouble(EventsOf(m_pointers), kTroubleKey, kTroubleText);
-    else
-        SendStatus("Retrying sign in...");
-    m_countdown = StartUpRetrySeconds(m_retries.GetFailures());
-    m_polling = true;
-}
-
-void DeviceSignIn::Retry()
-{
-    if (m_done || m_waitingForUpload || !m_polling)
-        return;
-    m_countdown = 0.0f;
-    SendStatus("Signing In Device...");
-}
-
 void DeviceSignIn::OnOnlineCheckFinished(const QXError *error, const QXResponseUserOnlineCheck &response)
 {
     if (error != nullptr)
     {
         QX_PRINT("Failed to check if we're online: %s", DescribeStartUpError(*error).c_str());
-        Fail();
+        // Signed: a clock set back counts as no time passed.
+        const std::int64_t span = std::max<std::int64_t>(0, static_cast<std::int64_t>(g_GameTime.wallClock) - m_startTime);
+        if (span < kGiveUpSeconds)
+        {
+            SendStatus("Retrying sign in...");
+            m_countdown = kCheckSeconds;
+            m_polling = true;
+        }
+        else
+        {
+            SendStatus("Having trouble signing in.\nPlease try again later.");
+            m_polling = false;
+        }
         return;
     }
     if (!response.online.hasSession || response.online.sessionID == QXSession::Instance()->GetSessionID())
@@ -508,16 +456,17 @@ void DeviceSignIn::HandleEvent(CMarkOnlineCompleteEvent *event, bool &)
     if (event->m_error != nullptr)
     {
         QX_PRINT("MARKONLINE: Failed to mark that we're online: %s", DescribeStartUpError(*event->m_error).c_str());
-        Fail();
+        m_countdown = kCheckSeconds;
+        m_polling = true;
         return;
     }
     if (!event->m_hasSession)
     {
         QX_PRINT("MARKONLINE: mark online didn't report error but does not have a session");
-        Fail();
+        m_countdown = kCheckSeconds;
+        m_polling = true;
         return;
     }
-    m_retries.Succeed();
     m_polling = false;
     m_waitingForUpload = true;
     CObserver<ProfileUploadCompleted>::Subscribe(EventsOf(m_pointers));
@@ -712,6 +661,12 @@ bool ReadStringList(const Json::Value &document, const char *key, std::size_t ma
 
 // --- Banks ---------------------------------------------------------------------------------------------
 
+float StartUpRetrySeconds(int failures)
+{
+    return std::min(CBankDownloadWait::kFirstRetrySeconds * static_cast<float>(1 << std::clamp(failures - 1, 0, 5)),
+                    CBankDownloadWait::kMaxRetrySeconds);
+}
+
 bool CBankDownloadWait::Poll(CBankData &bank, CEventManager *events, float frameSeconds)
 {
     if (m_done)
@@ -724,26 +679,21 @@ bool CBankDownloadWait::Poll(CBankData &bank, CEventManager *events, float frame
         return true;
     }
     // The download ended without data: ask again after a growing pause.
-    if (!m_retries.IsPausing())
+    if (m_retryIn < 0.0f)
     {
-        m_retries.Fail();
-        if (m_retries.IsInTrouble())
-            SendStartUpTrouble(events, kTroubleKey, kTroubleText);
-        else if (m_retries.GetFailures() == CStartUpRetries::kRetryingFailures)
+        ++m_failures;
+        m_retryIn = StartUpRetrySeconds(m_failures);
+        if (m_failures == 2)
             SendStartUpStatus(events, "Retrying...");
         return false;
     }
-    if (m_retries.Tick(frameSeconds))
+    m_retryIn -= frameSeconds;
+    if (m_retryIn <= 0.0f)
+    {
+        m_retryIn = -1.0f;
         bank.Refresh(events);
+    }
     return false;
-}
-
-void CBankDownloadWait::Retry(CEventManager *events)
-{
-    if (m_done || !m_retries.IsPausing())
-        return;
-    m_retries.AskNow();
-    SendStartUpStatus(events, "Retrying...");
 }
 
 void BankCheck::Start()
@@ -769,12 +719,6 @@ bool BankCheck::Update()
     return bank == nullptr || !m_download || m_wait.Poll(*bank, EventsOf(m_pointers), g_GameTime.elapsed);
 }
 
-void BankCheck::Retry()
-{
-    if (m_download)
-        m_wait.Retry(EventsOf(m_pointers));
-}
-
 void AdBankCheck::Start()
 {
     CBankData *bank = m_pointers != nullptr ? m_pointers->m_pBankData[1] : nullptr;
@@ -794,12 +738,6 @@ bool AdBankCheck::Update()
     if (!m_download || bank == nullptr)
         return true;
     return m_wait.Poll(*bank, EventsOf(m_pointers), g_GameTime.elapsed);
-}
-
-void AdBankCheck::Retry()
-{
-    if (m_download)
-        m_wait.Retry(EventsOf(m_pointers));
 }
 
 // --- Consent and tracking ------------------------------------------------------------------------------
@@ -1034,28 +972,21 @@ bool CheckForLeaderboardData::Update()
     if (info.requestPending)
         return false;
     // The ask ended without the week: the next waits a growing pause.
-    if (!m_retries.IsPausing())
+    if (m_retryIn < 0.0f)
     {
-        m_retries.Fail();
-        if (m_retries.IsInTrouble())
-            SendStartUpTrouble(EventsOf(m_pointers), kTroubleKey, kTroubleText);
-        else if (m_retries.GetFailures() == CStartUpRetries::kRetryingFailures)
+        ++m_failures;
+        m_retryIn = StartUpRetrySeconds(m_failures);
+        if (m_failures == 2)
             SendStartUpStatus(EventsOf(m_pointers), kWaitingStatus);
         return false;
     }
-    if (m_retries.Tick(g_GameTime.elapsed))
+    m_retryIn -= g_GameTime.elapsed;
+    if (m_retryIn <= 0.0f)
+    {
+        m_retryIn = -1.0f;
         NLeaderboard::UpdateCurrentID(m_pointers);
+    }
     return false;
-}
-
-void CheckForLeaderboardData::Retry()
-{
-    if (!m_retries.IsPausing())
-        return;
-    m_retries.AskNow();
-    if (!QXManager::Instance()->IsServerTimeSynced())
-        QXManager::Instance()->SyncServerTime(false);
-    SendStartUpStatus(EventsOf(m_pointers), "Fetching Leaderboard Data...");
 }
 
 void ProcessLegacyBadges::Start()

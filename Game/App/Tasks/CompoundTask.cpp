@@ -26,9 +26,3 @@ bool CompoundTask::Update()
     }
     return false;
 }
-
-void CompoundTask::Retry()
-{
-    if (!m_tasks.empty())
-        m_tasks.front()->Retry();
-}

@@ -80,7 +80,8 @@ std::string CGuildChatScreen::LocalUserID() const
 
 std::string CGuildChatScreen::Text(const char *key, const char *fallback) const
 {
-    return m_pLoc != nullptr ? m_pLoc->GetTextOr(key, fallback) : std::string(fallback);
+    const std::string text = m_pLoc != nullptr ? m_pLoc->GetText(std::string(key)) : std::string();
+    return text.empty() || text == key ? std::string(fallback) : text;
 }
 
 void CGuildChatScreen::Init(IScreenData *data)
