@@ -125,12 +125,12 @@ TEST_F(MapTest, AuthoredLevelsLoadForEveryAuthoredMapAndBothSides)
         int sendNode;
         std::uint32_t parts; // the board picture and the props
     };
-    // One map object loads them in turn; its effect flags add up over loads, so the rainy map comes last.
+    // One map object loads them in turn; its effect flags add up over loads (Canyon snows, Harbour rains).
     const Case cases[] = {{"Meadow", {0}, {0}, 0, "meadow.mp3", 0, 3, 4},
                           {"park", {0}, {0}, 0, "meadow.mp3", 0, 3, 4},
-                          {"Canyon", {0}, {0}, 0, "canyon.mp3", 0, 2, 5},
-                          {"Lagoon", {0}, {0}, 0, "lagoon.mp3", 0, 2, 4},
-                          {"Harbour", {0, 1}, {0, 1}, CMap::kRainfall, "harbour.mp3", 1, 3, 4}};
+                          {"Canyon", {0}, {0}, CMap::kSnowfall, "canyon.mp3", 0, 2, 5},
+                          {"Lagoon", {0}, {0}, CMap::kSnowfall, "lagoon.mp3", 0, 2, 4},
+                          {"Harbour", {0, 1}, {0, 1}, CMap::kSnowfall | CMap::kRainfall, "harbour.mp3", 1, 3, 4}};
     for (const Case &c : cases)
     {
         for (bool rightSide : {false, true})
