@@ -67,9 +67,9 @@ struct SAdvertisingDevice
 {
     SAdvertisingDevice() { CCore::SetAdvertisingIdentifier(kIdentifier); }
     ~SAdvertisingDevice() { CCore::SetAdvertisingIdentifier(""); }
-    static constexpr const char *kIdentifier = "ad-saved-state-1";
+    static constexpr const char *kIdentifier = "5a7ed000-0000-4000-8000-000000000001";
     // The device bank's holder: the identifier in upper case.
-    static constexpr const char *kHolder = "AD-SAVED-STATE-1";
+    static constexpr const char *kHolder = "5A7ED000-0000-4000-8000-000000000001";
 };
 
 // A kill at a step: the game's saved data as the disk held it then, put back in place of what the abandoned
