@@ -447,7 +447,9 @@ TEST(LoopbackHttpServer, HeldAnswersHoldNoWorkerAndGoOutAtTheRelease)
     ASSERT_TRUE(server.WaitForRequests(3, 10s));
     // The one worker is free: another request is answered while the three wait.
     EXPECT_EQ(Body(Exchange(server.GetPort(), "GET /free HTTP/1.1\r\n\r\n")), "GET /free 0");
-    EXPECT_EQ(server.GetResponsesSent(), 1u);
+    // The count follows the last write, which the client may read first.
+    EXPECT_TRUE(server.WaitForResponsesSent(1, 10s));
+    EXPECT_FALSE(server.WaitForResponsesSent(2, 0ms));
     server.ReleaseHeld();
     for (const int socketHandle : held)
     {
@@ -646,6 +648,7 @@ TEST(LoopbackHttpServer, AClientThatReadsNoneOfItsAnswerHoldsNoWorkerAndIsDroppe
         received += static_cast<size_t>(count);
     EXPECT_TRUE(count == 0 || errno == ECONNRESET) << "not closed within " << kClientTimeoutSeconds << " s";
     EXPECT_LT(received, kBigBytes);
-    EXPECT_EQ(server.GetResponsesSent(), 1u);
+    EXPECT_TRUE(server.WaitForResponsesSent(1, 10s));
+    EXPECT_FALSE(server.WaitForResponsesSent(2, 0ms));
     close(reader);
 }
