@@ -687,7 +687,8 @@ fi
 
 # A text a player's script read before and after its action (read-text): the first and last readings differ.
 # Whether one of the texts (given after the player and what it shows) read otherwise at the end of the online
-# script than at its start; the first that did is named.
+# script than at its start; the first that did is named. A text read empty at first counts once it reads
+# something (a path's state appears when it locks); one never read counts for nothing.
 changed()
 {
   local player=$1 what=$2 text readings first last told=""
@@ -696,7 +697,7 @@ changed()
     readings=$(grep "^ui-script: $text: " "$(log_of "$player" online)" | sed "s/^ui-script: $text: //" || true)
     first=$(head -n 1 <<< "$readings")
     last=$(tail -n 1 <<< "$readings")
-    if [ "$(wc -l <<< "$readings")" -ge 2 ] && [ -n "$first" ] && [ "$first" != "$last" ]; then
+    if [ "$(wc -l <<< "$readings")" -ge 2 ] && [ "$first" != "$last" ]; then
       echo "player $player: $what ($text $first -> $last)"
       return
     fi
@@ -705,8 +706,9 @@ changed()
   echo "play_end_to_end: player $player: $what:$told" >&2
   status=1
 }
-# Player one's upgrade raises what its tower sells for, or (where the rules sell nothing) its bought path offers
-# the next upgrade; player two's power spends energy.
-changed one "upgraded a tower" "TowerUpgradeScreen Sell" "TowerUpgradeScreen Info0" "TowerUpgradeScreen Info1"
+# Player one's upgrade raises what its tower sells for, or (where the rules sell nothing) its bought path's
+# button names the next upgrade or the path's state; player two's power spends energy.
+changed one "upgraded a tower" "TowerUpgradeScreen Sell" "TowerUpgradeScreen Path0" "TowerUpgradeScreen State0" \
+  "TowerUpgradeScreen Path1" "TowerUpgradeScreen State1"
 changed two "played a power" "GameHudScreen Energy"
 exit $status

@@ -111,7 +111,8 @@ CTowerUpgradeScreen::~CTowerUpgradeScreen()
 
 void CTowerUpgradeScreen::ReleaseWidgets()
 {
-    for (const char *name : {kTextName, kTextSell, kTextAction, kTextBalance, kTextPops, kTextInfo0, kTextInfo1})
+    for (const char *name : {kTextName, kTextSell, kTextAction, kTextBalance, kTextPops, kTextInfo0, kTextInfo1,
+                             kTextPath0, kTextPath1, kTextState0, kTextState1})
         UnregisterText(name);
     ClearActionPanel();
     for (CTowerUpgradeInfoBox *&box : m_infoBoxes)
@@ -386,6 +387,8 @@ void CTowerUpgradeScreen::BuildPanel()
                                             : new CTowerUpgradeButtons(this, m_side, 2, path, this);
         m_upgradeButtons[path] = buttons;
         m_panel->AddChild(buttons);
+        RegisterText(path == 0 ? kTextPath0 : kTextPath1, buttons->GetNameText());
+        RegisterText(path == 0 ? kTextState0 : kTextState1, buttons->GetStateText());
         auto *box = new CTowerUpgradeInfoBox(m_side, 0.0f, -1.0f, this);
         box->SetOwnedByTree(false);
         box->SetMargins(15.0f, 14.0f);

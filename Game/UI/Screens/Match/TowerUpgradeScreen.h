@@ -132,6 +132,11 @@ public:
     static constexpr const char *kTextPops = "Pops";
     static constexpr const char *kTextInfo0 = "Info0";
     static constexpr const char *kTextInfo1 = "Info1";
+    // Each path's button: the next upgrade's name and the path's state ("LOCKED", "MAX UPGRADES", ...).
+    static constexpr const char *kTextPath0 = "Path0";
+    static constexpr const char *kTextPath1 = "Path1";
+    static constexpr const char *kTextState0 = "State0";
+    static constexpr const char *kTextState1 = "State1";
 
     // Set by the tutorial: when not empty, only the upgrade button of this name buys.
     void SetAllowedUpgradeButton(const std::string &name) { m_allowedUpgradeButton = name; }
