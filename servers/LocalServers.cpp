@@ -178,6 +178,32 @@ json_spirit::mObject SeasonEvent(uint64_t nowMS)
     return event;
 }
 
+// The limited-time arena: a week-long variant of the Gold room from the day before nowMS, with its own
+// subtitle, lower costs and two towers left out, shown with its time banner on the room select.
+json_spirit::mObject LimitedTimeArenaEvent(uint64_t nowMS)
+{
+    json_spirit::mObject restricted;
+    for (const char *tower : CLocalServers::kLimitedArenaRestrictedTowers)
+        restricted[tower] = true;
+    json_spirit::mObject metadata;
+    metadata["roomID"] = std::string(CLocalServers::kLimitedArenaRoom);
+    metadata["subtitleOverride"] = std::string("Limited time: no sniper, no ice");
+    metadata["showPopup"] = false;
+    metadata["showTimeBanner"] = true;
+    metadata["overrideCosts"] = true;
+    metadata["payInOverride"] = 100;
+    metadata["payOutOverride"] = 400;
+    metadata["restrictedTowers"] = restricted;
+    json_spirit::mObject event;
+    event["type"] = std::string("zwqy_limitedTimeArena");
+    event["id"] = std::string(CLocalServers::kLimitedArenaID);
+    event["start"] = nowMS > kDayMS ? nowMS - kDayMS : 0;
+    event["end"] = nowMS + 7 * kDayMS;
+    event["rewards"] = json_spirit::mArray();
+    event["metadata"] = metadata;
+    return event;
+}
+
 // The match document of a recorded match: the recording's metadata with the document's counters.
 json_spirit::mObject MatchDocument(const SRecordedMatch &match, const std::string &bytes, uint64_t nowMS)
 {
@@ -760,7 +786,7 @@ std::string CLocalServers::ShippedSettings(uint64_t nowMS)
     const auto inner = root.find("settings");
     if (inner == root.end() || inner->second.type() != json_spirit::obj_type)
         return GameDocuments::kSettings;
-    inner->second.get_obj()["events"] = json_spirit::mArray {SeasonEvent(nowMS)};
+    inner->second.get_obj()["events"] = json_spirit::mArray {SeasonEvent(nowMS), LimitedTimeArenaEvent(nowMS)};
     return json_spirit::write(document);
 }
 

@@ -83,7 +83,13 @@ public:
     static constexpr const char *kSeasonID = "local-season-alpha";
     static constexpr const char *kSeasonOpenIDs[] = {"local-alpha-open-1", "local-alpha-open-2"};
     static constexpr const char *kOpenRecordedMatchID = kRecordedMatchIDs[1];
-    // The settings document the servers serve at nowMS: the game's settings and the season's event around it.
+    // The limited-time arena the settings serve: a variant of the Gold room for a week from the day before the
+    // servers started, without these towers, cheaper to enter and paying less.
+    static constexpr const char *kLimitedArenaID = "local-limited-gold";
+    static constexpr const char *kLimitedArenaRoom = "Gold";
+    static constexpr const char *kLimitedArenaRestrictedTowers[] = {"IceTower", "SniperRaziri"};
+    // The settings document the servers serve at nowMS: the game's settings, the season's event and the
+    // limited-time arena around it.
     static std::string ShippedSettings(uint64_t nowMS);
     // ShippedSettings with this run's "chat" section and the clans' chat on: what the game is served.
     std::string ServedSettings(uint64_t nowMS) const { return WithChat(ShippedSettings(nowMS)); }

@@ -14,6 +14,7 @@
 
 #include "servers/Database/ServerDatabase.h"
 #include "servers/FixtureReplays.h"
+#include "servers/GameDocuments.h"
 #include "servers/LocalServers.h"
 #include "servers/WebAPI/LoopbackBank.h"
 #include "servers/WebAPI/LoopbackChat.h"
@@ -761,7 +762,7 @@ TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
     const json_spirit::mObject &settings = document.get_obj().at("settings").get_obj();
     EXPECT_TRUE(settings.at("settings").get_obj().count("replay_settings")) << "the game's settings are kept";
     const json_spirit::mArray &events = settings.at("events").get_array();
-    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 2u) << "the season and the limited-time arena";
     const json_spirit::mObject &season = events[0].get_obj();
     EXPECT_EQ(season.at("type").get_str(), "zwqy_qxseason");
     EXPECT_EQ(season.at("id").get_str(), CLocalServers::kSeasonID);
@@ -777,6 +778,15 @@ TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
     EXPECT_GT(opens[1].get_obj().at("startTime").get_uint64(), kNow) << "the second is yet to start";
     for (const json_spirit::mValue &open : opens)
         EXPECT_FALSE(open.get_obj().at("stages").get_array().empty());
+    // The limited-time arena is open at the time given, on a room the settings serve.
+    const json_spirit::mObject &arena = events[1].get_obj();
+    EXPECT_EQ(arena.at("type").get_str(), "zwqy_limitedTimeArena");
+    EXPECT_EQ(arena.at("id").get_str(), CLocalServers::kLimitedArenaID);
+    EXPECT_LT(arena.at("start").get_uint64(), kNow);
+    EXPECT_GT(arena.at("end").get_uint64(), kNow);
+    const std::string room = arena.at("metadata").get_obj().at("roomID").get_str();
+    EXPECT_EQ(room, CLocalServers::kLimitedArenaRoom);
+    EXPECT_NE(std::string(GameDocuments::kSettings).find("\"name\":\"" + room + "\""), std::string::npos);
 
     for (const char *id : CLocalServers::kRecordedMatchIDs)
     {

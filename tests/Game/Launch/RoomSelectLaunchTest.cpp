@@ -54,12 +54,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace RoomSelectLaunchTestDetail
 {
 using StartUpRunDetail::SIdleMenu;
+
+// The server clock of the launch runs.
+constexpr std::uint64_t kServedClockMs = 1700000000000ull;
 
 struct SRoomDef
 {
@@ -69,12 +74,15 @@ struct SRoomDef
     bool requireAccount;
 };
 
-// The menu at idle, online, with the given assault rooms as the whole room list.
+// The menu at idle, online, with the given assault rooms as the whole room list (none: the servers' shipped
+// settings with their rooms and events, around the harness's server clock).
 struct SRoomsAtIdle
 {
     explicit SRoomsAtIdle(const std::vector<SRoomDef> &defs, std::string modeName = "Assault") : mode(std::move(modeName))
     {
         CRoomSelectScreen::ResetStatics();
+        if (defs.empty())
+            idle.run.docs->SetSettings(Md5Hex("2_5main"), CLocalServers::ShippedSettings(kServedClockMs));
         menu = idle.Reach();
         if (menu == nullptr)
             return;
@@ -95,7 +103,8 @@ struct SRoomsAtIdle
             room["requireAccount"] = def.requireAccount;
             definitions.push_back(room);
         }
-        pointers()->m_pRoomList->RebuildCache(definitions, true);
+        if (!definitions.empty())
+            pointers()->m_pRoomList->RebuildCache(definitions, true);
     }
     ~SRoomsAtIdle() { CRoomSelectScreen::ResetStatics(); }
 
@@ -773,6 +782,41 @@ TEST(RoomSelectLaunch, ALimitedTimeRoomAwakensOpensAndExpires)
     EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "timer_Copper"), "EXPIRED");
     EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "players_Copper"), "Active Players:\n0");
     EXPECT_TRUE(card->m_entryButton->IsDisabled());
+}
+
+// The servers' limited-time arena takes the Gold room's place on the assault deck: open for entry with its
+// time left, at its own costs, and its rules on the back name its subtitle and show the two towers left out.
+TEST(RoomSelectLaunch, TheServedLimitedTimeArenaTakesTheGoldRoomsPlace)
+{
+    SRoomsAtIdle at({});
+    ASSERT_NE(at.menu, nullptr);
+    // The variant waits for the server's clock; opening the rooms puts it in place.
+    ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    CRoomDataList *list = at.pointers()->m_pRoomList;
+    const RoomInfo *variant = list->FindRoom(CLocalServers::kLimitedArenaRoom);
+    ASSERT_NE(variant, nullptr);
+    ASSERT_TRUE(variant->limitedTime);
+    EXPECT_EQ(variant->eventId, CLocalServers::kLimitedArenaID);
+    EXPECT_EQ(variant->entryCost, 100);
+    EXPECT_EQ(variant->payout, 400);
+    EXPECT_EQ(variant->restrictedTowers, std::set<std::string>(std::begin(CLocalServers::kLimitedArenaRestrictedTowers),
+                                                               std::end(CLocalServers::kLimitedArenaRestrictedTowers)));
+    EXPECT_EQ(variant->subtitleOverride, "Limited time: no sniper, no ice");
+    EXPECT_FALSE(list->FindRoom("Silver")->limitedTime) << "only the event's room is replaced";
+
+    CRoomScrollerItem *card = rooms->FindCard("Gold");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "timer_Gold").rfind("Time Left: ", 0), 0u);
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "HelpGold"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return !card->m_frontShowing && !card->GetCard()->IsFlipping(); }));
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_limited_arena_rules.png").empty());
+    }
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Back"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) == nullptr; }));
 }
 
 TEST(RoomSelectLaunch, GoingOfflineAsksOnceAndReloadsTheDeck)
