@@ -178,8 +178,8 @@ json_spirit::mObject SeasonEvent(uint64_t nowMS)
     return event;
 }
 
-// The limited-time arena: a week-long variant of the Gold room from the day before nowMS, with its own
-// subtitle, lower costs and two towers left out, shown with its time banner on the room select.
+// The limited-time arena: a variant of the Gold room open from the day before nowMS to a week after it, with
+// its own subtitle, lower costs and two towers left out, shown with its time banner on the room select.
 json_spirit::mObject LimitedTimeArenaEvent(uint64_t nowMS)
 {
     json_spirit::mObject restricted;

@@ -83,8 +83,8 @@ public:
     static constexpr const char *kSeasonID = "local-season-alpha";
     static constexpr const char *kSeasonOpenIDs[] = {"local-alpha-open-1", "local-alpha-open-2"};
     static constexpr const char *kOpenRecordedMatchID = kRecordedMatchIDs[1];
-    // The limited-time arena the settings serve: a variant of the Gold room for a week from the day before the
-    // servers started, without these towers, cheaper to enter and paying less.
+    // The limited-time arena the settings serve: a variant of the Gold room open from the day before the servers
+    // started to a week after it, without these towers, cheaper to enter and paying less.
     static constexpr const char *kLimitedArenaID = "local-limited-gold";
     static constexpr const char *kLimitedArenaRoom = "Gold";
     static constexpr const char *kLimitedArenaRestrictedTowers[] = {"IceTower", "SniperRaziri"};

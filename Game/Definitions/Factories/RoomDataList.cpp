@@ -187,11 +187,14 @@ void CRoomDataList::AddFromEvents()
     const CSpecialEvents *events = CSpecialEvents::Instance();
     if (events == nullptr)
         return;
-    const std::int64_t now = m_clock.now();
+    // Before the server's clock is known the device's may be days off: every event waits, and
+    // ProcessLimitedTimeRooms judges its window once the server's time has arrived.
+    const bool synced = m_clock.synced();
+    const std::int64_t now = synced ? m_clock.now() : 0;
     for (CSpecialEvents::SpecialEvent *entry : events->GetEventsOfType(CVornSpecialEvents::LimitedTimeRoomEvent::kType))
     {
         const auto *event = dynamic_cast<const CVornSpecialEvents::LimitedTimeRoomEvent *>(entry);
-        if (event == nullptr || event->end <= now)
+        if (event == nullptr || (synced && event->end <= now))
             continue;
         if (event->roomID.empty())
         {

@@ -114,8 +114,8 @@ public:
     // Never null: a room missing a required key keeps what was read before it (logged).
     RoomInfo *Create(const json_spirit::mObject &definition, int position) override;
 
-    // Makes the variants of the limited-time events that have not ended, replacing pending variants of the
-    // same event.
+    // Makes the variants of the limited-time events that have not ended (every event while the server's
+    // clock is unknown), replacing pending variants of the same event.
     void AddFromEvents();
     // Puts variants whose window holds now in place and takes the others out.
     void ProcessLimitedTimeRooms();

@@ -86,6 +86,7 @@ CFlipCard *CRoomScrollerItem::LoadCard(CTextureManager *textures, CFontManager *
     banner->AddChild(m_statusText);
 
     auto *back = new CBasePositionableObject();
+    m_backRoot = back;
     m_rulesText = text(0.0f);
     back->AddChild(m_rulesText);
 

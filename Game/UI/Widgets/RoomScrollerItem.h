@@ -34,8 +34,9 @@ public:
     // Builds the card as a child of the item from the room card layouts (the two turns and the timer banner of
     // "Championship/") and the sheet "championship", and fills the fields: on the front the entry button
     // "Room" + name, with a watch-ad entry the "_WATCHAD" button beside it, the info button "Help" + name, the
-    // players text and the hidden timer banner with the status text; on the back the rules text. Null, with
-    // nothing built, when a turn layout is missing; a second call returns the first card.
+    // players text and the hidden timer banner with the status text; on the back the rules text and the back's
+    // root, which the screen gives the room's rules display. Null, with nothing built, when a turn layout is
+    // missing; a second call returns the first card.
     CFlipCard *LoadCard(CTextureManager *textures, CFontManager *fonts, CInput *input, bool watchAd);
     // Turns the card to its other side (nothing while it turns); the buttons follow the side shown.
     void FlipCard(bool adAvailable);
@@ -56,6 +57,7 @@ public:
     CTextObject *m_statusText = nullptr;
     CTextObject *m_lockText = nullptr;
     CBasePositionableObject *m_cardRoot = nullptr;
+    CBasePositionableObject *m_backRoot = nullptr;
     bool m_frontShowing = true;
     // The limited-time room's window closed while the card was shown.
     bool m_expired = false;

@@ -74,6 +74,18 @@ struct SRoomDef
     bool requireAccount;
 };
 
+// Whether a text of the subtree reads exactly that.
+bool HoldsText(const CBasePositionableObject &object, const std::string &wanted)
+{
+    const auto *text = dynamic_cast<const CTextObject *>(&object);
+    if (text != nullptr && text->GetText() == wanted)
+        return true;
+    for (const CBasePositionableObject &child : object.GetChildren())
+        if (HoldsText(child, wanted))
+            return true;
+    return false;
+}
+
 // The menu at idle, online, with the given assault rooms as the whole room list (none: the servers' shipped
 // settings with their rooms and events, around the harness's server clock).
 struct SRoomsAtIdle
@@ -786,6 +798,7 @@ TEST(RoomSelectLaunch, ALimitedTimeRoomAwakensOpensAndExpires)
 
 // The servers' limited-time arena takes the Gold room's place on the assault deck: open for entry with its
 // time left, at its own costs, and its rules on the back name its subtitle and show the two towers left out.
+// The settings may be processed before the server's clock arrives: the variant waits for it.
 TEST(RoomSelectLaunch, TheServedLimitedTimeArenaTakesTheGoldRoomsPlace)
 {
     SRoomsAtIdle at({});
@@ -811,6 +824,8 @@ TEST(RoomSelectLaunch, TheServedLimitedTimeArenaTakesTheGoldRoomsPlace)
     EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "timer_Gold").rfind("Time Left: ", 0), 0u);
     ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "HelpGold"));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return !card->m_frontShowing && !card->GetCard()->IsFlipping(); }));
+    ASSERT_NE(card->m_backRoot, nullptr);
+    EXPECT_TRUE(HoldsText(*card->m_backRoot, variant->subtitleOverride)) << "the back names the variant's rules";
     if (at.driver().HasGraphics())
     {
         EXPECT_FALSE(at.driver().SaveScreenshot("room_select_limited_arena_rules.png").empty());

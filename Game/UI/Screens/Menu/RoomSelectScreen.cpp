@@ -71,6 +71,9 @@ constexpr float kRsRuleY = -68.0f;
 constexpr float kRsRuleIconInset = 25.0f;
 constexpr float kRsRuleIconScale = 0.9f;
 constexpr float kRsRuleRoom = 90.0f;
+// The card's back: the rules display's area.
+constexpr float kRsRulesWidth = 187.0f;
+constexpr float kRsRulesHeight = 230.0f;
 constexpr float kRsPrizeY = -45.0f;
 constexpr float kRsPrizeAmountY = -25.0f;
 constexpr float kRsPrizeScale = 1.35f;
@@ -763,7 +766,13 @@ void CRoomSelectScreen::CreateRoomCard(CRoomScrollerItem &item, const RoomInfo &
             item.m_playersText->SetText("Active Players:\n" + figure);
         }
     }
-    if (item.GetRulesText() != nullptr)
+    // The back explains the room's rules (a variant's subtitle and the towers it leaves out among them); a rule
+    // set the list lacks is named instead.
+    CRuleSetDataList *ruleSets = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRuleSetList : nullptr;
+    if (ruleSets != nullptr && item.m_backRoot != nullptr && !room.ruleSet.empty() &&
+        ruleSets->GetInfo(room.ruleSet, false) != nullptr)
+        room.CreateRulesDisplay(m_pSystemPointers, item.m_backRoot, false, false, kRsRulesWidth, kRsRulesHeight);
+    else if (item.GetRulesText() != nullptr)
         item.GetRulesText()->SetText(room.ruleSet);
     BuildCardFront(item, room);
 }
@@ -808,6 +817,17 @@ void CRoomSelectScreen::BuildCardFront(CRoomScrollerItem &item, const RoomInfo &
             sprite->SetScale(kRsRuleIconScale, kRsRuleIconScale);
             front->AddChild(sprite);
         }
+    }
+    // Across from the rule icon: no bonus tower, else towers left out.
+    const char *extra = room.additionalRules.count("DisableLotteryTower") != 0 ? "no_bonus_tower"
+                        : !room.restrictedTowers.empty()                       ? "restricted_tower_icon"
+                                                                               : nullptr;
+    if (extra != nullptr && m_pTextureManager->HasSprite("rule_icons", extra))
+    {
+        auto *sprite = new CSprite(m_pTextureManager->GetSpriteInfoPtr("rule_icons", extra), false,
+                                   halfCard - kRsRuleIconInset, kRsRuleY);
+        sprite->SetScale(kRsRuleIconScale, kRsRuleIconScale);
+        front->AddChild(sprite);
     }
 
     if (room.payout > 0)

@@ -282,6 +282,39 @@ TEST_F(CRoomDataListTest, UnsynchronisedClockTakesVariantsOut)
     EXPECT_EQ(m_rooms.GetNextLimitedTimeRoom(0), nullptr);
 }
 
+// Settings that arrive before the server's clock is synchronised, on a device whose clock is past the event's
+// end: the variant waits and goes in once the server's time is inside its window. A synchronised pass past the
+// end makes none.
+TEST_F(CRoomDataListTest, SettingsBeforeTheServerClockKeepTheEventsVariant)
+{
+    struct SCase
+    {
+        bool syncedAtPass;
+        std::int64_t nowAtPass;
+        bool inPlaceOnceSynced;
+    };
+    const SCase cases[] = {
+        {false, kEventEnd + 90LL * 24 * 3600 * 1000, true},
+        {false, kEventStart - 1000, true},
+        {true, kEventEnd + 1, false},
+    };
+    LoadEvents();
+    for (const SCase &c : cases)
+    {
+        m_synced = c.syncedAtPass;
+        m_now = c.nowAtPass;
+        SettingsPass();
+        EXPECT_FALSE(m_rooms.FindRoom("Assault_Blue")->limitedTime) << c.nowAtPass;
+
+        m_synced = true;
+        m_now = kEventStart + 10;
+        m_rooms.ProcessLimitedTimeRooms();
+        const RoomInfo *room = m_rooms.FindRoom("Assault_Blue");
+        EXPECT_EQ(room->limitedTime, c.inPlaceOnceSynced) << c.nowAtPass;
+        EXPECT_EQ(room->eventId, c.inPlaceOnceSynced ? "ltd_spike_week" : "") << c.nowAtPass;
+    }
+}
+
 TEST_F(CRoomDataListTest, OverlappingEventsKeepBothVariants)
 {
     LoadEvents();
