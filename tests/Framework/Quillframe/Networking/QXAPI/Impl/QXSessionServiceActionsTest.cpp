@@ -6,6 +6,8 @@
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Networking/QXAPI/QXWebAPISettings.h"
+#include "Utilities/Checksum/Digest.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include "Support/WebAPI/RecordingHttpManager.h"
 
@@ -138,4 +140,118 @@ TEST_F(QXSessionServiceActionsTest, AuthenticationAnswersOnlyWhileWaiting)
     EXPECT_TRUE(m_blackboard.m_CloseCancels);
     apple->OnSignInSucceeded({"A:1", "Ada", "", "token", true});
     EXPECT_EQ(showing.GetState(), BehaviourTree::None);
+}
+
+namespace
+{
+constexpr const char *kAnsweredUser =
+    R"({"qxapiID":"u2","displayName":"Ada","clan":0,"country":"","continent":"","avatar":0,"online":true,)"
+    R"("onlineApp":2,"providersAvailable":["apl"]})";
+
+// The server's signed answer carrying that data, as the HTTP manager completes it.
+SHttpRequest SignedAnswer(const SHttpRequest &sent, const std::string &secret, const std::string &data)
+{
+    json_spirit::mObject envelope;
+    envelope["error"] = json_spirit::mValue();
+    envelope["data"] = data;
+    envelope["sig"] = HmacSha1Hex(secret, data, 64);
+    const std::string body = json_spirit::write(json_spirit::mValue(envelope));
+    SHttpRequest answer = sent;
+    answer.state = HTTP_STATE_COMPLETE;
+    answer.responseCode = 200;
+    answer.responseData.assign(body.begin(), body.end());
+    return answer;
+}
+}
+
+TEST_F(QXSessionServiceActionsTest, EachAccountCallStoresWhatItsAnswerCarries)
+{
+    struct Case
+    {
+        const char *name;
+        eQXServiceActionType action;
+        std::string data;
+        BehaviourTree::eState state;
+        const char *fix;       // of the error left behind
+        const char *sessionID; // afterwards
+        const char *userID;    // afterwards
+        bool newUser;
+        eQXLoginService sessionService;
+    };
+    const std::string user = kAnsweredUser;
+    const Case cases[] = {
+        {"login", eQXServiceActionType_Login, R"({"session":{"sessionID":"s2","expires":5000},"user":)" + user + "}",
+         BehaviourTree::Success, "", "s2", "u2", false, eQXLoginService_Apple},
+        {"create keeps the session", eQXServiceActionType_Create, R"({"user":)" + user + "}", BehaviourTree::Success,
+         "", "s1", "u2", true, eQXLoginService_None},
+        {"link", eQXServiceActionType_Link, "{}", BehaviourTree::Success, "", "s1", "u1", false,
+         eQXLoginService_None},
+        {"link answered with an array", eQXServiceActionType_Link, "[]", BehaviourTree::Failure,
+         "Failed to parse QXResponseLink", "s1", "u1", false, eQXLoginService_None},
+        {"create without a user", eQXServiceActionType_Create, R"({"x":1})", BehaviourTree::Failure,
+         "Failed to parse QXResponseCreate", "s1", "u1", false, eQXLoginService_None},
+        {"login without a session", eQXServiceActionType_Login, R"({"user":)" + user + "}", BehaviourTree::Failure,
+         "Failed to parse QXResponseLogin", "s1", "u1", false, eQXLoginService_None},
+    };
+    SignInWithApple();
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        m_http.sent.clear();
+        m_http.callbacks.clear();
+        m_blackboard.error = QXError();
+        m_blackboard.m_Session = QXMessageSession {"s1", 9000};
+        m_blackboard.m_User = QXResponseUser();
+        m_blackboard.m_User.qxapiID = "u1";
+        m_blackboard.m_NewUser = false;
+        m_blackboard.m_SessionService = eQXLoginService_None;
+
+        BA_ServiceAction action(eQXLoginService_Apple, test.action);
+        action.Start(&m_blackboard);
+        ASSERT_EQ(m_http.sent.size(), 1u);
+        EXPECT_EQ(m_http.sent[0].tag, "QX-" + ServiceActionToString(test.action) + "-apple");
+        m_http.callbacks[0]->HttpComplete(SignedAnswer(m_http.sent[0], m_blackboard.m_AppSecret, test.data));
+
+        EXPECT_EQ(action.GetState(), test.state);
+        EXPECT_EQ(m_blackboard.error.code, test.state == BehaviourTree::Success ? 0 : 4);
+        EXPECT_EQ(m_blackboard.error.fix, test.fix);
+        EXPECT_EQ(m_blackboard.m_Session.sessionID, test.sessionID);
+        EXPECT_EQ(m_blackboard.m_User.qxapiID, test.userID);
+        EXPECT_EQ(m_blackboard.m_NewUser, test.newUser);
+        EXPECT_EQ(m_blackboard.m_SessionService, test.sessionService);
+    }
+}
+
+TEST_F(QXSessionServiceActionsTest, TheCurrentUserCallRefreshesOnlyTheUser)
+{
+    m_blackboard.m_Session = QXMessageSession {"s1", 9000};
+    BA_GetUser current;
+    EXPECT_EQ(current.Describe(), "");
+    current.Start(&m_blackboard);
+    ASSERT_EQ(m_http.sent.size(), 1u);
+    EXPECT_EQ(m_http.sent[0].tag, "QX-User");
+    EXPECT_EQ(m_http.sent[0].url, std::string(kActionBaseURL) + "/user/current");
+    EXPECT_EQ(m_blackboard.m_Log.back(), "Trying to get user information for this session");
+
+    m_http.callbacks[0]->HttpComplete(
+        SignedAnswer(m_http.sent[0], m_blackboard.m_AppSecret, std::string(R"({"user":)") + kAnsweredUser + "}"));
+    EXPECT_EQ(current.GetState(), BehaviourTree::Success);
+    EXPECT_EQ(m_blackboard.m_User.qxapiID, "u2");
+    EXPECT_EQ(m_blackboard.m_Session.sessionID, "s1");
+    EXPECT_EQ(m_blackboard.m_Log.back(), "Success.");
+}
+
+TEST_F(QXSessionServiceActionsTest, AnAlreadySignedInServiceAuthenticatesAtOnce)
+{
+    SignInWithApple();
+    BA_AuthenticateService authenticate(eQXLoginService_Apple, 0);
+    EXPECT_EQ(authenticate.Describe(), "apple");
+    authenticate.Start(&m_blackboard);
+    EXPECT_EQ(authenticate.GetState(), BehaviourTree::Success);
+    EXPECT_EQ(m_blackboard.m_Log.back(), "apple Authentication Succeeded");
+    // Not waiting for an answer: a later failure of the service is not this action's.
+    static_cast<A_QXLoginViaAppleSignIn *>(m_session.GetImpl()->GetLoginService(eQXLoginService_Apple))
+        ->OnSignInFailed();
+    EXPECT_EQ(authenticate.GetState(), BehaviourTree::Success);
+    EXPECT_EQ(m_blackboard.error.code, 0);
 }
