@@ -427,3 +427,58 @@ TEST_F(QXSessionWebViewTest, AProviderRequestFromThePageSignsInWithThatService)
     EXPECT_EQ(outcome.state, QXSessionStateOpen);
     EXPECT_EQ(m_session->GetImpl()->GetUser().qxapiID, "user-gc7");
 }
+
+TEST_F(QXSessionWebViewTest, TheLoginPageRefusesALinkRequestAndListensOn)
+{
+    m_login->AddAccount("gc", "G:8", "user-gc8");
+    SignInToGameCenter("G:8");
+    OpenAndLoad();
+    m_view->Navigate("http://linking?provider=gamecenter");
+    for (int frame = 0; frame < 5; ++frame)
+        m_manager.Update(kFrame);
+    // Only logins are served here: nothing was asked of the server and the page stays.
+    EXPECT_TRUE(m_outcomes.empty());
+    EXPECT_TRUE(m_view->IsShowing());
+    EXPECT_TRUE(m_api->GetCalls().empty());
+
+    m_view->Navigate("http://login?provider=gamecenter");
+    const STreeOutcome outcome = OnlyOutcome();
+    EXPECT_EQ(outcome.state, QXSessionStateOpen);
+    EXPECT_EQ(CalledPaths(), std::vector<std::string>{"/user/login/gamecenter"});
+}
+
+TEST_F(QXSessionWebViewTest, TheProfilePageStaysAfterALinkAndASessionKeptIsNoChange)
+{
+    m_login->AddAccount("gc", "G:9", "user-gc9");
+    SignInToGameCenter("G:9");
+    m_session->OpenWithService(eQXLoginService_GameCenter, 0, true, false);
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(m_session->GetState(), QXSessionStateOpen);
+    const std::string sessionID = m_session->GetSessionID();
+    m_outcomes.clear();
+    m_events.clear();
+
+    m_session->ShowUI();
+    m_manager.Update(kFrame);
+    ASSERT_NE(m_view, nullptr);
+    EXPECT_EQ(m_view->GetShownURL().rfind(QXEndpoints::GetProfilePageURL(kTreeEnvironment), 0), 0u);
+    m_view->AnswerFirstPage(200, m_view->GetShownURL());
+    m_view->Navigate("http://loaded");
+    ObjC_AppleSignIn::sharedInstance()->ScriptSuccess({"A:9", "Ada Apple", "", "token", true});
+    m_view->Navigate("http://linking?provider=apple");
+    ASSERT_TRUE(m_client->RunUntil([this] { return m_login->GetProviders("user-gc9").count("apl") > 0; },
+                                   [this] { m_manager.Update(kFrame); }));
+    for (int frame = 0; frame < 5; ++frame)
+        m_manager.Update(kFrame);
+    // The link is served and the page waits for the next request.
+    EXPECT_TRUE(m_outcomes.empty());
+    EXPECT_TRUE(m_view->IsShowing());
+
+    m_view->Navigate("http://close");
+    const STreeOutcome outcome = OnlyOutcome();
+    EXPECT_EQ(outcome.state, QXSessionStateNoChange);
+    EXPECT_EQ(m_session->GetSessionID(), sessionID);
+    EXPECT_EQ(m_session->GetState(), QXSessionStateOpen);
+    EXPECT_FALSE(std::any_of(m_events.begin(), m_events.end(), [](const AnalyticsEventBuilder &event)
+                             { return event.GetName() == "qxSessionStateChange"; }));
+}
