@@ -152,7 +152,9 @@ void QXSessionImpl::Update(float timeStep)
                 return;
         }
         root.Abort(task->m_Blackboard.get());
-        m_tasks.pop_front();
+        // An initialisation inside the task's callback has dropped it already, and may have queued others.
+        if (!m_tasks.empty() && m_tasks.front() == task)
+            m_tasks.pop_front();
     }
 }
 

@@ -156,6 +156,30 @@ TEST_F(QXSessionTest, AnotherInitialisationDropsTheTasksOfTheEarlierOne)
     EXPECT_EQ(m_outcomes[0].state, QXSessionStateOpen);
 }
 
+TEST_F(QXSessionTest, AnInitialisationFromTheStateCallbackKeepsWhatItQueues)
+{
+    // The first task's callback initialises the session again and asks for a link at once.
+    bool again = false;
+    m_session.Init(2, 5, kSessionSecret, nullptr, kSessionEnvironment,
+                   [this, &again](QXSession *, QXSessionState state, const QXError *error)
+                   {
+                       m_outcomes.push_back({state, *error});
+                       if (again)
+                           return;
+                       again = true;
+                       InitSession();
+                       m_session.Link(eQXLoginService_SocialNet, 1);
+                   });
+    OpenFromToken();
+
+    // The link ran in the same update, after the task whose callback queued it.
+    ASSERT_EQ(m_outcomes.size(), 2u);
+    EXPECT_EQ(m_outcomes[0].state, QXSessionStateOpen);
+    EXPECT_EQ(m_outcomes[1].state, QXSessionStateClosedLoginFailed);
+    EXPECT_EQ(m_outcomes[1].error.code, 7);
+    EXPECT_EQ(Queued(), 0u);
+}
+
 TEST_F(QXSessionTest, CachedTokenOpensTheSession)
 {
     InitSession();
