@@ -1,5 +1,7 @@
 #include "Game/App/ZorbsXR9Game.h"
 
+#include "Game/App/StartUp/StartUpRetries.h"
+
 #include "Game/App/AnalyticsEndpoint.h"
 #include "Game/Social/Guilds/GuildWebCalls.h"
 #include "Game/UI/Widgets/UIDecorationRandom.h"
@@ -1104,12 +1106,15 @@ void CZorbsXR9Game::PollSKUSettings(float frameTime)
     QXSKUSettings &client = QXSKUSettings::Instance();
     const bool allowed = !client.IsDownloadComplete() || m_bSKUShouldPoll;
     m_fSKUPollTimer -= frameTime;
+    const std::uint32_t failures = client.GetFailureCount();
     const bool due = IsSKUPollDue(client.IsBusy(), client.IsRefreshQueued(), client.IsRetryPending(),
-                                  client.GetSecondsSinceRetryScheduled(), m_fSKUPollTimer);
+                                  client.GetSecondsSinceRetryScheduled(), failures, m_fSKUPollTimer);
     if (allowed && due && !IsInMatchFlow() && !IsInBusyMenu() && GetConnectivity() != 0)
     {
         client.Refresh(client.GetRetryCount() + 1);
-        m_fSKUPollTimer = static_cast<float>(m_iSKURefreshTime);
+        // Failures in a row wait longer and longer, up to 30 s, also past the client's own retries.
+        const float pause = vital_tasks::StartUpRetrySeconds(static_cast<int>(std::min<std::uint32_t>(failures, 64)));
+        m_fSKUPollTimer = std::max(static_cast<float>(m_iSKURefreshTime), failures > 0 ? pause : 0.0f);
     }
 }
 

@@ -214,9 +214,10 @@ public:
     // Whether "specificPlayerSend" of "analytics_settings" holds the user's id (compared, never logged).
     static bool IsSpecificAnalyticsPlayer(const json_spirit::mObject &analytics, const std::string &userID);
     // Whether a settings download is due this frame: while one runs or none is waiting to be retried, when the
-    // countdown has run out; a queued refresh at once; a failed download once more than 5 whole seconds passed.
+    // countdown has run out; a queued refresh at once; a failed download once the start-up's pause after that many
+    // failures in a row (StartUpRetrySeconds: 1 s doubling to 30 s) has passed in whole seconds.
     static bool IsSKUPollDue(bool busy, bool refreshQueued, bool retryPending, std::uint32_t secondsSinceRetry,
-                             float pollTimer);
+                             std::uint32_t failures, float pollTimer);
 
     // A banner shown for duration seconds, sliding down from the top and back; the game owns it from now on.
     // At the front of the queue when atFront. Its id.

@@ -17,6 +17,7 @@
 #include "Game/Definitions/Factories/TowerFactory.h"
 #include "Game/Definitions/Factories/WeeklyAwardsDataList.h"
 #include "Game/App/GameSystemPointers.h"
+#include "Game/App/StartUp/StartUpRetries.h"
 #include "Game/Online/GiftingManager.h"
 #include "Game/Store/PremiumItemsManager.h"
 #include "Game/Online/MatchmakingManager.h"
@@ -172,11 +173,12 @@ bool CZorbsXR9Game::IsSpecificAnalyticsPlayer(const json_spirit::mObject &analyt
 }
 
 bool CZorbsXR9Game::IsSKUPollDue(bool busy, bool refreshQueued, bool retryPending, std::uint32_t secondsSinceRetry,
-                                 float pollTimer)
+                                 std::uint32_t failures, float pollTimer)
 {
     if (busy)
         return pollTimer <= 0.0f;
-    if (refreshQueued || (retryPending && secondsSinceRetry > 5))
+    const float pause = vital_tasks::StartUpRetrySeconds(static_cast<int>(std::min<std::uint32_t>(failures, 64)));
+    if (refreshQueued || (retryPending && static_cast<float>(secondsSinceRetry) >= pause))
         return true;
     return pollTimer <= 0.0f;
 }

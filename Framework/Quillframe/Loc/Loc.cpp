@@ -443,6 +443,12 @@ std::string CLoc::GetText(const std::string &key, const SLanguage *language) con
     return text ? Present(*text) : std::string();
 }
 
+std::string CLoc::GetTextOr(const std::string &key, const std::string &fallback) const
+{
+    const SLocText *text = FindText(key, nullptr);
+    return text != nullptr && !text->text.empty() ? Present(*text) : fallback;
+}
+
 std::string CLoc::GetText(uint32_t id, const SLanguage *language) const
 {
     if (language == nullptr && m_currentLanguage == nullptr)

@@ -72,6 +72,8 @@ public:
     // Without a language these use the current one ("en" in force-default mode).
     std::string GetText(const std::string &key, const SLanguage *language = nullptr) const;
     std::string GetText(uint32_t id, const SLanguage *language = nullptr) const;
+    // The current language's text of key, else fallback (no language, or no such key).
+    std::string GetTextOr(const std::string &key, const std::string &fallback) const;
     // Pattern (the text of key) with its conversions filled from numbers and texts when they fit them, else
     // the English text of key when that fits, else empty; each fallback is logged. A text from a file or a
     // server is never used as a printf format.

@@ -64,6 +64,13 @@ void SendStartUpStatus(CEventManager *events, const std::string &text, bool wait
         events->SendEvent(new DisplaySpinnerStatusTextEvent(text, waiting));
 }
 
+// A step that got no usable answer: the text, with RETRY and the ways on the game has without a server.
+void SendStartUpTrouble(CEventManager *events, const char *key, const std::string &text)
+{
+    if (events != nullptr)
+        events->SendEvent(new DisplaySpinnerStatusTextEvent(text, false, true, key));
+}
+
 CEventManager *EventsOf(CGameSystemPointers *pointers)
 {
     return pointers != nullptr ? pointers->m_pEventManager : nullptr;
@@ -215,6 +222,30 @@ void SkuDownloaded::Start()
                       "Downloading Vital Data...");
 }
 
+void SkuDownloaded::OfferOffline(const char *text, const char *troubleKey)
+{
+    // The offline start's matches need the shipped rooms, rule sets and cards until the server's arrive.
+    if (m_pointers != nullptr)
+        CZorbsXR9Game::ReadShippedDefinitions(*m_pointers);
+    CEventManager *events = m_appPointers != nullptr ? m_appPointers->m_pEventManager : nullptr;
+    if (troubleKey != nullptr)
+        SendStartUpTrouble(events, troubleKey, text);
+    else
+        SendStartUpStatus(events, text, false);
+}
+
+void SkuDownloaded::Retry()
+{
+    QXSKUSettings &client = QXSKUSettings::Instance();
+    if (m_offline || client.IsDownloadComplete())
+        return;
+    if (!client.IsBusy())
+        client.Refresh(client.GetRetryCount() + 1);
+    m_troubleSaidAt = client.GetFailureCount();
+    SendStartUpStatus(m_appPointers != nullptr ? m_appPointers->m_pEventManager : nullptr,
+                      "Downloading Vital Data...");
+}
+
 bool SkuDownloaded::Update()
 {
     CEventManager *events = m_appPointers != nullptr ? m_appPointers->m_pEventManager : nullptr;
@@ -224,7 +255,7 @@ bool SkuDownloaded::Update()
     {
         if (m_downloading)
         {
-            SendStartUpStatus(events, "Internet Connection Required");
+            OfferOffline(kNoConnectionText, nullptr);
             m_downloading = false;
         }
         return false;
@@ -235,9 +266,7 @@ bool SkuDownloaded::Update()
         if (!m_offline)
         {
             QX_PRINT("No game server is set: the game runs offline");
-            if (m_pointers != nullptr)
-                CZorbsXR9Game::ReadShippedDefinitions(*m_pointers);
-            SendStartUpStatus(events, kOfflineText, false);
+            OfferOffline(kOfflineText, nullptr);
             m_offline = true;
         }
         return false;
@@ -247,9 +276,23 @@ bool SkuDownloaded::Update()
     {
         SendStartUpStatus(events, "Downloading Vital Data...");
         m_downloading = true;
+        // Trouble that lasts is said again.
+        m_troubleSaidAt = 0;
     }
-    if (!QXSKUSettings::Instance().IsDownloadComplete())
+    const QXSKUSettings &client = QXSKUSettings::Instance();
+    if (!client.IsDownloadComplete())
+    {
+        // Each later failure says it again: a RETRY that failed brings the ways on back.
+        const std::uint32_t failures = client.GetFailureCount();
+        if (failures >= static_cast<std::uint32_t>(CStartUpRetries::kTroubleFailures) && failures != m_troubleSaidAt)
+        {
+            QX_PRINT("The server settings brought nothing %u times in a row: the ways on are offered",
+                     static_cast<unsigned>(failures));
+            m_troubleSaidAt = failures;
+            OfferOffline(kTroubleText, kTroubleKey);
+        }
         return false;
+    }
     QFAnalytics::Instance()->InitDeferredBackends();
     return true;
 }
@@ -420,24 +463,33 @@ void DeviceSignIn::CheckOnline()
     });
 }
 
+void DeviceSignIn::Fail()
+{
+    m_retries.Fail();
+    // Signed: a clock set back counts as no time passed.
+    const std::int64_t span = std::max<std::int64_t>(0, static_cast<std::int64_t>(g_GameTime.wallClock) - m_startTime);
+    if (m_retries.IsInTrouble() || span >= kGiveUpSeconds)
+        SendStartUpTrouble(EventsOf(m_pointers), kTroubleKey, kTroubleText);
+    else
+        SendStatus("Retrying sign in...");
+    m_countdown = StartUpRetrySeconds(m_retries.GetFailures());
+    m_polling = true;
+}
+
+void DeviceSignIn::Retry()
+{
+    if (m_done || m_waitingForUpload || !m_polling)
+        return;
+    m_countdown = 0.0f;
+    SendStatus("Signing In Device...");
+}
+
 void DeviceSignIn::OnOnlineCheckFinished(const QXError *error, const QXResponseUserOnlineCheck &response)
 {
     if (error != nullptr)
     {
         QX_PRINT("Failed to check if we're online: %s", DescribeStartUpError(*error).c_str());
-        // Signed: a clock set back counts as no time passed.
-        const std::int64_t span = std::max<std::int64_t>(0, static_cast<std::int64_t>(g_GameTime.wallClock) - m_startTime);
-        if (span < kGiveUpSeconds)
-        {
-            SendStatus("Retrying sign in...");
-            m_countdown = kCheckSeconds;
-            m_polling = true;
-        }
-        else
-        {
-            SendStatus("Having trouble signing in.\nPlease try again later.");
-            m_polling = false;
-        }
+        Fail();
         return;
     }
     if (!response.online.hasSession || response.online.sessionID == QXSession::Instance()->GetSessionID())
@@ -456,17 +508,16 @@ void DeviceSignIn::HandleEvent(CMarkOnlineCompleteEvent *event, bool &)
     if (event->m_error != nullptr)
     {
         QX_PRINT("MARKONLINE: Failed to mark that we're online: %s", DescribeStartUpError(*event->m_error).c_str());
-        m_countdown = kCheckSeconds;
-        m_polling = true;
+        Fail();
         return;
     }
     if (!event->m_hasSession)
     {
         QX_PRINT("MARKONLINE: mark online didn't report error but does not have a session");
-        m_countdown = kCheckSeconds;
-        m_polling = true;
+        Fail();
         return;
     }
+    m_retries.Succeed();
     m_polling = false;
     m_waitingForUpload = true;
     CObserver<ProfileUploadCompleted>::Subscribe(EventsOf(m_pointers));
@@ -661,12 +712,6 @@ bool ReadStringList(const Json::Value &document, const char *key, std::size_t ma
 
 // --- Banks ---------------------------------------------------------------------------------------------
 
-float StartUpRetrySeconds(int failures)
-{
-    return std::min(CBankDownloadWait::kFirstRetrySeconds * static_cast<float>(1 << std::clamp(failures - 1, 0, 5)),
-                    CBankDownloadWait::kMaxRetrySeconds);
-}
-
 bool CBankDownloadWait::Poll(CBankData &bank, CEventManager *events, float frameSeconds)
 {
     if (m_done)
@@ -679,21 +724,26 @@ bool CBankDownloadWait::Poll(CBankData &bank, CEventManager *events, float frame
         return true;
     }
     // The download ended without data: ask again after a growing pause.
-    if (m_retryIn < 0.0f)
+    if (!m_retries.IsPausing())
     {
-        ++m_failures;
-        m_retryIn = StartUpRetrySeconds(m_failures);
-        if (m_failures == 2)
+        m_retries.Fail();
+        if (m_retries.IsInTrouble())
+            SendStartUpTrouble(events, kTroubleKey, kTroubleText);
+        else if (m_retries.GetFailures() == CStartUpRetries::kRetryingFailures)
             SendStartUpStatus(events, "Retrying...");
         return false;
     }
-    m_retryIn -= frameSeconds;
-    if (m_retryIn <= 0.0f)
-    {
-        m_retryIn = -1.0f;
+    if (m_retries.Tick(frameSeconds))
         bank.Refresh(events);
-    }
     return false;
+}
+
+void CBankDownloadWait::Retry(CEventManager *events)
+{
+    if (m_done || !m_retries.IsPausing())
+        return;
+    m_retries.AskNow();
+    SendStartUpStatus(events, "Retrying...");
 }
 
 void BankCheck::Start()
@@ -719,6 +769,12 @@ bool BankCheck::Update()
     return bank == nullptr || !m_download || m_wait.Poll(*bank, EventsOf(m_pointers), g_GameTime.elapsed);
 }
 
+void BankCheck::Retry()
+{
+    if (m_download)
+        m_wait.Retry(EventsOf(m_pointers));
+}
+
 void AdBankCheck::Start()
 {
     CBankData *bank = m_pointers != nullptr ? m_pointers->m_pBankData[1] : nullptr;
@@ -738,6 +794,12 @@ bool AdBankCheck::Update()
     if (!m_download || bank == nullptr)
         return true;
     return m_wait.Poll(*bank, EventsOf(m_pointers), g_GameTime.elapsed);
+}
+
+void AdBankCheck::Retry()
+{
+    if (m_download)
+        m_wait.Retry(EventsOf(m_pointers));
 }
 
 // --- Consent and tracking ------------------------------------------------------------------------------
@@ -972,21 +1034,28 @@ bool CheckForLeaderboardData::Update()
     if (info.requestPending)
         return false;
     // The ask ended without the week: the next waits a growing pause.
-    if (m_retryIn < 0.0f)
+    if (!m_retries.IsPausing())
     {
-        ++m_failures;
-        m_retryIn = StartUpRetrySeconds(m_failures);
-        if (m_failures == 2)
+        m_retries.Fail();
+        if (m_retries.IsInTrouble())
+            SendStartUpTrouble(EventsOf(m_pointers), kTroubleKey, kTroubleText);
+        else if (m_retries.GetFailures() == CStartUpRetries::kRetryingFailures)
             SendStartUpStatus(EventsOf(m_pointers), kWaitingStatus);
         return false;
     }
-    m_retryIn -= g_GameTime.elapsed;
-    if (m_retryIn <= 0.0f)
-    {
-        m_retryIn = -1.0f;
+    if (m_retries.Tick(g_GameTime.elapsed))
         NLeaderboard::UpdateCurrentID(m_pointers);
-    }
     return false;
+}
+
+void CheckForLeaderboardData::Retry()
+{
+    if (!m_retries.IsPausing())
+        return;
+    m_retries.AskNow();
+    if (!QXManager::Instance()->IsServerTimeSynced())
+        QXManager::Instance()->SyncServerTime(false);
+    SendStartUpStatus(EventsOf(m_pointers), "Fetching Leaderboard Data...");
 }
 
 void ProcessLegacyBadges::Start()

@@ -8,6 +8,7 @@
 #include "Game/Profile/PlayerStats.h"
 #include "Game/Profile/ProfileSyncEvents.h"
 #include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/App/StartUp/StartUpRetries.h"
 #include "Game/App/Tasks/CompoundTask.h"
 #include "Game/App/Tasks/TaskBase.h"
 #include "Graphics/Buttons/ButtonDelegate.h"
@@ -82,21 +83,35 @@ private:
 
 // Waits while offline and until the server settings have been downloaded. With no server set at all the status
 // says so once (kOfflineText, a status that waits for nothing: the menu then offers what needs no server), the
-// shipped definitions are read for the matches played on this device, and the start-up waits there.
+// shipped definitions are read for the matches played on this device, and the start-up waits there. Without a
+// connection, and once the settings client's attempts have brought nothing CStartUpRetries::kTroubleFailures
+// times in a row (kTroubleText, again at each later failure), the status waits for nothing either, so the menu
+// offers the same (with RETRY while connected) over the shipped definitions; the client keeps asking meanwhile.
 class SkuDownloaded : public TaskBase
 {
 public:
     static constexpr const char *kOfflineText = "Offline: no game server is set";
+    static constexpr const char *kNoConnectionText = "Internet Connection Required";
+    static constexpr const char *kTroubleText = "Could not download vital data.\nNo usable answer from the server.";
+    static constexpr const char *kTroubleKey = "LOC_STARTUP_VITAL_DATA_TROUBLE";
 
     explicit SkuDownloaded(CGameSystemPointers *pointers);
     void Start() override;
     bool Update() override;
+    // Asks the settings client for the settings now, unless a download is under way.
+    void Retry() override;
 
 private:
+    // The shipped definitions and the ways on under text; with RETRY when the text says a step's trouble
+    // (troubleKey, its key in the language files).
+    void OfferOffline(const char *text, const char *troubleKey);
+
     CGameSystemPointers *m_pointers;
     IBasePointers *m_appPointers;
     bool m_downloading = true;
     bool m_offline = false;
+    // The settings client's failures in a row when the trouble was last said.
+    std::uint32_t m_troubleSaidAt = 0;
 };
 
 // Stops the start-up for good when the server settings refuse this version, with one "OUT OF DATE" alert whose
@@ -126,7 +141,9 @@ private:
 };
 
 // Makes sure no other device plays with this account now, marks this session online and uploads the profile.
-// Checks every kCheckSeconds; failed checks are retried for kGiveUpSeconds of wall-clock time after Start. The
+// Checks every kCheckSeconds while offline; a failed check or mark is asked again after StartUpRetrySeconds, with
+// "Retrying sign in...", and from the CStartUpRetries::kTroubleFailures-th failure in a row, or once kGiveUpSeconds
+// of wall-clock time have passed since Start, with kTroubleText and the menu's ways on (it keeps asking). The
 // upload's end is waited for kUploadTimeOutSeconds at most.
 class DeviceSignIn : public TaskBase, public CObserver<ProfileUploadCompleted>, public CObserver<CMarkOnlineCompleteEvent>
 {
@@ -134,6 +151,8 @@ public:
     static constexpr float kCheckSeconds = 3.0f;
     static constexpr std::int64_t kGiveUpSeconds = 15;
     static constexpr float kUploadTimeOutSeconds = 30.0f;
+    static constexpr const char *kTroubleText = "Having trouble signing in.\nPlease try again later.";
+    static constexpr const char *kTroubleKey = "LOC_STARTUP_SIGN_IN_TROUBLE";
 
     explicit DeviceSignIn(CGameSystemPointers *pointers);
     ~DeviceSignIn() override;
@@ -143,12 +162,17 @@ public:
     void OnOnlineCheckFinished(const QXError *error, const QXResponseUserOnlineCheck &response);
     void HandleEvent(CMarkOnlineCompleteEvent *event, bool &stop) override;
     void HandleEvent(ProfileUploadCompleted *event, bool &stop) override;
+    // A check waiting for its pause is made at the next poll.
+    void Retry() override;
 
     bool IsPolling() const { return m_polling; }
+    int GetFailureCount() const { return m_retries.GetFailures(); }
 
 private:
     void OpenAlreadyOnlineScreen(const char *reason);
     void SendStatus(const std::string &text);
+    // A failed check or mark: asked again after its pause.
+    void Fail();
 
     CGameSystemPointers *m_pointers;
     std::int64_t m_startTime = 0;
@@ -157,6 +181,7 @@ private:
     bool m_polling = false;
     bool m_waitingForUpload = false;
     float m_uploadWaited = 0.0f;
+    CStartUpRetries m_retries;
     std::unique_ptr<QXModuleUser> m_userModule;
 };
 
@@ -205,25 +230,22 @@ private:
     std::unique_ptr<QXModuleUser> m_userModule;
 };
 
-// The pause before a start-up step asks again after its failures-th refused answer in a row: 1 s, doubling up
-// to 30 s.
-float StartUpRetrySeconds(int failures);
-
-// Waits for one bank's download; a download that fails is asked again after StartUpRetrySeconds, and after the
-// second failure the status shows "Retrying...".
+// Waits for one bank's download; a download that fails is asked again after StartUpRetrySeconds, after the
+// second failure in a row the status shows "Retrying...", and from the third kTroubleText with the menu's ways on.
 class CBankDownloadWait
 {
 public:
-    static constexpr float kFirstRetrySeconds = 1.0f;
-    static constexpr float kMaxRetrySeconds = 30.0f;
+    static constexpr const char *kTroubleText = "Could not load your balances.\nNo usable answer from the server.";
+    static constexpr const char *kTroubleKey = "LOC_STARTUP_BANK_TROUBLE";
 
     // True once the bank holds data and no refresh is in flight.
     bool Poll(CBankData &bank, CEventManager *events, float frameSeconds);
-    int GetFailureCount() const { return m_failures; }
+    // A download waiting for its pause is asked for at the next poll, with "Retrying...".
+    void Retry(CEventManager *events);
+    int GetFailureCount() const { return m_retries.GetFailures(); }
 
 private:
-    int m_failures = 0;
-    float m_retryIn = -1.0f;
+    CStartUpRetries m_retries;
     bool m_done = false;
 };
 
@@ -234,6 +256,7 @@ public:
     explicit BankCheck(CGameSystemPointers *pointers) : m_pointers(pointers) {}
     void Start() override;
     bool Update() override;
+    void Retry() override;
     int GetFailureCount() const { return m_wait.GetFailureCount(); }
 
 private:
@@ -285,6 +308,7 @@ public:
     explicit AdBankCheck(CGameSystemPointers *pointers) : m_pointers(pointers) {}
     void Start() override;
     bool Update() override;
+    void Retry() override;
 
 private:
     CGameSystemPointers *m_pointers;
@@ -329,19 +353,22 @@ public:
     static constexpr float kServerTimeRetrySeconds = 20.0f;
     // The status while an answer without the current week waits to be asked again.
     static constexpr const char *kWaitingStatus = "Waiting for Leaderboard Data...";
+    static constexpr const char *kTroubleText = "Leaderboard Data Missing.";
+    static constexpr const char *kTroubleKey = "LOC_STARTUP_LEADERBOARD_TROUBLE";
 
     explicit CheckForLeaderboardData(CGameSystemPointers *pointers) : m_pointers(pointers) {}
     void Start() override;
     // An answer without the current week (refused, malformed, or without the server time) is asked again after
-    // StartUpRetrySeconds; from the second the status says what the menu waits for.
+    // StartUpRetrySeconds; from the second the status says what the menu waits for, from the third kTroubleText
+    // with the menu's ways on.
     bool Update() override;
+    // An ask waiting for its pause is made at the next poll, the server time asked for too when it is unknown.
+    void Retry() override;
 
 private:
     CGameSystemPointers *m_pointers;
     float m_countdown = kServerTimeRetrySeconds;
-    int m_failures = 0;
-    // Seconds until the next ask; below 0 while an ask is out.
-    float m_retryIn = -1.0f;
+    CStartUpRetries m_retries;
 };
 
 // Converts badges saved by older versions: the first conversion that changes something is saved and uploaded.

@@ -26,3 +26,9 @@ bool CompoundTask::Update()
     }
     return false;
 }
+
+void CompoundTask::Retry()
+{
+    if (!m_tasks.empty())
+        m_tasks.front()->Retry();
+}

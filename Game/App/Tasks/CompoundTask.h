@@ -16,6 +16,8 @@ public:
 
     void Start() override;
     bool Update() override;
+    // The running child's.
+    void Retry() override;
     // The child running now (the first unfinished one); null when all are done.
     const TaskBase *GetCurrentTask() const { return m_tasks.empty() ? nullptr : m_tasks.front().get(); }
 

@@ -21,3 +21,9 @@ bool ParallelTask::Update()
         m_tasks.erase(m_tasks.begin());
     return m_tasks.empty();
 }
+
+void ParallelTask::Retry()
+{
+    for (const std::shared_ptr<TaskBase> &task : m_tasks)
+        task->Retry();
+}

@@ -15,6 +15,8 @@ public:
 
     void Start() override;
     bool Update() override;
+    // Every remaining child's.
+    void Retry() override;
     // The child polled now (the first unfinished one); null when all are done.
     const TaskBase *GetCurrentTask() const { return m_tasks.empty() ? nullptr : m_tasks.front().get(); }
 

@@ -9,4 +9,6 @@ public:
     virtual void Start() = 0;
     // True once the task has finished.
     virtual bool Update() = 0;
+    // The player asks a started task that waits for an answer to ask again now; by default nothing happens.
+    virtual void Retry() {}
 };

@@ -633,7 +633,7 @@ TEST(ZorbsXR9GameSettings, AMinimumVersionAboveTheApplicationsOpensTheMainMenu)
     }
 }
 
-TEST(ZorbsXR9GameSettings, ThePollIsDueAfterMoreThanFiveWholeSecondsOfAFailure)
+TEST(ZorbsXR9GameSettings, AFailedPollIsAskedAgainAfterAPauseThatGrowsWithTheFailures)
 {
     struct Case
     {
@@ -641,24 +641,29 @@ TEST(ZorbsXR9GameSettings, ThePollIsDueAfterMoreThanFiveWholeSecondsOfAFailure)
         bool queued;
         bool retryPending;
         std::uint32_t secondsSinceRetry;
+        std::uint32_t failures;
         float timer;
         bool due;
     };
     const Case cases[] = {
-        {false, false, true, 5, 3.0f, false}, // 5.9 s truncates to 5
-        {false, false, true, 6, 3.0f, true},
-        {false, false, false, 60, 3.0f, false},
-        {false, false, false, 0, 0.0f, true},
-        {false, true, false, 0, 3.0f, true},
-        {true, true, true, 60, 3.0f, false}, // a download runs: only the countdown
-        {true, false, false, 0, -0.1f, true},
+        {false, false, true, 0, 1, 3.0f, false}, // 0.9 s truncates to 0
+        {false, false, true, 1, 1, 3.0f, true},  // after the first failure: 1 s
+        {false, false, true, 3, 3, 3.0f, false}, // after the third: 4 s
+        {false, false, true, 4, 3, 3.0f, true},
+        {false, false, true, 29, 40, 3.0f, false}, // never more than 30 s
+        {false, false, true, 30, 40, 3.0f, true},
+        {false, false, false, 60, 1, 3.0f, false},
+        {false, false, false, 0, 0, 0.0f, true},
+        {false, true, false, 0, 0, 3.0f, true},
+        {true, true, true, 60, 1, 3.0f, false}, // a download runs: only the countdown
+        {true, false, false, 0, 0, -0.1f, true},
     };
     for (const Case &entry : cases)
     {
         SCOPED_TRACE(::testing::Message() << entry.busy << entry.queued << entry.retryPending << " "
-                                          << entry.secondsSinceRetry << " " << entry.timer);
+                                          << entry.secondsSinceRetry << " " << entry.failures << " " << entry.timer);
         EXPECT_EQ(CZorbsXR9Game::IsSKUPollDue(entry.busy, entry.queued, entry.retryPending, entry.secondsSinceRetry,
-                                              entry.timer),
+                                              entry.failures, entry.timer),
                   entry.due);
     }
 }

@@ -132,7 +132,12 @@ TEST(StartUpLaunch, TheWholeTreeRunsWithScriptedServicesAndABankThatFailsFirst)
                                     StartUpRunDetail::kMenuWalkSeconds);
     CTournamentSearch::SetSearcher(nullptr);
     ASSERT_TRUE(ready) << ::testing::PrintToString(menu->GetStatusHistory());
-    EXPECT_EQ(menu->GetStatusHistory(),
+    // A task that saw a third or fourth failure also said so after "Retrying..." (each time), then went on.
+    std::vector<std::string> statuses = menu->GetStatusHistory();
+    const auto said = std::remove(statuses.begin(), statuses.end(), vital_tasks::CBankDownloadWait::kTroubleText);
+    EXPECT_LE(statuses.end() - said, 2);
+    statuses.erase(said, statuses.end());
+    EXPECT_EQ(statuses,
               std::vector<std::string>({"Loading...", "Downloading Vital Data...", "Vital Data Downloaded",
                                         "Signing In Device...", "Device Signed In...", "Retrying...",
                                         "Fetching Leaderboard Data...", "Processing Legacy Badges...",

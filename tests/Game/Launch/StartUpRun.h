@@ -106,19 +106,8 @@ public:
             return reply;
         });
         docs->SetSettings(Md5Hex("2_5main"), R"({"settings":{"settings":{},"versions":)" + versionsJSON + "}}");
-        SQXWebAPISettings settings;
-        settings.baseURL[kStartUpEnvironment] = api->GetBaseURL();
-        settings.storageURL[kStartUpEnvironment] = api->GetBaseURL() + CLocalServers::kDocsPrefix;
-        settings.priorityStorageURL[kStartUpEnvironment] = api->GetBaseURL() + CLocalServers::kPriorityPrefix;
-        settings.replayURL[kStartUpEnvironment] =
-            api->GetBaseURL() + CLocalServers::kDocsPrefix + CLocalServers::kReplaysPath;
-        settings.timeURL = api->GetBaseURL() + QXEndpoints::kPathUtilityTime;
-        settings.appSecret = kStartUpSecret;
-        settings.confirmationSalt = kStartUpSalt;
         // As the program trusts them: the web API's authority and the clan chat service's.
-        settings.extraCAFile = servers->GetTrustedCAFile();
-        settings.hallOfFameID = CLocalServers::kHallOfFameID;
-        QXEndpoints::SetSettings(settings);
+        RouteThrough(api->GetBaseURL(), servers->GetTrustedCAFile());
         if (!signedInUser.empty())
         {
             const std::string session = login->IssueSession(signedInUser);
@@ -141,6 +130,22 @@ public:
         vital_tasks::ValidGameVersion::SetURLOpener(nullptr);
         if (!m_keepSavedData)
             ClearSavedData();
+    }
+    // The game's web-API, storage and time addresses under that base (the servers' own, or a proxy in front of
+    // them), trusting the authorities of caFile; before the launch.
+    void RouteThrough(const std::string &baseURL, const std::string &caFile)
+    {
+        SQXWebAPISettings settings;
+        settings.baseURL[kStartUpEnvironment] = baseURL;
+        settings.storageURL[kStartUpEnvironment] = baseURL + CLocalServers::kDocsPrefix;
+        settings.priorityStorageURL[kStartUpEnvironment] = baseURL + CLocalServers::kPriorityPrefix;
+        settings.replayURL[kStartUpEnvironment] = baseURL + CLocalServers::kDocsPrefix + CLocalServers::kReplaysPath;
+        settings.timeURL = baseURL + QXEndpoints::kPathUtilityTime;
+        settings.appSecret = kStartUpSecret;
+        settings.confirmationSalt = kStartUpSalt;
+        settings.extraCAFile = caFile;
+        settings.hallOfFameID = CLocalServers::kHallOfFameID;
+        QXEndpoints::SetSettings(settings);
     }
     // Removes the saved data a run kept.
     static void ForgetSavedData() { ClearSavedData(); }

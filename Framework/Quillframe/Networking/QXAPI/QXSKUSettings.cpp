@@ -65,6 +65,11 @@ uint32_t QXSKUSettings::GetRetryCount() const
     return m_impl->GetRetryCount();
 }
 
+uint32_t QXSKUSettings::GetFailureCount() const
+{
+    return m_impl->GetFailureCount();
+}
+
 uint32_t QXSKUSettings::GetSecondsSinceRetryScheduled() const
 {
     return m_impl->GetSecondsSinceRetryScheduled();

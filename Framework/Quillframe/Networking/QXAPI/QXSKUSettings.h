@@ -66,6 +66,8 @@ public:
     bool IsRetryPending() const;
     // The number of the attempt that failed and scheduled the retry.
     uint32_t GetRetryCount() const;
+    // Attempts in a row that brought no settings (refused, unreadable or unanswered), since the last that did.
+    uint32_t GetFailureCount() const;
     // Whole seconds since the last retry was scheduled (since construction before any).
     uint32_t GetSecondsSinceRetryScheduled() const;
 

@@ -2,10 +2,14 @@
 
 #include "Game/UI/Screens/Menu/AlertScreen.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/App/Tasks/CompoundTask.h"
 #include "Game/UI/Screens/Menu/MenuSubScreenParts.h"
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Graphics/Font/TextObject.h"
+#include "Loc/Loc.h"
 #include "Platform/Shared/DebugStream.h"
+
+#include <span>
 
 namespace
 {
@@ -16,51 +20,89 @@ struct SOfflineChoice
     const char *name;
     const char *label;
     const char *icon;
-    // The room whose match the button starts; none for the quit question.
+    // The room whose match the button starts; none for RETRY and the quit question.
     const char *room;
+    // The label's key in the language files, where it has one.
+    const char *key = nullptr;
 };
 
-// Top to bottom, left and right by turns as the training page's buttons stand.
-constexpr SOfflineChoice kOfflineChoices[] = {
-    {CMainMenuScreen::kOfflineTutorialButton, "TUTORIAL", "icon_tutorial", "Tutorial"},
-    {CMainMenuScreen::kOfflineCardTutorialButton, "CARD BATTLE HELP", "icon_cards_help", "CardBattleTutorial"},
-    {CMainMenuScreen::kOfflineQuitButton, "QUIT", nullptr, nullptr},
-};
+constexpr SOfflineChoice kRetry = {CMainMenuScreen::kStartUpRetryButton, "RETRY", nullptr, nullptr,
+                                   "LOC_STARTUP_RETRY"};
+constexpr SOfflineChoice kTutorial = {CMainMenuScreen::kOfflineTutorialButton, "TUTORIAL", "icon_tutorial", "Tutorial"};
+constexpr SOfflineChoice kCardTutorial = {CMainMenuScreen::kOfflineCardTutorialButton, "CARD BATTLE HELP",
+                                          "icon_cards_help", "CardBattleTutorial"};
+constexpr SOfflineChoice kQuit = {CMainMenuScreen::kOfflineQuitButton, "QUIT", nullptr, nullptr};
+
+// Offline for good: top to bottom, left and right by turns as the training page's buttons stand.
+constexpr SOfflineChoice kOfflineChoices[] = {kTutorial, kCardTutorial, kQuit};
+// With RETRY: two rows of two, a column each side of the middle (four rows would reach the ground).
+constexpr SOfflineChoice kRetryChoices[] = {kRetry, kQuit, kTutorial, kCardTutorial};
 
 // The message's line, above the buttons' rows and the version line that stands over them.
 constexpr float kMessageAboveRows = 72.0f;
 constexpr float kFirstRowBelowMiddle = -10.0f;
 } // namespace
 
-void CMainMenuScreen::ShowOfflineChoices()
+void CMainMenuScreen::ShowOfflineChoices(bool retry)
 {
-    if (!m_vOfflineButtons.empty() || m_pLoadingGroup == nullptr)
+    if (m_pLoadingGroup == nullptr)
         return;
+    if (!m_vOfflineButtons.empty() && m_bOfflineRetry == retry)
+        return;
+    HideOfflineChoices();
+    m_bOfflineRetry = retry;
     const int width = Parts::ScreenWidth();
     const float firstRow = static_cast<float>(Parts::ScreenHeight() / 2) + kFirstRowBelowMiddle;
     // The group's children are placed in the screen's units: the group sits at its own place on the screen.
     const CVec2 group = m_pLoadingGroup->GetPosition();
     if (m_pLoadingText != nullptr)
-        m_pLoadingText->SetPosition(static_cast<float>(width / 2) - group.x, firstRow - kMessageAboveRows - group.y);
-    bool left = true;
-    int row = 0;
-    for (const SOfflineChoice &choice : kOfflineChoices)
     {
-        const float x = static_cast<float>(width / 2) + (left ? -Parts::kColumnOffset : Parts::kColumnOffset);
+        m_vLoadingTextHome = m_pLoadingText->GetPosition();
+        m_pLoadingText->SetPosition(static_cast<float>(width / 2) - group.x, firstRow - kMessageAboveRows - group.y);
+    }
+    int index = 0;
+    for (const SOfflineChoice &choice : retry ? std::span<const SOfflineChoice>(kRetryChoices)
+                                              : std::span<const SOfflineChoice>(kOfflineChoices))
+    {
+        // Offline: one button a row, stepping left and right; with RETRY: left and right columns, two rows.
+        const bool left = index % 2 == 0;
+        const int row = retry ? index / 2 : index;
+        const float x = retry ? static_cast<float>(width) * (left ? 0.25f : 0.75f)
+                              : static_cast<float>(width / 2) + (left ? -Parts::kColumnOffset : Parts::kColumnOffset);
         const float y = firstRow + static_cast<float>(row * Parts::RowStep());
         CTextObject *label = nullptr;
         CFlashingButton *button = Parts::MakeButton(
-            m_pInput, m_pTextureManager, m_pFontManager, this, m_pLoadingGroup, choice.name, choice.label,
+            m_pInput, m_pTextureManager, m_pFontManager, this, m_pLoadingGroup, choice.name,
+            choice.key != nullptr ? LocText(choice.key, choice.label) : std::string(choice.label),
             left ? Parts::kLeftButton : Parts::kRightButton, false, x - group.x, y - group.y, std::string(), label);
         if (button == nullptr)
             continue;
         if (choice.icon != nullptr)
             Parts::AddButtonIcon(m_pTextureManager, button, "lobby_screen", choice.icon, left);
         m_vOfflineButtons.push_back(button);
-        left = !left;
-        ++row;
+        ++index;
     }
-    QX_PRINT("The offline start offers the tutorials and the quit question");
+    QX_PRINT(retry ? "The start-up offers RETRY, the tutorials and the quit question"
+                   : "The offline start offers the tutorials and the quit question");
+}
+
+std::string CMainMenuScreen::LocText(const char *key, const std::string &english) const
+{
+    return m_pLoc != nullptr ? m_pLoc->GetTextOr(key, english) : english;
+}
+
+void CMainMenuScreen::HideOfflineChoices()
+{
+    if (m_vOfflineButtons.empty())
+        return;
+    for (CFlashingButton *button : m_vOfflineButtons)
+    {
+        button->DeleteChildren();
+        delete button;
+    }
+    m_vOfflineButtons.clear();
+    if (m_pLoadingText != nullptr)
+        m_pLoadingText->SetPosition(m_vLoadingTextHome.x, m_vLoadingTextHome.y);
 }
 
 void CMainMenuScreen::HandleStartUpInput()
@@ -72,15 +114,59 @@ void CMainMenuScreen::HandleStartUpInput()
     for (CFlashingButton *button : m_vOfflineButtons)
     {
         button->Process(this);
-        // A press may have left the start-up (the tutorial's slide) or opened the question.
-        if (m_eState != eStartupTasks || FindChildScreen(CConfirmationScreen::kName) != nullptr)
+        // A press may have left the start-up (the tutorial's slide), opened the question or asked to retry.
+        if (m_eState != eStartupTasks || FindChildScreen(CConfirmationScreen::kName) != nullptr ||
+            m_bStartUpRetryPressed)
             return;
     }
 }
 
+void CMainMenuScreen::WatchStartUp(float seconds)
+{
+    if (m_bStartUpRetryPressed)
+    {
+        m_bStartUpRetryPressed = false;
+        QX_PRINT("The player asked the start-up to retry");
+        if (m_pStartupTasks)
+            m_pStartupTasks->Retry();
+        // A step with nothing to ask again leaves its status: the ways on go all the same, and come back when the
+        // step still gets no answer.
+        if (!m_vOfflineButtons.empty() && m_bOfflineRetry)
+        {
+            SetLoadingText(LocText(kRetryingKey, kRetryingText));
+            HideOfflineChoices();
+        }
+        return;
+    }
+    // Offline for good, or the ways on already offered; a question, an alert or a popup over the start-up is
+    // itself the way on.
+    if (!m_vOfflineButtons.empty() || IsMenuPopupOpen() || !m_vQueuedPopups.empty() ||
+        FindChildScreen(CConfirmationScreen::kName) != nullptr)
+    {
+        m_fStartUpQuietSeconds = 0.0f;
+        return;
+    }
+    m_fStartUpQuietSeconds += seconds;
+    if (m_fStartUpQuietSeconds < kStartUpStuckSeconds)
+        return;
+    QX_PRINT("The start-up status \"%s\" has waited %.0f s: the ways on are offered", m_sStatusText.c_str(),
+             static_cast<double>(kStartUpStuckSeconds));
+    const std::string step = m_sStatusText.substr(0, m_sStatusText.find('\n'));
+    const std::string noAnswer = LocText(kNoAnswerKey, kNoAnswerText);
+    SetLoadingText(step.empty() ? noAnswer : step + "\n" + noAnswer, false);
+    ShowOfflineChoices(true);
+}
+
 bool CMainMenuScreen::HandleOfflineButton(const std::string &name)
 {
-    for (const SOfflineChoice &choice : kOfflineChoices)
+    if (name == kStartUpRetryButton)
+    {
+        // Acted on outside the buttons' pass: the tasks' answer takes these buttons away.
+        if (m_eState == eStartupTasks)
+            m_bStartUpRetryPressed = true;
+        return true;
+    }
+    for (const SOfflineChoice &choice : kRetryChoices)
     {
         if (name != choice.name || choice.room == nullptr)
             continue;

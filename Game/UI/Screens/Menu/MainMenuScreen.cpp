@@ -905,6 +905,7 @@ bool CMainMenuScreen::IsLoadingSpinnerShown() const
 
 void CMainMenuScreen::SetLoadingText(const std::string &text, bool waiting)
 {
+    m_fStartUpQuietSeconds = 0.0f;
     m_sStatusText = text;
     m_vStatusHistory.push_back(text);
     if (m_pLoadingText != nullptr)
@@ -1562,9 +1563,12 @@ void CMainMenuScreen::HandleEvent(DisplaySpinnerStatusTextEvent *event, bool &)
 {
     if (event == nullptr)
         return;
-    SetLoadingText(event->m_text, event->m_waiting);
-    if (!event->m_waiting)
-        ShowOfflineChoices();
+    SetLoadingText(event->m_key.empty() ? event->m_text : LocText(event->m_key.c_str(), event->m_text),
+                   event->m_waiting);
+    if (event->m_waiting)
+        HideOfflineChoices();
+    else
+        ShowOfflineChoices(event->m_retry);
 }
 
 void CMainMenuScreen::ProcessPopupQueue()
@@ -1760,6 +1764,7 @@ void CMainMenuScreen::ProcessState(float dt)
         break;
     }
     case eStartupTasks:
+        WatchStartUp(dt);
         if (m_pStartupTasks && m_pStartupTasks->Update())
         {
             m_pStartupTasks.reset();

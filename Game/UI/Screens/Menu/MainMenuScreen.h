@@ -136,6 +136,16 @@ public:
     static constexpr const char *kOfflineTutorialButton = "OfflineTutorial";
     static constexpr const char *kOfflineCardTutorialButton = "OfflineCardBattleTutorial";
     static constexpr const char *kOfflineQuitButton = "Quit";
+    // Above them when a start-up step got no usable answer: the step asks again at once.
+    static constexpr const char *kStartUpRetryButton = "StartUpRetry";
+    // A start-up that has shown the same waiting status this long, with nothing open over it, offers the ways on
+    // under kNoAnswerText.
+    static constexpr float kStartUpStuckSeconds = 30.0f;
+    static constexpr const char *kNoAnswerText = "No answer from the server yet.";
+    static constexpr const char *kNoAnswerKey = "LOC_STARTUP_NO_ANSWER";
+    // After RETRY, when the step had nothing to ask again.
+    static constexpr const char *kRetryingText = "Retrying...";
+    static constexpr const char *kRetryingKey = "LOC_STARTUP_RETRYING";
     // Draw priorities of the screens the menu opens.
     static constexpr float kSubScreenPriority = -1.0f;
     static constexpr float kMenuChildPopupPriority = -4.0f;
@@ -405,11 +415,18 @@ private:
     void ResetTouches();
     // The status under the spinner; without waiting the spinner hides and the text stays.
     void SetLoadingText(const std::string &text, bool waiting = true);
-    // A start-up status that waits for nothing (no game server is set): the message moves up and the ways on
-    // stand under it, built once (MainMenuOffline.cpp).
-    void ShowOfflineChoices();
+    // A start-up status that waits for nothing (no game server is set, or a step got no usable answer): the
+    // message moves up and the ways on stand under it, RETRY first with retry (MainMenuOffline.cpp).
+    void ShowOfflineChoices(bool retry);
+    // A waiting status again: the ways on go and the message goes back over the spinner.
+    void HideOfflineChoices();
+    // The text of key in the player's language, else the English text.
+    std::string LocText(const char *key, const std::string &english) const;
     // The start-up's input: only the offline start's buttons, while no question or alert is open over them.
     void HandleStartUpInput();
+    // Each start-up frame: a RETRY pressed reaches the tasks, and a status that has waited kStartUpStuckSeconds
+    // with nothing over it brings the ways on.
+    void WatchStartUp(float seconds);
     // True when the name is an offline start's button, which it then acts on.
     bool HandleOfflineButton(const std::string &name);
     void MarkFeatureSeenAndSave(const std::string &feature);
@@ -444,6 +461,13 @@ private:
     CTextObject *m_pLoadingText = nullptr;
     // In the loading group: the offline start's buttons, none until a status waits for nothing.
     std::vector<CFlashingButton *> m_vOfflineButtons;
+    // Whether they hold RETRY; where the message stood over the spinner.
+    bool m_bOfflineRetry = false;
+    CVec2 m_vLoadingTextHome;
+    // RETRY was pressed: the tasks hear it in the next start-up frame, outside the buttons' input pass.
+    bool m_bStartUpRetryPressed = false;
+    // Seconds the start-up status has waited unchanged with nothing open over it.
+    float m_fStartUpQuietSeconds = 0.0f;
     // In the loading group.
     CSpinner *m_pLoadingSpinner = nullptr;
     CCompoundSprite *m_pForeground = nullptr;

@@ -526,9 +526,19 @@ TEST(LocFiles, ProjectLanguagesMatchTheIdList)
 
     const std::string englishBand = loc.GetText("LOC_BADGE_DESC_n");
     const std::string englishFifth = loc.GetText("LOC_BADGE_DESC_PRESTIGE_5");
-    // The clan chat's texts, asked for by key.
-    const char *const chatKeys[] = {"LOC_GUILDCHAT_HINT", "LOC_GUILDCHAT_SEND", "LOC_GUILDCHAT_SEND_KEY",
-                                    "LOC_GUILDCHAT_WATCH", "LOC_GUILDCHAT_SHARED"};
+    // The clan chat's and the start-up's texts, asked for by key.
+    const char *const chatKeys[] = {"LOC_GUILDCHAT_HINT",
+                                    "LOC_GUILDCHAT_SEND",
+                                    "LOC_GUILDCHAT_SEND_KEY",
+                                    "LOC_GUILDCHAT_WATCH",
+                                    "LOC_GUILDCHAT_SHARED",
+                                    "LOC_STARTUP_RETRY",
+                                    "LOC_STARTUP_RETRYING",
+                                    "LOC_STARTUP_NO_ANSWER",
+                                    "LOC_STARTUP_VITAL_DATA_TROUBLE",
+                                    "LOC_STARTUP_SIGN_IN_TROUBLE",
+                                    "LOC_STARTUP_BANK_TROUBLE",
+                                    "LOC_STARTUP_LEADERBOARD_TROUBLE"};
     std::vector<std::string> englishChat;
     for (const char *key : chatKeys)
         englishChat.push_back(loc.GetText(key));
@@ -567,11 +577,14 @@ TEST(LocFiles, ProjectLanguagesMatchTheIdList)
             EXPECT_FALSE(text.empty()) << chatKeys[i];
             EXPECT_EQ(text.find('%'), std::string::npos) << chatKeys[i];
             EXPECT_EQ(loc.FormatChecked(chatKeys[i], text, std::vector<LocFormat::SArgument>()), text) << chatKeys[i];
+            EXPECT_EQ(loc.GetTextOr(chatKeys[i], "fallback"), text) << chatKeys[i];
             if (language->code != "en")
             {
                 EXPECT_NE(text, englishChat[i]) << chatKeys[i];
             }
         }
+        // A key no file has gives the caller's own text.
+        EXPECT_EQ(loc.GetTextOr("LOC_NO_SUCH_TEXT", "fallback"), "fallback");
         if (language->code != "en")
         {
             EXPECT_NE(loc.GetText("LOC_BADGE_DESC_n"), englishBand);

@@ -23,8 +23,14 @@ class CStatusTexts : public CObserver<DisplaySpinnerStatusTextEvent>
 public:
     explicit CStatusTexts(CEventManager &events) { Subscribe(&events); }
     ~CStatusTexts() override { Subscribe(nullptr); }
-    void HandleEvent(DisplaySpinnerStatusTextEvent *event, bool &) override { texts.push_back(event->m_text); }
+    void HandleEvent(DisplaySpinnerStatusTextEvent *event, bool &) override
+    {
+        texts.push_back(event->m_text);
+        waysOn.push_back(!event->m_waiting && event->m_retry);
+    }
     std::vector<std::string> texts;
+    // Whether each status offered the ways on with RETRY.
+    std::vector<bool> waysOn;
 };
 
 // A bank over the bank module against the loopback bank, polled as the start-up's bank task polls it, one
@@ -93,5 +99,33 @@ TEST_F(CBankDownloadWaitTest, OneFailureIsAskedAgainAfterASecondWithoutAStatus)
     ASSERT_TRUE(PollUntilDone(wait));
     EXPECT_EQ(wait.GetFailureCount(), 1);
     EXPECT_TRUE(status.texts.empty());
+}
+// From the third failure in a row the status says the balances could not be loaded and offers the ways on; the
+// player's RETRY ends the pause, so the next poll asks at once.
+TEST_F(CBankDownloadWaitTest, FromTheThirdFailureTheTroubleIsSaidAndRetryAsksAtOnce)
+{
+    CStatusTexts status(events);
+    loopbackBank->FailNext("/bank/balances", 3, 503);
+    vital_tasks::CBankDownloadWait wait;
+    bank->Refresh(&events);
+    ASSERT_TRUE(RunModulesUntil([&] {
+        wait.Poll(*bank, &events, 1.0f);
+        return wait.GetFailureCount() == 3;
+    }));
+    EXPECT_EQ(status.texts, std::vector<std::string>({"Retrying...", vital_tasks::CBankDownloadWait::kTroubleText}));
+    EXPECT_EQ(status.waysOn, std::vector<bool>({false, true}));
+    // The pause after the third failure is 4 s; RETRY ends it.
+    EXPECT_FALSE(wait.Poll(*bank, &events, 0.5f));
+    EXPECT_FALSE(bank->IsRefreshInFlight());
+    wait.Retry(&events);
+    EXPECT_EQ(status.texts.back(), "Retrying...");
+    EXPECT_FALSE(wait.Poll(*bank, &events, 0.0f));
+    EXPECT_TRUE(bank->IsRefreshInFlight());
+    ASSERT_TRUE(PollUntilDone(wait));
+    EXPECT_TRUE(bank->HasReceivedData());
+    // Nothing is waited for once done: a later RETRY changes nothing.
+    wait.Retry(&events);
+    EXPECT_EQ(status.texts.back(), "Retrying...");
+    EXPECT_EQ(status.texts.size(), 3u);
 }
 } // namespace BankDownloadWaitTestDetail

@@ -126,19 +126,25 @@ TEST(DeviceSignIn, OfflineOpensOneAlreadyOnlineScreenHoweverManyPollsFollow)
     CSyncGame::SignIn("");
 }
 
-TEST(DeviceSignIn, FailedChecksAreRetriedForFifteenSecondsOfWallClock)
+// A failed check is asked again after a growing pause; from the third failure in a row, or 15 s of wall clock
+// after the start, the status says the sign-in has trouble and offers the ways on (no spinner), and the checks go on.
+TEST(DeviceSignIn, FailedChecksAreRetriedAndFromTheThirdOrFifteenSecondsTheTroubleIsSaid)
 {
     struct Case
     {
         const char *label;
         std::int64_t secondsAfterStart;
+        int failures;
         const char *text;
-        bool polling;
+        bool waiting;
     };
+    const char *const trouble = vital_tasks::DeviceSignIn::kTroubleText;
     const std::vector<Case> cases = {
-        {"at 14 s", 14, "Retrying sign in...", true},
-        {"at 15 s", 15, "Having trouble signing in.\nPlease try again later.", false},
-        {"a clock set back counts as no time", -3600, "Retrying sign in...", true},
+        {"at 14 s", 14, 1, "Retrying sign in...", true},
+        {"at 15 s", 15, 1, trouble, false},
+        {"a clock set back counts as no time", -3600, 1, "Retrying sign in...", true},
+        {"the second failure", 0, 2, "Retrying sign in...", true},
+        {"the third failure", 0, 3, trouble, false},
     };
     for (const Case &entry : cases)
     {
@@ -149,10 +155,13 @@ TEST(DeviceSignIn, FailedChecksAreRetriedForFifteenSecondsOfWallClock)
         task.Start();
         g_GameTime.wallClock += static_cast<std::time_t>(entry.secondsAfterStart);
         const QXError failed(2, "no answer", "Http Error", "", 500);
-        task.OnOnlineCheckFinished(&failed, QXResponseUserOnlineCheck());
+        for (int failure = 0; failure < entry.failures; ++failure)
+            task.OnOnlineCheckFinished(&failed, QXResponseUserOnlineCheck());
         ASSERT_FALSE(run.texts.empty());
         EXPECT_EQ(run.texts.back(), entry.text);
-        EXPECT_EQ(task.IsPolling(), entry.polling);
+        EXPECT_EQ(run.waiting.back(), entry.waiting);
+        EXPECT_TRUE(task.IsPolling());
+        EXPECT_EQ(task.GetFailureCount(), entry.failures);
         EXPECT_FALSE(task.Update());
         CSyncGame::SignIn("");
     }

@@ -252,6 +252,7 @@ void QXSKUSettingsImpl::BuildMapDownloadCallback(bool success, const std::string
 void QXSKUSettingsImpl::FallBack(const std::string &folder, const std::string &fileName, uint32_t attempt,
                                  bool buildMap, bool firstDownload)
 {
+    ++m_failureCount;
     if (attempt <= kAttemptsBeforeCache)
         ScheduleRetry(attempt);
     else if (buildMap)
@@ -336,6 +337,7 @@ void QXSKUSettingsImpl::FileDownloadCallback(bool success, const std::string &fo
         {
             // Only a file that was read counts: the owner keeps polling until one is.
             m_downloadComplete = true;
+            m_failureCount = 0;
             ++m_downloadCount;
             m_etag = m_fileClient->GetCachedEtag(path);
             if (m_eventManager == nullptr)

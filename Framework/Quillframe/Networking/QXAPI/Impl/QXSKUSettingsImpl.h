@@ -53,6 +53,7 @@ public:
     bool IsRefreshQueued() const { return m_refreshQueued; }
     bool IsRetryPending() const { return m_retryPending; }
     uint32_t GetRetryCount() const { return m_retryCount; }
+    uint32_t GetFailureCount() const { return m_failureCount; }
     uint32_t GetSecondsSinceRetryScheduled() const;
 
     void SetBuildList(std::vector<std::string> builds) { m_builds = std::move(builds); }
@@ -101,6 +102,7 @@ private:
     bool m_refreshQueued = false;
     bool m_retryPending = false;
     uint32_t m_retryCount = 0;
+    uint32_t m_failureCount = 0;
     CLocalTimer m_retryTimer;
     bool m_cachedDataLoaded = false;
     int32_t m_downloadCount = 0;

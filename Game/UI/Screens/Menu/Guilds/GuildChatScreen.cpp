@@ -80,8 +80,7 @@ std::string CGuildChatScreen::LocalUserID() const
 
 std::string CGuildChatScreen::Text(const char *key, const char *fallback) const
 {
-    const std::string text = m_pLoc != nullptr ? m_pLoc->GetText(std::string(key)) : std::string();
-    return text.empty() || text == key ? std::string(fallback) : text;
+    return m_pLoc != nullptr ? m_pLoc->GetTextOr(key, fallback) : std::string(fallback);
 }
 
 void CGuildChatScreen::Init(IScreenData *data)
