@@ -2,6 +2,7 @@
 // (tools/loopback_servers.sh with the program zg_loopback_servers) and the game program, headless, with a fresh
 // machine's environment (LANG=C.UTF-8, no other locale variable).
 #include "servers/Database/ServerDatabase.h"
+#include "servers/LocalServers.h"
 
 #include "Game/Definitions/Factories/TypeNames.h"
 #include "Game/Profile/PlayerProfileV1.h"
@@ -9,6 +10,7 @@
 #include "Support/ChildProgram.h"
 #include "Support/TempFolder.h"
 #include "Support/TempFolderFileIO.h"
+#include "Support/WebAPI/BreakingProxy.h"
 #include "Support/X11/VirtualDisplay.h"
 #include "platform/desktop/DataFolderLock.h"
 #include "platform/desktop/DesktopShell.h"
@@ -394,6 +396,105 @@ TEST(ShippedProgramsLaunch, WithoutAServerTheMenuSaysItIsOfflineOnce)
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(offline, first + 1), std::string::npos) << log;
     EXPECT_EQ(log.find("Refused download"), std::string::npos) << log;
+}
+
+// The shipped program against servers behind a proxy that breaks one start-up answer: the program is given the
+// proxy's address and authority as it is given a real server's (tools/run.sh passes QF_WEBAPI_* on). Its UI
+// script waits for the ways on, opens and closes the quit question, and once the test has mended the answers
+// taps RETRY and reaches the idle menu.
+TEST(ShippedProgramsLaunch, BehindABrokenStartUpAnswerTheProgramSaysSoAndRetryReachesTheMenu)
+{
+    struct SCase
+    {
+        const char *name;
+        const char *path;
+        eBrokenAnswer broken;
+        // The status the script reads (its line break read as a space).
+        const char *said;
+    };
+    const SCase cases[] = {
+        {"settings_not_json", "/docs/qxapi/skusettings/", eBrokenAnswer::NotJSON,
+         "Could not download vital data. No usable answer from the server."},
+        {"presence_check_not_json", "/user/online/check", eBrokenAnswer::NotJSON,
+         "Having trouble signing in. Please try again later."},
+    };
+    for (const SCase &entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        CTempFolder folder("zg_broken");
+        SLocalServersOptions options;
+        options.secret = "0A1B2C3D4E5F6071";
+        options.salt = "zyxWVU9876543210tsrQPO";
+        CLocalServers servers(options);
+        ASSERT_TRUE(servers.IsReady());
+        CBreakingProxy proxy(servers.GetAPI(), {servers.GetTrustedCAFile()});
+        proxy.Break(entry.path, entry.broken);
+        // The servers' settings with the proxy's address and its authorities in their place.
+        std::map<std::string, std::string> settings;
+        std::istringstream lines(servers.GetEnvironment());
+        std::string line;
+        while (std::getline(lines, line))
+        {
+            const size_t equals = line.find('=');
+            if (equals == std::string::npos || line.rfind("QF_WEBAPI_", 0) != 0)
+                continue;
+            std::string value = line.substr(equals + 1);
+            if (value.rfind(servers.GetAPI().GetBaseURL(), 0) == 0)
+                value = proxy.GetBaseURL() + value.substr(servers.GetAPI().GetBaseURL().size());
+            settings[line.substr(0, equals)] = value;
+        }
+        settings["QF_WEBAPI_EXTRA_CA_FILE"] = proxy.GetCAFile();
+        const std::string player = folder / "player";
+        const std::string marks = folder / "marks";
+        std::filesystem::create_directories(marks);
+        std::filesystem::create_directories(player + "/cache");
+        settings["XDG_DATA_HOME"] = player + "/data";
+        settings["XDG_CACHE_HOME"] = player + "/cache";
+        settings["ASAN_OPTIONS"] = kGameSanitizerOptions;
+        const std::string picture = OutputFolder() + "/broken_" + entry.name + "_ways_on.png";
+        const std::string scriptPath = player + "/broken.uiscript";
+        std::ofstream(scriptPath) << "wait-screen MainMenuScreen 60\n"
+                                     "tap MainMenuScreen Quit\n"
+                                     "wait-screen ConfirmationScreen 10\n"
+                                     "read-text MainMenuScreen loading\n"
+                                     "tap ConfirmationScreen ConfirmNoQuit\n"
+                                     "wait-gone ConfirmationScreen 10\n"
+                                     "screenshot " + picture + "\n"
+                                     "mark offered\n"
+                                     "wait-mark mended 120\n"
+                                     "tap MainMenuScreen StartUpRetry\n"
+                                     "wait-menu 120\n";
+        const std::string logPath = player + "/broken.log";
+        const pid_t pid = StartProgram({ZG_GAME_PROGRAM, "--headless", "--max-fps", "60", "--ui-script", scriptPath,
+                                        "--ui-marks", marks},
+                                       FreshEnvironment(settings), logPath);
+        ASSERT_GT(pid, 0);
+        // The answers are mended once the ways on were seen (the safety net: the program's own limit).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kGameLimitSeconds);
+        int status = 0;
+        bool ended = false;
+        while (!std::filesystem::exists(marks + "/offered") && std::chrono::steady_clock::now() < deadline)
+        {
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+            {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        proxy.MendAll();
+        std::ofstream(marks + "/mended").flush();
+        const int code = ended ? (WIFEXITED(status) ? WEXITSTATUS(status) : -1) : WaitProgram(pid, kGameLimitSeconds);
+        const std::string log = ReadFile(logPath);
+        EXPECT_EQ(code, 0) << log;
+        EXPECT_NE(log.find(std::string("ui-script: MainMenuScreen loading: ") + entry.said), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("The start-up offers RETRY, the tutorials and the quit question"), std::string::npos);
+        EXPECT_NE(log.find("The player asked the start-up to retry"), std::string::npos) << log;
+        EXPECT_NE(log.find("The main menu is idle with its buttons QuickPlay"), std::string::npos) << log;
+        EXPECT_GE(proxy.CountRequests(entry.path), 1);
+        EXPECT_TRUE(std::filesystem::exists(picture));
+    }
 }
 
 // The data folder of a player folder, as the program makes it under XDG_DATA_HOME.
