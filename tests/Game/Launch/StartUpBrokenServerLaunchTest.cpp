@@ -5,8 +5,10 @@
 
 #include "Game/App/StartUp/MainMenuLinearTasks.h"
 #include "Game/Profile/GuildSettings.h"
+#include "Game/UI/Screens/BlankScreen.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
 #include "Game/UI/Widgets/FlashingButton.h"
+#include "Graphics/Render/DrawnLayout.h"
 #include "Loc/Loc.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/LogCapture.h"
@@ -44,12 +46,13 @@ struct SBrokenStartUp
         run.RouteThrough(proxy.GetBaseURL(), proxy.GetCAFile());
     }
 
-    // The start-up offers its ways on: no spinner, RETRY, the tutorials and the quit question.
+    // The start-up offers its ways on: no spinner, RETRY, the tutorials and the quit question, on show.
     static bool OffersWaysOn(const CMainMenuScreen &menu)
     {
         std::vector<std::string> names;
         for (const CFlashingButton *button : menu.GetOfflineButtons())
-            names.push_back(button->GetName());
+            if (button->IsShownInHierarchy())
+                names.push_back(button->GetName());
         std::vector<std::string> expected = {
             CMainMenuScreen::kOfflineCardTutorialButton, CMainMenuScreen::kOfflineQuitButton,
             CMainMenuScreen::kOfflineTutorialButton, CMainMenuScreen::kStartUpRetryButton};
@@ -185,6 +188,78 @@ TEST(StartUpBrokenServerLaunch, TheTutorialWayOnPlaysAMatchAndComesBackToTheWays
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, CMainMenuScreen::kOfflineQuitButton));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
     EXPECT_EQ(driver.ReadText(CConfirmationScreen::kName, "title"), "Quit Zorbs TD Vorn");
+}
+
+// The ways on belong to the menu on top: under a screen added over the game (as the lobby and the shop's strip
+// are) or the quit question the menu opens, they and their message neither draw nor take a tap; once the screen
+// has gone they show again while the start-up is still stuck, and RETRY takes its tap.
+TEST(StartUpBrokenServerLaunch, TheWaysOnHideUnderAScreenOverTheMenuAndComeBackOnTop)
+{
+    SBrokenStartUp game("u-broken-covered");
+    game.proxy.Break(kSettingsFiles, eBrokenAnswer::NotJSON);
+    ASSERT_GE(game.LaunchUntilWaysOn(), 0.0f);
+    CUIDriver &driver = *game.run.driver;
+    CMainMenuScreen *menu = game.run.Menu();
+    const std::string status = menu->GetStatusText();
+    const CBaseButton *retry = menu->FindWidgetButton(CMainMenuScreen::kStartUpRetryButton);
+    ASSERT_NE(retry, nullptr);
+    CVec2 retryAt;
+    ASSERT_TRUE(retry->GetWorldCentre(retryAt));
+    // The menu's texts of the last frame drawn: the ways on's labels and the message, or none of them.
+    const auto drawnMenuTexts = [&] {
+        std::vector<std::string> texts;
+        for (const DrawnLayout::SText &text : DrawnLayout::LastFrame().texts)
+            if (text.screen == CMainMenuScreen::kName &&
+                (text.text == "RETRY" || text.text == "QUIT" || text.text == status))
+                texts.push_back(text.text);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    std::vector<std::string> onShow = {"QUIT", "RETRY", status};
+    std::sort(onShow.begin(), onShow.end());
+    const auto noneShown = [&] {
+        return std::none_of(menu->GetOfflineButtons().begin(), menu->GetOfflineButtons().end(),
+                            [](const CFlashingButton *button) { return button->IsShownInHierarchy(); });
+    };
+    driver.RunFrames(2);
+    if (driver.HasGraphics())
+        EXPECT_EQ(drawnMenuTexts(), onShow);
+
+    auto *strip = new CBlankScreen(nullptr);
+    driver.GetGame().m_pScreenManager->AddScreen(strip, nullptr, 0, 0.0f);
+    ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", 600));
+    driver.RunFrames(2);
+    EXPECT_TRUE(noneShown());
+    if (driver.HasGraphics())
+        EXPECT_EQ(drawnMenuTexts(), std::vector<std::string>());
+    // A flashing button acts once its flash has ended: a second's frames.
+    driver.TapAt(retryAt);
+    driver.RunFrames(60);
+    EXPECT_EQ(game.log.Text().find("The player asked the start-up to retry"), std::string::npos);
+    EXPECT_EQ(menu->GetStatusText(), status);
+
+    CBaseScreen::MarkForClose(strip);
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen("BlankScreen") == nullptr; }, 600));
+    driver.RunFrames(2);
+    EXPECT_TRUE(SBrokenStartUp::OffersWaysOn(*menu));
+    if (driver.HasGraphics())
+        EXPECT_EQ(drawnMenuTexts(), onShow);
+
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, CMainMenuScreen::kOfflineQuitButton));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    driver.RunFrames(2);
+    EXPECT_TRUE(noneShown());
+    if (driver.HasGraphics())
+        EXPECT_EQ(drawnMenuTexts(), std::vector<std::string>());
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmNoQuit"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) == nullptr; }, 600));
+    driver.RunFrames(2);
+    EXPECT_TRUE(SBrokenStartUp::OffersWaysOn(*menu));
+
+    game.proxy.MendAll();
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, CMainMenuScreen::kStartUpRetryButton));
+    EXPECT_TRUE(game.run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kMenuWalkSeconds))
+        << ::testing::PrintToString(menu->GetStatusHistory());
 }
 
 // The start-up's trouble and its ways on in the player's language: the status and RETRY from the language files.

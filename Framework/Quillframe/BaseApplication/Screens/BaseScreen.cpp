@@ -255,6 +255,35 @@ void CBaseScreen::CollectDescendants(std::list<CBaseScreen *> &out) const
     }
 }
 
+std::vector<const CBaseScreen *> CBaseScreen::ScreensInFront() const
+{
+    const auto live = [](const CBaseScreen &screen) {
+        return screen.m_state == eState_New || screen.m_state == eState_Loading || screen.m_state == eState_Running;
+    };
+    std::vector<const CBaseScreen *> found;
+    for (const std::unique_ptr<CBaseScreen> &child : m_children)
+        if (!(child->m_priority > 0.0f) && live(*child))
+            found.push_back(child.get());
+    for (const CBaseScreen *screen = this; screen->m_parent != nullptr; screen = screen->m_parent)
+    {
+        // The list keeps equal priorities in the order they were added, sorted or not.
+        bool after = false;
+        for (const std::unique_ptr<CBaseScreen> &sibling : screen->m_parent->m_children)
+        {
+            if (sibling.get() == screen)
+            {
+                after = true;
+                continue;
+            }
+            const bool front = sibling->m_priority < screen->m_priority ||
+                               (after && !(sibling->m_priority > screen->m_priority));
+            if (front && live(*sibling))
+                found.push_back(sibling.get());
+        }
+    }
+    return found;
+}
+
 void CBaseScreen::BroadcastToChildren(tBroadcast operation)
 {
     // A snapshot: a handler may add or remove screens.

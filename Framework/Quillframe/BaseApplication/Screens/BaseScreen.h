@@ -106,6 +106,10 @@ public:
     unsigned CountScreensNamed(const std::string &name) const;
     // Each descendant, followed by its own descendants.
     void CollectDescendants(std::list<CBaseScreen *> &out) const;
+    // The screens not on their way out (new, loading or running) that stand in front of this one: its children of
+    // priority <= 0 (they take input before it), and the siblings of it and of each ancestor drawn after it (a
+    // lower priority, or the same one and added later). Each with its own subtree.
+    std::vector<const CBaseScreen *> ScreensInFront() const;
 
     void BroadcastToChildren(tBroadcast operation);
     // Children front to back (the reverse of the list), skipping no-input ones, up to the first that blocks

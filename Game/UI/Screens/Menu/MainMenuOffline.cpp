@@ -3,12 +3,14 @@
 #include "Game/UI/Screens/Menu/AlertScreen.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
 #include "Game/App/Tasks/CompoundTask.h"
+#include "Game/App/WebPopupInterface.h"
 #include "Game/UI/Screens/Menu/MenuSubScreenParts.h"
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Loc/Loc.h"
 #include "Platform/Shared/DebugStream.h"
 
+#include <algorithm>
 #include <span>
 
 namespace
@@ -82,6 +84,9 @@ void CMainMenuScreen::ShowOfflineChoices(bool retry)
         m_vOfflineButtons.push_back(button);
         ++index;
     }
+    // Built where the menu is on top or not: shown at once only where it is.
+    m_bOfflineChoicesShown = true;
+    FitOfflineChoicesToCover();
     QX_PRINT(retry ? "The start-up offers RETRY, the tutorials and the quit question"
                    : "The offline start offers the tutorials and the quit question");
 }
@@ -102,14 +107,45 @@ void CMainMenuScreen::HideOfflineChoices()
     }
     m_vOfflineButtons.clear();
     if (m_pLoadingText != nullptr)
+    {
         m_pLoadingText->SetPosition(m_vLoadingTextHome.x, m_vLoadingTextHome.y);
+        m_pLoadingText->SetShown(true);
+    }
+}
+
+bool CMainMenuScreen::IsAnotherScreenOver() const
+{
+    if (m_pWebPopup && m_pWebPopup->IsBlocking())
+        return true;
+    const std::vector<const CBaseScreen *> inFront = ScreensInFront();
+    return std::any_of(inFront.begin(), inFront.end(), [this](const CBaseScreen *screen) {
+        return screen->GetParent() != this || std::find(m_vOverlayNames.begin(), m_vOverlayNames.end(),
+                                                        screen->GetName()) == m_vOverlayNames.end();
+    });
+}
+
+void CMainMenuScreen::FitOfflineChoicesToCover()
+{
+    if (m_vOfflineButtons.empty())
+        return;
+    const bool shown = !IsAnotherScreenOver();
+    if (shown == m_bOfflineChoicesShown)
+        return;
+    m_bOfflineChoicesShown = shown;
+    for (CFlashingButton *button : m_vOfflineButtons)
+        button->SetShown(shown);
+    if (m_pLoadingText != nullptr)
+        m_pLoadingText->SetShown(shown);
+    QX_PRINT(shown ? "The menu is on top again: the start-up's ways on show"
+                   : "A screen stands over the menu: the start-up's ways on hide under it");
 }
 
 void CMainMenuScreen::HandleStartUpInput()
 {
     if (m_vOfflineButtons.empty() || m_pLoadingGroup == nullptr || !m_pLoadingGroup->IsShown())
         return;
-    if (FindChildScreen(CConfirmationScreen::kName) != nullptr || IsMenuPopupOpen())
+    FitOfflineChoicesToCover();
+    if (!m_bOfflineChoicesShown || FindChildScreen(CConfirmationScreen::kName) != nullptr || IsMenuPopupOpen())
         return;
     for (CFlashingButton *button : m_vOfflineButtons)
     {
@@ -138,10 +174,10 @@ void CMainMenuScreen::WatchStartUp(float seconds)
         }
         return;
     }
-    // Offline for good, or the ways on already offered; a question, an alert or a popup over the start-up is
-    // itself the way on.
+    // Offline for good, or the ways on already offered; a question, an alert, a popup or another screen over the
+    // start-up is itself the way on.
     if (!m_vOfflineButtons.empty() || IsMenuPopupOpen() || !m_vQueuedPopups.empty() ||
-        FindChildScreen(CConfirmationScreen::kName) != nullptr)
+        FindChildScreen(CConfirmationScreen::kName) != nullptr || IsAnotherScreenOver())
     {
         m_fStartUpQuietSeconds = 0.0f;
         return;

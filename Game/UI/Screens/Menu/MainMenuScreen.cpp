@@ -661,6 +661,8 @@ void CMainMenuScreen::Uninit()
 
 void CMainMenuScreen::Draw()
 {
+    if (m_eState == eStartupTasks)
+        FitOfflineChoicesToCover();
     m_RootObject.Render(true);
 }
 
@@ -960,8 +962,10 @@ void CMainMenuScreen::OpenOverlay(const std::string &name, float priority)
         delete screen;
         return;
     }
-    if (screen != nullptr)
-        AddScreen(screen, nullptr, 0, priority);
+    if (screen == nullptr)
+        return;
+    m_vOverlayNames.push_back(screen->GetName());
+    AddScreen(screen, nullptr, 0, priority);
 }
 
 bool CMainMenuScreen::IsOpenInRoot(const std::string &name) const

@@ -208,6 +208,9 @@ public:
     // processes).
     CBaseButton *FindWidgetButton(const std::string &name) const override;
     const std::vector<CFlashingButton *> &GetOfflineButtons() const { return m_vOfflineButtons; }
+    // A screen, popup or strip stands over the menu (its own title and stats overlays aside), or a blocking web
+    // popup is open: the start-up's ways on hide and take no tap under it.
+    bool IsAnotherScreenOver() const;
     // Asks for the challenge popup of the active challenge event.
     void OpenChallengePopup();
     // The local player's statistics popup; offline an alert, signed out the sign-in.
@@ -420,6 +423,9 @@ private:
     void ShowOfflineChoices(bool retry);
     // A waiting status again: the ways on go and the message goes back over the spinner.
     void HideOfflineChoices();
+    // The ways on and their message show only while nothing stands over the menu (each frame, before they draw
+    // or take a tap).
+    void FitOfflineChoicesToCover();
     // The text of key in the player's language, else the English text.
     std::string LocText(const char *key, const std::string &english) const;
     // The start-up's input: only the offline start's buttons, while no question or alert is open over them.
@@ -461,8 +467,11 @@ private:
     CTextObject *m_pLoadingText = nullptr;
     // In the loading group: the offline start's buttons, none until a status waits for nothing.
     std::vector<CFlashingButton *> m_vOfflineButtons;
-    // Whether they hold RETRY; where the message stood over the spinner.
+    // Whether they hold RETRY, and whether they and their message show; where the message stood over the spinner.
     bool m_bOfflineRetry = false;
+    bool m_bOfflineChoicesShown = false;
+    // The names of the overlays the menu keeps over itself (its title, the player's stats): part of the menu.
+    std::vector<std::string> m_vOverlayNames;
     CVec2 m_vLoadingTextHome;
     // RETRY was pressed: the tasks hear it in the next start-up frame, outside the buttons' input pass.
     bool m_bStartUpRetryPressed = false;

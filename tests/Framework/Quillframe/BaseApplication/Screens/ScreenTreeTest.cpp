@@ -506,6 +506,39 @@ TEST_F(ScreenTreeTest, BackRequestReachesAModalPopupBeforeTheScreensBehindIt)
     EXPECT_EQ(hud->GetParent(), manager.get());
 }
 
+TEST_F(ScreenTreeTest, ScreensInFrontAreLaterSiblingsOfEachAncestorAndChildrenTakingInputFirst)
+{
+    const auto names = [](const std::vector<const CBaseScreen *> &screens) {
+        Names out;
+        for (const CBaseScreen *screen : screens)
+            out.push_back(screen->GetName());
+        return out;
+    };
+    Add(manager.get(), "Back", 1.0f);
+    TestScreen *menu = Add(manager.get(), "Menu", 0.0f);
+    Add(menu, "Behind", 5.0f);
+    Add(menu, "Zero", 0.0f);
+    Add(menu, "Overlay", -3.0f);
+    TestScreen *lobby = Add(manager.get(), "Lobby", 0.0f);
+    TestScreen *strip = Add(manager.get(), "Strip", -10.0f);
+    TestScreen *deep = Add(lobby, "Deep", 2.0f);
+    // Before the first sort and after it: a screen of the same priority added earlier stands behind.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(names(menu->ScreensInFront()), (Names{"Zero", "Overlay", "Lobby", "Strip"}));
+        EXPECT_EQ(names(lobby->ScreensInFront()), Names{"Strip"});
+        EXPECT_EQ(names(deep->ScreensInFront()), Names{"Strip"});
+        EXPECT_EQ(names(strip->ScreensInFront()), Names{});
+        Frame("");
+    }
+    // A screen on its way out stands in front of nothing.
+    CBaseScreen::MarkForClose(strip);
+    EXPECT_EQ(names(menu->ScreensInFront()), (Names{"Zero", "Overlay", "Lobby"}));
+    Frame("");
+    EXPECT_EQ(names(lobby->ScreensInFront()), Names{});
+}
+
 TEST_F(ScreenTreeTest, DumpTreeWritesNamesAndFlagLetters)
 {
     TestScreen *menu = Add(manager.get(), "Menu", 0.0f);
