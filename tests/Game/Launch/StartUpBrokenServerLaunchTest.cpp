@@ -128,6 +128,7 @@ TEST(StartUpBrokenServerLaunch, EachBrokenStartUpAnswerOffersAWayOnWithinAMinute
         {"build_map_not_json", "/docs/appdocs/", eBrokenAnswer::NotJSON, {vitalData}},
         {"presence_check_not_json", "/user/online/check", eBrokenAnswer::NotJSON, {signIn}},
         {"presence_mark_without_members", "/user/online", eBrokenAnswer::NoMembers, {signIn}},
+        {"sign_in_mark_not_json", "/user/online", eBrokenAnswer::NotJSON, {signIn}},
         {"presence_check_stalled", "/user/online/check", eBrokenAnswer::Stalled, {signIn}},
         {"time_oversized", "/utility/time", eBrokenAnswer::Oversized, {leaderboard}},
         {"week_not_json", "/leaderboard/epoch", eBrokenAnswer::NotJSON, {leaderboard}},
