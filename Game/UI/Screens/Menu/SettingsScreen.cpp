@@ -3,6 +3,7 @@
 #include "BaseApplication/AppClass.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
+#include "Game/App/AdHandler.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Match/Managers/GameMusicManager.h"
 #include "Game/Match/Managers/SFXManager.h"
@@ -547,18 +548,24 @@ void CSettingsScreen::HandleEvent(LoginCompleted *event, bool &stop)
     CGameSystemPointers *systems = m_pSystemPointers;
     const std::int64_t version = AppVersionNumber(m_pApp);
     // Runs after the login's profile upload, maybe after this screen has closed: it holds no screen.
-    auto action = [systems, version](SPostLoginData data) {
-        if (data.m_ChoseServerSave)
-        {
-            QX_PRINT("Notifications: the server save was taken; the prompt is left to the advert handler.");
-            return;
-        }
-        CNotificationManager::Instance()->RequestRemoteNotifications(version, {});
-        if (systems != nullptr && systems->m_pProfile != nullptr)
-            systems->m_pProfile->SetPushNotePromptCount(kSettingsPromptCount);
-    };
+    auto action = [systems, version](SPostLoginData data) { RunPostLoginNotifications(systems, version, data); };
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new QueuePostLoginActionEvent(action));
+}
+
+void CSettingsScreen::RunPostLoginNotifications(CGameSystemPointers *systems, std::int64_t version,
+                                                SPostLoginData data)
+{
+    if (data.m_ChoseServerSave)
+    {
+        // The cloud copy replaced this device's switches: the player is asked again.
+        if (systems != nullptr && systems->m_pAdHandler != nullptr)
+            systems->m_pAdHandler->ShowNotificationsPrompt();
+        return;
+    }
+    CNotificationManager::Instance()->RequestRemoteNotifications(version, {});
+    if (systems != nullptr && systems->m_pProfile != nullptr)
+        systems->m_pProfile->SetPushNotePromptCount(kSettingsPromptCount);
 }
 
 void CSettingsScreen::HandleEvent(CAcceptedServerSaveEvent *event, bool &stop)

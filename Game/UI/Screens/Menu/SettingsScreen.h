@@ -2,6 +2,7 @@
 
 #include "Events/Observer.h"
 #include "Game/Match/Events/GameEvents.h"
+#include "Game/Profile/LoginHelper.h"
 #include "Game/Profile/ProfileSyncEvents.h"
 #include "Game/UI/Screens/Menu/MenuSlidingPage.h"
 #include "Graphics/Objects/BasePositionableObject.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 class CFlashingButton;
+class CGameSystemPointers;
 class CIconButton;
 class CRecordingInterface;
 class CTextObject;
@@ -70,6 +72,9 @@ public:
     // A notifications press clears the push registration (until the manager reports it again) only once the
     // cooldown a press starts has run out: a press within it leaves the registration.
     static bool ClearsPushRegistration(float cooldownLeft) { return cooldownLeft <= 0.0f; }
+    // The action a sign-in begun here queues for after the login's upload: when the player took the cloud copy
+    // the notifications prompt opens; otherwise notifications are requested and the prompt count is set.
+    static void RunPostLoginNotifications(CGameSystemPointers *systems, std::int64_t version, SPostLoginData data);
 
     eSettingsState GetSettingsState() const { return static_cast<eSettingsState>(GetPageState()); }
     const std::vector<CIconButton *> &GetGrid() const { return m_vGrid; }
