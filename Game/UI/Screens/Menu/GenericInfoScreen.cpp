@@ -44,6 +44,7 @@ CGenericInfoScreen::CGenericInfoScreen(const std::string &name, CGameSystemPoint
 
 CGenericInfoScreen::~CGenericInfoScreen()
 {
+    DropPendingTab();
     delete m_pHeaderText;
     delete m_pDarkLayer;
 }
@@ -87,6 +88,7 @@ void CGenericInfoScreen::Init(IScreenData *data)
 
 void CGenericInfoScreen::Uninit()
 {
+    DropPendingTab();
     CPopupScreenBase::Uninit();
     vDrawObjects.clear();
     delete m_pHeaderText;
@@ -104,6 +106,15 @@ void CGenericInfoScreen::Uninit()
         m_pEventManager->SendEvent(new CShowOverlayOpenTokens(true));
         m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
     }
+}
+
+void CGenericInfoScreen::DropPendingTab()
+{
+    // Not yet in the screen tree: nothing else deletes it.
+    delete m_pPendingTabScreen;
+    m_pPendingTabScreen = nullptr;
+    m_pPendingTab = nullptr;
+    m_sPendingTabName.clear();
 }
 
 CBaseScreen *CGenericInfoScreen::CreateTabScreen(const std::string &tabScreen)

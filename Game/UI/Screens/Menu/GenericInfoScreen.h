@@ -140,6 +140,8 @@ protected:
 
 private:
     bool GroupsSettled() const;
+    // A tab made but not yet opened goes with the page.
+    void DropPendingTab();
 
     std::string m_sOpenTabName;
     std::string m_sPendingTabName;
