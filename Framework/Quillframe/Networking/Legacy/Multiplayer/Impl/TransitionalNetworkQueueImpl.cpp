@@ -152,9 +152,13 @@ void CTransitionalNetworkQueueImpl::Update(int frameNumber, const float &dt)
         std::lock_guard<std::recursive_mutex> lock(GetDelegateLock());
         if (m_status != eConnectionStatus_Connected)
             return;
+        // A test is queued in the frame after the countdown fell below 0: the first one after a connection in
+        // the second update, its message going out in the third.
         if (m_latencyCountdown >= 0.0f)
+        {
             m_latencyCountdown -= dt;
-        if (m_latencyCountdown < 0.0f)
+        }
+        else
         {
             m_reconnected = false;
             m_latencyCountdown = m_latencyTestInterval;

@@ -302,3 +302,123 @@ TEST_F(TransitionalQueue, SendRefusesWhatTheFramingCannotCarry)
         queue.Disconnect(false);
     }
 }
+
+namespace
+{
+// The queue driven through its notifications, with a manager whose network thread never runs: what the queue
+// hands on shows in its own per-connection send queue.
+class TransitionalQueueStates : public ::testing::Test
+{
+protected:
+    TransitionalQueueStates()
+        : m_manager(std::make_shared<CConnectionManager>(&m_events, nullptr)),
+          m_queue(m_manager, 1446, true, 60.0f, 2.0f)
+    {
+        std::string session = "states";
+        m_queue.AttemptConnection(eRealtimeProtocol_ZUVO, false, Local(1), session);
+        m_handle = m_queue.GetHandle();
+        m_queue.CreateQueues(m_handle);
+    }
+
+    uint32_t Handed() { return m_queue.GetMessageQueue().GetSendQueueLength(m_handle); }
+    void Update(float dt = 0.5f) { m_queue.Update(++m_frame, dt); }
+
+    static CNetworkMessage Echo(uint64_t msAgo)
+    {
+        const uint64_t now = static_cast<uint64_t>(CCore::GetCurrentMediaTime() * 1000.0);
+        return LegacyNet::CLatencyTestMessage(now - msAgo, 0, 0, 0);
+    }
+
+    CEventManager m_events;
+    std::shared_ptr<CConnectionManager> m_manager;
+    CTransitionalNetworkQueueImpl m_queue;
+    tConnectionHandle m_handle = kInvalidConnectionHandle;
+    int m_frame = 0;
+};
+}
+
+TEST_F(TransitionalQueueStates, LatencyTestsWaitForTheCountdownAndARepeatedFrameDoesNothing)
+{
+    ASSERT_NE(m_handle, kInvalidConnectionHandle);
+    m_queue.ConnectionEstablished(m_handle);
+    ASSERT_TRUE(m_queue.IsConnected());
+
+    m_queue.Update(1, 0.5f);
+    m_queue.Update(1, 0.5f); // the same frame again: nothing
+    m_queue.Update(2, 0.5f); // the countdown fell below 0 in frame 1: the test is queued now
+    EXPECT_EQ(Handed(), 0u);
+    m_queue.Update(3, 0.5f); // and handed on now
+    EXPECT_EQ(Handed(), 1u);
+    m_frame = 3;
+
+    // After a reconnection the first test waits 6 s: 12 frames of 0.5 s bring the countdown to 0, the 13th
+    // below it, the 14th queues the test and the 15th hands it on.
+    m_queue.ConnectionReestablished(m_handle, "states");
+    for (int frame = 1; frame <= 14; ++frame)
+    {
+        Update();
+        ASSERT_EQ(Handed(), 1u) << "frame " << frame;
+    }
+    Update();
+    EXPECT_EQ(Handed(), 2u);
+}
+
+TEST_F(TransitionalQueueStates, TenLatencySamplesAreKeptOldestFirst)
+{
+    m_queue.ConnectionEstablished(m_handle);
+    // Round trips of 11 s down to 1 s: the eleventh pushes out the first.
+    for (uint64_t seconds = 11; seconds >= 1; --seconds)
+        EXPECT_TRUE(m_queue.MessageReceived(m_handle, Echo(seconds * 1000)));
+    double sample = 0.0;
+    for (double expected = 10.0; expected >= 1.0; expected -= 1.0)
+    {
+        ASSERT_TRUE(m_queue.PopLatencySample(sample));
+        EXPECT_NEAR(sample, expected, 0.5);
+    }
+    EXPECT_FALSE(m_queue.PopLatencySample(sample));
+    // A latency test never reaches the game.
+    CNetworkMessage message;
+    EXPECT_FALSE(m_queue.Receive(message));
+}
+
+TEST_F(TransitionalQueueStates, ReceiveWaitsForTheConnectedStatus)
+{
+    // Connecting (1): a message for the connection waits.
+    EXPECT_TRUE(m_queue.IsConnecting());
+    m_queue.MessageReceived(m_handle, Message("first"));
+    CNetworkMessage message;
+    EXPECT_FALSE(m_queue.Receive(message));
+
+    m_queue.ConnectionEstablished(m_handle);
+    m_queue.MessageReceived(m_handle, Message("second"));
+    m_queue.ConnectionClosed(m_handle);
+    EXPECT_EQ(m_queue.GetConnectionStatus(), eConnectionStatus_Disconnected);
+    EXPECT_FALSE(m_queue.Receive(message));
+    m_queue.ConnectionFailed(m_handle);
+    EXPECT_EQ(m_queue.GetConnectionStatus(), eConnectionStatus_ConnectionFailed);
+    EXPECT_FALSE(m_queue.Receive(message));
+
+    m_queue.ConnectionEstablished(m_handle);
+    ASSERT_TRUE(m_queue.Receive(message));
+    EXPECT_EQ(Text(message), "first");
+    ASSERT_TRUE(m_queue.Receive(message));
+    EXPECT_EQ(Text(message), "second");
+    EXPECT_FALSE(m_queue.Receive(message));
+}
+
+TEST_F(TransitionalQueueStates, ConnectionTypesAreRememberedOnlyWhileConnected)
+{
+    m_queue.ConnectionEstablished(m_handle);
+    m_queue.OnConnectionTypeChanged(1); // after 0: only remembered
+    EXPECT_TRUE(m_queue.IsConnected());
+    m_queue.OnConnectionTypeChanged(2); // WiFi became cellular: dropped
+    EXPECT_EQ(m_queue.GetConnectionStatus(), eConnectionStatus_Disconnected);
+
+    m_queue.OnConnectionTypeChanged(1); // not connected: not remembered
+    m_queue.ConnectionEstablished(m_handle);
+    ASSERT_TRUE(m_queue.IsConnected());
+    m_queue.OnConnectionTypeChanged(2); // still cellular as far as the queue knows
+    EXPECT_TRUE(m_queue.IsConnected());
+    m_queue.OnConnectionTypeChanged(1); // cellular became WiFi: dropped
+    EXPECT_EQ(m_queue.GetConnectionStatus(), eConnectionStatus_Disconnected);
+}
