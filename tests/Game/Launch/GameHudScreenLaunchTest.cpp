@@ -38,6 +38,12 @@
 #include "Game/UI/Screens/Match/TowerSelectionScreen.h"
 #include "Game/UI/Screens/Match/TowerUpgradeScreen.h"
 #include "Game/UI/Screens/Match/Phone/GameHudScreen_Phone.h"
+#include "Game/UI/Screens/Match/Phone/IncomeBoostScreen_Phone.h"
+#include "Game/UI/Screens/Match/Phone/TowerSelectionScreen_Phone.h"
+#include "Game/UI/Screens/Match/Phone/ZorbSpawningScreen_Phone.h"
+#include "Game/UI/Screens/Match/Widescreen/IncomeBoostScreen_Widescreen.h"
+#include "Game/UI/Screens/Match/Widescreen/TowerSelectionScreen_Widescreen.h"
+#include "Game/UI/Screens/Match/Widescreen/ZorbSpawningScreen_Widescreen.h"
 #include "Game/UI/Screens/Screens.h"
 #include "Game/UI/Screens/Match/Tablet/GameHudScreen_Tablet.h"
 #include "Game/App/ZorbsXR9Game.h"
@@ -421,6 +427,84 @@ TEST(GameHudScreenLaunch, TheFrameFollowsLivesLatencyCountdownSandboxAndCustomSh
     }
     bundle->m_pRoomList = gameRooms;
     rules->m_values.useCustomInGameHUD = false;
+}
+
+namespace
+{
+// The background sprite of a side panel of one of the given forms; null for any other screen.
+template <typename... tPanels>
+CSprite *HlPanelFrame(CBaseScreen *screen)
+{
+    CSprite *frame = nullptr;
+    const auto tryForm = [&](auto *panel) {
+        if (frame == nullptr && panel != nullptr)
+            frame = panel->GetBackground();
+    };
+    (tryForm(dynamic_cast<tPanels *>(screen)), ...);
+    return frame;
+}
+}
+
+// A match with the room's own HUD pieces (a tournament's) frames its side panels with the room's side strip, as
+// the HUD's own frame, on the narrow and the wide phone; a HUD without them keeps the default strip.
+TEST(GameHudScreenLaunch, SidePanelsStandOnTheHudsOwnSideStrip)
+{
+    struct SHlDevice
+    {
+        int width;
+        bool wide;
+    };
+    for (const SHlDevice device : {SHlDevice {960, false}, SHlDevice {1136, true}})
+    {
+        SCOPED_TRACE(device.width);
+        CUIDriver driver(HlOptions(device.width, 640, false));
+        SHlMatch open;
+        ASSERT_TRUE(OpenHudMatch(driver, open));
+        ASSERT_EQ(IsWidescreenPhone(), device.wide);
+        CTextureManager *textures = driver.GetGame().m_pTextureManager;
+        SSpriteInfo *plain = textures->GetSpriteInfoPtr("in_game_hud", "side_hud_bg");
+        SSpriteInfo *room = textures->GetSpriteInfoPtr("championship_hud_01", "side_hud_bg_01");
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(room, nullptr);
+        ASSERT_NE(plain, room);
+
+        CGameRules *rules = open.local->m_pGameRules;
+        for (const bool custom : {true, false})
+        {
+            SCOPED_TRACE(custom ? "room's pieces" : "default pieces");
+            rules->m_values.useCustomInGameHUD = custom;
+            CGameHudScreen *hud = HlSecondHud(driver, open);
+            ASSERT_EQ(hud->IsCustomHud(), custom);
+            SSpriteInfo *expected = custom ? room : plain;
+            // The panel of each kind open under this HUD, its frame read after it has laid itself out.
+            const auto frameOf = [&](const char *name) -> SSpriteInfo * {
+                for (CBaseScreen *child : hud->GetChildren())
+                {
+                    if (child->GetName() != name)
+                        continue;
+                    CSprite *frame = HlPanelFrame<CTowerSelectionScreen_Phone, CTowerSelectionScreen_Widescreen,
+                                                  CZorbSpawningScreen_Phone, CZorbSpawningScreen_Widescreen,
+                                                  CIncomeBoostScreen_Phone, CIncomeBoostScreen_Widescreen>(child);
+                    return frame != nullptr ? frame->GetSpriteInfo() : nullptr;
+                }
+                return nullptr;
+            };
+            // The wide phone's HUD opens its tower panel itself.
+            if (!device.wide)
+                ASSERT_TRUE(hud->OpenTowerSelection());
+            driver.RunFrames(2);
+            EXPECT_EQ(frameOf(CTowerSelectionScreen::kName), expected);
+            ASSERT_TRUE(hud->ToggleSendPanel());
+            driver.RunFrames(2);
+            EXPECT_EQ(frameOf(CZorbSpawningScreen::kName), expected);
+            ASSERT_TRUE(hud->ToggleIncomeBoostPanel());
+            driver.RunFrames(2);
+            EXPECT_EQ(frameOf(CIncomeBoostScreen::kName), expected);
+            // No input closes a HUD but the match's own end.
+            CBaseScreen::MarkForClose(hud);
+            driver.RunFrames(2);
+        }
+    }
 }
 
 // Through the driver: with the tutorial's button name set, "Quit" still answers and "Zorbs" does not; a release

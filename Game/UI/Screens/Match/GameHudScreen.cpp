@@ -177,6 +177,13 @@ void CGameHudScreen::ShowRefusal(const std::string &text, const CVec2 &at)
                      board[3] - kRefusalBottom});
 }
 
+SSpriteInfo *CGameHudScreen::PanelSideBackground(CTextureManager *textures, const CBaseScreen *hud)
+{
+    const auto *own = dynamic_cast<const CGameHudScreen *>(hud);
+    return own != nullptr ? NHud::GetHUDSideBG(textures, own->m_layoutIndex, own->m_customHud)
+                          : NHud::GetHUDSideBG(textures, -1, false);
+}
+
 void CGameHudScreen::CheckCustomSheet()
 {
     const CGameSystemPointers *own = LocalSide();

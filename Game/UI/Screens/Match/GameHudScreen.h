@@ -37,6 +37,7 @@ class CRefusalNote;
 class CSpriteButton;
 class CSprite;
 class CTextObject;
+class CTextureManager;
 struct RoomInfo;
 struct SRuleSetInfo;
 struct SSpriteInfo;
@@ -214,6 +215,9 @@ public:
     bool IsCustomHud() const { return m_customHud; }
     // The room's HUD image index (the custom sheet's number less one).
     std::int32_t GetLayoutIndex() const { return m_layoutIndex; }
+    // The frame a side panel stands on: the HUD's own piece when hud uses the room's custom sheet, the default
+    // piece otherwise (hud may be null: a panel outside a HUD).
+    static SSpriteInfo *PanelSideBackground(CTextureManager *textures, const CBaseScreen *hud);
     bool IsSandbox() const;
     // Left, right, top, bottom of both boards.
     const std::array<float, 4> &GetBoardBounds() const { return m_bounds; }

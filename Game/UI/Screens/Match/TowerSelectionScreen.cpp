@@ -14,7 +14,6 @@
 #include "Game/UI/Widgets/AbilityButton.h"
 #include "Game/UI/Widgets/AbilityButtonScrollerItem.h"
 #include "Game/UI/Widgets/Match/HudTexts.h"
-#include "Game/UI/Widgets/HudLayoutPieces.h"
 #include "Game/UI/Widgets/PowerButton.h"
 #include "Game/UI/Widgets/TowerSelectionButtons.h"
 #include "Game/Match/Waves/RoundManager.h"
@@ -455,7 +454,7 @@ bool CTowerSelectionScreen::IsWatching() const
 
 CSprite *CTowerSelectionScreen::AddSideBackground(CBasePositionableObject &panel, CVec2 &halfSize)
 {
-    SSpriteInfo *frame = NHud::GetHUDSideBG(m_pTextureManager, -1, false);
+    SSpriteInfo *frame = CGameHudScreen::PanelSideBackground(m_pTextureManager, FindHud());
     if (frame == nullptr)
         return nullptr;
     auto *background = new CSprite(frame);

@@ -2,7 +2,7 @@
 
 #include "Events/EventManager.h"
 #include "Game/App/GameSystemPointers.h"
-#include "Game/UI/Widgets/HudLayoutPieces.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -35,7 +35,7 @@ void CIncomeBoostScreen_Phone::Uninit()
 
 void CIncomeBoostScreen_Phone::CreateLayout(const std::array<float, 4> &bounds)
 {
-    SSpriteInfo *frame = NHud::GetHUDSideBG(m_pTextureManager, -1, false);
+    SSpriteInfo *frame = CGameHudScreen::PanelSideBackground(m_pTextureManager, GetParent());
     if (frame == nullptr || m_pTextureManager == nullptr)
         return;
     m_background = new CSprite(frame);

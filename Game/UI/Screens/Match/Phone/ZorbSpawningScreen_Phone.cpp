@@ -1,7 +1,7 @@
 #include "Game/UI/Screens/Match/Phone/ZorbSpawningScreen_Phone.h"
 
 #include "Game/App/GameSystemPointers.h"
-#include "Game/UI/Widgets/HudLayoutPieces.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -46,7 +46,7 @@ void CZorbSpawningScreen_Phone::CreateLayout()
     CObserver<CWonGameEvent>::Subscribe(events);
     CObserver<CLostGameEvent>::Subscribe(events);
     CObserver<CDisconnectGameEvent>::Subscribe(events);
-    SSpriteInfo *frame = NHud::GetHUDSideBG(m_pTextureManager, -1, false);
+    SSpriteInfo *frame = CGameHudScreen::PanelSideBackground(m_pTextureManager, GetParent());
     if (frame == nullptr)
         return;
     m_background = new CSprite(frame);

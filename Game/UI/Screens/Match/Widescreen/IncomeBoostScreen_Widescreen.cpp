@@ -1,6 +1,6 @@
 #include "Game/UI/Screens/Match/Widescreen/IncomeBoostScreen_Widescreen.h"
 
-#include "Game/UI/Widgets/HudLayoutPieces.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
@@ -15,7 +15,7 @@ CIncomeBoostScreen_Widescreen::~CIncomeBoostScreen_Widescreen() = default;
 
 void CIncomeBoostScreen_Widescreen::CreateLayout(const std::array<float, 4> &)
 {
-    SSpriteInfo *frame = NHud::GetHUDSideBG(m_pTextureManager, -1, false);
+    SSpriteInfo *frame = CGameHudScreen::PanelSideBackground(m_pTextureManager, GetParent());
     if (frame == nullptr)
         return;
     const SScreenMetrics *metrics = GetScreenMetrics();

@@ -1,6 +1,6 @@
 #include "Game/UI/Screens/Match/Widescreen/ZorbSpawningScreen_Widescreen.h"
 
-#include "Game/UI/Widgets/HudLayoutPieces.h"
+#include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -26,7 +26,7 @@ CZorbSpawningScreen_Widescreen::~CZorbSpawningScreen_Widescreen() = default;
 void CZorbSpawningScreen_Widescreen::CreateLayout()
 {
     FetchBoxSprites();
-    SSpriteInfo *frame = NHud::GetHUDSideBG(m_pTextureManager, -1, false);
+    SSpriteInfo *frame = CGameHudScreen::PanelSideBackground(m_pTextureManager, GetParent());
     if (frame == nullptr)
         return;
     m_panel = new CBasePositionableObject();
