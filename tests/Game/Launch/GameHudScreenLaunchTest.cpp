@@ -445,9 +445,10 @@ CSprite *HlPanelFrame(CBaseScreen *screen)
 }
 }
 
-// A match with the room's own HUD pieces (a tournament's) frames its side panels with the room's side strip, as
-// the HUD's own frame, on the narrow and the wide phone; a HUD without them keeps the default strip.
-TEST(GameHudScreenLaunch, SidePanelsStandOnTheHudsOwnSideStrip)
+// A match with the room's own HUD pieces (a tournament's) frames its side panels with the room's side strip and
+// its tower upgrade menu with the room's lower strip, as the HUD's own frame, on the narrow and the wide phone; a
+// HUD without them keeps the default strips.
+TEST(GameHudScreenLaunch, PanelsStandOnTheHudsOwnStrips)
 {
     struct SHlDevice
     {
@@ -464,9 +465,18 @@ TEST(GameHudScreenLaunch, SidePanelsStandOnTheHudsOwnSideStrip)
         CTextureManager *textures = driver.GetGame().m_pTextureManager;
         SSpriteInfo *plain = textures->GetSpriteInfoPtr("in_game_hud", "side_hud_bg");
         SSpriteInfo *room = textures->GetSpriteInfoPtr("championship_hud_01", "side_hud_bg_01");
+        SSpriteInfo *plainLower = textures->GetSpriteInfoPtr("in_game_hud", "lower_hud_bg");
+        SSpriteInfo *roomLower = textures->GetSpriteInfoPtr("championship_hud_01", "lower_hud_bg_01");
         ASSERT_NE(plain, nullptr);
         ASSERT_NE(room, nullptr);
         ASSERT_NE(plain, room);
+        ASSERT_NE(plainLower, nullptr);
+        ASSERT_NE(roomLower, nullptr);
+        CBaseTower *tower = open.local->m_pTowerFactory->InstantiateByName("ZadiDaviv.tower");
+        ASSERT_NE(tower, nullptr);
+        const CVec2 at = open.local->m_pMap->GetBoardCentre() + CVec2(0.0f, 40.0f);
+        tower->SetPosition(at.x, at.y);
+        open.local->m_pTowerManager->ConfirmPlacement(*tower, open.local->m_pAircraftManager);
 
         CGameRules *rules = open.local->m_pGameRules;
         for (const bool custom : {true, false})
@@ -500,6 +510,16 @@ TEST(GameHudScreenLaunch, SidePanelsStandOnTheHudsOwnSideStrip)
             ASSERT_TRUE(hud->ToggleIncomeBoostPanel());
             driver.RunFrames(2);
             EXPECT_EQ(frameOf(CIncomeBoostScreen::kName), expected);
+            // The upgrade menu as the HUD opens it for a tower.
+            STowerUpgradeData upgrade(tower);
+            CZorbsBaseScreen *menu = GetScreenForParadigm("TowerUpgradeMenu", eUserInterfaceParadigm_Phone, open.local);
+            ASSERT_NE(menu, nullptr);
+            hud->AddScreen(menu, &upgrade, 0, -1.0f);
+            driver.RunFrames(2);
+            auto *upgradeMenu = dynamic_cast<CTowerUpgradeScreen *>(menu);
+            ASSERT_NE(upgradeMenu, nullptr);
+            ASSERT_NE(upgradeMenu->GetBackground(), nullptr);
+            EXPECT_EQ(upgradeMenu->GetBackground()->GetSpriteInfo(), custom ? roomLower : plainLower);
             // No input closes a HUD but the match's own end.
             CBaseScreen::MarkForClose(hud);
             driver.RunFrames(2);

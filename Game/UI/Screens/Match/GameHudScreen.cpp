@@ -180,8 +180,13 @@ void CGameHudScreen::ShowRefusal(const std::string &text, const CVec2 &at)
 SSpriteInfo *CGameHudScreen::PanelSideBackground(CTextureManager *textures, const CBaseScreen *hud)
 {
     const auto *own = dynamic_cast<const CGameHudScreen *>(hud);
-    return own != nullptr ? NHud::GetHUDSideBG(textures, own->m_layoutIndex, own->m_customHud)
-                          : NHud::GetHUDSideBG(textures, -1, false);
+    return NHud::GetHUDSideBG(textures, own != nullptr ? own->m_layoutIndex : -1, own != nullptr && own->m_customHud);
+}
+
+SSpriteInfo *CGameHudScreen::PanelLowerBackground(CTextureManager *textures, const CBaseScreen *hud)
+{
+    const auto *own = dynamic_cast<const CGameHudScreen *>(hud);
+    return NHud::GetHUDLowerBG(textures, own != nullptr ? own->m_layoutIndex : -1, own != nullptr && own->m_customHud);
 }
 
 void CGameHudScreen::CheckCustomSheet()

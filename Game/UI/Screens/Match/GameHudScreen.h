@@ -218,6 +218,8 @@ public:
     // The frame a side panel stands on: the HUD's own piece when hud uses the room's custom sheet, the default
     // piece otherwise (hud may be null: a panel outside a HUD).
     static SSpriteInfo *PanelSideBackground(CTextureManager *textures, const CBaseScreen *hud);
+    // The same for a panel along the bottom edge.
+    static SSpriteInfo *PanelLowerBackground(CTextureManager *textures, const CBaseScreen *hud);
     bool IsSandbox() const;
     // Left, right, top, bottom of both boards.
     const std::array<float, 4> &GetBoardBounds() const { return m_bounds; }

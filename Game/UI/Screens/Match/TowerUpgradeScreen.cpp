@@ -19,7 +19,6 @@
 #include "Game/Match/Towers/Aircraft.h"
 #include "Game/Match/Towers/BaseTower.h"
 #include "Game/UI/Widgets/Match/HudTexts.h"
-#include "Game/UI/Widgets/HudLayoutPieces.h"
 #include "Game/Match/Weapons/Weapon.h"
 #include "Game/Match/Weapons/WeaponSlot.h"
 #include "Game/UI/Screens/Match/AircraftPathScreen.h"
@@ -319,7 +318,7 @@ void CTowerUpgradeScreen::BuildPanel()
     const CGameRules *rules = m_side != nullptr ? m_side->m_pGameRules : nullptr;
     const bool cards = rules != nullptr && rules->m_values.useCards;
 
-    SSpriteInfo *backInfo = NHud::GetHUDLowerBG(m_pTextureManager, -1, false);
+    SSpriteInfo *backInfo = CGameHudScreen::PanelLowerBackground(m_pTextureManager, Hud());
     m_background = new CSprite(backInfo);
     m_background->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     if (m_background->GetWidth() > 0.0f && m_background->GetHeight() > 0.0f)

@@ -117,6 +117,7 @@ public:
     CSpriteButton *GetInfoButton() const { return m_infoButton; }
     CSprite *GetPathShapeIcon() const { return m_pathIcon; }
     CBasePositionableObject *GetPanel() const { return m_panel.get(); }
+    CSprite *GetBackground() const { return m_background; }
     // Left, top, width, height of the panel as the outside-touch rule reads it.
     std::array<float, 4> GetPanelRect() const { return {m_panelX, m_panelY, m_panelWidth, m_panelHeight}; }
     // Whether Draw shows the panel and its info boxes now (a phone hides them while a flight path is drawn).
