@@ -149,6 +149,39 @@ bool CLobbyModule_Rematch::CannotAffordEntry() const
     return profile != nullptr && static_cast<std::int64_t>(profile->m_levels.Medallions) < cost;
 }
 
+bool CLobbyModule_Rematch::ShowsClubOffer() const
+{
+    const CPlayerProfileV1 *profile = m_data.pointers != nullptr ? m_data.pointers->m_pProfile : nullptr;
+    if (m_data.room == nullptr || profile == nullptr)
+        return false;
+    return RematchRules::ShowsClubOffer(m_data.room->IsClubRoom(), profile->HasClubRoomEntryPremium(),
+                                        profile->IsFreeClubEntryAvailable());
+}
+
+void CLobbyModule_Rematch::DropClubPanelWhenJoined()
+{
+    const CPlayerProfileV1 *profile = m_data.pointers != nullptr ? m_data.pointers->m_pProfile : nullptr;
+    if (m_clubPanel == nullptr || profile == nullptr || !profile->HasClubRoomEntryPremium())
+        return;
+    for (auto found = m_buttons.begin(); found != m_buttons.end();)
+    {
+        if ((*found)->GetName() != kJoinClubName)
+        {
+            ++found;
+            continue;
+        }
+        if (m_data.lobbyScreen != nullptr)
+            m_data.lobbyScreen->RemoveModuleButton(*found);
+        found = m_buttons.erase(found);
+    }
+    LobbyModuleParts::DeleteWidget(m_clubPanel);
+    m_clubPanel = nullptr;
+    if (m_title != nullptr)
+        m_title->SetShown(true);
+    if (m_rematchButton != nullptr)
+        m_rematchButton->SetShown(true);
+}
+
 void CLobbyModule_Rematch::BuildWidgets()
 {
     if (m_data.bottomLayer == nullptr)
@@ -200,6 +233,31 @@ void CLobbyModule_Rematch::BuildWidgets()
     m_rematchButton = rectButton(kRematchName, free ? "GO!" : "REMATCH", CVec2(0.0f, 90.0f));
     text("Rematches don't count towards\nleaderboards, Powers XP or card unlocks.", CVec2(0.0f, 125.0f), "rematch_note")
         ->SetScale(0.6f, 0.6f);
+    if (ShowsClubOffer())
+    {
+        // In place of the title and the rematch button, which stays inactive while the offer shows.
+        const CPlayerProfileV1 *profile = pointers->m_pProfile;
+        m_clubNextEntryText = RematchRules::NextClubEntryText(
+            pointers->m_pLoc, static_cast<std::int64_t>(std::min<std::uint64_t>(profile->GetTimeUntilFreeClubEntry(), INT64_MAX)));
+        CBasePositionableObject *panel = new CBasePositionableObject();
+        m_root->AddChild(panel);
+        const auto panelText = [&](const std::string &value, float y, float scale) {
+            CTextObject *made = PopupParts::MakeText(fonts, PopupParts::kTitleFont, value, SPRITE_ALIGNMENT_CENTRE,
+                                                     SPRITE_ALIGNMENT_CENTRE);
+            made->SetPosition(0.0f, y);
+            made->SetScale(scale, scale);
+            panel->AddChild(made);
+        };
+        panelText("Join Club for Unlimited Access\nto Exclusive Games.", 30.0f, 0.6f);
+        CSpriteChangeButton *join = rectButton(kJoinClubName, "JOIN NOW!", CVec2(0.0f, 80.0f));
+        m_root->RemoveChild(join);
+        panel->AddChild(join);
+        join->SetDisabled(false, true);
+        panelText(m_clubNextEntryText, 110.0f, 0.6f);
+        m_clubPanel = panel;
+        m_title->SetShown(false);
+        m_rematchButton->SetShown(false);
+    }
     for (std::int32_t player = 0; player < 2; ++player)
         m_bubbles[player] = text("", CVec2(player == 0 ? -100.0f : 100.0f, -10.0f), "rematch_bubble_" + std::to_string(player));
 
@@ -286,8 +344,8 @@ void CLobbyModule_Rematch::RefreshRematchButton()
     const std::int32_t opponent = OpponentIndex();
     const bool opponentDeclined =
         lobby->GetPlayerDidRespondToRematch(opponent) && !lobby->GetPlayerRematchResponse(opponent);
-    const bool active =
-        lobby->opponentConnected && !lobby->GetPlayerDidRespondToRematch(LocalIndex()) && !opponentDeclined;
+    const bool active = lobby->opponentConnected && !lobby->GetPlayerDidRespondToRematch(LocalIndex()) &&
+                        !opponentDeclined && m_clubPanel == nullptr;
     m_rematchButton->SetDisabled(!active, true);
 }
 
@@ -420,6 +478,7 @@ void CLobbyModule_Rematch::Process(const GameTime &time)
         }
         break;
     case eLobbyModuleStatus_Active: {
+        DropClubPanelWhenJoined();
         RefreshRematchButton();
         if (m_reportButton != nullptr && m_reported)
             m_reportButton->SetDisabled(true);
@@ -688,6 +747,13 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton *button)
         if (m_data.lobbyScreen != nullptr)
             m_data.lobbyScreen->ShowSharePopup();
     }
+    else if (name == kJoinClubName)
+    {
+        if (m_clubPanel != nullptr && m_data.lobbyScreen != nullptr)
+            m_data.lobbyScreen->ShowClubJoinPopup();
+    }
+    else if ((name == "Card_0" || name == "Card_1") && m_data.lobbyScreen != nullptr)
+        m_data.lobbyScreen->ShowPlayerStats(name == "Card_0" ? 0 : 1);
     else if (!HandleQuitButtons(name) && name == kQuitName)
         OnQuitConfirmed();
 }

@@ -45,6 +45,7 @@ public:
     static constexpr const char *kReportName = "Report";
     static constexpr const char *kShareName = "ShareReplay";
     static constexpr const char *kQuitName = "Quit";
+    static constexpr const char *kJoinClubName = "JoinClub";
     static constexpr const char *kMedallionsPlacement = "medallions";
     static constexpr const char *kBonusXpPlacement = "bonusxp";
     static constexpr const char *kDoubleWinPlacement = "DoubleGameWinRewardAdWatch";
@@ -83,6 +84,9 @@ public:
     bool IsDoublePrizeOffered() const { return m_doublePrizeOffered; }
     bool IsBonusXpOffered() const { return m_bonusXpOffered; }
     bool IsReportButtonActive() const;
+    // A club room's non-member without a free entry is offered the club in place of the rematch.
+    bool IsClubOfferShown() const { return m_clubPanel != nullptr; }
+    const std::string &GetClubNextEntryText() const { return m_clubNextEntryText; }
     // The XP rows as shown: label, base and the part the multiplier added.
     const std::vector<std::string> &GetXPRows() const { return m_xpRows; }
 
@@ -91,6 +95,9 @@ private:
     bool OpponentGone() const;
     bool LocalDisconnected() const;
     bool CannotAffordEntry() const;
+    bool ShowsClubOffer() const;
+    // Once the club's room entry is owned (joined from the offer) the offer goes and the rematch may be asked.
+    void DropClubPanelWhenJoined();
     // Active while the opponent is there, the local player has not answered and the opponent did not decline.
     void RefreshRematchButton();
     void UpdateRematchSync(float dt);
@@ -114,6 +121,8 @@ private:
     CSpriteChangeButton *m_doublePrizeButton = nullptr;
     CBaseButton *m_reportButton = nullptr;
     CBaseButton *m_shareButton = nullptr;
+    CBasePositionableObject *m_clubPanel = nullptr;
+    std::string m_clubNextEntryText;
     LobbyModuleParts::SCornerButton m_quit;
     std::vector<CBaseButton *> m_buttons;
 

@@ -6,7 +6,9 @@
 #include "Game/Match/Managers/GameMusicManager.h"
 #include "Game/Match/Events/GameEvents.h"
 #include "Game/UI/Screens/Menu/PlayerStatsOverlayScreen.h"
+#include "Game/UI/Screens/Menu/PlayerStatsScreen.h"
 #include "Game/UI/Screens/Menu/Store/BuyOneUseTowerPopup.h"
+#include "Game/UI/Screens/Menu/Store/ClubJoinPopup.h"
 #include "Game/Definitions/Factories/LobbyRules.h"
 #include "Game/Definitions/Factories/RuleSetDataList.h"
 #include "Game/Online/MatchmakingManager.h"
@@ -663,6 +665,50 @@ void CLobbyScreen::ShowReportPlayerScreen()
     data.matchId = m_lobbyData->matchData.matchId;
     data.bWonGame = m_lobbyData->winnerIndex == m_lobbyData->LocalIndex();
     AddPopup(CReportPlayerScreen::kName, &data, kAlertPriority);
+}
+
+SPlayerStats CLobbyScreen::StatsWithoutProvisionalLoss(SPlayerStats stats, bool lossBooked, std::int32_t gameMode,
+                                                       bool tournament)
+{
+    if (!lossBooked)
+        return stats;
+    const auto takeOne = [](SPlayerStats::tCount &count) { count = count > 0 ? count - 1 : 0; };
+    const bool card = gameMode == eGameType_CardBattle;
+    if (tournament)
+    {
+        takeOne(stats.TournamentLosses);
+        takeOne(card ? stats.TournamentLossesCard : stats.TournamentLossesStandard);
+    }
+    else
+    {
+        takeOne(stats.Losses);
+        takeOne(card ? stats.LossesCard : stats.LossesStandard);
+    }
+    return stats;
+}
+
+void CLobbyScreen::ShowPlayerStats(std::int32_t player)
+{
+    if (m_lobbyData == nullptr || (player != 0 && player != 1))
+        return;
+    SPlayerStatsScreenData data;
+    const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
+    if (player == m_lobbyData->LocalIndex() && profile != nullptr)
+    {
+        const bool booked = m_ledger != nullptr && m_ledger->IsTemporaryLossRecorded();
+        data.stats = StatsWithoutProvisionalLoss(profile->GetPlayerStats(false), booked, m_room.gameMode,
+                                                 m_lobbyData->tournament.IsValid());
+        data.isLocalPlayer = true;
+    }
+    else
+        data.stats = m_lobbyData->players[player].stats;
+    AddPopup("PlayerStatsScreen", &data, kAlertPriority);
+}
+
+void CLobbyScreen::ShowClubJoinPopup()
+{
+    SClubJoinPopupData data(this, std::string());
+    AddPopup(CClubJoinPopup::kName, &data, kAlertPriority);
 }
 
 void CLobbyScreen::ShowBonusXpAdPopup(const BonusXpAdPopupScreenData &offer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Definitions/Data/PlayerStatsRecord.h"
 #include "Game/Definitions/Factories/RoomDataList.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
@@ -90,6 +91,8 @@ public:
             UnregisterText(name);
     }
     void ShowReportPlayerScreen() override;
+    void ShowPlayerStats(std::int32_t player) override;
+    void ShowClubJoinPopup() override;
     void ShowSharePopup() override;
     void ShowBonusXpAdPopup(const BonusXpAdPopupScreenData &offer) override;
     std::int32_t GetMatchmakingState() const override;
@@ -111,6 +114,10 @@ public:
     static std::string QuitConfirmationText(const CLoc *loc, std::int32_t lobbyState, std::int32_t entryCost,
                                             std::int32_t costToQuit);
     static SLobbyLeaveRoute LeaveRoute(const SLobbyLeaveFacts &facts);
+    // The local player's statistics as the stats popup shows them in the lobby: a provisional loss booked at
+    // the entry (taken back when the match is played or ends early) is not counted.
+    static SPlayerStats StatsWithoutProvisionalLoss(SPlayerStats stats, bool lossBooked, std::int32_t gameMode,
+                                                    bool tournament);
     // A private host invites a player (the invite screen calls it): the matchmaking manager sends the room's
     // invitation to the player's ids, and a named invitee is confirmed with an information alert. Nothing while
     // the offline debug flag is set.

@@ -67,6 +67,8 @@ public:
     // back to the button delegate. Nothing where the lobby cannot show them.
     virtual void ShowReportPlayerScreen() {}
     virtual void ShowSharePopup() {}
+    // The club's offer ("ClubJoinPopup"), for a club room's rematch.
+    virtual void ShowClubJoinPopup() {}
     // The offer of bonus XP for watching an advert ("BonusXpAdPopupScreen"); nothing where the lobby cannot
     // show it.
     virtual void ShowBonusXpAdPopup(const BonusXpAdPopupScreenData & /*offer*/) {}

@@ -1,10 +1,13 @@
 #include "Game/UI/Screens/Menu/Lobby/RematchRules.h"
 
 #include "Game/Profile/PlayerProfileV1.h"
+#include "Loc/Loc.h"
+#include "Loc/LocFormat.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace RematchRules
 {
@@ -101,6 +104,24 @@ bool OffersDoublePrize(std::int32_t winReward, std::int32_t gameMode, bool local
 {
     return winReward > 0 && gameMode >= 0 && gameMode <= kModeDefense && localIsWinner && adAllowed &&
            placementAvailable;
+}
+
+bool ShowsClubOffer(bool clubRoom, bool ownsClubEntry, bool freeClubEntry)
+{
+    return clubRoom && !ownsClubEntry && !freeClubEntry;
+}
+
+std::string NextClubEntryText(const CLoc *loc, std::int64_t milliseconds)
+{
+    constexpr const char *kKey = "Next entry in %s";
+    const std::int64_t seconds = std::clamp<std::int64_t>(milliseconds / 1000, 0, std::numeric_limits<int>::max());
+    const int whole = static_cast<int>(seconds);
+    const std::string duration = loc != nullptr ? loc->FormatDuration(whole, true, 1) : std::to_string(whole) + "s";
+    const std::vector<LocFormat::SArgument> args = {LocFormat::SArgument(duration)};
+    if (loc == nullptr)
+        return LocFormat::FormatArguments(kKey, args);
+    const std::string pattern = loc->GetText(kKey);
+    return loc->FormatChecked(kKey, pattern.empty() ? std::string(kKey) : pattern, args);
 }
 
 bool ShowsClanKeys(const std::string &localClan, const std::string &opponentClan, bool localWon,

@@ -4,6 +4,7 @@
 #include <string>
 
 class CBaseFileIO;
+class CLoc;
 class CPlayerProfileV1;
 
 // The numbers and checks of the post-match rematch step: the bonus-XP offer's inventory and show rule, the XP
@@ -62,6 +63,14 @@ bool OffersDoublePrize(std::int32_t winReward, std::int32_t gameMode, bool local
 // played fewer than two rematches, the match is not private and there are keys.
 bool ShowsClanKeys(const std::string &localClan, const std::string &opponentClan, bool localWon,
                    std::int32_t opponentCounterSum, bool isPrivate, std::int32_t keys);
+
+// A club room offers the club instead of the rematch to a player who neither owns the club's room entry nor
+// has a free club-room entry now.
+bool ShowsClubOffer(bool clubRoom, bool ownsClubEntry, bool freeClubEntry);
+
+// "Next entry in %s" with the time to the next free club-room entry (milliseconds; below 0 counts as 0) as a
+// localised duration, through the checked formatter.
+std::string NextClubEntryText(const CLoc *loc, std::int64_t milliseconds);
 
 // The record of a granted advertisement reward, kept with the profile's rewarded matches.
 std::string AdRewardKey(const std::string &matchId, const std::string &placement);

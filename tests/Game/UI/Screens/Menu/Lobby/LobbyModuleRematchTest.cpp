@@ -46,6 +46,8 @@ public:
         return true;
     }
     void ShowReportPlayerScreen() override { calls.push_back("report"); }
+    void ShowClubJoinPopup() override { calls.push_back("club"); }
+    void ShowPlayerStats(std::int32_t player) override { calls.push_back("stats " + std::to_string(player)); }
 
     std::int32_t state = CLobbyModule_Rematch::kIdleState;
     std::vector<std::string> requests;
@@ -81,6 +83,12 @@ struct SRematchFixture
         EXPECT_EQ(module->GetStatus(), eLobbyModuleStatus_Active);
         return module;
     }
+    // The game's systems, with a profile, for the steps that read the player's medallions or club entry.
+    void UseGameBundle()
+    {
+        bundle = test_bundle::MakeGameBundle(IBasePointers(), gifting);
+        data.pointers = bundle.get();
+    }
     void Step(CLobbyModule_Rematch &module, float dt = 0.1f)
     {
         GameTime time;
@@ -103,6 +111,8 @@ struct SRematchFixture
     CBasePositionableObject left;
     std::mt19937 random{3};
     SLobbyModuleData data;
+    CGiftingManager gifting;
+    std::unique_ptr<CGameSystemPointers> bundle;
 };
 
 const std::set<std::string> kFirstYes = {"Lets go!", "Again?", "I'll play"};
@@ -275,9 +285,7 @@ TEST(LobbyModuleRematch, APlayerWhoCannotAffordTheEntryDeclinesOnceAsTheStepOpen
     {
         SCOPED_TRACE(c.what);
         SRematchFixture side(1);
-        CGiftingManager gifting;
-        std::unique_ptr<CGameSystemPointers> bundle = test_bundle::MakeGameBundle(IBasePointers(), gifting);
-        side.data.pointers = bundle.get();
+        side.UseGameBundle();
         side.room.entryCost = c.entryCost;
         lobby_test::CRecordingNetHandler net;
         side.data.netHandler = &net;
@@ -288,4 +296,66 @@ TEST(LobbyModuleRematch, APlayerWhoCannotAffordTheEntryDeclinesOnceAsTheStepOpen
         EXPECT_EQ(side.lobby.GetPlayerDidRespondToRematch(1), c.declines);
         EXPECT_FALSE(side.lobby.GetPlayerRematchResponse(1));
     }
+}
+
+TEST(LobbyModuleRematch, AClubRoomOffersTheClubInPlaceOfTheRematchUntilTheEntryIsOwned)
+{
+    struct Case
+    {
+        const char *what;
+        bool clubRoom;
+        bool member;
+        std::uint64_t freeEntries;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"an ordinary room", false, false, 0, false},
+        {"a club room for a member", true, true, 0, false},
+        {"a club room with a free entry left", true, false, 1, false},
+        {"a club room for a non-member without a free entry", true, false, 0, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SRematchFixture side(0);
+        side.UseGameBundle();
+        CPlayerProfileV1 &profile = *side.bundle->m_pProfile;
+        profile.SetClubRoomEntryPremium(c.member);
+        profile.m_features.FreeClubRoomEntries = c.freeEntries;
+        if (c.clubRoom)
+            side.room.roomTypes.insert("Club");
+        side.lobby.opponentConnected = true;
+        auto module = side.Active();
+        side.Step(*module);
+        EXPECT_EQ(module->IsClubOfferShown(), c.offered);
+        EXPECT_EQ(module->IsRematchButtonActive(), !c.offered);
+        side.Press(*module, CLobbyModule_Rematch::kJoinClubName);
+        EXPECT_EQ(std::count(side.screen.calls.begin(), side.screen.calls.end(), "club"), c.offered ? 1 : 0);
+        if (!c.offered)
+            continue;
+        EXPECT_EQ(module->GetClubNextEntryText().rfind("Next entry in ", 0), 0U) << module->GetClubNextEntryText();
+        side.Press(*module, CLobbyModule_Rematch::kRematchName);
+        EXPECT_FALSE(side.lobby.GetPlayerDidRespondToRematch(0)) << "no rematch is asked while the offer shows";
+
+        profile.SetClubRoomEntryPremium(true);
+        side.Step(*module);
+        EXPECT_FALSE(module->IsClubOfferShown()) << "joining the club takes the offer away";
+        EXPECT_TRUE(module->IsRematchButtonActive());
+        side.Press(*module, CLobbyModule_Rematch::kRematchName);
+        EXPECT_TRUE(side.lobby.GetPlayerRematchResponse(0));
+    }
+}
+
+TEST(LobbyModuleRematch, APlayersCardOpensThatPlayersStatistics)
+{
+    SRematchFixture side(1);
+    auto module = side.Active();
+    side.Press(*module, "Card_0");
+    side.Press(*module, "Card_1");
+    const std::vector<std::string> expected = {"stats 0", "stats 1"};
+    std::vector<std::string> stats;
+    for (const std::string &call : side.screen.calls)
+        if (call.rfind("stats ", 0) == 0)
+            stats.push_back(call);
+    EXPECT_EQ(stats, expected);
 }

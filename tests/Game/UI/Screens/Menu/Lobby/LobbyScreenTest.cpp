@@ -67,3 +67,39 @@ TEST(LobbyScreen, LeaveRouteFollowsTheMatchKindAndWhereTheMenuIs)
         EXPECT_EQ(route.showOverlay, item.overlay) << item.what;
     }
 }
+
+TEST(LobbyScreen, TheLocalStatsLeaveOutTheLossBookedAtTheEntry)
+{
+    SPlayerStats stats;
+    stats.Losses = 5;
+    stats.LossesCard = 2;
+    stats.LossesStandard = 3;
+    stats.TournamentLosses = 1;
+    stats.TournamentLossesStandard = 1;
+    struct Case
+    {
+        const char *what;
+        bool booked;
+        std::int32_t gameMode;
+        bool tournament;
+        SPlayerStats::tCount losses, card, standard, tournamentLosses, tournamentStandard;
+    };
+    const Case cases[] = {
+        {"no loss booked", false, 0, false, 5, 2, 3, 1, 1},
+        {"an assault loss", true, 0, false, 4, 2, 2, 1, 1},
+        {"a card-battle loss", true, eGameType_CardBattle, false, 4, 1, 3, 1, 1},
+        {"a tournament loss", true, 0, true, 5, 2, 3, 0, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const SPlayerStats shown = CLobbyScreen::StatsWithoutProvisionalLoss(stats, c.booked, c.gameMode, c.tournament);
+        EXPECT_EQ(shown.Losses, c.losses);
+        EXPECT_EQ(shown.LossesCard, c.card);
+        EXPECT_EQ(shown.LossesStandard, c.standard);
+        EXPECT_EQ(shown.TournamentLosses, c.tournamentLosses);
+        EXPECT_EQ(shown.TournamentLossesStandard, c.tournamentStandard);
+    }
+    SPlayerStats none;
+    EXPECT_EQ(CLobbyScreen::StatsWithoutProvisionalLoss(none, true, 0, false).Losses, 0U) << "never below zero";
+}

@@ -212,3 +212,14 @@ TEST(RematchRulesTest, AnAdvertRewardIsGrantedOnceAndSurvivesAPowerCutWhole)
         EXPECT_EQ(restarted->m_levels.Medallions, 620u);
     }
 }
+
+TEST(RematchRulesTest, TheClubOfferNamesTheTimeToTheNextFreeEntry)
+{
+    EXPECT_TRUE(RematchRules::ShowsClubOffer(true, false, false));
+    EXPECT_FALSE(RematchRules::ShowsClubOffer(true, true, false));
+    EXPECT_FALSE(RematchRules::ShowsClubOffer(true, false, true));
+    EXPECT_FALSE(RematchRules::ShowsClubOffer(false, false, false));
+    // Whole seconds of the milliseconds; a time already past reads as none.
+    EXPECT_EQ(RematchRules::NextClubEntryText(nullptr, 90999), "Next entry in 90s");
+    EXPECT_EQ(RematchRules::NextClubEntryText(nullptr, -5000), "Next entry in 0s");
+}
