@@ -17,6 +17,7 @@
 #include "Game/UI/Screens/Menu/Lobby/ReportPlayerScreen.h"
 #include "Game/UI/Screens/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/UI/Screens/Menu/RewardedAdPopup.h"
+#include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
 #include "Game/UI/Screens/Screens.h"
 #include "Game/Definitions/Settings/PowersSession.h"
 #include "Game/Definitions/Settings/PowersSettings.h"
@@ -58,8 +59,8 @@ void ReachRematchRoom(CUIDriver &driver, CGameSystemPointers *&bundle)
     bundle = driver.GetGame().GetSystemPointers();
 }
 
-// Opened directly: only a whole match played to its end reaches the post-match lobby.
-CLobbyScreen *OpenPostMatchLobby(CUIDriver &driver)
+// The post-match lobby's data: the local player (0) won a Defense match against "Rival".
+SLobbyScreenData PostMatchData()
 {
     SLobbyScreenData data;
     data.gameMode = 1;
@@ -74,7 +75,23 @@ CLobbyScreen *OpenPostMatchLobby(CUIDriver &driver)
     data.players[0].stats.Name = "Local";
     data.players[1].stats.Name = "Rival";
     data.players[1].stats.QXID = "rival-1";
+    return data;
+}
+
+// Opened directly: only a whole match played to its end reaches the post-match lobby.
+CLobbyScreen *OpenPostMatchLobby(CUIDriver &driver, SLobbyScreenData data = PostMatchData())
+{
     return LobbyLaunch::OpenLobby(driver, data);
+}
+
+bool RematchActive(CUIDriver &driver, CLobbyScreen *lobby)
+{
+    return driver.RunUntil(
+        [&] {
+            return lobby->GetModule() != nullptr && lobby->GetModule()->GetKind() == eLobbyModuleKind_Rematch &&
+                   lobby->GetModule()->GetStatus() == eLobbyModuleStatus_Active;
+        },
+        kRematchFrames);
 }
 } // namespace LobbyRematchLaunchDetail
 
@@ -205,4 +222,32 @@ TEST(LobbyRematchLaunch, AMatchWithUniversalXPOffersBonusXpForAnAdvert)
     EXPECT_EQ(social.XpDeclinedGames, 0);
     Powers::Session::ClearLastXPChanges();
     bundle->m_pAdHandler->SetAllowedPlacement("");
+}
+
+// The clan keys of a match won against another clan show on the winner's card, here the opponent's.
+TEST(LobbyRematchLaunch, TheWinnersCardShowsTheClanKeysOfTheMatch)
+{
+    CUIDriver driver;
+    CGameSystemPointers *bundle = nullptr;
+    ReachRematchRoom(driver, bundle);
+    ASSERT_NE(bundle, nullptr);
+    ASSERT_TRUE(bundle->m_pProfile->GetGuildID().empty());
+    SLobbyScreenData data = PostMatchData();
+    data.winnerIndex = 1;
+    data.extraReward = 4;
+    data.players[1].stats.GuildID = "rival-clan";
+    CLobbyScreen *lobby = OpenPostMatchLobby(driver, data);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(RematchActive(driver, lobby));
+    const SLobbyModuleData &modules = lobby->GetModule()->GetData();
+    auto *winner = dynamic_cast<CPlayerCard *>(modules.playerCards[1]);
+    auto *loser = dynamic_cast<CPlayerCard *>(modules.playerCards[0]);
+    ASSERT_TRUE(winner != nullptr && loser != nullptr);
+    EXPECT_NE(winner->GetKeys(), nullptr);
+    EXPECT_EQ(loser->GetKeys(), nullptr);
+    driver.RunFrames(30);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_rematch_clan_keys.png").empty());
+    }
 }

@@ -9,6 +9,7 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Widgets/FlashingButton.h"
+#include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyNetHandler.h"
@@ -180,6 +181,29 @@ void CLobbyModule_Rematch::DropClubPanelWhenJoined()
         m_title->SetShown(true);
     if (m_rematchButton != nullptr)
         m_rematchButton->SetShown(true);
+}
+
+void CLobbyModule_Rematch::ShowClanKeys()
+{
+    const SLobbyData *lobby = m_data.lobbyData;
+    const CPlayerProfileV1 *profile = m_data.pointers != nullptr ? m_data.pointers->m_pProfile : nullptr;
+    if (lobby == nullptr || profile == nullptr || (lobby->winnerIndex != 0 && lobby->winnerIndex != 1))
+        return;
+    const SPlayerMatchInfo &opponent = lobby->players[OpponentIndex()];
+    const bool localWon = lobby->winnerIndex == LocalIndex();
+    if (!RematchRules::ShowsClanKeys(profile->GetGuildID(), opponent.stats.GuildID, localWon,
+                                     opponent.rematchCounters[0] + opponent.rematchCounters[1], lobby->isPrivate,
+                                     lobby->extraReward))
+        return;
+    if (auto *card = dynamic_cast<CPlayerCard *>(m_data.playerCards[lobby->winnerIndex]))
+        card->ShowKeys(lobby->extraReward);
+}
+
+void CLobbyModule_Rematch::HideClanKeys()
+{
+    for (CBasePositionableObject *object : m_data.playerCards)
+        if (auto *card = dynamic_cast<CPlayerCard *>(object))
+            card->HideKeys();
 }
 
 void CLobbyModule_Rematch::BuildWidgets()
@@ -378,6 +402,7 @@ void CLobbyModule_Rematch::Enter()
         m_doublePrizeButton->SetShown(m_doublePrizeOffered);
         m_doublePrizeButton->SetDisabled(!m_doublePrizeOffered, true);
     }
+    ShowClanKeys();
     OfferBonusXpAd();
 }
 
@@ -686,6 +711,7 @@ void CLobbyModule_Rematch::Exit()
                 .AddAnalyticsInt("opponentWantsRematch", lobby->GetPlayerRematchResponse(opponent) ? 1 : 0),
             true, 0, LobbyModuleParts::kAnalyticsFlags);
     }
+    HideClanKeys();
     // The record of the match's power XP is spent.
     Powers::Session::ClearLastXPChanges();
 }

@@ -96,6 +96,9 @@ private:
     bool LocalDisconnected() const;
     bool CannotAffordEntry() const;
     bool ShowsClubOffer() const;
+    // The clan keys of the match on the winner's card, when the players' clans differ (see RematchRules).
+    void ShowClanKeys();
+    void HideClanKeys();
     // Once the club's room entry is owned (joined from the offer) the offer goes and the rematch may be asked.
     void DropClubPanelWhenJoined();
     // Active while the opponent is there, the local player has not answered and the opponent did not decline.
