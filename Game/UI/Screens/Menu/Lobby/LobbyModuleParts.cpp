@@ -3,9 +3,11 @@
 #include "Math/Transitions/Transitions.h"
 
 #include "Game/App/GameSystemPointers.h"
+#include "Game/UI/Widgets/CannedChat/CannedChatMessageDisplay.h"
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Game/UI/Widgets/ParticleEmitterObject.h"
 #include "Game/UI/Widgets/PoppingObject.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreenServices.h"
 #include "Game/UI/Screens/Menu/PopupParts.h"
@@ -168,5 +170,20 @@ void DeleteWidget(CBasePositionableObject *object)
         object->GetParent()->RemoveChild(object);
     object->DeleteChildren();
     delete object;
+}
+
+void ShowPendingChat(SLobbyData *lobby, const std::array<CCannedChatMessageDisplay *, 2> &bubbles)
+{
+    if (lobby == nullptr)
+        return;
+    for (std::int32_t player = 0; player < 2; ++player)
+    {
+        if (!lobby->GetHasPendingPlayerCannedChatMessage(player))
+            continue;
+        const auto [pack, message] = lobby->GetPendingPlayerCannedChatMessage(player);
+        if (CCannedChatMessageDisplay *bubble = bubbles[static_cast<std::size_t>(player)])
+            bubble->ShowMessage(pack, message);
+    }
+    lobby->ClearPendingPlayerCannedChatMessages();
 }
 } // namespace LobbyModuleParts

@@ -2,15 +2,18 @@
 
 #include "Math/MathematicTypes/AnchoredPosition.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class CBasePositionableObject;
+class CCannedChatMessageDisplay;
 class CTransition;
 class CFlashingButton;
 class CGameSystemPointers;
 class CParticleEmitterObject;
+struct SLobbyData;
 struct SLobbyModuleData;
 
 // Pieces several lobby steps build alike. Main thread only.
@@ -60,4 +63,7 @@ void SetTextOf(CBasePositionableObject *object, const std::string &text);
 CParticleEmitterObject *MakeSparkle(CGameSystemPointers *pointers);
 // Detaches the object from its parent and deletes it with its children.
 void DeleteWidget(CBasePositionableObject *object);
+// Each player's canned-chat message that waits in the lobby data shows in that player's bubble (by player
+// index; a missing bubble drops it); then the waiting messages are cleared.
+void ShowPendingChat(SLobbyData *lobby, const std::array<CCannedChatMessageDisplay *, 2> &bubbles);
 } // namespace LobbyModuleParts

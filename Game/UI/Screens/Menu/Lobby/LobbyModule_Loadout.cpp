@@ -289,21 +289,7 @@ void CLobbyModule_Loadout::BuildChat()
     m_data.bottomLayer->AddChild(m_chatPicker);
 }
 
-void CLobbyModule_Loadout::ShowPendingChat()
-{
-    SLobbyData *lobby = m_data.lobbyData;
-    if (lobby == nullptr)
-        return;
-    for (std::int32_t player = 0; player < 2; ++player)
-    {
-        if (!lobby->GetHasPendingPlayerCannedChatMessage(player))
-            continue;
-        const auto [pack, message] = lobby->GetPendingPlayerCannedChatMessage(player);
-        if (CCannedChatMessageDisplay *bubble = m_chatBubbles[static_cast<std::size_t>(player)])
-            bubble->ShowMessage(pack, message);
-    }
-    lobby->ClearPendingPlayerCannedChatMessages();
-}
+void CLobbyModule_Loadout::ShowPendingChat() { LobbyModuleParts::ShowPendingChat(m_data.lobbyData, m_chatBubbles); }
 
 void CLobbyModule_Loadout::ShowSkipButton(bool shown)
 {

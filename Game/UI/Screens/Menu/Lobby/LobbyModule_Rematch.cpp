@@ -8,6 +8,8 @@
 #include "Game/Definitions/Factories/RoomDataList.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/CannedChat/CannedChatChoices.h"
+#include "Game/UI/Widgets/CannedChat/CannedChatMessageDisplay.h"
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
@@ -38,6 +40,10 @@ constexpr float kDefaultGraceSeconds = 5.0f;
 constexpr const char *kYesFirst[] = {"Lets go!", "Again?", "I'll play"};
 constexpr const char *kYesSecond[] = {"OK", "Yep", "Me too"};
 constexpr const char *kNoPhrases[] = {"Gotta go", "Maybe later", "Can't now!"};
+// The phrases offered after a match, and where the chat sits from the centre group's place.
+constexpr std::uint32_t kRematchChatLocation = 4;
+constexpr float kChatBubbleOffsetX = 100.0f;
+constexpr float kChatPickerOffsetY = -35.0f;
 constexpr const char *kDisconnectedTitle = "DISCONNECTED";
 constexpr const char *kDisconnectedText =
     "Your connection to the game has been lost. Please ensure you have a strong internet connection.";
@@ -88,6 +94,7 @@ CLobbyModule_Rematch::CLobbyModule_Rematch(eLobbyState lobbyState, eLobbyState n
     m_graceDuration = ReadGraceSeconds();
     BuildWidgets();
     BuildXPRows();
+    BuildChat();
     CEventManager *events = m_data.pointers != nullptr ? m_data.pointers->m_pEventManager : nullptr;
     if (events != nullptr)
     {
@@ -114,6 +121,9 @@ CLobbyModule_Rematch::~CLobbyModule_Rematch()
         for (CBaseButton *button : m_buttons)
             m_data.lobbyScreen->RemoveModuleButton(button);
     m_quit.Destroy(m_data);
+    LobbyModuleParts::DeleteWidget(m_chatPicker);
+    for (CCannedChatMessageDisplay *bubble : m_chatBubbles)
+        LobbyModuleParts::DeleteWidget(bubble);
     LobbyModuleParts::DeleteWidget(m_root);
 }
 
@@ -204,6 +214,32 @@ void CLobbyModule_Rematch::HideClanKeys()
     for (CBasePositionableObject *object : m_data.playerCards)
         if (auto *card = dynamic_cast<CPlayerCard *>(object))
             card->HideKeys();
+}
+
+void CLobbyModule_Rematch::BuildChat()
+{
+    CGameSystemPointers *pointers = m_data.pointers;
+    if (pointers == nullptr || m_data.topLayer == nullptr || m_root == nullptr)
+        return;
+    const CVec2 centre = m_root->GetPosition();
+    for (std::size_t player = 0; player < m_chatBubbles.size(); ++player)
+    {
+        auto *bubble = new CCannedChatMessageDisplay(pointers, player == 1, false);
+        bubble->SetPosition(centre.x + (player == 0 ? -kChatBubbleOffsetX : kChatBubbleOffsetX), centre.y);
+        bubble->SetEnabled(false);
+        m_data.topLayer->AddChild(bubble);
+        m_chatBubbles[player] = bubble;
+    }
+    m_chatPicker = new CCannedChatChoices(pointers, kRematchChatLocation, false, false);
+    m_chatPicker->SetPosition(centre.x, centre.y + kChatPickerOffsetY);
+    m_data.topLayer->AddChild(m_chatPicker);
+}
+
+void CLobbyModule_Rematch::SetChatBubblesEnabled(bool enabled)
+{
+    for (CCannedChatMessageDisplay *bubble : m_chatBubbles)
+        if (bubble != nullptr)
+            bubble->SetEnabled(enabled);
 }
 
 void CLobbyModule_Rematch::BuildWidgets()
@@ -499,10 +535,15 @@ void CLobbyModule_Rematch::Process(const GameTime &time)
                 if (HasLiveOpponent() && m_data.netHandler != nullptr)
                     m_data.netHandler->SendNetEvent(eNET_OpponentRematchDeclined);
             }
+            SetChatBubblesEnabled(true);
             m_status = eLobbyModuleStatus_Active;
         }
         break;
     case eLobbyModuleStatus_Active: {
+        if (m_chatPicker != nullptr)
+            m_chatPicker->SetAvailable(HasLiveOpponent() &&
+                                       ((lobby->opponentConnected && lobby->connected) || IsInternetSkipSet()));
+        LobbyModuleParts::ShowPendingChat(lobby, m_chatBubbles);
         DropClubPanelWhenJoined();
         RefreshRematchButton();
         if (m_reportButton != nullptr && m_reported)
@@ -697,6 +738,9 @@ void CLobbyModule_Rematch::Exit()
         return;
     m_status = eLobbyModuleStatus_Exiting;
     m_slideTarget = 1.0f;
+    if (m_chatPicker != nullptr)
+        m_chatPicker->SetAvailable(false);
+    SetChatBubblesEnabled(false);
     if (m_data.lobbyScreen != nullptr)
         m_data.lobbyScreen->ClosePopups();
     const SLobbyData *lobby = m_data.lobbyData;
@@ -721,6 +765,15 @@ void CLobbyModule_Rematch::HandleInput(const GameTime &time)
     const SLobbyData *lobby = m_data.lobbyData;
     if (m_status != eLobbyModuleStatus_Active || lobby == nullptr)
         return;
+    const bool bothYes = lobby->GetPlayerDidRespondToRematch(0) && lobby->GetPlayerDidRespondToRematch(1) &&
+                         lobby->GetPlayerRematchResponse(0) && lobby->GetPlayerRematchResponse(1);
+    // Once both said yes only the buttons take input: the way back stays while the match is made.
+    if (m_chatPicker != nullptr && !bothYes)
+    {
+        m_chatPicker->HandleInput();
+        if (m_chatPicker->IsOpen())
+            return;
+    }
     if (m_data.lobbyScreen != nullptr)
         m_data.lobbyScreen->ProcessModuleButtons(time);
 }
@@ -788,6 +841,11 @@ bool CLobbyModule_Rematch::HandleBackButton()
 {
     if (m_status != eLobbyModuleStatus_Active)
         return false;
+    if (m_chatPicker != nullptr && m_chatPicker->IsOpen())
+    {
+        m_chatPicker->Close();
+        return true;
+    }
     OnQuitConfirmed();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Events/Observer.h"
 #include "Game/Match/Events/GameEvents.h"
+#include "Game/Match/Events/NetworkEvents.h"
 #include "Game/Online/Matchmaking/MatchData.h"
 #include "Game/Online/Matchmaking/MatchmakingEvents.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CCannedChatChoices;
+class CCannedChatMessageDisplay;
 class CSpriteChangeButton;
 class ScreenResizedEvent;
 
@@ -87,6 +90,12 @@ public:
     // A club room's non-member without a free entry is offered the club in place of the rematch.
     bool IsClubOfferShown() const { return m_clubPanel != nullptr; }
     const std::string &GetClubNextEntryText() const { return m_clubNextEntryText; }
+    // The canned-chat phrase picker and the players' bubbles (by player index); null without a top layer.
+    CCannedChatChoices *GetChatPicker() const { return m_chatPicker; }
+    CCannedChatMessageDisplay *GetChatBubble(std::int32_t player) const
+    {
+        return player == 0 || player == 1 ? m_chatBubbles[static_cast<std::size_t>(player)] : nullptr;
+    }
     // The XP rows as shown: label, base and the part the multiplier added.
     const std::vector<std::string> &GetXPRows() const { return m_xpRows; }
 
@@ -99,6 +108,8 @@ private:
     // The clan keys of the match on the winner's card, when the players' clans differ (see RematchRules).
     void ShowClanKeys();
     void HideClanKeys();
+    void BuildChat();
+    void SetChatBubblesEnabled(bool enabled);
     // Once the club's room entry is owned (joined from the offer) the offer goes and the rematch may be asked.
     void DropClubPanelWhenJoined();
     // Active while the opponent is there, the local player has not answered and the opponent did not decline.
@@ -125,6 +136,8 @@ private:
     CBaseButton *m_reportButton = nullptr;
     CBaseButton *m_shareButton = nullptr;
     CBasePositionableObject *m_clubPanel = nullptr;
+    CCannedChatChoices *m_chatPicker = nullptr; // child of the top layer while it lives
+    std::array<CCannedChatMessageDisplay *, 2> m_chatBubbles {}; // children of the top layer, by player
     std::string m_clubNextEntryText;
     LobbyModuleParts::SCornerButton m_quit;
     std::vector<CBaseButton *> m_buttons;

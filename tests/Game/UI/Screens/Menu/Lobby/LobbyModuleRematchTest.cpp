@@ -8,6 +8,7 @@
 #include "Game/Definitions/Settings/PowersSession.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Objects/BasePositionableObject.h"
+#include "Game/UI/Widgets/CannedChat/CannedChatChoices.h"
 #include "LobbyTestSupport.h"
 #include "Platform/Shared/GameTime.h"
 #include "Support/GameBundle.h"
@@ -109,6 +110,7 @@ struct SRematchFixture
     CRematchScreen screen;
     CBasePositionableObject bottom;
     CBasePositionableObject left;
+    CBasePositionableObject top;
     std::mt19937 random{3};
     SLobbyModuleData data;
     CGiftingManager gifting;
@@ -358,4 +360,30 @@ TEST(LobbyModuleRematch, APlayersCardOpensThatPlayersStatistics)
         if (call.rfind("stats ", 0) == 0)
             stats.push_back(call);
     EXPECT_EQ(stats, expected);
+}
+
+TEST(LobbyModuleRematch, ChatIsOfferedWhileBothAreConnectedAndTheOpponentsPhrasesShow)
+{
+    SRematchFixture side(0);
+    side.UseGameBundle();
+    side.data.topLayer = &side.top;
+    side.rules.m_values.hasLiveOpponent = true;
+    side.lobby.connected = true;
+    side.lobby.opponentConnected = true;
+    side.lobby.opponentWasConnected = true;
+    auto module = side.Active();
+    ASSERT_NE(module->GetChatPicker(), nullptr);
+    ASSERT_NE(module->GetChatBubble(1), nullptr);
+    side.Step(*module);
+    EXPECT_TRUE(module->GetChatPicker()->IsAvailable());
+
+    side.lobby.SetPendingPlayerCannedChatMessage(1, 0, 2);
+    side.Step(*module);
+    EXPECT_FALSE(side.lobby.GetHasPendingPlayerCannedChatMessage(1)) << "shown in the opponent's bubble";
+
+    side.lobby.connected = false;
+    side.Step(*module);
+    EXPECT_FALSE(module->GetChatPicker()->IsAvailable()) << "no chat once the connection is lost";
+    module->Exit();
+    EXPECT_FALSE(module->GetChatPicker()->IsAvailable());
 }
