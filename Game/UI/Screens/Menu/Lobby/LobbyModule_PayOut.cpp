@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace
 {
@@ -63,12 +64,22 @@ std::string CLobbyModule_PayOut::PrizeText(const CLoc *loc, bool localWins, std:
                               {LocFormat::SArgument(prize)});
 }
 
+std::string CLobbyModule_PayOut::ServerTimeText(std::int64_t milliseconds)
+{
+    const std::time_t seconds = static_cast<std::time_t>(std::max<std::int64_t>(milliseconds, 0) / 1000);
+    std::tm utc {};
+    char text[32] = {};
+    if (gmtime_r(&seconds, &utc) == nullptr || std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &utc) == 0)
+        return std::string();
+    return text;
+}
+
 void CLobbyModule_PayOut::SendEndGameEvent(bool localWins) const
 {
     const SLobbyData &lobby = *m_data.lobbyData;
     const std::int32_t countdown = m_data.lobbyRules != nullptr ? m_data.lobbyRules->m_values.countdown : 0;
     AnalyticsEventBuilder event("endGame");
-    event.AddAnalyticsString("start_game_timestamp", std::to_string(QXManager::Instance()->GetServerTime()))
+    event.AddAnalyticsString("start_game_timestamp", ServerTimeText(QXManager::Instance()->GetServerTime()))
         .AddAnalyticsInt("won_game", localWins ? 1 : 0)
         .AddAnalyticsInt("lives_left", 0)
         .AddAnalyticsInt("num_disconnects", 1)

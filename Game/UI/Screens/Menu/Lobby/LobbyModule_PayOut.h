@@ -40,6 +40,8 @@ public:
 
     // The early end's text with the prize, through the checked formatter (plain without localisation).
     static std::string PrizeText(const CLoc *loc, bool localWins, std::int32_t prize);
+    // Server milliseconds as the UTC text "%Y-%m-%d %H:%M:%S" the match's own end-of-game report carries.
+    static std::string ServerTimeText(std::int64_t milliseconds);
 
     CFlashingButton *GetQuitButton() const { return m_quit.button; }
     CBasePositionableObject *GetQuitGroup() const { return m_quit.group; }

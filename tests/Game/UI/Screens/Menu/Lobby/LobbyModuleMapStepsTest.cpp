@@ -496,3 +496,10 @@ TEST_F(CLobbyMapSteps, PayOutQuitSlidesInAndQuitWhileSlidingSlidesOut)
     EXPECT_NEAR(payOut->GetQuitGroup()->GetPosition().x, 0.0f, 5.0f) << "out from the fully shown place";
     EXPECT_LT(FramesUntil(eLobbyModuleStatus_Done, 200, 0.1f), 10);
 }
+
+TEST(LobbyModulePayOut, TheEndOfGameReportDatesTheMatchInUTCText)
+{
+    EXPECT_EQ(CLobbyModule_PayOut::ServerTimeText(1700000000123), "2023-11-14 22:13:20");
+    EXPECT_EQ(CLobbyModule_PayOut::ServerTimeText(0), "1970-01-01 00:00:00");
+    EXPECT_EQ(CLobbyModule_PayOut::ServerTimeText(-5), "1970-01-01 00:00:00") << "an unsynchronised clock reads as 0";
+}
