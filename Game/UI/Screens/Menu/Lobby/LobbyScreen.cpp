@@ -728,14 +728,30 @@ void CLobbyScreen::ShowSharePopup()
     CSharePopupData data;
     data.sTitle = "Share Replay";
     data.vBackButtonOffset = CVec2(20.0f, 0.0f);
-    data.shareInfo.match_id = m_lobbyData->matchData.matchId;
-    data.shareInfo.state = "finished";
-    data.shareInfo.map = m_lobbyData->mapName;
-    data.shareInfo.name_p1 = m_lobbyData->players[0].stats.Name;
-    data.shareInfo.name_p2 = m_lobbyData->players[1].stats.Name;
-    data.shareInfo.loadout_p1 = m_lobbyData->players[0].towerLoadout;
-    data.shareInfo.loadout_p2 = m_lobbyData->players[1].towerLoadout;
+    CRuleSetDataList *ruleSets = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRuleSetList : nullptr;
+    data.shareInfo = ShareInfoFor(*m_lobbyData, m_room,
+                                  ruleSets != nullptr && !m_room.ruleSet.empty() ? ruleSets->GetInfo(m_room.ruleSet) : nullptr);
     AddPopup(CSharePopup::kName, &data, kAlertPriority);
+}
+
+SShareInfo CLobbyScreen::ShareInfoFor(const SLobbyData &lobby, const RoomInfo &room, const SRuleSetInfo *rules)
+{
+    SShareInfo info;
+    info.match_id = lobby.matchData.matchId;
+    info.state = "finished";
+    info.map = lobby.mapName;
+    info.game_mode = CLobbyNetHandler::GameModeName(room.gameMode);
+    if (rules != nullptr)
+        info.rules_icon = !rules->displayIcon.empty() ? rules->displayIcon
+                          : !rules->rules.empty()     ? "rulesIcon_" + rules->rules.front()
+                                                      : std::string();
+    if (lobby.tournament.IsValid())
+        info.tournament_id = lobby.tournament.id;
+    info.name_p1 = lobby.players[0].stats.Name;
+    info.name_p2 = lobby.players[1].stats.Name;
+    info.loadout_p1 = lobby.players[0].towerLoadout;
+    info.loadout_p2 = lobby.players[1].towerLoadout;
+    return info;
 }
 
 std::int32_t CLobbyScreen::GetMatchmakingState() const

@@ -2,6 +2,7 @@
 
 #include "Game/Definitions/Data/PlayerStatsRecord.h"
 #include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/UI/Screens/Menu/ShareInfo.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreenServices.h"
@@ -18,6 +19,7 @@ class CLobbyEntryLedger;
 class CLobbyNetHandler;
 class CLobbyRules;
 class CTextObject;
+struct SRuleSetInfo;
 struct SLobbyData;
 
 // Where a lobby that did not enter its match sends the player.
@@ -116,6 +118,9 @@ public:
     static SLobbyLeaveRoute LeaveRoute(const SLobbyLeaveFacts &facts);
     // The local player's statistics as the stats popup shows them in the lobby: a provisional loss booked at
     // the entry (taken back when the match is played or ends early) is not counted.
+    // What a replay shared from the lobby carries: the match, its map, the room's game mode, the rule set's
+    // icon (its display icon, else its first rule's), the tournament and both players' names and towers.
+    static SShareInfo ShareInfoFor(const SLobbyData &lobby, const RoomInfo &room, const SRuleSetInfo *rules);
     static SPlayerStats StatsWithoutProvisionalLoss(SPlayerStats stats, bool lossBooked, std::int32_t gameMode,
                                                     bool tournament);
     // A private host invites a player (the invite screen calls it): the matchmaking manager sends the room's

@@ -1,5 +1,9 @@
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
 
+#include "Game/Definitions/Factories/RuleSetDataList.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
+
 #include <gtest/gtest.h>
 
 TEST(LobbyScreen, QuitConfirmationTextFollowsTheStateAndTheCosts)
@@ -102,4 +106,33 @@ TEST(LobbyScreen, TheLocalStatsLeaveOutTheLossBookedAtTheEntry)
     }
     SPlayerStats none;
     EXPECT_EQ(CLobbyScreen::StatsWithoutProvisionalLoss(none, true, 0, false).Losses, 0U) << "never below zero";
+}
+
+TEST(LobbyScreen, AReplaySharedFromTheLobbyNamesItsGameModeRulesAndTournament)
+{
+    SLobbyScreenData screenData;
+    SLobbyData lobby(&screenData, nullptr);
+    lobby.matchData.matchId = "match-9";
+    lobby.mapName = "Meadow";
+    lobby.players[0].stats.Name = "Local";
+    lobby.players[1].stats.Name = "Rival";
+    lobby.players[1].towerLoadout = {"Zapper"};
+    RoomInfo room;
+    room.gameMode = 3;
+    SRuleSetInfo rules;
+    rules.rules = {"Speed"};
+
+    SShareInfo shared = CLobbyScreen::ShareInfoFor(lobby, room, &rules);
+    EXPECT_EQ(shared.match_id, "match-9");
+    EXPECT_EQ(shared.state, "finished");
+    EXPECT_EQ(shared.map, "Meadow");
+    EXPECT_EQ(shared.game_mode, "CardBattle");
+    EXPECT_EQ(shared.rules_icon, "rulesIcon_Speed") << "the first rule's icon when the set names none";
+    EXPECT_TRUE(shared.tournament_id.empty()) << "no tournament";
+    EXPECT_EQ(shared.name_p2, "Rival");
+    EXPECT_EQ(shared.loadout_p2, std::vector<std::string>({"Zapper"}));
+
+    rules.displayIcon = "rule_icon_default";
+    EXPECT_EQ(CLobbyScreen::ShareInfoFor(lobby, room, &rules).rules_icon, "rule_icon_default");
+    EXPECT_TRUE(CLobbyScreen::ShareInfoFor(lobby, room, nullptr).rules_icon.empty()) << "an unknown rule set";
 }
