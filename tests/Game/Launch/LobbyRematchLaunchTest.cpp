@@ -36,14 +36,16 @@ namespace LobbyRematchLaunchDetail
 constexpr int kRematchMenuFrames = 100000;
 constexpr int kRematchFrames = 1200;
 
-// One Defense room that allows a rematch, without a live opponent on this desktop run.
-void UseRematchRoom(CGameSystemPointers *bundle)
+// One Defense room that allows a rematch, without a live opponent on this desktop run; a club room when asked.
+void UseRematchRoom(CGameSystemPointers *bundle, bool club = false)
 {
     json_spirit::mValue rooms;
     ASSERT_TRUE(json_spirit::read(R"([
         {"name": "Again", "entryCost": 0, "payout": 0, "enabled": true, "hidden": false, "RuleSet": "Default",
          "ImageIndex": 0, "AdditionalRules": {"LobbyRules": {"AllowRematch": true, "HasLiveOpponent": false}}}])",
                                   rooms));
+    if (club)
+        rooms.get_array()[0].get_obj()["roomTypes"] = json_spirit::mArray {"Club"};
     ASSERT_TRUE(bundle->m_pRoomList->RebuildCache(rooms.get_array(), true));
 }
 
@@ -250,4 +252,36 @@ TEST(LobbyRematchLaunch, TheWinnersCardShowsTheClanKeysOfTheMatch)
     {
         EXPECT_FALSE(driver.SaveScreenshot("lobby_rematch_clan_keys.png").empty());
     }
+}
+
+// A club room's rematch for a player who is no member and has used the free entry offers the club instead.
+TEST(LobbyRematchLaunch, AClubRoomsRematchOffersTheClubToANonMember)
+{
+    CUIDriver driver;
+    CGameSystemPointers *bundle = nullptr;
+    ReachRematchRoom(driver, bundle);
+    ASSERT_NE(bundle, nullptr);
+    UseRematchRoom(bundle, true);
+    CPlayerProfileV1 &profile = *bundle->m_pProfile;
+    // The period's free entry was just used; the profile outlives the run, so the mark is put back after.
+    const std::uint64_t lastFree = profile.m_features.LastFreeClubEntry;
+    profile.SetClubRoomEntryPremium(false);
+    profile.m_features.FreeClubRoomEntries = 0;
+    profile.m_features.LastFreeClubEntry = static_cast<std::uint64_t>(std::max<std::int64_t>(profile.ServerNowMS(), 1));
+    ASSERT_FALSE(profile.IsFreeClubEntryAvailable());
+    CLobbyScreen *lobby = OpenPostMatchLobby(driver);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(RematchActive(driver, lobby));
+    auto *rematch = dynamic_cast<CLobbyModule_Rematch *>(lobby->GetModule());
+    ASSERT_NE(rematch, nullptr);
+    EXPECT_TRUE(rematch->IsClubOfferShown());
+    EXPECT_FALSE(rematch->IsRematchButtonActive());
+    driver.RunFrames(30);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_rematch_club_offer.png").empty());
+    }
+    ASSERT_TRUE(driver.Tap("LobbyScreen", CLobbyModule_Rematch::kJoinClubName));
+    EXPECT_TRUE(driver.RunUntilScreenRunning("ClubJoinPopup", kRematchFrames));
+    profile.m_features.LastFreeClubEntry = lastFree;
 }

@@ -191,6 +191,8 @@ void CLobbyModule_Rematch::DropClubPanelWhenJoined()
         m_title->SetShown(true);
     if (m_rematchButton != nullptr)
         m_rematchButton->SetShown(true);
+    if (m_note != nullptr)
+        m_note->SetShown(true);
 }
 
 void CLobbyModule_Rematch::ShowClanKeys()
@@ -291,11 +293,12 @@ void CLobbyModule_Rematch::BuildWidgets()
     m_titleText = "REMATCH?";
     const bool free = m_data.room == nullptr || m_data.room->entryCost < 1;
     m_rematchButton = rectButton(kRematchName, free ? "GO!" : "REMATCH", CVec2(0.0f, 90.0f));
-    text("Rematches don't count towards\nleaderboards, Powers XP or card unlocks.", CVec2(0.0f, 125.0f), "rematch_note")
-        ->SetScale(0.6f, 0.6f);
+    m_note = text("Rematches don't count towards\nleaderboards, Powers XP or card unlocks.", CVec2(0.0f, 125.0f),
+                  "rematch_note");
+    m_note->SetScale(0.6f, 0.6f);
     if (ShowsClubOffer())
     {
-        // In place of the title and the rematch button, which stays inactive while the offer shows.
+        // In place of the title, the rematch button (inactive while the offer shows) and its note.
         const CPlayerProfileV1 *profile = pointers->m_pProfile;
         m_clubNextEntryText = RematchRules::NextClubEntryText(
             pointers->m_pLoc, static_cast<std::int64_t>(std::min<std::uint64_t>(profile->GetTimeUntilFreeClubEntry(), INT64_MAX)));
@@ -308,15 +311,17 @@ void CLobbyModule_Rematch::BuildWidgets()
             made->SetScale(scale, scale);
             panel->AddChild(made);
         };
-        panelText("Join Club for Unlimited Access\nto Exclusive Games.", 30.0f, 0.6f);
-        CSpriteChangeButton *join = rectButton(kJoinClubName, "JOIN NOW!", CVec2(0.0f, 80.0f));
+        panelText("Join Club for Unlimited Access\nto Exclusive Games.", 55.0f, 0.6f);
+        CSpriteChangeButton *join = rectButton(kJoinClubName, "JOIN NOW!", CVec2(0.0f, 90.0f));
         m_root->RemoveChild(join);
         panel->AddChild(join);
         join->SetDisabled(false, true);
-        panelText(m_clubNextEntryText, 110.0f, 0.6f);
+        if (!m_clubNextEntryText.empty())
+            panelText(m_clubNextEntryText, 125.0f, 0.6f);
         m_clubPanel = panel;
         m_title->SetShown(false);
         m_rematchButton->SetShown(false);
+        m_note->SetShown(false);
     }
     for (std::int32_t player = 0; player < 2; ++player)
         m_bubbles[player] = text("", CVec2(player == 0 ? -100.0f : 100.0f, -10.0f), "rematch_bubble_" + std::to_string(player));

@@ -130,6 +130,7 @@ private:
 
     CBasePositionableObject *m_root = nullptr;
     CTextObject *m_title = nullptr;
+    CTextObject *m_note = nullptr;
     std::array<CTextObject *, 2> m_bubbles{};
     CSpriteChangeButton *m_rematchButton = nullptr;
     CSpriteChangeButton *m_doublePrizeButton = nullptr;

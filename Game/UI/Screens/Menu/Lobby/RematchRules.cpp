@@ -114,6 +114,9 @@ bool ShowsClubOffer(bool clubRoom, bool ownsClubEntry, bool freeClubEntry)
 std::string NextClubEntryText(const CLoc *loc, std::int64_t milliseconds)
 {
     constexpr const char *kKey = "Next entry in %s";
+    // No time to wait for: no free entries come (no period), or one is due now.
+    if (milliseconds <= 0)
+        return std::string();
     const std::int64_t seconds = std::clamp<std::int64_t>(milliseconds / 1000, 0, std::numeric_limits<int>::max());
     const int whole = static_cast<int>(seconds);
     const std::string duration = loc != nullptr ? loc->FormatDuration(whole, true, 1) : std::to_string(whole) + "s";

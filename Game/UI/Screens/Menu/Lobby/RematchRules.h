@@ -68,8 +68,8 @@ bool ShowsClanKeys(const std::string &localClan, const std::string &opponentClan
 // has a free club-room entry now.
 bool ShowsClubOffer(bool clubRoom, bool ownsClubEntry, bool freeClubEntry);
 
-// "Next entry in %s" with the time to the next free club-room entry (milliseconds; below 0 counts as 0) as a
-// localised duration, through the checked formatter.
+// "Next entry in %s" with the time to the next free club-room entry (milliseconds) as a localised duration,
+// through the checked formatter; empty without a time to wait for (0 or less).
 std::string NextClubEntryText(const CLoc *loc, std::int64_t milliseconds);
 
 // The record of a granted advertisement reward, kept with the profile's rewarded matches.

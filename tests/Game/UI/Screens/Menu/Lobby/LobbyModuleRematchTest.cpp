@@ -324,6 +324,11 @@ TEST(LobbyModuleRematch, AClubRoomOffersTheClubInPlaceOfTheRematchUntilTheEntryI
         CPlayerProfileV1 &profile = *side.bundle->m_pProfile;
         profile.SetClubRoomEntryPremium(c.member);
         profile.m_features.FreeClubRoomEntries = c.freeEntries;
+        // A free entry every hour, this hour's already used.
+        SAllowanceSettings allowances = profile.GetAllowanceSettings();
+        allowances.freeClubEntryPeriodMS = 3600000;
+        profile.SetAllowanceSettings(allowances);
+        profile.m_features.LastFreeClubEntry = static_cast<std::uint64_t>(std::max<std::int64_t>(profile.ServerNowMS(), 1));
         if (c.clubRoom)
             side.room.roomTypes.insert("Club");
         side.lobby.opponentConnected = true;

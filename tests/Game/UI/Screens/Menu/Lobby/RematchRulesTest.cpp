@@ -219,7 +219,8 @@ TEST(RematchRulesTest, TheClubOfferNamesTheTimeToTheNextFreeEntry)
     EXPECT_FALSE(RematchRules::ShowsClubOffer(true, true, false));
     EXPECT_FALSE(RematchRules::ShowsClubOffer(true, false, true));
     EXPECT_FALSE(RematchRules::ShowsClubOffer(false, false, false));
-    // Whole seconds of the milliseconds; a time already past reads as none.
+    // Whole seconds of the milliseconds; nothing to wait for gives no line.
     EXPECT_EQ(RematchRules::NextClubEntryText(nullptr, 90999), "Next entry in 90s");
-    EXPECT_EQ(RematchRules::NextClubEntryText(nullptr, -5000), "Next entry in 0s");
+    EXPECT_EQ(RematchRules::NextClubEntryText(nullptr, 0), "");
+    EXPECT_EQ(RematchRules::NextClubEntryText(nullptr, -5000), "");
 }
