@@ -18,6 +18,8 @@
 #include "Game/UI/Screens/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/UI/Screens/Menu/RewardedAdPopup.h"
 #include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
+#include "Game/UI/Screens/PopupScreenBase.h"
+#include "Graphics/Font/TextObject.h"
 #include "Game/UI/Screens/Screens.h"
 #include "Game/Definitions/Settings/PowersSession.h"
 #include "Game/Definitions/Settings/PowersSettings.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +161,28 @@ TEST(LobbyRematchLaunch, TheWinnerDoublesThePrizeOnceAndReportsTheOpponent)
     EXPECT_EQ(bundle->m_pProfile->m_levels.Medallions, before) << "nothing before the advert has ended";
     ASSERT_TRUE(driver.Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
     ASSERT_TRUE(driver.RunUntil([&] { return bundle->m_pProfile->m_levels.Medallions == before + 50; }, kRematchFrames));
+    // The thanks name what the advert paid: "You Earned:" beside the medal and the amount.
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            auto *alert = dynamic_cast<CPopupScreenBase *>(driver.FindScreen("AlertScreen"));
+            return alert != nullptr && alert->GetPopupState() == CPopupScreenBase::ePopup_Open;
+        },
+        kRematchFrames));
+    std::vector<std::string> alertTexts;
+    const std::function<void(const CBasePositionableObject &)> collect = [&](const CBasePositionableObject &object) {
+        if (const auto *text = dynamic_cast<const CTextObject *>(&object))
+            alertTexts.push_back(text->GetText());
+        for (const CBasePositionableObject &child : object.GetChildren())
+            collect(child);
+    };
+    collect(*dynamic_cast<CPopupScreenBase *>(driver.FindScreen("AlertScreen"))->GetContentRoot());
+    EXPECT_NE(std::find(alertTexts.begin(), alertTexts.end(), "You Earned:"), alertTexts.end());
+    EXPECT_NE(std::find(alertTexts.begin(), alertTexts.end(), "50"), alertTexts.end());
+    if (driver.HasGraphics())
+    {
+        driver.RunFrames(30);
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_rematch_double_prize_thanks.png").empty());
+    }
     CEventManager *events = bundle->m_pEventManager;
     events->SendEvent(new CAdRewardEvent("arenawinnings", "medallions", 50));
     events->SendEvent(new CAdEndedEvent());

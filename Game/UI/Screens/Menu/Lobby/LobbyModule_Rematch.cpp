@@ -901,7 +901,7 @@ void CLobbyModule_Rematch::HandleAdOutcome()
         return;
     }
     if (amount > 0 && m_data.lobbyScreen != nullptr)
-        m_data.lobbyScreen->ShowInfoAlert("REWARDS", "Thanks for watching.", "DoubleReward");
+        m_data.lobbyScreen->ShowRewardAlert("REWARDS", "Thanks for watching.", "DoubleReward", amount);
 }
 
 void CLobbyModule_Rematch::HandleEvent(COpenClanChatEvent *, bool &)

@@ -557,7 +557,7 @@ std::string CLobbyScreen::QuitConfirmationText(const CLoc *loc, std::int32_t lob
 }
 
 void CLobbyScreen::ShowAlert(const std::string &title, const std::string &text, const std::string &suffix,
-                             bool delegate, float priority)
+                             bool delegate, float priority, CSprite *extra)
 {
     CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
     CZorbsBaseScreen *alert = GetScreenForParadigm(CAlertScreen::kName, GetDeviceUserInterfaceParadigm(),
@@ -565,6 +565,7 @@ void CLobbyScreen::ShowAlert(const std::string &title, const std::string &text, 
     if (manager == nullptr || alert == nullptr)
     {
         delete alert;
+        delete extra;
         return;
     }
     if (delegate)
@@ -574,6 +575,7 @@ void CLobbyScreen::ShowAlert(const std::string &title, const std::string &text, 
     }
     SAlertScreenData data(delegate ? this : nullptr, title, text);
     data.sButtonNameSuffix = suffix;
+    data.pExtraObject = extra;
     if (suffix == "_Quit")
         data.fAutoCloseTime = kQuitAlertSeconds;
     manager->AddScreen(alert, &data, 0, priority);
@@ -601,6 +603,26 @@ bool CLobbyScreen::ShowDisconnectAlert(const std::string &title, const std::stri
 void CLobbyScreen::ShowInfoAlert(const std::string &title, const std::string &text, const std::string &tag)
 {
     ShowAlert(title, text, tag, false, kInfoAlertPriority);
+}
+
+void CLobbyScreen::ShowRewardAlert(const std::string &title, const std::string &text, const std::string &tag,
+                                   std::uint64_t medallions)
+{
+    // The medal 15 points up, "You Earned:" to its left and the amount to its right.
+    SSpriteInfo *medal = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "medal_icon")
+                                                      : nullptr;
+    auto *earned = new CSprite(medal);
+    earned->SetPosition(0.0f, -15.0f);
+    const float half = medal != nullptr ? medal->width * 0.5f + 6.0f : 16.0f;
+    CTextObject *label = PopupParts::MakeText(m_pFontManager, "verodizu_24", "You Earned:", SPRITE_ALIGNMENT_RIGHT,
+                                              SPRITE_ALIGNMENT_CENTRE);
+    label->SetX(-half);
+    earned->AddChild(label);
+    CTextObject *amount = PopupParts::MakeText(m_pFontManager, "verodizu_30_grey_stroke", std::to_string(medallions),
+                                               SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    amount->SetX(half);
+    earned->AddChild(amount);
+    ShowAlert(title, text, tag, false, kAlertPriority, earned);
 }
 
 bool CLobbyScreen::HasChild(const char *name) const

@@ -18,6 +18,7 @@ class CLoc;
 class CLobbyEntryLedger;
 class CLobbyNetHandler;
 class CLobbyRules;
+class CSprite;
 class CTextObject;
 struct SRuleSetInfo;
 struct SLobbyData;
@@ -76,6 +77,8 @@ public:
     void ApplyEarlyEnd(bool opponentLeft) override;
     void ShowQuitConfirmation() override;
     void ShowInfoAlert(const std::string &title, const std::string &text, const std::string &tag) override;
+    void ShowRewardAlert(const std::string &title, const std::string &text, const std::string &tag,
+                         std::uint64_t medallions) override;
     void ShowPrivateGameInviteScreen() override;
     void ShowRuleSetPopup() override;
     void ShowBuyOneUseTowerPopup(std::uint64_t towerType) override;
@@ -142,8 +145,9 @@ public:
 
 private:
     void BuildLayers();
+    // The extra object (may be null) is adopted by the alert.
     void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix, bool delegate = true,
-                   float priority = -10.0f);
+                   float priority = -10.0f, CSprite *extra = nullptr);
     void HandleButton(CBaseButton *button);
     void AddPopup(const char *name, IScreenData *data, float priority);
     bool HasChild(const char *name) const;

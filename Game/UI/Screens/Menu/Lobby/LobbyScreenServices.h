@@ -39,6 +39,12 @@ public:
     virtual void ShowQuitConfirmation() = 0;
     // An alert that does not end the lobby; its button is "AlertOk" + tag.
     virtual void ShowInfoAlert(const std::string &title, const std::string &text, const std::string &tag) = 0;
+    // An information alert that also shows the medallions earned ("You Earned:" beside the medal).
+    virtual void ShowRewardAlert(const std::string &title, const std::string &text, const std::string &tag,
+                                 std::uint64_t /*medallions*/)
+    {
+        ShowInfoAlert(title, text, tag);
+    }
     virtual void ShowPrivateGameInviteScreen() = 0;
     // The statistics of player 0 or 1 (pressed on a player card); nothing until the lobby shows them.
     virtual void ShowPlayerStats(std::int32_t /*player*/) {}
