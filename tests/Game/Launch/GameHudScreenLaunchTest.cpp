@@ -501,7 +501,9 @@ TEST(GameHudScreenLaunch, PanelsStandOnTheHudsOwnStrips)
             };
             // The wide phone's HUD opens its tower panel itself.
             if (!device.wide)
+            {
                 ASSERT_TRUE(hud->OpenTowerSelection());
+            }
             driver.RunFrames(2);
             EXPECT_EQ(frameOf(CTowerSelectionScreen::kName), expected);
             ASSERT_TRUE(hud->ToggleSendPanel());

@@ -1,6 +1,7 @@
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Game/Definitions/Data/GameTypes.h"
 #include "Game/Definitions/Data/GameValues.h"
 #include "Game/Match/Managers/GameMusicManager.h"
