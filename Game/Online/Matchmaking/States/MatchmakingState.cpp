@@ -49,6 +49,13 @@ void CMatchmakingState::Process(const GameTime &gameTime)
         return;
     if (!HasAttemptsLeft())
     {
+        // The last attempt has its retry interval to be answered, as every earlier one had.
+        if (m_lastAttemptOut)
+        {
+            m_elapsed += static_cast<double>(gameTime.elapsed);
+            if (m_elapsed < static_cast<double>(m_retryInterval))
+                return;
+        }
         m_module->CancelAllRequests();
         QX_PRINT("Matchmaking state %s is out of attempts", m_name.c_str());
         m_stopped = true;
@@ -66,6 +73,7 @@ void CMatchmakingState::Process(const GameTime &gameTime)
         if (!m_infiniteAttempts)
             --m_attemptsLeft;
         m_elapsed = 0.0;
+        m_lastAttemptOut = !HasAttemptsLeft();
         Attempt();
     }
 }
@@ -123,6 +131,7 @@ void CMatchmakingState::ClearAttempts()
 {
     m_attemptsLeft = 0;
     m_infiniteAttempts = false;
+    m_lastAttemptOut = false;
 }
 
 void CMatchmakingState::SetNextState(CMatchmakingManager::eState id, CMatchmakingState *state)

@@ -117,6 +117,8 @@ private:
     std::uint8_t m_attempts = 0;
     std::uint8_t m_attemptsLeft = 0;
     bool m_infiniteAttempts = false;
+    // The last attempt of the budget went out and is still within its retry interval.
+    bool m_lastAttemptOut = false;
     float m_retryInterval = kDefaultRetryInterval;
 };
 

@@ -114,4 +114,30 @@ TEST_F(LookUpRegionStateTest, NoneThreeTimesEndsWithThisStatesError)
     // The last answer may still be on its way; a transfer never handed back keeps its callback.
     ASSERT_TRUE(DeliverAll());
 }
+TEST_F(LookUpRegionStateTest, TheThirdAttemptsAnswerArrivingSecondsLaterStillDecides)
+{
+    matchmaker->SetRegionAnswers({"NONE", "NONE", "LEGACY-EU"});
+    CMatchmakingEventLog log(events);
+    const std::unique_ptr<CLookUpRegionState> state = MakeLookUp(R"({"bucket_expansion":{"early_create_chance":0}})");
+    ASSERT_TRUE(AnsweredFramesUntil(
+        1.0f, [&](const GameTime &time) { state->Process(time); },
+        [&] { return CallsTo("/matchmaking/region") == 2u && state->GetAttemptsLeft() == 1; }));
+    // The third request is held for five one-second frames, within its six seconds.
+    Api().SetFault("/matchmaking/region", eWebAPIFault::Held);
+    for (int step = 0; step < 11 && CallsTo("/matchmaking/region") < 3u; ++step)
+        Frame(1.0f, [&](const GameTime &time) { state->Process(time); });
+    ASSERT_EQ(CallsTo("/matchmaking/region"), 3u);
+    for (int step = 0; step < 5; ++step)
+        Frame(1.0f, [&](const GameTime &time) { state->Process(time); });
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_FALSE(state->IsStopped());
+
+    Api().SetFault("/matchmaking/region", eWebAPIFault::None);
+    Api().ReleaseHeld();
+    ASSERT_TRUE(DeliverUntil([&] { return state->HasNextState(); }));
+    EXPECT_EQ(state->PeekNextState(), CMatchmakingManager::eFindMatch);
+    EXPECT_EQ(state->GetRegion(), "LEGACY-EU");
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(log.finished, 0);
+}
 } // namespace look_up_region_state_test

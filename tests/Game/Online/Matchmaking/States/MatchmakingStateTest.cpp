@@ -43,17 +43,18 @@ protected:
     int noted = 0;
 };
 
-TEST_F(MatchmakingStateTest, ThreeAttemptsFallAtZeroSixAndTwelveSecondsAndTheNextFrameEndsTheState)
+TEST_F(MatchmakingStateTest, ThreeAttemptsFallAtZeroSixAndTwelveSecondsAndTheLastHasItsIntervalToBeAnswered)
 {
     CMatchmakingEventLog told(events);
     CNotingState state(&shared, &events, &blueprint, noted);
     state.SetAttempts(3);
-    for (noted = 0; noted < 13; ++noted)
+    for (noted = 0; noted < 18; ++noted)
         Frame(1.0f, [&](const GameTime &time) { state.Process(time); });
     EXPECT_EQ(state.attemptFrames, (std::vector<int> {0, 6, 12}));
     EXPECT_FALSE(state.IsStopped());
     EXPECT_TRUE(told.errors.empty());
 
+    // Six seconds after the third attempt the budget is spent.
     Frame(1.0f, [&](const GameTime &time) { state.Process(time); });
     EXPECT_TRUE(state.IsStopped());
     EXPECT_EQ(told.errors, std::vector<std::string> {"noting_state"});
