@@ -18,7 +18,8 @@ const char *const kTournamentService = "local-tournament-service";
 //   sign in and find the match on a loaded machine, since a match whose relay room empties is gone; a private
 //   one "private_matches"."max_wait_time", long enough for an invitee to start, sign in and accept); clan mates
 //   meet in quick matches, as the few players of these servers are often one clan's members (kept apart, two
-//   players of one clan never meet).
+//   players of one clan never meet); the host of a match asks the relay to record it and keeps it listed
+//   ("generate_replays"), for the replay browser below.
 // - always_online: the presence mark every minute, kept for two.
 // - roomSettings: the card room a new player's card-battle tutorial leads on to.
 // - Rooms: the tutorial rooms (hidden, played on the device), the rooms the room select lists for each game
@@ -51,7 +52,7 @@ const char *const kTournamentService = "local-tournament-service";
 //   such section falls back to a small prize).
 const char *const kSettings = R"({"settings":{"settings":{
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
-  "matchmaking":{"relay_server_allow_list":["127.0.0.1"],
+  "matchmaking":{"relay_server_allow_list":["127.0.0.1"],"generate_replays":true,
     "bucket_expansion":{"max_wait_time":40,"battlescore_bounds":[0],"win_loss_divisions":1},
     "create_match":{"attempts_before_error":3},
     "find_match":{"can_match_with_guild_mates":true},

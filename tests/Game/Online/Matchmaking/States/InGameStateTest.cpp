@@ -9,6 +9,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include "Game/Online/Matchmaking/MatchmakingLoopback.h"
+#include "servers/GameDocuments.h"
 
 #include <algorithm>
 
@@ -156,6 +157,23 @@ TEST_F(InGameStateTest, TheReplayDecisionGoesOutOncePerMatchWhateverTheConfigura
     }
     ASSERT_EQ(hides.size(), 1u);
     EXPECT_NE(hides[0].data.find(R"("metadata.visible":"set:false")"), std::string::npos) << hides[0].data;
+}
+
+// The servers' shipped settings: a host keeps its match listed (no hiding update), as the replay browser lists
+// the matches the servers recorded.
+TEST_F(InGameStateTest, WithTheServedSettingsAHostKeepsItsMatchListed)
+{
+    json_spirit::mValue document;
+    ASSERT_TRUE(json_spirit::read(GameDocuments::kSettings, document));
+    manager->SetConfiguration(
+        document.get_obj().at("settings").get_obj().at("settings").get_obj().at("matchmaking").get_obj());
+    ASSERT_NE(StartInGame(CMatchmakingBlueprint(), true), nullptr);
+    for (int frameIndex = 0; frameIndex < 3; ++frameIndex)
+        Frame(0.1f, [&](const GameTime &time) { manager->Process(time); });
+    ASSERT_TRUE(DeliverAll());
+    const std::vector<std::string> paths = Paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/matchmaking/update"), 0) << paths.size();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/matchmaking/start"), 1);
 }
 
 TEST_F(InGameStateTest, AnOpponentsDisconnectMovesOnlyACreatorToRemovingThePlayer)
