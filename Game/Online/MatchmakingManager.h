@@ -115,6 +115,7 @@ public:
     void SetConfiguration(const json_spirit::mObject &settings);
     // The chosen room's "MatchmakingOverride"; its keys win over the section's.
     void SetRoomConfiguration(const json_spirit::mObject &room);
+    const json_spirit::mObject &GetRoomConfiguration() const { return m_roomConfiguration; }
 
     // The maps a peer's handshake may name; without one any plain name is taken.
     void SetMapCatalog(std::function<bool(const std::string &map)> isKnownMap) { m_isKnownMap = std::move(isKnownMap); }

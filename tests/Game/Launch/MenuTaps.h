@@ -100,6 +100,21 @@ inline bool TapPlayMode(StartUpRunDetail::SIdleMenu &idle, const std::string &bu
     return TapWhenStill(*idle.run.driver, CSelectPlayScreen::kName, button);
 }
 
+// The room select under the menu once it shows its deck and takes input: fresh settings arrive, the deck is built.
+// Null when it does not come.
+inline CRoomSelectScreen *RoomsRunning(StartUpRunDetail::SIdleMenu &idle)
+{
+    if (!idle.run.RunUntil([&idle] { return idle.Child(CRoomSelectScreen::kName) != nullptr; }))
+        return nullptr;
+    auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));
+    if (rooms == nullptr)
+        return nullptr;
+    idle.run.driver->GetGame().GetSystemPointers()->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
+    if (!idle.run.RunUntil([rooms] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }))
+        return nullptr;
+    return rooms;
+}
+
 // The room select's BACK once the rooms take taps (idle, the deck at rest), then the play-mode page it goes
 // back to. False when a step did not come.
 inline bool LeaveRooms(StartUpRunDetail::SIdleMenu &idle)

@@ -114,18 +114,7 @@ struct SExtrasAtIdle
     CUIDriver &driver() const { return *idle.run.driver; }
 
     // Runs until the room select screen under the menu shows its deck and takes input.
-    CRoomSelectScreen *UntilRunning()
-    {
-        if (!idle.run.RunUntil([&] { return idle.Child(CRoomSelectScreen::kName) != nullptr; }))
-            return nullptr;
-        auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));
-        if (rooms == nullptr)
-            return nullptr;
-        pointers()->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
-        if (!idle.run.RunUntil([&] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }))
-            return nullptr;
-        return rooms;
-    }
+    CRoomSelectScreen *UntilRunning() { return MenuTaps::RoomsRunning(idle); }
     // The mode is picked as a player past the tutorial picks it: QUICK PLAY, then the mode's button.
     CRoomSelectScreen *OpenRooms()
     {

@@ -50,6 +50,7 @@
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/AdManager.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "Utilities/JSON/json_spirit/json_spirit_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -129,18 +130,15 @@ struct SRoomsAtIdle
     CRoomSelectScreen *OpenRooms()
     {
         pointers()->m_pProfile->SetTutorialComplete(true);
-        if (!MenuTaps::TapPlayMode(idle, mode + "Mode"))
+        return MenuTaps::TapPlayMode(idle, mode + "Mode") ? MenuTaps::RoomsRunning(idle) : nullptr;
+    }
+    // From a waiting matchmaking screen, its Back: the rooms again, their deck built once fresh settings arrive.
+    CRoomSelectScreen *BackToRooms()
+    {
+        if (!driver().Tap(CVeLOMatchmakingScreen::kName, "Back") ||
+            !idle.run.RunUntil([&] { return Matchmaking() == nullptr; }))
             return nullptr;
-        if (!idle.run.RunUntil([&] { return idle.Child(CRoomSelectScreen::kName) != nullptr; }))
-            return nullptr;
-        auto *rooms = dynamic_cast<CRoomSelectScreen *>(idle.Child(CRoomSelectScreen::kName));
-        if (rooms == nullptr)
-            return nullptr;
-        // Fresh settings arrive: the deck is built.
-        pointers()->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
-        if (!idle.run.RunUntil([&] { return rooms->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }))
-            return nullptr;
-        return rooms;
+        return MenuTaps::RoomsRunning(idle);
     }
     // Runs until the popup of that name is open and takes taps.
     bool PopupOpen(const char *name)
@@ -275,13 +273,8 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     }
 
     // Back: the rooms again, centred on the room left.
-    ASSERT_TRUE(at.driver().Tap(CVeLOMatchmakingScreen::kName, "Back"));
-    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() == nullptr; }));
-    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) != nullptr; }));
-    auto *again = dynamic_cast<CRoomSelectScreen *>(at.idle.Child(CRoomSelectScreen::kName));
+    CRoomSelectScreen *again = at.BackToRooms();
     ASSERT_NE(again, nullptr);
-    at.pointers()->m_pEventManager->SendEvent(new CSKUSettingsProcessed(true));
-    ASSERT_TRUE(at.idle.run.RunUntil([&] { return again->GetRoomSelectState() == CRoomSelectScreen::eRoomSelect_Running; }));
     EXPECT_EQ(again->GetCentredRoom(), 1);
 
     // Back from the rooms: the menu opens the screen the rooms were chosen from.
@@ -290,6 +283,33 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Back"));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(back) != nullptr; }));
     EXPECT_EQ(at.idle.Child(CRoomSelectScreen::kName), nullptr);
+}
+
+// The room a card enters gives the matchmaking its own settings before the search; a room without them clears
+// the last room's.
+TEST(RoomSelectLaunch, TheEnteredRoomsMatchmakingOverrideReachesTheManager)
+{
+    SRoomsAtIdle at({{"Bronze", 0, 1, false}, {"Silver", 0, 2, false}});
+    ASSERT_NE(at.menu, nullptr);
+    RoomInfo *silver = at.pointers()->m_pRoomList->FindRoom("Silver");
+    ASSERT_NE(silver, nullptr);
+    json_spirit::mValue roomSettings;
+    ASSERT_TRUE(json_spirit::read(R"({"find_match":{"max_error_threshold":5}})", roomSettings));
+    silver->matchmakingOverride = roomSettings.get_obj();
+    CMatchmakingManager *manager = at.pointers()->m_pMatchmakingManager;
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(at.OpenRooms(), nullptr);
+    for (const char *room : {"Silver", "Bronze"})
+    {
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, std::string("Room") + room));
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.Matchmaking() != nullptr; }));
+        EXPECT_EQ(json_spirit::write(json_spirit::mValue(manager->GetRoomConfiguration())),
+                  std::string(room) == "Silver" ? R"({"find_match":{"max_error_threshold":5}})" : "{}");
+        ASSERT_TRUE(at.idle.run.RunUntil(
+            [&] { return at.Matchmaking()->GetScreenState() == CVeLOMatchmakingScreen::eState_Waiting; }));
+        ASSERT_NE(at.BackToRooms(), nullptr);
+    }
 }
 
 TEST(RoomSelectLaunch, EntryPathsByWhatThePlayerHas)

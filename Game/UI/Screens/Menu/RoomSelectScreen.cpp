@@ -10,6 +10,7 @@
 #include "Game/Definitions/Factories/RoomDataList.h"
 #include "Game/Definitions/Factories/RuleSetDataList.h"
 #include "Game/App/GameSystemPointers.h"
+#include "Game/Online/MatchmakingManager.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Widgets/Deck/Deck.h"
 #include "Game/UI/Widgets/FlashingButton.h"
@@ -1489,7 +1490,12 @@ void CRoomSelectScreen::OpenMatchmaking(bool close)
     data.bWatchedAd = m_watchedAd;
     data.bUsedEntryTicket = m_usedEntryTicket;
     if (const RoomInfo *room = RoomOf(card))
+    {
         data.iEntryCost = room->entryCost;
+        // The room's own matchmaking settings (none: an empty object) win over the section's from now on.
+        if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pMatchmakingManager != nullptr)
+            m_pSystemPointers->m_pMatchmakingManager->SetRoomConfiguration(room->matchmakingOverride);
+    }
     CBaseScreen *parent = GetParent() != nullptr ? GetParent() : m_pScreenManager;
     CZorbsBaseScreen *screen = GetScreenForParadigm(CVeLOMatchmakingScreen::kName, GetDeviceUserInterfaceParadigm(),
                                                     m_pSystemPointers);
