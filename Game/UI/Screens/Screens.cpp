@@ -117,6 +117,7 @@
 #include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenSubScreen_LiveArea.h"
 #include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenSubScreen_StagingArea.h"
 #include "Game/UI/Screens/Menu/Tournaments/TournamentGamePendingScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/PrivateGameInviteBarScreen.h"
 #include "Game/UI/Screens/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/UI/Screens/Menu/Tournaments/TournamentScreen.h"
 #include "Game/UI/Screens/Menu/Tournaments/TournamentSelectScreen.h"
@@ -157,7 +158,7 @@ constexpr std::array<SVariantScreen, 7> kVariantScreens = {{
     {"IncomeBoostScreen", "CIncomeBoostScreen_Phone", "CIncomeBoostScreen_Widescreen", "CIncomeBoostScreen_Tablet"},
 }};
 
-constexpr std::array<const char *, 113> kCommonScreens = {
+constexpr std::array<const char *, 114> kCommonScreens = {
     "MainMenuScreen", "VeLOMatchmakingScreen", "LobbyScreen", "PowerSelectPopup", "SelectPlayScreen",
     "SocialPlayScreen", "PlayWithFriendsScreen", "JoinPrivateMatchPopup", "TournamentsMenuScreen",
     "PowersTowersZorbsMenuScreen", "TowersShopScreen", "DecalShopScreen", "PowersManagementScreen", "StoreScreen",
@@ -168,7 +169,7 @@ constexpr std::array<const char *, 113> kCommonScreens = {
     "ConfirmationScreen", "SettingsScreen", "AlertScreen", "StarterPackPopup", "EventInfoPopup", "RoomSelectScreen",
     "PlayerStatsScreen", "LeaderboardScreen", "PrivateGameInviteScreen", "DisconnectScreen", "GiftScreen",
     "TutorialQuitConfirmationScreen", "AlreadyOnlineScreen", "QXLoginInputBlockingScreen",
-    "PrivateGameInviteReceivedScreen", "MedallionBuyPopup", "SignInPopup", "LinkAccountPopup", "CrossPromoPopup",
+    "PrivateGameInviteReceivedScreen", "PrivateGameInviteBarScreen", "MedallionBuyPopup", "SignInPopup", "LinkAccountPopup", "CrossPromoPopup",
     "AchievementScreen", "LeaderboardRewardScreen", "BadgeInfoScreen", "EventsPanelPopup", "RuleSetInfoScreen",
     "ClubJoinPopup", "ExistingAccountPopup", "ReportPlayerScreen", "CustomClubScreen",
     "CustomClubAdvancedRulesScreen", "TournamentAdvancedSettingsScreen", "CannedChatScreen", "InputBlockScreen",
@@ -521,6 +522,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new CTournamentOpenSubScreen_LiveArea(bundle);
     if (className == "CTournamentGamePendingScreen")
         return new CTournamentGamePendingScreen(bundle);
+    if (className == "CPrivateGameInviteBarScreen")
+        return new CPrivateGameInviteBarScreen(bundle);
     if (className == "CQXLoginInputBlockingScreen")
         return new CQXLoginInputBlockingScreen(bundle);
     if (className == "CLoginScreen")

@@ -8,6 +8,7 @@
 #include "Game/UI/Screens/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/PrivateGameInviteBarScreen.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
@@ -274,6 +275,39 @@ TEST(PrivateMatchLaunch, AReceivedInvitationIsDeclinedRefusedForItsVersionOrAcce
 
 namespace PrivateMatchLaunchTestDetail
 {
+// An invitation that arrives while the player is in the store (a screen over the menu) slides its notification
+// bar down at once, naming the inviter, and the bar closes by itself; the invitation's card waits until the
+// player is back on the menu.
+TEST(PrivateMatchLaunch, AnInvitationDuringTheStoreShowsItsBarAndItsCardOnTheMenu)
+{
+    SFriendsMenu friends;
+    ASSERT_NE(friends.Reach(), nullptr);
+    ASSERT_TRUE(friends.Driver().Tap(CMainMenuScreen::kName, "Store"));
+    ASSERT_TRUE(friends.idle.RunTo(CMainMenuScreen::eSubScreenOverMenu));
+    InviteThePlayer(friends, "invited-in-store", GetGameVersionString());
+    ASSERT_TRUE(friends.Driver().RunUntilPopupOpen(CPrivateGameInviteBarScreen::kName, 1200));
+    EXPECT_EQ(friends.Driver().FindScreen(CPrivateGameInviteReceivedScreen::kName), nullptr);
+    const std::string text = friends.Driver().ReadText(CPrivateGameInviteBarScreen::kName, "name");
+    EXPECT_NE(text.find(" invites you!"), std::string::npos) << text;
+    friends.Screenshot("invitation_bar_over_store.png");
+    // Open 7 s, then it slides away by itself.
+    ASSERT_TRUE(friends.idle.run.RunUntil(
+        [&] { return friends.Driver().FindScreen(CPrivateGameInviteBarScreen::kName) == nullptr; }));
+    EXPECT_EQ(friends.Driver().FindScreen(CPrivateGameInviteReceivedScreen::kName), nullptr);
+
+    friends.Driver().PressBack();
+    ASSERT_TRUE(friends.idle.RunTo(CMainMenuScreen::eIdle));
+    ASSERT_TRUE(friends.Driver().RunUntilPopupOpen(CPrivateGameInviteReceivedScreen::kName, 1200));
+    auto *card = dynamic_cast<CPrivateGameInviteReceivedScreen *>(
+        friends.Driver().FindScreen(CPrivateGameInviteReceivedScreen::kName));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetData().matchID, "invited-in-store");
+    EXPECT_EQ(friends.Driver().FindScreen(CPrivateGameInviteBarScreen::kName), nullptr);
+    ASSERT_TRUE(friends.Tap(CPrivateGameInviteReceivedScreen::kName, "ConfirmNo"));
+    ASSERT_TRUE(friends.idle.run.RunUntil(
+        [&] { return friends.Driver().FindScreen(CPrivateGameInviteReceivedScreen::kName) == nullptr; }));
+}
+
 // ACCEPT on an invitation to a room whose entry the player cannot pay offers the medallion pack instead of
 // joining; BACK closes the offer and the invitation, still unanswered, is presented again.
 TEST(PrivateMatchLaunch, AcceptingAnInvitationWithoutTheEntryMedallionsOffersThem)

@@ -9,6 +9,7 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Social/Tournaments/TournamentService.h"
 #include "Game/UI/Screens/Menu/ChallengePopUp.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/PrivateGameInviteBarScreen.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Loc/Loc.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
@@ -156,8 +157,24 @@ void CMainMenuWatchRequests::Process()
 }
 
 CMainMenuInvites::CMainMenuInvites(CMainMenuScreen &menu, CGameSystemPointers *bundle)
-    : Invites::Listener(bundle), m_menu(menu)
+    : Invites::Listener(bundle), m_menu(menu), m_pointers(bundle)
 {
+    CObserver<MatchmakingEvents::CShowInviteNotificationEvent>::Subscribe(bundle != nullptr ? bundle->m_pEventManager
+                                                                                            : nullptr);
+}
+
+CMainMenuInvites::~CMainMenuInvites()
+{
+    CObserver<MatchmakingEvents::CShowInviteNotificationEvent>::Unsubscribe(
+        CObserver<MatchmakingEvents::CShowInviteNotificationEvent>::GetSubscribedManager());
+}
+
+void CMainMenuInvites::HandleEvent(MatchmakingEvents::CShowInviteNotificationEvent *event, bool &)
+{
+    // Another listener's bar (the spectator HUD's question) is not the menu's business.
+    if (event == nullptr || !CanShowInvite() || !ShowInviteImmediately())
+        return;
+    CPrivateGameInviteBarScreen::OpenFor(m_pointers, event->m_data.invite, event->m_priority);
 }
 
 void CMainMenuInvites::ProcessFrame()

@@ -47,11 +47,14 @@ private:
 // The main menu's part in private-match invitations: it lets invitations show while the menu rests (a sub-screen
 // in place or over it, or idle) with none of the screens that hold the player open, shows them at once only
 // outside the menu's own resting states with no menu popup open, and turns a joined match or an accepted
-// invitation into the matchmaking screen, a failed acceptance into an alert in the popup queue. Main thread only.
-class CMainMenuInvites : public Invites::Listener
+// invitation into the matchmaking screen, a failed acceptance into an alert in the popup queue. An invitation shown
+// at once opens its notification bar over the screen the player is in. Main thread only.
+class CMainMenuInvites : public Invites::Listener,
+                         public CObserver<MatchmakingEvents::CShowInviteNotificationEvent>
 {
 public:
     CMainMenuInvites(CMainMenuScreen &menu, CGameSystemPointers *bundle);
+    ~CMainMenuInvites() override;
 
     // Every frame: polls for invitations while no matchmaking, lobby or spectate-wait screen is open and the
     // internet skip is off; announces waiting invitations while the menu rests past its slide-out with no
@@ -64,11 +67,14 @@ public:
     void HandlePrivateMatchAccepted(const CPrivateMatchInvite &invite, const CMatchmakingBlueprint &blueprint,
                                     RoomInfo *room) override;
     void HandlePrivateMatchAcceptedError(const CPrivateMatchInvite &invite, Invites::eInviteError error) override;
+    void HandleEvent(MatchmakingEvents::CShowInviteNotificationEvent *event, bool &stop) override;
+    using Invites::Listener::HandleEvent;
 
 private:
     void SwitchTo(const std::string &target, std::unique_ptr<IScreenData> data);
 
     CMainMenuScreen &m_menu;
+    CGameSystemPointers *m_pointers;
 };
 
 // The main menu's tournament notices: a waiting or ready tournament match asks "GO" through the popup queue (one

@@ -108,6 +108,7 @@ const SCommonScreenRow kFactoryCommonRows[] = {
     {"AlreadyOnlineScreen", "CAlreadyOnlineScreen", "AlreadyOnlineScreen"},
     {"QXLoginInputBlockingScreen", "CQXLoginInputBlockingScreen", "QXLoginInputBlockingScreen"},
     {"PrivateGameInviteReceivedScreen", "CPrivateGameInviteReceivedScreen", "PrivateGameInviteReceivedScreen"},
+    {"PrivateGameInviteBarScreen", "CPrivateGameInviteBarScreen", "PrivateGameInviteBarScreen"},
     {"MedallionBuyPopup", "CMedallionBuyPopup", "MedallionBuyPopup"},
     {"SignInPopup", "CSignInPopup", "SignInPopup"},
     {"LinkAccountPopup", "CLinkAccountPopup", "LinkAccountPopup"},
@@ -228,7 +229,7 @@ const SFactoryDevice kFactoryDevices[5] = {
 
 TEST_F(CScreenFactoryTest, EveryNameOnEveryDeviceGivesItsClassAndRegisteredName)
 {
-    ASSERT_EQ(std::size(kFactoryCommonRows), 113u);
+    ASSERT_EQ(std::size(kFactoryCommonRows), 114u);
     for (const SFactoryDevice &device : kFactoryDevices)
     {
         SCOPED_TRACE(device.label);

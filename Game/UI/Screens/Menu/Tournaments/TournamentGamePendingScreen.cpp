@@ -26,7 +26,12 @@ constexpr float kAvatarScale = 0.6f;
 using namespace TournamentPendingBarParts;
 
 CTournamentGamePendingScreen::CTournamentGamePendingScreen(CGameSystemPointers *bundle)
-    : CPopupScreenBase(kName, bundle)
+    : CTournamentGamePendingScreen(kName, bundle)
+{
+}
+
+CTournamentGamePendingScreen::CTournamentGamePendingScreen(const char *name, CGameSystemPointers *bundle)
+    : CPopupScreenBase(name, bundle)
 {
     // The game behind the bar is not dimmed.
     m_fullDimAlpha = 0.0f;
@@ -94,7 +99,7 @@ void CTournamentGamePendingScreen::Init(IScreenData *data)
     m_contentRoot->AddChild(m_pBar);
 
     BuildAvatar(SPlayerStats());
-    m_pNameText = PopupParts::MakeText(m_pFontManager, kNameFont, SPlayerStats().Name, SPRITE_ALIGNMENT_LEFT,
+    m_pNameText = PopupParts::MakeText(m_pFontManager, kNameFont, BarText(SPlayerStats().Name), SPRITE_ALIGNMENT_LEFT,
                                        SPRITE_ALIGNMENT_CENTRE);
     m_pNameText->SetPosition(kAvatarPlace.x + 25.0f, kAvatarPlace.y - 8.0f);
     m_pNameText->SetScale(0.75f, 0.75f);
@@ -195,6 +200,11 @@ void CTournamentGamePendingScreen::HandleButtonAction(const std::string &name)
     if (name != kButtonName)
         return;
     SetPopupState(ePopup_Closing);
+    BarTapped();
+}
+
+void CTournamentGamePendingScreen::BarTapped()
+{
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CMoveToMainMenuEvent("TournamentScreen"));
 }
@@ -207,5 +217,5 @@ void CTournamentGamePendingScreen::HandleEvent(CPlayerStatsReceivedEvent *event,
     m_openTime = 0.0f;
     BuildAvatar(event->Stats);
     if (m_pNameText != nullptr)
-        m_pNameText->SetText(event->Stats.Name);
+        m_pNameText->SetText(BarText(event->Stats.Name));
 }

@@ -60,6 +60,14 @@ public:
     CTextObject *GetNameText() const { return m_pNameText; }
     CFlashingButton *GetBar() const { return m_pBar; }
 
+protected:
+    // A bar of another registered name, for another notice about a player.
+    CTournamentGamePendingScreen(const char *name, CGameSystemPointers *bundle);
+    // The bar's tap, as it closes: asks the match to leave toward the tournament screen.
+    virtual void BarTapped();
+    // The text beside the avatar, from the player's name.
+    virtual std::string BarText(const std::string &name) const { return name; }
+
 private:
     void HandleButtonAction(const std::string &name);
     void BuildAvatar(const SPlayerStats &stats);
