@@ -6,6 +6,7 @@
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Game/UI/Screens/Match/SpectatorHudScreen.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/GettingIntoGame/PrivateGameInviteBarScreen.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
 #include "Game/UI/Screens/Menu/VornTV/ReplaySelectScreen.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -84,6 +85,7 @@ TEST(SpectatorInvitesLaunch, AnInvitationWhileWatchingIsAskedAndQuittingForItPre
     EXPECT_NE(driver.ReadText(CConfirmationScreen::kName, "message").find("Bronze"), std::string::npos);
     EXPECT_EQ(hud->GetPendingInvites(), std::vector<std::string> {"invited-watch-1"});
     EXPECT_EQ(driver.FindScreen(CPrivateGameInviteReceivedScreen::kName), nullptr) << "nothing opens over the match";
+    EXPECT_EQ(driver.FindScreen(CPrivateGameInviteBarScreen::kName), nullptr) << "the menu's bar neither";
     EXPECT_FALSE(driver.SaveScreenshot("spectator_invitation_question.png").empty());
 
     // NO: the replay plays on and the same invitation is not asked again.
