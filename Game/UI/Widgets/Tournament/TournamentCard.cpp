@@ -343,7 +343,8 @@ void CTournamentCardListItem::ApplyTheme(const std::string &sheet, std::int32_t 
             m_openIcon->AddChild(new CSprite(textures->GetSpriteInfoPtr(sheet, "qx_open_icon_theme")));
         m_panel->AddChild(m_openIcon);
     }
-    m_title->SetText("QX OPEN " + std::to_string(openNumber));
+    // The open's name as the hub, the open screens and the replay cards show it.
+    m_title->SetText("TAVROCK OPEN " + std::to_string(openNumber));
 }
 
 void CTournamentCardListItem::FillRegular()

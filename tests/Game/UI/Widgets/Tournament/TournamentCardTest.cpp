@@ -3,12 +3,16 @@
 #include "../../../App/ProfileSyncGame.h"
 
 #include "Game/Definitions/Data/GameTypes.h"
+#include "Game/Definitions/Data/TournamentSeasonData.h"
 #include "Game/UI/Widgets/Spinner.h"
 #include "Game/Definitions/Settings/TournamentSettings.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/SpriteInfo.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/NineSlice.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Networking/Services/SpecialEvents.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -223,5 +227,54 @@ TEST_F(TournamentCardLooks, ARecordArrivingLaterGrowsThePanelInAfterItsDelay)
         card->Process(0.1f);
     EXPECT_FLOAT_EQ(card->GetPanel()->GetScale().x, 1.0f);
     EXPECT_FALSE(card->GetSpinner()->IsShown());
+}
+
+TEST_F(TournamentCardLooks, AnOpenTournamentsCardTakesItsSeasonsLookAndTheOpensNameAsATable)
+{
+    CTextureManager *textures = m_game->Pointers()->m_pTextureManager;
+    ASSERT_NE(textures, nullptr);
+    if (!textures->HasTexture("qx_open_ui_alpha"))
+    {
+        ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+    }
+    json_spirit::mValue list;
+    ASSERT_TRUE(json_spirit::read(R"([
+ {"type": "zwqy_qxseason", "id": "SA", "start": 1000, "end": 9000, "rewards": [],
+  "metadata": {"season_theme": {"theme_name": "alpha"}, "opens": [
+   {"id": "A1", "startTime": 1000, "endTime": 4000, "stages": [{"maxPlayerCount": 64}]},
+   {"id": "A2", "startTime": 5000, "endTime": 9000, "stages": [{"maxPlayerCount": 8}]}]}}])",
+                                  list));
+    CSpecialEvents events;
+    events.LoadSpecialEventList(list);
+    m_game->Pointers()->m_pTournamentSeasonData->UpdateFromEvents(&events);
+
+    struct SCase
+    {
+        const char *name;
+        const char *openId;
+        bool themed;
+        const char *title;
+    };
+    const SCase cases[] = {
+        {"the first open of the season", "A1", true, "TAVROCK OPEN 1"},
+        {"the second open", "A2", true, "TAVROCK OPEN 2"},
+        {"an open no season holds", "Z9", false, "Host"},
+        {"no open", "", false, "Host"},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto record = std::make_shared<Tournament::STournamentPublicData>("T5");
+        record->creatorName = "Host";
+        record->open.openId = c.openId;
+        auto card = Card(false, false);
+        card->SetTournamentData(record, false, 0.0f);
+        EXPECT_EQ(card->GetTitle()->GetText(), c.title);
+        EXPECT_EQ(card->GetLeftIcon()->IsShown(), !c.themed);
+        EXPECT_EQ(card->GetTournamentIcon()->IsShown(), !c.themed);
+        ASSERT_NE(card->GetPanelFrame(), nullptr);
+        EXPECT_EQ(Name(card->GetPanelFrame()->GetPiece(CNineSlice::ePiece_TopLeft)).substr(0, 6),
+                  c.themed ? "panel_" : "notes_");
+    }
 }
 } // namespace
