@@ -362,9 +362,32 @@ std::string CTournamentsMenuScreen::OpenStartText() const
                                        "%a %b %d %H:%M %Z", false);
 }
 
+const Tournament::STournamentPublicData *CTournamentsMenuScreen::CurrentRecord(bool &open) const
+{
+    open = m_contexts == 2 || (m_contexts == 3 && m_openStatus < 3);
+    Tournament::CService *service = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr;
+    if (service == nullptr || m_contexts < 1 || m_contexts > 3)
+        return nullptr;
+    const Tournament::STournamentPublicData &record =
+        *(open ? service->GetOpenContext() : service->GetRegularContext()).publicData;
+    return record.id.empty() || record.creator.empty() ? nullptr : &record;
+}
+
 void CTournamentsMenuScreen::ActOnPress(CFlashingButton *button)
 {
     const std::string name = button->GetName();
+    if (name == "CurrentTournament")
+    {
+        // A tournament that has gone since the hub opened opens nothing; the hub stays for another press.
+        bool open = false;
+        if (CurrentRecord(open) == nullptr)
+        {
+            QXAssert(false, "No valid tournaments");
+            return;
+        }
+        CMenuHubPage::ActOnPress(button);
+        return;
+    }
     const bool openHeld = (m_contexts & 2u) != 0 && m_openStatus <= 3;
     const auto openAlert = [&](std::uint32_t title, std::uint32_t message) {
         const std::string pattern = m_pLoc != nullptr ? m_pLoc->GetText(message) : std::string();
@@ -468,15 +491,22 @@ void CTournamentsMenuScreen::ActOnTarget()
     auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
     if (menu == nullptr)
         return;
-    Tournament::CService *service = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr;
     if (m_sTarget == "CreateTournament" || m_sTarget == "CurrentTournament")
     {
         auto data = std::make_unique<STournamentScreenData>();
         data->returnScreen = kName;
-        if (m_sTarget == "CurrentTournament" && service != nullptr)
+        if (m_sTarget == "CurrentTournament")
         {
-            const bool open = m_contexts == 2 || (m_contexts == 3 && m_openStatus < 3);
-            data->publicData = *(open ? service->GetOpenContext() : service->GetRegularContext()).publicData;
+            bool open = false;
+            const Tournament::STournamentPublicData *record = CurrentRecord(open);
+            if (record == nullptr)
+            {
+                // Gone while the hub slid out: the hub again, never the set-up page of a new tournament.
+                QXAssert(false, "No valid tournaments");
+                menu->OpenSubScreen(kName, nullptr);
+                return;
+            }
+            data->publicData = *record;
             if (open && m_pSystemPointers->m_pOpenTournamentManager != nullptr)
                 data->openManager = m_pSystemPointers->m_pOpenTournamentManager;
         }

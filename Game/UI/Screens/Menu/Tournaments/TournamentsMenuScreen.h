@@ -65,6 +65,9 @@ private:
     void ShowAlert(const std::string &title, const std::string &text);
     // The open tournament's start, for the alerts about it.
     std::string OpenStartText() const;
+    // The record of the context that holds the player's tournament (MY TOURNAMENT); null when that context
+    // holds no tournament (any more).
+    const Tournament::STournamentPublicData *CurrentRecord(bool &open) const;
 
     CTextObject *m_pOpenInfoText = nullptr;
     bool m_bHadTournamentAtStart = false;

@@ -305,6 +305,50 @@ TEST_F(TournamentsHubScreen, TheStoredTournamentArrivingReplacesTheHub)
     EXPECT_EQ(second.GetPageState(), CMenuSlidingPage::ePageIdle);
 }
 
+// MY TOURNAMENT pressed after the player's tournament has gone from the service (left, or cleared by the
+// service while the hub stood) opens nothing, least of all the set-up page of a new tournament: the hub stays
+// idle and takes the press again once the tournament is back.
+TEST_F(TournamentsHubScreen, MyTournamentOpensNothingOnceTheTournamentHasGone)
+{
+    Tournament::CService *service = Pointers()->m_pTournamentService;
+    ASSERT_NE(service, nullptr);
+    auto mine = std::make_shared<Tournament::STournamentPublicData>();
+    mine->id = "T-mine";
+    mine->creator = "host";
+    service->GetRegularContext().publicData = mine;
+    Pointers()->m_pProfile->SetActiveTournamentID("T-mine");
+    CTournamentsMenuScreen &hub = Open();
+    ASSERT_EQ(hub.GetPageState(), CMenuSlidingPage::ePageIdle);
+    ASSERT_TRUE(Shows(hub, "MY TOURNAMENT"));
+    CBaseButton *button = nullptr;
+    for (const auto &slide : hub.GetSlides().Get())
+        if (auto *each = dynamic_cast<CBaseButton *>(slide.button); each != nullptr && each->GetName() == "CurrentTournament")
+            button = each;
+    ASSERT_NE(button, nullptr);
+    const auto press = [&] {
+        SButtonCB click;
+        click.event = eButtonEvent_Clicked;
+        hub.ButtonPressed(button, click);
+        // The press is acted on once the button's flash has ended (a deadline of frames).
+        for (int frame = 0; frame < 600 && hub.GetPageState() == CMenuSlidingPage::ePageIdle; ++frame)
+            Step(hub);
+    };
+
+    for (const char *id : {"", "T-mine"})
+    {
+        auto gone = std::make_shared<Tournament::STournamentPublicData>();
+        gone->id = id; // an id without a creator is no tournament either
+        service->GetRegularContext().publicData = gone;
+        press();
+        EXPECT_EQ(hub.GetPageState(), CMenuSlidingPage::ePageIdle) << id;
+    }
+
+    service->GetRegularContext().publicData = mine;
+    press();
+    EXPECT_EQ(hub.GetPageState(), CMenuSlidingPage::ePageTransitionOut);
+    EXPECT_EQ(hub.GetTarget(), "CurrentTournament");
+}
+
 // The column's buttons keep the hub's scale through a touch reset (the menu resets the touches whenever it
 // changes state, which set every button to its full size) and through a press and its release.
 TEST_F(TournamentsHubScreen, TheButtonsKeepTheirScaleThroughAResetAndAPress)
