@@ -1451,6 +1451,8 @@ void CTournamentScreen_LiveArea::HandleNext()
     const TournamentLiveRules::SSituation situation = TournamentLiveRules::SituationOf(*m_pTournament, me, IsSpectating());
     const bool current = Tournament::FindPlayerMatchup(m_pTournament->bracket, me).round >= 0;
     const bool winner = !m_pTournament->bracket.rounds.empty() && m_pTournament->GetTournamentWinner() == me;
+    if (situation.underway)
+        return;
     if (situation.open && m_openManager && m_openManager->IsViewLoaded())
         m_pParent->SetReturnScreen("TournamentOpenScreen");
     switch (TournamentLiveRules::ChooseNext(situation, current, winner, !m_pTournament->open.nextTournament.empty()))
