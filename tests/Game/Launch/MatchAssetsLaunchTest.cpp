@@ -28,6 +28,7 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Utilities/Misc/AssetBag.h"
 #include "servers/GameDocuments.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,13 +77,17 @@ bool MaAtTheMenu(CUIDriver &driver)
     return driver.Launch() && driver.HasGraphics() && driver.RunUntilScreenRunning("MainMenuScreen", kMenuFrames);
 }
 
-bool MaSheetsLoaded(CTextureManager *textures, const std::string &map)
+// The sheets a drawn match needs (the map's with the towers, shots, props and Zorbs), used by a bag of the test's
+// own before the match asks for them: the texture manager counts a sheet loaded once its load is asked for, and a
+// bag that is not the sheet's first user would take that for loaded. Drawn before its sheets are in, a board
+// shows whatever texture the renderer last bound.
+std::unique_ptr<CAssetBag> MaUseSheets(CUIDriver &driver, const std::string &map)
 {
+    auto bag = std::make_unique<CAssetBag>(driver.GetGame().GetSystemPointers(), "MatchAssetsLaunch");
     for (const std::string &sheet : {std::string("towers"), std::string("InGame"), std::string("props"),
                                      std::string("zorbs"), map})
-        if (!textures->IsTextureLoaded(sheet))
-            return false;
-    return true;
+        bag->StartUsing(CAssetBag::eAssetType_Texture, sheet);
+    return bag;
 }
 
 // Three free build spots per map (offsets from the board's centre, clear of the track, water and props).
@@ -183,9 +189,10 @@ TEST(MatchAssetsLaunch, ALaunchAndAWholeDrawnMatchLogNoMissingAsset)
     start.deviceDisplay = true;
     CTextureManager *textures = driver.GetGame().m_pTextureManager;
     const CTempFolder scratch("zg_asset_log_match");
+    const std::unique_ptr<CAssetBag> sheets = MaUseSheets(driver, start.mapName);
     CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr, textures);
     ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
-    ASSERT_TRUE(driver.RunUntil([&] { return MaSheetsLoaded(textures, start.mapName); }, kMenuFrames));
+    ASSERT_TRUE(driver.RunUntil([&sheets] { return sheets->AreAllLoaded(); }, kMenuFrames));
     auto *holder = new CMaDrawnMatchScreen(match);
     driver.GetGame().m_pScreenManager->AddScreen(holder, nullptr, 0, -10.0f);
     ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kMenuFrames));
@@ -218,9 +225,10 @@ TEST(MatchAssetsLaunch, EveryMapAtRoundThreeShowsItsTrackItsZorbsAndItsTowers)
         start.deviceDisplay = true;
         start.towers = {kMaTowers[0], kMaTowers[1], kMaTowers[2]};
         const CTempFolder scratch("zg_map_picture");
+        const std::unique_ptr<CAssetBag> sheets = MaUseSheets(driver, map.name);
         CHeadlessMatch match(QF_SOURCE_DIR, scratch.Path().string(), start, nullptr, nullptr, textures);
         ASSERT_TRUE(match.GetStartError().empty()) << match.GetStartError();
-        ASSERT_TRUE(driver.RunUntil([&] { return MaSheetsLoaded(textures, map.name); }, kMenuFrames));
+        ASSERT_TRUE(driver.RunUntil([&sheets] { return sheets->AreAllLoaded(); }, kMenuFrames));
         // The board ships as a JPNG: a JPEG of its colours with a PNG of its alpha.
         ASSERT_NE(textures->GetTexture(map.name), nullptr);
         EXPECT_EQ(textures->GetTexture(map.name)->GetType(), eTextureType_JPNG);
@@ -237,6 +245,9 @@ TEST(MatchAssetsLaunch, EveryMapAtRoundThreeShowsItsTrackItsZorbsAndItsTowers)
         auto *holder = new CMaDrawnMatchScreen(match);
         driver.GetGame().m_pScreenManager->AddScreen(holder, nullptr, 0, -10.0f);
         ASSERT_TRUE(driver.RunUntilScreenRunning("BlankScreen", kMenuFrames));
+        // Drawn before its first step, the match screen's boards and props have no frames yet and show the sheet
+        // the renderer bound last (the font's) in their place; the first tower is built at step 30.
+        ASSERT_EQ(match.RunFrame(1), 1);
         driver.RunFrames(2);
         const std::string before = driver.SaveScreenshot(std::string("map_") + map.name + "_start.png");
         ASSERT_FALSE(before.empty());
