@@ -68,7 +68,7 @@ TEST(PowerInfoPopupLaunch, ShowsThePowerAndClosesOnCloseButNotOnBackWhileOpening
     EXPECT_EQ(popup->GetPopupState(), CPopupScreenBase::ePopup_Opening) << "back is ignored while opening";
     ASSERT_TRUE(driver.RunUntil([&] { return popup->GetPopupState() == CPopupScreenBase::ePopup_Open; }, kPowerInfoFrames));
     EXPECT_EQ(driver.ReadText("PowerInfoPopup", "title"), CPowerInfoPopup::TitleOf(powers, power));
-    EXPECT_EQ(driver.ReadText("PowerInfoPopup", "title"), "ECONOMYPOWER_CASHINJECTION");
+    EXPECT_EQ(driver.ReadText("PowerInfoPopup", "title"), "CASH INJECTION");
     EXPECT_EQ(driver.ReadText("PowerInfoPopup", "description"), power->description);
     if (driver.HasGraphics())
     {

@@ -104,7 +104,7 @@ TEST_F(CPowerSelectLaunch, APickReplacesItsCategoryOrWaitsForAReplaceAndClosingA
     CPowerSelectPopup *popup = Open();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(driver.ReadText("PowerSelectPopup", "title"), "Track Powers");
-    EXPECT_EQ(driver.ReadText("PowerSelectPopup", "power_name"), "TRACKPOWER_REDHOTSPIKES");
+    EXPECT_EQ(driver.ReadText("PowerSelectPopup", "power_name"), "RED HOT SPIKES");
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("power_select_popup.png").empty());

@@ -16,7 +16,6 @@ namespace
 {
 constexpr const char *kPowerInfoSheet = "shared_sheet";
 constexpr const char *kPowerInfoLobbySheet = "lobby_screen";
-constexpr std::uint32_t kPowerTypeTable = 0;
 const CVec2 kFrameCentre(0.0f, -12.0f);
 const CVec2 kFrameSize(280.0f, 126.0f);
 constexpr float kCloseX = -142.0f;
@@ -43,8 +42,9 @@ CPowerInfoPopup::~CPowerInfoPopup()
 
 std::string CPowerInfoPopup::TitleOf(const CPowerFactory *powers, const SPowerInfo *power)
 {
-    const std::string name =
-        powers != nullptr && power != nullptr ? powers->FlagToString(kPowerTypeTable, power->typeName) : std::string();
+    const std::string name = powers != nullptr && power != nullptr
+                                 ? powers->FlagToString(FlagNames::kPowerTable_PowerDisplayName, power->typeName)
+                                 : std::string();
     return StringHelper::ToUpper(name.empty() ? std::string("INVALID") : name);
 }
 

@@ -25,7 +25,6 @@ constexpr const char *kSelectLobby = "lobby_screen";
 constexpr const char *kSelectSmallFont = "verodizu_20";
 constexpr std::uint32_t kSelectFirstPowerCategory = 2;
 constexpr std::uint32_t kSelectLastPowerCategory = 6;
-constexpr std::uint32_t kSelectPowerNameTable = 0;
 constexpr std::uint32_t kSelectBranchLength = 4;
 constexpr std::uint32_t kSelectBranchCount = 3;
 // Layout around the content root's origin.
@@ -320,7 +319,7 @@ void CPowerSelectPopup::UpdateDescription()
     std::string text = "Select a power for more information or to replace an existing power";
     if (info != nullptr)
     {
-        name = StringHelper::ToUpper(powers->FlagToString(kSelectPowerNameTable, power));
+        name = StringHelper::ToUpper(powers->FlagToString(FlagNames::kPowerTable_PowerDisplayName, power));
         text = info->description.empty() ? std::string("Placeholder description....") : info->description;
     }
     if (m_powerName != nullptr)
