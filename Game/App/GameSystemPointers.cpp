@@ -381,6 +381,7 @@ void CGameSystemPointers::AttachTowerManagerSides()
     m_towerSide.towerManager = m_pTowerManager;
     m_towerSide.aircraftManager = m_pAircraftManager;
     m_towerSide.map = &m_pMap;
+    m_towerSide.matchEnded = [this] { return HasMatchEnded(); };
     // A side driven by received events reports nothing.
     m_towerSide.sendTargetPosition = [this](std::uint32_t towerId, CVec2 offset) {
         if (m_pTowerManager->IsRemote())
@@ -500,11 +501,16 @@ void CGameSystemPointers::SendRecord(const SNetworkEventData &record)
         SendNetworkEvent(record, m_pNetworkQueue);
 }
 
+bool CGameSystemPointers::HasMatchEnded() const
+{
+    return m_pGameProfile != nullptr && m_pGameProfile->m_matchEnded;
+}
+
 void CGameSystemPointers::AttachRoundSide()
 {
     SRoundManagerSide side;
     side.eventManager = m_pEventManager;
-    side.matchEnded = [this] { return m_pGameProfile != nullptr && m_pGameProfile->m_matchEnded; };
+    side.matchEnded = [this] { return HasMatchEnded(); };
     side.makeRound = [this](const std::string &roundSet, std::int32_t n) -> CRound * {
         if (m_pRoundFactory == nullptr)
             return nullptr;

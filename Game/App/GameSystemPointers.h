@@ -218,6 +218,8 @@ private:
     void AttachZorbSide();
     // What the round manager reaches of this side: rounds, spawn modifiers, the network queue.
     void AttachRoundSide();
+    // The side's match profile carries its match-ended flag (false between matches).
+    bool HasMatchEnded() const;
     CZorb *MakeZorbOfType(std::uint32_t type) const;
     // The health of a fresh first child of the Zorb in the current round; negative without one.
     float FirstChildHealth(const CZorb &zorb) const;

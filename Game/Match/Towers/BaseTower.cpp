@@ -820,7 +820,7 @@ void CBaseTower::Process(const float &dt)
     if (!IsEnabledStat())
         return;
     AdvanceFireAnimation(dt);
-    if (m_pSide != nullptr && m_pSide->matchEnded != nullptr && *m_pSide->matchEnded)
+    if (m_pSide != nullptr && m_pSide->matchEnded && m_pSide->matchEnded())
         return;
     if (m_limitedLife)
     {

@@ -25,8 +25,9 @@ struct STowerSide
     CMap *const *map = nullptr;
     // The round manager's round-running flag; no round runs without it.
     const bool *roundRunning = nullptr;
-    // The match profile's end-of-match flag; the match runs without it.
-    const bool *matchEnded = nullptr;
+    // Whether the side's match has ended (its match profile's flag, whichever profile the match has); towers stand
+    // still from then on. Without it the match never ends for them.
+    std::function<bool()> matchEnded;
     // The match rules make the match a sandbox game.
     bool sandbox = false;
     // Reports a tower's target point to the opponent, as an offset from the tower.

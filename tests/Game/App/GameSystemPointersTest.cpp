@@ -36,6 +36,7 @@
 #include "Game/Match/Maps/Paths/PathManager.h"
 #include "Game/Profile/GameProfile.h"
 #include "Game/Match/Towers/Aircraft.h"
+#include "Game/Match/Towers/BaseTower.h"
 #include "Game/Match/Towers/TowerIdAllocator.h"
 #include "Game/Social/Guilds/ChatSystemManager.h"
 #include "Game/Profile/PlayerProfileV1.h"
@@ -453,6 +454,39 @@ TEST(GameSystemPointers, TheSidesWavesSpawnThroughItsZorbManager)
     auto *zorb = new CZorb;
     waves.addZorb(zorb, false, false);
     EXPECT_EQ(systems.zorbs->GetObjects(), (std::vector<CZorb *> {zorb}));
+    delete bundle;
+}
+
+// The side's towers stand still once the side's match has ended: a tower of limited life that aged in the match
+// keeps what it has left after it, and takes up ageing again in the next match's profile.
+TEST(GameSystemPointers, TheSidesTowersStandStillOnceItsMatchHasEnded)
+{
+    tJournal journal;
+    SSystems systems(journal);
+    CGameSystemPointers *bundle = systems.MakeBundle(IBasePointers());
+    const STowerSide &side = bundle->m_towerSide;
+    ASSERT_TRUE(side.matchEnded);
+    EXPECT_FALSE(side.matchEnded()) << "no match";
+
+    CTowerIdAllocator ids;
+    CBaseTower tower(ids);
+    tower.SetSide(&side);
+    tower.m_limitedLife = true;
+    tower.m_lifeRemaining = 10.0f;
+    bundle->m_towerSide.sandbox = true; // lives run out without a round manager's round
+    auto profile = std::make_unique<CGameProfile>(SGameProfileSide {});
+    bundle->m_pGameProfile = profile.get();
+    tower.Process(1.0f);
+    EXPECT_EQ(tower.m_lifeRemaining, 9.0f);
+    profile->m_matchEnded = true;
+    EXPECT_TRUE(side.matchEnded());
+    tower.Process(1.0f);
+    EXPECT_EQ(tower.m_lifeRemaining, 9.0f) << "the match has ended";
+    auto next = std::make_unique<CGameProfile>(SGameProfileSide {});
+    bundle->m_pGameProfile = next.get();
+    tower.Process(1.0f);
+    EXPECT_EQ(tower.m_lifeRemaining, 8.0f) << "the next match";
+    bundle->m_pGameProfile = nullptr;
     delete bundle;
 }
 
