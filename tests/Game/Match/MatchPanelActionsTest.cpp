@@ -149,6 +149,20 @@ SPanelAction MpaAction(SPanelAction::eKind kind, std::uint32_t towerId = 0, std:
     return action;
 }
 
+// A Roda Reraru of the side, standing at an offset from its board's centre; null when it cannot be made.
+CBaseTower *MpaStandTower(CGameScreen &screen, std::int32_t side, CVec2 offset)
+{
+    CGameSystemPointers &bundle = *screen.GetBundle(side);
+    STowerInfo *info = bundle.m_pTowerFactory->GetInfo("RodaReraru.tower");
+    CBaseTower *tower = info != nullptr ? bundle.m_pTowerFactory->Instantiate(info) : nullptr;
+    if (tower != nullptr)
+    {
+        tower->SetPosition(bundle.m_pMap->GetBoardCentre() + offset);
+        bundle.m_pTowerManager->Add(tower);
+    }
+    return tower;
+}
+
 // Plays the menu, placement and power actions of a player through the match screen between frames, checking
 // what each changed on the spot; the accepted ones are recorded.
 tMpaHashes MpaPlayActions(const std::string &scratch, const SMatchStart &start, SMatchRecording *record,
@@ -995,12 +1009,8 @@ TEST(MatchPanelActions, TheShippedSabotageSlowsTheOpponentsTowersRaisesTheirCost
     CGameScreen &screen = match.GetScreen();
     CGameSystemPointers &local = *screen.GetBundle(0);
     CGameSystemPointers &other = *screen.GetBundle(1);
-    STowerInfo *info = other.m_pTowerFactory->GetInfo("RodaReraru.tower");
-    ASSERT_NE(info, nullptr);
-    CBaseTower *tower = other.m_pTowerFactory->Instantiate(info);
+    CBaseTower *tower = MpaStandTower(screen, 1, CVec2());
     ASSERT_NE(tower, nullptr);
-    tower->SetPosition(other.m_pMap->GetBoardCentre());
-    other.m_pTowerManager->Add(tower);
     for (int frame = 0; frame < 30 * 30; ++frame)
         match.RunFrame(2);
 
@@ -1019,4 +1029,49 @@ TEST(MatchPanelActions, TheShippedSabotageSlowsTheOpponentsTowersRaisesTheirCost
     EXPECT_FLOAT_EQ(tower->m_modifierStack.ModifyCooldown(1.0f), 1.0f);
     EXPECT_TRUE(other.m_pGameProfile->GetTowerCostMultipliers().empty());
     EXPECT_EQ(other.m_pGameProfile->m_disabledTowerSelling, 0);
+}
+
+// The shipped tower boost: the own side's towers, the one standing and one built during the boost, fire and
+// recover twice as fast for its 15 s, then return; the opponent's towers are spared.
+TEST(MatchPanelActions, TheShippedTowerBoostSpeedsTheOwnTowersForItsDurationThenTheyReturn)
+{
+    CTempFolder folder {"zg_tower_boost"};
+    SMatchStart start;
+    start.towers = {"RodaReraru"};
+    start.powers = {"TowerPower_Boost"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start, nullptr);
+    CGameScreen &screen = match.GetScreen();
+    // One far from the board's centre, where the power stands.
+    CBaseTower *own = MpaStandTower(screen, 0, CVec2(-120.0f, -150.0f));
+    CBaseTower *opponent = MpaStandTower(screen, 1, CVec2());
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(opponent, nullptr);
+    for (int frame = 0; frame < 30 * 30; ++frame)
+        match.RunFrame(2);
+    EXPECT_FLOAT_EQ(own->m_modifierStack.ModifyCooldown(1.0f), 1.0f);
+
+    SPanelAction boost = MpaAction(SPanelAction::eKind::PlayPower);
+    boost.name = "TowerPower_Boost";
+    ASSERT_TRUE(screen.ApplyPanelAction(boost));
+    match.RunFrame(2);
+    CBaseTower *later = MpaStandTower(screen, 0, CVec2(100.0f, 120.0f));
+    ASSERT_NE(later, nullptr);
+    match.RunFrame(2);
+    for (const CBaseTower *tower : {own, later})
+    {
+        EXPECT_FLOAT_EQ(tower->m_modifierStack.ModifyCooldown(1.0f), 0.5f);
+        EXPECT_FLOAT_EQ(tower->m_modifierStack.ModifyFireDelay(1.0f), 0.5f);
+    }
+    EXPECT_FLOAT_EQ(opponent->m_modifierStack.ModifyCooldown(1.0f), 1.0f) << "the opponent's towers are spared";
+
+    for (int frame = 0; frame < 13 * 30; ++frame)
+        match.RunFrame(2);
+    EXPECT_FLOAT_EQ(own->m_modifierStack.ModifyCooldown(1.0f), 0.5f) << "still within its 15 s";
+    for (int frame = 0; frame < 3 * 30; ++frame)
+        match.RunFrame(2);
+    for (const CBaseTower *tower : {own, later})
+    {
+        EXPECT_FLOAT_EQ(tower->m_modifierStack.ModifyCooldown(1.0f), 1.0f);
+        EXPECT_FLOAT_EQ(tower->m_modifierStack.ModifyFireDelay(1.0f), 1.0f);
+    }
 }
