@@ -116,7 +116,9 @@ TEST_F(CDailySpinLaunchTest, SpinStopsAtThePinnedAngleAndCollectGrantsOnce)
     if (m_driver.HasGraphics())
     {
         EXPECT_FALSE(m_driver.SaveScreenshot("daily_spin_ready.png").empty());
-        CaptionLayout::ExpectCaptionsCentred({popup->GetActionButton()});
+        CaptionLayout::ExpectCaptionsCentred(
+            {popup->GetActionButton(),
+             dynamic_cast<const CBasePositionableObject *>(m_driver.FindButton(DailySpinPopup::kName, "Back"))});
     }
 
     const std::uint64_t medallions = m_profile->m_levels.Medallions;

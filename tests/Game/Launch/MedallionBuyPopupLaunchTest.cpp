@@ -10,6 +10,7 @@
 #include "Game/App/ZorbsXR9Game.h"
 #include "IAP/StoreInterface.h"
 #include "Support/LogCapture.h"
+#include "Game/Launch/CaptionLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ TEST(MedallionBuyPopupLaunch, ThePriceShowsTheStoresSymbolOnce)
         if (idle.run.driver->HasGraphics() && std::string(c.currency) == "GBP")
         {
             EXPECT_FALSE(idle.run.driver->SaveScreenshot("medallion_buy_popup.png").empty());
+            CaptionLayout::ExpectCaptionsCentred({dynamic_cast<const CBasePositionableObject *>(
+                idle.run.driver->FindButton(CMedallionBuyPopup::kName, CMedallionBuyPopup::kBackButton))});
         }
         // Its Back button (the idle menu below would take the device's back as a quit request).
         ASSERT_TRUE(MenuTaps::TapWhenStill(*idle.run.driver, CMedallionBuyPopup::kName, CMedallionBuyPopup::kBackButton));

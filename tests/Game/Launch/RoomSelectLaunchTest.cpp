@@ -16,6 +16,7 @@
 #include "Game/Online/Matchmaking/MatchmakingEvents.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Widgets/RoomScrollerItem.h"
+#include "Game/Launch/CaptionLayout.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Game/UI/Widgets/FlipCard.h"
 #include "Game/UI/Screens/Menu/AlertScreen.h"
@@ -230,6 +231,13 @@ TEST(RoomSelectLaunch, ACardLeadsToMatchmakingWhoseBackReturnsToTheRooms)
     {
         const std::string shot = at.driver().SaveScreenshot("room_select_deck.png");
         ASSERT_FALSE(shot.empty());
+        // BACK and the one-line entry labels in the middle of their buttons.
+        std::vector<const CBasePositionableObject *> captioned {
+            dynamic_cast<const CBasePositionableObject *>(at.driver().FindButton(CRoomSelectScreen::kName, "Back"))};
+        for (const CRoomScrollerItem *card : rooms->GetCards())
+            if (card->GetRoomName() != "Gold")
+                captioned.push_back(card->m_entryButton);
+        CaptionLayout::ExpectCaptionsCentred(captioned);
         // The cards' "Active Players", rule names, prizes and labels read on their faces.
         TextContrast::ExpectTextsReadable(at.driver(), "room_select_deck_texts.png");
     }

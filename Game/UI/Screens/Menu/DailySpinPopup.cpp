@@ -209,7 +209,7 @@ void DailySpinPopup::Init(IScreenData *data)
     AddButton(m_backButton);
     m_backButton->SetPosition(CornerPosition(m_backButton, false));
     CTextObject *backLabel = MakeText(kSpinLabelFont, "BACK");
-    backLabel->SetPosition(20.0f, 0.0f);
+    PopupParts::CentreCaption(*backLabel, *m_backButton);
     m_backButton->AddChild(backLabel);
 
     m_actionHolder = new CTransitioningObject(m_pTransitions);

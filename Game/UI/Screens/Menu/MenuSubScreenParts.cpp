@@ -58,7 +58,7 @@ CFlashingButton *MakeButton(CInput *input, CTextureManager *textures, CFontManag
     parent->AddChild(button);
     labelText = PopupParts::MakeText(fonts, kLabelFont, label, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     if (back)
-        labelText->SetPosition(22.0f, 5.0f);
+        PopupParts::CentreCaption(*labelText, *button);
     else
         CentreOnFace(*labelText, badge.empty() ? 0.0f : kBadgeLift);
     button->AddChild(labelText);

@@ -43,9 +43,9 @@ int ScreenWidth();
 int ScreenHeight();
 
 // A flashing button from the menu's layout folder (or the folder given), click sound "TAP", hit rectangle
-// (0, 0, 10, 15), under the parent and reporting its clicks to the delegate, with its label (centred,
-// bottom-aligned) at (22, 5) for a back button, else in the middle of the button's face; a badge text hangs under
-// the label, the pair in the middle. The label is returned through labelText. Null without the layout.
+// (0, 0, 10, 15), under the parent and reporting its clicks to the delegate, with its label in the middle of the
+// button's face (of the drawn figure for a back button); a badge text hangs under the label, the pair in the
+// middle. The label is returned through labelText. Null without the layout.
 CFlashingButton *MakeButton(CInput *input, CTextureManager *textures, CFontManager *fonts, IButtonDelegate *delegate,
                             CBasePositionableObject *parent, const std::string &name, const std::string &label,
                             const std::string &compound, bool back, float x, float y, const std::string &badge,

@@ -26,6 +26,13 @@ void CentreIn(CTextObject &caption, const DrawnLayout::SRect &face, float margin
     caption.SetPosition(Snap(0.5f * (face.left + face.right)), Snap(0.5f * (face.top + face.bottom)));
     caption.ShrinkToWidth(face.Width() - 2.0f * margin, 0.0f);
 }
+
+DrawnLayout::SRect SpriteFace(CSprite &face)
+{
+    if (face.AreVerticesDirty())
+        face.UpdateVerts();
+    return DrawnLayout::Bounds(face.GetVertices(), face.GetVertexCount());
+}
 } // namespace
 
 CTextObject *MakeText(CFontManager *fonts, const std::string &font, const std::string &text,
@@ -100,9 +107,15 @@ void CentreCaption(CTextObject &caption, const CCompoundSprite &face, float marg
 
 void CentreCaption(CTextObject &caption, CSprite &face, float margin)
 {
-    if (face.AreVerticesDirty())
-        face.UpdateVerts();
-    CentreIn(caption, DrawnLayout::Bounds(face.GetVertices(), face.GetVertexCount()), margin);
+    CentreIn(caption, SpriteFace(face), margin);
+}
+
+CVec2 FaceMiddle(CSprite &face)
+{
+    const DrawnLayout::SRect rect = SpriteFace(face);
+    if (rect.IsEmpty())
+        return CVec2();
+    return CVec2(Snap(0.5f * (rect.left + rect.right)), Snap(0.5f * (rect.top + rect.bottom)));
 }
 
 std::string LocalText(const CLoc *loc, const SLocalText &text)

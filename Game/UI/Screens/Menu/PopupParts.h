@@ -52,6 +52,8 @@ constexpr float kCaptionMargin = 6.0f;
 void CentreCaption(CTextObject &caption, const CCompoundSprite &face, float margin = kCaptionMargin,
                    float rightRoom = 0.0f);
 void CentreCaption(CTextObject &caption, CSprite &face, float margin = kCaptionMargin);
+// The middle of a sprite's drawn frame in its own space, whole units; (0, 0) without a frame.
+CVec2 FaceMiddle(CSprite &face);
 // A popup's text: its localisation key and the English text shown while the language has none.
 struct SLocalText
 {

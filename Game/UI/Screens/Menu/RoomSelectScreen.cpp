@@ -444,7 +444,7 @@ void CRoomSelectScreen::CreateObjects()
                               PopupParts::Snap(height - m_backButton->GetScaledHeight() * 0.5f - 2.0f));
     CTextObject *backLabel =
         PopupParts::MakeText(m_pFontManager, kRsLabelFont, "BACK", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    backLabel->SetPosition(22.0f, 5.0f);
+    PopupParts::CentreCaption(*backLabel, *m_backButton);
     m_backButton->AddChild(backLabel);
     m_backGroup->AddChild(m_backButton);
     AddButton(m_backButton);
@@ -870,6 +870,8 @@ void CRoomSelectScreen::BuildEntryLabel(CRoomScrollerItem &item, const RoomInfo 
         font = m_pFontManager->GetFont(kRsLabelFont);
     CBasePositionableObject *made =
         NRoomSelect::BuildEntryLabel(label, room.entryCost, room.watchAdToEnter, m_pSystemPointers, font);
+    // The label's lines stand around its middle: the middle of the button's face.
+    made->SetPosition(PopupParts::FaceMiddle(*item.m_entryButton));
     item.m_entryButton->AddChild(made);
     if (auto *first = made->GetChildren().empty() ? nullptr : dynamic_cast<CTextObject *>(&made->GetChildren().front()))
         RegisterText("label_" + room.name, first);

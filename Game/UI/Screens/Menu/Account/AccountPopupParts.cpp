@@ -28,6 +28,13 @@ CTextObject *AddText(CFontManager *fonts, CBasePositionableObject &parent, const
     return object;
 }
 
+CTextObject *AddCaption(CFontManager *fonts, CCompoundSprite &button, const std::string &font, const std::string &text)
+{
+    CTextObject *caption = AddText(fonts, button, font, text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f, 0.0f);
+    PopupParts::CentreCaption(*caption, button);
+    return caption;
+}
+
 CSpriteChangeButton *AddLabelledButton(CInput *input, CTextureManager *textures, CFontManager *fonts,
                                        IButtonDelegate &delegate, CBasePositionableObject &parent,
                                        const std::string &name, const std::string &normal, const std::string &pressed,

@@ -28,6 +28,9 @@ CCompoundSprite *AddCompound(CTextureManager *textures, CBasePositionableObject 
 // A text in the font, aligned as given, at (x, y) under the parent; the parent owns it.
 CTextObject *AddText(CFontManager *fonts, CBasePositionableObject &parent, const std::string &font,
                      const std::string &text, SPRITE_ALIGNMENT horizontal, SPRITE_ALIGNMENT vertical, float x, float y);
+// A caption in the font in the middle of the button's drawn face (made smaller where it would not fit), under
+// the button; the button owns it.
+CTextObject *AddCaption(CFontManager *fonts, CCompoundSprite &button, const std::string &font, const std::string &text);
 // A button of the two sprites of "lobby_screen" (click sound "TAP", clicks to the delegate) at (x, y) under
 // the parent and in the delegate's buttons, with a centred label at (0, labelY) in the title font.
 CSpriteChangeButton *AddLabelledButton(CInput *input, CTextureManager *textures, CFontManager *fonts,

@@ -8,6 +8,7 @@
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Game/UI/Widgets/Match/HudTexts.h"
 #include "Game/UI/Screens/Screens.h"
+#include "Game/UI/Screens/Menu/PopupParts.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -144,7 +145,7 @@ void CardInformationPopupScreen::Init(IScreenData *data)
     AddButton(m_closeButton);
     CTextObject *label =
         InfoText(m_pFontManager, "verodizu_30_yellow_grey_stroke", "BACK", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    label->SetPosition(25.0f, 5.0f);
+    PopupParts::CentreCaption(*label, *m_closeButton);
     m_closeButton->AddChild(label);
 }
 

@@ -27,6 +27,7 @@
 #include "Game/UI/Screens/Menu/Store/TowerShopPurchases.h"
 #include "Game/UI/Screens/Menu/Store/TowersShopScreen.h"
 #include "Game/UI/Screens/Screens.h"
+#include "Game/UI/Screens/Menu/PopupParts.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
@@ -194,8 +195,8 @@ void CardLockedPopupScreen::Init(IScreenData *data)
                        MathHelper::Round(panelHalfHeight + 25.0f));
     m_panel->AddChild(close);
     AddButton(close);
-    CTextObject *backLabel = AddText(*close, kLockedButtonFont, "BACK", 25.0f, 5.0f);
-    backLabel->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    CTextObject *backLabel = AddText(*close, kLockedButtonFont, "BACK", 0.0f, 0.0f);
+    PopupParts::CentreCaption(*backLabel, *close);
     if (!m_card->description.empty())
     {
         auto *info = new CSpriteButton(m_pInput, "ShowCardInfoScreen",

@@ -11,6 +11,10 @@ namespace
 {
 constexpr CRGBA kShortCostColour(233, 0, 0, 255);
 constexpr float kWatchAdLabelScale = 0.75f;
+// Half the distance between a label's two lines, which stand around its middle: a text over a period, a text
+// over a cost.
+constexpr float kLineHalfGap = 10.5f;
+constexpr float kCostHalfGap = 14.0f;
 
 CTextObject *LabelText(CBasePositionableObject *parent, const boost::shared_ptr<CFont> &font,
                        const std::string &text, float x, float y)
@@ -32,17 +36,17 @@ CBasePositionableObject *BuildEntryLabel(const SEntryLabel &label, std::int32_t 
     {
     case eEntryLabel::JoinClub:
     {
-        LabelText(holder, font, label.text, 0.0f, -16.0f);
-        CTextObject *period = LabelText(holder, font, label.secondLine, 0.0f, 5.0f);
+        LabelText(holder, font, label.text, 0.0f, -kLineHalfGap);
+        CTextObject *period = LabelText(holder, font, label.secondLine, 0.0f, kLineHalfGap);
         period->SetScale(0.8f, 0.8f);
         break;
     }
     case eEntryLabel::EnterBattle:
-        LabelText(holder, font, label.text, 0.0f, -7.0f);
+        LabelText(holder, font, label.text, 0.0f, 0.0f);
         break;
     case eEntryLabel::UseFreeEntry:
     {
-        LabelText(holder, font, label.text, 30.0f, -5.0f);
+        LabelText(holder, font, label.text, 30.0f, 0.0f);
         CTextureManager *textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
         auto *token = new CSprite(textures != nullptr ? textures->GetSpriteInfoPtr(kEntryTokenSheet, kEntryTokenSprite)
                                                       : nullptr);
@@ -54,10 +58,10 @@ CBasePositionableObject *BuildEntryLabel(const SEntryLabel &label, std::int32_t 
     case eEntryLabel::GetMore:
     case eEntryLabel::EntryCost:
     {
-        LabelText(holder, font, label.text, 0.0f, -20.0f);
+        LabelText(holder, font, label.text, 0.0f, -kCostHalfGap);
         auto *cost = new CValueDisplay(entryCost, font, pointers, 0, CValueDisplay::kIconLeft,
                                        eValueDisplayType_Medallions, "", "", false);
-        cost->SetPosition(0.0f, 8.0f);
+        cost->SetPosition(0.0f, kCostHalfGap);
         cost->SetScale(1.12f, 1.12f);
         if (label.costInRed)
             cost->SetTextColour(kShortCostColour);

@@ -314,8 +314,7 @@ void CGuildCreateScreen::Init(IScreenData *data)
     m_contentRoot->AddChild(back);
     m_buttons.push_back(back);
     AddButton(back);
-    RegisterText(kBackButton, AccountPopupParts::AddText(m_pFontManager, *back, CParts::kCreateButtonFont, "BACK",
-                                                         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 20.0f, 5.0f));
+    RegisterText(kBackButton, AccountPopupParts::AddCaption(m_pFontManager, *back, CParts::kCreateButtonFont, "BACK"));
 
     // The busy layer over everything.
     const float layerW = std::max(screenH * (screenW / std::max(screenH, 1.0f)), screenW);

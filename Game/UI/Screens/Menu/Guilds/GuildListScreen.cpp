@@ -354,8 +354,7 @@ void CGuildListScreen::Init(IScreenData *data)
     back->AddChild(backButton);
     m_buttons.push_back(backButton);
     AddButton(backButton);
-    RegisterText(kBackName, AccountPopupParts::AddText(m_pFontManager, *backButton, kListButtonFont, "BACK",
-                                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 25.0f, 5.0f));
+    RegisterText(kBackName, AccountPopupParts::AddCaption(m_pFontManager, *backButton, kListButtonFont, "BACK"));
 
     if (m_listMode != NGuildList::eMode_TopClans || IsClanListCacheExpired(Now()))
         CreateFetchTask();

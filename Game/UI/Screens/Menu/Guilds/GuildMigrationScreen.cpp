@@ -169,8 +169,7 @@ void CGuildMigrationScreen::Init(IScreenData *data)
     m_contentRoot->AddChild(back);
     m_buttons.push_back(back);
     AddButton(back);
-    RegisterText(kBackButton, AccountPopupParts::AddText(m_pFontManager, *back, MParts::kMigrationButtonFont, "BACK",
-                                                         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 25.0f, 5.0f));
+    RegisterText(kBackButton, AccountPopupParts::AddCaption(m_pFontManager, *back, MParts::kMigrationButtonFont, "BACK"));
 }
 
 void CGuildMigrationScreen::Uninit()

@@ -272,8 +272,7 @@ void CGuildOptionsScreen::Init(IScreenData *data)
     m_panelRoot->AddChild(back);
     m_buttons.push_back(back);
     AddButton(back);
-    RegisterText("Back", AccountPopupParts::AddText(m_pFontManager, *back, kOptButtonFont, "BACK", SPRITE_ALIGNMENT_CENTRE,
-                                                    SPRITE_ALIGNMENT_CENTRE, 25.0f, 5.0f));
+    RegisterText("Back", AccountPopupParts::AddCaption(m_pFontManager, *back, kOptButtonFont, "BACK"));
 }
 
 void CGuildOptionsScreen::AddBadgeItem(const SBadgeWinData &badge)

@@ -320,9 +320,8 @@ void CGuildSymbolCreatorScreen::Init(IScreenData *data)
         m_contentRoot->AddChild(button);
         m_buttons.push_back(button);
         AddButton(button);
-        RegisterText(corner.name, AccountPopupParts::AddText(m_pFontManager, *button, SCParts::kSymbolCreatorButtonFont,
-                                                             corner.label, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                                                             -corner.side * 20.0f, 5.0f));
+        RegisterText(corner.name, AccountPopupParts::AddCaption(m_pFontManager, *button, SCParts::kSymbolCreatorButtonFont,
+                                                                corner.label));
     }
 }
 

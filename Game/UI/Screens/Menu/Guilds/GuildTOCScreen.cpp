@@ -216,8 +216,7 @@ void CGuildTOCScreen::Init(IScreenData *data)
     m_panelRoot->AddChild(back);
     m_buttons.push_back(back);
     AddButton(back);
-    RegisterText(kBackName, AccountPopupParts::AddText(m_pFontManager, *back, kButtonFont, "BACK",
-                                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 25.0f, 5.0f));
+    RegisterText(kBackName, AccountPopupParts::AddCaption(m_pFontManager, *back, kButtonFont, "BACK"));
 }
 
 void CGuildTOCScreen::AddOwnButton(CBaseButton *button)

@@ -108,6 +108,7 @@ void CBuyOneUseTowerPopup::Init(IScreenData *data)
         close->SetPosition(std::floor(x + 0.5f), std::floor(y + 0.5f));
         CTextObject *label = PopupParts::MakeText(m_pFontManager, kPopupTitleFont, "BACK", SPRITE_ALIGNMENT_CENTRE,
                                                   SPRITE_ALIGNMENT_BOTTOM);
+        PopupParts::CentreCaption(*label, *close);
         close->AddChild(label);
         card->AddChild(close);
         AddButton(close);

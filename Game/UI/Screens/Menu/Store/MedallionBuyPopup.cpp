@@ -194,7 +194,7 @@ void CMedallionBuyPopup::Init(IScreenData *data)
     m_BackButtonObject->SetPosition(Round(-w / 2.0f + m_BackButtonObject->GetWidth() * m_BackButtonObject->GetScale().x + 5.0f),
                                     Round(-h / 2.0f + m_BackButtonObject->GetHeight() * m_BackButtonObject->GetScale().y + 2.0f));
     CTextObject *backLabel = PopupParts::MakeText(m_pFontManager, kNameFont, "BACK", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    backLabel->SetPosition(20.0f, 5.0f);
+    PopupParts::CentreCaption(*backLabel, *m_BackButtonObject);
     m_BackButtonObject->AddChild(backLabel);
     root->AddChild(m_BackButtonObject);
 

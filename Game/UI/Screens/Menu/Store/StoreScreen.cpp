@@ -455,7 +455,7 @@ void CStoreScreen::UpdateHomeButton(bool back)
                                                   this);
     m_HomeLabel = PopupParts::MakeText(m_pFontManager, MenuSubScreenParts::kLabelFont, backLook ? "BACK" : "HOME",
                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    m_HomeLabel->SetPosition(22.0f, 5.0f);
+    PopupParts::CentreCaption(*m_HomeLabel, *m_HomeButton);
     m_HomeButton->AddChild(m_HomeLabel);
     m_Root->AddChild(m_HomeButton);
     PlaceContainers(m_ButtonSlide);

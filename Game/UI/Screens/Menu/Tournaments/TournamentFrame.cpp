@@ -49,12 +49,9 @@ void SetForwardLabel(CTextObject &label, CFlashingButton &button, const std::str
 SFrame Build(CBasePositionableObject &root, CInput *input, CTextureManager *textures, CFontManager *fonts,
              IButtonDelegate *delegate, const std::string &labelFont, const std::string &timerFont)
 {
-    const auto makeLabel = [&](const std::string &text, float x)
+    const auto makeLabel = [&](const std::string &text)
     {
-        CTextObject *label =
-            PopupParts::MakeText(fonts, labelFont, text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-        label->SetPosition(x, 0.0f);
-        return label;
+        return PopupParts::MakeText(fonts, labelFont, text, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     };
     SFrame frame;
     frame.backButton =
@@ -62,7 +59,8 @@ SFrame Build(CBasePositionableObject &root, CInput *input, CTextureManager *text
     frame.backAnchor = new CAnchoredObject(6, CVec2(FrameHalfUp(frame.backButton->GetScaledWidth() + 5.0f),
                                                     FrameHalfUp(2.0f - frame.backButton->GetScaledHeight())));
     frame.backAnchor->AddChild(frame.backButton);
-    frame.backLabel = makeLabel("BACK", 28.0f);
+    frame.backLabel = makeLabel("BACK");
+    PopupParts::CentreCaption(*frame.backLabel, *frame.backButton);
     frame.backButton->AddChild(frame.backLabel);
     root.AddChild(frame.backAnchor);
 
@@ -71,7 +69,7 @@ SFrame Build(CBasePositionableObject &root, CInput *input, CTextureManager *text
     frame.forwardAnchor = new CAnchoredObject(10, CVec2(FrameHalfUp(-frame.forwardButton->GetScaledWidth()),
                                                         FrameHalfUp(2.0f - frame.forwardButton->GetScaledHeight())));
     frame.forwardAnchor->AddChild(frame.forwardButton);
-    frame.forwardLabel = makeLabel("FORWARD", 0.0f);
+    frame.forwardLabel = makeLabel("FORWARD");
     SetForwardLabel(*frame.forwardLabel, *frame.forwardButton, "FORWARD");
     frame.forwardButton->AddChild(frame.forwardLabel);
     root.AddChild(frame.forwardAnchor);
@@ -85,7 +83,7 @@ SFrame Build(CBasePositionableObject &root, CInput *input, CTextureManager *text
     frame.loadingLayer->AddChild(shade);
     if (textures != nullptr)
         frame.loadingLayer->AddChild(new CSpinner(textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel")));
-    CTextObject *loading = makeLabel("Loading...", 0.0f);
+    CTextObject *loading = makeLabel("Loading...");
     loading->SetPosition(0.0f, 30.0f);
     frame.loadingLayer->AddChild(loading);
     frame.loadingLayer->SetShown(false);

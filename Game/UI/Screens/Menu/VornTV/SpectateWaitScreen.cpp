@@ -113,8 +113,6 @@ void CSpectateWaitScreen::Init(IScreenData *data)
                                                   0.0f, std::string(), label);
     if (m_backButton != nullptr)
     {
-        if (label != nullptr)
-            label->SetPosition(20.0f, 5.0f);
         m_backPlace = MenuSubScreenParts::BottomLeft(*m_backButton, 5.0f);
         PlaceBackButton();
         AddButton(m_backButton);

@@ -48,9 +48,11 @@ TEST_F(RoomEntryLabelTest, ShortMedallionsShowGetMoreWithTheCostInRed)
     auto *text = dynamic_cast<CTextObject *>(parts[0]);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), "Get More");
-    EXPECT_FLOAT_EQ(text->GetPosition().y, -20.0f);
     auto *cost = dynamic_cast<CValueDisplay *>(parts[1]);
     ASSERT_NE(cost, nullptr);
+    // The two lines stand around the label's middle, which its room card puts in the middle of its button.
+    EXPECT_FLOAT_EQ(text->GetPosition().y, -14.0f);
+    EXPECT_FLOAT_EQ(cost->GetPosition().y, 14.0f);
     EXPECT_FLOAT_EQ(cost->GetScale().x, 1.12f);
     ASSERT_NE(cost->GetText(), nullptr);
     EXPECT_EQ(cost->GetText()->GetColourTop(), CRGBA(233, 0, 0, 255));
@@ -94,6 +96,6 @@ TEST_F(RoomEntryLabelTest, AClubRoomForANonMemberShowsJoinClubAndTheNextFreeEntr
     const auto entered = LabelParts(Build(free, false));
     ASSERT_EQ(entered.size(), 1u);
     EXPECT_EQ(dynamic_cast<CTextObject *>(entered[0])->GetText(), "Enter Battle!");
-    EXPECT_FLOAT_EQ(entered[0]->GetPosition().y, -7.0f);
+    EXPECT_FLOAT_EQ(entered[0]->GetPosition().y, 0.0f);
 }
 } // namespace RoomEntryLabelTests
