@@ -395,7 +395,16 @@ TEST_F(SandboxHudLaunch, TheTowerListPagesByColumnsShowsPricesAndADragOffStartsA
     ASSERT_TRUE(Open());
     CUIList *list = hud->GetTowerList();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetItemCount(), 24);
+    // The list's types the game ships a definition of, in the list's order.
+    std::vector<std::string> shipped;
+    for (const char *type : CSandboxHud::kTowerTypes)
+        if (local->m_pTowerFactory->GetInfo(std::string(type) + ".tower") != nullptr)
+            shipped.push_back(type);
+    EXPECT_EQ(shipped, (std::vector<std::string> {"RodaReraru", "ZadiDaviv", "SniperRaziri", "DiscThrower",
+                                                   "RapidDarter", "DuruvRaziri", "VedeVorir", "IceTower", "GooSprayer",
+                                                   "ZoziRavud", "SuperRaziri", "RaziriApprentice", "RaziriFarmer",
+                                                   "DavoZovere"}));
+    ASSERT_EQ(list->GetItemCount(), static_cast<int>(shipped.size()));
     driver.RunFrames(2);
     // The items in view, by column: the first page shows columns 0 to 3 (column 4 only touches its right edge),
     // the second columns 4 to 7.
@@ -416,10 +425,14 @@ TEST_F(SandboxHudLaunch, TheTowerListPagesByColumnsShowsPricesAndADragOffStartsA
     {
         auto *item = dynamic_cast<CSandboxTowerItem *>(list->GetItem(i));
         ASSERT_TRUE(item != nullptr && item->m_button != nullptr);
-        const bool farmer = i >= 22;
-        SCOPED_TRACE(CSandboxHud::kTowerTypes[static_cast<std::size_t>(i)]);
+        const std::string &type = shipped[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(type);
+        EXPECT_EQ(item->m_button->m_towerType,
+                  local->m_pTowerFactory->StringToFlag(FlagNames::kTowerTable_TowerType, type));
+        const bool farmer = type == "RaziriFarmer" || type == "DavoZovere";
         EXPECT_EQ(item->m_button->m_lastShownCost,
                   farmer ? 0 : GetTowerCostForSide(local, item->m_button->m_towerType));
+        EXPECT_GT(item->m_button->m_lastShownCost + (farmer ? 1 : 0), 0) << "a priced, shipped tower";
     }
     EXPECT_GT(dynamic_cast<CSandboxTowerItem *>(list->GetItem(0))->m_button->m_lastShownCost, 0); // "RodaReraru"
 

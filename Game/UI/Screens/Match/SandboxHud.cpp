@@ -302,6 +302,9 @@ void CSandboxHud::BuildTowerList(CBasePositionableObject *box)
     for (const char *name : kTowerTypes)
     {
         const std::uint64_t type = towers != nullptr ? towers->StringToFlag(FlagNames::kTowerTable_TowerType, name) : 0;
+        // A type the game ships no definition of could be neither priced nor placed.
+        if (towers == nullptr || towers->GetInfoForType(type) == nullptr)
+            continue;
         const std::string icon = SandboxIconName(items, name);
         auto *item = new CSandboxTowerItem();
         auto *button = new CTowerSelectionButtons(type, nullptr, m_pTextureManager->GetSpriteInfoPtr(kHudSheet, icon),

@@ -128,7 +128,8 @@ public:
     static constexpr float kTowerPageOffset = -177.0f;
     static constexpr float kPlacementPriority = -2.0f;
     static constexpr std::size_t kTowerTypeCount = 24;
-    // The tower list's types in list order (three rows of eight, four columns a page).
+    // The tower list's types in list order (three rows of eight, four columns a page); the list shows those the
+    // tower factory has a definition of.
     static const std::array<const char *, kTowerTypeCount> kTowerTypes;
     static constexpr const char *kAbility = "Ability";
     static constexpr const char *kAbilityRight = "AbilityRight";
