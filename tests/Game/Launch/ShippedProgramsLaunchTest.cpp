@@ -400,8 +400,9 @@ TEST(ShippedProgramsLaunch, WithoutAServerTheMenuSaysItIsOfflineOnce)
 
 // The shipped program against servers behind a proxy that breaks one start-up answer: the program is given the
 // proxy's address and authority as it is given a real server's (tools/run.sh passes QF_WEBAPI_* on). Its UI
-// script waits for the ways on, opens and closes the quit question, and once the test has mended the answers
-// taps RETRY and reaches the idle menu.
+// script waits for the ways on, opens and closes the quit question and taps RETRY while the answer is still
+// broken (the start-up also asks again by itself, so a mended answer could reach the menu before the tap); then
+// the test mends the answers and the start-up's next try reaches the idle menu.
 TEST(ShippedProgramsLaunch, BehindABrokenStartUpAnswerTheProgramSaysSoAndRetryReachesTheMenu)
 {
     struct SCase
@@ -460,20 +461,19 @@ TEST(ShippedProgramsLaunch, BehindABrokenStartUpAnswerTheProgramSaysSoAndRetryRe
                                      "tap ConfirmationScreen ConfirmNoQuit\n"
                                      "wait-gone ConfirmationScreen 10\n"
                                      "screenshot " + picture + "\n"
-                                     "mark offered\n"
-                                     "wait-mark mended 120\n"
                                      "tap MainMenuScreen StartUpRetry\n"
+                                     "mark retried\n"
                                      "wait-menu 120\n";
         const std::string logPath = player + "/broken.log";
         const pid_t pid = StartProgram({ZG_GAME_PROGRAM, "--headless", "--max-fps", "60", "--ui-script", scriptPath,
                                         "--ui-marks", marks},
                                        FreshEnvironment(settings), logPath);
         ASSERT_GT(pid, 0);
-        // The answers are mended once the ways on were seen (the safety net: the program's own limit).
+        // The answers are mended once RETRY was tapped (the safety net: the program's own limit).
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kGameLimitSeconds);
         int status = 0;
         bool ended = false;
-        while (!std::filesystem::exists(marks + "/offered") && std::chrono::steady_clock::now() < deadline)
+        while (!std::filesystem::exists(marks + "/retried") && std::chrono::steady_clock::now() < deadline)
         {
             if (::waitpid(pid, &status, WNOHANG) == pid)
             {
@@ -483,7 +483,6 @@ TEST(ShippedProgramsLaunch, BehindABrokenStartUpAnswerTheProgramSaysSoAndRetryRe
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         proxy.MendAll();
-        std::ofstream(marks + "/mended").flush();
         const int code = ended ? (WIFEXITED(status) ? WEXITSTATUS(status) : -1) : WaitProgram(pid, kGameLimitSeconds);
         const std::string log = ReadFile(logPath);
         EXPECT_EQ(code, 0) << log;
