@@ -50,7 +50,9 @@ const char *const kTournamentService = "local-tournament-service";
 // - DailySpinner: the daily prize wheel on, a free spin a day, an advert moving it an hour closer (three adverts,
 //   one more each hour); twelve sections of medallion prizes, the larger ones at most once on the wheel (each
 //   such section falls back to a small prize).
+// - adManager: the offerwall prompt after a match from a battle score of 20, at most three times, an hour apart.
 const char *const kSettings = R"({"settings":{"settings":{
+  "adManager":{"offerwallPrompt":{"minVornCore":20,"maxNumPromts":3,"minutesBetweenPrompts":60}},
   "network":{"use_legacy_networking":true,"use_qxmulti_protocol":false,"ipv4_rewrite_pattern":"{}.{}.{}.{}"},
   "matchmaking":{"relay_server_allow_list":["127.0.0.1"],"generate_replays":true,
     "bucket_expansion":{"max_wait_time":40,"battlescore_bounds":[0],"win_loss_divisions":1},

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Networking/Services/SpecialEvents.h"
+#include "Utilities/JSON/json_spirit/json_spirit_value.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -9,8 +12,12 @@
 class CGameSystemPointers;
 class CMainMenuScreen;
 class CPlayerProfileV1;
+class QXCrossPromo;
+class SEventInfoPopupData;
 
-// Least form of the game's ad handler: no ads are offered on the desktop; it counts its settings loads.
+// Least form of the game's ad handler: no ads are offered on the desktop; it counts its settings loads. After a
+// match, back on the main menu, it may show one prompt: an event's information, the offerwall prompt or the
+// promotion of another title.
 class C_AdHandler
 {
 public:
@@ -52,7 +59,8 @@ public:
         return IsAdAllowed(placement);
     }
     const std::string &GetLastAdRequest() const { return m_lastAdRequest; }
-    // Whether an offer wall can be shown (none on the desktop unless set).
+    // Whether an offer wall can be shown. The desktop's provider is the device's advertising bank, whose
+    // "offerwall" wallet pays offers out: ready once the game has read it.
     bool HasOfferProvider() const { return m_offerProvider; }
     void SetOfferProvider(bool available) { m_offerProvider = available; }
     bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
@@ -84,13 +92,58 @@ public:
     // The main menu while it exists (it clears itself when destroyed); not owned.
     void SetMenuScreen(CMainMenuScreen *menu) { m_menuScreen = menu; }
     CMainMenuScreen *GetMenuScreen() const { return m_menuScreen; }
-    // A played match ended (won or lost; a tutorial's or another's); counted, nothing is shown on the desktop.
+    // A played match ended (won or lost; a tutorial's or another's); counted. Any but a tutorial lets the next
+    // idle main menu choose a prompt.
     void OnGameFinished(bool won, bool tutorial)
     {
         ++m_gamesFinished;
         m_lastGameWon = won;
         m_lastGameTutorial = tutorial;
+        m_promptAfterMatch = m_promptAfterMatch || !tutorial;
     }
+    bool IsPromptAfterMatchPending() const { return m_promptAfterMatch; }
+
+    // The offerwall prompt's rules: the "adManager" settings' "offerwallPrompt" (the served key names are
+    // "minVornCore", "maxNumPromts" and "minutesBetweenPrompts").
+    struct SOfferwallPromptRules
+    {
+        std::uint64_t minVornCore = 20;
+        std::int32_t maxNumPrompts = 3;
+        std::int32_t minutesBetweenPrompts = 60;
+    };
+    // What the offerwall prompt is judged on; times are server milliseconds.
+    struct SOfferwallPromptState
+    {
+        bool menuOpen = false;
+        bool providerReady = false;
+        std::uint64_t battleScore = 0;
+        std::int32_t promptsShown = 0;
+        std::uint64_t lastPromptMS = 0;
+        std::int64_t nowMS = 0;
+    };
+    // Due with the main menu open, a ready offer provider and the battle score reached: the first prompt, or one
+    // of fewer than the most shown, more than the minutes after the last.
+    static bool IsOfferwallPromptDue(const SOfferwallPromptRules &rules, const SOfferwallPromptState &state);
+    // Reads the "adManager" section; a mistyped or negative value leaves the rules as they were. Whether read.
+    bool ReadSettings(const json_spirit::mObject &adManager);
+    const SOfferwallPromptRules &GetOfferwallPromptRules() const { return m_offerwallRules; }
+
+    // The main menu came to rest: the starter-pack prompt when due; then, after a finished match, one prompt of
+    // the chooser (when the starter pack showed none): the information of an active event not yet seen, else the
+    // offerwall prompt, else the promotion of another title. Server time in milliseconds, 0 while not synced.
+    void OnMenuIdle(CPlayerProfileV1 *profile, bool timeSynced, std::int64_t nowMS);
+    // Asks the main menu for the information popup of an active multiplier, sale, arena or information event that
+    // the player has not seen; whether it asked.
+    bool ShowEventInfoPopup(const CPlayerProfileV1 &profile, std::int64_t nowMS);
+    // What the information popup of the event shows; false for an event of no such kind or that asks for none.
+    static bool BuildEventInfoData(const CSpecialEvents::SpecialEvent &event, SEventInfoPopupData &data);
+    // Asks the main menu for the offerwall prompt when it is due, logs it and counts it in the profile (saved);
+    // whether it asked.
+    bool CheckOfferwallPrompt(CPlayerProfileV1 &profile, std::int64_t nowMS);
+    // Asks the main menu for the promotion of the other title of kind "landscape" when the promotions document
+    // holds one, at most once a day; counted in the profile when there is one. Whether it asked.
+    static constexpr std::int64_t kCrossPromoMinutes = 1440;
+    bool ShowCrossPromoPopup(const QXCrossPromo *promos, CPlayerProfileV1 *profile, std::int64_t nowMS);
     int GetGamesFinished() const { return m_gamesFinished; }
     bool GetLastGameWon() const { return m_lastGameWon; }
     bool GetLastGameTutorial() const { return m_lastGameTutorial; }
@@ -139,4 +192,6 @@ private:
     int m_backupNagRequests = 0;
     bool m_showingAd = false;
     int m_staleAdReports = 0;
+    bool m_promptAfterMatch = false;
+    SOfferwallPromptRules m_offerwallRules;
 };

@@ -1,5 +1,6 @@
 // Online presence of the game application: the online check, the mark and the reactions around them.
 #include "Game/App/ZorbsXR9Game.h"
+#include "Game/App/AdHandler.h"
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
@@ -133,6 +134,8 @@ void CZorbsXR9Game::HandleLoginCompleted(LoginCompleted *event)
         QFAnalytics::Instance()->SetUserID(user.qxapiID);
         m_bUserBankReady = false;
         m_bAdBankReady = false;
+        if (m_adHandler)
+            m_adHandler->SetOfferProvider(false);
         QXSKUSettings &client = QXSKUSettings::Instance();
         if (PresenceDetail::IsPlainBranchName(user.shortcode))
         {
@@ -191,6 +194,9 @@ void CZorbsXR9Game::HandleBankDataAvailable(CBankDataAvailable *event)
         event->m_accountHolder != deviceBank->GetAccountHolder())
         return;
     m_bAdBankReady = true;
+    // The device's "offerwall" wallet is read: offers can be paid out, so the offer provider is ready.
+    if (m_adHandler)
+        m_adHandler->SetOfferProvider(true);
     if (deviceBank->HasGrantInProgress("offerwall"))
     {
         // The wallet read may predate that debit: it is paid out once, by the grant already under way.

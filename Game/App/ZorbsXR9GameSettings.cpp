@@ -427,6 +427,8 @@ void CZorbsXR9Game::ProcessSKUSettings(bool postEvents)
         readFeature("bank_settings", &Bank::Settings::ReadFromSKU);
         readFeature("vorn_2_cross_promo", &Vorn2CrossPromo::Settings::ReadFromSKU);
         readFeature("gifting_settings", &Gifting::Settings::ReadFromSKU);
+        if (const json_spirit::mObject *adManager = FindObject(settings, "adManager"); adManager != nullptr && m_adHandler)
+            m_adHandler->ReadSettings(*adManager);
     }
 
     const json_spirit::mValue analyticsValue = client.GetSetting("analytics_settings", false);

@@ -1,8 +1,15 @@
 #include "Game/App/AdHandler.h"
 
+#include "Game/Definitions/Data/VornSpecialEvents.h"
 #include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Screens/Menu/EventInfoPopup.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "servers/GameDocuments.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace AdHandlerTestDetail
 {
@@ -61,4 +68,150 @@ TEST(AdHandler, TheStarterPackIsPromptedOnceAtTheScoreAndOnceOnItsLastDay)
         }
     }
     EXPECT_FALSE(C_AdHandler(nullptr).CheckStarterPackPrompt(nullptr, true, 0));
+}
+
+namespace AdHandlerTestDetail
+{
+constexpr std::int64_t kNow = 1800000000000;
+constexpr std::int64_t kMinute = 60000;
+} // namespace AdHandlerTestDetail
+
+TEST(AdHandler, TheOfferwallPromptIsDueByTheMenuTheProviderTheScoreTheCountAndTheInterval)
+{
+    const C_AdHandler::SOfferwallPromptRules rules {20, 3, 60};
+    struct SCase
+    {
+        const char *what;
+        bool menuOpen;
+        bool providerReady;
+        std::uint64_t score;
+        std::int32_t shown;
+        std::int64_t minutesSinceLast;
+        bool due;
+    };
+    const SCase cases[] = {
+        {"menu not open", false, true, 20, 0, 0, false},
+        {"provider not ready", true, false, 20, 0, 0, false},
+        {"score below", true, true, 19, 0, 0, false},
+        {"first prompt", true, true, 20, 0, 0, true},
+        {"count at the most", true, true, 500, 3, 6000, false},
+        {"too soon", true, true, 20, 1, 30, false},
+        {"exactly the interval", true, true, 20, 1, 60, false},
+        {"after the interval", true, true, 20, 2, 61, true},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        C_AdHandler::SOfferwallPromptState state;
+        state.menuOpen = c.menuOpen;
+        state.providerReady = c.providerReady;
+        state.battleScore = c.score;
+        state.promptsShown = c.shown;
+        state.lastPromptMS = static_cast<std::uint64_t>(kNow - c.minutesSinceLast * kMinute);
+        state.nowMS = kNow;
+        EXPECT_EQ(C_AdHandler::IsOfferwallPromptDue(rules, state), c.due);
+    }
+}
+
+TEST(AdHandler, TheOfferwallRulesAreReadFromTheAdManagerSettingsAndABadValueKeepsThem)
+{
+    struct SCase
+    {
+        const char *what;
+        const char *section;
+        bool read;
+        std::uint64_t minVornCore;
+        std::int32_t most;
+        std::int32_t minutes;
+    };
+    const SCase cases[] = {
+        {"all three", R"({"offerwallPrompt":{"minVornCore":5,"maxNumPromts":2,"minutesBetweenPrompts":30}})", true,
+         5, 2, 30},
+        {"one of them", R"({"offerwallPrompt":{"maxNumPromts":7}})", true, 20, 7, 60},
+        {"no prompt section", R"({"endGameTiming":3})", false, 20, 3, 60},
+        {"a text", R"({"offerwallPrompt":{"minVornCore":"many"}})", false, 20, 3, 60},
+        {"a negative count", R"({"offerwallPrompt":{"maxNumPromts":-1,"minVornCore":1}})", false, 20, 3, 60},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        json_spirit::mValue section;
+        ASSERT_TRUE(json_spirit::read(c.section, section));
+        C_AdHandler ads(nullptr);
+        EXPECT_EQ(ads.ReadSettings(section.get_obj()), c.read);
+        EXPECT_EQ(ads.GetOfferwallPromptRules().minVornCore, c.minVornCore);
+        EXPECT_EQ(ads.GetOfferwallPromptRules().maxNumPrompts, c.most);
+        EXPECT_EQ(ads.GetOfferwallPromptRules().minutesBetweenPrompts, c.minutes);
+    }
+}
+
+TEST(AdHandler, AnEventsInformationIsBuiltForMultipliersSalesArenasAndInformationThatAskForIt)
+{
+    struct SCase
+    {
+        const char *type;
+        const char *metadata;
+        bool built;
+        const char *title;
+        const char *text;
+    };
+    const SCase cases[] = {
+        {"zwqy_multiplierMedallions", R"({"showPopup":true})", true, "DOUBLE MEDALLIONS", "told"},
+        {"zwqy_multiplierEnergy", R"({"showPopup":true,"titleStr":"ENERGY X2"})", true, "ENERGY X2", "told"},
+        {"zwqy_multiplierAdRewards", R"({})", false, "", ""},
+        {"zwqy_IAPSale", R"({})", true, "SALE!", "told"},
+        {"zwqy_limitedTimeArena", R"({"roomID":"Gold","showPopup":true,"subtitleOverride":"Gold for a day"})", true,
+         "LIMITED-TIME ARENA", "Gold for a day"},
+        {"zwqy_limitedTimeArena", R"({"roomID":"Gold"})", false, "", ""},
+        {"zwqy_info", R"({"titleStr":"NEWS","messageStr":"A new map!"})", true, "NEWS", "A new map!"},
+        {"zwqy_genericEventPanel", R"({})", false, "", ""},
+    };
+    CVornSpecialEvents registry;
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.metadata);
+        json_spirit::mValue entry;
+        ASSERT_TRUE(json_spirit::read(std::string(R"({"type":")") + c.type +
+                                          R"(","id":"e1","start":0,"end":10,"rewards":[],"description":"told",)" +
+                                          R"("metadata":)" + c.metadata + "}",
+                                      entry));
+        const std::unique_ptr<CSpecialEvents::SpecialEvent> event = registry.CreateEvent(c.type, entry.get_obj());
+        ASSERT_NE(event, nullptr);
+        SEventInfoPopupData data;
+        EXPECT_EQ(C_AdHandler::BuildEventInfoData(*event, data), c.built);
+        if (!c.built)
+            continue;
+        EXPECT_EQ(data.sTitle, c.title);
+        EXPECT_EQ(data.sText, c.text);
+        EXPECT_EQ(data.sEventType, c.type);
+        EXPECT_EQ(data.sEventID, "e1");
+        EXPECT_FALSE(data.sBackgroundFile.empty());
+    }
+}
+
+TEST(AdHandler, OnlyAFinishedMatchOtherThanATutorialLeavesAPromptForTheMenuWhichTakesIt)
+{
+    C_AdHandler ads(nullptr);
+    ads.SetStarterPackForSale("");
+    CPlayerProfileV1 profile;
+    ads.OnGameFinished(true, true);
+    EXPECT_FALSE(ads.IsPromptAfterMatchPending());
+    ads.OnGameFinished(false, false);
+    EXPECT_TRUE(ads.IsPromptAfterMatchPending());
+    ads.OnMenuIdle(&profile, true, kNow);
+    EXPECT_FALSE(ads.IsPromptAfterMatchPending());
+    // Without a menu or a provider nothing is shown or counted.
+    EXPECT_EQ(profile.m_social.AdTrackingData.NOfferwallPrompts, 0);
+}
+
+TEST(AdHandler, TheServedSettingsPromptTheOfferwallFromAModestScoreThreeTimesAnHourApart)
+{
+    json_spirit::mValue document;
+    ASSERT_TRUE(json_spirit::read(GameDocuments::kSettings, document));
+    const json_spirit::mObject &sections = document.get_obj().at("settings").get_obj().at("settings").get_obj();
+    C_AdHandler ads(nullptr);
+    ASSERT_TRUE(ads.ReadSettings(sections.at("adManager").get_obj()));
+    EXPECT_EQ(ads.GetOfferwallPromptRules().minVornCore, 20u);
+    EXPECT_EQ(ads.GetOfferwallPromptRules().maxNumPrompts, 3);
+    EXPECT_EQ(ads.GetOfferwallPromptRules().minutesBetweenPrompts, 60);
 }

@@ -324,8 +324,11 @@ TEST(ZorbsXR9GamePresence, AnOfferwallWalletIsDebitedAndThenGrantedOnce)
         run.bank->SetValue(kPresenceAdHolder, "offerwall", "rewards_pending", entry.rewardsPending);
         deviceBank->SetCurrency(kPresenceAdHolder, "offerwall", "medallions", entry.medallions, false);
         deviceBank->SetCurrency(kPresenceAdHolder, "offerwall", "rewards_pending", entry.rewardsPending, false);
+        EXPECT_FALSE(game.GetAdHandler()->HasOfferProvider());
         game.m_pEventManager->SendEvent(new CBankDataAvailable(kPresenceAdHolder, false));
         EXPECT_TRUE(game.IsAdBankReady());
+        // The device's wallet read, offers can be paid out: the offer provider is ready.
+        EXPECT_TRUE(game.GetAdHandler()->HasOfferProvider());
         // Nothing is granted before the debit is confirmed.
         EXPECT_TRUE(run.rewards.empty());
         // The wallet arrives again before the debit is through: it is not paid twice.

@@ -32,7 +32,7 @@ CCrossPromoPopup *OpenPromo(CUIDriver &driver, const std::string &url, const std
     data.sURL = url;
     data.sImage = image;
     data.iTargetAppID = 77;
-    // Nothing in the game opens this popup: it is opened as its factory makes it.
+    // Opened straight from its factory here; in the game the ad handler asks the main menu for it after a match.
     auto *popup = static_cast<CCrossPromoPopup *>(
         GetScreenForParadigm("CrossPromoPopup", eUserInterfaceParadigm_Phone, driver.GetGame().GetSystemPointers()));
     driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);

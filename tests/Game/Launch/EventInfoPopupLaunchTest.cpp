@@ -77,7 +77,7 @@ CEventInfoPopup *OpenEventInfo(CUIDriver &driver, CGameSystemPointers *bundle, c
     data.sBackgroundFile = "event_info_popup.json";
     data.sTitle = "DOUBLE MEDALLIONS";
     data.sText = "Every win pays<BR>twice as much!";
-    // Nothing in the game opens this popup: it is opened as its factory makes it.
+    // Opened straight from its factory here; in the game the ad handler asks the main menu for it after a match.
     auto *popup = static_cast<CEventInfoPopup *>(GetScreenForParadigm("EventInfoPopup", eUserInterfaceParadigm_Phone, bundle));
     driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);
     // An inactive event's popup closes before it runs.

@@ -1,3 +1,4 @@
+#include "Game/Launch/TutorialMatch.h"
 #include "platform/desktop/UIDriver.h"
 
 #include "Events/EventManager.h"
@@ -43,18 +44,7 @@ protected:
             return false;
         CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
         bundle->m_pProfile->m_social.ChatPacks = {0};
-        auto packet = std::make_unique<SGameScreenPacket>();
-        packet->sideIndex = 0;
-        packet->onlineMatch = false;
-        packet->mapName = "Meadow";
-        packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode",
-                                 "Modes/Ghost.mode"};
-        packet->players[0].towerLoadout = {"ZadiDaviv"};
-        if (!CGameScreen::OpenBehindTransition(std::move(packet), bundle) ||
-            !driver.RunUntilScreenRunning("GameScreen", kMlOpenFrames) ||
-            !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kMlOpenFrames))
-            return false;
-        match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+        match = OpenLocalGhostMatch(driver, kMlOpenFrames);
         return match != nullptr && match->GetGame(0) != nullptr &&
                driver.FindScreen(CGameHudScreen::kName) != nullptr;
     }

@@ -54,7 +54,7 @@ protected:
         SOfferwallPromptPopupData data;
         data.sSource = "AdHandler";
         data.pButtonDelegate = withMenu ? dynamic_cast<CMainMenuScreen *>(m_driver.FindScreen("MainMenuScreen")) : nullptr;
-        // Nothing in the game opens this popup: it is opened as its factory makes it.
+        // Opened straight from its factory here; in the game the ad handler asks the main menu for it after a match.
         auto *popup = static_cast<OfferwallPromptPopup *>(
             GetScreenForParadigm("OfferwallPromptPopup", eUserInterfaceParadigm_Phone, m_bundle));
         m_driver.GetGame().m_pScreenManager->AddScreen(popup, &data, 0, -10.0f);

@@ -34,3 +34,21 @@ inline bool OpenLocalTutorialMatch(CUIDriver &driver, const std::vector<std::str
            driver.RunUntilScreenRunning("GameScreen", kMatchOpenFrames) &&
            driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, kMatchOpenFrames);
 }
+
+// A ghost match (played against a recording, offline) on Meadow with one tower, opened from the menu as the menu
+// opens one; the match screen once it runs uncovered, else null.
+inline CGameScreen *OpenLocalGhostMatch(CUIDriver &driver, int frames)
+{
+    auto packet = std::make_unique<SGameScreenPacket>();
+    packet->sideIndex = 0;
+    packet->onlineMatch = false;
+    packet->mapName = "Meadow";
+    packet->gameModeFiles = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode",
+                             "Modes/Ghost.mode"};
+    packet->players[0].towerLoadout = {"ZadiDaviv"};
+    if (!CGameScreen::OpenBehindTransition(std::move(packet), driver.GetGame().GetSystemPointers()) ||
+        !driver.RunUntilScreenRunning("GameScreen", frames) ||
+        !driver.RunUntil([&] { return driver.FindScreen("LoadingScreen") == nullptr; }, frames))
+        return nullptr;
+    return dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+}

@@ -777,12 +777,13 @@ void CMainMenuScreen::ChangeState(eState state)
             m_pDarkOverlay->SetShown(false);
         if (profile != nullptr && m_pFileIO != nullptr)
             profile->SaveIfDirty(m_pFileIO, nullptr);
-        // The starter pack on sale, when its prompt is due (the popup comes through the popup queue).
+        // The starter pack on sale when its prompt is due, and after a match one prompt of the ad handler's
+        // chooser (the popups come through the popup queue).
         if (C_AdHandler *ads = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pAdHandler : nullptr)
         {
             const QXManager *web = QXManager::Instance();
             const bool synced = web != nullptr && web->IsServerTimeSynced();
-            ads->CheckStarterPackPrompt(profile, synced, synced ? web->GetServerTime() / 1000 : 0);
+            ads->OnMenuIdle(profile, synced, synced ? web->GetServerTime() : 0);
         }
         break;
     case eSlideDownToSubScreen:
