@@ -3,6 +3,7 @@
 #include "Game/Definitions/Data/VornSpecialEvents.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Screens/Menu/EventInfoPopup.h"
+#include "Networking/QXAPI/QXCrossPromo.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "servers/GameDocuments.h"
 
@@ -202,6 +203,11 @@ TEST(AdHandler, OnlyAFinishedMatchOtherThanATutorialLeavesAPromptForTheMenuWhich
     EXPECT_FALSE(ads.IsPromptAfterMatchPending());
     // Without a menu or a provider nothing is shown or counted.
     EXPECT_EQ(profile.m_social.AdTrackingData.NOfferwallPrompts, 0);
+    // Nor without promotions of another title.
+    const QXCrossPromo none(nullptr, nullptr, nullptr, nullptr, "phone");
+    EXPECT_FALSE(ads.ShowCrossPromoPopup(nullptr, &profile, kNow));
+    EXPECT_FALSE(ads.ShowCrossPromoPopup(&none, &profile, kNow));
+    EXPECT_EQ(profile.m_social.AdTrackingData.NCrossPromo, 0);
 }
 
 TEST(AdHandler, TheServedSettingsPromptTheOfferwallFromAModestScoreThreeTimesAnHourApart)
