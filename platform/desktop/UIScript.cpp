@@ -1,7 +1,10 @@
 #include "platform/desktop/UIScript.h"
 
 #include "BaseApplication/Screens/BaseScreen.h"
+#include "Game/UI/Screens/Menu/CrossPromoPopup.h"
+#include "Game/UI/Screens/Menu/EventInfoPopup.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Menu/OfferwallPromptPopup.h"
 #include "Game/UI/Screens/Menu/MenuSlidingPage.h"
 #include "Game/UI/Screens/Menu/Tournaments/TournamentScreen.h"
 #include "Game/UI/Screens/Menu/Tournaments/TournamentSubScreen.h"
@@ -50,7 +53,20 @@ constexpr SVerb kScriptVerbs[] = {
     {"frames", 2, 2},      {"screenshot", 2, 2},   {"log", 1, 1},      {"quit", 1, 1},        {"read-text", 3, 3},
     {"wait-menu", 1, 2},   {"wait-gone", 2, 3},    {"list", 2, 2},     {"drag-board", 5, 23}, {"mark", 2, 4},
     {"wait-mark", 2, 3},   {"store-answer", 2, 2}, {"stop-at", 2, 2},  {"type", 2, 2},        {"press-key", 2, 2},
-    {"wait-quit", 1, 2},   {"type-mark", 2, 2},    {"wait-any-text", 3, 4},
+    {"wait-quit", 1, 2},   {"type-mark", 2, 2},    {"wait-any-text", 3, 4}, {"close-prompt", 2, 3},
+};
+// The prompts the idle menu may show after a match: the name it queues, the screen's own and the button a player
+// closes it with.
+struct SMenuPrompt
+{
+    const char *queued;
+    const char *screen;
+    const char *close;
+};
+constexpr SMenuPrompt kMenuPrompts[] = {
+    {CEventInfoPopup::kName, CEventInfoPopup::kName, "Later|OK"},
+    {OfferwallPromptPopup::kName, OfferwallPromptPopup::kName, OfferwallPromptPopup::kCloseName},
+    {"CrossPromoPopup", CCrossPromoPopup::kName, "Back"},
 };
 // What a mark may hold: a text of a screen, as another program's script types it.
 constexpr std::size_t kMaxMarkText = 256;
@@ -126,6 +142,8 @@ public:
             return WaitScreen(w[1], w.size() > 2 ? w[2] : std::string());
         if (verb == "wait-menu")
             return WaitMenu(w.size() > 1 ? w[1] : std::string());
+        if (verb == "close-prompt")
+            return ClosePrompt(w[1], w.size() > 2 ? w[2] : std::string());
         if (verb == "wait-gone")
             return WaitGone(w[1], w.size() > 2 ? w[2] : std::string());
         if (verb == "list")
@@ -324,6 +342,48 @@ private:
             },
             frames);
         return idle ? std::string() : "the main menu is not idle within " + std::to_string(frames) + " frames";
+    }
+
+    // Once the menu is idle: the prompt it queued or shows, if any, pictured and closed by its button as a player
+    // closes it, until the menu is idle again; nothing when there is none (the menu queues a prompt as it
+    // becomes idle, so none comes later).
+    std::string ClosePrompt(const std::string &picture, const std::string &seconds)
+    {
+        if (std::string error = WaitMenu(seconds); !error.empty())
+            return error;
+        const auto *menu = dynamic_cast<const CMainMenuScreen *>(m_driver.FindScreen(CMainMenuScreen::kName));
+        const SMenuPrompt *shown = nullptr;
+        for (const SMenuPrompt &prompt : kMenuPrompts)
+            if (m_driver.FindScreen(prompt.screen) != nullptr || (menu != nullptr && menu->IsPopupQueued(prompt.queued)))
+                shown = &prompt;
+        if (shown == nullptr)
+            return {};
+        int frames = 0;
+        if (std::string error = Deadline(seconds, frames); !error.empty())
+            return error;
+        // A prompt with nothing to show closes itself.
+        const auto gone = [&] {
+            return m_driver.FindScreen(shown->screen) == nullptr &&
+                   (menu == nullptr || !menu->IsPopupQueued(shown->queued));
+        };
+        if (!RunUntil([&] { return TakesTouches(shown->screen) || gone(); }, frames))
+            return "the prompt '" + std::string(shown->screen) + "' takes no touch within " + std::to_string(frames) +
+                   " frames";
+        if (gone())
+        {
+            QX_PRINT("ui-script: prompt %s closed itself", shown->screen);
+            return WaitMenu(seconds);
+        }
+        CVec2 centre;
+        if (std::string error = StillWidget(shown->screen, shown->close, centre, frames); !error.empty())
+            return error;
+        if (m_driver.SaveScreenshot(picture).empty())
+            return "no picture written to '" + picture + "'";
+        QX_PRINT("ui-script: prompt %s closed", shown->screen);
+        m_driver.TapAt(centre);
+        if (std::string error = WaitGone(shown->screen, seconds); !error.empty())
+            return error;
+        return WaitMenu(seconds);
     }
 
     // The screen's button and text names, for whoever writes a script.

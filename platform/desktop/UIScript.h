@@ -11,6 +11,10 @@ class CUIDriver;
 //   wait-screen NAME [SECONDS]               until a screen of that name runs (default 30 s)
 //   wait-gone NAME [SECONDS]                 until no screen of that name is open
 //   wait-menu [SECONDS]                      until the main menu is idle with its buttons
+//   close-prompt FILE [SECONDS]              once the main menu is idle: the prompt it shows after a match
+//                                            (an event's information, the offerwall prompt, a promotion), if
+//                                            any, pictured in FILE and closed by its button, until the menu is
+//                                            idle again; nothing without a prompt
 //   wait-quit [SECONDS]                      until the program ends by itself (the player chose to leave);
 //                                            the script's last line
 //   wait-text SCREEN TEXT VALUE [SECONDS]    until the screen's named text reads VALUE

@@ -2,17 +2,21 @@
 #include "Game/Launch/StartUpRun.h"
 #include "Support/LogCapture.h"
 
+#include "Game/Definitions/Data/VornSpecialEvents.h"
 #include "Game/Definitions/Factories/RoomDataList.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/Match/Events/NetworkEvents.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Game/UI/Screens/Menu/AlertScreen.h"
+#include "Game/UI/Screens/Menu/ChallengePopUp.h"
+#include "Game/UI/Screens/Menu/EventInfoPopup.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/UI/Screens/Menu/GettingIntoGame/VeLOMatchmakingScreen.h"
 #include "Game/UI/Screens/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/UI/Screens/Menu/MenuScreenData.h"
+#include "Game/UI/Screens/Menu/OfferwallPromptPopup.h"
 #include "Game/UI/Screens/Menu/RoomSelectScreen.h"
 #include "Game/UI/Screens/Menu/SocialPlayScreen.h"
 #include "Game/UI/Screens/Menu/Store/StoreScreen.h"
@@ -21,6 +25,7 @@
 #include "Game/UI/Screens/StandInScreen.h"
 #include "platform/desktop/UIScript.h"
 #include "servers/GameDocuments.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -508,6 +513,74 @@ TEST(SelectPlayLaunch, AUIScriptPlaysThroughTheInputAndNamesTheLineThatFailed)
     EXPECT_FALSE(std::filesystem::exists(CUIDriver::GetScratchFolder() + "/outside"));
 }
 
+// close-prompt: on the idle menu without a prompt it does nothing; a prompt the menu queued (the offerwall prompt,
+// an event offer's information) is pictured and closed by its button through the input, and the menu is idle
+// again.
+TEST(SelectPlayLaunch, AUIScriptClosesTheMenusPromptAndPassesWhenThereIsNone)
+{
+    SPlayMenu play;
+    ASSERT_NE(play.Reach(), nullptr);
+    CUIDriver &driver = *play.idle.run.driver;
+    std::string error;
+    CUIScript none;
+    ASSERT_TRUE(none.Parse("close-prompt no-prompt.png 5\n", error)) << error;
+    CLogCapture log;
+    EXPECT_TRUE(none.Run(driver).ok);
+    EXPECT_FALSE(std::filesystem::exists(CUIDriver::GetTestOutputFolder() + "/no-prompt.png"));
+    EXPECT_FALSE(log.Contains("ui-script: prompt"));
+
+    // An active medallion multiplier whose information the popup shows (closed by OK); a sale's information
+    // without an active sale closes itself.
+    json_spirit::mValue events;
+    ASSERT_TRUE(json_spirit::read(R"([{"type": "zwqy_multiplierMedallions", "id": "script-double", "start": 0,
+                                       "end": 4102444800000, "rewards": [], "description": "Every win pays twice!",
+                                       "metadata": {"multiplier": 2, "showPopup": true}}])",
+                                  events));
+    ASSERT_FALSE(CSpecialEvents::Instance()->LoadSpecialEventList(events).empty());
+    struct SForgetEvents
+    {
+        ~SForgetEvents() { CSpecialEvents::Instance()->LoadSpecialEventList(json_spirit::mValue(json_spirit::mArray())); }
+    } forgetEvents;
+    const struct
+    {
+        const char *screen;
+        const char *eventType;
+        const char *logged;
+    } prompts[] = {
+        {OfferwallPromptPopup::kName, nullptr, "closed"},
+        {CEventInfoPopup::kName, CVornSpecialEvents::MultiplierEvent::kMedallionsType, "closed"},
+        {CEventInfoPopup::kName, CVornSpecialEvents::IAPSaleEvent::kType, "closed itself"},
+    };
+    for (const auto &prompt : prompts)
+    {
+        SCOPED_TRACE(std::string(prompt.screen) + " " + prompt.logged);
+        IScreenData *data = new SOfferwallPromptPopupData();
+        if (prompt.eventType != nullptr)
+        {
+            delete data;
+            auto *info = new SEventInfoPopupData();
+            info->sBackgroundFile = "event_info_popup.json";
+            info->sEventType = prompt.eventType;
+            data = info;
+        }
+        const std::string picture = std::string("ui-script-prompt-") + prompt.screen + ".png";
+        std::filesystem::remove(CUIDriver::GetTestOutputFolder() + "/" + picture);
+        CLogCapture shown;
+        // The menu forgets the popup it opened last a frame after it has gone (a unique one is not queued twice).
+        driver.RunFrames(2);
+        driver.GetGame().m_pEventManager->SendEvent(new COpenMenuPopupEvent(prompt.screen, -10, data, true, true));
+        CUIScript script;
+        ASSERT_TRUE(script.Parse("close-prompt " + picture + " 20\n", error)) << error;
+        const CUIScript::SResult result = script.Run(driver);
+        EXPECT_TRUE(result.ok) << CUIScript::Describe(result);
+        EXPECT_TRUE(shown.Contains(std::string("ui-script: prompt ") + prompt.screen + " " + prompt.logged));
+        EXPECT_EQ(std::filesystem::exists(CUIDriver::GetTestOutputFolder() + "/" + picture),
+                  std::string(prompt.logged) == "closed");
+        EXPECT_EQ(driver.FindScreen(prompt.screen), nullptr);
+        EXPECT_EQ(play.idle.menu->GetMenuState(), CMainMenuScreen::eIdle);
+    }
+}
+
 TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
 {
     const struct
@@ -532,6 +605,8 @@ TEST(UIScriptParse, RefusesUnknownVerbsWrongWordCountsAndUnclosedQuotes)
         {"type-mark\n", "ui-script: line 1: wrong number of words for 'type-mark'"},
         {"mark a B C D\n", "ui-script: line 1: wrong number of words for 'mark'"},
         {"wait-any-text A\n", "ui-script: line 1: wrong number of words for 'wait-any-text'"},
+        {"close-prompt\n", "ui-script: line 1: wrong number of words for 'close-prompt'"},
+        {"close-prompt a.png 5 6\n", "ui-script: line 1: wrong number of words for 'close-prompt'"},
     };
     for (const auto &entry : cases)
     {

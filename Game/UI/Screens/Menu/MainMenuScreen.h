@@ -305,7 +305,6 @@ public:
 
     bool IsMenuPopupOpen();
     bool HasQueuedPopups() const { return !m_vQueuedPopups.empty(); }
-    bool IsPopupQueued(const std::string &name) const;
     std::vector<std::unique_ptr<COpenMenuPopupEvent>> TakeQueuedPopups(bool includeKept);
     std::vector<std::unique_ptr<COpenMenuPopupEvent>> TakeQueuedPopupsByName(const std::string &name,
                                                                              bool includeKept);
@@ -320,6 +319,8 @@ public:
     CBasePositionableObject *GetHallOfFameGroup() const { return m_pHallOfFameGroup; }
 
     eState GetMenuState() const { return m_eState; }
+    // A popup of that name waits in the queue the idle menu opens its popups from.
+    bool IsPopupQueued(const std::string &name) const;
     const std::vector<SMenuButtonDef> &GetMenuButtons() const { return m_vMenuButtons; }
     std::vector<SCloud> &GetClouds() { return m_vClouds; }
     const std::vector<SButtonTransition> &GetButtonTransitions() const { return m_vButtonTransitions; }
