@@ -484,6 +484,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_api->SetRecording(options.recordRequests);
     m_login = std::make_unique<CLoopbackLogin>(*m_api, m_salt);
     m_login->SetSessionLifetime(options.sessionLifetimeMS);
+    m_networking = options.networking;
     m_login->ServeProfilePage();
 
     // The chat service signs with a key made from the run's secret; the game learns it from the settings.
@@ -743,7 +744,7 @@ CLocalServers::~CLocalServers()
         std::remove(m_caBundle.c_str());
 }
 
-std::string CLocalServers::WithChat(const std::string &settings) const
+std::string CLocalServers::WithThisRun(const std::string &settings) const
 {
     json_spirit::mValue document;
     if (!json_spirit::read(settings, document) || document.type() != json_spirit::obj_type)
@@ -760,6 +761,12 @@ std::string CLocalServers::WithChat(const std::string &settings) const
     const auto guilds = sections.find("guildSettings");
     if (guilds != sections.end() && guilds->second.type() == json_spirit::obj_type)
         guilds->second.get_obj()["ChatEnabled"] = true;
+    const auto network = sections.find("network");
+    if (network != sections.end() && network->second.type() == json_spirit::obj_type)
+    {
+        json_spirit::mObject &section = network->second.get_obj();
+        section["use_legacy_networking"] = m_networking == SLocalServersOptions::Networking::Legacy;
+    }
     return json_spirit::write(document);
 }
 
@@ -775,6 +782,33 @@ void CLocalServers::AddRecordedMatches(uint64_t nowMS)
         m_docs->SetFile(ReplayPath(match.id), bytes);
         m_searchStore->AddDocument("matches", MatchDocument(match, bytes, nowMS), kRecordingOwner);
     }
+}
+
+namespace
+{
+constexpr std::pair<const char *, SLocalServersOptions::Networking> kNetworkingNames[] = {
+    {"legacy", SLocalServersOptions::Networking::Legacy},
+    {"transitional", SLocalServersOptions::Networking::Transitional},
+};
+
+const char *NetworkingName(SLocalServersOptions::Networking networking)
+{
+    for (const auto &[name, value] : kNetworkingNames)
+        if (value == networking)
+            return name;
+    return "legacy";
+}
+} // namespace
+
+bool ReadNetworkingName(const std::string &name, SLocalServersOptions::Networking &networking)
+{
+    for (const auto &[known, value] : kNetworkingNames)
+        if (name == known)
+        {
+            networking = value;
+            return true;
+        }
+    return false;
 }
 
 std::string CLocalServers::ShippedSettings(uint64_t nowMS)
@@ -875,5 +909,5 @@ std::string CLocalServers::GetEnvironment() const
            "\n" + "QF_WEBAPI_APP_SECRET=" + m_secret + "\n" + "QF_WEBAPI_CONFIRMATION_SALT=" + m_salt + "\n" +
            "QF_WEBAPI_EXTRA_CA_FILE=" + m_caBundle + "\n" + "QF_WEBAPI_HALL_OF_FAME_ID=" + kHallOfFameID + "\n" +
            "QF_LOOPBACK_RELAY_PORT=" + std::to_string(m_relay->GetPort()) + "\n" + "QF_LOOPBACK_CONTROL_URL=" +
-           base + kControlPath + "\n";
+           base + kControlPath + "\n" + "QF_LOOPBACK_NETWORKING=" + NetworkingName(m_networking) + "\n";
 }

@@ -53,7 +53,18 @@ struct SLocalServersOptions
     uint64_t nowMS = 0;
     // How long a session handed out lasts.
     uint64_t sessionLifetimeMS = 24ull * 3600 * 1000;
+    // How the games are told to reach the relay: the legacy network manager or the connection manager (both
+    // with ZUVO frames, the relay's).
+    enum class Networking
+    {
+        Legacy,
+        Transitional,
+    };
+    Networking networking = Networking::Legacy;
 };
+
+// "legacy", "transitional"; false for any other name.
+bool ReadNetworkingName(const std::string &name, SLocalServersOptions::Networking &networking);
 
 // The local servers as the game meets them: the web API over TLS on 127.0.0.1 with every service the game
 // calls during start-up, menus and matches (sign-in, presence, the settings documents, storage, bank, clans,
@@ -91,8 +102,9 @@ public:
     // The settings document the servers serve at nowMS: the game's settings, the season's event and the
     // limited-time arena around it.
     static std::string ShippedSettings(uint64_t nowMS);
-    // ShippedSettings with this run's "chat" section and the clans' chat on: what the game is served.
-    std::string ServedSettings(uint64_t nowMS) const { return WithChat(ShippedSettings(nowMS)); }
+    // ShippedSettings with this run's "chat" section, the clans' chat on and this run's networking: what the game
+    // is served.
+    std::string ServedSettings(uint64_t nowMS) const { return WithThisRun(ShippedSettings(nowMS)); }
     static constexpr const char *kStaticFolder = "/storage/static";
     // The storage id the hall-of-fame file is kept under (a public file of application 2, "halloffame").
     static constexpr const char *kHallOfFameID = "0c10fa3e0000000000000001";
@@ -149,7 +161,7 @@ public:
 private:
     void RefreshControlState();
     // The settings document with the "chat" section of this run's chat service, and the clans' chat on.
-    std::string WithChat(const std::string &settings) const;
+    std::string WithThisRun(const std::string &settings) const;
     void AddRecordedMatches(uint64_t nowMS);
     // The clan board's top file of the period of nowMS, once per period.
     void PublishTopClans(uint64_t nowMS);
@@ -162,6 +174,7 @@ private:
     std::string m_identityNotice;
     std::string m_controlToken;
     std::string m_error;
+    SLocalServersOptions::Networking m_networking = SLocalServersOptions::Networking::Legacy;
     std::unique_ptr<CServerDatabase> m_database;
     std::shared_ptr<const CTestCertificateAuthority> m_authority;
     std::unique_ptr<CLoopbackWebAPI> m_api;

@@ -2,8 +2,9 @@
 # Starts the loopback servers two game instances on one machine meet through (program zg_loopback_servers):
 # the web API over TLS on 127.0.0.1 (accounts, settings, storage, matchmaking) and the relay in match-room mode.
 #
-#   bash tools/loopback_servers.sh run   [--binary PATH | --build-dir DIR] [--database FILE]  # foreground
-#   bash tools/loopback_servers.sh start [--binary PATH | --build-dir DIR] [--database FILE]  # background
+#   bash tools/loopback_servers.sh run   [--binary PATH | --build-dir DIR] [--database FILE] [--networking MODE]
+#   bash tools/loopback_servers.sh start [--binary PATH | --build-dir DIR] [--database FILE] [--networking MODE]
+#   (run: in the foreground; start: in the background)
 #   bash tools/loopback_servers.sh stop PID [ENV_FILE]                        # SIGTERM, waits for the end
 #   bash tools/loopback_servers.sh database [--database FILE]                 # prints the database's path
 #
@@ -20,7 +21,7 @@
 # the servers stop) holds KEY=VALUE lines the game reads from its environment: QF_WEBAPI_BASE_URL_3,
 # QF_WEBAPI_STORAGE_URL_3, QF_WEBAPI_REPLAY_URL_3 (replay files), QF_WEBAPI_TIME_URL, QF_WEBAPI_APP_SECRET and
 # QF_WEBAPI_CONFIRMATION_SALT, QF_WEBAPI_EXTRA_CA_FILE (the servers' test authority; verification stays on), and QF_LOOPBACK_RELAY_PORT,
-# QF_LOOPBACK_CONTROL_URL, QF_LOOPBACK_SERVERS_PID. Load it with `set -a; . "$QF_LOOPBACK_ENV"; set +a`.
+# QF_LOOPBACK_CONTROL_URL, QF_LOOPBACK_SERVERS_PID, QF_LOOPBACK_NETWORKING. Load it with `set -a; . "$QF_LOOPBACK_ENV"; set +a`.
 # The servers keep their ports, secret, salt and authority beside the database ("<database>.identity", the
 # authority's certificate "<database>.ca.pem"): started again they are the same servers, and a game that ran
 # meanwhile reaches them again. When that file is lost or damaged (then kept aside) they are new servers, and
@@ -28,6 +29,8 @@
 # stop also removes the folder of ENV_FILE (the servers' log) when given. Without --binary the program is built
 # in --build-dir (default build/servers) when needed. The database is FILE, else
 # $XDG_DATA_HOME/zorbstdvorn-servers/servers.sqlite (~/.local/share without XDG_DATA_HOME), as the program's own.
+# --networking tells the games how to reach the relay: legacy (the default: the legacy network manager) or
+# transitional (the connection manager); servers already running keep theirs (a start asking for another says so).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -47,11 +50,13 @@ binary=""
 build_dir="$root/build/servers"
 database=""
 database_given=0
+networking=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --binary) binary="${2:?}"; shift 2 ;;
     --build-dir) build_dir="${2:?}"; shift 2 ;;
     --database) database="${2?}"; database_given=1; shift 2 ;;
+    --networking) networking="${2:?}"; shift 2 ;;
     *) [ "$command" = stop ] && break; usage ;;
     esac
 done
@@ -130,6 +135,12 @@ print_running()
         env="$(lock_field env)"
         if [[ "$pid" =~ ^[0-9]+$ ]] && [ -n "$env" ] && grep -qx "QF_LOOPBACK_SERVERS_PID=$pid" "$env" 2>/dev/null; then
             echo "loopback_servers: the database $database is served by the servers already running (process $pid)" >&2
+            local running_networking
+            running_networking="$(sed -n 's/^QF_LOOPBACK_NETWORKING=//p' "$env" 2>/dev/null | head -n 1)"
+            if [ -n "$networking" ] && [ "$networking" != "$running_networking" ]; then
+                echo "loopback_servers: those servers tell the games '${running_networking:-legacy}' networking;" \
+                    "'$networking' takes effect when they start again" >&2
+            fi
             echo "QF_LOOPBACK_ENV=$env"
             echo "QF_LOOPBACK_PID=$pid"
             echo "QF_LOOPBACK_CONTROL_TOKEN_FILE=$(lock_field control)"
@@ -152,7 +163,8 @@ log="$run_dir/servers.log"
 
 # A start that finds the database served uses those servers; should they end meanwhile, it starts again.
 for attempt in 1 2 3; do
-    "$binary" --env-file "$env_file" --control-file "$control_file" --database "$database" >"$log" 2>&1 &
+    "$binary" --env-file "$env_file" --control-file "$control_file" --database "$database" \
+        ${networking:+--networking "$networking"} >"$log" 2>&1 &
     pid=$!
 
     # The program's ready line, polled with a deadline.

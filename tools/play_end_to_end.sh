@@ -35,20 +35,23 @@
 # player; pictures and logs (one per script, log-SCRIPT.txt) stay in build/end-to-end/. When one program's script
 # fails, the other is stopped.
 #
-#   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]]
+#   bash tools/play_end_to_end.sh [--game PATH [--servers PATH]] [--networking MODE] [--output DIR]
 #              [--scripts "tutorial online winone wintwo clan tournament winthree cardtutorial replay numbers watchlink
 #                leave serversgone"]
 # Without --game it builds the program, its profile reader and the servers as tools/run.sh does, in build/run;
 # with --game nothing is built, the profile reader is the zg_profile_values beside the game and the servers are
 # the zg_loopback_servers of the game's build (or --servers). --scripts names the scripts each player plays in
 # order (default all thirteen; the tutorial first, since a new player's QUICK PLAY starts it; serversgone last,
-# since the servers are gone after it); each match's checks apply when it is among them.
+# since the servers are gone after it); each match's checks apply when it is among them. --networking is the
+# servers' (tools/loopback_servers.sh: legacy, the default, or transitional): how the programs reach the relay. --output is where pictures and logs go (default build/end-to-end; emptied first).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 game=""
 servers_program=""
+networking=()
+output="$root/build/end-to-end"
 scripts_played=(tutorial online winone wintwo clan tournament winthree cardtutorial replay numbers watchlink leave
                 serversgone)
 while [ $# -gt 0 ]; do
@@ -56,10 +59,16 @@ while [ $# -gt 0 ]; do
     --game) game="${2:?--game needs a path}"; shift 2 ;;
     --servers) servers_program="${2:?--servers needs a path}"; shift 2 ;;
     --scripts) read -r -a scripts_played <<< "${2:?--scripts needs names}"; shift 2 ;;
+    --networking) networking=(--networking "${2:?--networking needs a mode}"); shift 2 ;;
+    --output) output="$(realpath -m "${2:?--output needs a folder}")"; shift 2 ;;
     *) echo "play_end_to_end: unknown option '$1'" >&2; exit 2 ;;
   esac
 done
-output="$root/build/end-to-end"
+# The folder is emptied: only one of the build folders.
+case "$output/" in
+  "$root"/build/?*/) ;;
+  *) echo "play_end_to_end: --output must be a folder under $root/build" >&2; exit 2 ;;
+esac
 scripts="$root/tests/EndToEnd"
 
 if [ -z "$game" ]; then
@@ -99,7 +108,8 @@ rm -rf "$output"
 # The scripts of the two programs leave marks for each other there ("mark", "wait-mark").
 mkdir -p "$output/servers" "$output/marks"
 # The servers keep their accounts in the run's folder: every run starts from none.
-started=$(XDG_DATA_HOME="$output/servers" bash tools/loopback_servers.sh start --binary "$servers_program")
+started=$(XDG_DATA_HOME="$output/servers" bash tools/loopback_servers.sh start --binary "$servers_program" \
+  "${networking[@]+"${networking[@]}"}")
 env_file=
 servers=
 while IFS= read -r line; do
@@ -331,11 +341,22 @@ check_lives_match()
          "'$(end_text "$defender" medallions "$script")' medallions, not +$payout" >&2
     status=1
   fi
+  # Both programs reached the relay the way the servers told them to.
+  local networking_line="the legacy network manager"
+  case "${networking[1]:-legacy}" in
+    transitional) networking_line="the connection manager, ZUVO frames" ;;
+  esac
+  for player in "${players[@]}"; do
+    if ! grep -q "Networking: $networking_line\$" "$(log_of "$player" "$script")"; then
+      echo "play_end_to_end: player $player: $script's log does not say it used $networking_line" >&2
+      status=1
+    fi
+  done
   local apart
   ends_apart "$script"
   echo "$script: player $defender VICTORY, player $faller DEFEAT on lives ('${names[$defender]}' beat" \
        "'${names[$faller]}'), end screens $apart s apart; wins and medallions on the servers: one ${won[one]}," \
-       "${paid[one]}; two ${won[two]}, ${paid[two]}"
+       "${paid[one]}; two ${won[two]}, ${paid[two]}; over $networking_line"
 }
 # Both players are members of one clan on the servers (the clan's record in their database).
 check_clan()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and the local servers, and runs the game:
-#   bash tools/run.sh [--offline | --two-players] [--headless] [--frames N] [--assets DIR] [--game PATH] ...
+#   bash tools/run.sh [--offline | --two-players] [--networking MODE] [--headless] [--frames N] [--assets DIR]
+#                     [--game PATH] ...
 # A window opens where there is a display; without one the program runs headless. Other options go to the game.
 # - no option: starts the local servers (tools/loopback_servers.sh start; their database of accounts, storage
 #   and balances is kept in the user's data folder), runs the game against them and stops them by their process
@@ -13,6 +14,8 @@
 # - --editor: the map editor, which asks nothing of any server: none starts.
 # - --two-players: one local server and two instances, each with its own data and cache folders under one run
 #   folder (printed), side by side where there is a display, so one person can play both sides of a match.
+# - --networking legacy|transitional: how the local servers tell the games to reach their relay (the legacy
+#   network manager, the default, or the connection manager), when they start here.
 # - --game PATH: that program, built already, with the zg_loopback_servers of its build; nothing is installed or
 #   built.
 set -euo pipefail
@@ -21,6 +24,7 @@ cd "$(dirname "$0")/.."
 mode=local
 args=()
 game=
+networking=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --offline) mode=offline ;;
@@ -29,6 +33,7 @@ while [ $# -gt 0 ]; do
     # The local servers are the default; the old option still works.
     --local-server) ;;
     --game) game="$(realpath "${2:?--game needs a path}")"; shift ;;
+    --networking) networking=(--networking "${2:?--networking needs legacy or transitional}"); shift ;;
     *) args+=("$1") ;;
   esac
   shift
@@ -74,7 +79,8 @@ fi
 
 # The servers' script starts them in the background (or finds those running) and prints their environment file
 # and process id.
-started=$(bash tools/loopback_servers.sh start --binary "$servers_program" --database "$database" {users}>&-)
+started=$(bash tools/loopback_servers.sh start --binary "$servers_program" --database "$database" \
+  "${networking[@]+"${networking[@]}"}" {users}>&-)
 env_file=
 servers=
 fresh=

@@ -119,15 +119,19 @@ wait "$assets_pid" || assets_status=$?
 cat "$logs/assets"
 [ "$assets_status" = 0 ] || exit 1
 # The optimised build's tests, its damaged-assets check and the end-to-end run of its shipped program and servers
-# (two players through the UI scripts: the tutorial, then a whole online match against each other at a device's
-# 60 frames a second) mostly wait: they run beside the ASan+UBSan build, which gives way to them (nice). Their
-# output follows the build's; a failure among them stops the run there. The shipped program's peak memory over
-# the tutorial (start, the first match, back to the menu) is printed after them.
+# (two players through the UI scripts: the tutorial, then whole online matches against each other, over the legacy
+# network manager and again over the connection manager) mostly wait: they run beside the ASan+UBSan build, which
+# gives way to them (nice). Their output follows the build's; a failure among them stops the run there. The
+# shipped program's peak memory over the tutorial (start, the first match, back to the menu) is printed after
+# them.
 stage "normal tests and end-to-end run, ASan+UBSan build beside them"
 (
   run_ctest build/normal "$logs/normal" -j "$test_jobs" -L plain --no-tests=error --output-on-failure
   bash tools/check_damaged_assets.sh build/normal/platform/desktop/zorbstdvorn
   bash tools/play_end_to_end.sh --game build/normal/platform/desktop/zorbstdvorn
+  # The same program and servers over the connection manager: a new player's tutorial, then a match on lives.
+  bash tools/play_end_to_end.sh --game build/normal/platform/desktop/zorbstdvorn --networking transitional \
+    --output build/end-to-end-transitional --scripts "tutorial winone"
   python3 tools/peak_memory.py --game build/normal/platform/desktop/zorbstdvorn
 ) > "$logs/beside" 2>&1 &
 beside_pid=$!

@@ -493,6 +493,9 @@ void CZorbsXR9Game::ApplyNetworkSettings(bool useQXMulti, bool useLegacy, const 
     LegacyFeatures::SetUseLegacyNetworking(useLegacy);
     LegacyFeatures::SetUseTransitionalNetworking(!useLegacy);
     LegacyFeatures::Lock();
+    QX_PRINT("Networking: %s", useLegacy   ? "the legacy network manager"
+                               : useQXMulti ? "the connection manager, multi-protocol frames"
+                                            : "the connection manager, ZUVO frames");
     SetupNetworking(settings);
     if (m_pSystemPointers != nullptr)
     {

@@ -5,9 +5,11 @@
 // so a restart finds them again and a game that ran meanwhile reaches them as before. Writes the environment file the game reads, prints "ready <file>"
 // and runs until SIGINT or SIGTERM, then removes the file. With --control-file it writes there (readable by the
 // user only) the token the control paths ask for, which the environment file the game reads does not hold.
-// --session-lifetime sets how long a session handed out lasts (default a day).
+// --session-lifetime sets how long a session handed out lasts (default a day). --networking tells the games how to
+// reach the relay: "legacy" (the default: the legacy network manager) or "transitional" (the connection manager).
 //
 //   zg_loopback_servers --env-file PATH [--database FILE] [--control-file PATH] [--session-lifetime SECONDS]
+//                       [--networking legacy|transitional]
 //   (--database "": nothing on disk)
 //
 // One process serves a database: a second start on it prints "in-use pid=<pid> env=<environment file>" (the
@@ -182,13 +184,16 @@ int main(int argc, char **argv)
             usage = usage || end == argv[i] || *end != '\0' || seconds < 1 || seconds > 366ull * 24 * 3600;
             options.sessionLifetimeMS = seconds * 1000;
         }
+        else if (std::strcmp(argv[i], "--networking") == 0 && i + 1 < argc)
+            usage = !ReadNetworkingName(argv[++i], options.networking) || usage;
         else
             usage = true;
     }
     if (usage || envFile.empty())
     {
         std::fprintf(stderr,
-                     "usage: %s --env-file PATH [--database FILE] [--control-file PATH] [--session-lifetime SECONDS]\n",
+                     "usage: %s --env-file PATH [--database FILE] [--control-file PATH] [--session-lifetime SECONDS]"
+                     " [--networking legacy|transitional]\n",
                      argv[0]);
         return 2;
     }

@@ -918,3 +918,44 @@ TEST_F(LocalServersTest, ASaveBufferAnswerIsReadWhole)
     EXPECT_EQ(read.storage.filename, "Profile.save");
 }
 }
+
+// The networking the servers are started with is what they tell the games in the settings they serve and in the
+// program's environment; the shipped settings document keeps the legacy network manager.
+TEST(LocalServersNetworking, TheServedNetworkSectionAndTheEnvironmentFollowTheOption)
+{
+    struct SCase
+    {
+        const char *name;
+        bool legacy;
+    };
+    const SCase cases[] = {{"legacy", true}, {"transitional", false}};
+    for (const SCase &each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        SLocalServersOptions options;
+        options.secret = LocalServersTestDetail::kSecret;
+        options.salt = LocalServersTestDetail::kSalt;
+        ASSERT_TRUE(ReadNetworkingName(each.name, options.networking));
+        CLocalServers servers(options);
+        ASSERT_TRUE(servers.IsReady()) << servers.GetError();
+        json_spirit::mValue served;
+        ASSERT_TRUE(json_spirit::read(servers.ServedSettings(1'700'000'000'000ull), served));
+        const json_spirit::mObject &network =
+            served.get_obj().at("settings").get_obj().at("settings").get_obj().at("network").get_obj();
+        EXPECT_EQ(network.at("use_legacy_networking").get_bool(), each.legacy);
+        // Both speak the relay's ZUVO frames.
+        EXPECT_FALSE(network.at("use_qxmulti_protocol").get_bool());
+        // The rest of the section stays as shipped.
+        EXPECT_EQ(network.at("ipv4_rewrite_pattern").get_str(), "{}.{}.{}.{}");
+        EXPECT_NE(servers.GetEnvironment().find(std::string("\nQF_LOOPBACK_NETWORKING=") + each.name + "\n"),
+                  std::string::npos);
+    }
+    SLocalServersOptions::Networking networking = SLocalServersOptions::Networking::Transitional;
+    for (const char *unknown : {"", "Legacy", "zuvo", "multi", "transitional "})
+        EXPECT_FALSE(ReadNetworkingName(unknown, networking)) << unknown;
+    EXPECT_EQ(networking, SLocalServersOptions::Networking::Transitional);
+    json_spirit::mValue shipped;
+    ASSERT_TRUE(json_spirit::read(CLocalServers::ShippedSettings(1'700'000'000'000ull), shipped));
+    EXPECT_TRUE(shipped.get_obj().at("settings").get_obj().at("settings").get_obj().at("network").get_obj()
+                    .at("use_legacy_networking").get_bool());
+}
