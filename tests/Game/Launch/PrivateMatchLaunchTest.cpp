@@ -308,8 +308,8 @@ TEST(PrivateMatchLaunch, AnInvitationDuringTheStoreShowsItsBarAndItsCardOnTheMen
         [&] { return friends.Driver().FindScreen(CPrivateGameInviteReceivedScreen::kName) == nullptr; }));
 }
 
-// ACCEPT on an invitation to a room whose entry the player cannot pay offers the medallion pack instead of
-// joining; BACK closes the offer and the invitation, still unanswered, is presented again.
+// ACCEPT on an invitation to a room whose entry the player cannot pay offers the medallion pack over the
+// invitation, which stays open beneath it; BACK closes the offer, and ACCEPT with the entry paid joins the match.
 TEST(PrivateMatchLaunch, AcceptingAnInvitationWithoutTheEntryMedallionsOffersThem)
 {
     SFriendsMenu friends;
@@ -322,21 +322,37 @@ TEST(PrivateMatchLaunch, AcceptingAnInvitationWithoutTheEntryMedallionsOffersThe
     bundle->m_pProfile->m_levels.Medallions = static_cast<std::uint64_t>(gold->entryCost) - 1;
     InviteThePlayer(friends, "invited-gold", GetGameVersionString(), "Gold");
     ASSERT_TRUE(driver.RunUntilPopupOpen(CPrivateGameInviteReceivedScreen::kName, 1200));
+    auto *invitation =
+        dynamic_cast<CPrivateGameInviteReceivedScreen *>(driver.FindScreen(CPrivateGameInviteReceivedScreen::kName));
+    ASSERT_NE(invitation, nullptr);
     ASSERT_TRUE(friends.Tap(CPrivateGameInviteReceivedScreen::kName, "ConfirmYes"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CMedallionBuyPopup::kName, 600));
     auto *offer = dynamic_cast<CMedallionBuyPopup *>(driver.FindScreen(CMedallionBuyPopup::kName));
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->GetProductId(), "HandfulMedallions");
+    EXPECT_EQ(offer->GetParent(), invitation);
+    EXPECT_EQ(offer->GetPriority(), CPrivateGameInviteReceivedScreen::kMedallionOfferPriority);
     driver.RunFrames(30);
     EXPECT_EQ(driver.FindScreen("VeLOMatchmakingScreen"), nullptr) << "no join without the entry";
+    EXPECT_EQ(driver.FindScreen(CPrivateGameInviteReceivedScreen::kName), invitation);
+    EXPECT_EQ(invitation->GetPopupState(), CPopupScreenBase::ePopup_Open);
     friends.Screenshot("invitation_medallion_offer.png");
     ASSERT_TRUE(friends.Tap(CMedallionBuyPopup::kName, "Back"));
     ASSERT_TRUE(friends.idle.run.RunUntil([&] { return driver.FindScreen(CMedallionBuyPopup::kName) == nullptr; }));
-    ASSERT_TRUE(driver.RunUntilPopupOpen(CPrivateGameInviteReceivedScreen::kName, 1200))
-        << "the unanswered invitation is asked again";
-    auto *again =
-        dynamic_cast<CPrivateGameInviteReceivedScreen *>(driver.FindScreen(CPrivateGameInviteReceivedScreen::kName));
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->GetData().matchID, "invited-gold");
+    ASSERT_EQ(driver.FindScreen(CPrivateGameInviteReceivedScreen::kName), invitation)
+        << "the unanswered invitation is still asked";
+    EXPECT_EQ(invitation->GetData().matchID, "invited-gold");
+
+    bundle->m_pProfile->m_levels.Medallions = static_cast<std::uint64_t>(gold->entryCost);
+    ASSERT_TRUE(friends.Tap(CPrivateGameInviteReceivedScreen::kName, "ConfirmYes"));
+    CVeLOMatchmakingScreen *matchmaking = nullptr;
+    ASSERT_TRUE(friends.idle.run.RunUntil(
+        [&]
+        {
+            matchmaking = dynamic_cast<CVeLOMatchmakingScreen *>(driver.FindScreen("VeLOMatchmakingScreen"));
+            return matchmaking != nullptr;
+        }));
+    EXPECT_EQ(matchmaking->GetMatchData().sMatchID, "invited-gold");
+    EXPECT_EQ(driver.FindScreen(CMedallionBuyPopup::kName), nullptr);
 }
 }

@@ -276,6 +276,8 @@ void CConfirmationScreen::HandleEvent(CDisconnectGameEvent *, bool &)
 
 void CConfirmationScreen::HandleButton(CBaseButton *button)
 {
+    if (HoldsAnswer(button))
+        return;
     SetPopupState(ePopup_Closing);
     if (m_delegate)
     {

@@ -106,6 +106,8 @@ public:
 protected:
     // A question box registered under another name.
     CConfirmationScreen(const std::string &name, CGameSystemPointers *bundle);
+    // Asked when an answer's flash has ended: true keeps the box open with the answer not given.
+    virtual bool HoldsAnswer(CBaseButton *) { return false; }
 
 private:
     void HandleButton(CBaseButton *button);

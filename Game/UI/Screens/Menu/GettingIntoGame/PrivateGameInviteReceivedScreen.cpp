@@ -9,6 +9,7 @@
 #include "Game/UI/Screens/Menu/AlertScreen.h"
 #include "Game/UI/Screens/Menu/Store/MedallionBuyPopup.h"
 #include "Game/UI/Screens/Screens.h"
+#include "Graphics/Buttons/BaseButton.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "Utilities/ProfanityFilter/ProfanityFilter.h"
@@ -75,17 +76,20 @@ bool CPrivateGameInviteReceivedScreen::OfferMedallions()
     if (room == nullptr || profile == nullptr || room->entryCost <= 0 ||
         profile->GetMedallions() >= static_cast<std::uint64_t>(room->entryCost))
         return false;
-    CScreenManager *screens = m_pScreenManager;
     SMedallionBuyPopupData product(kMedallionProduct);
     CZorbsBaseScreen *popup = GetScreenForParadigm(CMedallionBuyPopup::kName, GetDeviceUserInterfaceParadigm(),
                                                    m_pSystemPointers);
-    if (popup == nullptr || screens == nullptr)
-    {
-        delete popup;
+    if (popup == nullptr)
         return false;
-    }
-    screens->AddScreen(popup, &product, 0, kMismatchPriority);
+    AddScreen(popup, &product, 0, kMedallionOfferPriority);
     return true;
+}
+
+bool CPrivateGameInviteReceivedScreen::HoldsAnswer(CBaseButton *button)
+{
+    // An entry the player cannot pay sells medallions first; ACCEPT may be tapped again once they are bought.
+    return !m_answered && button != nullptr && button->GetName().find(kYesPrefix) != std::string::npos &&
+           m_data.invite.matchmakingVersion == GetGameVersionString() && OfferMedallions();
 }
 
 void CPrivateGameInviteReceivedScreen::Accept()
@@ -94,10 +98,6 @@ void CPrivateGameInviteReceivedScreen::Accept()
         return;
     m_answered = true;
     CEventManager *events = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
-    // An entry the player cannot pay sells medallions first; the invitation stays unanswered, so that it is
-    // presented again.
-    if (m_data.invite.matchmakingVersion == GetGameVersionString() && OfferMedallions())
-        return;
     if (m_data.invite.matchmakingVersion == GetGameVersionString())
     {
         if (events != nullptr)

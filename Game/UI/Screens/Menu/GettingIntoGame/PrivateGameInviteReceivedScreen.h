@@ -8,8 +8,8 @@
 // A received invitation to a private match, as a question over the menu: who invites and to which room, with
 // ACCEPT and DECLINE. Accepting an invitation of another matchmaking version shows "VERSION MISMATCH!" and
 // declines it; one to a room whose entry costs more medallions than the player holds opens the medallion popup
-// and leaves the invitation unanswered; otherwise it sends the acceptance (the menu then opens the matchmaking
-// screen for that match).
+// over the question, which stays open and unanswered beneath it; otherwise it sends the acceptance (the menu
+// then opens the matchmaking screen for that match).
 // DECLINE and the back key decline it. Data of another type is reported and the screen closes. Main thread
 // only.
 class CPrivateGameInviteReceivedScreen : public CConfirmationScreen
@@ -32,8 +32,14 @@ public:
     void Accept();
     void Decline();
 
+    static constexpr float kMedallionOfferPriority = -1.0f;
+
+protected:
+    bool HoldsAnswer(CBaseButton *button) override;
+
 private:
-    // Opens the medallion popup when the room's entry costs more than the player holds; false otherwise.
+    // Opens the medallion popup as this screen's child when the room's entry costs more than the player holds;
+    // false otherwise.
     bool OfferMedallions();
 
     SPrivateGameInviteReceivedData m_data;
