@@ -1,6 +1,6 @@
 """The card locked popup (tier and win layouts: unlock and buy buttons, set icon, club head start), the card of
-the week popup (buy button, time-remaining glow, round back and deck buttons) and the add-deck question's
-image."""
+the week popup (buy button, time-remaining glow, round back and deck buttons), the add-deck question's image and
+the deck screen's round towers button."""
 
 from make_screens import actor, disc, flashing_button, key, legible, rounded, stage
 
@@ -79,4 +79,5 @@ LAYOUTS = [
     (LAYOUT_FOLDER + "cotw_time_remaining_glow.json", lambda: still("cotw_remaining_glow", alpha=0.7)),
     (MENU_FOLDER + "back_button_round.json", lambda: flashing_button("back_button_round_face", "lobby_screen")),
     (MENU_FOLDER + "deck_button_round.json", lambda: flashing_button("deck_button_round_face", "lobby_screen")),
+    ("Assets/JSON/UILayout/tower_button_round.json", lambda: flashing_button("towers_icon", "lobby_screen")),
 ]

@@ -21,6 +21,7 @@
 #include "Game/UI/Screens/Menu/BattleCards/CardPromotionPopup.h"
 #include "Game/UI/Screens/Menu/Store/ClubJoinPopup.h"
 #include "Game/UI/Screens/Menu/Store/TowerShopPurchases.h"
+#include "Game/UI/Screens/Menu/Store/TowersShopScreen.h"
 #include "Game/Definitions/Factories/TowerFactory.h"
 #include "IAP/StoreInterface.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
@@ -389,6 +390,39 @@ TEST(BattleCardDeckScreenLaunch, ATappedDeckCardLeavesTheTabsFreeAndATapElsewher
     EXPECT_EQ(deck->GetShownDeckIndex(), 0);
     ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CBattleCardDeckScreen::kName, "ChangeDeck 1"));
     EXPECT_TRUE(at.idle.run.RunUntil([&] { return deck->GetShownDeckIndex() == 1; }));
+}
+
+// The bottom-right corner's towers button leads to the tower shop, centred on the first tower, and the shop's back
+// opens the deck screen again.
+TEST(BattleCardDeckScreenLaunch, TheTowersButtonOpensTheTowerShopWhoseBackReturnsToTheDeck)
+{
+    SDeckAtIdle at;
+    CBattleCardDeckScreen *deck = at.Open();
+    ASSERT_NE(deck, nullptr);
+    auto *towers =
+        dynamic_cast<CBasePositionableObject *>(at.driver().FindButton(CBattleCardDeckScreen::kName, "Towers"));
+    ASSERT_NE(towers, nullptr);
+    towers->UpdateWorldMatrix(true);
+    const CVec3 corner = towers->GetWorldPosition();
+    const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
+    const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
+    // Its right and bottom edges 3 units in from the screen's.
+    EXPECT_NEAR(corner.x + towers->GetHalfWidth() * towers->GetScale().x, width - 3.0f, 1.0f);
+    EXPECT_NEAR(corner.y + towers->GetHalfHeight() * towers->GetScale().y, height - 3.0f, 1.0f);
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_towers_button.png"));
+
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CBattleCardDeckScreen::kName, "Towers"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CTowersShopScreen::kName) != nullptr; }));
+    auto *shop = dynamic_cast<CTowersShopScreen *>(at.idle.Child(CTowersShopScreen::kName));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->GetFocusTower(), "RodaReraru");
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return shop->GetShopState() == CTowersShopScreen::eIdle; }));
+    EXPECT_EQ(at.deck(), nullptr) << "the deck screen closed for the shop";
+
+    at.driver().PressBack();
+    ASSERT_TRUE(at.Idle()) << "the shop's back opens the deck screen again";
+    EXPECT_EQ(at.idle.Child(CTowersShopScreen::kName), nullptr);
+    EXPECT_NE(at.driver().FindButton(CBattleCardDeckScreen::kName, "Towers"), nullptr);
 }
 
 // A deck slot held past half a second shows its card large, and the release hides it; a shorter hold does not.

@@ -133,6 +133,8 @@ TEST_F(CLobbyDeckStepLaunch, EditingHidesTheLobbysWidgetsAndReadyHidesTheDeckTab
     ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput(); }, kLobbyDeckFrames));
     driver.RunFrames(10);
     EXPECT_FALSE(deck->AreLobbyObjectsShown());
+    EXPECT_EQ(driver.FindButton(CBattleCardDeckScreen::kName, "Towers"), nullptr)
+        << "the lobby's deck has no way to the shop";
     for (const char *name : {"EditDeck", "EditPowers"})
     {
         const CBaseButton *button = driver.FindButton("LobbyScreen", name);

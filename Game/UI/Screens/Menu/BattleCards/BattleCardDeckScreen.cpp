@@ -14,7 +14,9 @@
 #include "Game/UI/Widgets/Match/HudTexts.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
+#include "Game/UI/Screens/Menu/MenuScreenData.h"
 #include "Game/UI/Screens/Menu/MenuSubScreenParts.h"
+#include "Game/UI/Screens/Menu/PopupParts.h"
 #include "Game/Store/PremiumItemsManager.h"
 #include "Game/UI/Screens/Menu/Store/StoreBusyOverlay.h"
 #include "Game/UI/Screens/Menu/Store/TowerShopPurchases.h"
@@ -29,10 +31,12 @@
 #include "Graphics/Objects/UIList/UIListController_Scroller.h"
 #include "Input/Input.h"
 #include "Loc/LocFormat.h"
+#include "Math/MathematicTypes/AnchoredPosition.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/MathHelper.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
 #include <algorithm>
@@ -62,6 +66,14 @@ constexpr float kLeaveSeconds = 0.2f;
 constexpr std::uint8_t kDimAlpha = 170;
 constexpr float kCountdownInset = 30.0f;
 constexpr const char *kTowersScreen = "TowersShopScreen";
+constexpr const char *kTowersLayoutFolder = "Assets/JSON/UILayout/";
+constexpr const char *kTowersLayout = "tower_button_round.json";
+// The round towers face is drawn small: scaled to the size of the other corner buttons.
+constexpr float kTowersScale = 1.4f;
+constexpr float kTowersInset = 3.0f;
+// The tower the shop centres on when opened from here, and the menu entry that opens this screen again.
+constexpr const char *kTowersFocus = "RodaReraru";
+constexpr const char *kDeckMenuEntry = "Deck";
 
 CTextObject *DeckText(CFontManager *fonts, const std::string &text, SPRITE_ALIGNMENT horizontal)
 {
@@ -314,6 +326,20 @@ void CBattleCardDeckScreen::BuildLayout()
         AddButton(m_backButton);
         if (m_deckData.lobbyMode)
             m_backButton->SetInvisibleAndDisabled();
+    }
+    // The way to the tower shop, in the bottom-right corner; the lobby has none.
+    if (!m_deckData.lobbyMode)
+    {
+        m_towersButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kTowersLayoutFolder, kTowersLayout,
+                                                        "Towers", this);
+        m_towersButton->SetScale(kTowersScale, kTowersScale);
+        m_root->AddChild(m_towersButton);
+        const float halfWidth = m_towersButton->GetHalfWidth() * kTowersScale;
+        const float halfHeight = m_towersButton->GetHalfHeight() * kTowersScale;
+        const CVec2 offset(MathHelper::Round(-kTowersInset - halfWidth), MathHelper::Round(-kTowersInset - halfHeight));
+        m_towersButton->SetPosition(
+            SAnchoredPosition(SAnchoredPosition::kRight | SAnchoredPosition::kHighEdge, offset).Resolve());
+        AddButton(m_towersButton);
     }
 
     m_dimCollection = new CColouredQuad(0.0f, 0.0f, width, height);
@@ -891,10 +917,14 @@ void CBattleCardDeckScreen::HandleButton(CBaseButton *button)
         OpenBinQuestion();
     else if (name == "ConfirmYes_Bin")
         EmptyShownDeck();
-    else if (name == "Towers")
+    else if (name == "Towers" && !m_deckData.lobbyMode)
     {
-        std::unique_ptr<IScreenData> none;
-        CloseToScreen(kTowersScreen, none);
+        // The shop's back opens this screen again through the menu's deck entry.
+        auto towers = std::make_unique<STowersShopScreenData>();
+        towers->sCallerMenu = kDeckMenuEntry;
+        towers->sTowerName = kTowersFocus;
+        std::unique_ptr<IScreenData> data = std::move(towers);
+        CloseToScreen(kTowersScreen, data);
     }
     else if (name == "AddDeck" && profile != nullptr)
     {

@@ -267,6 +267,7 @@ private:
     CTextObject *m_deckTitle = nullptr;
     CTextObject *m_hintText = nullptr;
     CFlashingButton *m_backButton = nullptr;
+    CFlashingButton *m_towersButton = nullptr;
     CSpriteButton *m_binButton = nullptr;
     CSpriteButton *m_addDeckButton = nullptr;
     CBasePositionableObject *m_busy = nullptr; // in the top layer
