@@ -26,6 +26,7 @@
 #include "IAP/StoreInterface.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
 #include "Game/UI/Screens/Menu/RoomSelectScreen.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/SpriteInfo.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Particles/Particle.h"
@@ -211,12 +212,13 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
         const char *card;
         int landing;       // the slot that holds the card afterwards
         const char *after; // that slot's card
+        bool placed;
     };
     const Case cases[] = {
-        {"slot then a card not in the deck: replaced", true, 0, "6", 0, "6"},
+        {"slot then a card not in the deck: replaced", true, 0, "6", 0, "6", true},
         // Six cards fill slots 0 to 5: a card for an empty slot further on joins them.
-        {"card then an empty slot past the cards: placed after them", false, 9, "0", 6, "0"},
-        {"slot then a card in the deck: unchanged", true, 1, "6", 1, "1"},
+        {"card then an empty slot past the cards: placed after them", false, 9, "0", 6, "0", true},
+        {"slot then a card in the deck: unchanged", true, 1, "6", 1, "1", false},
     };
     for (const Case &c : cases)
     {
@@ -241,6 +243,25 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
         at.driver().RunFrames(10);
         at.TapAt(c.slotFirst ? card : at.Slot(c.slot));
         EXPECT_EQ(at.profile()->GetCard(0, c.landing), c.after);
+        const CCompoundSprite *burst = deck->GetPlacementBurst();
+        ASSERT_NE(burst, nullptr);
+        if (c.placed)
+        {
+            // The burst follows the placement a moment later, over the slot the card landed in, and goes once
+            // it has played.
+            EXPECT_FALSE(burst->IsShown());
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return burst->IsShown(); }));
+            const CVec2 landing = at.Slot(c.landing);
+            EXPECT_NEAR(burst->GetPosition().x, landing.x, 1.0f);
+            EXPECT_NEAR(burst->GetPosition().y, landing.y, 1.0f);
+            EXPECT_TRUE(at.Screenshot("battle_card_deck_placement_burst.png"));
+            ASSERT_TRUE(at.idle.run.RunUntil([&] { return !burst->IsShown(); }));
+        }
+        else
+        {
+            at.driver().RunFrames(40);
+            EXPECT_FALSE(burst->IsShown()) << "no card placed, no burst";
+        }
         EXPECT_TRUE(NoGap(at.profile()->GetDeck(0)));
         // Saved at once, or by the next frame's retry when a save already ran within this second.
         EXPECT_TRUE(at.idle.run.RunUntil([&] { return !at.profile()->IsDirty(); }));

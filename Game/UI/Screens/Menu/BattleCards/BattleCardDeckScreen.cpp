@@ -21,6 +21,7 @@
 #include "Game/UI/Screens/Menu/Store/StoreBusyOverlay.h"
 #include "Game/UI/Screens/Menu/Store/TowerShopPurchases.h"
 #include "Game/UI/Screens/Screens.h"
+#include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/FontManager.h"
@@ -66,6 +67,7 @@ constexpr float kLeaveSeconds = 0.2f;
 constexpr std::uint8_t kDimAlpha = 170;
 constexpr float kCountdownInset = 30.0f;
 constexpr const char *kTowersScreen = "TowersShopScreen";
+constexpr const char *kBurstLayout = "card_place_burst.json";
 constexpr const char *kTowersLayoutFolder = "Assets/JSON/UILayout/";
 constexpr const char *kTowersLayout = "tower_button_round.json";
 // The round towers face is drawn small: scaled to the size of the other corner buttons.
@@ -350,6 +352,13 @@ void CBattleCardDeckScreen::BuildLayout()
     m_busy = MakeStoreBusyOverlay(m_pTextureManager, width, height);
     m_busy->SetPosition(width * 0.5f, height * 0.5f);
     m_topLayer->AddChild(m_busy);
+    if (SCompoundSprite *burst =
+            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kLayoutFolder, kBurstLayout) : nullptr)
+    {
+        m_burst = new CCompoundSprite(CVec2(), burst, nullptr);
+        m_burst->SetShown(false);
+        m_topLayer->AddChild(m_burst);
+    }
     m_hintText = DeckText(m_pFontManager, "Tap slot in deck\n to replace card", SPRITE_ALIGNMENT_CENTRE);
     m_hintText->SetShown(false);
     m_topLayer->AddChild(m_hintText);
@@ -720,6 +729,7 @@ void CBattleCardDeckScreen::Process(const GameTime &time)
         m_root->ProcessAll(dt);
     if (m_topLayer)
         m_topLayer->ProcessAll(dt);
+    ProcessBurst(dt);
     switch (m_deckState)
     {
     case kStateEntering:
@@ -752,6 +762,32 @@ void CBattleCardDeckScreen::Process(const GameTime &time)
     PlaceForState();
     if (m_lobbyObjectsHidden && m_deckState != kModeClosing && m_deckState != kStateGone)
         ShowLobbyObjects(false);
+}
+
+void CBattleCardDeckScreen::ProcessBurst(float dt)
+{
+    if (m_burst == nullptr)
+        return;
+    CAnimationSystem *animation = m_burst->GetAnimation();
+    if (m_burstDelay > 0.0f)
+    {
+        m_burstDelay -= dt;
+        if (m_burstDelay > 0.0f)
+            return;
+        m_burstDelay = 0.0f;
+        CUIListItem *slot = m_deckList != nullptr && m_burstSlot >= 0 ? m_deckList->GetItem(m_burstSlot) : nullptr;
+        if (slot == nullptr || animation == nullptr)
+            return;
+        slot->UpdateWorldMatrix(true);
+        const CVec3 at = slot->GetWorldPosition();
+        m_burst->SetPosition(at.x, at.y);
+        m_burst->SetShown(true);
+        animation->SetTime(0.0f, true);
+        animation->Play(true, true);
+        return;
+    }
+    if (m_burst->IsShown() && (animation == nullptr || animation->GetState() == CAnimationSystem::eState_Stopped))
+        m_burst->SetShown(false);
 }
 
 void CBattleCardDeckScreen::HandleInput(const GameTime &time)
@@ -943,6 +979,10 @@ void CBattleCardDeckScreen::ShowDeck(std::int32_t deck)
     if (profile == nullptr || deck < 0 || static_cast<std::size_t>(deck) >= profile->GetNumDecks())
         return;
     ClearSelection();
+    // A burst still waiting belongs to the deck that was shown.
+    m_burstDelay = 0.0f;
+    if (m_burst != nullptr)
+        m_burst->SetShown(false);
     m_shownDeck = deck;
     m_shownCards = profile->GetDeck(deck);
     FillDeckSlots();

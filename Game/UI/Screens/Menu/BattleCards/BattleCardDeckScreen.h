@@ -19,6 +19,7 @@ class CBattleCardCollectionDisplay;
 class CBattleCardDisplayItem;
 class CBattleCardListItem;
 class CColouredQuad;
+class CCompoundSprite;
 class CFlashingButton;
 class CSpriteButton;
 class CTextObject;
@@ -177,6 +178,9 @@ public:
     const CBattleCardDisplayItem *GetDraggedCard() const { return m_dragCopy; }
     // The deck the window shows (a copy of the profile's, or the forced one).
     const std::vector<std::string> &GetShownCards() const { return m_shownCards; }
+    // The burst over a slot that has just taken a card: shown a moment after the placement, until it has played.
+    const CCompoundSprite *GetPlacementBurst() const { return m_burst; }
+    static constexpr float kBurstDelay = 0.4f;
 
 private:
     void BuildLayout();
@@ -211,6 +215,8 @@ private:
     void ReplaceShownDeck(const std::vector<std::string> &cards);
     // The shown deck becomes the cards, without gaps (the profile saved); false when there is none to change.
     bool StoreShownDeck(const std::vector<std::string> &cards);
+    // The placement burst: started over the slot once its delay has run, hidden when it has played.
+    void ProcessBurst(float dt);
     void EndPreview();
     void OpenLockedPopup(const SBattleCardInfo &card);
     void OpenCardInfo();
@@ -268,6 +274,9 @@ private:
     CTextObject *m_hintText = nullptr;
     CFlashingButton *m_backButton = nullptr;
     CFlashingButton *m_towersButton = nullptr;
+    CCompoundSprite *m_burst = nullptr; // in the top layer
+    float m_burstDelay = 0.0f;
+    std::int32_t m_burstSlot = -1;
     CSpriteButton *m_binButton = nullptr;
     CSpriteButton *m_addDeckButton = nullptr;
     CBasePositionableObject *m_busy = nullptr; // in the top layer

@@ -346,6 +346,10 @@ void CBattleCardDeckScreen::Place(std::int32_t slot, const SBattleCardInfo &card
     m_selected = nullptr;
     FillDeckSlots();
     m_inputDelay = kPlaceDelay;
+    // The burst marks the slot where the card landed.
+    const auto landed = std::find(m_shownCards.begin(), m_shownCards.end(), card.name);
+    m_burstSlot = landed != m_shownCards.end() ? static_cast<std::int32_t>(landed - m_shownCards.begin()) : slot;
+    m_burstDelay = kBurstDelay;
 }
 
 void CBattleCardDeckScreen::ClearSelection()
