@@ -13,6 +13,8 @@
 #include "Game/App/ZorbsXR9Game.h"
 #include "Graphics/Buttons/BaseButton.h"
 
+#include "Game/UI/Widgets/SelectableButton.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -82,6 +84,26 @@ protected:
 
     void Pick(std::uint32_t power) { bundle->m_pEventManager->SendEvent(new PowerSelectedEvent(power)); }
 
+    // Which slots' category buttons are selected and show their selected face, as "yes"/"no" per slot ("odd"
+    // when the flag and the face differ).
+    std::string SelectedSlots()
+    {
+        std::string faces;
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            const auto *button = dynamic_cast<const CSelectableButton *>(
+                driver.FindButton("PowerSelectPopup", "power_category_" + std::to_string(slot)));
+            if (button == nullptr)
+            {
+                faces += "none ";
+                continue;
+            }
+            const bool glows = button->GetSpriteInfo() == button->GetSelectedSprite();
+            faces += glows != button->IsSelected() ? "odd " : glows ? "yes " : "no ";
+        }
+        return faces;
+    }
+
     bool Closed()
     {
         return driver.RunUntil([&] { return driver.FindScreen("PowerSelectPopup") == nullptr; }, kPowerSelectFrames);
@@ -105,6 +127,8 @@ TEST_F(CPowerSelectLaunch, APickReplacesItsCategoryOrWaitsForAReplaceAndClosingA
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(driver.ReadText("PowerSelectPopup", "title"), "Track Powers");
     EXPECT_EQ(driver.ReadText("PowerSelectPopup", "power_name"), "RED HOT SPIKES");
+    // The slot of the category on show is the selected one.
+    EXPECT_EQ(SelectedSlots(), "yes no no ");
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("power_select_popup.png").empty());
@@ -115,8 +139,11 @@ TEST_F(CPowerSelectLaunch, APickReplacesItsCategoryOrWaitsForAReplaceAndClosingA
     EXPECT_EQ(popup->GetSlots()[0].power, Id("TrackPower_RaziriGlue"));
     EXPECT_EQ(popup->GetPendingPower(), 0u);
     // A fourth category with three full slots waits for a slot.
-    for (int step = 0; step < 3; ++step)
+    ASSERT_TRUE(driver.Tap("PowerSelectPopup", "next_category"));
+    EXPECT_EQ(SelectedSlots(), "no yes no ");
+    for (int step = 0; step < 2; ++step)
         ASSERT_TRUE(driver.Tap("PowerSelectPopup", "next_category"));
+    EXPECT_EQ(SelectedSlots(), "no no no ") << "no slot holds the category on show";
     EXPECT_EQ(driver.ReadText("PowerSelectPopup", "title"), "Sabotage Powers");
     const std::uint32_t slow = Id("SabotagePower_Slow");
     Pick(slow);
@@ -131,6 +158,9 @@ TEST_F(CPowerSelectLaunch, APickReplacesItsCategoryOrWaitsForAReplaceAndClosingA
     EXPECT_EQ(driver.ReadText("PowerSelectPopup", "title"), "Eco Powers");
     ASSERT_TRUE(driver.Tap("PowerSelectPopup", "next_category"));
     EXPECT_EQ(driver.ReadText("PowerSelectPopup", "title"), "Track Powers") << "wraps to the first";
+    // Pressing the selected slot's button shows its selected face again after the release.
+    ASSERT_TRUE(driver.Tap("PowerSelectPopup", "power_category_0"));
+    EXPECT_EQ(SelectedSlots().substr(0, 4), "yes ");
     ASSERT_TRUE(driver.Tap("PowerSelectPopup", "ok"));
     ASSERT_TRUE(Closed());
     ASSERT_EQ(listener.loadouts.size(), 1u);

@@ -4,6 +4,7 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Widgets/NineSliceFrames.h"
+#include "Game/UI/Widgets/SelectableButton.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Game/UI/Screens/Menu/PopupParts.h"
 #include "Graphics/Buttons/SpriteButton.h"
@@ -203,11 +204,11 @@ void CPowerSelectPopup::Init(IScreenData *data)
         const bool open = std::find(m_openCategories.begin(), m_openCategories.end(), m_slots[i].category) !=
                               m_openCategories.end() ||
                           !m_slots[i].hasPower;
-        widgets.categoryButton =
-            addButton(new CSpriteChangeButton(m_pInput, StringHelper::Format("power_category_%u", static_cast<unsigned>(i)),
-                                              Frame(kSelectShared, "powers_recess"), PopupParts::kClickSound, true,
-                                              0.0f, 0.0f),
-                      kSelectSlotX, y);
+        SSpriteInfo *face = Frame(kSelectShared, "powers_recess");
+        widgets.categoryButton = new CSelectableButton(
+            m_pInput, StringHelper::Format("power_category_%u", static_cast<unsigned>(i)), face, face, face,
+            Frame(kSelectShared, "powers_recess_glow"), PopupParts::kClickSound, true, 0.0f, 0.0f);
+        addButton(widgets.categoryButton, kSelectSlotX, y);
         widgets.categoryButton->SetDisabled(!open);
         widgets.icon = new CSprite(nullptr);
         widgets.icon->SetScale(1.5f, 1.5f);
@@ -271,8 +272,7 @@ void CPowerSelectPopup::SelectPowerCategory(std::uint64_t category)
         m_title->SetText(CategoryTitle(category));
     for (const SSlotWidgets &widgets : m_slotWidgets)
         if (widgets.categoryButton != nullptr)
-            widgets.categoryButton->SetNormalSprite(
-                Frame(kSelectShared, widgets.category == category ? "powers_recess_glow" : "powers_recess"));
+            widgets.categoryButton->SetSelected(widgets.category == category, true);
     const std::uint32_t root = SelectRootOf(category);
     QXAssert(root != 0, "BAD");
     SPowerTreeDisplayInfo info;

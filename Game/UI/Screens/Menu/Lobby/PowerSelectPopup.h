@@ -11,6 +11,7 @@
 #include <vector>
 
 class CSprite;
+class CSelectableButton;
 class CSpriteChangeButton;
 class CTextObject;
 struct SSpriteInfo;
@@ -86,7 +87,7 @@ private:
     struct SSlotWidgets
     {
         CSpriteChangeButton *replace = nullptr;
-        CSpriteChangeButton *categoryButton = nullptr;
+        CSelectableButton *categoryButton = nullptr;
         CSprite *icon = nullptr;
         std::uint64_t category = 0;
     };
