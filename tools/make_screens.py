@@ -7,7 +7,8 @@ Writes
   knob, the value icons, the radio and filter buttons and the popups' lobby buttons), "loading_screen",
   "in_game_hud", "clans_sheet" (the clan key and chest level icons and the text entry's buttons),
   "shop_towers" (the towers' icons), "championship" (the room cards' faces, buttons and banner),
-  "map_preview_thumbs" (the lobby's map thumbnails, their edge frame and the medallion cup),
+  "map_preview_thumbs" (the lobby's map thumbnails and the medallion cup), "championship_map_edges" (the
+  thumbnails' edge frame), "profile_edges" (the lobby's player card panels),
   "shop_decals" (the decal example pictures), the decal sheets "Decals/<name>" of every decal of the decal list (some with their
   own colours), "championship_flags" (one "flag_" sprite per country of the players' country table), the popups' "shared_screen" and "in_game_pop_ups", the rule popup's "rules_popup" and
   "rule_icons", and the picture
@@ -76,6 +77,8 @@ SCREENS_XML = """<?xml version="1.0" encoding="UTF-8"?>
   <SpriteInfoXml name="reward_badges"/>
   <SpriteInfoXml name="championship"/>
   <SpriteInfoXml name="map_preview_thumbs"/>
+  <SpriteInfoXml name="championship_map_edges"/>
+  <SpriteInfoXml name="profile_edges"/>
   <SpriteInfoXml name="main_menu"/>
   <SpriteInfoXml name="qx_open_badges"/>
   <SpriteInfoXml name="battle_cards"/>
@@ -971,7 +974,9 @@ def make_textures(modules=()):
                  sheet(size_class, factor, "championship", room_card_cells),
                  sheet(size_class, factor, "battle_cards", battle_card_cells),
                  sheet(size_class, factor, "daily_spin", daily_spin_cells),
-                 sheet(size_class, factor, "map_preview_thumbs", lambda: map_thumb_cells() + medallion_cup_cells())]
+                 sheet(size_class, factor, "map_preview_thumbs", lambda: map_thumb_cells() + medallion_cup_cells()),
+                 sheet(size_class, factor, "championship_map_edges", map_edge_cells),
+                 sheet(size_class, factor, "profile_edges", profile_edge_cells)]
         for decal, coloured, make in DECAL_SHEETS:
             cell = (decal + "_varo" + ("_colour" if coloured else ""), make)
             jobs.append(sheet(size_class, factor, "Decals/" + decal, lambda cell=cell: [cell]))
@@ -1108,8 +1113,6 @@ def social_lobby_cells():
     return [
         ("yellow_button_flash", lambda f: disc(26 * f, 22 * f, lambda x, y: (255, 220, 40))),
         ("button_tab_shine", shine),
-        ("player_card_panel_blue", lambda f: rounded(230 * f, 70 * f, 12 * f, lambda u, v: (40, 80 + 30 * v, 170))),
-        ("player_card_panel_red", lambda f: rounded(230 * f, 70 * f, 12 * f, lambda u, v: (170, 50 + 20 * v, 50))),
         ("wins_icon", lambda f: disc(9 * f, 0, lambda x, y: (0, 200, 0))),
         ("cards_wins_icon", lambda f: rounded(14 * f, 18 * f, 3 * f, lambda u, v: (0, 200, 0))),
         ("losses_icon", lambda f: disc(9 * f, 0, lambda x, y: (220, 0, 0))),
@@ -1130,10 +1133,18 @@ def social_lobby_cells():
     ]
 
 
+def profile_edge_cells():
+    # The sheet "profile_edges": the lobby's player card panels.
+    return [
+        ("player_card_panel_blue", lambda f: rounded(230 * f, 70 * f, 12 * f, lambda u, v: (40, 80 + 30 * v, 170))),
+        ("player_card_panel_red", lambda f: rounded(230 * f, 70 * f, 12 * f, lambda u, v: (170, 50 + 20 * v, 50))),
+    ]
+
+
 def player_profile_panel(colour):
     def make():
         sprite = "player_card_panel_" + colour
-        return stage(0.1, [(sprite, "lobby_screen")], [actor(1, sprite, (0, 0))],
+        return stage(0.1, [(sprite, "profile_edges")], [actor(1, sprite, (0, 0))],
                      [{"spriteuid": 1, "stage": [key(0.0, (0, 0))]}])
     return make
 
@@ -1804,8 +1815,8 @@ MENU_OFFER_LAYOUTS = [
 
 
 # --- Lobby map panel and medallion cup --------------------------------------------------------------------
-# The sheet "map_preview_thumbs": a thumbnail per shipped map ("<map>_thumb"), the edge frame's two looks and
-# the cup's parts; the layouts of "Championship/": the edge frame (its pose at time t follows the room's card
+# The sheet "map_preview_thumbs": a thumbnail per shipped map ("<map>_thumb") and the cup's parts; the sheet
+# "championship_map_edges": the edge frame's two looks; the layouts of "Championship/": the edge frame (its pose at time t follows the room's card
 # image t) and the cup's filling and the two winner plays, each of a known length.
 
 MAP_THUMBS = [("Meadow", lambda u, v: (90 + 40 * v, 180 - 50 * v, 80)),
@@ -1817,7 +1828,12 @@ CUP_WIN_SECONDS = 1.2
 def map_thumb_cells():
     # Framed, the thumbnail stands between the screen's top and the lobby title (46 units under its centre on
     # a 320 high screen).
-    return [(name + "_thumb", lambda f, c=colour: rounded(136 * f, 80 * f, 10 * f, c)) for name, colour in MAP_THUMBS] + [
+    return [(name + "_thumb", lambda f, c=colour: rounded(136 * f, 80 * f, 10 * f, c)) for name, colour in MAP_THUMBS]
+
+
+def map_edge_cells():
+    # The sheet "championship_map_edges": the map thumbnail's edge frame, its two looks.
+    return [
         ("map_edge_plain", lambda f: frame(148 * f, 92 * f, 6 * f, (120, 90, 60))),
         ("map_edge_gold", lambda f: frame(148 * f, 92 * f, 6 * f, (230, 190, 60))),
     ]
@@ -1841,7 +1857,7 @@ def medallion_cup_cells():
 
 def map_edges():
     # Pose 0 (time 0) the plain frame, pose 1 (time 1 on) the gold one.
-    sprites = [("map_edge_plain", "map_preview_thumbs"), ("map_edge_gold", "map_preview_thumbs")]
+    sprites = [("map_edge_plain", "championship_map_edges"), ("map_edge_gold", "championship_map_edges")]
     actors = [actor(1, "map_edge_plain", (0, -17)), actor(2, "map_edge_gold", (0, -17), alpha=0.0)]
     timelines = [
         {"spriteuid": 1, "stage": [key(0.0, (0, -17)), key(0.99, (0, -17)), key(1.0, (0, -17), alpha=0.0),

@@ -1,4 +1,5 @@
 #include "LobbyLaunch.h"
+#include "MissingAssets.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
@@ -18,6 +19,12 @@
 #include "Game/UI/Screens/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/UI/Screens/Menu/RewardedAdPopup.h"
 #include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
+#include "Game/UI/Widgets/Spinner.h"
+#include "Game/UI/Widgets/ValueDisplay.h"
+#include "Game/UI/Widgets/XPDisplayObject.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Platform/Shared/SharedConstants.h"
 #include "Game/UI/Screens/PopupScreenBase.h"
 #include "Graphics/Font/TextObject.h"
 #include "Game/UI/Screens/Screens.h"
@@ -39,8 +46,9 @@ namespace LobbyRematchLaunchDetail
 constexpr int kRematchMenuFrames = 100000;
 constexpr int kRematchFrames = 1200;
 
-// One Defense room that allows a rematch, without a live opponent on this desktop run; a club room when asked.
-void UseRematchRoom(CGameSystemPointers *bundle, bool club = false)
+// One Defense room that allows a rematch, without a live opponent on this desktop run unless asked; a club
+// room when asked.
+void UseRematchRoom(CGameSystemPointers *bundle, bool club = false, bool liveOpponent = false)
 {
     json_spirit::mValue rooms;
     ASSERT_TRUE(json_spirit::read(R"([
@@ -49,6 +57,8 @@ void UseRematchRoom(CGameSystemPointers *bundle, bool club = false)
                                   rooms));
     if (club)
         rooms.get_array()[0].get_obj()["roomTypes"] = json_spirit::mArray {"Club"};
+    if (liveOpponent)
+        rooms.get_array()[0].get_obj()["AdditionalRules"].get_obj()["LobbyRules"].get_obj()["HasLiveOpponent"] = true;
     ASSERT_TRUE(bundle->m_pRoomList->RebuildCache(rooms.get_array(), true));
 }
 
@@ -309,4 +319,118 @@ TEST(LobbyRematchLaunch, AClubRoomsRematchOffersTheClubToANonMember)
     ASSERT_TRUE(driver.Tap("LobbyScreen", CLobbyModule_Rematch::kJoinClubName));
     EXPECT_TRUE(driver.RunUntilScreenRunning("ClubJoinPopup", kRematchFrames));
     profile.m_features.LastFreeClubEntry = lastFree;
+}
+
+// The answers show as the players' characters speak: the bubble's phrase, a tick for a yes on the holder below
+// the character in place of its wheel; with two yeses the second bubble stands lower and the title reads
+// "Creating\nmatch" beside the turning wheel.
+TEST(LobbyRematchLaunch, TwoYesesTickBothAnswersAndTurnTheCreatingWheel)
+{
+    CLogCapture log;
+    CUIDriver driver;
+    CGameSystemPointers *bundle = nullptr;
+    ReachRematchRoom(driver, bundle);
+    ASSERT_NE(bundle, nullptr);
+    UseRematchRoom(bundle, false, true);
+    // No relay here: the connections count as up, as on the offline test switch.
+    SetInternetSkip(true);
+    CLobbyScreen *lobby = OpenPostMatchLobby(driver);
+    ASSERT_NE(lobby, nullptr);
+    SLobbyData *data = lobby->GetModule()->GetData().lobbyData;
+    data->connected = true;
+    data->opponentConnected = true;
+    data->opponentWasConnected = true;
+    ASSERT_TRUE(RematchActive(driver, lobby));
+    auto *rematch = dynamic_cast<CLobbyModule_Rematch *>(lobby->GetModule());
+    ASSERT_NE(rematch, nullptr);
+    for (std::int32_t player = 0; player < 2; ++player)
+    {
+        SCOPED_TRACE(player);
+        ASSERT_TRUE(rematch->GetAnswerIcon(player) != nullptr && rematch->GetPlayerSpinner(player) != nullptr);
+        EXPECT_FALSE(rematch->GetAnswerIcon(player)->IsShown());
+        EXPECT_TRUE(rematch->GetPlayerSpinner(player)->IsShown());
+        ASSERT_NE(rematch->GetCharacter(player), nullptr);
+        ASSERT_NE(rematch->GetCharacter(player)->GetAnimation(), nullptr);
+    }
+    // The winner (player 0) stands in the pose at the end of the animation, the other at its start.
+    EXPECT_FLOAT_EQ(rematch->GetCharacter(0)->GetAnimation()->GetTime(),
+                    rematch->GetCharacter(0)->GetAnimation()->GetLength());
+    EXPECT_LT(rematch->GetCharacter(1)->GetAnimation()->GetTime(), 0.01f);
+    ASSERT_TRUE(rematch->IsRematchButtonActive());
+
+    ASSERT_TRUE(driver.Tap("LobbyScreen", CLobbyModule_Rematch::kRematchName));
+    EXPECT_EQ(rematch->GetBubbleCount(), 1);
+    EXPECT_EQ(driver.ReadText("LobbyScreen", "rematch_title"), "Waiting for\nopponent");
+    data->SetPlayerRematchResponse(1, true);
+    ASSERT_TRUE(driver.RunUntil([&] { return rematch->GetBubbleCount() == 2; }, kRematchFrames));
+    driver.RunFrames(40);
+    for (std::int32_t player = 0; player < 2; ++player)
+    {
+        SCOPED_TRACE(player);
+        EXPECT_TRUE(rematch->GetAnswerIcon(player)->IsShown());
+        EXPECT_FLOAT_EQ(rematch->GetAnswerIcon(player)->GetScale().x, 1.0f) << "popped down to its size";
+        EXPECT_FALSE(rematch->GetPlayerSpinner(player)->IsShown());
+        EXPECT_TRUE(rematch->GetSpeechBubble(player)->IsShown());
+    }
+    EXPECT_FLOAT_EQ(rematch->GetSpeechBubble(1)->GetPosition().y, 33.0f) << "the second bubble stands lower";
+    EXPECT_LT(rematch->GetSpeechBubble(0)->GetPosition().y, 33.0f);
+    EXPECT_EQ(driver.ReadText("LobbyScreen", "rematch_title"), "Creating\nmatch");
+    ASSERT_NE(rematch->GetCreatingSpinner(), nullptr);
+    EXPECT_TRUE(rematch->GetCreatingSpinner()->IsShown());
+    EXPECT_EQ(GetPresenceInfo()->state, "Post-Game Lobby");
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_rematch_both_yes.png").empty());
+    }
+    // The characters, bubbles, icons and wheels and the sheets the lobby asks for are all there.
+    EXPECT_EQ(MissingAssets::Lines(log, MissingAssets::kHarnessSettings), "");
+    SetInternetSkip(false);
+}
+
+// The match's power XP: the rows pop in one by one and count the part the multiplier added into the total;
+// the boosts still to use stand on the opponent's side, one row per multiplier.
+TEST(LobbyRematchLaunch, TheXPRowsPopInAndCountBesideTheBoostsLeft)
+{
+    CLogCapture log;
+    CUIDriver driver;
+    CGameSystemPointers *bundle = nullptr;
+    ReachRematchRoom(driver, bundle);
+    ASSERT_NE(bundle, nullptr);
+    // No bonus-XP offer over the rows.
+    bundle->m_pAdHandler->SetAllowedPlacement("");
+    CPowerTreesModule &trees = bundle->m_pProfile->m_powerTrees;
+    const std::vector<SPowerXPBonus> bonuses = trees.GetXPBonuses();
+    while (!trees.GetXPBonuses().empty() && trees.TakeXPBonus())
+        trees.RemoveSpentBonus();
+    trees.AddXPBonus({3.0f, 2});
+    trees.AddXPBonus({2.0f, 1});
+    Powers::Session::ClearLastXPChanges();
+    Powers::Session::last_xp_change = {30, 3.0f};
+    Powers::Session::SetLastXPChangeForCategory(3, {7, 2.0f});
+    CLobbyScreen *lobby = OpenPostMatchLobby(driver);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(RematchActive(driver, lobby));
+    auto *rematch = dynamic_cast<CLobbyModule_Rematch *>(lobby->GetModule());
+    ASSERT_NE(rematch, nullptr);
+    EXPECT_EQ(rematch->GetBoostRows(), std::vector<std::string>({"x3 2 Remaining", "x2 1 Remaining"}));
+    EXPECT_EQ(rematch->GetXPRows(), std::vector<std::string>({"Tower: 3 + 4", "Universal: 10 + 20"}));
+    EXPECT_FALSE(rematch->AreXPRowsShown()) << "the rows wait for the XP icon";
+    ASSERT_TRUE(driver.RunUntil([&] { return rematch->AreXPRowsShown(); }, kRematchFrames));
+    // Each row shows its base, then counts the multiplied part into it.
+    ASSERT_EQ(rematch->GetXPRowDisplays().size(), 2u);
+    CValueDisplay *universal = rematch->GetXPRowDisplays()[1]->GetTotalDisplay();
+    EXPECT_EQ(universal->GetValue(), 10) << "the last row counts 0.5 s after it began to pop in";
+    EXPECT_TRUE(driver.RunUntil([&] { return universal->GetValue() == 30; }, kRematchFrames));
+    EXPECT_EQ(rematch->GetXPRowDisplays()[0]->GetTotalDisplay()->GetValue(), 7);
+    driver.RunFrames(30);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_rematch_xp_rows.png").empty());
+    }
+    EXPECT_EQ(MissingAssets::Lines(log, MissingAssets::kHarnessSettings), "");
+    Powers::Session::ClearLastXPChanges();
+    while (!trees.GetXPBonuses().empty() && trees.TakeXPBonus())
+        trees.RemoveSpentBonus();
+    for (const SPowerXPBonus &bonus : bonuses)
+        trees.AddXPBonus(bonus);
 }

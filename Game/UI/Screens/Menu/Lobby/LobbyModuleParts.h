@@ -26,6 +26,8 @@ constexpr unsigned kAnalyticsFlags = 2;
 // Anchor flags of the corner buttons: left or right screen edge, and the bottom edge.
 constexpr std::uint8_t kAnchorBottomLeft = SAnchoredPosition::kLeft | SAnchoredPosition::kHighEdge;
 constexpr std::uint8_t kAnchorBottomRight = SAnchoredPosition::kRight | SAnchoredPosition::kHighEdge;
+constexpr std::uint8_t kAnchorTopLeft = SAnchoredPosition::kLeft | SAnchoredPosition::kLowEdge;
+constexpr std::uint8_t kAnchorTopRight = SAnchoredPosition::kRight | SAnchoredPosition::kLowEdge;
 
 // A corner button in its own sliding group: the group sits on the layer at x = hiddenX, the button at its
 // anchored place with its label; the button is registered with the lobby screen.

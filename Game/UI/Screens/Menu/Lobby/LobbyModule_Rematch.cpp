@@ -8,11 +8,16 @@
 #include "Game/Definitions/Factories/RoomDataList.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/AnchoredObject.h"
 #include "Game/UI/Widgets/CannedChat/CannedChatChoices.h"
 #include "Game/UI/Widgets/CannedChat/CannedChatMessageDisplay.h"
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
+#include "Game/UI/Widgets/PoppingObject.h"
+#include "Game/UI/Widgets/Spinner.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
+#include "Game/UI/Widgets/ValueDisplay.h"
+#include "Game/UI/Widgets/XPDisplayObject.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreenServices.h"
@@ -21,12 +26,17 @@
 #include "Game/UI/Screens/Menu/SharePopup.h"
 #include "Game/Definitions/Settings/PowersSession.h"
 #include "Game/Definitions/Settings/PowersSettings.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/ScreenMetrics.h"
+#include "Platform/Shared/SharedConstants.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,7 +53,8 @@ constexpr const char *kNoPhrases[] = {"Gotta go", "Maybe later", "Can't now!"};
 // The phrases offered after a match, and where the chat sits from the centre group's place.
 constexpr std::uint32_t kRematchChatLocation = 4;
 constexpr float kChatBubbleOffsetX = 100.0f;
-constexpr float kChatPickerOffsetY = -35.0f;
+// Below the title bar's text.
+constexpr float kChatPickerOffsetY = -27.0f;
 constexpr const char *kDisconnectedTitle = "DISCONNECTED";
 constexpr const char *kDisconnectedText =
     "Your connection to the game has been lost. Please ensure you have a strong internet connection.";
@@ -54,6 +65,87 @@ struct SCategoryLabel
     const char *label;
 };
 constexpr SCategoryLabel kXPLabels[] = {{2, "Track: "}, {3, "Tower: "}, {4, "Zorb: "}, {5, "Sabotage: "}, {6, "Eco: "}};
+constexpr SCategoryLabel kWideXPLabels[] = {
+    {2, "Track XP: "}, {3, "Tower XP: "}, {4, "Zorb XP: "}, {5, "Sabotage XP: "}, {6, "Eco XP: "}};
+
+constexpr const char *kRematchLayoutFolder = "Assets/JSON/UILayout/";
+constexpr const char *kXPRowFont = "verodizu_24";
+constexpr const char *kBoostFont = "verodizu_24_black_stroke";
+constexpr const char *kBubbleFont = "verodizu_24_black_stroke";
+// Points from the centre group: the players' characters, their answer holders and bubbles (player 0 on the
+// left, player 1 mirrored on the right).
+constexpr float kPlayerX = 100.0f;
+constexpr float kCharacterY = 20.0f;
+constexpr float kHolderY = 85.0f;
+constexpr float kFirstBubbleY = -18.0f;
+constexpr float kSecondBubbleY = 33.0f;
+// The second bubble's body stands off towards the centre (its layout), and its text with it.
+constexpr float kSecondBubbleTextX = 50.0f;
+constexpr float kSpinnerScale = 0.5f;
+constexpr float kCreatingSpinnerY = 80.0f;
+constexpr float kCreatingTitleY = 115.0f;
+// Two lines of status stay clear of the rematch button below them.
+constexpr float kStatusTitleY = 45.0f;
+// The report and share buttons stand in the band above the title bar, between the panels at the screen's
+// edges and the double-prize button, clear of the names and the cards.
+constexpr float kCornerButtonY = -108.0f;
+constexpr float kCornerButtonX = 111.0f;
+constexpr float kDoublePrizeY = -130.0f;
+// The XP and boost panels: in that band, at the screen's edges.
+constexpr float kPanelEdgeX = 15.0f;
+constexpr float kPanelTopY = 48.0f;
+constexpr float kRowStepY = 15.0f;
+constexpr float kBoostRowStepY = 20.0f;
+// Multipliers shown in the boost panel, highest first; these two have badges of their own.
+constexpr std::int32_t kHighestBoost = 10;
+constexpr std::int32_t kBadgeBoosts[] = {10, 3};
+constexpr const char *kPresenceState = "Post-Game Lobby";
+constexpr const char *kPresenceImage = "zwqy-cover";
+constexpr const char *kPresenceTitle = "Zorbs TD";
+
+bool IsTablet()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    return metrics != nullptr && metrics->deviceClass == SScreenMetrics::kDeviceTablet;
+}
+
+// A phone whose width in points reaches the widescreen threshold has room for the long row labels.
+bool UsesWideLabels()
+{
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    if (metrics == nullptr || metrics->deviceClass == SScreenMetrics::kDeviceTablet)
+        return false;
+    const float scale = metrics->pixelsPerLogicalUnit > 0.0f ? metrics->pixelsPerLogicalUnit : 1.0f;
+    return static_cast<float>(metrics->fullLogicalWidth) * metrics->pixelsPerLogicalUnit / scale >=
+           static_cast<float>(metrics->widescreenThreshold);
+}
+
+const char *RowLabel(Powers::category_t category)
+{
+    const bool wide = UsesWideLabels();
+    for (std::size_t index = 0; index < std::size(kXPLabels); ++index)
+        if (kXPLabels[index].category == category)
+            return wide ? kWideXPLabels[index].label : kXPLabels[index].label;
+    return nullptr;
+}
+
+void PopNow(CPoppingObject *popper, bool in, float delay = 0.0f)
+{
+    if (popper == nullptr)
+        return;
+    // Without the transition pool (headless) the pop lands at once.
+    if (popper->GetTransition() < 0)
+        popper->SetState(in ? ePoppingState_Shown : ePoppingState_Hidden);
+    else if (in)
+        popper->PopIn(delay);
+    else
+        popper->PopOut(delay);
+}
+
+SCompoundSprite *LoadLayout(CTextureManager *textures, const char *folder, const std::string &file)
+{
+    return textures != nullptr ? textures->LoadCompound(folder, file, true) : nullptr;
+}
 
 float ScreenHeight()
 {
@@ -93,7 +185,9 @@ CLobbyModule_Rematch::CLobbyModule_Rematch(eLobbyState lobbyState, eLobbyState n
 {
     m_graceDuration = ReadGraceSeconds();
     BuildWidgets();
+    BuildAnswerDisplays();
     BuildXPRows();
+    BuildBoostPanel();
     BuildChat();
     CEventManager *events = m_data.pointers != nullptr ? m_data.pointers->m_pEventManager : nullptr;
     if (events != nullptr)
@@ -124,6 +218,8 @@ CLobbyModule_Rematch::~CLobbyModule_Rematch()
     LobbyModuleParts::DeleteWidget(m_chatPicker);
     for (CCannedChatMessageDisplay *bubble : m_chatBubbles)
         LobbyModuleParts::DeleteWidget(bubble);
+    LobbyModuleParts::DeleteWidget(m_xpAnchor);
+    LobbyModuleParts::DeleteWidget(m_boostAnchor);
     LobbyModuleParts::DeleteWidget(m_root);
 }
 
@@ -256,7 +352,7 @@ void CLobbyModule_Rematch::BuildWidgets()
         return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr;
     };
     const float width = LobbyModuleParts::ScreenWidth();
-    m_root = new CBasePositionableObject();
+    m_root = new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut, kPopSeconds);
     m_data.bottomLayer->AddChild(m_root);
     m_root->SetPosition(width * 0.5f, ScreenHeight() * 0.5f + 20.0f);
 
@@ -289,7 +385,7 @@ void CLobbyModule_Rematch::BuildWidgets()
         return button;
     };
 
-    m_title = text("REMATCH?", CVec2(0.0f, 60.0f), "rematch_title");
+    m_title = text("REMATCH?", CVec2(0.0f, kStatusTitleY + 10.0f), "rematch_title");
     m_titleText = "REMATCH?";
     const bool free = m_data.room == nullptr || m_data.room->entryCost < 1;
     m_rematchButton = rectButton(kRematchName, free ? "GO!" : "REMATCH", CVec2(0.0f, 90.0f));
@@ -323,16 +419,23 @@ void CLobbyModule_Rematch::BuildWidgets()
         m_rematchButton->SetShown(false);
         m_note->SetShown(false);
     }
-    for (std::int32_t player = 0; player < 2; ++player)
-        m_bubbles[player] = text("", CVec2(player == 0 ? -100.0f : 100.0f, -10.0f), "rematch_bubble_" + std::to_string(player));
+    if (textures != nullptr)
+    {
+        m_creatingSpinner = new CSpinner(sprite(kRematchSheet, "loading_wheel"));
+        m_creatingSpinner->SetPosition(0.0f, kCreatingSpinnerY);
+        m_creatingSpinner->SetScale(kSpinnerScale, kSpinnerScale);
+        m_creatingSpinner->SetShown(false);
+        m_root->AddChild(m_creatingSpinner);
+    }
 
-    const float side = width * 0.5f - 60.0f;
-    const float opponentSide = OpponentIndex() == 0 ? -side : side;
+    const float opponentSide = OpponentIndex() == 0 ? -kCornerButtonX : kCornerButtonX;
     CFlashingButton *report = PopupParts::MakeFlashingButton(input, textures, "Assets/JSON/UILayout/",
                                                              "report_player_button.json", kReportName, nullptr);
-    report->SetPosition(opponentSide, -20.0f);
-    report->AddChild(PopupParts::MakeText(fonts, PopupParts::kTitleFont, "REPORT\nPLAYER?", SPRITE_ALIGNMENT_CENTRE,
-                                          SPRITE_ALIGNMENT_CENTRE));
+    report->SetPosition(opponentSide, kCornerButtonY);
+    CTextObject *reportLabel = PopupParts::MakeText(fonts, PopupParts::kTitleFont, "REPORT\nPLAYER?",
+                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    reportLabel->SetScale(0.75f, 0.75f);
+    report->AddChild(reportLabel);
     m_root->AddChild(report);
     add(report);
     m_reportButton = report;
@@ -341,19 +444,96 @@ void CLobbyModule_Rematch::BuildWidgets()
     {
         CFlashingButton *share = PopupParts::MakeFlashingButton(input, textures, "Assets/JSON/UILayout/",
                                                                 "lobby_share_button_ios.json", kShareName, nullptr);
-        share->SetPosition(-opponentSide, -20.0f);
-        share->AddChild(PopupParts::MakeText(fonts, PopupParts::kTitleFont, "SHARE", SPRITE_ALIGNMENT_CENTRE,
-                                             SPRITE_ALIGNMENT_CENTRE));
+        share->SetPosition(-opponentSide, kCornerButtonY);
+        CTextObject *shareLabel = PopupParts::MakeText(fonts, PopupParts::kTitleFont, "SHARE",
+                                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        shareLabel->SetScale(0.75f, 0.75f);
+        share->AddChild(shareLabel);
         m_root->AddChild(share);
         add(share);
         m_shareButton = share;
     }
 
-    m_doublePrizeButton = rectButton(kDoublePrizeName, "DOUBLE IT!", CVec2(0.0f, -130.0f));
-    m_doublePrizeButton->SetShown(false);
+    // The double prize: the button with the advert's icon beside its label, popped in when offered.
+    m_doublePrizeGroup = new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut,
+                                            kPopSeconds);
+    m_doublePrizeGroup->SetPosition(0.0f, kDoublePrizeY);
+    m_root->AddChild(m_doublePrizeGroup);
+    m_doublePrizeButton = rectButton(kDoublePrizeName, "DOUBLE IT!", CVec2(0.0f, 0.0f));
+    m_root->RemoveChild(m_doublePrizeButton);
+    m_doublePrizeGroup->AddChild(m_doublePrizeButton);
+    for (CBasePositionableObject &child : m_doublePrizeButton->GetChildren())
+        if (auto *label = dynamic_cast<CTextObject *>(&child))
+        {
+            label->SetPosition(10.0f, 0.0f);
+            label->SetScale(0.85f, 0.85f);
+        }
+    if (SSpriteInfo *adIcon = sprite("shared_sheet", "ad_boost_icon"))
+    {
+        auto *icon = new CSprite(adIcon);
+        icon->SetPosition(-34.0f, 0.0f);
+        icon->SetScale(0.85f, 0.85f);
+        m_doublePrizeButton->AddChild(icon);
+    }
 
     m_quit.Build(m_data, m_data.leftLayer, -width, "quit_button_active.json", kQuitName, "BACK",
                  LobbyModuleParts::kAnchorBottomLeft, false);
+}
+
+void CLobbyModule_Rematch::BuildAnswerDisplays()
+{
+    CGameSystemPointers *pointers = m_data.pointers;
+    if (m_root == nullptr)
+        return;
+    CTextureManager *textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
+    CFontManager *fonts = pointers != nullptr ? pointers->m_pFontManager : nullptr;
+    CEventManager *events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
+    const SLobbyData *lobby = m_data.lobbyData;
+    for (std::int32_t player = 0; player < 2; ++player)
+    {
+        const auto index = static_cast<std::size_t>(player);
+        const float x = player == 0 ? -kPlayerX : kPlayerX;
+        // Player 1's bubble and character face the other way; the bubble's text is turned back to read.
+        const float facing = player == 0 ? 1.0f : -1.0f;
+        auto *bubble = new CCompoundSprite(CVec2(x, kFirstBubbleY),
+                                           LoadLayout(textures, kRematchLayoutFolder, "rematch_speech_bubble_01.json"), events);
+        bubble->SetScale(facing, 1.0f);
+        bubble->SetShown(false);
+        m_root->AddChild(bubble);
+        m_speechBubbles[index] = bubble;
+        CTextObject *text = PopupParts::MakeText(fonts, kBubbleFont, "", SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        text->SetPosition(0.0f, -10.0f);
+        text->SetScale(facing, 1.0f);
+        text->SetShown(false);
+        bubble->AddChild(text);
+        RegisterOwnText("rematch_bubble_" + std::to_string(player), text);
+        m_bubbles[index] = text;
+
+        const char *character = player == LocalIndex() ? "blue_raziri.json" : "red_raziri.json";
+        auto *figure = new CCompoundSprite(CVec2(x, kCharacterY), LoadLayout(textures, kCharacterFolder, character),
+                                           events);
+        figure->SetScale(facing, 1.0f);
+        // The winner stands in the pose at the end of the animation.
+        if (lobby != nullptr && lobby->winnerIndex == player && figure->GetAnimation() != nullptr)
+            figure->SetAnimationTime(figure->GetAnimation()->GetLength());
+        m_root->AddChild(figure);
+        m_characters[index] = figure;
+
+        if (textures == nullptr)
+            continue;
+        auto *holder = new CBasePositionableObject();
+        holder->SetPosition(x, kHolderY);
+        m_root->AddChild(holder);
+        auto *icon = new CSprite(textures->GetSpriteInfoPtr(kRematchSheet, kTickIcon));
+        icon->SetScale(kIconStartScale, kIconStartScale);
+        icon->SetShown(false);
+        holder->AddChild(icon);
+        m_answerIcons[index] = icon;
+        auto *spinner = new CSpinner(textures->GetSpriteInfoPtr(kRematchSheet, "loading_wheel"));
+        spinner->SetScale(kSpinnerScale, kSpinnerScale);
+        holder->AddChild(spinner);
+        m_playerSpinners[index] = spinner;
+    }
 }
 
 void CLobbyModule_Rematch::BuildXPRows()
@@ -371,22 +551,197 @@ void CLobbyModule_Rematch::BuildXPRows()
     m_xpRowValues.push_back({kUniversalRow, "Universal: ", universal.amount, universal.multiplier, 0});
     for (const SXPRowValue &row : m_xpRowValues)
         m_xpRows.push_back(XPRow(row.label, row.amount, row.multiplier));
-    if (m_root == nullptr)
+
+    // On the local player's side, in the band above the title bar: the XP icon at the edge, the rows beside it.
+    const bool left = LocalIndex() == 0;
+    CBasePositionableObject *layer = left ? m_data.leftLayer : m_data.rightLayer;
+    CGameSystemPointers *pointers = m_data.pointers;
+    if (layer == nullptr || pointers == nullptr)
         return;
-    CFontManager *fonts = m_data.pointers != nullptr ? m_data.pointers->m_pFontManager : nullptr;
-    // Above the bottom edge on the local side, one row every 15 points.
-    float y = ScreenHeight() * 0.5f - 140.0f;
-    const float x = LocalIndex() == 0 ? -LobbyModuleParts::ScreenWidth() * 0.5f + 90.0f
-                                      : LobbyModuleParts::ScreenWidth() * 0.5f - 90.0f;
-    for (std::size_t row = 0; row < m_xpRows.size(); ++row, y += 15.0f)
+    const float direction = left ? 1.0f : -1.0f;
+    m_xpAnchor = new CAnchoredObject(left ? LobbyModuleParts::kAnchorTopLeft : LobbyModuleParts::kAnchorTopRight,
+                                     CVec2(direction * kPanelEdgeX, kPanelTopY));
+    layer->AddChild(m_xpAnchor);
+    m_xpGroup = new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut, kPopSeconds);
+    m_xpGroup->SetPosition(direction * 14.0f, 14.0f);
+    m_xpAnchor->AddChild(m_xpGroup);
+    const bool tablet = IsTablet();
+    m_xpIcon = new CCompoundSprite(CVec2(0.0f, 0.0f),
+                                   LoadLayout(pointers->m_pTextureManager, LobbyModuleParts::kLobbyLayoutFolder,
+                                              tablet ? "xp_icon_lobby_animation.json"
+                                                     : "xp_icon_lobby_animation_phone.json"),
+                                   pointers->m_pEventManager);
+    if (m_xpIcon->GetAnimation() != nullptr)
+        m_xpIcon->GetAnimation()->Stop();
+    m_xpGroup->AddChild(m_xpIcon);
+
+    CFontManager *fonts = pointers->m_pFontManager;
+    const boost::shared_ptr<CFont> font = fonts != nullptr ? fonts->GetFont(kXPRowFont) : boost::shared_ptr<CFont>();
+    const std::int32_t alignment = left ? CValueDisplay::kAlignLeft : CValueDisplay::kAlignRight;
+    float y = 0.0f;
+    for (const SXPRowValue &row : m_xpRowValues)
     {
-        CTextObject *made = PopupParts::MakeText(fonts, PopupParts::kBodyFont, m_xpRows[row], SPRITE_ALIGNMENT_CENTRE,
-                                                 SPRITE_ALIGNMENT_CENTRE);
-        made->SetPosition(x, y);
-        m_root->AddChild(made);
-        RegisterOwnText("rematch_xp_" + std::to_string(row), made);
-        m_xpRowTexts.push_back(made);
+        const auto xp = static_cast<std::int64_t>(std::min<std::uint64_t>(row.amount, INT64_MAX));
+        const RematchRules::SXPSplit split = RematchRules::SplitXP(xp, row.multiplier);
+        const char *label = row.category == kUniversalRow ? (UsesWideLabels() ? "Universal XP: " : "Universal: ")
+                                                          : RowLabel(row.category);
+        auto *popper =
+            new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut, kPopSeconds);
+        popper->SetPosition(direction * 36.0f, y);
+        m_xpAnchor->AddChild(popper);
+        CXPDisplayObject *display =
+            CXPDisplayObject::Create(split.base, split.bonus,
+                                     row.category == kUniversalRow ? eValueDisplayType_CyanGrouped
+                                                                   : eValueDisplayType_GreenGrouped,
+                                     alignment, label != nullptr ? label : "", font, pointers, kRowStepSeconds);
+        display->SetScale(0.6f, 0.6f);
+        popper->AddChild(display);
+        m_xpRowPoppers.push_back(popper);
+        m_xpRowDisplays.push_back(display);
+        y += kRowStepY;
     }
+}
+
+void CLobbyModule_Rematch::BuildBoostPanel()
+{
+    CGameSystemPointers *pointers = m_data.pointers;
+    const CPlayerProfileV1 *profile = pointers != nullptr ? pointers->m_pProfile : nullptr;
+    if (profile == nullptr)
+        return;
+    const CPowerTreesModule &trees = profile->GetPowerTrees();
+    for (std::int32_t multiplier = kHighestBoost; multiplier >= 1; --multiplier)
+    {
+        const std::int64_t left = trees.GetXPBonusWins(multiplier);
+        if (left > 0)
+            m_boostRows.push_back("x" + std::to_string(multiplier) + " " + std::to_string(left) + " Remaining");
+    }
+    // On the opponent's side, at the screen's edge in the band above the title bar.
+    const bool right = OpponentIndex() == 1;
+    CBasePositionableObject *layer = right ? m_data.rightLayer : m_data.leftLayer;
+    if (m_boostRows.empty() || layer == nullptr)
+        return;
+    const float direction = right ? -1.0f : 1.0f;
+    m_boostAnchor = new CAnchoredObject(right ? LobbyModuleParts::kAnchorTopRight : LobbyModuleParts::kAnchorTopLeft,
+                                        CVec2(direction * kPanelEdgeX, kPanelTopY));
+    layer->AddChild(m_boostAnchor);
+    m_boostPanel = new CPoppingObject(pointers, ePoppingState_Hidden, eTransition_BackOut, eTransition_QuadOut, kPopSeconds);
+    m_boostPanel->SetPosition(direction * 50.0f, 0.0f);
+    m_boostAnchor->AddChild(m_boostPanel);
+    CTextureManager *textures = pointers->m_pTextureManager;
+    CFontManager *fonts = pointers->m_pFontManager;
+    CTextObject *title = PopupParts::MakeText(fonts, PopupParts::kTitleFont, "XP BOOSTS", SPRITE_ALIGNMENT_CENTRE,
+                                              SPRITE_ALIGNMENT_CENTRE);
+    title->SetScale(0.6f, 0.6f);
+    m_boostPanel->AddChild(title);
+    float y = kBoostRowStepY;
+    for (std::int32_t multiplier = kHighestBoost; multiplier >= 1; --multiplier)
+    {
+        const std::int64_t left = trees.GetXPBonusWins(multiplier);
+        if (left <= 0)
+            continue;
+        auto *icon = new CCompoundSprite(CVec2(-40.0f, y),
+                                         LoadLayout(textures, LobbyModuleParts::kLobbyLayoutFolder, "xp_icon_lobby.json"),
+                                         pointers->m_pEventManager);
+        icon->SetScale(0.3f, 0.3f);
+        if (icon->GetAnimation() != nullptr)
+            icon->GetAnimation()->Pause(true);
+        m_boostPanel->AddChild(icon);
+        const bool badge = std::find(std::begin(kBadgeBoosts), std::end(kBadgeBoosts), multiplier) != std::end(kBadgeBoosts);
+        SSpriteInfo *badgeSprite =
+            badge && textures != nullptr
+                ? textures->GetSpriteInfoPtr(kRematchSheet, ("xp_x" + std::to_string(multiplier) + "_icon").c_str())
+                : nullptr;
+        if (badgeSprite != nullptr)
+        {
+            auto *mark = new CSprite(badgeSprite);
+            mark->SetPosition(-22.0f, y);
+            mark->SetScale(0.45f, 0.45f);
+            m_boostPanel->AddChild(mark);
+        }
+        else
+        {
+            CTextObject *mark = PopupParts::MakeText(fonts, kBoostFont, "x" + std::to_string(multiplier),
+                                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+            mark->SetPosition(-22.0f, y);
+            mark->SetScale(0.6f, 0.6f);
+            m_boostPanel->AddChild(mark);
+        }
+        CTextObject *remaining = PopupParts::MakeText(fonts, kBoostFont, std::to_string(left) + " Remaining",
+                                                      SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        remaining->SetPosition(-8.0f, y);
+        remaining->SetScale(0.6f, 0.6f);
+        m_boostPanel->AddChild(remaining);
+        y += kBoostRowStepY;
+    }
+}
+
+void CLobbyModule_Rematch::PopInXPRows(float delay)
+{
+    for (std::size_t row = 0; row < m_xpRowPoppers.size(); ++row)
+    {
+        delay += kRowStepSeconds;
+        PopNow(m_xpRowPoppers[row], true, delay);
+        if (row < m_xpRowDisplays.size() && m_xpRowDisplays[row] != nullptr)
+            m_xpRowDisplays[row]->StartCountAfter(delay + kRowStepSeconds);
+    }
+}
+
+void CLobbyModule_Rematch::ProcessXPPanel()
+{
+    if (m_xpPanelShown)
+        return;
+    for (CPoppingObject *popper : m_xpRowPoppers)
+        if (popper->GetState() != ePoppingState_Shown)
+            return;
+    m_xpPanelShown = true;
+    OfferBonusXpAd();
+}
+
+void CLobbyModule_Rematch::ProcessAnswerDisplays(float dt)
+{
+    for (std::size_t player = 0; player < m_answerIcons.size(); ++player)
+    {
+        CSprite *icon = m_answerIcons[player];
+        if (icon != nullptr && m_iconPop[player] >= 0.0f)
+        {
+            m_iconPop[player] = std::min(kIconPopSeconds, m_iconPop[player] + dt);
+            const float t = m_iconPop[player] / kIconPopSeconds;
+            const float scale = kIconStartScale + (1.0f - kIconStartScale) * t;
+            icon->SetScale(scale, scale);
+            icon->SetAlphaF(t, CSprite::kAllCorners);
+            if (m_iconPop[player] >= kIconPopSeconds)
+                m_iconPop[player] = -1.0f;
+        }
+        // The phrase shows once its bubble has grown halfway.
+        CCompoundSprite *bubble = m_speechBubbles[player];
+        CTextObject *text = m_bubbles[player];
+        if (bubble == nullptr || text == nullptr || !bubble->IsShown() || text->IsShown())
+            continue;
+        const CAnimationSystem *animation = bubble->GetAnimation();
+        if (animation == nullptr || animation->GetTime() > animation->GetLength() * 0.5f)
+            text->SetShown(true);
+    }
+    // Once its animation has played, the tablet's XP icon rests in its still layout.
+    if (m_xpIcon != nullptr && !m_xpIconSwapped && IsTablet() && m_xpIcon->GetAnimation() != nullptr &&
+        m_xpIcon->GetAnimation()->GetState() == CAnimationSystem::eState_Stopped && m_xpGroup != nullptr &&
+        m_xpGroup->GetState() == ePoppingState_Shown && m_data.pointers != nullptr)
+    {
+        m_xpIconSwapped = true;
+        if (SCompoundSprite *still = LoadLayout(m_data.pointers->m_pTextureManager, LobbyModuleParts::kLobbyLayoutFolder, "xp_icon_lobby.json"))
+            m_xpIcon->SetCompound(still, true, false);
+    }
+}
+
+void CLobbyModule_Rematch::UpdatePresence() const
+{
+    // Read by the desktop's presence service, when there is one; nothing here sends it.
+    SPresenceInfo *presence = GetPresenceInfo();
+    if (presence == nullptr)
+        return;
+    *presence = SPresenceInfo {};
+    presence->state = kPresenceState;
+    presence->largeImageKey = kPresenceImage;
+    presence->largeImageText = kPresenceTitle;
 }
 
 void CLobbyModule_Rematch::SetTitle(const std::string &text)
@@ -424,27 +779,47 @@ void CLobbyModule_Rematch::Enter()
     SLobbyData *lobby = m_data.lobbyData;
     if (m_status != eLobbyModuleStatus_Done || lobby == nullptr)
         return;
+    UpdatePresence();
     m_status = eLobbyModuleStatus_Entering;
     m_slide = 1.0f;
     m_slideTarget = 0.0f;
+    PopNow(m_root, true);
     lobby->ClearPendingPlayerCannedChatMessages();
+    // The earlier steps' centre text and wheel would stand behind the title.
+    LobbyModuleParts::SetTextOf(m_data.infoText, "");
+    if (m_data.loadingSpinner != nullptr)
+        m_data.loadingSpinner->SetShown(false);
     if (!HasLiveOpponent())
         SetPlayerResponse(OpponentIndex(), false, true);
     RefreshRematchButton();
 
-    const CGameSystemPointers *pointers = m_data.pointers;
+    CGameSystemPointers *pointers = m_data.pointers;
     const C_AdHandler *ads = pointers != nullptr ? pointers->m_pAdHandler : nullptr;
     const std::int32_t mode = m_data.room != nullptr ? m_data.room->gameMode : -1;
     m_doublePrizeOffered = RematchRules::OffersDoublePrize(
         lobby->winReward, mode, lobby->winnerIndex == LocalIndex(), ads != nullptr && ads->IsAdAllowed(kMedallionsPlacement),
         ads != nullptr && ads->IsAdPlacementAvailable(kDoubleWinPlacement));
     if (m_doublePrizeButton != nullptr)
-    {
-        m_doublePrizeButton->SetShown(m_doublePrizeOffered);
         m_doublePrizeButton->SetDisabled(!m_doublePrizeOffered, true);
-    }
+    if (m_doublePrizeOffered)
+        PopNow(m_doublePrizeGroup, true);
     ShowClanKeys();
-    OfferBonusXpAd();
+    // The XP: the icon's entrance, then the rows one by one, each counting its bonus; the boost panel after.
+    if (!m_xpRowPoppers.empty())
+    {
+        const bool tablet = IsTablet();
+        PopNow(m_xpGroup, true);
+        if (m_xpIcon != nullptr && m_xpIcon->GetAnimation() != nullptr)
+            m_xpIcon->GetAnimation()->PlayToEnd(true);
+        PopInXPRows(tablet ? 0.0f : 2.0f);
+        if (pointers != nullptr && pointers->m_pProfile != nullptr)
+        {
+            pointers->m_pProfile->m_powerTrees.RemoveSpentBonus();
+            pointers->m_pProfile->MarkDirty();
+        }
+        PopNow(m_boostPanel, true, tablet ? 1.0f : 2.0f);
+        m_xpPanelShown = false;
+    }
 }
 
 void CLobbyModule_Rematch::HandleEvent(CBonusXpFromAdEvent *event, bool &)
@@ -461,10 +836,22 @@ void CLobbyModule_Rematch::HandleEvent(CBonusXpFromAdEvent *event, bool &)
             row.granted += event->universalXP;
         else
             continue;
+        const std::uint64_t added = found != event->categoryXP.end() ? found->second.first : event->universalXP;
         m_xpRows[index] = XPRow(row.label, row.amount, row.multiplier, row.granted);
-        if (index < m_xpRowTexts.size() && m_xpRowTexts[index] != nullptr)
-            m_xpRowTexts[index]->SetText(m_xpRows[index]);
+        CXPDisplayObject *display = index < m_xpRowDisplays.size() ? m_xpRowDisplays[index] : nullptr;
+        if (display == nullptr)
+            continue;
+        // Counted to the row's whole new total, wherever the match's count has reached.
+        const auto xp = static_cast<std::int64_t>(std::min<std::uint64_t>(row.amount, INT64_MAX));
+        const auto gain = static_cast<std::int64_t>(std::min<std::uint64_t>(added, INT64_MAX / 2));
+        const auto granted = static_cast<std::int64_t>(std::min<std::uint64_t>(row.granted, INT64_MAX / 2));
+        display->GetGainDisplay()->SetValue(gain);
+        display->GetGainDisplay()->AnimateToValue(0, false, kRowStepSeconds, 0.0f);
+        display->GetGainDisplay()->SetShown(gain > 0);
+        display->GetTotalDisplay()->AnimateToValue(std::min(xp, INT64_MAX / 2) + granted, false, kRowStepSeconds, 0.0f);
     }
+    // The added XP counts in, row by row, as the match's did.
+    PopInXPRows(1.0f);
 }
 
 void CLobbyModule_Rematch::OfferBonusXpAd()
@@ -532,7 +919,8 @@ void CLobbyModule_Rematch::Process(const GameTime &time)
     {
     case eLobbyModuleStatus_Entering:
         Slide(dt);
-        if (m_slide == m_slideTarget)
+        ProcessAnswerDisplays(dt);
+        if (m_slide == m_slideTarget && LobbyModuleParts::PopInUntilShown(m_root))
         {
             if (CannotAffordEntry())
             {
@@ -554,12 +942,14 @@ void CLobbyModule_Rematch::Process(const GameTime &time)
         if (m_reportButton != nullptr && m_reported)
             m_reportButton->SetDisabled(true);
         UpdateOpponentPanel();
+        ProcessAnswerDisplays(dt);
         UpdateRematchSync(dt);
+        ProcessXPPanel();
         break;
     }
     case eLobbyModuleStatus_Exiting:
         Slide(dt);
-        if (m_slide == m_slideTarget)
+        if (m_slide == m_slideTarget && (m_root == nullptr || m_root->GetState() == ePoppingState_Hidden))
             m_status = eLobbyModuleStatus_Done;
         break;
     default:
@@ -600,14 +990,49 @@ void CLobbyModule_Rematch::SetPlayerResponse(std::int32_t player, bool accepted,
             phrase = kNoPhrases[pick];
         m_bubbleTexts[player] = phrase;
         if (m_bubbles[player] != nullptr)
-        {
             m_bubbles[player]->SetText(phrase);
+        CCompoundSprite *bubble = m_speechBubbles[player];
+        if (bubble != nullptr)
+        {
+            // The second bubble stands lower, in its own layout, clear of the first.
             if (m_bubbleCount > 1 && !m_answered[player])
-                m_bubbles[player]->SetY(33.0f);
+            {
+                bubble->SetY(kSecondBubbleY);
+                if (m_bubbles[player] != nullptr)
+                    m_bubbles[player]->SetPosition(kSecondBubbleTextX, 0.0f);
+                CTextureManager *textures = m_data.pointers != nullptr ? m_data.pointers->m_pTextureManager : nullptr;
+                if (SCompoundSprite *second = LoadLayout(textures, kRematchLayoutFolder, "rematch_speech_bubble_02.json"))
+                    bubble->SetCompound(second, true, false);
+            }
+            bubble->SetShown(true);
+            if (m_bubbles[player] != nullptr)
+                m_bubbles[player]->SetShown(false);
+            if (CAnimationSystem *animation = bubble->GetAnimation())
+            {
+                animation->SetTime(0.0f, true);
+                animation->PlayTo(std::max(0.0f, animation->GetLength() - 0.0001f), true);
+            }
         }
     }
+    if (CSprite *icon = m_answerIcons[player]; icon != nullptr && m_data.pointers != nullptr &&
+                                               m_data.pointers->m_pTextureManager != nullptr)
+    {
+        if (SSpriteInfo *info = m_data.pointers->m_pTextureManager->GetSpriteInfoPtr(kRematchSheet,
+                                                                                     accepted ? kTickIcon : kCrossIcon))
+            icon->SetSpriteInfo(info, true);
+        icon->SetScale(0.0f, 0.0f);
+        icon->SetShown(true);
+        m_iconPop[player] = 0.0f;
+    }
+    if (m_playerSpinners[player] != nullptr)
+        m_playerSpinners[player]->SetShown(false);
     if (!accepted || player == LocalIndex())
     {
+        if (m_title != nullptr)
+        {
+            m_title->SetPosition(0.0f, kStatusTitleY);
+            m_title->SetScale(1.0f, 1.0f);
+        }
         if (player == LocalIndex() && !OpponentGone())
             SetTitle(accepted ? "Waiting for\nopponent" : (LocalDisconnected() ? "Disconnected" : ""));
         else
@@ -615,8 +1040,22 @@ void CLobbyModule_Rematch::SetPlayerResponse(std::int32_t player, bool accepted,
     }
     m_answered[player] = true;
     m_shownAnswer[player] = accepted;
-    if (m_answered[0] && m_answered[1] && lobby->GetPlayerRematchResponse(0) && lobby->GetPlayerRematchResponse(1))
+    if (!m_answered[0] || !m_answered[1])
+        return;
+    const bool creating = lobby->GetPlayerRematchResponse(0) && lobby->GetPlayerRematchResponse(1);
+    if (creating)
+    {
         SetTitle("Creating\nmatch");
+        if (m_title != nullptr)
+            m_title->SetY(kCreatingTitleY);
+        // The wheel turns where the button was; its note made room for the title.
+        if (m_rematchButton != nullptr)
+            m_rematchButton->SetShown(false);
+        if (m_note != nullptr)
+            m_note->SetShown(false);
+    }
+    if (m_creatingSpinner != nullptr)
+        m_creatingSpinner->SetShown(creating);
 }
 
 void CLobbyModule_Rematch::CheckConnections()
@@ -761,6 +1200,11 @@ void CLobbyModule_Rematch::Exit()
             true, 0, LobbyModuleParts::kAnalyticsFlags);
     }
     HideClanKeys();
+    PopNow(m_root, false);
+    PopNow(m_xpGroup, false);
+    for (CPoppingObject *row : m_xpRowPoppers)
+        PopNow(row, false);
+    PopNow(m_boostPanel, false);
     // The record of the match's power XP is spent.
     Powers::Session::ClearLastXPChanges();
 }
@@ -813,7 +1257,7 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton *button)
         m_adPending = true;
         lobby->rematchPending = true;
         m_doublePrizeButton->SetDisabled(true, true);
-        m_doublePrizeButton->SetShown(false);
+        PopNow(m_doublePrizeGroup, false);
     }
     else if (name == kReportName)
     {

@@ -14,9 +14,15 @@
 #include <string>
 #include <vector>
 
+class CAnchoredObject;
 class CCannedChatChoices;
 class CCannedChatMessageDisplay;
+class CCompoundSprite;
+class CPoppingObject;
+class CSpinner;
+class CSprite;
 class CSpriteChangeButton;
+class CXPDisplayObject;
 class ScreenResizedEvent;
 
 // The step after an online match: both players answer "REMATCH?" (yes with "Rematch"; no by leaving, by
@@ -53,6 +59,15 @@ public:
     static constexpr const char *kBonusXpPlacement = "bonusxp";
     static constexpr const char *kDoubleWinPlacement = "DoubleGameWinRewardAdWatch";
     static constexpr float kSlideSeconds = 0.5f;
+    static constexpr float kPopSeconds = 0.2f;
+    static constexpr float kIconPopSeconds = 0.4f;
+    // The answer icon pops down from this scale to 1.
+    static constexpr float kIconStartScale = 10.0f;
+    // Between the rows' pop-ins, and from a row's pop-in to its count.
+    static constexpr float kRowStepSeconds = 0.5f;
+    static constexpr const char *kCharacterFolder = "Assets/JSON/UILayout/Championship/Rematch/";
+    static constexpr const char *kTickIcon = "small_tick_icon";
+    static constexpr const char *kCrossIcon = "small_cross_icon";
     static constexpr std::int32_t kIdleState = 1;
     static constexpr std::int32_t kInGameState = 12;
 
@@ -98,6 +113,31 @@ public:
     }
     // The XP rows as shown: label, base and the part the multiplier added.
     const std::vector<std::string> &GetXPRows() const { return m_xpRows; }
+    // The rows' displays, in the rows' order (categories ascending, the universal row last).
+    const std::vector<CXPDisplayObject *> &GetXPRowDisplays() const { return m_xpRowDisplays; }
+    // Every XP row has popped in (the rows count once they have).
+    bool AreXPRowsShown() const { return m_xpPanelShown; }
+    // The boost panel's rows, highest multiplier first: "x10 2 Remaining".
+    const std::vector<std::string> &GetBoostRows() const { return m_boostRows; }
+    // Player i's answer icon (the tick or the cross), shown once the player answered; null before building.
+    CSprite *GetAnswerIcon(std::int32_t player) const
+    {
+        return player == 0 || player == 1 ? m_answerIcons[static_cast<std::size_t>(player)] : nullptr;
+    }
+    // Player i's wait wheel, turning until the player answered.
+    CSpinner *GetPlayerSpinner(std::int32_t player) const
+    {
+        return player == 0 || player == 1 ? m_playerSpinners[static_cast<std::size_t>(player)] : nullptr;
+    }
+    CSpinner *GetCreatingSpinner() const { return m_creatingSpinner; }
+    CCompoundSprite *GetCharacter(std::int32_t player) const
+    {
+        return player == 0 || player == 1 ? m_characters[static_cast<std::size_t>(player)] : nullptr;
+    }
+    CCompoundSprite *GetSpeechBubble(std::int32_t player) const
+    {
+        return player == 0 || player == 1 ? m_speechBubbles[static_cast<std::size_t>(player)] : nullptr;
+    }
 
 private:
     bool HasLiveOpponent() const;
@@ -118,7 +158,17 @@ private:
     void CheckConnections();
     void HandleAdOutcome();
     void BuildWidgets();
+    // Per player: the speech bubble with its text, the character, the answer icon and the wait wheel.
+    void BuildAnswerDisplays();
     void BuildXPRows();
+    void BuildBoostPanel();
+    // Each row pops in 0.5 s after the one before (the first 0.5 s after the delay) and counts 0.5 s later.
+    void PopInXPRows(float delay);
+    // Pops the player's answer icon in and shows the bubble's text once its animation is half played.
+    void ProcessAnswerDisplays(float dt);
+    void ProcessXPPanel();
+    // The post-game lobby as the player's presence.
+    void UpdatePresence() const;
     // Once, for a match that earned universal XP: refills the bonus-XP adverts, applies the show rule and,
     // when it and the settings and the ad handler allow it, offers the match's XP again for an advert.
     void OfferBonusXpAd();
@@ -128,10 +178,27 @@ private:
     std::int32_t LocalIndex() const;
     std::int32_t OpponentIndex() const;
 
-    CBasePositionableObject *m_root = nullptr;
+    CPoppingObject *m_root = nullptr;
     CTextObject *m_title = nullptr;
     CTextObject *m_note = nullptr;
     std::array<CTextObject *, 2> m_bubbles{};
+    // Owned by the root's tree, by player index.
+    std::array<CCompoundSprite *, 2> m_speechBubbles{};
+    std::array<CCompoundSprite *, 2> m_characters{};
+    std::array<CSprite *, 2> m_answerIcons{};
+    std::array<CSpinner *, 2> m_playerSpinners{};
+    // Seconds into each answer icon's pop; below 0 when none runs.
+    std::array<float, 2> m_iconPop{-1.0f, -1.0f};
+    CSpinner *m_creatingSpinner = nullptr;
+    CPoppingObject *m_doublePrizeGroup = nullptr;
+    // The XP panel on the local side and the boost panel on the opponent's, in the layers' trees.
+    CAnchoredObject *m_xpAnchor = nullptr;
+    CPoppingObject *m_xpGroup = nullptr;
+    CCompoundSprite *m_xpIcon = nullptr;
+    bool m_xpIconSwapped = false;
+    CAnchoredObject *m_boostAnchor = nullptr;
+    CPoppingObject *m_boostPanel = nullptr;
+    std::vector<std::string> m_boostRows;
     CSpriteChangeButton *m_rematchButton = nullptr;
     CSpriteChangeButton *m_doublePrizeButton = nullptr;
     CBaseButton *m_reportButton = nullptr;
@@ -175,6 +242,8 @@ private:
         std::uint64_t granted = 0;
     };
     std::vector<SXPRowValue> m_xpRowValues;
-    // The rows' texts, in the rows' order (owned by the module's root).
-    std::vector<CTextObject *> m_xpRowTexts;
+    // The rows' poppers and displays, in the rows' order (in the XP anchor's tree).
+    std::vector<CPoppingObject *> m_xpRowPoppers;
+    std::vector<CXPDisplayObject *> m_xpRowDisplays;
+    bool m_xpPanelShown = true;
 };

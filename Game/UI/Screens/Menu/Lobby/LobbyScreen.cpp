@@ -140,6 +140,12 @@ void CLobbyScreen::Init(IScreenData *data)
     StartUsingAsset(CAssetBag::eAssetType_Texture, "lobby_screen");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "shared_sheet");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "map_preview_thumbs");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "championship_map_edges");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "chat_sheet");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "profile_edges");
+    // The report button's face, and the rematch step's XP icons.
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "in_game_pop_ups");
+    StartUsingAsset(CAssetBag::eAssetType_Texture, "gift_sheet");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "shop_towers");
     StartUsingAsset(CAssetBag::eAssetType_Font, "verodizu_24_black_stroke");
     StartUsingAsset(CAssetBag::eAssetType_Font, "verodizu_30_grey_stroke");

@@ -7,10 +7,12 @@
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Definitions/Settings/PowersSession.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Objects/BasePositionableObject.h"
 #include "Game/UI/Widgets/CannedChat/CannedChatChoices.h"
 #include "LobbyTestSupport.h"
 #include "Platform/Shared/GameTime.h"
+#include "Platform/Shared/SharedConstants.h"
 #include "Support/GameBundle.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,12 @@ TEST(LobbyModuleRematch, TheHostCreatesTheGuestJoinsOnlyWithTheIdAndBothMoveOn)
         EXPECT_TRUE(kSecondYes.count(module->GetBubbleText(1 - local))) << module->GetBubbleText(1 - local);
         EXPECT_EQ(module->GetBubbleCount(), 2);
         EXPECT_EQ(module->GetTitle(), "Creating\nmatch");
+        // The second answer's bubble stands lower than the first, in the second layout.
+        ASSERT_TRUE(module->GetSpeechBubble(local) != nullptr && module->GetSpeechBubble(1 - local) != nullptr);
+        EXPECT_FLOAT_EQ(module->GetSpeechBubble(1 - local)->GetPosition().y, 33.0f);
+        EXPECT_LT(module->GetSpeechBubble(local)->GetPosition().y, 33.0f);
+        EXPECT_TRUE(module->GetSpeechBubble(local)->IsShown() && module->GetSpeechBubble(1 - local)->IsShown());
+        EXPECT_EQ(GetPresenceInfo()->state, "Post-Game Lobby");
         EXPECT_TRUE(side.screen.requests.empty());
         side.screen.state = CLobbyModule_Rematch::kIdleState;
         side.Step(*module);
