@@ -33,6 +33,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
+#include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/GameTime.h"
 #include "Platform/Shared/ScreenMetrics.h"
@@ -89,7 +90,7 @@ constexpr float kStatusTitleY = 45.0f;
 // The report and share buttons stand in the band above the title bar, between the panels at the screen's
 // edges and the double-prize button, clear of the names and the cards.
 constexpr float kCornerButtonY = -108.0f;
-constexpr float kCornerButtonX = 111.0f;
+constexpr float kCornerButtonX = 120.0f;
 constexpr float kDoublePrizeY = -130.0f;
 // The XP and boost panels: in that band, at the screen's edges.
 constexpr float kPanelEdgeX = 15.0f;
@@ -99,6 +100,10 @@ constexpr float kBoostRowStepY = 20.0f;
 // Multipliers shown in the boost panel, highest first; these two have badges of their own.
 constexpr std::int32_t kHighestBoost = 10;
 constexpr std::int32_t kBadgeBoosts[] = {10, 3};
+constexpr PopupParts::SLocalText kDoublePrizeLabel = {"LOC_ID_369", "Double Prize"};
+constexpr PopupParts::SLocalText kDoublePrizeCaption = {"LOC_ID_370", "Watch a video to double your prize."};
+constexpr PopupParts::SLocalText kShareLabel = {"LOC_ID_371", "Share"};
+constexpr PopupParts::SLocalText kBoostTitle = {"LOC_ID_388", "Boost"};
 constexpr const char *kPresenceState = "Post-Game Lobby";
 constexpr const char *kPresenceImage = "zwqy-cover";
 constexpr const char *kPresenceTitle = "Zorbs TD";
@@ -184,6 +189,8 @@ CLobbyModule_Rematch::CLobbyModule_Rematch(eLobbyState lobbyState, eLobbyState n
       : CLobbyModule(lobbyState, nextLobbyState, data)
 {
     m_graceDuration = ReadGraceSeconds();
+    if (m_data.pointers != nullptr && m_data.pointers->m_pAdManager != nullptr)
+        Register(m_data.pointers->m_pAdManager->GetListeners());
     BuildWidgets();
     BuildAnswerDisplays();
     BuildXPRows();
@@ -204,6 +211,7 @@ CLobbyModule_Rematch::CLobbyModule_Rematch(eLobbyState lobbyState, eLobbyState n
 
 CLobbyModule_Rematch::~CLobbyModule_Rematch()
 {
+    Register(nullptr);
     CObserver<CAdRewardEvent>::Subscribe(nullptr);
     CObserver<CAdEndedEvent>::Subscribe(nullptr);
     CObserver<CAdWillNotShow>::Subscribe(nullptr);
@@ -445,8 +453,9 @@ void CLobbyModule_Rematch::BuildWidgets()
         CFlashingButton *share = PopupParts::MakeFlashingButton(input, textures, "Assets/JSON/UILayout/",
                                                                 "lobby_share_button_ios.json", kShareName, nullptr);
         share->SetPosition(-opponentSide, kCornerButtonY);
-        CTextObject *shareLabel = PopupParts::MakeText(fonts, PopupParts::kTitleFont, "SHARE",
-                                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        CTextObject *shareLabel =
+            PopupParts::MakeText(fonts, PopupParts::kTitleFont, PopupParts::LocalText(pointers->m_pLoc, kShareLabel),
+                                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         shareLabel->SetScale(0.75f, 0.75f);
         share->AddChild(shareLabel);
         m_root->AddChild(share);
@@ -459,22 +468,29 @@ void CLobbyModule_Rematch::BuildWidgets()
                                             kPopSeconds);
     m_doublePrizeGroup->SetPosition(0.0f, kDoublePrizeY);
     m_root->AddChild(m_doublePrizeGroup);
-    m_doublePrizeButton = rectButton(kDoublePrizeName, "DOUBLE IT!", CVec2(0.0f, 0.0f));
+    const CLoc *loc = pointers != nullptr ? pointers->m_pLoc : nullptr;
+    m_doublePrizeButton =
+        rectButton(kDoublePrizeName, PopupParts::LocalText(loc, kDoublePrizeLabel).c_str(), CVec2(0.0f, 0.0f));
     m_root->RemoveChild(m_doublePrizeButton);
     m_doublePrizeGroup->AddChild(m_doublePrizeButton);
     for (CBasePositionableObject &child : m_doublePrizeButton->GetChildren())
         if (auto *label = dynamic_cast<CTextObject *>(&child))
         {
-            label->SetPosition(10.0f, 0.0f);
-            label->SetScale(0.85f, 0.85f);
+            label->SetPosition(12.0f, 0.0f);
+            label->SetScale(0.75f, 0.75f);
         }
     if (SSpriteInfo *adIcon = sprite("shared_sheet", "ad_boost_icon"))
     {
         auto *icon = new CSprite(adIcon);
-        icon->SetPosition(-34.0f, 0.0f);
-        icon->SetScale(0.85f, 0.85f);
+        icon->SetPosition(-36.0f, 0.0f);
+        icon->SetScale(0.75f, 0.75f);
         m_doublePrizeButton->AddChild(icon);
     }
+    CTextObject *caption = PopupParts::MakeText(fonts, kBoostFont, PopupParts::LocalText(loc, kDoublePrizeCaption),
+                                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    caption->SetPosition(0.0f, 30.0f);
+    caption->SetScale(0.6f, 0.6f);
+    m_doublePrizeGroup->AddChild(caption);
 
     m_quit.Build(m_data, m_data.leftLayer, -width, "quit_button_active.json", kQuitName, "BACK",
                  LobbyModuleParts::kAnchorBottomLeft, false);
@@ -629,8 +645,9 @@ void CLobbyModule_Rematch::BuildBoostPanel()
     m_boostAnchor->AddChild(m_boostPanel);
     CTextureManager *textures = pointers->m_pTextureManager;
     CFontManager *fonts = pointers->m_pFontManager;
-    CTextObject *title = PopupParts::MakeText(fonts, PopupParts::kTitleFont, "XP BOOSTS", SPRITE_ALIGNMENT_CENTRE,
-                                              SPRITE_ALIGNMENT_CENTRE);
+    CTextObject *title = PopupParts::MakeText(fonts, PopupParts::kTitleFont,
+                                              PopupParts::LocalText(pointers->m_pLoc, kBoostTitle),
+                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     title->SetScale(0.6f, 0.6f);
     m_boostPanel->AddChild(title);
     float y = kBoostRowStepY;
@@ -851,7 +868,27 @@ void CLobbyModule_Rematch::HandleEvent(CBonusXpFromAdEvent *event, bool &)
         display->GetTotalDisplay()->AnimateToValue(std::min(xp, INT64_MAX / 2) + granted, false, kRowStepSeconds, 0.0f);
     }
     // The added XP counts in, row by row, as the match's did.
+    m_bonusReceived = true;
+    m_rowsHiddenForAdvert = false;
     PopInXPRows(1.0f);
+}
+
+void CLobbyModule_Rematch::AdStarted()
+{
+    if (!m_bonusXpOffered || m_bonusReceived || m_xpRowPoppers.empty())
+        return;
+    for (CPoppingObject *row : m_xpRowPoppers)
+        PopNow(row, false);
+    m_rowsHiddenForAdvert = true;
+}
+
+void CLobbyModule_Rematch::AdFinished(bool)
+{
+    // An advert that paid nothing (or has not paid yet) gives the rows back as they were.
+    if (!m_rowsHiddenForAdvert)
+        return;
+    m_rowsHiddenForAdvert = false;
+    PopInXPRows(0.0f);
 }
 
 void CLobbyModule_Rematch::OfferBonusXpAd()

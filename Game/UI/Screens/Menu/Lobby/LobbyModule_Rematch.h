@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Events/Observer.h"
+#include "Platform/Shared/AdListener.h"
 #include "Game/Match/Events/GameEvents.h"
 #include "Game/Match/Events/NetworkEvents.h"
 #include "Game/Online/Matchmaking/MatchData.h"
@@ -32,6 +33,7 @@ class ScreenResizedEvent;
 // lobby is reset for it and waits for the opponent again. It also shows the match's XP rows, offers the
 // double prize to the winner and bonus XP for an advert, and reports or shares the match. Main thread only.
 class CLobbyModule_Rematch : public CLobbyModule,
+                             public IAdListener,
                              public CObserver<CAdRewardEvent>,
                              public CObserver<CAdEndedEvent>,
                              public CObserver<CAdWillNotShow>,
@@ -90,6 +92,9 @@ public:
     void HandleEvent(COpenClanChatEvent *event, bool &stop) override;
     void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
     void HandleEvent(MatchmakingEvents::CRematchReadyEvent *event, bool &stop) override;
+    // While the bonus-XP offer is open its advert hides the rows; they come back when it ends.
+    void AdStarted() override;
+    void AdFinished(bool failed) override;
 
     // Records player i's answer and shows it (bubble, icon, title); the same answer again changes nothing.
     void SetPlayerResponse(std::int32_t player, bool accepted, bool showBubble);
@@ -246,4 +251,7 @@ private:
     std::vector<CPoppingObject *> m_xpRowPoppers;
     std::vector<CXPDisplayObject *> m_xpRowDisplays;
     bool m_xpPanelShown = true;
+    // The bonus offer's advert popped the rows out; its XP has arrived.
+    bool m_rowsHiddenForAdvert = false;
+    bool m_bonusReceived = false;
 };
