@@ -19,6 +19,7 @@
 #include "Game/UI/Screens/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/UI/Screens/Menu/RewardedAdPopup.h"
 #include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
+#include "Game/UI/Widgets/PoppingObject.h"
 #include "Game/UI/Widgets/Spinner.h"
 #include "Game/UI/Widgets/ValueDisplay.h"
 #include "Game/UI/Widgets/XPDisplayObject.h"
@@ -246,12 +247,29 @@ TEST(LobbyRematchLaunch, AMatchWithUniversalXPOffersBonusXpForAnAdvert)
 
     const std::int64_t universal = bundle->m_pProfile->m_powerTrees.GetUniversalXP();
     bundle->m_pAdManager->SetAdvertReady("medallions", 1);
+    ASSERT_EQ(rematch->GetXPRowDisplays().size(), 2u);
+    const auto rowState = [&](std::size_t row) {
+        const auto *popper = dynamic_cast<const CPoppingObject *>(rematch->GetXPRowDisplays()[row]->GetParent());
+        return popper != nullptr ? popper->GetState() : -1;
+    };
+    EXPECT_EQ(rowState(1), ePoppingState_Shown);
+    EXPECT_EQ(rematch->GetXPRowDisplays()[1]->GetTotalDisplay()->GetValue(), 41);
     ASSERT_TRUE(driver.Tap(BonusXpAdPopupScreen::kName, BonusXpAdPopupScreen::kWatchButton));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CRewardedAdPopup::kName, kRematchFrames));
+    // The advert hides the rows while it plays.
+    EXPECT_TRUE(rowState(1) == ePoppingState_PoppingOut || rowState(1) == ePoppingState_Hidden) << rowState(1);
     ASSERT_TRUE(driver.Tap(CRewardedAdPopup::kName, "AlertOkAdvert"));
     ASSERT_TRUE(driver.RunUntil([&] { return lobby->FindChildScreen(BonusXpAdPopupScreen::kName) == nullptr; }, kRematchFrames));
     const std::int64_t track = RematchRules::OfferedXP(20, multiplier);
     const std::int64_t bonus = RematchRules::OfferedXP(41, multiplier);
+    // Back, the rows count the advert's XP into their totals.
+    EXPECT_TRUE(driver.RunUntil(
+        [&] {
+            return rowState(0) == ePoppingState_Shown && rowState(1) == ePoppingState_Shown &&
+                   rematch->GetXPRowDisplays()[0]->GetTotalDisplay()->GetValue() == 20 + track &&
+                   rematch->GetXPRowDisplays()[1]->GetTotalDisplay()->GetValue() == 41 + bonus;
+        },
+        kRematchFrames));
     EXPECT_EQ(bundle->m_pProfile->m_powerTrees.GetUniversalXP(), universal + bonus);
     EXPECT_EQ(rematch->GetXPRows(), std::vector<std::string>({"Track: 20 + " + std::to_string(track),
                                                               "Universal: 41 + " + std::to_string(bonus)}));
