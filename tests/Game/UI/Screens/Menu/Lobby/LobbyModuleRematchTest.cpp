@@ -2,6 +2,8 @@
 
 #include "Game/Definitions/Factories/LobbyRules.h"
 #include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/App/GameSystemPointers.h"
+#include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
@@ -399,4 +401,34 @@ TEST(LobbyModuleRematch, ChatIsOfferedWhileBothAreConnectedAndTheOpponentsPhrase
     EXPECT_FALSE(module->GetChatPicker()->IsAvailable()) << "no chat once the connection is lost";
     module->Exit();
     EXPECT_FALSE(module->GetChatPicker()->IsAvailable());
+}
+
+// The boost panel lists the wins left on the player's XP boosts, one row per whole multiplier (a multiplier
+// rounds half to even), highest first; without boosts it has no rows.
+TEST(LobbyModuleRematch, TheBoostPanelCountsTheWinsLeftByMultiplierHighestFirst)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<SPowerXPBonus> bonuses;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"two multipliers", {{2.0f, 1}, {3.0f, 2}}, {"x3 2 Remaining", "x2 1 Remaining"}},
+        {"one multiplier twice", {{10.0f, 1}, {10.0f, 2}}, {"x10 3 Remaining"}},
+        {"half rounds to even", {{2.5f, 1}}, {"x2 1 Remaining"}},
+        {"spent boost", {{3.0f, 0}}, {}},
+    };
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        SRematchFixture side(0);
+        side.UseGameBundle();
+        CPowerTreesModule &trees = side.bundle->m_pProfile->m_powerTrees;
+        for (const SPowerXPBonus &bonus : test.bonuses)
+            trees.AddXPBonus(bonus);
+        CLobbyModule_Rematch module(eLobbyState_Rematch, eLobbyState_Leave, side.data);
+        EXPECT_EQ(module.GetBoostRows(), test.rows);
+    }
 }
