@@ -14,6 +14,7 @@
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
 #include "Game/UI/Widgets/PoppingObject.h"
+#include "Game/UI/Widgets/RipplingTextObject.h"
 #include "Game/UI/Widgets/Spinner.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Game/UI/Widgets/ValueDisplay.h"
@@ -87,6 +88,8 @@ constexpr float kCreatingSpinnerY = 80.0f;
 constexpr float kCreatingTitleY = 115.0f;
 // Two lines of status stay clear of the rematch button below them.
 constexpr float kStatusTitleY = 45.0f;
+// How far the title's letters swell in turn.
+constexpr float kTitleRipplePeak = 1.3f;
 // The report and share buttons stand in the band above the title bar, between the panels at the screen's
 // edges and the double-prize button, clear of the names and the cards.
 constexpr float kCornerButtonY = -108.0f;
@@ -393,7 +396,18 @@ void CLobbyModule_Rematch::BuildWidgets()
         return button;
     };
 
-    m_title = text("REMATCH?", CVec2(0.0f, kStatusTitleY + 10.0f), "rematch_title");
+    // The title's letters swell in turn.
+    m_title = new CRipplingTextObject(pointers,
+                                      fonts != nullptr ? fonts->GetFont(PopupParts::kTitleFont)
+                                                       : boost::shared_ptr<CFont>(),
+                                      "REMATCH?");
+    m_title->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_title->SetPosition(0.0f, kStatusTitleY + 10.0f);
+    m_title->SetPeakScale(kTitleRipplePeak);
+    m_root->AddChild(m_title);
+    RegisterOwnText("rematch_title", m_title);
+    m_title->Start();
+    m_title->Resume();
     m_titleText = "REMATCH?";
     const bool free = m_data.room == nullptr || m_data.room->entryCost < 1;
     m_rematchButton = rectButton(kRematchName, free ? "GO!" : "REMATCH", CVec2(0.0f, 90.0f));
@@ -764,8 +778,12 @@ void CLobbyModule_Rematch::UpdatePresence() const
 void CLobbyModule_Rematch::SetTitle(const std::string &text)
 {
     m_titleText = text;
-    if (m_title != nullptr)
-        m_title->SetText(text);
+    if (m_title == nullptr)
+        return;
+    // A new text lays its letters out again: their wave starts again with them.
+    m_title->SetText(text);
+    m_title->Start();
+    m_title->Resume();
 }
 
 bool CLobbyModule_Rematch::IsRematchButtonActive() const

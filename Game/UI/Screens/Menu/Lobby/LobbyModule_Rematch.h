@@ -20,6 +20,7 @@ class CCannedChatChoices;
 class CCannedChatMessageDisplay;
 class CCompoundSprite;
 class CPoppingObject;
+class CRipplingTextObject;
 class CSpinner;
 class CSprite;
 class CSpriteChangeButton;
@@ -184,7 +185,7 @@ private:
     std::int32_t OpponentIndex() const;
 
     CPoppingObject *m_root = nullptr;
-    CTextObject *m_title = nullptr;
+    CRipplingTextObject *m_title = nullptr;
     CTextObject *m_note = nullptr;
     std::array<CTextObject *, 2> m_bubbles{};
     // Owned by the root's tree, by player index.

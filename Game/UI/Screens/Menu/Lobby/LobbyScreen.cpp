@@ -147,8 +147,12 @@ void CLobbyScreen::Init(IScreenData *data)
     StartUsingAsset(CAssetBag::eAssetType_Texture, "in_game_pop_ups");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "gift_sheet");
     StartUsingAsset(CAssetBag::eAssetType_Texture, "shop_towers");
-    StartUsingAsset(CAssetBag::eAssetType_Font, "verodizu_24_black_stroke");
-    StartUsingAsset(CAssetBag::eAssetType_Font, "verodizu_30_grey_stroke");
+    // The cards, clan, badge and flag pictures the steps show (the clan symbol's parts are in the clans sheet).
+    for (const char *sheet : {"battle_cards", "clans_sheet", "reward_badges", "qx_open_badges", "championship_flags"})
+        StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
+    for (const char *font : {"verodizu_22_grey_stroke", "verodizu_22_black_stroke", "verodizu_24",
+                             "verodizu_24_black_stroke", "verodizu_30_grey_stroke", "verodizu_36", "verodizu_60_yellow"})
+        StartUsingAsset(CAssetBag::eAssetType_Font, font);
 
     CGameSystemPointers *pointers = m_pSystemPointers;
     SLobbyRulesAndMaps rulesAndMaps = BuildLobbyRulesAndMaps(pointers, m_screenData.gameMode, m_screenData.roomIndex,
