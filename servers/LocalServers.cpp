@@ -34,6 +34,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -122,33 +124,53 @@ uint64_t RecordedLengthMS(const std::string &bytes)
     return static_cast<uint64_t>(std::llround(last * 1000.0));
 }
 
-constexpr uint64_t kDayMS = 24ull * 3600 * 1000;
+constexpr uint64_t kHourMS = 3600ull * 1000;
+constexpr uint64_t kDayMS = 24 * kHourMS;
 
-// One open of the served season: its window and three stages.
-json_spirit::mObject SeasonOpen(const char *id, uint64_t startMS, uint64_t endMS)
+// One open of the served season.
+struct SServedOpen
+{
+    const char *id = "";
+    uint64_t startMS = 0;
+    uint64_t endMS = 0;
+    // The players of one tournament of each stage, first the qualifiers.
+    std::vector<uint64_t> groups;
+    // Its one entry window, from startMS; the cost in open tokens (none: the server names no cost).
+    uint64_t entryEndMS = 0;
+    std::optional<uint64_t> cost;
+    // The first stage's start, each later stage a day after it; 0: no start times.
+    uint64_t firstStageMS = 0;
+};
+
+json_spirit::mObject SeasonOpen(const SServedOpen &served)
 {
     json_spirit::mArray stages;
-    for (const uint64_t players : {64u, 8u, 2u})
+    for (size_t index = 0; index < served.groups.size(); ++index)
     {
         json_spirit::mObject stage;
-        stage["maxPlayerCount"] = players;
+        stage["maxPlayerCount"] = served.groups[index];
+        if (served.firstStageMS != 0)
+            stage["optional"] = json_spirit::mObject {{"startTime", served.firstStageMS + index * kDayMS}};
         stages.push_back(stage);
     }
     json_spirit::mObject entry;
-    entry["startTime"] = startMS;
-    entry["endTime"] = startMS + kDayMS / 2;
+    entry["startTime"] = served.startMS;
+    entry["endTime"] = served.entryEndMS;
     entry["percent"] = 100;
+    if (served.cost)
+        entry["cost"] = *served.cost;
     json_spirit::mObject open;
-    open["id"] = std::string(id);
-    open["startTime"] = startMS;
-    open["endTime"] = endMS;
+    open["id"] = std::string(served.id);
+    open["startTime"] = served.startMS;
+    open["endTime"] = served.endMS;
     open["stages"] = stages;
     open["stagedEntry"] = json_spirit::mArray {entry};
     open["prizeTiers"] = json_spirit::mArray();
     return open;
 }
 
-// The season's special event: two weeks either side of nowMS, no open running at nowMS.
+// The season's special event: two weeks either side of nowMS; its second open runs at nowMS and takes players
+// for two days, free, in eight qualifiers of eight, two semi-finals of four and a final.
 json_spirit::mObject SeasonEvent(uint64_t nowMS)
 {
     const uint64_t start = nowMS > 14 * kDayMS ? nowMS - 14 * kDayMS : 0;
@@ -166,8 +188,18 @@ json_spirit::mObject SeasonEvent(uint64_t nowMS)
         theme[key] = std::string(colour);
     json_spirit::mObject metadata;
     metadata["season_theme"] = theme;
-    metadata["opens"] = json_spirit::mArray {SeasonOpen(CLocalServers::kSeasonOpenIDs[0], start, nowMS - kDayMS),
-                                             SeasonOpen(CLocalServers::kSeasonOpenIDs[1], nowMS + kDayMS, nowMS + 14 * kDayMS)};
+    const uint64_t liveStart = nowMS > kHourMS ? nowMS - kHourMS : 0;
+    const SServedOpen opens[] = {
+        {CLocalServers::kSeasonOpenIDs[0], start, nowMS - kDayMS, {64, 8, 2}, start + kDayMS / 2, std::nullopt, 0},
+        {CLocalServers::kLiveSeasonOpenID, liveStart, nowMS + 7 * kDayMS, {8, 4, 2}, nowMS + 2 * kDayMS, 0,
+         nowMS + 2 * kDayMS},
+        {CLocalServers::kSeasonOpenIDs[2], nowMS + 7 * kDayMS, nowMS + 14 * kDayMS, {8, 4, 2}, nowMS + 9 * kDayMS, 0,
+         nowMS + 9 * kDayMS},
+    };
+    json_spirit::mArray served;
+    for (const SServedOpen &open : opens)
+        served.push_back(SeasonOpen(open));
+    metadata["opens"] = served;
     json_spirit::mObject event;
     event["type"] = std::string("zwqy_qxseason");
     event["id"] = std::string(CLocalServers::kSeasonID);
@@ -546,6 +578,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_geoIP = std::make_unique<CLoopbackGeoIP>(*m_api);
     // The open tournaments' join, leave and view, beside the tournaments' records and channels.
     m_tournament = std::make_unique<CLoopbackTournament>(*m_api);
+    m_tournament->AddSeason(kSeasonID, kLiveSeasonOpenID, kLiveOpenPlayers);
     AddRecordedMatches(WallClockMS());
     m_liveMatches = std::make_unique<CLiveMatchIndex>();
 

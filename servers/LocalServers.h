@@ -89,10 +89,13 @@ public:
     // of its own version); their documents carry it where the recording names none.
     static constexpr const char *kRecordedMatchmakingVersion = "7.38";
     // The open-tournament season the settings serve (theme "alpha", a sheet the program ships): its first open
-    // ended the day before the servers started, its second starts the day after. The second recorded match was
-    // played in the first open.
+    // ended the day before the servers started; its second runs from an hour before they started, free to enter
+    // for two days, and its tournament service holds it (kLiveOpenPlayers places); its third starts a week after.
+    // The second recorded match was played in the first open.
     static constexpr const char *kSeasonID = "local-season-alpha";
-    static constexpr const char *kSeasonOpenIDs[] = {"local-alpha-open-1", "local-alpha-open-2"};
+    static constexpr const char *kSeasonOpenIDs[] = {"local-alpha-open-1", "local-alpha-open-2", "local-alpha-open-3"};
+    static constexpr const char *kLiveSeasonOpenID = kSeasonOpenIDs[1];
+    static constexpr uint64_t kLiveOpenPlayers = 64;
     static constexpr const char *kOpenRecordedMatchID = kRecordedMatchIDs[1];
     // The limited-time arena the settings serve: a variant of the Gold room open from the day before the servers
     // started to a week after it, without these towers, cheaper to enter and paying less.

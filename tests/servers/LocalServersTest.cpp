@@ -752,8 +752,8 @@ TEST_F(LocalServersTest, AViewOfAFinishedMatchCountsOnItsReplayOncePerPlayer)
 }
 
 // The settings the servers serve hold one open-tournament season around the time given, whose first open has
-// ended and whose second is yet to start (so no open runs), beside the game's own settings; the second recorded
-// match was played in that first open and the first in none.
+// ended, whose second runs (free to enter now, its stages after entry closes) and whose third is yet to start,
+// beside the game's own settings; the second recorded match was played in that first open and the first in none.
 TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
 {
     constexpr uint64_t kNow = 1800000000000ull;
@@ -771,13 +771,33 @@ TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
     const json_spirit::mObject &metadata = season.at("metadata").get_obj();
     EXPECT_EQ(metadata.at("season_theme").get_obj().at("theme_name").get_str(), "alpha");
     const json_spirit::mArray &opens = metadata.at("opens").get_array();
-    ASSERT_EQ(opens.size(), 2u);
+    ASSERT_EQ(opens.size(), 3u);
     EXPECT_EQ(opens[0].get_obj().at("id").get_str(), CLocalServers::kSeasonOpenIDs[0]);
     EXPECT_LT(opens[0].get_obj().at("endTime").get_uint64(), kNow) << "the first open has ended";
-    EXPECT_EQ(opens[1].get_obj().at("id").get_str(), CLocalServers::kSeasonOpenIDs[1]);
-    EXPECT_GT(opens[1].get_obj().at("startTime").get_uint64(), kNow) << "the second is yet to start";
+    const json_spirit::mObject &live = opens[1].get_obj();
+    EXPECT_EQ(live.at("id").get_str(), CLocalServers::kLiveSeasonOpenID);
+    EXPECT_LE(live.at("startTime").get_uint64(), kNow) << "the second runs";
+    EXPECT_GT(live.at("endTime").get_uint64(), kNow);
+    const json_spirit::mObject &entry = live.at("stagedEntry").get_array().at(0).get_obj();
+    EXPECT_LT(entry.at("startTime").get_uint64(), kNow) << "its entry is open";
+    EXPECT_GT(entry.at("endTime").get_uint64(), kNow);
+    EXPECT_EQ(entry.at("percent").get_int(), 100);
+    EXPECT_EQ(entry.at("cost").get_uint64(), 0u) << "a player without tokens can enter";
+    uint64_t places = 1;
+    uint64_t stageStart = 0;
+    for (const json_spirit::mValue &stage : live.at("stages").get_array())
+    {
+        places *= stage.get_obj().at("maxPlayerCount").get_uint64();
+        const uint64_t start = stage.get_obj().at("optional").get_obj().at("startTime").get_uint64();
+        EXPECT_GE(start, entry.at("endTime").get_uint64()) << "stages start once entry has closed";
+        EXPECT_GT(start, stageStart);
+        stageStart = start;
+    }
+    EXPECT_EQ(places, CLocalServers::kLiveOpenPlayers) << "its places are those its tournament service holds";
+    EXPECT_EQ(opens[2].get_obj().at("id").get_str(), CLocalServers::kSeasonOpenIDs[2]);
+    EXPECT_GT(opens[2].get_obj().at("startTime").get_uint64(), kNow) << "the third is yet to start";
     for (const json_spirit::mValue &open : opens)
-        EXPECT_FALSE(open.get_obj().at("stages").get_array().empty());
+        EXPECT_EQ(open.get_obj().at("stages").get_array().size(), 3u);
     // The limited-time arena is open at the time given, on a room the settings serve.
     const json_spirit::mObject &arena = events[1].get_obj();
     EXPECT_EQ(arena.at("type").get_str(), "zwqy_limitedTimeArena");
@@ -803,6 +823,28 @@ TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
         EXPECT_EQ(fields.at("open_stage").get_int(), 0);
         EXPECT_EQ(fields.at("stage_group_size").get_int(), 4);
     }
+}
+
+// The served season's running open is held by the servers' tournament service: a signed-in player joins it,
+// finds itself in its view with the open's places, and leaves it.
+TEST_F(LocalServersTest, TheServedRunningOpenIsJoinedAndLeft)
+{
+    const std::string user = SignIn("device-open");
+    ASSERT_FALSE(user.empty());
+    const std::string ids = std::string(R"({"seasonID":")") + CLocalServers::kSeasonID + R"(","openID":")" +
+                            CLocalServers::kLiveSeasonOpenID + "\"}";
+    SAnswer joined = Call("/tournament/season/open/join", ids);
+    ASSERT_EQ(joined.errorType, "");
+    EXPECT_TRUE(joined.data["success"].get_bool());
+    SAnswer view = Call("/tournament/season/open/view", ids);
+    ASSERT_EQ(view.errorType, "");
+    json_spirit::mObject &open = view.data["open"].get_obj();
+    EXPECT_TRUE(open["loaded"].get_bool());
+    EXPECT_EQ(open["maximumPlayers"].get_uint64(), CLocalServers::kLiveOpenPlayers);
+    ASSERT_EQ(open["players"].get_array().size(), 1u);
+    EXPECT_EQ(open["players"].get_array()[0].get_obj()["userID"].get_str(), user);
+    EXPECT_EQ(Call("/tournament/season/open/leave", ids).data["currentState"].get_str(), "left");
+    EXPECT_TRUE(m_servers->GetTournament().GetPlayers(CLocalServers::kSeasonID, CLocalServers::kLiveSeasonOpenID).empty());
 }
 
 TEST_F(LocalServersTest, ABankChangeIsAppliedOnceByItsChangeId)
