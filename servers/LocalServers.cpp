@@ -140,7 +140,22 @@ struct SServedOpen
     std::optional<uint64_t> cost;
     // The first stage's start, each later stage a day after it; 0: no start times.
     uint64_t firstStageMS = 0;
+    // The final's winner wins the season's gold badge, its loser the silver.
+    bool badges = false;
 };
+
+// The season's badges, as the tournament settings' prizes name them (the program ships their layouts).
+constexpr const char *kSeasonBadges[][2] = {{"alpha_badge_gold", "alpha_gold"}, {"alpha_badge_silver", "alpha_silver"}};
+
+json_spirit::mObject PrizeTier(const char *name, int stage, int round, const char *prize)
+{
+    json_spirit::mObject tier;
+    tier["name"] = std::string(name);
+    tier["bandTournament"] = stage;
+    tier["bandRound"] = round;
+    tier["prizeNames"] = json_spirit::mArray {std::string(prize)};
+    return tier;
+}
 
 json_spirit::mObject SeasonOpen(const SServedOpen &served)
 {
@@ -165,12 +180,22 @@ json_spirit::mObject SeasonOpen(const SServedOpen &served)
     open["endTime"] = served.endMS;
     open["stages"] = stages;
     open["stagedEntry"] = json_spirit::mArray {entry};
-    open["prizeTiers"] = json_spirit::mArray();
+    json_spirit::mArray tiers;
+    if (served.badges && !served.groups.empty())
+    {
+        // Bands of the last stage: its one round reached, or won. A band's prizes are those of the first tier
+        // whose band is at least it: the tiers go up.
+        const int last = static_cast<int>(served.groups.size()) - 1;
+        tiers.push_back(PrizeTier("finalist", last, 0, kSeasonBadges[1][0]));
+        tiers.push_back(PrizeTier("champion", last, 1, kSeasonBadges[0][0]));
+    }
+    open["prizeTiers"] = tiers;
     return open;
 }
 
 // The season's special event: two weeks either side of nowMS; its second open runs at nowMS and takes players
-// for two days, free, in eight qualifiers of eight, two semi-finals of four and a final.
+// for two days, free, in eight qualifiers of eight, two semi-finals of four and a final, whose winner wins the
+// season's gold badge and loser its silver (so does the third open's).
 json_spirit::mObject SeasonEvent(uint64_t nowMS)
 {
     const uint64_t start = nowMS > 14 * kDayMS ? nowMS - 14 * kDayMS : 0;
@@ -192,9 +217,9 @@ json_spirit::mObject SeasonEvent(uint64_t nowMS)
     const SServedOpen opens[] = {
         {CLocalServers::kSeasonOpenIDs[0], start, nowMS - kDayMS, {64, 8, 2}, start + kDayMS / 2, std::nullopt, 0},
         {CLocalServers::kLiveSeasonOpenID, liveStart, nowMS + 7 * kDayMS, {8, 4, 2}, nowMS + 2 * kDayMS, 0,
-         nowMS + 2 * kDayMS},
+         nowMS + 2 * kDayMS, true},
         {CLocalServers::kSeasonOpenIDs[2], nowMS + 7 * kDayMS, nowMS + 14 * kDayMS, {8, 4, 2}, nowMS + 9 * kDayMS, 0,
-         nowMS + 9 * kDayMS},
+         nowMS + 9 * kDayMS, true},
     };
     json_spirit::mArray served;
     for (const SServedOpen &open : opens)
@@ -593,6 +618,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_pubSub->SetSessionResolver(userOf);
     m_leaderboard->SetSessionResolver(userOf);
     m_tournament->SetSessionResolver(userOf);
+    m_tournament->SetDisplayNames([login](const std::string &user) { return login->DisplayNameOf(user); });
     CLoopbackGuild *guild = m_guild.get();
     m_pubSub->SetClanMembership([guild](const std::string &user) { return guild->IsClanMember(user); });
     // The clan chat: members only, by their session, each message stamped with the wall clock.
@@ -854,6 +880,21 @@ std::string CLocalServers::ShippedSettings(uint64_t nowMS)
     if (inner == root.end() || inner->second.type() != json_spirit::obj_type)
         return GameDocuments::kSettings;
     inner->second.get_obj()["events"] = json_spirit::mArray {SeasonEvent(nowMS), LimitedTimeArenaEvent(nowMS)};
+    // The season's badges among the tournaments' prizes, unless the game's settings name prizes of their own.
+    const auto game = inner->second.get_obj().find("settings");
+    if (game != inner->second.get_obj().end() && game->second.type() == json_spirit::obj_type)
+    {
+        const auto tournaments = game->second.get_obj().find("tournament_settings");
+        if (tournaments != game->second.get_obj().end() && tournaments->second.type() == json_spirit::obj_type &&
+            tournaments->second.get_obj().count("Prizes") == 0)
+        {
+            json_spirit::mArray prizes;
+            for (const auto &[name, id] : kSeasonBadges)
+                prizes.push_back(json_spirit::mObject {
+                    {"Name", std::string(name)}, {"Type", std::string("Badge")}, {"Id", std::string(id)}});
+            tournaments->second.get_obj()["Prizes"] = prizes;
+        }
+    }
     return json_spirit::write(document);
 }
 

@@ -458,6 +458,19 @@ bool CLoopbackLogin::MayTake(const std::string &accountKey, const std::string &u
     return false;
 }
 
+std::string CLoopbackLogin::DisplayNameOf(const std::string &userID) const
+{
+    return m_api.WithState(
+        [&]
+        {
+            if (userID.empty())
+                return std::string();
+            const auto found = m_users.find(userID);
+            return found != m_users.end() && !found->second.displayName.empty() ? found->second.displayName
+                                                                                 : "Loopback " + userID;
+        });
+}
+
 bool CLoopbackLogin::IsUserLocked(const std::string &userID) const
 {
     return m_accountKeysOfUser.count(userID) != 0;

@@ -96,6 +96,9 @@ public:
     std::string UserOfSession(const std::string &session) const;
     bool SessionOwns(const std::string &session, const std::string &id) const;
     bool IsUser(const std::string &userID) const;
+    // The display name of a user ("Loopback " and the id until it names one), "" for an empty id; under the
+    // login's lock as those above.
+    std::string DisplayNameOf(const std::string &userID) const;
     // The same under the login's lock.
     std::string UserOfSessionLocked(const std::string &session) const;
     // Under the API's lock: the session was handed out and has neither ended nor expired.

@@ -140,6 +140,11 @@ void CLoopbackTournament::SetPlayerMetadata(const std::string &user, const std::
     m_api.WithState([&] { m_metadata[user] = metadata; });
 }
 
+void CLoopbackTournament::SetDisplayNames(std::function<std::string(const std::string &user)> names)
+{
+    m_api.WithState([&] { m_displayNames = std::move(names); });
+}
+
 void CLoopbackTournament::SetCannedData(const std::string &path, const std::string &data)
 {
     m_api.WithState([&] { m_cannedData[path] = data; });
@@ -223,7 +228,17 @@ SWebAPIReply CLoopbackTournament::View(const std::string &user, const SWebAPICal
             record["score"] = Json::UInt64(score);
             record["isNew"] = player == user;
             const auto metadata = m_metadata.find(player);
-            record["metadata"] = metadata != m_metadata.end() ? metadata->second : std::string("{}");
+            if (metadata != m_metadata.end())
+                record["metadata"] = metadata->second;
+            else if (m_displayNames)
+            {
+                Json::Value made(Json::objectValue);
+                made["status"] = "joined";
+                made["displayName"] = m_displayNames(player);
+                record["metadata"] = TournamentData(made).data;
+            }
+            else
+                record["metadata"] = "{}";
             open["players"].append(record);
         }
         open["maximumPlayers"] = Json::UInt64(found->second.maximumPlayers);

@@ -16,7 +16,7 @@
 // "/tournament/season/open/join" (a full season answers "ERR_TOURNAMENT_SEASON_FULL"),
 // "/tournament/season/open/leave" ({"success", "currentState"}) and "/tournament/season/open/view" (the season
 // under "open": its stages of tournaments, by default one stage of one tournament, its players with their
-// metadata texts, its player limit; an unknown season answers "loaded": false). A path can be scripted to answer canned data; faults per path are
+// metadata texts (set, or made from their display names), its player limit; an unknown season answers "loaded": false). A path can be scripted to answer canned data; faults per path are
 // the API's own (SetFault). State is read and changed under its family's lock (LoopbackWebAPI.h).
 class CLoopbackTournament
 {
@@ -30,6 +30,9 @@ public:
     void AddSeason(const std::string &seasonID, const std::string &openID, uint64_t maximumPlayers);
     // A player's metadata text is stored and answered as it is, JSON or not.
     void SetPlayerMetadata(const std::string &user, const std::string &metadata);
+    // Asked, under this service's family lock, for the display name of a player with no metadata set: such a
+    // player is viewed as {"status": "joined", "displayName": name}. Unset: as "{}".
+    void SetDisplayNames(std::function<std::string(const std::string &user)> names);
     // The path answers exactly this data text until cleared with "".
     void SetCannedData(const std::string &path, const std::string &data);
     // One tournament of an open's stage as the view lists it.
@@ -85,5 +88,6 @@ private:
     SLoopbackSessionUsers m_sessionUsers;
     std::map<tSeasonKey, SSeason> m_seasons;
     std::map<std::string, std::string> m_metadata;
+    std::function<std::string(const std::string &user)> m_displayNames;
     std::map<std::string, std::string> m_cannedData;
 };

@@ -20,6 +20,7 @@
 #include "servers/WebAPI/LoopbackChat.h"
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackLeaderboard.h"
+#include "servers/WebAPI/LoopbackLogin.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackStorage.h"
 #include "servers/WebAPI/LoopbackTournament.h"
@@ -752,8 +753,9 @@ TEST_F(LocalServersTest, AViewOfAFinishedMatchCountsOnItsReplayOncePerPlayer)
 }
 
 // The settings the servers serve hold one open-tournament season around the time given, whose first open has
-// ended, whose second runs (free to enter now, its stages after entry closes) and whose third is yet to start,
-// beside the game's own settings; the second recorded match was played in that first open and the first in none.
+// ended, whose second runs (free to enter now, its stages after entry closes, the season's two badges its
+// final's prizes) and whose third is yet to start, beside the game's own settings with those badges among the
+// tournaments' prizes; the second recorded match was played in that first open and the first in none.
 TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
 {
     constexpr uint64_t kNow = 1800000000000ull;
@@ -794,6 +796,29 @@ TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
         stageStart = start;
     }
     EXPECT_EQ(places, CLocalServers::kLiveOpenPlayers) << "its places are those its tournament service holds";
+    // The final's winner and loser win the season's badges, which the tournaments' prizes define.
+    const json_spirit::mArray &tiers = live.at("prizeTiers").get_array();
+    ASSERT_EQ(tiers.size(), 2u);
+    // In rising bands: the finalist's silver, the champion's gold.
+    const char *const badges[] = {"alpha_badge_silver", "alpha_badge_gold"};
+    std::set<std::string> defined;
+    for (const json_spirit::mValue &prize : settings.at("settings")
+                                                .get_obj()
+                                                .at("tournament_settings")
+                                                .get_obj()
+                                                .at("Prizes")
+                                                .get_array())
+        if (prize.get_obj().at("Type").get_str() == "Badge")
+            defined.insert(prize.get_obj().at("Name").get_str());
+    for (size_t i = 0; i < tiers.size(); ++i)
+    {
+        const json_spirit::mObject &tier = tiers[i].get_obj();
+        EXPECT_EQ(tier.at("bandTournament").get_int(), 2) << i;
+        EXPECT_EQ(tier.at("bandRound").get_int(), i == 0 ? 0 : 1) << i;
+        ASSERT_EQ(tier.at("prizeNames").get_array().size(), 1u);
+        EXPECT_EQ(tier.at("prizeNames").get_array()[0].get_str(), badges[i]);
+        EXPECT_EQ(defined.count(badges[i]), 1u) << badges[i];
+    }
     EXPECT_EQ(opens[2].get_obj().at("id").get_str(), CLocalServers::kSeasonOpenIDs[2]);
     EXPECT_GT(opens[2].get_obj().at("startTime").get_uint64(), kNow) << "the third is yet to start";
     for (const json_spirit::mValue &open : opens)
@@ -826,7 +851,7 @@ TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
 }
 
 // The served season's running open is held by the servers' tournament service: a signed-in player joins it,
-// finds itself in its view with the open's places, and leaves it.
+// finds itself in its view (joined, by its account's name) with the open's places, and leaves it.
 TEST_F(LocalServersTest, TheServedRunningOpenIsJoinedAndLeft)
 {
     const std::string user = SignIn("device-open");
@@ -842,7 +867,14 @@ TEST_F(LocalServersTest, TheServedRunningOpenIsJoinedAndLeft)
     EXPECT_TRUE(open["loaded"].get_bool());
     EXPECT_EQ(open["maximumPlayers"].get_uint64(), CLocalServers::kLiveOpenPlayers);
     ASSERT_EQ(open["players"].get_array().size(), 1u);
-    EXPECT_EQ(open["players"].get_array()[0].get_obj()["userID"].get_str(), user);
+    json_spirit::mObject &player = open["players"].get_array()[0].get_obj();
+    EXPECT_EQ(player["userID"].get_str(), user);
+    // Viewed as joined, under the account's name.
+    json_spirit::mValue metadata;
+    ASSERT_TRUE(json_spirit::read(player["metadata"].get_str(), metadata));
+    EXPECT_EQ(metadata.get_obj()["status"].get_str(), "joined");
+    EXPECT_EQ(metadata.get_obj()["displayName"].get_str(), m_servers->GetLogin().DisplayNameOf(user));
+    EXPECT_FALSE(metadata.get_obj()["displayName"].get_str().empty());
     EXPECT_EQ(Call("/tournament/season/open/leave", ids).data["currentState"].get_str(), "left");
     EXPECT_TRUE(m_servers->GetTournament().GetPlayers(CLocalServers::kSeasonID, CLocalServers::kLiveSeasonOpenID).empty());
 }

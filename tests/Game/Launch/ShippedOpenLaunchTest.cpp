@@ -11,6 +11,7 @@
 #include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenSubScreen_StagingArea.h"
 #include "Loc/Loc.h"
 #include "servers/LocalServers.h"
+#include "servers/WebAPI/LoopbackLogin.h"
 #include "servers/WebAPI/LoopbackTournament.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ShippedOpenLaunchTestDetail
 {
@@ -61,9 +63,9 @@ struct SShippedOpen
 using namespace ShippedOpenLaunchTestDetail;
 
 // With the settings the shipped servers serve, their season's running open is the game's current open: the
-// tournaments hub shows TAVROCK OPEN, which opens its staging area; a player without tokens joins it for free
-// (JOIN 0, the confirmation, the joined alert), the servers list the player and the next view shows QUIT; QUIT
-// and YES leave it on the servers too.
+// tournaments hub shows TAVROCK OPEN, which opens its staging area with the season's two badges as its prizes;
+// a player without tokens joins it for free (JOIN 0, the confirmation, the joined alert), the servers list the
+// player by name and the next view shows QUIT; QUIT and YES leave it on the servers too.
 TEST(ShippedOpenLaunch, TheServedOpenIsEnteredFromTheHubAndLeft)
 {
     SShippedOpen open;
@@ -88,6 +90,16 @@ TEST(ShippedOpenLaunch, TheServedOpenIsEnteredFromTheHubAndLeft)
     EXPECT_EQ(driver.ReadText(TournamentOpenRules::kStagingArea, "players_waiting"), "0/64 PLAYERS WAITING...");
     EXPECT_EQ(driver.ReadText(CTournamentOpenScreen::kName, "forward"), "JOIN");
     EXPECT_EQ(driver.ReadText(CTournamentOpenScreen::kName, "forward_sub"), "0");
+    // Its final's prizes are the season's badges, which the staging area shows.
+    const std::shared_ptr<CTournamentOpenManager> &manager = open.Bundle()->m_pOpenTournamentManager;
+    ASSERT_EQ(manager->GetCurrentOpen().prizeTiers.size(), 2u);
+    for (std::uint32_t tier = 0; tier < 2; ++tier)
+    {
+        const std::vector<SPrizeInfo> prizes = manager->GetPrizesForTier(tier);
+        ASSERT_EQ(prizes.size(), 1u) << tier;
+        EXPECT_NE(prizes[0].type & 4096u, 0u) << "a badge";
+        EXPECT_EQ(prizes[0].name, tier == 0 ? "alpha_badge_silver" : "alpha_badge_gold");
+    }
     open.walk.Screenshot("shipped_open_staging.png");
 
     ASSERT_TRUE(open.walk.Tap(CTournamentOpenScreen::kName, "Forward"));
@@ -108,6 +120,15 @@ TEST(ShippedOpenLaunch, TheServedOpenIsEnteredFromTheHubAndLeft)
         return open.ForwardUsable() && driver.ReadText(CTournamentOpenScreen::kName, "forward") == "QUIT" &&
                driver.ReadText(TournamentOpenRules::kStagingArea, "players_waiting") == "1/64 PLAYERS WAITING...";
     }));
+    // The servers' view lists the player as joined, under the name they know.
+    const std::string name = run.login->DisplayNameOf(Tournament::LocalPlayer());
+    EXPECT_FALSE(name.empty());
+    ASSERT_TRUE(run.RunUntil([&] {
+        const auto &players = open.Bundle()->m_pOpenTournamentManager->GetOpenView().playerInfo;
+        const auto found = players.find(Tournament::LocalPlayer());
+        return found != players.end() && found->second.status == 2 && found->second.displayName == name;
+    }));
+    EXPECT_EQ(driver.ReadText(CTournamentOpenScreen::kName, "forward"), "QUIT");
 
     ASSERT_TRUE(open.walk.Tap(CTournamentOpenScreen::kName, "Forward"));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
