@@ -193,6 +193,32 @@ json_spirit::mObject SeasonOpen(const SServedOpen &served)
     return open;
 }
 
+// When stage k (from 0) of the running open starts, for servers started at nowMS: from the end of its entry, a
+// day apart.
+uint64_t LiveOpenStageMS(uint64_t nowMS, size_t stage) { return nowMS + 2 * kDayMS + stage * kDayMS; }
+
+// The running open's stage lists as its tournament service views them: eight qualifiers, two semi-finals and the
+// final, each waiting for its stage's start.
+std::vector<std::vector<CLoopbackTournament::SStageTournament>> LiveOpenStages(uint64_t nowMS)
+{
+    std::vector<std::vector<CLoopbackTournament::SStageTournament>> stages;
+    const size_t counts[] = {8, 2, 1};
+    for (size_t stage = 0; stage < std::size(counts); ++stage)
+    {
+        std::vector<CLoopbackTournament::SStageTournament> &list = stages.emplace_back();
+        for (size_t index = 0; index < counts[stage]; ++index)
+        {
+            CLoopbackTournament::SStageTournament tournament;
+            tournament.id = std::string(CLocalServers::kLiveSeasonOpenID) + "-" + std::to_string(stage) + "-" +
+                            std::to_string(index);
+            tournament.state = "WaitingForStartTime";
+            tournament.startAt = LiveOpenStageMS(nowMS, stage);
+            list.push_back(tournament);
+        }
+    }
+    return stages;
+}
+
 // The season's special event: two weeks either side of nowMS; its second open runs at nowMS and takes players
 // for two days, free, in eight qualifiers of eight, two semi-finals of four and a final, whose winner wins the
 // season's gold badge and loser its silver (so does the third open's).
@@ -217,7 +243,7 @@ json_spirit::mObject SeasonEvent(uint64_t nowMS)
     const SServedOpen opens[] = {
         {CLocalServers::kSeasonOpenIDs[0], start, nowMS - kDayMS, {64, 8, 2}, start + kDayMS / 2, std::nullopt, 0},
         {CLocalServers::kLiveSeasonOpenID, liveStart, nowMS + 7 * kDayMS, {8, 4, 2}, nowMS + 2 * kDayMS, 0,
-         nowMS + 2 * kDayMS, true},
+         LiveOpenStageMS(nowMS, 0), true},
         {CLocalServers::kSeasonOpenIDs[2], nowMS + 7 * kDayMS, nowMS + 14 * kDayMS, {8, 4, 2}, nowMS + 9 * kDayMS, 0,
          nowMS + 9 * kDayMS, true},
     };
@@ -572,10 +598,12 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
         }
     }
 
+    // The served season's times and its running open's stages count from this.
+    const uint64_t startMS = WallClockMS();
     m_docs = std::make_unique<CLoopbackAppDocs>(*m_api, kDocsPrefix, m_secret);
     m_docs->SetBuildMap(kAppID, GameDocuments::kBuildMap);
     m_docs->SetSettings(Md5Hex(std::to_string(kAppID) + "_" + std::to_string(kSkuID) + GameDocuments::kBranch),
-                        ServedSettings(WallClockMS()));
+                        ServedSettings(startMS));
     m_docs->SetFile(GameDocuments::kProfanityListPath, GameDocuments::ProfanityList());
 
     // Public files (a player's public statistics) come from the priority storage host's static folder.
@@ -604,6 +632,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     // The open tournaments' join, leave and view, beside the tournaments' records and channels.
     m_tournament = std::make_unique<CLoopbackTournament>(*m_api);
     m_tournament->AddSeason(kSeasonID, kLiveSeasonOpenID, kLiveOpenPlayers);
+    m_tournament->SetStages(kSeasonID, kLiveSeasonOpenID, LiveOpenStages(startMS));
     AddRecordedMatches(WallClockMS());
     m_liveMatches = std::make_unique<CLiveMatchIndex>();
 

@@ -851,7 +851,7 @@ TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
 }
 
 // The served season's running open is held by the servers' tournament service: a signed-in player joins it,
-// finds itself in its view (joined, by its account's name) with the open's places, and leaves it.
+// finds itself in its view (joined, by its account's name) with the open's places and stages, and leaves it.
 TEST_F(LocalServersTest, TheServedRunningOpenIsJoinedAndLeft)
 {
     const std::string user = SignIn("device-open");
@@ -866,6 +866,21 @@ TEST_F(LocalServersTest, TheServedRunningOpenIsJoinedAndLeft)
     json_spirit::mObject &open = view.data["open"].get_obj();
     EXPECT_TRUE(open["loaded"].get_bool());
     EXPECT_EQ(open["maximumPlayers"].get_uint64(), CLocalServers::kLiveOpenPlayers);
+    // Eight qualifiers, two semi-finals and the final, each waiting for its stage's start, a day apart.
+    const json_spirit::mArray &stages = open["stages"].get_array();
+    ASSERT_EQ(stages.size(), 3u);
+    const size_t counts[] = {8, 2, 1};
+    for (size_t stage = 0; stage < stages.size(); ++stage)
+    {
+        const json_spirit::mArray &list = stages[stage].get_array();
+        ASSERT_EQ(list.size(), counts[stage]) << stage;
+        for (const json_spirit::mValue &tournament : list)
+        {
+            EXPECT_EQ(tournament.get_obj().at("tournamentState").get_str(), "WaitingForStartTime");
+            EXPECT_EQ(tournament.get_obj().at("startAt").get_uint64(),
+                      stages[0].get_array()[0].get_obj().at("startAt").get_uint64() + stage * 86400000ull);
+        }
+    }
     ASSERT_EQ(open["players"].get_array().size(), 1u);
     json_spirit::mObject &player = open["players"].get_array()[0].get_obj();
     EXPECT_EQ(player["userID"].get_str(), user);

@@ -90,6 +90,12 @@ TEST(ShippedOpenLaunch, TheServedOpenIsEnteredFromTheHubAndLeft)
     EXPECT_EQ(driver.ReadText(TournamentOpenRules::kStagingArea, "players_waiting"), "0/64 PLAYERS WAITING...");
     EXPECT_EQ(driver.ReadText(CTournamentOpenScreen::kName, "forward"), "JOIN");
     EXPECT_EQ(driver.ReadText(CTournamentOpenScreen::kName, "forward_sub"), "0");
+    // The servers' view gives the stages' start times.
+    for (int stage = 0; stage < 3; ++stage)
+    {
+        const std::string when = driver.ReadText(TournamentOpenRules::kStagingArea, "stage_" + std::to_string(stage));
+        EXPECT_FALSE(when.empty() || when == "-") << stage << ": " << when;
+    }
     // Its final's prizes are the season's badges, which the staging area shows.
     const std::shared_ptr<CTournamentOpenManager> &manager = open.Bundle()->m_pOpenTournamentManager;
     ASSERT_EQ(manager->GetCurrentOpen().prizeTiers.size(), 2u);
