@@ -14,6 +14,7 @@
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -1106,6 +1107,16 @@ SVersionComparison CompareTournamentVersions(const STournamentPublicData &public
     result.formatLengthDiffers = format.size() != publicData.tournamentVersion.size();
     result.gameLengthDiffers = gameVersion.size() != publicData.matchmakingVersion.size();
     return result;
+}
+
+bool SReturnPoint::WasWatchedFromTournament(const std::string &matchId) const
+{
+    // The watch request travels upper-cased; the servers keep their ids in lower case.
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    return !watchedMatch.empty() && !publicData.id.empty() && watchedMatch.size() == matchId.size() &&
+           std::equal(watchedMatch.begin(), watchedMatch.end(), matchId.begin(), same);
 }
 
 } // namespace Tournament

@@ -40,6 +40,14 @@ struct SReturnPoint
     STournamentPublicData publicData;
     bool spectating = false;
     bool fromOpenScreen = false;
+    // The match the tournament screen started watching (empty when none) and what that screen was opened with,
+    // so that the way out of the match opens it again as it was.
+    std::string watchedMatch;
+    std::string returnScreen;
+    bool spectatingRequested = false;
+
+    // True when the match with this id (in either letter case) was watched from the tournament screen.
+    bool WasWatchedFromTournament(const std::string &matchId) const;
 };
 inline SReturnPoint &GetReturnPoint()
 {

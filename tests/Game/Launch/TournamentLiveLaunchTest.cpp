@@ -1,10 +1,13 @@
 #include "Game/Launch/LiveMatchDocument.h"
+#include "Game/Launch/ReplayWalk.h"
 #include "Game/Launch/TournamentWalk.h"
 
 #include "Game/Definitions/Factories/RuleSetDataList.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/Social/Tournaments/TournamentOperations.h"
 #include "Game/Social/Tournaments/TournamentService.h"
+#include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Match/SpectatorHudScreen.h"
 #include "Game/UI/Screens/Menu/AlertScreen.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
@@ -566,5 +569,88 @@ TEST(TournamentLiveLaunch, ASixteenPlayerBracketFromTheHubToTheLobbyAndAgainAfte
     walk.Screenshot("tournament_live_watching.png");
     ASSERT_TRUE(walk.Tap(CSpectateWaitScreen::kName, CSpectateWaitScreen::kBackName));
     ASSERT_TRUE(walk.idle.run.RunUntil([&] { return driver.FindScreen(CSpectateWaitScreen::kName) == nullptr; }, 60));
+}
+
+// The tournament watched from the browser: its live page's watch button opens a recorded game of a matchup, the
+// replay browser finds it by its id and the match plays; the spectator HUD's quit leads back to the tournament
+// screen, not to the replay browser, with the same tournament, watched as before, whose back still leads to the
+// browser it was opened from.
+TEST(TournamentWatchLaunch, AGameWatchedFromTheLivePageQuitsBackToTheTournament)
+{
+    ReplayWalk::SReset reset;
+    STournamentWalk walk;
+    ASSERT_TRUE(walk.Reach());
+    CUIDriver &driver = walk.Driver();
+    const auto now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+    Tournament::STournamentData record = SixteenPlayers(Tournament::LocalPlayer(), now);
+    // The fourth matchup's first game decided, its second the servers' recorded match.
+    auto &watched = record.bracket.rounds[0].matchups[3];
+    watched.maps.resize(2);
+    watched.maps[0].matchId = "G4";
+    watched.maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+    watched.maps[0].state = EMatchupState::TMS_Complete;
+    watched.maps[1].matchId = CLocalServers::kRecordedMatchIDs[0];
+    watched.maps[1].state = EMatchupState::TMS_InGame;
+    ASSERT_TRUE(StoreLiveRecord(walk, record, now));
+
+    CTournamentScreen *screen = WatchFromBrowser(walk, record.id);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->IsSpectatingRequested());
+    walk.PostUpdate(record);
+    ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
+    auto *page = dynamic_cast<CTournamentScreen_LiveArea *>(screen->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
+    CTournamentBracketPlayer *entry = page->GetBracket()[0][3]->entries[0];
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        const CSpriteChangeButton *button = entry->GetWatchButton();
+        return button != nullptr && button->IsShown() && !button->IsDisabled();
+    }, 60));
+    ASSERT_TRUE(walk.TapButton(entry->GetWatchButton()));
+
+    // The replay browser finds the game by its id and the match plays under the spectator HUD.
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", 3000));
+    ASSERT_TRUE(driver.RunUntilScreenRunning(CSpectatorHudScreen::kName, 3000));
+    auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->GetLocalSide(), -1);
+    driver.RunFrames(30);
+    walk.Screenshot("tournament_watch_match.png");
+
+    // HOME and YES: back to the tournament.
+    ASSERT_TRUE(walk.Tap(CSpectatorHudScreen::kName, CSpectatorHudScreen::kQuitButton));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    ASSERT_TRUE(walk.Tap(CConfirmationScreen::kName, "ConfirmYes_Quit"));
+    const auto running = [&](const char *name) {
+        CBaseScreen *found = driver.FindScreen(name);
+        return found != nullptr && found->GetState() == CBaseScreen::eState_Running;
+    };
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        return driver.FindScreen("GameScreen") == nullptr &&
+               (running(CTournamentScreen::kName) || running(Replays::CReplaySelectScreen::kName));
+    }));
+    ASSERT_EQ(driver.FindScreen(Replays::CReplaySelectScreen::kName), nullptr) << "the quit led to the replays";
+    ASSERT_NE(walk.Screen(), nullptr);
+    // The match left for a new menu, which holds the tournament screen.
+    walk.idle.menu = walk.idle.run.Menu();
+    ASSERT_NE(walk.idle.menu, nullptr);
+    screen = walk.Screen();
+    EXPECT_EQ(screen->GetPublicData().id, record.id);
+    EXPECT_TRUE(screen->IsSpectatingRequested());
+    EXPECT_EQ(screen->GetNextScreenName(), "TournamentSelectScreen");
+    walk.PostUpdate(record);
+    ASSERT_NE(walk.WaitForPage(Rules::kLivePage), nullptr);
+    page = dynamic_cast<CTournamentScreen_LiveArea *>(walk.Screen()->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return page->CanNavigate(); }));
+    walk.Screenshot("tournament_watch_back.png");
+
+    // Its back leads to the watching browser it was first opened from, asking first in the open match window.
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return walk.BackButtonUsable(); }));
+    ASSERT_TRUE(walk.Tap(CTournamentScreen::kName, "Back"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
+    ASSERT_TRUE(walk.Tap(CConfirmationScreen::kName, "ConfirmYes_BackDuringMatchWindow"));
+    ASSERT_TRUE(BackAtBrowser(walk));
+    walk.ReleaseReads();
 }
 } // namespace TournamentLiveLaunchTestDetail

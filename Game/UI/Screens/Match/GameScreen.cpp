@@ -2246,8 +2246,11 @@ void CGameScreen::HandleEvent(CStopSpectatingEvent *event, bool &)
         .AddAnalyticsString("type", streams != nullptr && (*streams)[0].IsRecorded() != 0 ? "replay" : "live")
         .AddAnalyticsUInt64("sessionMatches", Replays::WatchStatics().sessionMatches);
     QFAnalytics::Instance()->LogEvent(quit, true, kQuitGroup, kRoundStartedBackEnds);
-    // The exit screen: the browser where the player left it, else the menu.
-    if (event->m_screen == Replays::CReplaySelectScreen::kName)
+    // The exit screen: the tournament the match was watched from, the browser where the player left it, else
+    // the menu.
+    if (event->m_screen == CSpectatorHudScreen::kTournament)
+        ReturnToMenu(false, true);
+    else if (event->m_screen == Replays::CReplaySelectScreen::kName)
         ReturnToMenu(false, false);
     else if (!event->m_screen.empty())
         ReturnToMenu(true, false);

@@ -57,13 +57,13 @@ const RoomInfo *LeavingFindRoomIndex(CRoomDataList *rooms, const std::string &na
 // came from, this match's, else the service's regular or open one.
 Tournament::STournamentData LeavingTournamentRecord(const Tournament::STournamentData &match,
                                                     const Tournament::tSharedTourPublicData &remembered,
-                                                    const Tournament::CService *service)
+                                                    const Tournament::CService *service, bool fromOpen)
 {
     if (remembered != nullptr)
         return Tournament::STournamentData(*remembered);
     const Tournament::tSharedTourPublicData none;
     const Tournament::tSharedTourPublicData &open = service != nullptr ? service->GetOpenTournamentPublicData() : none;
-    if (MainMenuFlags::cameFromOpenTournament && open != nullptr)
+    if (fromOpen && open != nullptr)
         return Tournament::STournamentData(*open);
     if (match.IsValid())
         return match;
@@ -183,10 +183,16 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
             nextRoom = rooms != nullptr ? LeavingFindRoomIndex(rooms, rooms->m_newPlayerRoom, nextRoomIndex) : nullptr;
         }
     }
-    // The way back into a tournament: from this match, on request, or to the one the menu remembers.
+    // The way back into a tournament: from this match, on request, to the one the menu remembers, or to the
+    // tournament screen the watched match was opened from (once: the mark is used up here).
     const Tournament::tSharedTourPublicData &remembered = MainMenuFlags::rememberedTournament;
-    const bool tournament =
-        ((m_packet.tournament.IsValid() && !IsSpectating()) || toTournament || remembered != nullptr) && !quit;
+    Tournament::SReturnPoint &point = Tournament::GetReturnPoint();
+    const bool watchedFromTournament = IsSpectating() && point.WasWatchedFromTournament(m_packet.matchData.matchId);
+    if (IsSpectating())
+        point.watchedMatch.clear();
+    const bool tournament = ((m_packet.tournament.IsValid() && !IsSpectating()) || toTournament ||
+                             remembered != nullptr || watchedFromTournament) &&
+                            !quit;
     if (tournament)
     {
         DisconnectNetworkQueue();
@@ -196,14 +202,27 @@ void CGameScreen::ReturnToMenu(bool quit, bool toTournament)
             LeavingIsLatestGameOfFinal(m_packet.tournament, m_packet.matchData.matchId,
                                        m_packet.players[static_cast<std::size_t>(m_matchSides.localSide)].stats.QXID))
             data->finalResultWait = kLeavingFinalTimer;
-        const bool fromReplays = MainMenuFlags::cameFromReplayBrowser;
-        data->tournament =
-            LeavingTournamentRecord(m_packet.tournament, fromReplays ? remembered : nullptr,
-                                    m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr);
-        data->publicData = Tournament::STournamentPublicData(data->tournament.id);
-        data->returnScreen = MainMenuFlags::cameFromOpenTournament ? kLeavingOpenTournament
-                             : fromReplays                         ? kLeavingReplays
-                                                                   : kLeavingMainMenu;
+        if (watchedFromTournament && remembered == nullptr)
+        {
+            // Opened again as it was: the same tournament, the same way back and the same watching.
+            data->tournament = Tournament::STournamentData(point.publicData);
+            data->publicData = point.publicData;
+            data->returnScreen = point.returnScreen.empty() ? kLeavingMainMenu : point.returnScreen;
+            data->spectating = point.spectatingRequested;
+        }
+        else
+        {
+            // A played match of the open the tournament screen handed over to the lobby from.
+            const bool fromOpen =
+                MainMenuFlags::cameFromOpenTournament ||
+                (point.fromOpenScreen && !IsSpectating() && point.publicData.id == m_packet.tournament.id);
+            const bool fromReplays = MainMenuFlags::cameFromReplayBrowser;
+            data->tournament = LeavingTournamentRecord(
+                m_packet.tournament, fromReplays ? remembered : nullptr,
+                m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTournamentService : nullptr, fromOpen);
+            data->publicData = Tournament::STournamentPublicData(data->tournament.id);
+            data->returnScreen = fromOpen ? kLeavingOpenTournament : fromReplays ? kLeavingReplays : kLeavingMainMenu;
+        }
         menu->eEntryState = CMainMenuScreen::eSwitchToPending;
         menu->sScreenName = "TournamentScreen";
         menu->pScreenData = std::move(data);

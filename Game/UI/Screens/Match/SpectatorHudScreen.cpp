@@ -12,6 +12,7 @@
 #include "Game/Profile/GameProfile.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/Social/Tournaments/TournamentOperations.h"
+#include "Game/Social/Tournaments/TournamentService.h"
 #include "Game/UI/Widgets/CannedChat/CannedChatScreen.h"
 #include "Game/UI/Widgets/Match/CashDisplay.h"
 #include "Game/UI/Widgets/Match/HealthBar.h"
@@ -624,9 +625,13 @@ void CSpectatorHudScreen::ButtonPressed(CBaseButton *button, SButtonCB &info)
     }
     else if (name == yes + kQuitSuffix)
     {
-        // Quitting without a target goes back to the browser where the player left it.
+        // Quitting without a target goes back to the tournament the match was watched from, else to the
+        // browser where the player left it.
+        const Tournament::SReturnPoint &point = Tournament::GetReturnPoint();
+        const bool fromTournament =
+            m_data.packet != nullptr && point.WasWatchedFromTournament(m_data.packet->matchData.matchId);
         if (m_exitTarget.empty())
-            m_exitTarget = Replays::CReplaySelectScreen::kName;
+            m_exitTarget = fromTournament ? kTournament : Replays::CReplaySelectScreen::kName;
         LeaveSpectating();
     }
     else if (name == no + kQuitSuffix)

@@ -105,6 +105,7 @@ public:
     static constexpr const char *kWatchSuffix = "_WatchMatch";
     static constexpr const char *kInviteSuffix = "_Invite";
     static constexpr const char *kMainMenu = "MainMenuScreen";
+    static constexpr const char *kTournament = "TournamentScreen";
     // Named texts.
     static constexpr const char *kClockText = "Clock";
     static constexpr const char *kLengthText = "Length";

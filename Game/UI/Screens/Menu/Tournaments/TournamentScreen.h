@@ -209,6 +209,8 @@ public:
     void SetWaitingForData(bool waiting) { m_bWaitingForData = waiting; }
     bool IsPageSwitchPending() const { return m_bPageSwitchPending; }
     bool IsWatchingOnly() const { return m_bWatchingOnly; }
+    // Opened to watch, as its screen data asked.
+    bool IsSpectatingRequested() const { return m_bSpectatingRequested; }
     bool IsJoinedHere() const { return m_bJoinedHere; }
     // Opened from the open-tournament screen.
     bool IsFromOpenScreen() const { return m_bFromOpenScreen; }

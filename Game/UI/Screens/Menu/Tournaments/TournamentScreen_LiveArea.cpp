@@ -1090,7 +1090,10 @@ void CTournamentScreen_LiveArea::LoadLobbyScreen(std::unique_ptr<SLobbyScreenDat
     // The player's seat, the inverse of the opponent's index, as the matchmaking screen leaves it for the match.
     if (CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr)
         profile->m_localPlayerIndex = data->opponentIndex == 0 ? 1 : 0;
-    Tournament::GetReturnPoint().fromOpenScreen = m_pParent->IsFromOpenScreen();
+    // The match's way out returns to this tournament, to the open screen when it came from there.
+    Tournament::SReturnPoint &point = Tournament::GetReturnPoint();
+    point.publicData = m_pParent->GetPublicData();
+    point.fromOpenScreen = m_pParent->IsFromOpenScreen();
     CBaseScreen *menu = m_pParent->GetParent();
     if (menu == nullptr || menu->GetName() != "MainMenuScreen")
         menu = m_pScreenManager != nullptr ? m_pScreenManager->FindScreen("MainMenuScreen") : nullptr;
@@ -1191,12 +1194,17 @@ void CTournamentScreen_LiveArea::WatchMatch(const std::string &matchId)
 {
     if (matchId.empty() || m_pParent == nullptr)
         return;
+    // The way out of the watched match opens this screen again as it was opened.
+    const std::string watched = StringHelper::ToUpper(matchId);
     Tournament::SReturnPoint &point = Tournament::GetReturnPoint();
     point.publicData = m_pParent->GetPublicData();
     point.spectating = m_pParent->IsWatchingOnly();
     point.fromOpenScreen = m_pParent->IsFromOpenScreen();
+    point.watchedMatch = watched;
+    point.returnScreen = m_pParent->GetNextScreenName();
+    point.spectatingRequested = m_pParent->IsSpectatingRequested();
     if (m_pEventManager != nullptr)
-        m_pEventManager->QueueEvent(new CWatchMatchEvent(StringHelper::ToUpper(matchId), "Tournaments"));
+        m_pEventManager->QueueEvent(new CWatchMatchEvent(watched, "Tournaments"));
 }
 
 void CTournamentScreen_LiveArea::ShowGameChoice(const Tournament::SMatchupData &matchup)

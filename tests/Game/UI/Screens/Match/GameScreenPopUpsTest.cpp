@@ -74,6 +74,17 @@ public:
     std::vector<std::string> calls;
 };
 
+// A tournament record valid enough for the way back to open it.
+Tournament::STournamentData ValidTournament(const char *id, std::int32_t mapsPerGame)
+{
+    Tournament::STournamentData tournament;
+    tournament.id = id;
+    tournament.creator = "c";
+    tournament.rules.maxPlayers = 4;
+    tournament.rules.mapsPerGame = mapsPerGame;
+    return tournament;
+}
+
 // A match screen under a screen manager with its HUD, as the match opens it; no boards.
 class GameScreenPopUps : public testing::Test
 {
@@ -443,11 +454,7 @@ TEST_F(GameScreenPopUps, ReturnToMenuLeadsToTheMenuOrOneOfItsScreens)
     rooms->m_newPlayerRoom = "FirstSteps";
     rooms->Add("FirstSteps")->roomTypes.insert("NewPlayerGame");
     m_side->m_pRoomList = rooms;
-    Tournament::STournamentData valid;
-    valid.id = "t1";
-    valid.creator = "c";
-    valid.rules.maxPlayers = 4;
-    valid.rules.mapsPerGame = 1;
+    const Tournament::STournamentData valid = ValidTournament("t1", 1);
     struct Case
     {
         const char *what;
@@ -574,6 +581,77 @@ TEST_F(GameScreenPopUps, TheWayBackFollowsWhereThePlayerCameFrom)
     place.page = 0;
     place.searchTexts.clear();
     place.position = 0.0f;
+}
+
+// A match watched from the tournament screen leads back to that screen as it was opened (the tournament, its
+// way back and its watching), once: the mark is used up on the way out. Another watched match goes to the replay
+// browser; a played match of the tournament the screen handed to the lobby from the open goes back there too.
+TEST_F(GameScreenPopUps, AMatchWatchedFromTheTournamentScreenLeadsBackToIt)
+{
+    const Tournament::STournamentData tournament = ValidTournament("watched-tour", 3);
+    struct Case
+    {
+        const char *what;
+        bool spectating;
+        const char *matchId;
+        bool fromOpen;
+        const char *subScreen;
+        const char *returnScreen;
+        bool spectatingData;
+    };
+    const Case cases[] = {
+        {"the watched match, its id in another case", true, "recorded-1", false, "TournamentScreen",
+         "TournamentSelectScreen", true},
+        {"another watched match", true, "recorded-2", false, "ReplaySelectScreen", "", false},
+        {"a played match of the tournament, handed over from the open", false, "played-1", true, "TournamentScreen",
+         "TournamentOpenScreen", false},
+        {"a played match of the tournament", false, "played-1", false, "TournamentScreen", "MainMenuScreen", false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Tournament::SReturnPoint &point = Tournament::GetReturnPoint();
+        point = Tournament::SReturnPoint();
+        point.publicData = Tournament::STournamentPublicData(tournament.id);
+        point.publicData.creator = "c";
+        point.fromOpenScreen = c.fromOpen;
+        point.watchedMatch = "RECORDED-1";
+        point.returnScreen = "TournamentSelectScreen";
+        point.spectatingRequested = true;
+        for (int leave = 0; leave < 2; ++leave)
+        {
+            CGameScreen *screen = new CGameScreen(m_side.get());
+            auto *packet = new SGameScreenPacket();
+            packet->sideIndex = c.spectating ? -1 : 0;
+            packet->tournament = c.spectating ? Tournament::STournamentData() : tournament;
+            packet->matchData.matchId = c.matchId;
+            m_manager.AddScreen(screen, packet, 0, 0.0f);
+            if (!c.spectating)
+                screen->SetBundle(0, m_side.get());
+            screen->ReturnToMenu(false, false);
+            std::vector<std::unique_ptr<CTransitionScreen>> loading = TakeTransitions();
+            ASSERT_EQ(loading.size(), 1u);
+            const auto *menu = dynamic_cast<const SMainMenuScreenData *>(loading[0]->GetData().targetData);
+            ASSERT_NE(menu, nullptr);
+            if (leave == 1 && c.spectating)
+                EXPECT_EQ(menu->sScreenName, "ReplaySelectScreen") << "the mark was used up";
+            else
+                EXPECT_EQ(menu->sScreenName, c.subScreen);
+            const auto *data = dynamic_cast<const STournamentScreenData *>(menu->pScreenData.get());
+            if (leave == 0 && std::string(c.subScreen) == "TournamentScreen")
+            {
+                ASSERT_NE(data, nullptr);
+                EXPECT_EQ(data->publicData.id, tournament.id);
+                EXPECT_EQ(data->tournament.id, tournament.id);
+                EXPECT_EQ(data->returnScreen, c.returnScreen);
+                EXPECT_EQ(data->spectating, c.spectatingData);
+            }
+            m_manager.RemoveChild(screen);
+            delete screen;
+        }
+    }
+    Tournament::GetReturnPoint() = Tournament::SReturnPoint();
+    m_side->m_pOpenTournamentManager.reset();
 }
 
 TEST_F(GameScreenPopUps, TheWayBackToATournamentMakesTheSeasonsOpenCurrentAndWaitsAfterTheFinal)

@@ -23,6 +23,9 @@
 #include "Support/MatchSide.h"
 #include "Support/TempFolderFileIO.h"
 
+#include "Game/Social/Tournaments/TournamentService.h"
+#include "Game/UI/Screens/Menu/VornTV/ReplaySelectScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -261,6 +264,56 @@ TEST_F(SpectatorHudScreenFixture, AnInvitationWhileWatchingIsAskedAndTheExitGoes
     SButtonCB info;
     m_hud->ButtonPressed(&yes, info);
     EXPECT_EQ(exits.screens, std::vector<std::string> {CSpectatorHudScreen::kMainMenu});
+    exits.Subscribe(nullptr);
+}
+
+// Quitting a match watched from the tournament screen leads back to the tournament; any other watched match
+// back to the replay browser.
+TEST_F(SpectatorHudScreenFixture, QuittingAMatchWatchedFromATournamentLeadsBackToIt)
+{
+    struct SExit : CObserver<CStopSpectatingEvent>
+    {
+        void HandleEvent(CStopSpectatingEvent *event, bool &) override
+        {
+            if (event->m_reason == 0)
+                screens.push_back(event->m_screen);
+        }
+        std::vector<std::string> screens;
+    } exits;
+    exits.Subscribe(Side()->m_pEventManager);
+    struct Case
+    {
+        const char *what;
+        const char *watched;
+        const char *exit;
+    };
+    const Case cases[] = {
+        {"watched from the tournament (the request upper-cased)", "WATCHED-1", CSpectatorHudScreen::kTournament},
+        {"another match watched from the tournament", "WATCHED-2", Replays::CReplaySelectScreen::kName},
+        {"nothing watched from a tournament", "", Replays::CReplaySelectScreen::kName},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Tournament::SReturnPoint &point = Tournament::GetReturnPoint();
+        point = Tournament::SReturnPoint();
+        point.publicData = Tournament::STournamentPublicData("tour-1");
+        point.watchedMatch = c.watched;
+        SSpectatorHudData data;
+        data.packet = &m_packet;
+        data.bundles = {Side(), m_other.get()};
+        CSpectatorHudScreen *hud = new CSpectatorHudScreen_Phone(Side());
+        m_manager->AddScreen(hud, &data, 0, -2.0f);
+        exits.screens.clear();
+        CBaseButton yes(nullptr, std::string(CConfirmationScreen::kYesPrefix) + CSpectatorHudScreen::kQuitSuffix, true);
+        SButtonCB info;
+        hud->ButtonPressed(&yes, info);
+        EXPECT_EQ(exits.screens, std::vector<std::string> {c.exit});
+        m_manager->RemoveChild(hud);
+        hud->Uninit();
+        delete hud;
+    }
+    Tournament::GetReturnPoint() = Tournament::SReturnPoint();
     exits.Subscribe(nullptr);
 }
 
