@@ -145,8 +145,20 @@ struct SOpenWalk
     {
         if (!walk.Reach())
             return false;
+        // The first open's prize tiers as the served opens name them: the final stage's winner (band 0) the gold
+        // badge, its loser (band 10) the silver one.
+        std::string text = CLoopbackAppDocs::SeasonEventsFixture();
+        const std::string tiers =
+            R"([{"name": "champion", "bandTournament": 1, "bandRound": 2, "prizeNames": ["alpha_badge_gold"]},
+                   {"name": "finalist", "bandTournament": 1, "bandRound": 1, "prizeNames": ["alpha_badge_silver"]},)";
+        const std::size_t at = text.find(tiers);
+        if (at == std::string::npos)
+            return false;
+        text.replace(at, tiers.size(),
+                     R"([{"name": "champion", "bandTournament": 0, "bandRound": 0, "prizeNames": ["alpha_badge_gold"]},
+                         {"name": "finalist", "bandTournament": 1, "bandRound": 0, "prizeNames": ["alpha_badge_silver"]},)");
         json_spirit::mValue seasons;
-        if (!json_spirit::read(CLoopbackAppDocs::SeasonEventsFixture(), seasons))
+        if (!json_spirit::read(text, seasons))
             return false;
         events.LoadSpecialEventList(seasons);
         Bundle()->m_pTournamentSeasonData->UpdateFromEvents(&events);
@@ -168,8 +180,8 @@ struct SOpenWalk
         return walk.idle.run.RunUntil([&] { return manager->IsViewLoaded(); }) &&
                manager->IsTournamentInOpen(kOpenTournament) && manager->GetCurrentOpen().stages.size() == 2u;
     }
-    // An eight-player tournament of the open's first stage that the player is in.
-    static Tournament::STournamentData OpenRecord(bool bracket)
+    // An eight-player tournament of that stage of the open (the first by default) that the player is in.
+    static Tournament::STournamentData OpenRecord(bool bracket, int stage = 0)
     {
         Tournament::STournamentData open(kOpenTournament);
         open.creator = "open-service";
@@ -180,7 +192,7 @@ struct SOpenWalk
         open.players = {Tournament::LocalPlayer(), "DUMMY"};
         open.open.openId = kOpenId;
         open.open.seasonId = kSeasonId;
-        open.open.stage = 0;
+        open.open.stage = stage;
         open.open.index = 0;
         open.open.groupSize = 8;
         if (bracket)
@@ -205,7 +217,7 @@ struct SOpenWalk
     // The open tournament's code typed in the joining browser (the one shown, else opened from the hub): the
     // browser opens the screen with an open manager of its own following the open; the record the service
     // answers with follows.
-    CTournamentScreen *Open(bool bracket)
+    CTournamentScreen *Open(bool bracket, int stage = 0)
     {
         if (!StoreOpenRecord())
             return nullptr;
@@ -221,7 +233,7 @@ struct SOpenWalk
                 return screen->GetOpenManager() != nullptr && screen->GetOpenManager()->IsViewLoaded();
             }))
             return nullptr;
-        walk.PostUpdate(OpenRecord(bracket));
+        walk.PostUpdate(OpenRecord(bracket, stage));
         return walk.WaitForPage(bracket ? Rules::kLivePage : Rules::kStagingPage);
     }
     // The browser's BACK: the hub, slid in.
@@ -249,13 +261,15 @@ struct SOpenWalk
             return false;
         return walk.Tap(CConfirmationScreen::kName, "ConfirmYes_QuitOpen");
     }
-    int GoldBadges()
+    int Badges(const std::string &id)
     {
         int count = 0;
         for (const SBadgeWinData &badge : Bundle()->m_pProfile->GetBadges())
-            count += badge.id == "alpha_badge_gold" ? badge.count : 0;
+            count += badge.id == id ? badge.count : 0;
         return count;
     }
+    int GoldBadges() { return Badges("alpha_badge_gold"); }
+    int SilverBadges() { return Badges("alpha_badge_silver"); }
 };
 
 // A page of a tournament of the current open draws its panel from the season's sheet with "panel_" pieces; a
@@ -411,9 +425,10 @@ TEST(TournamentScreenOpenLaunch, AnOpensPageUsesTheSeasonsPanelAndARegularOneThe
     open.walk.ReleaseReads();
 }
 
-// Quitting an open before its bracket exists awards the first badge of the reached tier once and leaves; the
-// same quit again, also with the profile read back from its file as the next run reads it, awards nothing
-// more. Once the bracket exists the quit forfeits instead and awards nothing.
+// Quitting an open's final stage before its bracket exists ranks as losing the final: the finalist's silver badge,
+// never the champion's gold, once, and the quit leaves; another award for the open, also with the profile read
+// back from its file as the next run reads it, pays nothing more. Once the bracket exists the quit forfeits
+// instead and awards nothing.
 TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEverAndAfterItForfeits)
 {
     SOpenWalk open;
@@ -422,14 +437,16 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
     quits.Subscribe(open.walk.Events());
     CPlayerProfileV1 *profile = open.Bundle()->m_pProfile;
     ASSERT_EQ(open.GoldBadges(), 0);
+    ASSERT_EQ(open.SilverBadges(), 0);
 
-    // Stage 0 of two, eight players: tournament band 1, round band 2, the "champion" tier's gold badge.
-    CTournamentScreen *screen = open.Open(false);
+    // Stage 1, the last of two: tournament band 1, round band 0, the "finalist" tier's silver badge.
+    CTournamentScreen *screen = open.Open(false, 1);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(open.QuitOpen(screen));
     ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return quits.leaves >= 1; }));
-    EXPECT_EQ(open.GoldBadges(), 1);
-    EXPECT_TRUE(profile->HasFeatureEntry(Rules::BadgeAwardKey(kOpenId, 1, 2)));
+    EXPECT_EQ(open.SilverBadges(), 1);
+    EXPECT_EQ(open.GoldBadges(), 0);
+    EXPECT_TRUE(profile->HasFeatureEntry(Rules::OpenPrizeKey(kOpenId)));
     ASSERT_TRUE(open.walk.Driver().RunUntilScreenRunning("TournamentOpen_BadgeRewardScreen", 600));
     CUIDriver &driver = open.walk.Driver();
     auto *reward = dynamic_cast<TournamentOpen_BadgeRewardScreen *>(driver.FindScreen(TournamentOpen_BadgeRewardScreen::kName));
@@ -535,21 +552,24 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
     ASSERT_EQ(open.walk.Screen(), screen);
     EXPECT_EQ(quits.forfeits, 0);
 
-    // The award again in this run: no second badge.
-    screen->AwardOpenBadge(1, 2);
+    // The award again in this run, also for the champion's band: no second badge.
+    screen->AwardOpenBadge(1, 0);
+    screen->AwardOpenBadge(0, 0);
     open.walk.Driver().RunFrames(2);
-    EXPECT_EQ(open.GoldBadges(), 1);
+    EXPECT_EQ(open.SilverBadges(), 1);
+    EXPECT_EQ(open.GoldBadges(), 0);
 
-    // The next run's profile, read from the saved file: the award is remembered there. The profile saves at
-    // most once a second, so the award's save may wait for a later frame; the next run starts after it.
+    // The next run's profile, read from the saved file: the award is remembered there. Later changes to the
+    // profile may wait for a later frame's save; the next run starts after them.
     ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return !profile->IsDirty(); }));
     CPlayerProfileV1::ForgetLastSaveSecond();
     ASSERT_TRUE(profile->LoadFromCurrentDirectory(open.Bundle()->m_pFileIO, true));
-    EXPECT_EQ(open.GoldBadges(), 1);
-    ASSERT_TRUE(profile->HasFeatureEntry(Rules::BadgeAwardKey(kOpenId, 1, 2)));
-    screen->AwardOpenBadge(1, 2);
+    EXPECT_EQ(open.SilverBadges(), 1);
+    ASSERT_TRUE(profile->HasFeatureEntry(Rules::OpenPrizeKey(kOpenId)));
+    screen->AwardOpenBadge(0, 0);
     open.walk.Driver().RunFrames(2);
-    EXPECT_EQ(open.GoldBadges(), 1);
+    EXPECT_EQ(open.SilverBadges(), 1);
+    EXPECT_EQ(open.GoldBadges(), 0);
 
     // Opened again once the bracket exists: the quit forfeits, no leave and no badge.
     ASSERT_TRUE(open.walk.Tap(CTournamentScreen::kName, "Back"));
@@ -561,7 +581,8 @@ TEST(TournamentScreenOpenLaunch, QuittingAnOpenBeforeTheBracketAwardsOneBadgeEve
     ASSERT_TRUE(open.walk.idle.run.RunUntil([&] { return quits.forfeits == 1; }));
     open.walk.Driver().RunFrames(5);
     EXPECT_EQ(quits.leaves, leaves);
-    EXPECT_EQ(open.GoldBadges(), 1);
+    EXPECT_EQ(open.SilverBadges(), 1);
+    EXPECT_EQ(open.GoldBadges(), 0);
     quits.Unsubscribe(open.walk.Events());
     open.walk.ReleaseReads();
 }

@@ -85,8 +85,21 @@ const char *GameModeName(int gameMode);
 // The players whose stats a page shows: the record's players, then both sides of every bracket matchup; no empty
 // ids, no "DUMMY", no id twice.
 std::vector<std::string> StatsCandidates(const Tournament::STournamentData &tournament);
-// The once-only key of an open's badge award.
+// The key earlier builds marked an open's badge award with, one per open and bands; still honoured.
 std::string BadgeAwardKey(const std::string &openId, int tournamentBand, int roundBand);
+// The once-only key of an open's prize: one prize per open, whatever its bands.
+std::string OpenPrizeKey(const std::string &openId);
+
+// The bands of an open's badge: the tier reached is the first whose band (tournament x 10 + round) is at least
+// tournament x 10 + round, lower bands ranking higher. -1 each when no badge is due.
+struct SOpenBands
+{
+    int tournament = -1;
+    int round = -1;
+};
+// A player who quits a stage of an open before its bracket exists ranks as one who lost the stage's first game:
+// the band of reaching that stage (stages - stage, 0), never a better one; none for a stage outside the open.
+SOpenBands QuitOpenBands(int stages, int stage);
 
 // Where back leads from a screen whose next screen is that name.
 struct SBackRoute
@@ -246,7 +259,6 @@ private:
     void ResetServiceContextFor(bool open);
     void LogTournamentEvent(const char *name, bool success, const Tournament::STournamentData &tournament) const;
     void AddTournamentLoss();
-    void SaveProfile();
     CMainMenuScreen *GetMenu() const;
     Tournament::CService *Service() const;
     std::int32_t Connectivity() const;

@@ -87,6 +87,18 @@ std::string BadgeAwardKey(const std::string &openId, int tournamentBand, int rou
     return "TournamentOpenBadge:" + openId + ":" + std::to_string(tournamentBand) + ":" + std::to_string(roundBand);
 }
 
+std::string OpenPrizeKey(const std::string &openId) { return "TournamentOpenPrize:" + openId; }
+
+SOpenBands QuitOpenBands(int stages, int stage)
+{
+    SOpenBands bands;
+    if (stage < 0 || stage >= stages)
+        return bands;
+    bands.tournament = stages - stage;
+    bands.round = 0;
+    return bands;
+}
+
 SBackRoute GetBackRoute(const std::string &nextScreen, bool spectatingRequested)
 {
     SBackRoute route;
@@ -114,12 +126,6 @@ bool CTournamentScreen::IsThisTournament(const std::string &id) const
 bool CTournamentScreen::IsSignedInPlayer(const std::string &id) const
 {
     return !id.empty() && id == Tournament::LocalPlayer();
-}
-
-void CTournamentScreen::SaveProfile()
-{
-    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pProfile != nullptr)
-        m_pSystemPointers->m_pProfile->Save(m_pSystemPointers->m_pFileIO, nullptr);
 }
 
 void CTournamentScreen::AddTournamentLoss()
@@ -178,8 +184,9 @@ void CTournamentScreen::HandleAction(CBaseButton *button)
             if (m_openManager)
             {
                 const int stages = static_cast<int>(m_openManager->GetCurrentOpen().stages.size());
-                AwardOpenBadge(stages - m_tournament.open.stage - 1,
-                               TournamentScreenRules::IntegerLog2(m_tournament.rules.maxPlayers) - 1);
+                const TournamentScreenRules::SOpenBands bands =
+                    TournamentScreenRules::QuitOpenBands(stages, m_tournament.open.stage);
+                AwardOpenBadge(bands.tournament, bands.round);
             }
             else
                 QX_PRINT("Quitting open tournament %s without an open manager: no badge", m_tournament.id.c_str());
@@ -230,16 +237,19 @@ void CTournamentScreen::ConfirmQuit(bool alternateTexts)
 
 void CTournamentScreen::AwardOpenBadge(int tournamentBand, int roundBand)
 {
-    if (tournamentBand == -1 || roundBand == -1 || !m_openManager)
+    // A band below 0 would reach the first, best tier.
+    if (tournamentBand < 0 || roundBand < 0 || !m_openManager || m_tournament.open.openId.empty())
         return;
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (profile == nullptr)
         return;
-    // Once per open and bands, across restarts: the key is saved with the badge.
-    const std::string key = TournamentScreenRules::BadgeAwardKey(m_tournament.open.openId, tournamentBand, roundBand);
-    if (profile->HasFeatureEntry(key))
+    // One prize per open, across restarts: the key is saved with the badge.
+    const std::string key = TournamentScreenRules::OpenPrizeKey(m_tournament.open.openId);
+    const std::string earlierKey =
+        TournamentScreenRules::BadgeAwardKey(m_tournament.open.openId, tournamentBand, roundBand);
+    if (profile->HasFeatureEntry(key) || profile->HasFeatureEntry(earlierKey))
     {
-        QX_PRINT("Open badge %s was awarded already", key.c_str());
+        QX_PRINT("The prize of open %s was awarded already", m_tournament.open.openId.c_str());
         return;
     }
     const std::vector<SPrizeInfo> prizes = m_openManager->GetPrizesForBand(tournamentBand, roundBand);
@@ -252,6 +262,11 @@ void CTournamentScreen::AwardOpenBadge(int tournamentBand, int roundBand)
     badge.type = "qx_open";
     badge.rank = roundBand + 10 * tournamentBand;
     badge.count = 1;
+    // Recorded and saved before it is told of: a restart after this never pays it again.
+    profile->AddBadge(badge);
+    profile->SetFeatureSeen(key, 1);
+    if (m_pSystemPointers->m_pFileIO == nullptr || !profile->SaveAtOnce(m_pSystemPointers->m_pFileIO, nullptr))
+        QX_PRINT("The prize of open %s waits for the next save", m_tournament.open.openId.c_str());
     AnalyticsEventBuilder event("openReward");
     event.AddAnalyticsString("open", m_tournament.open.openId)
         .AddAnalyticsString("season", m_tournament.open.seasonId)
@@ -261,9 +276,6 @@ void CTournamentScreen::AwardOpenBadge(int tournamentBand, int roundBand)
         .AddAnalyticsInt("band_tournament", tournamentBand)
         .AddAnalyticsInt("band_round", roundBand);
     QFAnalytics::Instance()->LogEvent(event, true, kAnalyticsGroup, kAnalyticsBackEnds);
-    profile->AddBadge(badge);
-    profile->SetFeatureSeen(key, 1);
-    SaveProfile();
 
     auto *reward = GetScreenForParadigm("TournamentOpen_BadgeRewardScreen", GetDeviceUserInterfaceParadigm(),
                                         m_pSystemPointers);

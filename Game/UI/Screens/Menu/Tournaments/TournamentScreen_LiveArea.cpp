@@ -456,7 +456,8 @@ SChanges CompareRecords(const Tournament::STournamentData &old, const Tournament
     const bool wonNow = !shown.bracket.rounds.empty() && !me.empty() && shown.GetTournamentWinner() == me;
     changes.out = lostNow;
     changes.won = wonNow;
-    const bool open = !shown.open.openId.empty();
+    // A stage outside the open would give bands that reach its best tier.
+    const bool open = !shown.open.openId.empty() && openIndex >= 0 && openIndex < openStages;
     if (!lostBefore && lostNow)
     {
         changes.newLoss = true;
@@ -483,6 +484,13 @@ SChanges CompareRecords(const Tournament::STournamentData &old, const Tournament
             changes.bandTournament = changes.bandRound = 0;
     }
     return changes;
+}
+
+int OpenStageOf(std::uint64_t tournamentIndex)
+{
+    // The high half is the tournament's place within its stage.
+    return tournamentIndex == CTournamentOpenManager::kNotFound ? -1
+                                                                : static_cast<int>(tournamentIndex & 0xFFFFFFFFu);
 }
 
 std::string WholeWinKey(const std::string &tournamentId) { return "TournamentWholeWin:" + tournamentId; }
@@ -1516,8 +1524,7 @@ void CTournamentScreen_LiveArea::CheckForChanges()
     if (m_openManager)
     {
         stages = static_cast<int>(m_openManager->GetCurrentOpen().stages.size());
-        const std::uint64_t found = m_openManager->GetTournamentIndex(m_pTournament->id);
-        index = found == CTournamentOpenManager::kNotFound ? -1 : static_cast<int>(found >> 32);
+        index = TournamentLiveRules::OpenStageOf(m_openManager->GetTournamentIndex(m_pTournament->id));
     }
     const TournamentLiveRules::SChanges changes =
         TournamentLiveRules::CompareRecords(old, *m_pTournament, Tournament::LocalPlayer(), IsSpectating(), stages, index);

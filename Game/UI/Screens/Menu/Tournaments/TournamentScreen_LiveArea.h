@@ -161,7 +161,10 @@ struct SChanges
     // Faults reported on the way (one line each).
     std::vector<std::string> faults;
 };
-// openStages: the stages of the open's season (C), openIndex: the record's index among the open's tournaments.
+// The stage of an open's tournament from the open manager's index of it (its low half); -1 when not found.
+int OpenStageOf(std::uint64_t tournamentIndex);
+// openStages: the stages of the open (C), openIndex: the stage the record's tournament is in (-1 when the open
+// does not list it: then no badge bands).
 SChanges CompareRecords(const Tournament::STournamentData &old, const Tournament::STournamentData &shown,
                         const std::string &me, bool spectating, int openStages, int openIndex);
 

@@ -1,4 +1,5 @@
 #include "Game/UI/Screens/Menu/Tournaments/TournamentScreen_LiveArea.h"
+#include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenManager.h"
 
 #include "Game/Definitions/Factories/RuleSetDataList.h"
 
@@ -279,6 +280,69 @@ TEST(TournamentLiveRules, ComparingRecordsFindsNoticesCountersAndBands)
     EXPECT_TRUE(changes.notices.empty());
     ASSERT_EQ(changes.faults.size(), 1u);
     EXPECT_NE(changes.faults[0].find("tour-2 / tour-1"), std::string::npos);
+}
+
+// The badge bands of an open's tournament by where the player ended, for an open of three stages as the servers
+// serve them (64, 8 and 2 players): the stage the tournament is in is what counts; a tournament whose stage the
+// open does not list gives no bands.
+TEST(TournamentLiveRules, AnOpensBadgeBandsFollowTheStageThePlayerEndedIn)
+{
+    struct Case
+    {
+        const char *what;
+        int players;
+        int stage;
+        bool win;     // the player wins the tournament, else loses in the round below
+        int lostIn;   // the round of the loss
+        int tournament;
+        int round;
+    };
+    const Case cases[] = {
+        {"the final stage won: the champion's band", 2, 2, true, 0, 0, 0},
+        {"the final stage lost: the finalist's band", 2, 2, false, 0, 1, 0},
+        {"the middle stage won: on to the final, no band yet", 8, 1, true, 0, -1, -1},
+        {"the middle stage's last round lost", 8, 1, false, 2, 1, 1},
+        {"the middle stage's first round lost", 8, 1, false, 0, 2, 0},
+        {"the first stage's second round lost", 64, 0, false, 1, 2, 5},
+        {"a stage the open does not list", 2, -1, false, 0, -1, -1},
+        {"a stage past the open's last", 2, 3, true, 0, -1, -1},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        STournamentData before = Record(c.players);
+        before.open.openId = "open-1";
+        before.open.seasonId = "s1";
+        before.open.stage = c.stage;
+        // The player "a0" wins every round before the one that decides, its rivals from the other slots.
+        const int decided = c.win ? static_cast<int>(before.bracket.rounds.size()) - 1 : c.lostIn;
+        for (int r = 0; r < decided; ++r)
+        {
+            auto &matchup = before.bracket.rounds[static_cast<std::size_t>(r)].matchups[0];
+            if (r > 0)
+                matchup.players = {"a0", "c" + std::to_string(r)};
+            matchup.maps[0] = Map("m", kWin, kLoss);
+        }
+        auto &last = before.bracket.rounds[static_cast<std::size_t>(decided)].matchups[0];
+        if (decided > 0)
+            last.players = {"a0", "c" + std::to_string(decided)};
+        STournamentData after = before;
+        after.bracket.rounds[static_cast<std::size_t>(decided)].matchups[0].maps[0] =
+            c.win ? Map("m", kWin, kLoss) : Map("m", kLoss, kWin);
+        const SChanges changes = CompareRecords(before, after, "a0", false, 3, c.stage);
+        EXPECT_EQ(changes.newWin, c.win);
+        EXPECT_EQ(changes.newLoss, !c.win);
+        EXPECT_EQ(changes.bandTournament, c.tournament);
+        EXPECT_EQ(changes.bandRound, c.round);
+    }
+}
+
+// The stage of a tournament is the low half of the open manager's index; the high half is its place in the stage.
+TEST(TournamentLiveRules, TheOpenStageIsTheLowHalfOfTheManagersIndex)
+{
+    EXPECT_EQ(OpenStageOf((std::uint64_t {5} << 32) | 2u), 2);
+    EXPECT_EQ(OpenStageOf(0u), 0);
+    EXPECT_EQ(OpenStageOf(CTournamentOpenManager::kNotFound), -1);
 }
 
 // The forward and back buttons by situation.

@@ -122,6 +122,60 @@ TEST(TournamentScreenRules, ABadgeKeyNamesTheOpenAndBothBands)
 {
     EXPECT_EQ(BadgeAwardKey("open7", 2, 1), "TournamentOpenBadge:open7:2:1");
     EXPECT_NE(BadgeAwardKey("open7", 2, 1), BadgeAwardKey("open7", 1, 2));
+    // The prize's own key names the open alone: one prize per open, whatever its bands.
+    EXPECT_EQ(OpenPrizeKey("open7"), "TournamentOpenPrize:open7");
+    EXPECT_NE(OpenPrizeKey("open7"), OpenPrizeKey("open8"));
+}
+
+// A player who quits a stage before its bracket exists ranks as one who lost that stage's first game, never
+// better: with the served opens' three stages (64, 8 and 2 players) and their tiers (the final's winner, band 0,
+// the gold badge; its loser, band 10, the silver one), quitting the final pays the silver badge, never the gold,
+// and an earlier stage pays nothing. A stage outside the open gives no bands (a negative band would reach the
+// best tier).
+TEST(TournamentScreenRules, QuittingAnOpenBeforeItsBracketRanksAsLosingTheStagesFirstGame)
+{
+    struct SServedTier
+    {
+        int band;
+        const char *prize;
+    };
+    const SServedTier served[] = {{0, "alpha_badge_gold"}, {10, "alpha_badge_silver"}};
+    // The first tier whose band is at least the player's, as the open manager finds it.
+    const auto prizeOf = [&](const SOpenBands &bands) -> std::string {
+        if (bands.tournament < 0 || bands.round < 0)
+            return "none";
+        for (const SServedTier &tier : served)
+            if (tier.band >= bands.tournament * 10 + bands.round)
+                return tier.prize;
+        return "none";
+    };
+    struct Case
+    {
+        int stages;
+        int stage;
+        int tournament;
+        int round;
+        const char *prize;
+    };
+    const Case cases[] = {
+        {3, 2, 1, 0, "alpha_badge_silver"}, // the final stage: its loser's band
+        {3, 1, 2, 0, "none"},
+        {3, 0, 3, 0, "none"},
+        {1, 0, 1, 0, "alpha_badge_silver"}, // an open of one stage: that stage is the final
+        {3, 3, -1, -1, "none"},             // past the last stage
+        {3, -1, -1, -1, "none"},            // the record names no stage
+        {0, 0, -1, -1, "none"},             // the manager holds no open: no stages
+        {0, 2, -1, -1, "none"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.stages) + " stages, stage " + std::to_string(c.stage));
+        const SOpenBands bands = QuitOpenBands(c.stages, c.stage);
+        EXPECT_EQ(bands.tournament, c.tournament);
+        EXPECT_EQ(bands.round, c.round);
+        EXPECT_EQ(prizeOf(bands), c.prize);
+        EXPECT_NE(prizeOf(bands), "alpha_badge_gold") << "a quitter never takes the winner's prize";
+    }
 }
 
 TEST(TournamentSubScreen, TheTowerMaskRoundTripsForEveryBit)
