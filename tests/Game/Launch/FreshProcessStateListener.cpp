@@ -6,6 +6,7 @@
 #include "Game/Profile/LadderSettings.h"
 #include "Game/Social/Leaderboards/LeaderboardSettings.h"
 #include "Game/Profile/Settings.h"
+#include "Game/Social/Tournaments/TournamentService.h"
 #include "Game/UI/Screens/Match/ZorbSpawningScreen.h"
 #include "Game/UI/Screens/Menu/Guilds/GuildCreateScreen.h"
 #include "Game/UI/Screens/Menu/Guilds/GuildInfoScreen.h"
@@ -37,6 +38,7 @@ class CFreshProcessStateListener : public testing::EmptyTestEventListener
         MainMenuFlags::cameFromOpenTournament = false;
         MainMenuFlags::cameFromReplayBrowser = false;
         MainMenuFlags::rememberedTournament = {};
+        Tournament::GetReturnPoint() = Tournament::SReturnPoint();
         MainMenuFlags::afterSignInPending = false;
         QFAnalytics::Instance()->SetEventSink(nullptr);
         CMainMenuScreen::SetURLOpener(nullptr);
