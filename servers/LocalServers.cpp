@@ -183,11 +183,11 @@ json_spirit::mObject SeasonOpen(const SServedOpen &served)
     json_spirit::mArray tiers;
     if (served.badges && !served.groups.empty())
     {
-        // Bands of the last stage: its one round reached, or won. A band's prizes are those of the first tier
-        // whose band is at least it: the tiers go up.
-        const int last = static_cast<int>(served.groups.size()) - 1;
-        tiers.push_back(PrizeTier("finalist", last, 0, kSeasonBadges[1][0]));
-        tiers.push_back(PrizeTier("champion", last, 1, kSeasonBadges[0][0]));
+        // A band counts down to the open's winner, 0 (tournament band times ten plus round band): the final's
+        // loser ends with the tournament band 1. A band's prizes are those of the first tier whose band is at
+        // least it, so the tiers go up from the champion's.
+        tiers.push_back(PrizeTier("champion", 0, 0, kSeasonBadges[0][0]));
+        tiers.push_back(PrizeTier("finalist", 1, 0, kSeasonBadges[1][0]));
     }
     open["prizeTiers"] = tiers;
     return open;

@@ -799,8 +799,8 @@ TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
     // The final's winner and loser win the season's badges, which the tournaments' prizes define.
     const json_spirit::mArray &tiers = live.at("prizeTiers").get_array();
     ASSERT_EQ(tiers.size(), 2u);
-    // In rising bands: the finalist's silver, the champion's gold.
-    const char *const badges[] = {"alpha_badge_silver", "alpha_badge_gold"};
+    // In rising bands: the champion's gold (band 0), the finalist's silver (band 10).
+    const char *const badges[] = {"alpha_badge_gold", "alpha_badge_silver"};
     std::set<std::string> defined;
     for (const json_spirit::mValue &prize : settings.at("settings")
                                                 .get_obj()
@@ -813,8 +813,8 @@ TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
     for (size_t i = 0; i < tiers.size(); ++i)
     {
         const json_spirit::mObject &tier = tiers[i].get_obj();
-        EXPECT_EQ(tier.at("bandTournament").get_int(), 2) << i;
-        EXPECT_EQ(tier.at("bandRound").get_int(), i == 0 ? 0 : 1) << i;
+        EXPECT_EQ(tier.at("bandTournament").get_int(), static_cast<int>(i)) << i;
+        EXPECT_EQ(tier.at("bandRound").get_int(), 0) << i;
         ASSERT_EQ(tier.at("prizeNames").get_array().size(), 1u);
         EXPECT_EQ(tier.at("prizeNames").get_array()[0].get_str(), badges[i]);
         EXPECT_EQ(defined.count(badges[i]), 1u) << badges[i];

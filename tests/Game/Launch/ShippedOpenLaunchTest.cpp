@@ -104,7 +104,21 @@ TEST(ShippedOpenLaunch, TheServedOpenIsEnteredFromTheHubAndLeft)
         const std::vector<SPrizeInfo> prizes = manager->GetPrizesForTier(tier);
         ASSERT_EQ(prizes.size(), 1u) << tier;
         EXPECT_NE(prizes[0].type & 4096u, 0u) << "a badge";
-        EXPECT_EQ(prizes[0].name, tier == 0 ? "alpha_badge_silver" : "alpha_badge_gold");
+        EXPECT_EQ(prizes[0].name, tier == 0 ? "alpha_badge_gold" : "alpha_badge_silver");
+    }
+    // The bands a player of the final ends with take their badges: its winner 0, its loser (or a player who
+    // quits it before its bracket) 10; a player out before the final none.
+    struct SBand
+    {
+        int tournament;
+        int round;
+        const char *badge;
+    };
+    for (const SBand &band : {SBand {0, 0, "alpha_badge_gold"}, SBand {1, 0, "alpha_badge_silver"},
+                              SBand {2, 2, ""}, SBand {3, 0, ""}})
+    {
+        const std::vector<SPrizeInfo> prizes = manager->GetPrizesForBand(band.tournament, band.round);
+        EXPECT_EQ(prizes.empty() ? std::string() : prizes[0].name, band.badge) << band.tournament << band.round;
     }
     open.walk.Screenshot("shipped_open_staging.png");
 
