@@ -452,6 +452,7 @@ SLoopbackResponse CLoopbackChat::Serve(const SLoopbackRequest &request)
         --fault.count;
     if (met == eChatFault::Fail)
         return ChatStatus(500, "Internal Server Error");
+    const bool failAfterTaking = met == eChatFault::TakeThenFail;
     SLoopbackResponse answer;
     answer.hold = met == eChatFault::Hold;
     answer.close = met == eChatFault::Close;
@@ -499,6 +500,8 @@ SLoopbackResponse CLoopbackChat::Serve(const SLoopbackRequest &request)
         messages.push_back(MessageEvent(seen.room, id, m_memberOf ? member : ChatText(message, "from"), text));
     }
     if (!messages.empty() && !Append(seen.room, std::move(messages)))
+        return ChatStatus(500, "Internal Server Error");
+    if (failAfterTaking)
         return ChatStatus(500, "Internal Server Error");
     if (seen.verb == "send")
         return answer;

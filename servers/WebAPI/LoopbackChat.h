@@ -44,6 +44,7 @@ enum class eChatFault
     Fail,  // 500
     Hold,  // answered once ReleaseHeld is called
     Close, // the connection closed without an answer
+    TakeThenFail, // the messages are taken, then 500
 };
 
 // The chat service on 127.0.0.1 over TLS, with a certificate authority made for it. URLs are

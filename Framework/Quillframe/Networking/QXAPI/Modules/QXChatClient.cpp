@@ -379,7 +379,7 @@ std::string CChatClient::SendMessage(const std::string &text)
     if (m_useSendEndpoint)
     {
         const SHttpRequest request = MakeRequest(kVerbSend, HTTP_POST, std::string(), WriteMessageBuffer({message}), 0);
-        m_sending[m_http->SendRequest(request, this)] = {m_sendOrder++, message};
+        m_sending.insert(m_http->SendRequest(request, this));
     }
     else
     {
@@ -434,9 +434,6 @@ void CChatClient::SendPoll()
     const uint32_t waitMS =
         m_pollState == ePollFailed ? kRetryWaitMS : static_cast<uint32_t>(m_pollingInterval * 1000.0f);
     const std::string tail = "/" + std::to_string(m_lastEvent) + "/" + std::to_string(waitMS);
-    for (auto &failed : m_failedSends)
-        m_outgoing.push_back(std::move(failed.second));
-    m_failedSends.clear();
     m_http->SendRequest(MakeRequest(kVerbPoll, HTTP_POST, tail, WriteMessageBuffer(m_outgoing), waitMS), this);
     m_inFlight.insert(m_inFlight.end(), std::make_move_iterator(m_outgoing.begin()),
                       std::make_move_iterator(m_outgoing.end()));
@@ -480,12 +477,11 @@ void CChatClient::HttpFailed(const SHttpRequest &request)
     m_status = eStatusRequestFailed;
     if (request.tag == kVerbSend)
     {
-        // It leaves again with the next poll, in the order the sends were made.
-        const auto found = m_sending.find(request.id);
-        if (found != m_sending.end())
+        // Not sent again: the service may have taken it before the failure, and it would show twice.
+        if (m_sending.erase(request.id) != 0)
         {
-            m_failedSends.emplace(found->second.first, std::move(found->second.second));
-            m_sending.erase(found);
+            ++m_failedSendCount;
+            QX_PRINT("Chat: a message failed to send and is not sent again");
         }
         return;
     }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,11 +84,13 @@ public:
     int32_t GetPollState() const { return m_pollState; }
     uint32_t GetMessageCounter() const { return m_messageCounter; }
     uint64_t GetLastEvent() const { return m_lastEvent; }
-    size_t GetOutgoingCount() const { return m_outgoing.size() + m_failedSends.size(); }
+    size_t GetOutgoingCount() const { return m_outgoing.size(); }
+    // Separate sends that failed: the service may have taken them, so they are not sent again.
+    size_t GetFailedSendCount() const { return m_failedSendCount; }
     // Messages sent that the service has not taken yet: in flight, waiting for the next poll or to go again.
     bool HasUnfinishedSends() const
     {
-        return !m_sending.empty() || !m_failedSends.empty() || !m_outgoing.empty() || !m_inFlight.empty();
+        return !m_sending.empty() || !m_outgoing.empty() || !m_inFlight.empty();
     }
 
     // The new message's id, "ERROR" while disabled or misconfigured, "EMPTY_MESSAGE" for an empty text.
@@ -138,12 +140,9 @@ private:
     std::vector<SChatMessage> m_outgoing;
     std::vector<SChatMessage> m_inFlight;
     std::vector<SChatMessage> m_received;
-    // Separate sends in flight by request id, with the order they were made in, so that a failed one can go
-    // out again with the next poll.
-    std::map<int32_t, std::pair<uint64_t, SChatMessage>> m_sending;
-    // Failed separate sends by the order they were made in: their failures may arrive in any order.
-    std::map<uint64_t, SChatMessage> m_failedSends;
-    uint64_t m_sendOrder = 0;
+    // Separate sends in flight by request id.
+    std::set<int32_t> m_sending;
+    size_t m_failedSendCount = 0;
     eStatus m_status = eStatusOK;
     ePollState m_pollState = ePollHistoryNotAsked;
     uint32_t m_messageCounter = 0;

@@ -285,23 +285,47 @@ TEST_F(QXChatClientTest, FailedHistoryIsAskedAgainAfterTheBackoff)
     EXPECT_EQ(client->GetStatus(), CChatClient::eStatusOK);
 }
 
-TEST_F(QXChatClientTest, FailedSendsGoOutOnceWithTheNextPollInOrder)
+TEST_F(QXChatClientTest, AFailedSendIsNotSentAgain)
 {
-    MakeClient();
-    chat->SetFault("poll", eChatFault::Hold);
-    ASSERT_TRUE(RunUntilPolling());
-    chat->SetFault("send", eChatFault::Fail, 2);
-    client->SendMessage("one");
-    client->SendMessage("two");
-    ASSERT_TRUE(Run([&] { return client->GetOutgoingCount() == 2; }));
-    EXPECT_EQ(client->GetStatus(), CChatClient::eStatusRequestFailed);
-    EXPECT_TRUE(chat->GetTexts(kChatRoom).empty());
+    // A refused send and one the service took before failing: neither leaves again with a poll.
+    struct Case
+    {
+        eChatFault fault;
+        const char *group;
+        std::vector<std::string> posted;
+    };
+    const Case cases[] = {
+        {eChatFault::Fail, "clan1", {"two"}},
+        {eChatFault::TakeThenFail, "clan2", {"one", "two"}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.group);
+        const std::string room = std::string(c.group) + ":main";
+        const size_t pollsBefore = chat->GetRequests("poll").size();
+        const size_t sendsBefore = chat->GetRequests("send").size();
+        MakeClient(c.group, room);
+        chat->SetFault("poll", eChatFault::Hold);
+        ASSERT_TRUE(RunUntilPolling());
+        chat->SetFault("send", c.fault, 1);
+        client->SendMessage("one");
+        ASSERT_TRUE(Run([&] { return client->GetFailedSendCount() == 1; }));
+        EXPECT_EQ(client->GetStatus(), CChatClient::eStatusRequestFailed);
+        EXPECT_EQ(client->GetOutgoingCount(), 0u);
+        EXPECT_FALSE(client->HasUnfinishedSends());
+        client->SendMessage("two");
+        ASSERT_TRUE(Run([&] { return chat->GetTexts(room).size() == c.posted.size(); }));
 
-    chat->ReleaseHeld();
-    ASSERT_TRUE(Run([&] { return chat->GetTexts(kChatRoom).size() == 2; }));
-    EXPECT_EQ(chat->GetTexts(kChatRoom), (std::vector<std::string> {"one", "two"}));
-    EXPECT_EQ(chat->GetRequests("poll").at(1).texts, (std::vector<std::string> {"one", "two"}));
-    EXPECT_EQ(chat->GetRequests("send").size(), 2u);
+        chat->ReleaseHeld();
+        ASSERT_TRUE(Run([&] { return chat->GetRequests("poll").size() >= pollsBefore + 2; }));
+        EXPECT_EQ(chat->GetTexts(room), c.posted);
+        const auto polls = chat->GetRequests("poll");
+        for (size_t i = pollsBefore; i < polls.size(); ++i)
+            EXPECT_TRUE(polls[i].texts.empty());
+        EXPECT_EQ(chat->GetRequests("send").size(), sendsBefore + 2);
+        EXPECT_EQ(client->GetFailedSendCount(), 1u);
+        client.reset();
+    }
 }
 
 TEST_F(QXChatClientTest, DestroyingTheClientDuringAHeldPollReturnsAtOnce)
