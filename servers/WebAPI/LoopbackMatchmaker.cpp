@@ -440,6 +440,18 @@ bool CLoopbackMatchmaker::OwnsProviderID(const std::string &session, const std::
     return m_providerOwnership && m_providerOwnership(session, providerId);
 }
 
+bool CLoopbackMatchmaker::SentBy(const SLoopbackInvite &invite, const std::string &session) const
+{
+    if (session.empty())
+        return false;
+    if (invite.senderSession == session)
+        return true;
+    if (!m_sessionResolver || invite.senderSession.empty())
+        return false;
+    const std::string account = m_sessionResolver(session);
+    return !account.empty() && m_sessionResolver(invite.senderSession) == account;
+}
+
 SWebAPIReply CLoopbackMatchmaker::InviteSet(const SWebAPICall &call)
 {
     const json_spirit::mObject request = MatchmakerData(call);
@@ -515,12 +527,16 @@ SWebAPIReply CLoopbackMatchmaker::InviteGet(const SWebAPICall &call)
     {
         for (const json_spirit::mValue &id : ids->second.get_array())
         {
-            if (id.type() != json_spirit::str_type || !OwnsProviderID(call.session, id.get_str()))
+            if (id.type() != json_spirit::str_type)
                 continue;
+            // Another's invitations are listed only to that player; the ones the caller sent, to the caller.
+            const bool owned = OwnsProviderID(call.session, id.get_str());
             json_spirit::mArray invites;
             for (const SLoopbackInvite &invite : m_invites)
             {
                 if (invite.providerId != id.get_str() || invite.type != type)
+                    continue;
+                if (!owned && !SentBy(invite, call.session))
                     continue;
                 json_spirit::mObject memberData {{"matchID", invite.matchID}, {"metadata", invite.metadata}};
                 invites.push_back(json_spirit::mObject {{"memberData", memberData}, {"createdAt", invite.createdAt}});
@@ -544,7 +560,7 @@ SWebAPIReply CLoopbackMatchmaker::InviteRemove(const SWebAPICall &call)
                                              invite.type == type; });
     if (found == m_invites.end())
         return MatchmakerRefusal("no such invitation");
-    if (!OwnsProviderID(call.session, providerId) && found->senderSession != call.session)
+    if (!OwnsProviderID(call.session, providerId) && !SentBy(*found, call.session))
         return MatchmakerRefusal("not the caller's invitation");
     m_invites.erase(found);
     return MatchmakerReply(json_spirit::mObject {{"invites", json_spirit::mArray()}});

@@ -107,8 +107,8 @@ struct SLoopbackInvite
 // - "/matchmaking/invite/get" {"providerIds","type"}: {"invites":[{"providerId","type","invites":[{"memberData":
 //   {"matchID","metadata"},"createdAt"}]}]}, one group per asked id that holds invitations of the type;
 // - "/matchmaking/invite/remove" {"matchID","providerId","type"}: removes that invitation;
-//   get and remove serve only the ids linked to the caller's session (LinkProviderID), and remove also the
-//   invitations the caller sent; other ids are skipped or refused;
+//   get and remove serve the ids linked to the caller's session (LinkProviderID) and the invitations the caller
+//   sent (by its session or account); other ids are skipped or refused;
 // - "/utility/time" and the fast time path: {"date":{"time":<ms>}} from the clock the test sets.
 // Every match and invitation call without a session is refused. State is read and changed under its family's lock
 // (LoopbackWebAPI.h).
@@ -215,6 +215,8 @@ private:
     SWebAPIReply InviteGet(const SWebAPICall &call);
     SWebAPIReply InviteRemove(const SWebAPICall &call);
     bool OwnsProviderID(const std::string &session, const std::string &providerId) const;
+    // The invitation was sent from this session, or by its account.
+    bool SentBy(const SLoopbackInvite &invite, const std::string &session) const;
     // Why the call may not act for the match ("" when it may): no session, or not one of its players.
     std::string CallerRefusal(const SWebAPICall &call, const SLoopbackMatch &match) const;
     // Without the matchmaker's lock.

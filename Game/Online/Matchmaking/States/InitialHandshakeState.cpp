@@ -326,12 +326,13 @@ void CInitialHandshakeState::Attempt()
         QXMessageMatchmakingInviteGet request;
         request.providerIds.assign(invite->providerIDs.begin(), invite->providerIDs.end());
         request.type = "private";
-        Module().InviteGet(request, [this](const QXError *error, QXResponseMatchmakingInviteGet answer)
-                           { RequestCallback(error, answer); });
+        Module().InviteGet(request, [this, asked = invite](const QXError *error, QXResponseMatchmakingInviteGet answer)
+                           { RequestCallback(asked, error, answer); });
     }
 }
 
-void CInitialHandshakeState::RequestCallback(const QXError *error, const QXResponseMatchmakingInviteSet &answer)
+void CInitialHandshakeState::RequestCallback(const std::shared_ptr<CPrivateMatchInvite> &asked, const QXError *error,
+                                             const QXResponseMatchmakingInviteSet &answer)
 {
     if (m_watchedInvites.empty())
     {
@@ -346,25 +347,23 @@ void CInitialHandshakeState::RequestCallback(const QXError *error, const QXRespo
     }
     if (kind != eNoError)
         return;
-    for (auto entry = m_watchedInvites.begin(); entry != m_watchedInvites.end();)
+    // Only the invitation this answer was asked for: another's ids are not in it.
+    const auto entry = std::find(m_watchedInvites.begin(), m_watchedInvites.end(), asked);
+    if (entry == m_watchedInvites.end())
+        return;
+    const CPrivateMatchInvite &invite = **entry;
+    bool open = false;
+    for (const auto &group : answer.invites)
     {
-        const CPrivateMatchInvite &invite = **entry;
-        bool open = false;
-        for (const auto &group : answer.invites)
-        {
-            if (invite.providerIDs.count(group.providerId) == 0)
-                continue;
-            open = open || std::any_of(group.invites.begin(), group.invites.end(),
-                                       [&](const auto &held) { return held.memberData.matchID == m_match.matchId; });
-        }
-        if (open)
-        {
-            ++entry;
+        if (invite.providerIDs.count(group.providerId) == 0)
             continue;
-        }
-        GetEventManager()->SendEvent(new MatchmakingEvents::CPrivateInviteDeclinedEvent(invite));
-        entry = m_watchedInvites.erase(entry);
+        open = open || std::any_of(group.invites.begin(), group.invites.end(),
+                                   [&](const auto &held) { return held.memberData.matchID == m_match.matchId; });
     }
+    if (open)
+        return;
+    GetEventManager()->SendEvent(new MatchmakingEvents::CPrivateInviteDeclinedEvent(invite));
+    m_watchedInvites.erase(entry);
 }
 
 std::string CInitialHandshakeState::GetDebugText() const

@@ -73,7 +73,9 @@ public:
     // The maps a peer may name; without one any plain name is taken.
     void SetMapCatalog(tIsKnownMap isKnownMap) { m_isKnownMap = std::move(isKnownMap); }
     void SendPlayerInfo();
-    void RequestCallback(const QXError *error, const QXResponseMatchmakingInviteSet &answer);
+    // The answer to the query of one watched invitation: it is declined when the answer no longer holds it.
+    void RequestCallback(const std::shared_ptr<CPrivateMatchInvite> &asked, const QXError *error,
+                         const QXResponseMatchmakingInviteSet &answer);
 
     const CMatchData &GetMatch() const { return m_match; }
     CLegacyNetworkQueue *GetNetworkQueue() const { return m_networkQueue; }

@@ -2,6 +2,7 @@
 
 #include "Game/Online/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Online/Matchmaking/States/CheckForInvitesState.h"
+#include "Game/Online/Matchmaking/States/InitialHandshakeState.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
@@ -17,6 +18,18 @@ public:
     explicit CSentInvites(CEventManager &events) { Subscribe(&events); }
     void HandleEvent(MatchmakingEvents::CPrivateInviteSent *event, bool &) override { sent.push_back(event->m_invite); }
     std::vector<std::shared_ptr<CPrivateMatchInvite>> sent;
+};
+
+// The invitations the host's lobby was told were declined, by their invited ids.
+class CDeclinedInvites : public CObserver<MatchmakingEvents::CPrivateInviteDeclinedEvent>
+{
+public:
+    explicit CDeclinedInvites(CEventManager &events) { Subscribe(&events); }
+    void HandleEvent(MatchmakingEvents::CPrivateInviteDeclinedEvent *event, bool &) override
+    {
+        declined.push_back(*event->m_invite.providerIDs.begin());
+    }
+    std::vector<std::string> declined;
 };
 
 std::shared_ptr<CPrivateMatchInvite> HostInvite(const std::string &host, const std::set<std::string> &invited)
@@ -176,5 +189,43 @@ TEST_F(InvitePlayerStateTest, AHostWithoutAnAccountIdSendsNothing)
     EXPECT_EQ(log.finished, 0);
     EXPECT_EQ(state->PeekNextState(), CMatchmakingManager::eIdle);
     EXPECT_TRUE(captured.Contains("the host has no account id"));
+}
+TEST_F(InvitePlayerStateTest, TheHostsHandshakeDeclinesOnlyTheInvitationItsFriendRemoved)
+{
+    blueprint.isPrivate = true;
+    CMatchData match;
+    match.matchId = "m-host";
+    match.isHost = true;
+    CInitialHandshakeState handshake(&shared, &events, &blueprint, nullptr, match, nullptr, CPrivateMatchInvite(),
+                                     nullptr);
+    CDeclinedInvites log(events);
+    for (const char *invited : {"friend-a", "friend-b"})
+    {
+        auto state = Make(HostInvite("host", {invited}));
+        ASSERT_TRUE(AnsweredFramesUntil(0.1f, [&](const GameTime &time) { state->Process(time); },
+                                        [&] { return state->IsSent(); }));
+    }
+    const auto check = [&]
+    {
+        handshake.Attempt();
+        Frame(0.1f, [](const GameTime &) {});
+        ASSERT_TRUE(DeliverAll());
+    };
+    // Both open: the host's session is told of the invitations it sent, each answer only of its own.
+    check();
+    check();
+    EXPECT_TRUE(log.declined.empty());
+
+    UseMatchmakingSession("friend-b");
+    matchmaker->LinkProviderID("session-friend-b", "friend-b");
+    bool removed = false;
+    shared.InviteRemove({"m-host", "friend-b", "private"},
+                        [&](const QXError *error, const QXResponseMatchmakingInviteRemove &) { removed = error == nullptr; });
+    Frame(0.1f, [](const GameTime &) {});
+    ASSERT_TRUE(DeliverUntil([&] { return removed; }));
+    UseMatchmakingSession("host");
+    check();
+    check();
+    EXPECT_EQ(log.declined, (std::vector<std::string> {"friend-b"}));
 }
 } // namespace invite_player_state_test
