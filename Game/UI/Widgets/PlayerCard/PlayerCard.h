@@ -55,6 +55,7 @@ public:
     void SetWaiting(bool waiting);
     // The "Skip!" bubble: grows over the avatar, then shows the text; shrinks away when skipping ends.
     void SetSkipping(bool skipping);
+    bool IsSkipping() const { return m_skipping; }
     // Shows the badge at the avatar's lower outer corner; an empty id shows none.
     void SetPlayerBadge(const SBadgeWinData &badge);
     // The keys reward: a ray burst with the key count that swells and settles; replaces an earlier one.

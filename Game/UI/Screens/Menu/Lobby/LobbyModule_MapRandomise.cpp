@@ -5,6 +5,7 @@
 #include "Game/Definitions/Factories/LobbyRules.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/UI/Widgets/ParticleEmitterObject.h"
+#include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyModuleParts.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyNetHandler.h"
@@ -102,6 +103,11 @@ void CLobbyModule_MapRandomise::Exit()
         m_skippingText->SetShown(false);
     if (m_data.lobbyData != nullptr)
         m_data.lobbyData->randomisingMap = false;
+    for (CBasePositionableObject *object : m_data.playerCards)
+    {
+        if (auto *card = dynamic_cast<CPlayerCard *>(object))
+            card->SetSkipping(false);
+    }
     if (m_sparkle != nullptr)
         m_sparkle->Burst();
     m_flipTimer = -1.0f;

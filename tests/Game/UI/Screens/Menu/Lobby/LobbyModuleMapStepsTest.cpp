@@ -13,6 +13,7 @@
 #include "Game/Definitions/Factories/RuleSetDataList.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Widgets/FlashingButton.h"
+#include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
 #include "Game/UI/Widgets/PoppingObject.h"
 #include "Game/UI/Widgets/ValueDisplay.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
@@ -380,6 +381,38 @@ TEST_F(CLobbyMapSteps, MapRollLeavesShownMapsOutUntilAllWereShown)
     lobby.shownMaps = {"Meadow", "Lagoon", "Harbour"};
     auto *again = Make<CLobbyModule_MapRandomise>(eLobbyState_Map, eLobbyState_Loadout);
     EXPECT_EQ(again->GetMapList().size(), 3u) << "all shown: every map is eligible again";
+}
+
+TEST_F(CLobbyMapSteps, MapRollLeavingHidesBothCardsSkipBubbles)
+{
+    const SLobbyModuleData initial = data;
+    for (const bool host : {true, false})
+    {
+        SCOPED_TRACE(host ? "host" : "guest");
+        host ? AsHost() : AsGuest();
+        lobby.skippedMapReceived = !host;
+        CPlayerCard *cards[2] = {nullptr, nullptr};
+        for (int player = 0; player < 2; ++player)
+        {
+            cards[player] = new CPlayerCard(m_side.get(), nullptr, nullptr, "", "", "", SPlayerStats(), {},
+                                            player == 0, false, 0, player == 1, false);
+            cards[player]->SetParent(&top);
+            cards[player]->SetSkipping(true);
+            data.playerCards[player] = cards[player];
+        }
+        Make<CLobbyModule_MapRandomise>(eLobbyState_Map, eLobbyState_Loadout);
+        ASSERT_LT(FramesUntil(eLobbyModuleStatus_Active, 200), 200);
+        EXPECT_TRUE(cards[0]->IsSkipping()) << "shown while the step runs";
+        ASSERT_LT(FramesUntil(eLobbyModuleStatus_Exiting, 400, 0.05f), 400);
+        for (CPlayerCard *card : cards)
+        {
+            EXPECT_FALSE(card->IsSkipping());
+            EXPECT_FALSE(card->GetSkipText()->IsShown());
+        }
+        module.reset();
+        top.DeleteChildren();
+        data = initial;
+    }
 }
 
 TEST_F(CLobbyMapSteps, MapRollGuestTakesAResultThatArrivedBeforeItsStep)
