@@ -21,10 +21,13 @@ const char *const kTournamentService = "local-tournament-service";
 //   players of one clan never meet); the host of a match asks the relay to record it and keeps it listed
 //   ("generate_replays"), for the replay browser below.
 // - always_online: the presence mark every minute, kept for two.
-// - roomSettings: the card room a new player's card-battle tutorial leads on to.
+// - roomSettings: the card room a new player's card-battle tutorial leads on to; a player outside the club
+//   enters a club room once a day.
 // - Rooms: the tutorial rooms (hidden, played on the device), the rooms the room select lists for each game
-//   mode, the first of each free, the custom room of private matches with the player's own rules (hidden: only
-//   its page opens it) and last the tournaments' rooms
+//   mode, the first of each free (after the three plain assault rooms: a club room, a club challenge, a room
+//   entered by watching an advert, one without the bonus tower and one not enabled, "room full"), the custom
+//   room of private matches with the player's own rules (hidden: only its page opens it) and last the
+//   tournaments' rooms
 //   (hidden: a tournament match copies its mode's room into "Current_Tournament"; the set-up of a new tournament
 //   draws its maps from the shipped maps "Current_Tournament" lists, two dry and two with water; the mode rooms
 //   list the same, as the set-up copies its game's mode room into "Current_Tournament" first; their extra rules
@@ -61,7 +64,7 @@ const char *const kSettings = R"({"settings":{"settings":{
     "test_internet_access":{"test_interval":1},
     "private_matches":{"invite_check_interval":1,"max_wait_time":30}},
   "always_online":{"mark_timer_seconds":60,"mark_duration_seconds":120},
-  "roomSettings":{"newCardPlayerRoom":"CardArena"},
+  "roomSettings":{"newCardPlayerRoom":"CardArena","freeClubEntryResetHours":24},
   "Rooms":[
     {"name":"Tutorial","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,
      "RuleSet":"Tutorial","ImageIndex":0,"ShowInQuickMatch":false,"ShowInPrivateMatch":false},
@@ -73,6 +76,17 @@ const char *const kSettings = R"({"settings":{"settings":{
      "RuleSet":"Default","ImageIndex":1,"Order":2},
     {"name":"Gold","gameMode":"Assault","entryCost":200,"payout":500,"enabled":true,"hidden":false,
      "RuleSet":"DoubleCash","ImageIndex":2,"Order":3},
+    {"name":"ClubArena","gameMode":"Assault","roomTypes":["Club"],"entryCost":100,"payout":300,"enabled":true,
+     "hidden":false,"RuleSet":"Club_Speed_Vovurez","ImageIndex":3,"Order":4},
+    {"name":"ClubChallenge","gameMode":"Assault","roomTypes":["Club","Challenge"],"entryCost":150,"payout":400,
+     "enabled":true,"hidden":false,"RuleSet":"Speed","ImageIndex":20,"Order":5},
+    {"name":"AdArena","gameMode":"Assault","entryCost":30,"payout":60,"enabled":true,"hidden":false,
+     "RuleSet":"Default","ImageIndex":1,"Order":6,"WatchAdToEnter":true},
+    {"name":"NoBonusArena","gameMode":"Assault","entryCost":40,"payout":100,"enabled":true,"hidden":false,
+     "RuleSet":"Default","ImageIndex":2,"Order":7,
+     "AdditionalRules":{"DisableLotteryTower":true,"LobbyRules":{"CanRollLottery":false}}},
+    {"name":"Platinum","gameMode":"Assault","entryCost":500,"payout":1200,"enabled":false,"hidden":false,
+     "RuleSet":"DoubleCash","ImageIndex":21,"Order":8},
     {"name":"CardArena","gameMode":"CardBattle","entryCost":0,"payout":30,"enabled":true,"hidden":false,
      "RuleSet":"Default","ImageIndex":0,"Order":1},
     {"name":"Assault_Custom_Club","gameMode":"Assault","entryCost":0,"payout":0,"enabled":true,"hidden":true,

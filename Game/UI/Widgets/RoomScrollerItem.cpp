@@ -20,6 +20,12 @@ constexpr float kInfoInset = 25.0f;
 constexpr float kInfoY = -44.0f;
 constexpr float kPlayersY = 67.0f;
 constexpr float kBannerY = -3.0f;
+constexpr float kCloseY = -130.0f;
+
+const char *TurnKind(const SRoomCardLook &look)
+{
+    return look.challenge ? "challenge_club_room" : look.club ? "club_room" : "level_card";
+}
 } // namespace
 
 CRoomScrollerItem::CRoomScrollerItem(const std::string &roomName, std::int32_t roomIndex)
@@ -38,22 +44,31 @@ void CRoomScrollerItem::Render(bool withChildren)
 
 void CRoomScrollerItem::Process(const float &dt) { (void)dt; }
 
-CFlipCard *CRoomScrollerItem::LoadCard(CTextureManager *textures, CFontManager *fonts, CInput *input, bool watchAd)
+CFlipCard *CRoomScrollerItem::LoadCard(CTextureManager *textures, CFontManager *fonts, CInput *input,
+                                       const SRoomCardLook &look)
 {
     if (m_card != nullptr || textures == nullptr)
         return m_card;
-    SCompoundSprite *backToFront = textures->LoadCompound(kCardFolder, "level_card_back_to_front.json", true);
-    SCompoundSprite *frontToBack = textures->LoadCompound(kCardFolder, "level_card_front_to_back.json", true);
+    const std::string kind = TurnKind(look);
+    SCompoundSprite *backToFront = textures->LoadCompound(kCardFolder, kind + "_back_to_front.json", true);
+    SCompoundSprite *frontToBack = textures->LoadCompound(kCardFolder, kind + "_front_to_back.json", true);
     if (backToFront == nullptr || frontToBack == nullptr)
         return nullptr;
+    const bool watchAd = look.watchAd;
     const auto sprite = [textures](const std::string &name) { return textures->GetSpriteInfoPtr(kCardSheet, name); };
     const auto text = [fonts](float y) {
         return new CTextObject(CVec2(0.0f, y), fonts != nullptr ? fonts->GetFont(kCardFont) : nullptr, "");
     };
-    const std::string look = watchAd ? "unlock_button_square" : "unlock_button_large";
+    // A club room's golden button stays golden when disabled; a room not enabled shows its greyed face.
+    const std::string face = look.club && !watchAd ? "golden_unlock_button_large"
+                             : watchAd            ? "unlock_button_square"
+                                                  : "unlock_button_large";
+    const std::string plain = watchAd ? "unlock_button_square" : "unlock_button_large";
+    const std::string normal = look.enabled ? face : plain + "_greyed";
+    const std::string disabled = look.club && !watchAd ? normal : plain + "_greyed";
     const auto button = [&](const std::string &name) {
-        auto *made = new CSpriteChangeButton(input, name, sprite(look), sprite(look + "_pressed"),
-                                             sprite(look + "_greyed"), "TAP", false, 0.0f, kButtonY);
+        auto *made = new CSpriteChangeButton(input, name, sprite(normal), sprite(face + "_pressed"),
+                                             sprite(disabled), "TAP", false, 0.0f, kButtonY);
         made->SetScale(kButtonScale, kButtonScale);
         return made;
     };
@@ -70,15 +85,16 @@ CFlipCard *CRoomScrollerItem::LoadCard(CTextureManager *textures, CFontManager *
         m_entryButton->SetPosition(-offset, kButtonY);
         m_secondButton->SetPosition(offset, kButtonY);
     }
-    SSpriteInfo *face = sprite("room_card_front");
-    const float halfCard = face != nullptr ? face->width * 0.5f : 0.0f;
-    m_thirdButton = new CSpriteChangeButton(input, "Help" + m_roomName, sprite("blue_info_icon"),
-                                            sprite("blue_info_icon"), sprite("grey_info_icon"), "TAP", false,
-                                            halfCard - kInfoInset, kInfoY);
+    SSpriteInfo *cardFace = sprite("room_card_front");
+    const float halfCard = cardFace != nullptr ? cardFace->width * 0.5f : 0.0f;
+    const std::string info = look.club ? "gold_info_icon" : "blue_info_icon";
+    m_thirdButton = new CSpriteChangeButton(input, "Help" + m_roomName, sprite(info), sprite(info),
+                                            sprite("grey_info_icon"), "TAP", false, halfCard - kInfoInset, kInfoY);
     front->AddChild(m_thirdButton);
     m_playersText = text(kPlayersY);
     front->AddChild(m_playersText);
-    auto *banner = new CCompoundSprite(CVec2(0.0f, kBannerY), textures->LoadCompound(kCardFolder, "timer_banner.json", true),
+    const char *bannerLayout = look.club ? "timer_banner_club.json" : "timer_banner.json";
+    auto *banner = new CCompoundSprite(CVec2(0.0f, kBannerY), textures->LoadCompound(kCardFolder, bannerLayout, true),
                                        nullptr);
     banner->SetShown(false);
     front->AddChild(banner);
@@ -89,6 +105,11 @@ CFlipCard *CRoomScrollerItem::LoadCard(CTextureManager *textures, CFontManager *
     m_backRoot = back;
     m_rulesText = text(0.0f);
     back->AddChild(m_rulesText);
+    const std::string close = look.club ? "gold_close_icon" : "blue_close_icon";
+    m_closeButton = new CSpriteChangeButton(input, "Help" + m_roomName + "_Close", sprite(close), sprite(close),
+                                            sprite("grey_info_icon"), "TAP", false, halfCard - kInfoInset, kCloseY);
+    m_closeButton->SetDisabled(true);
+    back->AddChild(m_closeButton);
 
     CFlipCard::tPairs pairs;
     pairs[0][1] = 1;
@@ -122,14 +143,16 @@ void CRoomScrollerItem::SetAlphaRecursive(CBasePositionableObject *object, float
         SetAlphaRecursive(&child, alpha);
 }
 
-void CRoomScrollerItem::SetExpired(bool expired)
+void CRoomScrollerItem::SetExpired(bool expired, CTextureManager *textures)
 {
     if (!expired)
     {
         SetAlphaRecursive(m_cardRoot, 1.0f);
         return;
     }
-    for (CSpriteChangeButton *button : {m_entryButton, m_secondButton, m_thirdButton})
+    if (m_card != nullptr && textures != nullptr)
+        m_card->SetAnimationCompound(0, textures->LoadCompound(kCardFolder, "level_card_front_to_back_greyed.json", true));
+    for (CSpriteChangeButton *button : {m_entryButton, m_secondButton, m_thirdButton, m_closeButton})
     {
         if (button != nullptr)
             button->SetDisabled(true);
@@ -170,4 +193,8 @@ void CRoomScrollerItem::UpdateButtons(bool disable, bool adAvailable, bool updat
         m_secondButton->SetDisabled(secondOff, updateSprites);
     if (m_thirdButton != nullptr && m_thirdButton->IsDisabled() != off)
         m_thirdButton->SetDisabled(off, updateSprites);
+    // The back's close button works while the back shows.
+    const bool closeOff = (m_frontShowing ? true : disable) || m_expired;
+    if (m_closeButton != nullptr && m_closeButton->IsDisabled() != closeOff)
+        m_closeButton->SetDisabled(closeOff, updateSprites);
 }

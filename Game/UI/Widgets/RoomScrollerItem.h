@@ -12,6 +12,16 @@ class CSpriteChangeButton;
 class CTextObject;
 class CTextureManager;
 
+// What a card looks like by its room: the club and challenge faces, golden entry buttons and gold icons; a room
+// not enabled has greyed entry buttons; a watch-ad room two square buttons.
+struct SRoomCardLook
+{
+    bool club = false;
+    bool challenge = false;
+    bool watchAd = false;
+    bool enabled = true;
+};
+
 // One room card of the room-selection scroller. The screen that builds the card fills the fields below with
 // parts of the card's tree (the item owns none of them) and uses the item to show the card expired, unlock
 // it and enable or disable its buttons as the card scrolls and flips. Drawn only inside the scroller's view.
@@ -26,18 +36,25 @@ public:
     void Render(bool withChildren) override;
     void Process(const float &dt) override;
 
-    // Expired: buttons disabled, "EXPIRED" on the status banner, the card faded with its buttons opaque.
-    void SetExpired(bool expired);
+    // Expired: buttons disabled, "EXPIRED" on the status banner, the card faded with its buttons opaque; with
+    // the textures, its turn to the front becomes the grey one.
+    void SetExpired(bool expired, CTextureManager *textures = nullptr);
     void SetUnlocked(bool unlocked);
     // A card showing its back disables everything; the second button also needs a reward ad.
     void UpdateButtons(bool disable, bool adAvailable, bool updateSprites);
-    // Builds the card as a child of the item from the room card layouts (the two turns and the timer banner of
-    // "Championship/") and the sheet "championship", and fills the fields: on the front the entry button
-    // "Room" + name, with a watch-ad entry the "_WATCHAD" button beside it, the info button "Help" + name, the
-    // players text and the hidden timer banner with the status text; on the back the rules text and the back's
-    // root, which the screen gives the room's rules display. Null, with nothing built, when a turn layout is
-    // missing; a second call returns the first card.
-    CFlipCard *LoadCard(CTextureManager *textures, CFontManager *fonts, CInput *input, bool watchAd);
+    // Builds the card as a child of the item from the room card layouts of "Championship/" (the two turns of
+    // the look's kind and its timer banner) and the sheet "championship", and fills the fields: on the front the
+    // entry button "Room" + name, with a watch-ad entry the "_WATCHAD" button beside it, the info button
+    // "Help" + name, the players text and the hidden timer banner with the status text; on the back the rules
+    // text, the back's root, which the screen gives the room's rules display, and the close button "Help" +
+    // name + "_Close". Null, with nothing built, when a turn layout is missing; a second call returns the first card.
+    CFlipCard *LoadCard(CTextureManager *textures, CFontManager *fonts, CInput *input, const SRoomCardLook &look);
+    CFlipCard *LoadCard(CTextureManager *textures, CFontManager *fonts, CInput *input, bool watchAd)
+    {
+        SRoomCardLook look;
+        look.watchAd = watchAd;
+        return LoadCard(textures, fonts, input, look);
+    }
     // Turns the card to its other side (nothing while it turns); the buttons follow the side shown.
     void FlipCard(bool adAvailable);
     CFlipCard *GetCard() const { return m_card; }
@@ -54,6 +71,8 @@ public:
     CSpriteChangeButton *m_entryButton = nullptr;
     CSpriteChangeButton *m_secondButton = nullptr;
     CSpriteChangeButton *m_thirdButton = nullptr;
+    // The back's close button: the info button's name + "_Close".
+    CSpriteChangeButton *m_closeButton = nullptr;
     CTextObject *m_statusText = nullptr;
     CTextObject *m_lockText = nullptr;
     CBasePositionableObject *m_cardRoot = nullptr;

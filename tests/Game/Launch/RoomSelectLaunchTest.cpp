@@ -43,9 +43,11 @@
 #include "Game/UI/Screens/Menu/Account/QXLoginInputBlockingScreen.h"
 #include "Game/UI/Screens/Menu/Account/SignInPopup.h"
 #include "Game/UI/Screens/TransitionScreen.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Font/TextObject.h"
 #include "Game/UI/Widgets/Deck/Deck.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScroller.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
@@ -55,7 +57,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -181,6 +185,17 @@ struct SRoomsAtIdle
         return MenuTaps::JoinPrivateMatch(idle, code);
     }
     CVeLOMatchmakingScreen *Searching() { return MenuTaps::SearchAfterIntro(idle); }
+    // Scrolls the deck until the room's card stands still in the middle.
+    bool CentreCard(CRoomSelectScreen *rooms, const std::string &room)
+    {
+        const std::vector<std::string> names = rooms->GetDeckRoomNames();
+        const auto position = std::find(names.begin(), names.end(), room) - names.begin();
+        rooms->GetDeck()->SetScrollPosition(-static_cast<float>(position));
+        const bool still =
+            idle.run.RunUntil([&] { return rooms->GetCentredRoom() == position && !rooms->GetDeck()->IsAnimating(); });
+        driver().RunFrames(5);
+        return still;
+    }
     CVeLOMatchmakingScreen *Matchmaking() const
     {
         return dynamic_cast<CVeLOMatchmakingScreen *>(driver().FindScreen(CVeLOMatchmakingScreen::kName));
@@ -822,6 +837,15 @@ TEST(RoomSelectLaunch, ALimitedTimeRoomAwakensOpensAndExpires)
     EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "timer_Copper"), "EXPIRED");
     EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "players_Copper"), "Active Players:\n0");
     EXPECT_TRUE(card->m_entryButton->IsDisabled());
+    // Its turn to the front is the grey one.
+    ASSERT_FALSE(card->GetCard()->GetAnimations().empty());
+    EXPECT_EQ(card->GetCard()->GetAnimations()[0]->GetDefinition(),
+              at.game().m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Championship/",
+                                                        "level_card_front_to_back_greyed.json", true));
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_limited_time_expired.png").empty());
+    }
 }
 
 // The servers' limited-time arena takes the Gold room's place on the assault deck: open for entry with its
@@ -860,6 +884,149 @@ TEST(RoomSelectLaunch, TheServedLimitedTimeArenaTakesTheGoldRoomsPlace)
     }
     ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Back"));
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) == nullptr; }));
+}
+
+// The servers' assault deck holds a room of each kind after the three plain ones, each card with its look: the
+// club room's golden button and gold info and close icons, the club challenge's title on both sides with its
+// barbed wire and its higher rule row (picture 20), the watch-ad room's two buttons, the no-bonus room's icon and
+// the full room's stamp with greyed buttons. The back's close icon turns a card to its front.
+TEST(RoomSelectLaunch, TheServedAssaultDeckShowsEachKindOfRoom)
+{
+    SRoomsAtIdle at({});
+    ASSERT_NE(at.menu, nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(rooms->GetDeckRoomNames(), std::vector<std::string>({"Bronze", "Silver", "Gold", "ClubArena", "ClubChallenge",
+                                                                   "AdArena", "NoBonusArena", "Platinum"}));
+    EXPECT_EQ(rooms->GetCentredRoom(), 1) << "the plain rooms keep their places";
+
+    const auto normal = [](const CSpriteChangeButton *button) {
+        return button != nullptr && button->GetNormalSprite() != nullptr ? button->GetNormalSprite()->name : std::string();
+    };
+    // A sprite of that name in the subtree.
+    const std::function<bool(const CBasePositionableObject &, const std::string &)> holdsSprite =
+        [&](const CBasePositionableObject &object, const std::string &name) {
+            const auto *sprite = dynamic_cast<const CSprite *>(&object);
+            if (sprite != nullptr && sprite->GetSpriteInfo() != nullptr && sprite->GetSpriteInfo()->name == name)
+                return true;
+            for (const CBasePositionableObject &child : object.GetChildren())
+                if (holdsSprite(child, name))
+                    return true;
+            return false;
+        };
+    struct SLook
+    {
+        const char *room;
+        const char *entry;
+        const char *info;
+        const char *close;
+    };
+    const SLook looks[] = {
+        {"Silver", "unlock_button_large", "blue_info_icon", "blue_close_icon"},
+        {"ClubArena", "golden_unlock_button_large", "gold_info_icon", "gold_close_icon"},
+        {"ClubChallenge", "golden_unlock_button_large", "gold_info_icon", "gold_close_icon"},
+        {"AdArena", "unlock_button_square", "blue_info_icon", "blue_close_icon"},
+        {"NoBonusArena", "unlock_button_large", "blue_info_icon", "blue_close_icon"},
+        {"Platinum", "unlock_button_large_greyed", "blue_info_icon", "blue_close_icon"},
+    };
+    for (const SLook &look : looks)
+    {
+        SCOPED_TRACE(look.room);
+        CRoomScrollerItem *card = rooms->FindCard(look.room);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(normal(card->m_entryButton), look.entry);
+        EXPECT_EQ(normal(card->m_thirdButton), look.info);
+        EXPECT_EQ(normal(card->m_closeButton), look.close);
+        EXPECT_EQ(card->m_secondButton != nullptr, std::string(look.room) == "AdArena");
+        EXPECT_EQ(holdsSprite(*card->m_cardRoot, "challenge_barbed_wire"), std::string(look.room) == "ClubChallenge");
+        EXPECT_EQ(holdsSprite(*card->m_cardRoot, "room_full_stamp"), std::string(look.room) == "Platinum");
+        EXPECT_EQ(holdsSprite(*card->m_cardRoot, "no_bonus_tower"), std::string(look.room) == "NoBonusArena");
+    }
+    CRoomScrollerItem *challenge = rooms->FindCard("ClubChallenge");
+    EXPECT_TRUE(HoldsText(*challenge->m_cardRoot, "CLUB CHALLENGE"));
+    EXPECT_TRUE(HoldsText(*challenge->m_backRoot, "CLUB CHALLENGE"));
+    EXPECT_FALSE(HoldsText(*rooms->FindCard("ClubArena")->m_cardRoot, "CLUB CHALLENGE"));
+    // Picture 20: the rule row 35 units and the info button 36 above the other cards'.
+    const CTextObject *highRule = rooms->FindText("rule_ClubChallenge");
+    const CTextObject *plainRule = rooms->FindText("rule_ClubArena");
+    ASSERT_NE(highRule, nullptr);
+    ASSERT_NE(plainRule, nullptr);
+    EXPECT_FLOAT_EQ(highRule->GetPosition().y, plainRule->GetPosition().y - 35.0f);
+    EXPECT_FLOAT_EQ(challenge->m_thirdButton->GetPosition().y,
+                    rooms->FindCard("ClubArena")->m_thirdButton->GetPosition().y - 36.0f);
+    // The full room reads no active players.
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "players_Platinum"), "");
+
+    // Each kind's card in the middle, front and back: the back's close icon turns it to its front.
+    for (const char *room : {"ClubArena", "ClubChallenge", "AdArena", "NoBonusArena", "Platinum"})
+    {
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(at.CentreCard(rooms, room));
+        CRoomScrollerItem *card = rooms->FindCard(room);
+        if (at.driver().HasGraphics())
+        {
+            EXPECT_FALSE(at.driver().SaveScreenshot(std::string("room_select_kind_") + room + ".png").empty());
+        }
+        ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, std::string("Help") + room));
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return !card->m_frontShowing && !card->GetCard()->IsFlipping(); }));
+        EXPECT_FALSE(card->m_closeButton->IsDisabled());
+        if (at.driver().HasGraphics())
+        {
+            EXPECT_FALSE(at.driver().SaveScreenshot(std::string("room_select_kind_") + room + "_back.png").empty());
+        }
+        ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, std::string("Help") + room + "_Close"));
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return card->m_frontShowing && !card->GetCard()->IsFlipping(); }));
+        EXPECT_TRUE(card->m_closeButton->IsDisabled());
+    }
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Back"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) == nullptr; }));
+}
+
+// The served club room for a player outside the club: with the day's free entry its first entry explains club
+// rooms once (CANCEL stays on the deck); with the free entry used, the label and the entry lead to the club.
+TEST(RoomSelectLaunch, TheServedClubRoomExplainsItselfThenSendsANonMemberToTheClub)
+{
+    SRoomsAtIdle at({});
+    ASSERT_NE(at.menu, nullptr);
+    ASSERT_TRUE(at.idle.run.RunUntil([] { return QXManager::Instance()->IsServerTimeSynced(); }));
+    CPlayerProfileV1 *profile = at.pointers()->m_pProfile;
+    ASSERT_FALSE(profile->HasClubRoomEntryPremium());
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return profile->IsFreeClubEntryAvailable(); }));
+    at.SetMedallions(1000);
+    CRoomSelectScreen *rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "label_ClubArena"), "Entry Cost");
+    ASSERT_TRUE(at.CentreCard(rooms, "ClubArena"));
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomClubArena"));
+    ASSERT_TRUE(at.PopupOpen(CConfirmationScreen::kName));
+    EXPECT_EQ(at.driver().ReadText(CConfirmationScreen::kName, "title"), "Club Rooms");
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_club_rooms_explained.png").empty());
+    }
+    ASSERT_TRUE(at.driver().Tap(CConfirmationScreen::kName, "ConfirmNo_ClubInfo"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.driver().FindScreen(CConfirmationScreen::kName) == nullptr; }));
+    EXPECT_EQ(at.Matchmaking(), nullptr);
+    EXPECT_EQ(rooms->GetRoomSelectState(), CRoomSelectScreen::eRoomSelect_Running);
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "Back"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) == nullptr; }));
+    ASSERT_TRUE(at.driver().RunUntilScreenRunning("SelectPlayScreen", 600));
+
+    // The day's entry used: the card asks to join the club.
+    ASSERT_TRUE(profile->UseClubEntry());
+    ASSERT_FALSE(profile->IsFreeClubEntryAvailable());
+    rooms = at.OpenRooms();
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "label_ClubArena"), "Join Club");
+    ASSERT_TRUE(at.CentreCard(rooms, "ClubArena"));
+    ASSERT_TRUE(at.driver().Tap(CRoomSelectScreen::kName, "RoomClubArena"));
+    ASSERT_TRUE(at.PopupOpen("ClubJoinPopup"));
+    EXPECT_EQ(at.Matchmaking(), nullptr);
+    if (at.driver().HasGraphics())
+    {
+        EXPECT_FALSE(at.driver().SaveScreenshot("room_select_club_join.png").empty());
+    }
 }
 
 TEST(RoomSelectLaunch, GoingOfflineAsksOnceAndReloadsTheDeck)

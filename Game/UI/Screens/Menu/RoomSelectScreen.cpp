@@ -69,6 +69,16 @@ constexpr const char *kRsRuleFont = "verodizu_20_black_stroke";
 constexpr const char *kRsPicturePattern = "room_picture_%d";
 constexpr float kRsPictureY = -104.0f;
 constexpr float kRsRuleY = -68.0f;
+constexpr float kRsRuleIconY = -70.0f;
+// On the pictures 20-22 the rule row stands 35 units higher and the info button 36.
+constexpr float kRsHighRowLift = 35.0f;
+constexpr float kRsHighInfoLift = 36.0f;
+constexpr float kRsInfoY = -44.0f;
+constexpr const char *kRsClubRuleFont = "banner_red_stroke";
+constexpr const char *kRsCardFolder = "Assets/JSON/UILayout/Championship/";
+constexpr float kRsChallengeFrontY = -123.0f;
+constexpr float kRsChallengeBackY = -127.0f;
+constexpr float kRsRoomFullY = 20.0f;
 constexpr float kRsRuleIconInset = 25.0f;
 constexpr float kRsRuleIconScale = 0.9f;
 constexpr float kRsRuleRoom = 90.0f;
@@ -714,11 +724,17 @@ void CRoomSelectScreen::CreateRoomDeck(CBasePositionableObject *parent)
 
 void CRoomSelectScreen::CreateRoomCard(CRoomScrollerItem &item, const RoomInfo &room, bool enabled)
 {
-    CFlipCard *card = item.LoadCard(m_pTextureManager, m_pFontManager, m_pInput, room.watchAdToEnter);
+    SRoomCardLook look;
+    look.club = room.IsClubRoom();
+    look.challenge = room.roomTypes.count("Challenge") != 0;
+    look.watchAd = room.watchAdToEnter;
+    look.enabled = enabled;
+    CFlipCard *card = item.LoadCard(m_pTextureManager, m_pFontManager, m_pInput, look);
     if (card == nullptr)
         return;
     card->SetSide(0);
-    for (CSpriteChangeButton *button : {item.m_entryButton, item.m_secondButton, item.m_thirdButton})
+    for (CSpriteChangeButton *button :
+         {item.m_entryButton, item.m_secondButton, item.m_thirdButton, item.m_closeButton})
     {
         if (button == nullptr)
             continue;
@@ -775,10 +791,20 @@ void CRoomSelectScreen::CreateRoomCard(CRoomScrollerItem &item, const RoomInfo &
         room.CreateRulesDisplay(m_pSystemPointers, item.m_backRoot, false, false, kRsRulesWidth, kRsRulesHeight);
     else if (item.GetRulesText() != nullptr)
         item.GetRulesText()->SetText(room.ruleSet);
-    BuildCardFront(item, room);
+    if (look.challenge && item.m_backRoot != nullptr)
+        item.m_backRoot->AddChild(ChallengeTitle(kRsChallengeBackY));
+    BuildCardFront(item, room, enabled);
 }
 
-void CRoomSelectScreen::BuildCardFront(CRoomScrollerItem &item, const RoomInfo &room)
+CTextObject *CRoomSelectScreen::ChallengeTitle(float y) const
+{
+    CTextObject *title = PopupParts::MakeText(m_pFontManager, kRsClubRuleFont, "CLUB CHALLENGE", SPRITE_ALIGNMENT_CENTRE,
+                                              SPRITE_ALIGNMENT_CENTRE);
+    title->SetPosition(0.0f, y);
+    return title;
+}
+
+void CRoomSelectScreen::BuildCardFront(CRoomScrollerItem &item, const RoomInfo &room, bool enabled)
 {
     CBasePositionableObject *front = item.m_cardRoot;
     if (front == nullptr || m_pTextureManager == nullptr)
@@ -789,6 +815,39 @@ void CRoomSelectScreen::BuildCardFront(CRoomScrollerItem &item, const RoomInfo &
     if (m_pTextureManager->HasSprite("championship", picture))
         front->AddChild(new CSprite(m_pTextureManager->GetSpriteInfoPtr("championship", picture), false, 0.0f,
                                     kRsPictureY));
+    const bool club = room.IsClubRoom();
+    const bool cardBattle = static_cast<std::int32_t>(room.gameMode) == kRsCardBattleMode;
+    // The event pictures 20-22 carry the rule row and the info button higher.
+    const bool highRow = room.imageIndex >= 20 && room.imageIndex <= 22;
+    const float ruleY = highRow ? kRsRuleY - kRsHighRowLift : kRsRuleY;
+    const float iconY = highRow ? kRsRuleIconY - kRsHighRowLift : kRsRuleIconY;
+    if (highRow && item.m_thirdButton != nullptr)
+        item.m_thirdButton->SetPosition(item.m_thirdButton->GetPosition().x, kRsInfoY - kRsHighInfoLift);
+    if (room.roomTypes.count("Challenge") != 0)
+    {
+        front->AddChild(ChallengeTitle(kRsChallengeFrontY));
+        if (SCompoundSprite *wire = m_pTextureManager->LoadCompound(kRsCardFolder, "challenge_barbed_wire.json", true))
+            front->AddChild(new CCompoundSprite(CVec2(0.0f, 0.0f), wire, nullptr));
+    }
+    if (!enabled)
+    {
+        if (SCompoundSprite *full = m_pTextureManager->LoadCompound(kRsCardFolder, "room_full.json", true))
+            front->AddChild(new CCompoundSprite(CVec2(0.0f, kRsRoomFullY), full, nullptr));
+    }
+    // A club card battle shows its rules panel over the picture and the card mark across from the rule icon.
+    if (club && cardBattle)
+    {
+        if (m_pTextureManager->HasSprite("championship", "rules_card_club"))
+            front->AddChild(new CSprite(m_pTextureManager->GetSpriteInfoPtr("championship", "rules_card_club"), false,
+                                        0.0f, ruleY));
+        if (m_pTextureManager->HasSprite("rule_icons", "card_vorn_small"))
+        {
+            auto *mark = new CSprite(m_pTextureManager->GetSpriteInfoPtr("rule_icons", "card_vorn_small"), false,
+                                     halfCard - kRsRuleIconInset, iconY);
+            mark->SetScale(kRsRuleIconScale, kRsRuleIconScale);
+            front->AddChild(mark);
+        }
+    }
 
     // The rule set's front name (its first rule's localised name when it has none) and icon.
     CRuleSetDataList *ruleSets = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRuleSetList : nullptr;
@@ -801,9 +860,9 @@ void CRoomSelectScreen::BuildCardFront(CRoomScrollerItem &item, const RoomInfo &
             name = loc->GetText("LOC_RULENAME_" + rules->rules.front());
         if (!name.empty())
         {
-            CTextObject *text =
-                PopupParts::MakeText(m_pFontManager, kRsRuleFont, name, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-            text->SetPosition(0.0f, kRsRuleY);
+            CTextObject *text = PopupParts::MakeText(m_pFontManager, club ? kRsClubRuleFont : kRsRuleFont, name,
+                                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+            text->SetPosition(0.0f, ruleY);
             text->ShrinkToWidth(2.0f * halfCard - kRsRuleRoom, 0.0f);
             front->AddChild(text);
             RegisterText("rule_" + room.name, text);
@@ -814,7 +873,7 @@ void CRoomSelectScreen::BuildCardFront(CRoomScrollerItem &item, const RoomInfo &
         if (!icon.empty() && m_pTextureManager->HasSprite("rule_icons", icon))
         {
             auto *sprite = new CSprite(m_pTextureManager->GetSpriteInfoPtr("rule_icons", icon), false,
-                                       kRsRuleIconInset - halfCard, kRsRuleY);
+                                       kRsRuleIconInset - halfCard, iconY);
             sprite->SetScale(kRsRuleIconScale, kRsRuleIconScale);
             front->AddChild(sprite);
         }
@@ -826,7 +885,7 @@ void CRoomSelectScreen::BuildCardFront(CRoomScrollerItem &item, const RoomInfo &
     if (extra != nullptr && m_pTextureManager->HasSprite("rule_icons", extra))
     {
         auto *sprite = new CSprite(m_pTextureManager->GetSpriteInfoPtr("rule_icons", extra), false,
-                                   halfCard - kRsRuleIconInset, kRsRuleY);
+                                   halfCard - kRsRuleIconInset, iconY);
         sprite->SetScale(kRsRuleIconScale, kRsRuleIconScale);
         front->AddChild(sprite);
     }
@@ -916,7 +975,8 @@ CRoomScrollerItem *CRoomSelectScreen::CardOf(CBaseButton *button) const
     if (button == nullptr)
         return nullptr;
     for (CRoomScrollerItem *card : GetCards())
-        if (button == card->m_entryButton || button == card->m_secondButton || button == card->m_thirdButton)
+        if (button == card->m_entryButton || button == card->m_secondButton || button == card->m_thirdButton ||
+            button == card->m_closeButton)
             return card;
     return nullptr;
 }
@@ -1000,7 +1060,7 @@ void CRoomSelectScreen::RefreshLimitedTimeCards()
         }
         // The window closed: the card greys out, reads "EXPIRED" and shows its front.
         card->m_expired = true;
-        card->SetExpired(true);
+        card->SetExpired(true, m_pTextureManager);
         if (!card->m_frontShowing)
             card->FlipCard(false);
     }

@@ -165,7 +165,9 @@ private:
     std::string CountdownText(const char *pattern, std::uint64_t milliseconds) const;
     void BuildEntryLabel(CRoomScrollerItem &item, const RoomInfo &room);
     // The front's picture, rule name and icon, and prize.
-    void BuildCardFront(CRoomScrollerItem &item, const RoomInfo &room);
+    void BuildCardFront(CRoomScrollerItem &item, const RoomInfo &room, bool enabled);
+    // "CLUB CHALLENGE" at the height given, for a challenge card's front or back.
+    CTextObject *ChallengeTitle(float y) const;
     void ProcessSlide(float dt);
     void LeaveToNextScreen();
     // The slide-out of a room entry ended: the matchmaking, the offer before it, the tutorial or the way back.
