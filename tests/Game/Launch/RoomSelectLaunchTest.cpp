@@ -15,6 +15,8 @@
 #include "Game/Online/MatchmakingManager.h"
 #include "Game/Online/Matchmaking/MatchmakingEvents.h"
 #include "Game/Profile/PlayerProfileV1.h"
+#include "Game/Definitions/Factories/LobbyRuleFactory.h"
+#include "Game/Definitions/Factories/LobbyRules.h"
 #include "Game/UI/Widgets/RoomScrollerItem.h"
 #include "Game/Launch/CaptionLayout.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
@@ -957,6 +959,20 @@ TEST(RoomSelectLaunch, TheServedAssaultDeckShowsEachKindOfRoom)
                     rooms->FindCard("ClubArena")->m_thirdButton->GetPosition().y - 36.0f);
     // The full room reads no active players.
     EXPECT_EQ(at.driver().ReadText(CRoomSelectScreen::kName, "players_Platinum"), "");
+    // The no-bonus room's lobby has no bonus tower roll, the others keep theirs.
+    for (const char *room : {"NoBonusArena", "Silver"})
+    {
+        SLobbySystems systems;
+        systems.fileAccess = at.pointers()->m_pFileIO;
+        systems.rooms = at.pointers()->m_pRoomList;
+        systems.ruleSets = at.pointers()->m_pRuleSetList;
+        systems.powers = at.pointers()->m_pPowerFactory;
+        systems.tracks = at.pointers()->m_pTrackList;
+        const std::unique_ptr<CLobbyRules> lobby(CLobbyRuleFactory::InitialiseLobbyRules(
+            systems, eGameModes_Assault, rooms->FindCard(room)->GetRoomIndex(), false, nullptr, {}));
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_EQ(lobby->m_values.canRollLottery, std::string(room) == "Silver") << room;
+    }
 
     // Each kind's card in the middle, front and back: the back's close icon turns it to its front.
     for (const char *room : {"ClubArena", "ClubChallenge", "AdArena", "NoBonusArena", "Platinum"})
