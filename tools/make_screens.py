@@ -1489,10 +1489,10 @@ def room_card_cells():
         button_cells("unlock_button_square", 70, 56, (240, 170, 40), legible_under=False)
 
 
-def room_card_turn(away, into):
-    # Part 1 narrows to its edge, then part 2 widens from it.
+def room_card_turn(away, into, sheets=("championship", "championship")):
+    # Part 1 narrows to its edge, then part 2 widens from it; each face from its sheet.
     def make():
-        sprites = [(away, "championship"), (into, "championship")]
+        sprites = [(away, sheets[0]), (into, sheets[1])]
         actors = [actor(1, away, (0, 0)), actor(2, into, (0, 0), scale=(0, 1))]
         timelines = [
             {"spriteuid": 1, "stage": [key(0.0, (0, 0)), key(0.15, (0, 0), (0, 1)), key(0.3, (0, 0), (0, 1))]},

@@ -1,5 +1,5 @@
-"""The looks of the room cards by the room's kind: club and challenge cards (their faces and turns, golden entry
-buttons, gold info and close icons, the club timer banner, the challenge's barbed wire, the club card-battle rules
+"""The looks of the room cards by the room's kind: club and challenge cards (their faces, on the sheet
+"championship_rooms", and turns, golden entry buttons, gold info and close icons, the club timer banner, the challenge's barbed wire, the club card-battle rules
 panel), the grey turn of an expired card, the stamp of a full room, the back's close icons, the pictures 20-22 of
 the higher rule row, and the small card mark of club card battles."""
 
@@ -93,11 +93,6 @@ def room_kind_cells():
     cells = [("room_picture_%d" % (20 + index), room_picture(sky, ground))
              for index, (sky, ground) in enumerate(EVENT_PICTURES)]
     return cells + [
-        ("club_room_front", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, club_face)),
-        ("club_room_back", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, club_back)),
-        ("challenge_club_room_front", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, challenge_face)),
-        ("challenge_club_room_back", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, challenge_back)),
-        ("room_card_front_greyed", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, lambda u, v: (150, 150 - 10 * v, 150))),
         ("rules_card_club", lambda f: rounded(150 * f, 30 * f, 8 * f, lambda u, v: (200 - 40 * v, 150 - 40 * v, 40))),
         ("gold_info_icon", lambda f: disc(11 * f, 0, lambda x, y: (230, 180, 40))),
         ("blue_close_icon", lambda f: close_icon(11 * f, (60, 130, 230))),
@@ -106,6 +101,17 @@ def room_kind_cells():
         ("challenge_barbed_wire", lambda f: barbed_wire(180 * f, 12 * f)),
         ("room_full_stamp", lambda f: stamp(150 * f, 40 * f, (190, 30, 30), "FULL")),
     ] + button_cells("golden_unlock_button_large", 120, 44, (200, 150, 30))
+
+
+def room_face_cells():
+    # The card faces, a sheet of their own: on "championship" they would make it taller than phones take.
+    return [
+        ("club_room_front", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, club_face)),
+        ("club_room_back", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, club_back)),
+        ("challenge_club_room_front", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, challenge_face)),
+        ("challenge_club_room_back", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, challenge_back)),
+        ("room_card_front_greyed", lambda f: rounded(CARD_W * f, CARD_H * f, 14 * f, lambda u, v: (150, 150 - 10 * v, 150))),
+    ]
 
 
 def card_mark_cells():
@@ -122,17 +128,20 @@ def room_full():
 
 FOLDER = "Assets/JSON/UILayout/Championship/"
 
+FACES = "championship_rooms"
+
 SHEETS = [
     ("championship", room_kind_cells),
+    (FACES, room_face_cells),
     ("rule_icons", card_mark_cells),
 ]
 
 LAYOUTS = [
-    (FOLDER + "club_room_back_to_front.json", room_card_turn("club_room_back", "club_room_front")),
-    (FOLDER + "club_room_front_to_back.json", room_card_turn("club_room_front", "club_room_back")),
-    (FOLDER + "challenge_club_room_back_to_front.json", room_card_turn("challenge_club_room_back", "challenge_club_room_front")),
-    (FOLDER + "challenge_club_room_front_to_back.json", room_card_turn("challenge_club_room_front", "challenge_club_room_back")),
-    (FOLDER + "level_card_front_to_back_greyed.json", room_card_turn("room_card_back", "room_card_front_greyed")),
+    (FOLDER + "club_room_back_to_front.json", room_card_turn("club_room_back", "club_room_front", (FACES, FACES))),
+    (FOLDER + "club_room_front_to_back.json", room_card_turn("club_room_front", "club_room_back", (FACES, FACES))),
+    (FOLDER + "challenge_club_room_back_to_front.json", room_card_turn("challenge_club_room_back", "challenge_club_room_front", (FACES, FACES))),
+    (FOLDER + "challenge_club_room_front_to_back.json", room_card_turn("challenge_club_room_front", "challenge_club_room_back", (FACES, FACES))),
+    (FOLDER + "level_card_front_to_back_greyed.json", room_card_turn("room_card_back", "room_card_front_greyed", ("championship", FACES))),
     (FOLDER + "timer_banner_club.json", lambda: popup_box("timer_banner_club", "championship")),
     # Below the picture, between the higher rule row of the event pictures and the prize.
     (FOLDER + "challenge_barbed_wire.json", lambda: still("challenge_barbed_wire", "championship", (0, -72))),

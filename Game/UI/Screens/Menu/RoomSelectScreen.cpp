@@ -174,8 +174,8 @@ void CRoomSelectScreen::RequestAssets()
                              "verodizu_20_black_stroke", "banner_red_stroke", "info_gold_stroke",
                              "info_white_stroke", PopupParts::kBodyFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
-    for (const char *sheet : {"shared_sheet", kRsSheet, "championship", "rule_icons", "shop_currency", "shop_towers",
-                              "daily_spin"})
+    for (const char *sheet : {"shared_sheet", kRsSheet, "championship", "championship_rooms", "rule_icons",
+                              "shop_currency", "shop_towers", "daily_spin"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
 }
 
