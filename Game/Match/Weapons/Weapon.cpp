@@ -82,6 +82,9 @@ void CWeapon::AttachToTower(CBaseTower *tower, bool subscribe)
     {
         CObserver<CRoundStartedEvent>::Subscribe(events);
         CObserver<CRoundEndedEvent>::Subscribe(events);
+        // A weapon that joins the side during a round (a tower placed or upgraded then) missed its start.
+        if (m_pSide->roundManager != nullptr && m_pSide->roundManager->IsRoundRunning())
+            m_roundInProgress = true;
         if (m_properties.allowFiringOnlyOnRoundStart)
         {
             CObserver<CTowerSpawnedEvent>::Subscribe(events);

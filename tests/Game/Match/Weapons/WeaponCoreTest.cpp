@@ -8,6 +8,7 @@
 #include "Game/Match/Managers/ZorbManager.h"
 #include "Game/Match/Towers/BaseTower.h"
 #include "Game/Match/Towers/TowerIdAllocator.h"
+#include "Game/Match/Waves/RoundManager.h"
 #include "Game/Match/Zorbs/Zorb.h"
 #include "Platform/Shared/GameTime.h"
 
@@ -299,6 +300,32 @@ TEST_F(CWeaponCoreTest, RoundEventsReachTheWeapon)
 }
 
 // Searches nested in event handlers put back the filter of the search around them.
+// A hand-fired weapon that joins the side while a round runs (its tower placed or upgraded then) knows the
+// round runs: fired by hand it goes off and cools down in that round, not at the next round's start.
+TEST_F(CWeaponCoreTest, AHandFiredWeaponJoiningDuringARoundFiresInThatRound)
+{
+    CRoundManager rounds;
+    m_side.roundManager = &rounds;
+    for (const bool running : {false, true})
+    {
+        SCOPED_TRACE(running);
+        rounds.SetRoundRunning(running);
+        auto *ability = new CWeapon(nullptr);
+        ability->SetSide(&m_side);
+        ability->m_properties.manuallyFired = true;
+        ability->m_properties.requiresTargetToFire = false;
+        ability->m_properties.cooldownTime = 30.0f;
+        CWeaponSlot slot(ability);
+        ability->AttachToTower(&m_tower, true);
+        EXPECT_EQ(ability->IsRoundInProgress(), running);
+        ASSERT_TRUE(ability->FireManually());
+        const float dt = kWeaponStep;
+        ability->Update(dt);
+        EXPECT_EQ(ability->m_state, running ? CWeapon::kCoolingDown : CWeapon::kWaiting);
+        EXPECT_EQ(ability->GetShotsFired(), running ? 1 : 0);
+    }
+}
+
 TEST(ZorbFilterScope, RestoresTheFilterItFound)
 {
     CZorbManager zorbs;
