@@ -129,6 +129,12 @@ def ingame_cells():
         w, h, p = disc(10 * f, 0, radial((235, 235, 235)))
         return w, h, lambda x, y: (lambda c: (c[0], c[1], c[2], clamp(c[3] * 0.8)))(p(x, y))
 
+    def frost(colour):
+        def make(f):
+            w, h, p = disc(14 * f, 0, lambda u, v: (colour[0] + 40 * v, colour[1] + 20 * v, colour[2]))
+            return w, h, lambda x, y: (lambda c: (c[0], c[1], c[2], clamp(c[3] * 0.6)))(p(x, y))
+        return make
+
     def line(f):
         return 2 * f, 8 * f, lambda x, y: (90, 70, 50, 255)
 
@@ -196,6 +202,9 @@ def ingame_cells():
         ("collectable_crate", lambda f: rounded(16 * f, 16 * f, 3 * f, lambda u, v: (170, 120 - 30 * v, 60))),
         # The HUD's badge of a tax taken or given.
         ("tax", lambda f: rounded(34 * f, 20 * f, 6 * f, lambda u, v: (120 + 40 * v, 90, 30))),
+        # The frost shell over a frozen Zorb, and its look on a regrowing one.
+        ("ice_effect", frost((170, 225, 255))),
+        ("ice_effect_regen", frost((190, 255, 215))),
     ]
 
 
