@@ -17,11 +17,13 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Match/Managers/AircraftManager.h"
 #include "Game/Match/Managers/TowerManager.h"
+#include "Game/Match/Managers/ZorbManager.h"
 #include "Game/Match/Side/Game.h"
 #include "Game/Match/Maps/Map.h"
 #include "Game/Profile/GameProfile.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/Match/Towers/BaseTower.h"
+#include "Game/Match/Zorbs/Zorb.h"
 #include "Game/UI/Widgets/AbilityListHolder.h"
 #include "Game/UI/Screens/Match/PanelAction.h"
 #include "Game/UI/Widgets/HudEffects.h"
@@ -244,6 +246,55 @@ TEST_F(MatchPowersLaunch, AbilityFiresTheFirstReadyWeaponInTowerOrderAndTellsThe
     driver.RunFrames(4);
     ASSERT_EQ(abilities->GetButtons().size(), 1u);
     EXPECT_EQ(abilities->GetButtons()[0]->GetGroup()->size(), 1u);
+}
+
+// The shipped ice tower's last second-path upgrade puts its ability on the HUD with its own icon; a tap on it
+// freezes the Zorbs on the track with the whole-track freeze and tells the opponent once.
+TEST_F(MatchPowersLaunch, TheIceTowersLastUpgradeIsAHudAbilityThatFreezesTheTrack)
+{
+    ASSERT_TRUE(OpenMatch({}));
+    ASSERT_TRUE(driver.RunUntil([&] { return local->m_pRoundManager->IsRoundRunning(); }, kMpRoundFrames));
+    local->m_pGameProfile->m_money = 100000.0;
+    CBaseTower *tower = local->m_pTowerFactory->InstantiateByName("IceTower.tower");
+    ASSERT_NE(tower, nullptr);
+    const CVec2 at = local->m_pMap->GetBoardCentre() + CVec2(60.0f, -50.0f);
+    tower->SetPosition(at.x, at.y);
+    local->m_pTowerManager->ConfirmPlacement(*tower, local->m_pAircraftManager);
+    for (int level = 0; level < 4; ++level)
+        ASSERT_TRUE(local->m_pTowerManager->UpgradeTower(tower, 1, true, true, true)) << level;
+    driver.RunFrames(2);
+    AbilityListHolder *abilities = hud->GetAbilityList();
+    ASSERT_NE(abilities, nullptr);
+    ASSERT_EQ(abilities->GetButtons().size(), 1u);
+    EXPECT_EQ(abilities->GetIcons().count(static_cast<std::int32_t>(FlagNames::WeaponName::kAbsoluteZero)), 1u);
+    const tAbilityGroup *group = abilities->GetButtons()[0]->GetGroup();
+    ASSERT_TRUE(group != nullptr && group->size() == 1u);
+    CWeapon *ability = group->front();
+    EXPECT_EQ(ability->m_state, CWeapon::kReady);
+
+    const auto frozen = [this] {
+        std::size_t count = 0;
+        for (const CZorb *zorb : local->m_pZorbManager->GetObjects())
+            count += zorb->HasStatusEffect(FlagNames::StatusEffect::kAbsoluteZero) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(driver.RunUntil([this] { return local->m_pZorbManager->GetObjects().size() >= 2; }, kMpRoundFrames));
+    ASSERT_EQ(frozen(), 0u);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("match_hud_ice_tower_ability.png").empty());
+    }
+    ASSERT_TRUE(driver.Tap(CGameHudScreen::kName, AbilityListHolder::kButtonName));
+    EXPECT_TRUE(driver.RunUntil([&] { return frozen() >= 2; }, 120)) << frozen();
+    EXPECT_EQ(ability->m_state, CWeapon::kCoolingDown) << "it went off in this round";
+    // A frozen Zorb wears the frost shell of the board's sheet, never the missing-texture checker.
+    for (const char *frost : {"ice_effect", "ice_effect_regen"})
+        EXPECT_NE(driver.GetGame().m_pTextureManager->GetSpriteInfoPtr("InGame", frost), nullptr) << frost;
+    EXPECT_EQ(SentOfType(eNET_OpponentUsedAbility), 1u);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("match_hud_ice_tower_ability_used.png").empty());
+    }
 }
 
 TEST_F(MatchPowersLaunch, SevenAbilitiesLeaveTheSixthCellEmptyAndASaleClosesTheGap)

@@ -6,6 +6,9 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Match/Managers/TowerManager.h"
 #include "Game/Match/Managers/ZorbManager.h"
+#include "Game/Match/Waves/RoundManager.h"
+#include "Game/Match/Weapons/ManualWeaponManager.h"
+#include "Game/Match/Weapons/Weapon.h"
 #include "Game/Profile/GameProfile.h"
 #include "Game/Match/Towers/BaseTower.h"
 #include "Game/Match/Zorbs/Zorb.h"
@@ -82,5 +85,60 @@ TEST(LoadoutTowersMatch, EveryDefinedCandidateIsPlacedUpgradedAndFights)
         // The freezing and gooing towers slow Zorbs without popping them at these levels.
         EXPECT_EQ(built->GetPops() > 0, status == 0) << built->GetPops();
     }
+}
+
+// The ice tower's last upgrade of its second path gives it an ability: the side lists the hand-fired weapon the
+// HUD's ability buttons show, and using it freezes every Zorb on the track at once (the whole-track freeze, not
+// the tower's own ring); the ability then cools down and a second use at once is refused.
+TEST(LoadoutTowersMatch, TheIceTowersLastSecondPathUpgradeIsAnAbilityThatFreezesTheTrack)
+{
+    const CTempFolder folder {"zg_loadout_ability"};
+    SMatchStart start;
+    start.towers = {"IceTower"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+    ASSERT_EQ(match.GetStartError(), "");
+    CGameSystemPointers &local = *match.GetScreen().GetBundle(0);
+    local.m_pGameProfile->m_money = 100000.0;
+    match.QueueCommand({2, "build", "IceTower", 60.0f, -50.0f});
+    for (std::uint64_t level = 0; level < 4; ++level)
+        match.QueueCommand({4 + 2 * level, "upgrade", "", 0.0f, 0.0f, 1, 1});
+    const auto &placed = local.m_pTowerManager->GetObjects();
+    for (int frame = 0; frame < 100 && (placed.empty() || placed.front()->GetUpgradeLevel(1) < 4); ++frame)
+        match.RunFrame(3);
+    ASSERT_EQ(placed.size(), 1u);
+    const CBaseTower &tower = *placed.front();
+    ASSERT_EQ(tower.GetUpgradeLevel(1), 4);
+    ASSERT_NE(local.m_pManualWeaponManager, nullptr);
+    const CManualWeaponManager::tWeapons *group =
+        local.m_pManualWeaponManager->GetWeapons(static_cast<std::int32_t>(FlagNames::WeaponName::kAbsoluteZero));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->size(), 1u);
+    CWeapon *ability = group->front();
+    EXPECT_TRUE(ability->m_properties.manuallyFired);
+    EXPECT_EQ(ability->m_state, CWeapon::kReady);
+
+    // Used in a round once Zorbs are on the track: the Zorbs then on it are frozen by the ability (hand-fired
+    // weapons fire only while a round runs).
+    const auto frozen = [&local] {
+        std::size_t count = 0;
+        for (const CZorb *zorb : local.m_pZorbManager->GetObjects())
+            count += zorb->HasStatusEffect(FlagNames::StatusEffect::kAbsoluteZero) ? 1 : 0;
+        return count;
+    };
+    for (int frame = 0; frame < 2000 && !match.IsOver() &&
+                        (!local.m_pRoundManager->IsRoundRunning() || local.m_pZorbManager->GetObjects().size() < 3);
+         ++frame)
+        match.RunFrame(3);
+    ASSERT_TRUE(local.m_pRoundManager->IsRoundRunning());
+    ASSERT_GE(local.m_pZorbManager->GetObjects().size(), 3u);
+    EXPECT_EQ(frozen(), 0u);
+    const std::uint64_t use = match.GetStepCount() + 1;
+    match.QueueCommand({use, "ability", "", 0.0f, 0.0f, static_cast<std::int32_t>(tower.GetId()), 0, 1});
+    match.QueueCommand({use + 1, "ability", "", 0.0f, 0.0f, static_cast<std::int32_t>(tower.GetId()), 0, 1});
+    for (int frame = 0; frame < 10; ++frame)
+        match.RunFrame(3);
+    EXPECT_GE(frozen(), 3u);
+    EXPECT_EQ(ability->m_state, CWeapon::kCoolingDown);
+    EXPECT_GT(ability->GetCooldownLeft(), 40.0f);
 }
 } // namespace loadout_towers_match_test
