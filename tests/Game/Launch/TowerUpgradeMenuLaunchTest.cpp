@@ -23,6 +23,7 @@
 #include "Input/Input.h"
 #include "Game/UI/Screens/Match/GameHudScreen.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
+#include "Game/UI/Screens/Match/ManualTargetScreen.h"
 #include "Game/UI/Screens/Match/TowerUpgradeScreen.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Game/UI/Screens/Screens.h"
@@ -607,5 +608,44 @@ TEST_F(CTowerUpgradeMenuLaunch, FlightModesOpenThePathScreenAndKey266StepsTwice)
     EXPECT_EQ(SentOfType(eNET_OpponentFlightPathChanged),
               (std::vector<std::string> {Bytes({eNET_OpponentFlightPathChanged, tabletId, 1}),
                                          Bytes({eNET_OpponentFlightPathChanged, tabletId, 2})}));
+}
+// The shipped dart gun's third upgrade of its second path makes it fire where the player aims: bought from the
+// menu it opens the aim at once (the phone's menu closes for it), the lifted finger sets the point and the
+// opponent hears of it; the menu then offers "Set Target" in place of the targeting arrows.
+TEST_F(CTowerUpgradeMenuLaunch, TheDartGunsAimedUpgradeOpensTheAimAndSetsItsPoint)
+{
+    if (local->m_pProfile != nullptr)
+        local->m_pProfile->UnlockTowerUpgrade(CBaseTower::kRapidDarter, 4);
+    local->m_pGameProfile->m_money = 50000.0;
+    CBaseTower *tower = Build("RapidDarter", 60.0f, -50.0f);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_TRUE(local->m_pTowerManager->UpgradeTower(tower, 1, true, true, true));
+    ASSERT_TRUE(local->m_pTowerManager->UpgradeTower(tower, 1, true, true, true));
+    ASSERT_NE(tower->m_properties.targetingMode, CBaseTower::kTargetManualActive);
+    ASSERT_NE(Open(tower), nullptr);
+    driver->RunFrames(2);
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "SecondUpgrade"));
+    ASSERT_TRUE(driver->RunUntilScreenRunning(CManualTargetScreen::kName, 3000));
+    EXPECT_EQ(tower->GetUpgradeLevel(1), 3);
+    EXPECT_EQ(tower->m_properties.targetingMode, CBaseTower::kTargetManualActive);
+    ASSERT_TRUE(Closed());
+
+    const CVec2 point = local->m_pMap->GetBoardCentre() + CVec2(-40.0f, 30.0f);
+    driver->PressAt(match->BoardToScreen(point));
+    driver->RunFrames(2);
+    driver->SaveScreenshot("tower_upgrade_menu_aimed_upgrade.png");
+    sent.clear();
+    driver->ReleaseAt(match->BoardToScreen(point));
+    ASSERT_TRUE(driver->RunUntil([this] { return driver->FindScreen(CManualTargetScreen::kName) == nullptr; }, 3000));
+    EXPECT_NEAR(tower->GetTargetPosition().x, point.x, 0.5f);
+    EXPECT_NEAR(tower->GetTargetPosition().y, point.y, 0.5f);
+    EXPECT_TRUE(driver->RunUntil([this] { return !SentOfType(eNET_OpponentTargetPositionChanged).empty(); }, 3000));
+
+    ASSERT_NE(Open(tower), nullptr);
+    driver->RunFrames(2);
+    EXPECT_NE(driver->FindButton(CTowerUpgradeScreen::kName, "SetManualTarget"), nullptr);
+    EXPECT_EQ(driver->FindButton(CTowerUpgradeScreen::kName, "NextTargetMode"), nullptr);
+    ASSERT_TRUE(driver->Tap(CTowerUpgradeScreen::kName, "SetManualTarget"));
+    ASSERT_TRUE(driver->RunUntilScreenRunning(CManualTargetScreen::kName, 3000));
 }
 } // namespace TowerUpgradeMenuLaunchTestDetail

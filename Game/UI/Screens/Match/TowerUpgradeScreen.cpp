@@ -702,6 +702,7 @@ void CTowerUpgradeScreen::BuyUpgrade(std::uint32_t path, bool confirmed)
         }
         return;
     }
+    const bool wasAimed = m_tower->m_properties.targetingMode == CBaseTower::kTargetManualActive;
     SPanelAction action = TowerAction(SPanelAction::eKind::UpgradeTower);
     action.value = static_cast<std::int32_t>(path);
     if (!Submit(action))
@@ -711,6 +712,9 @@ void CTowerUpgradeScreen::BuyUpgrade(std::uint32_t path, bool confirmed)
     UpdateSellLabel();
     UpdatePortrait();
     BuildActionPanel();
+    // An upgrade that makes the tower fire where the player aims asks for the point at once.
+    if (!wasAimed && m_tower->m_properties.targetingMode == CBaseTower::kTargetManualActive)
+        OpenManualTarget();
 }
 
 bool CTowerUpgradeScreen::IsSellQuestionOpen()
