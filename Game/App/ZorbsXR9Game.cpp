@@ -56,6 +56,7 @@
 #include "Game/Match/Side/DisconnectTracker.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/Social/Tournaments/TournamentService.h"
+#include "Game/Profile/LadderSettings.h"
 #include "Game/Social/Leaderboards/Leaderboard.h"
 #include "Game/Definitions/Data/TournamentSeasonData.h"
 #include "Game/Social/Leaderboards/LeaderboardSubmission.h"
@@ -1190,8 +1191,13 @@ void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded
         m_iNotificationGroup >= 0 && event->m_group == m_iNotificationGroup)
         DeleteShownNotification();
 }
+// The served ladder seasons reach the profile once it holds its loaded state (the settings may come first).
+void CZorbsXR9Game::HandleInitialProfileLoad(CInitialProfileLoadEvent *)
+{
+    if (m_pSystemPointers != nullptr)
+        NLadder::SSettings::ProcessEvents(m_pSystemPointers);
+}
 // The private-match invitations are not part of the game yet.
-void CZorbsXR9Game::HandleInitialProfileLoad(CInitialProfileLoadEvent *) {}
 void CZorbsXR9Game::HandleInviteToPrivateGame(CInviteToPrivateGameEvent *) {}
 void CZorbsXR9Game::HandleRetrievedUDID(QXLinearTasks::CQXRetrievedUDIDEvent *)
 {

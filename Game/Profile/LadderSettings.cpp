@@ -156,7 +156,8 @@ bool SSettings::ProcessEvents(CGameSystemPointers *pointers)
         }
     }
     const NLeaderboard::SBundleSystems systems = NLeaderboard::SystemsOfBundle(pointers);
-    CPlayerProfileV1 *profile = systems.profile;
+    // A profile that holds no loaded state yet takes no season: it could not be saved, and its load replaces it.
+    CPlayerProfileV1 *profile = systems.profile != nullptr && systems.profile->IsValid() ? systems.profile : nullptr;
     CWeeklyAwardsDataList *bands = systems.weeklyAwardLists[kLadderAwardList];
     // Only the first active season counts: overlapping ones would take the profile in turn on every frame.
     bool handled = false;

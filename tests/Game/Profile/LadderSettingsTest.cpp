@@ -267,4 +267,25 @@ TEST_F(LadderSettingsTest, TheActiveSeasonsBandsAreLoadedAndWithoutServerTimeNot
     EXPECT_FALSE(Frame());
     EXPECT_EQ(m_ladderBands.GetCount(), 2u);
 }
+// The settings can come before the profile's load: a profile that holds no loaded state takes no season and is
+// not saved (its load would replace the season); once loaded, the next call moves it onto the active season.
+TEST_F(LadderSettingsTest, AProfileWithoutLoadedStateTakesNoSeasonUntilItIsLoaded)
+{
+    m_now = 150;
+    Announce(SeasonEntry("e-a", "a", 100, 200));
+    m_profile.MarkInvalid("not loaded yet");
+    {
+        CLogCapture log;
+        EXPECT_TRUE(Frame()) << "the season list is taken all the same";
+        EXPECT_TRUE(m_profile.m_social.CurrentSeason.Id.empty());
+        EXPECT_EQ(Saves(), 0);
+        EXPECT_FALSE(log.Contains("Not saving profile")) << log.Text();
+    }
+    m_profile.MarkValid();
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(m_profile.m_social.CurrentSeason.Id, "a");
+    EXPECT_TRUE(m_profile.m_social.PendingSeason.Id.empty());
+    EXPECT_EQ(Saves(), 1);
+}
+
 } // namespace LadderSettingsTests
