@@ -34,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -287,6 +288,43 @@ json_spirit::mObject LimitedTimeArenaEvent(uint64_t nowMS)
     return event;
 }
 
+constexpr uint64_t kLadderSeasonMS = CLocalServers::kLadderSeasonDays * kDayMS;
+
+// The prestige ladder's season at nowMS: its window of the season cycle, its id and name numbered alike, and
+// the award bands given (the game loads them into the ladder's award list while the season runs).
+json_spirit::mObject LadderSeasonEvent(uint64_t nowMS, const json_spirit::mArray &bands)
+{
+    const uint64_t number = nowMS / kLadderSeasonMS;
+    json_spirit::mObject metadata;
+    metadata["SeasonId"] = CLocalServers::LadderSeasonID(nowMS);
+    metadata["SeasonName"] = "Prestige Season " + std::to_string(number);
+    metadata["Banding"] = bands;
+    json_spirit::mObject event;
+    event["type"] = std::string("zwqy_ladderSeason");
+    event["id"] = "local-ladder-season-" + std::to_string(number);
+    event["start"] = number * kLadderSeasonMS;
+    event["end"] = (number + 1) * kLadderSeasonMS;
+    event["rewards"] = json_spirit::mArray();
+    event["metadata"] = metadata;
+    return event;
+}
+
+// The ladder's bands of the game's settings ("leaderboard_settings"."leaderboard_banding"."ladder_rating").
+json_spirit::mArray LadderBands(const json_spirit::mObject &settings)
+{
+    const auto section = settings.find("leaderboard_settings");
+    if (section == settings.end() || section->second.type() != json_spirit::obj_type)
+        return {};
+    const json_spirit::mObject &leaderboard = section->second.get_obj();
+    const auto banding = leaderboard.find("leaderboard_banding");
+    if (banding == leaderboard.end() || banding->second.type() != json_spirit::obj_type)
+        return {};
+    const json_spirit::mObject &lists = banding->second.get_obj();
+    const auto ladder = lists.find("ladder_rating");
+    return ladder != lists.end() && ladder->second.type() == json_spirit::array_type ? ladder->second.get_array()
+                                                                                     : json_spirit::mArray();
+}
+
 // The match document of a recorded match: the recording's metadata with the document's counters.
 json_spirit::mObject MatchDocument(const SRecordedMatch &match, const std::string &bytes, uint64_t nowMS)
 {
@@ -397,22 +435,55 @@ std::string WeeklyBoardKey(uint64_t period, const std::string &suffix)
     return "WeeklyMedallions:" + std::to_string(period) + suffix;
 }
 
-// The weekly boards of the period and the next one, seeded with ranked players: the published top-scores and
-// bandings files the leaderboard screen downloads, and the same scores for the ranks call. The file name is the
-// board key with ':' written "-3A", as the game names the files; the ranks call names the current week by its
-// template, which holds the same scores.
+// A board's line of a player: {"userID", "score", "isNew", "metadata" (the shown name)}.
+std::string BoardLine(const std::string &id, uint64_t score, const std::string &name)
+{
+    json_spirit::mObject line;
+    line["userID"] = id;
+    line["score"] = score;
+    line["isNew"] = false;
+    line["metadata"] = name;
+    return json_spirit::write(json_spirit::mValue(line));
+}
+
+// The top-scores and bandings files the leaderboard screen downloads for a board: the file name is the board key
+// with ':' written "-3A", as the game names the files; the bandings file holds the line at each band's last rank
+// (0-based) that the board reaches.
+void PublishBoardFiles(CLoopbackAppDocs &docs, const std::string &key, const std::vector<std::string> &lines,
+                       std::initializer_list<int> bandLimits)
+{
+    std::string file = "/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/";
+    for (const char c : key)
+        file += c == ':' ? std::string("-3A") : std::string(1, c);
+    const auto document = [](const std::vector<std::string> &rows, const std::string &map)
+    {
+        std::string joined;
+        for (const std::string &row : rows)
+            joined += (joined.empty() ? "" : ",") + row;
+        return R"({"scores":{"above":[)" + joined + R"(],"equal":[],"below":[]})" + map + "}";
+    };
+    docs.SetEnvelopedFile(file + ".json", document(lines, ""));
+    std::vector<std::string> bandLines;
+    std::string limits;
+    for (const int limit : bandLimits)
+    {
+        if (limit < 0 || static_cast<size_t>(limit) >= lines.size())
+            break;
+        bandLines.push_back(lines[static_cast<size_t>(limit)]);
+        limits += (limits.empty() ? "" : ",") + std::to_string(limit);
+    }
+    docs.SetEnvelopedFile(file + "_bandings.json", document(bandLines, R"(,"map":{"bandings":[)" + limits + "]}"));
+}
+
+// The weekly boards of the period and the next one, seeded with ranked players: the published files and the
+// same scores for the ranks call, which names the current week by its template, holding the same scores.
 void SeedWeeklyLeaderboards(uint64_t nowMS, CLoopbackLeaderboard &board, CLoopbackAppDocs &docs)
 {
-    // The last rank of each seeded award band, 0-based.
-    constexpr int kBandLimits[] = {0, 2, 9, 24, 39};
     const uint64_t period = nowMS / CLoopbackLeaderboard::kPeriodMS;
     for (const SSeededBoard &seeded : SeededBoards())
         for (const uint64_t week : {period, period + 1})
         {
             const std::string key = WeeklyBoardKey(week, seeded.suffix);
-            std::string file = "/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/";
-            for (const char c : key)
-                file += c == ':' ? std::string("-3A") : std::string(1, c);
             std::vector<std::string> lines;
             for (int i = 0; i < seeded.players; ++i)
             {
@@ -421,32 +492,28 @@ void SeedWeeklyLeaderboards(uint64_t nowMS, CLoopbackLeaderboard &board, CLoopba
                 board.SetScore(key, id, score);
                 // The ranks call names the current week by the template.
                 board.SetScore(std::string("WeeklyMedallions:{{EPOCH_WEEK}}") + seeded.suffix, id, score);
-                json_spirit::mObject line;
-                line["userID"] = id;
-                line["score"] = score;
-                line["isNew"] = false;
-                line["metadata"] = seeded.PlayerName(i);
-                lines.push_back(json_spirit::write(json_spirit::mValue(line)));
+                lines.push_back(BoardLine(id, score, seeded.PlayerName(i)));
             }
-            const auto document = [](const std::vector<std::string> &rows, const std::string &map) {
-                std::string joined;
-                for (const std::string &row : rows)
-                    joined += (joined.empty() ? "" : ",") + row;
-                return R"({"scores":{"above":[)" + joined + R"(],"equal":[],"below":[]})" + map + "}";
-            };
-            docs.SetEnvelopedFile(file + ".json", document(lines, ""));
-            std::vector<std::string> bandLines;
-            std::string limits;
-            for (const int limit : kBandLimits)
-            {
-                if (limit >= seeded.players)
-                    break;
-                bandLines.push_back(lines[static_cast<size_t>(limit)]);
-                limits += (limits.empty() ? "" : ",") + std::to_string(limit);
-            }
-            docs.SetEnvelopedFile(file + "_bandings.json",
-                                  document(bandLines, R"(,"map":{"bandings":[)" + limits + "]}"));
+            // The last rank of each seeded award band, 0-based.
+            PublishBoardFiles(docs, key, lines, {0, 2, 9, 24, 39});
         }
+}
+
+// The ladder board of the season running at nowMS ("ladder:<season id>:Rating"), ranked by the world board's
+// first players with ladder points (the game shows them divided by the ladder's score multiplier, 10), its
+// bands' last ranks those of the shipped ladder bands.
+void SeedLadderBoard(uint64_t nowMS, CLoopbackLeaderboard &board, CLoopbackAppDocs &docs)
+{
+    const SSeededBoard world = SeededBoards().front();
+    const std::string key = "ladder:" + CLocalServers::LadderSeasonID(nowMS) + ":Rating";
+    std::vector<std::string> lines;
+    for (int i = 0; i < CLocalServers::kLadderPlayers; ++i)
+    {
+        const uint64_t score = 2400 - static_cast<uint64_t>(i) * 150;
+        board.SetScore(key, world.PlayerID(i), score);
+        lines.push_back(BoardLine(world.PlayerID(i), score, world.PlayerName(i)));
+    }
+    PublishBoardFiles(docs, key, lines, {0, 1});
 }
 
 // The public statistics of the seeded boards' players, which the board's rows and a row's statistics page ask
@@ -628,6 +695,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_boardFiles = std::make_unique<CLoopbackAppDocs>(*m_api, std::string(kPriorityPrefix) + kStaticFolder + "/appdocs",
                                                       m_secret);
     SeedWeeklyLeaderboards(m_serverTimeMS.load(), *m_leaderboard, *m_boardFiles);
+    SeedLadderSeason(m_serverTimeMS.load());
     m_geoIP = std::make_unique<CLoopbackGeoIP>(*m_api);
     // The open tournaments' join, leave and view, beside the tournaments' records and channels.
     m_tournament = std::make_unique<CLoopbackTournament>(*m_api);
@@ -908,10 +976,15 @@ std::string CLocalServers::ShippedSettings(uint64_t nowMS)
     const auto inner = root.find("settings");
     if (inner == root.end() || inner->second.type() != json_spirit::obj_type)
         return GameDocuments::kSettings;
-    inner->second.get_obj()["events"] = json_spirit::mArray {SeasonEvent(nowMS), LimitedTimeArenaEvent(nowMS)};
+    json_spirit::mObject &served = inner->second.get_obj();
+    const auto game = served.find("settings");
+    const json_spirit::mArray bands = game != served.end() && game->second.type() == json_spirit::obj_type
+                                          ? LadderBands(game->second.get_obj())
+                                          : json_spirit::mArray();
+    served["events"] =
+        json_spirit::mArray{SeasonEvent(nowMS), LimitedTimeArenaEvent(nowMS), LadderSeasonEvent(nowMS, bands)};
     // The season's badges among the tournaments' prizes, unless the game's settings name prizes of their own.
-    const auto game = inner->second.get_obj().find("settings");
-    if (game != inner->second.get_obj().end() && game->second.type() == json_spirit::obj_type)
+    if (game != served.end() && game->second.type() == json_spirit::obj_type)
     {
         const auto tournaments = game->second.get_obj().find("tournament_settings");
         if (tournaments != game->second.get_obj().end() && tournaments->second.type() == json_spirit::obj_type &&
@@ -925,6 +998,13 @@ std::string CLocalServers::ShippedSettings(uint64_t nowMS)
         }
     }
     return json_spirit::write(document);
+}
+
+void CLocalServers::SeedLadderSeason(uint64_t nowMS) { SeedLadderBoard(nowMS, *m_leaderboard, *m_boardFiles); }
+
+std::string CLocalServers::LadderSeasonID(uint64_t nowMS)
+{
+    return kLadderSeasonPrefix + std::to_string(nowMS / kLadderSeasonMS);
 }
 
 void CLocalServers::PublishTopClans(uint64_t nowMS)

@@ -102,8 +102,17 @@ public:
     static constexpr const char *kLimitedArenaID = "local-limited-gold";
     static constexpr const char *kLimitedArenaRoom = "Gold";
     static constexpr const char *kLimitedArenaRestrictedTowers[] = {"IceTower", "SniperRaziri"};
-    // The settings document the servers serve at nowMS: the game's settings, the season's event and the
-    // limited-time arena around it.
+    // The prestige ladder's seasons: back-to-back windows of this many days on the server clock, season n
+    // running from n windows after the epoch. The settings serve the season of the servers' start, whose
+    // ladder board is seeded with ranked players.
+    static constexpr uint64_t kLadderSeasonDays = 28;
+    static constexpr const char *kLadderSeasonPrefix = "prestige";
+    // The seeded ladder board's players: the world board's first ones.
+    static constexpr int kLadderPlayers = 12;
+    // "prestige<n>": the id of the ladder season running at nowMS.
+    static std::string LadderSeasonID(uint64_t nowMS);
+    // The settings document the servers serve at nowMS: the game's settings, the season's event, the
+    // limited-time arena and the ladder season around it.
     static std::string ShippedSettings(uint64_t nowMS);
     // ShippedSettings with this run's "chat" section, the clans' chat on and this run's networking: what the game
     // is served.
@@ -160,6 +169,9 @@ public:
     CLoopbackChat &GetChat() { return *m_chat; }
     // The certificate file the game trusts (QF_WEBAPI_EXTRA_CA_FILE): the web API's authority and the chat's.
     const std::string &GetTrustedCAFile() const { return m_caBundle; }
+    // Seeds the ladder board of the season running at nowMS (its ranks and its published files) with the world
+    // board's first players; done for the servers' start, again for a run on another clock.
+    void SeedLadderSeason(uint64_t nowMS);
 
 private:
     void RefreshControlState();

@@ -16,6 +16,7 @@
 #include "servers/FixtureReplays.h"
 #include "servers/GameDocuments.h"
 #include "servers/LocalServers.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackBank.h"
 #include "servers/WebAPI/LoopbackChat.h"
 #include "servers/WebAPI/LoopbackGuild.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -764,7 +766,7 @@ TEST_F(LocalServersTest, TheServedSeasonAndItsRecordedOpenMatch)
     const json_spirit::mObject &settings = document.get_obj().at("settings").get_obj();
     EXPECT_TRUE(settings.at("settings").get_obj().count("replay_settings")) << "the game's settings are kept";
     const json_spirit::mArray &events = settings.at("events").get_array();
-    ASSERT_EQ(events.size(), 2u) << "the season and the limited-time arena";
+    ASSERT_EQ(events.size(), 3u) << "the season, the limited-time arena and the ladder season";
     const json_spirit::mObject &season = events[0].get_obj();
     EXPECT_EQ(season.at("type").get_str(), "zwqy_qxseason");
     EXPECT_EQ(season.at("id").get_str(), CLocalServers::kSeasonID);
@@ -892,6 +894,69 @@ TEST_F(LocalServersTest, TheServedRunningOpenIsJoinedAndLeft)
     EXPECT_FALSE(metadata.get_obj()["displayName"].get_str().empty());
     EXPECT_EQ(Call("/tournament/season/open/leave", ids).data["currentState"].get_str(), "left");
     EXPECT_TRUE(m_servers->GetTournament().GetPlayers(CLocalServers::kSeasonID, CLocalServers::kLiveSeasonOpenID).empty());
+}
+
+// The settings serve the prestige ladder season of the time given, one of back-to-back windows whose id and name
+// are numbered by the window, with the shipped ladder bands; the servers seed that season's ladder board (its
+// ranks and its published files) with the world board's first players.
+TEST_F(LocalServersTest, TheServedLadderSeasonAndItsSeededBoard)
+{
+    constexpr uint64_t kSeasonMS = CLocalServers::kLadderSeasonDays * 24ull * 3600 * 1000;
+    struct Case
+    {
+        uint64_t now;
+        const char *id;
+    };
+    const Case cases[] = {
+        {1800000000000ull, "prestige744"},    // inside season 744
+        {744 * kSeasonMS, "prestige744"},     // its first instant
+        {745 * kSeasonMS - 1, "prestige744"}, // its last
+        {745 * kSeasonMS, "prestige745"},     // the next season's first
+    };
+    json_spirit::mValue shipped;
+    ASSERT_TRUE(json_spirit::read(GameDocuments::kSettings, shipped));
+    const json_spirit::mValue &bands = shipped.get_obj()
+                                           .at("settings")
+                                           .get_obj()
+                                           .at("settings")
+                                           .get_obj()
+                                           .at("leaderboard_settings")
+                                           .get_obj()
+                                           .at("leaderboard_banding")
+                                           .get_obj()
+                                           .at("ladder_rating");
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.now);
+        EXPECT_EQ(CLocalServers::LadderSeasonID(c.now), c.id);
+        json_spirit::mValue document;
+        ASSERT_TRUE(json_spirit::read(CLocalServers::ShippedSettings(c.now), document));
+        const json_spirit::mArray &events = document.get_obj().at("settings").get_obj().at("events").get_array();
+        const auto ladder = std::find_if(events.begin(), events.end(),
+                                         [](const json_spirit::mValue &event)
+                                         { return event.get_obj().at("type").get_str() == "zwqy_ladderSeason"; });
+        ASSERT_NE(ladder, events.end());
+        const json_spirit::mObject &event = ladder->get_obj();
+        EXPECT_LE(event.at("start").get_uint64(), c.now) << "a season counts from its start";
+        EXPECT_GT(event.at("end").get_uint64(), c.now) << "and runs until before its end";
+        EXPECT_EQ(event.at("end").get_uint64() - event.at("start").get_uint64(), kSeasonMS);
+        const json_spirit::mObject &metadata = event.at("metadata").get_obj();
+        EXPECT_EQ(metadata.at("SeasonId").get_str(), c.id);
+        EXPECT_FALSE(metadata.at("SeasonName").get_str().empty());
+        EXPECT_EQ(json_spirit::write(metadata.at("Banding")), json_spirit::write(bands));
+    }
+
+    // The season of the servers' start: its ladder board ranks the world board's first players.
+    const uint64_t now = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    const std::string season = CLocalServers::LadderSeasonID(now);
+    const std::string key = "ladder:" + season + ":Rating";
+    EXPECT_EQ(m_servers->GetLeaderboard().GetScore(key, "lb-seed-01"), 2400u);
+    EXPECT_EQ(m_servers->GetLeaderboard().GetScore(key, "lb-seed-12"), 750u);
+    const std::string file = "/2/leaderboards/ladder-3A" + season + "-3ARating";
+    EXPECT_TRUE(m_servers->GetLeaderboardFiles().GetFile(file + ".json").has_value());
+    EXPECT_TRUE(m_servers->GetLeaderboardFiles().GetFile(file + "_bandings.json").has_value());
 }
 
 TEST_F(LocalServersTest, ABankChangeIsAppliedOnceByItsChangeId)

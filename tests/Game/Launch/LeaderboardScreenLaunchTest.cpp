@@ -25,6 +25,7 @@
 #include "Graphics/Render/DrawnLayout.h"
 #include "Graphics/Font/ExplodedTextObject.h"
 #include "servers/GameDocuments.h"
+#include "servers/LocalServers.h"
 #include "servers/WebAPI/LoopbackLeaderboard.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +412,48 @@ TEST(LeaderboardScreenLaunch, TheMenuOpensTheBoardsWhoseTabsRowsAndRewardsWorkBy
         EXPECT_FALSE(line.find("Error returning public profile") != std::string::npos &&
                      line.find("QXID: 'lb-") != std::string::npos)
             << line;
+    NLadder::SSettings::Reset();
+}
+
+// The servers' settings announce the ladder season of the server clock and the servers seed its board: the menu
+// takes the season as the profile's, the Prestige tab opens on it (not on "NO ACTIVE PRESTIGE LEADERBOARD!") and
+// lists the seeded players by their ladder points, with the served bands' badges.
+TEST(LeaderboardScreenLaunch, TheServedLadderSeasonOpensThePrestigeBoard)
+{
+    constexpr std::uint64_t kServerClockMs = 1700000000000ull;
+    SIdleMenu idle("lb-ladder-player");
+    idle.run.docs->SetSettings(Md5Hex("2_5main"), CLocalServers::ShippedSettings(kServerClockMs));
+    idle.run.servers->SeedLadderSeason(kServerClockMs);
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CPlayerProfileV1 *profile = driver.GetGame().GetSystemPointers()->m_pProfile;
+    const std::string season = CLocalServers::LadderSeasonID(kServerClockMs);
+    const NLadder::ActiveSeasonResult active = NLadder::GetActiveSeason();
+    ASSERT_TRUE(active.found);
+    EXPECT_EQ(active.season.Id, season);
+    EXPECT_EQ(profile->m_social.CurrentSeason.Id, season) << "the served season is the profile's";
+    profile->m_features.NewFeatures["PRESTIGE_LB"] = false;
+
+    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Leaderboards"));
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::WORLD));
+    CLeaderboardScreen *board = Board(driver);
+    ASSERT_TRUE(driver.Tap(kBoard, "Type_Prestige"));
+    EXPECT_EQ(CloseAlert(driver), "PRESTIGE LEADERBOARD");
+    ASSERT_TRUE(Ready(driver, NLeaderboard::EType::LADDER_RATING));
+    EXPECT_EQ(board->GetStatus(), NLeaderboard::EError::NO_ENTRY) << "the player has no ladder points yet";
+    std::string title = active.season.Name;
+    std::transform(title.begin(), title.end(), title.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    EXPECT_EQ(driver.ReadText(kBoard, "title"), title);
+    ASSERT_GE(board->GetRows().size(), 2u);
+    EXPECT_EQ(board->GetRows()[0]->nameText->GetText(), "Commander 1");
+    EXPECT_EQ(board->GetRows()[0]->scoreText->GetText(), "240") << "ladder points over the score multiplier";
+    EXPECT_EQ(board->GetRows()[1]->scoreText->GetText(), "225");
+    EXPECT_NE(board->GetRows()[0]->badge, nullptr) << "the season's first band awards a badge";
+    driver.RunFrames(20);
+    EXPECT_FALSE(driver.SaveScreenshot("leaderboard_served_prestige.png").empty());
+    ASSERT_TRUE(driver.Tap(kBoard, "Back"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(kBoard) == nullptr; }, kBoardFrames));
     NLadder::SSettings::Reset();
 }
 
