@@ -26,6 +26,7 @@ namespace
 constexpr std::int32_t kMenuPopupDepth = -10;
 constexpr std::int64_t kMinuteMS = 60000;
 constexpr const char *kEventBox = "event_info_popup.json";
+constexpr const char *kEventImageBox = "event_info_popup_withImage.json";
 
 // The events whose information the chooser shows, in the order it looks for one.
 const char *const kEventInfoTypes[] = {
@@ -125,6 +126,8 @@ bool C_AdHandler::BuildEventInfoData(const CSpecialEvents::SpecialEvent &event, 
     {
         data.sTitle = info->titleStr;
         data.sText = info->messageStr;
+        if (!info->imageFileName.empty())
+            data.sBackgroundFile = kEventImageBox;
         if (!info->backgroundName.empty())
         {
             data.sBackgroundFile = info->backgroundName;
@@ -146,6 +149,13 @@ bool C_AdHandler::BuildEventInfoData(const CSpecialEvents::SpecialEvent &event, 
     return false;
 }
 
+bool C_AdHandler::MeetsEventRank(const CSpecialEvents::SpecialEvent &event, std::uint64_t battleScore)
+{
+    const auto *info = dynamic_cast<const CVornSpecialEvents::InfoEvent *>(&event);
+    return info == nullptr || info->rankRequired <= 0 ||
+           battleScore >= static_cast<std::uint64_t>(info->rankRequired);
+}
+
 bool C_AdHandler::ShowEventInfoPopup(const CPlayerProfileV1 &profile, std::int64_t nowMS)
 {
     const CSpecialEvents *events = CSpecialEvents::Instance();
@@ -155,7 +165,8 @@ bool C_AdHandler::ShowEventInfoPopup(const CPlayerProfileV1 &profile, std::int64
         for (const CSpecialEvents::SpecialEvent *event : events->GetActiveEvents(type, nowMS))
         {
             auto data = std::make_unique<SEventInfoPopupData>();
-            if (profile.IsEventSeen(event->id) || !BuildEventInfoData(*event, *data))
+            if (profile.IsEventSeen(event->id) || !MeetsEventRank(*event, profile.GetBattleScore()) ||
+                !BuildEventInfoData(*event, *data))
                 continue;
             m_systems->m_pEventManager->SendEvent(
                 new COpenMenuPopupEvent(CEventInfoPopup::kName, kMenuPopupDepth, data.release(), true, true));

@@ -133,8 +133,11 @@ public:
     // offerwall prompt, else the promotion of another title. Server time in milliseconds, 0 while not synced.
     void OnMenuIdle(CPlayerProfileV1 *profile, bool timeSynced, std::int64_t nowMS);
     // Asks the main menu for the information popup of an active multiplier, sale, arena or information event that
-    // the player has not seen; whether it asked.
+    // the player has not seen and whose rank the player has reached; whether it asked.
     bool ShowEventInfoPopup(const CPlayerProfileV1 &profile, std::int64_t nowMS);
+    // An information event may ask for a least rank, the player's battle score ("rankRequired", 0: any); other
+    // events ask for none.
+    static bool MeetsEventRank(const CSpecialEvents::SpecialEvent &event, std::uint64_t battleScore);
     // What the information popup of the event shows; false for an event of no such kind or that asks for none.
     static bool BuildEventInfoData(const CSpecialEvents::SpecialEvent &event, SEventInfoPopupData &data);
     // Asks the main menu for the offerwall prompt when it is due, logs it and counts it in the profile (saved);

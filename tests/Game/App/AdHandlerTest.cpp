@@ -190,6 +190,51 @@ TEST(AdHandler, AnEventsInformationIsBuiltForMultipliersSalesArenasAndInformatio
     }
 }
 
+TEST(AdHandler, AnInformationEventAsksForItsRankAndAPictureTakesTheBoxWithRoomForIt)
+{
+    struct SCase
+    {
+        const char *type;
+        const char *metadata;
+        std::uint64_t battleScore;
+        bool meets;
+    };
+    const SCase cases[] = {
+        {"zwqy_info", R"({"titleStr":"NEWS"})", 0, true},
+        {"zwqy_info", R"({"titleStr":"NEWS","rankRequired":0})", 0, true},
+        {"zwqy_info", R"({"titleStr":"NEWS","rankRequired":300})", 299, false},
+        {"zwqy_info", R"({"titleStr":"NEWS","rankRequired":300})", 300, true},
+        {"zwqy_info", R"({"titleStr":"NEWS","rankRequired":-5})", 0, true},
+        // Only information events ask for a rank.
+        {"zwqy_IAPSale", R"({"rankRequired":300})", 0, true},
+    };
+    CVornSpecialEvents registry;
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.metadata) + " at " + std::to_string(c.battleScore));
+        json_spirit::mValue entry;
+        ASSERT_TRUE(json_spirit::read(std::string(R"({"type":")") + c.type +
+                                          R"(","id":"e1","start":0,"end":10,"rewards":[],"metadata":)" + c.metadata +
+                                          "}",
+                                      entry));
+        const std::unique_ptr<CSpecialEvents::SpecialEvent> event = registry.CreateEvent(c.type, entry.get_obj());
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(C_AdHandler::MeetsEventRank(*event, c.battleScore), c.meets);
+    }
+
+    json_spirit::mValue entry;
+    ASSERT_TRUE(json_spirit::read(R"({"type":"zwqy_info","id":"e2","start":0,"end":10,"rewards":[],"metadata":)"
+                                  R"({"titleStr":"NEWS","imageFileName":"map.json","imagePath":"Pictures"}})",
+                                  entry));
+    const std::unique_ptr<CSpecialEvents::SpecialEvent> pictured = registry.CreateEvent("zwqy_info", entry.get_obj());
+    ASSERT_NE(pictured, nullptr);
+    SEventInfoPopupData data;
+    ASSERT_TRUE(C_AdHandler::BuildEventInfoData(*pictured, data));
+    EXPECT_EQ(data.sBackgroundFile, "event_info_popup_withImage.json");
+    EXPECT_EQ(data.sImageFile, "map.json");
+    EXPECT_EQ(data.sImageFolder, "Pictures");
+}
+
 TEST(AdHandler, OnlyAFinishedMatchOtherThanATutorialLeavesAPromptForTheMenuWhichTakesIt)
 {
     C_AdHandler ads(nullptr);
