@@ -45,6 +45,8 @@ CGenericInfoScreen::CGenericInfoScreen(const std::string &name, CGameSystemPoint
 CGenericInfoScreen::~CGenericInfoScreen()
 {
     DropPendingTab();
+    if (m_pHeaderText != nullptr)
+        m_pHeaderText->DeleteChildren();
     delete m_pHeaderText;
     delete m_pDarkLayer;
 }
@@ -91,6 +93,10 @@ void CGenericInfoScreen::Uninit()
     DropPendingTab();
     CPopupScreenBase::Uninit();
     vDrawObjects.clear();
+    m_pTransient.reset();
+    m_pTransientCompanion = nullptr;
+    if (m_pHeaderText != nullptr)
+        m_pHeaderText->DeleteChildren();
     delete m_pHeaderText;
     m_pHeaderText = nullptr;
     delete m_pDarkLayer;
@@ -258,6 +264,13 @@ void CGenericInfoScreen::Process(const GameTime &time)
         m_pBarRoot->SetPosition(0.0f, GetSlide() * static_cast<float>(GetScreenMetrics()->logicalHeight));
         m_pBarRoot->ProcessAll(time.elapsed);
     }
+    if (m_pHeaderText != nullptr && m_pHeaderText->IsShown())
+        m_pHeaderText->ProcessAll(time.elapsed);
+    if (m_pTransient != nullptr && m_pTransient->Process(time.elapsed))
+    {
+        m_pTransient.reset();
+        m_pTransientCompanion = nullptr;
+    }
     if (m_pOpenTab != nullptr && m_pOpenTab->IsReadyToClose())
     {
         MarkForClose(m_pOpenTabScreen);
@@ -361,6 +374,53 @@ void CGenericInfoScreen::SetHeaderText(bool show, bool withLayer, const std::str
     }
     if (m_pDarkLayer != nullptr && (!show || withLayer))
         m_pDarkLayer->SetShown(show);
+}
+
+void CGenericInfoScreen::CreateHeader(const std::string &text, const std::string &spinnerSheet,
+                                      const std::string &spinnerSprite, const std::string &iconSheet,
+                                      const std::string &iconSprite)
+{
+    constexpr float kHeaderDrop = 25.0f;
+    constexpr float kSpinnerDrop = 50.0f;
+    constexpr float kIconGap = 5.0f;
+    if (m_pHeaderText != nullptr)
+    {
+        vDrawObjects.erase(std::remove(vDrawObjects.begin(), vDrawObjects.end(), m_pHeaderText), vDrawObjects.end());
+        m_pHeaderText->DeleteChildren();
+        delete m_pHeaderText;
+    }
+    const SScreenMetrics *metrics = GetScreenMetrics();
+    m_pHeaderText = PopupParts::MakeText(m_pFontManager, kHeaderFont, text, SPRITE_ALIGNMENT_CENTRE,
+                                         SPRITE_ALIGNMENT_CENTRE);
+    m_pHeaderText->SetPosition(static_cast<float>(metrics->logicalWidth) * 0.5f,
+                               static_cast<float>(metrics->logicalHeight) * 0.5f + kHeaderDrop);
+    m_pHeaderText->SetShown(false);
+    vDrawObjects.push_back(m_pHeaderText);
+    if (m_pTextureManager == nullptr)
+        return;
+    if (SSpriteInfo *wheel = spinnerSheet.empty() || spinnerSprite.empty()
+                                 ? nullptr
+                                 : m_pTextureManager->GetSpriteInfoPtr(spinnerSheet, spinnerSprite))
+    {
+        auto *spinner = new CSpinner(wheel);
+        spinner->SetPosition(0.0f, kSpinnerDrop);
+        m_pHeaderText->AddChild(spinner);
+    }
+    if (SSpriteInfo *picture = iconSheet.empty() || iconSprite.empty()
+                                   ? nullptr
+                                   : m_pTextureManager->GetSpriteInfoPtr(iconSheet, iconSprite))
+    {
+        auto *icon = new CSprite(picture);
+        icon->SetPosition(0.0f, -kIconGap - icon->GetScaledHeight() * 0.5f);
+        m_pHeaderText->AddChild(icon);
+    }
+}
+
+void CGenericInfoScreen::SetTransient(std::unique_ptr<IGenericInfoTransient> transient,
+                                      CBasePositionableObject *companion)
+{
+    m_pTransient = std::move(transient);
+    m_pTransientCompanion = m_pTransient != nullptr ? companion : nullptr;
 }
 
 void CGenericInfoScreen::ShowErrorAlert(const std::string &text, const std::string &suffix)

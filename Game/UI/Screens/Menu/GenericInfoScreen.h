@@ -44,6 +44,16 @@ protected:
     ~CGenericInfoSubScreen() = default;
 };
 
+// A short-lived object the page owns and steps each frame until it says it has finished; then the page deletes
+// it.
+class IGenericInfoTransient
+{
+public:
+    virtual ~IGenericInfoTransient() = default;
+    // True once finished.
+    virtual bool Process(float dt) = 0;
+};
+
 // The screen data of a tab screen: the page's layout regions.
 class SGenericInfoSubScreenData : public IScreenData
 {
@@ -100,6 +110,15 @@ public:
     // changes when no tab of that name can be made.
     void OpenTab(const std::string &tabScreen);
     void SetHeaderText(bool show, bool withLayer, const std::string &text);
+    // The header status line: the text in the header font at the page's centre, 25 below it, hidden, with a
+    // spinner 50 below the text and an icon just above it (none for an empty sheet or sprite).
+    void CreateHeader(const std::string &text, const std::string &spinnerSheet, const std::string &spinnerSprite,
+                      const std::string &iconSheet, const std::string &iconSprite);
+    // Replaces the transient object; the companion (not owned) is forgotten with it.
+    void SetTransient(std::unique_ptr<IGenericInfoTransient> transient, CBasePositionableObject *companion);
+    IGenericInfoTransient *GetTransient() const { return m_pTransient.get(); }
+    CBasePositionableObject *GetTransientCompanion() const { return m_pTransientCompanion; }
+    CTextObject *GetHeaderText() const { return m_pHeaderText; }
     void ShowErrorAlert(const std::string &text, const std::string &suffix);
     void ShowAlert(const std::string &title, const std::string &text, const std::string &suffix);
 
@@ -120,6 +139,7 @@ protected:
     CBasePositionableObject *m_pPageRoot = nullptr;
     CBasePositionableObject *m_pBarRoot = nullptr;
     CBasePositionableObject *m_pTabBar = nullptr;
+    // Owned with its children (the spinner and the icon).
     CTextObject *m_pHeaderText = nullptr;
     CColouredQuad *m_pDarkLayer = nullptr;
     CFlashingButton *m_pPendingButton = nullptr;
@@ -130,6 +150,8 @@ protected:
     CBaseScreen *m_pOpenTabScreen = nullptr;
     CGenericInfoSubScreen *m_pPendingTab = nullptr;
     CBaseScreen *m_pPendingTabScreen = nullptr;
+    std::unique_ptr<IGenericInfoTransient> m_pTransient;
+    CBasePositionableObject *m_pTransientCompanion = nullptr;
     std::string m_sTextLine;
     // The hint of the text input OpenTextInput opens.
     std::string m_sTextInputHint = "...";

@@ -202,8 +202,6 @@ CGuildInfoScreen::CGuildInfoScreen(CGameSystemPointers *bundle) : CGenericInfoSc
 
 CGuildInfoScreen::~CGuildInfoScreen()
 {
-    if (m_pHeaderText != nullptr)
-        m_pHeaderText->DeleteChildren();
     if (m_pBarRoot != nullptr)
         m_pBarRoot->DeleteChildren();
     delete m_pBarRoot;
@@ -275,17 +273,7 @@ void CGuildInfoScreen::Init(IScreenData *data)
     m_pBarRoot->AddChild(m_pBannerGroup);
     BuildHeader();
 
-    m_pHeaderText = PopupParts::MakeText(m_pFontManager, kInfoTitleFont, "Loading clan...", SPRITE_ALIGNMENT_CENTRE,
-                                         SPRITE_ALIGNMENT_CENTRE);
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    m_pHeaderText->SetPosition(static_cast<float>(metrics->logicalWidth) * 0.5f,
-                               static_cast<float>(metrics->logicalHeight) * 0.5f);
-    if (m_pTextureManager != nullptr)
-    {
-        auto *wheel = new CSprite(m_pTextureManager->GetSpriteInfoPtr(kInfoLobbySheet, "loading_wheel"));
-        wheel->SetPosition(0.0f, 35.0f);
-        m_pHeaderText->AddChild(wheel);
-    }
+    CreateHeader("Loading clan...", kInfoLobbySheet, "loading_wheel", "", "");
     RegisterText("loading", m_pHeaderText);
     ShowLoading(true, false, "Loading...");
 
@@ -550,9 +538,6 @@ void CGuildInfoScreen::Uninit()
             RemoveButton(button);
     ClearTabs();
     m_mElementGroups.clear();
-    // The loading text is the base's; its spinner is this screen's.
-    if (m_pHeaderText != nullptr)
-        m_pHeaderText->DeleteChildren();
     CGenericInfoScreen::Uninit();
     if (m_pBarRoot != nullptr)
         m_pBarRoot->DeleteChildren();
@@ -1394,8 +1379,6 @@ void CGuildInfoScreen::Process(const GameTime &time)
                                                         : std::to_string(pending));
         m_pRequestsBadge->SetShown(pending > 0);
     }
-    if (m_pHeaderText != nullptr)
-        m_pHeaderText->ProcessAll(time.elapsed);
 }
 
 void CGuildInfoScreen::HandleInput(const GameTime &time)
@@ -1408,7 +1391,8 @@ void CGuildInfoScreen::HandleInput(const GameTime &time)
 void CGuildInfoScreen::Draw()
 {
     CGenericInfoScreen::Draw();
-    if (m_pHeaderText != nullptr && m_pHeaderText->IsShown())
+    // The base draws the loading line only while no tab is open; a tab loads under it too.
+    if (m_pOpenTab != nullptr && m_pHeaderText != nullptr && m_pHeaderText->IsShown())
         m_pHeaderText->Render(true);
 }
 
