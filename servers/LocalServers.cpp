@@ -5,6 +5,7 @@
 #include "servers/ServersIdentity.h"
 #include "servers/FixtureReplays.h"
 #include "servers/GameDocuments.h"
+#include "servers/PromoPicture.h"
 #include "servers/Replays/ListedMatches.h"
 #include "servers/Replays/LiveMatchIndex.h"
 #include "servers/Replays/RelayReplayFile.h"
@@ -672,6 +673,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_docs->SetSettings(Md5Hex(std::to_string(kAppID) + "_" + std::to_string(kSkuID) + GameDocuments::kBranch),
                         ServedSettings(startMS));
     m_docs->SetFile(GameDocuments::kProfanityListPath, GameDocuments::ProfanityList());
+    ServePromotion();
 
     // Public files (a player's public statistics) come from the priority storage host's static folder.
     m_storage = std::make_unique<CLoopbackStorage>(*m_api, std::string(kPriorityPrefix) + kStaticFolder);
@@ -1076,6 +1078,23 @@ void CLocalServers::Tick(uint64_t nowMS)
     const std::map<std::string, SLoopbackMatch> dropped = m_matchmaker->TakeDroppedMatches();
     m_liveMatches->Refresh(m_matchmaker->GetMatchRecords(), *m_searchStore, nowMS, dropped);
     RefreshControlState();
+}
+
+// The promotions list names one other title; its document links to its page and holds its landscape picture,
+// at every texture size the game asks for ("{{RES}}").
+void CLocalServers::ServePromotion()
+{
+    const std::string app = std::to_string(kAppID);
+    const std::string promoted = std::to_string(kPromotedAppID);
+    m_docs->SetFile(kPromotionListPath, R"({"promotions":{")" + app + R"(":[{"startTime":0,"appid":)" + promoted + "}]}}");
+    const std::string picture = m_api->GetBaseURL() + kDocsPrefix + kPromotionPicturePath + "{{RES}}.png";
+    m_docs->SetFile("/appdocs/" + promoted + "/appdocs/cross_promotion",
+                    std::string(R"({"links":{"default":")") + kPromotionAddress +
+                        R"("},"assets":[{"tags":["iphoneos","iphoneos-hd","appid-)" + app +
+                        R"(","landscape"],"name":"LandscapePromo","url":")" + picture + R"("}]})");
+    const std::string bytes = PromoPicture::LandscapePng();
+    for (const char *size : {"LOW", "HIGH", "TABLET", "ULTRA"})
+        m_docs->SetFile(std::string(kPromotionPicturePath) + size + ".png", bytes);
 }
 
 std::string CLocalServers::GetEnvironment() const

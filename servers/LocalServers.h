@@ -117,6 +117,13 @@ public:
     // ShippedSettings with this run's "chat" section, the clans' chat on and this run's networking: what the game
     // is served.
     std::string ServedSettings(uint64_t nowMS) const { return WithThisRun(ShippedSettings(nowMS)); }
+    // The promotion of another title the documents serve (the promotions list, that title's promotion document
+    // and its picture at every texture size): a landscape banner, tagged for phones and tablets, whose address
+    // is on the game's allowed event hosts (Assets/config.ini, "events.url_hosts").
+    static constexpr int kPromotedAppID = 3;
+    static constexpr const char *kPromotionAddress = "https://games.zorbs.example/another-title";
+    static constexpr const char *kPromotionPicturePath = "/img/promo_landscape_";
+    static constexpr const char *kPromotionListPath = "/utility/xpromo";
     static constexpr const char *kStaticFolder = "/storage/static";
     // The storage id the hall-of-fame file is kept under (a public file of application 2, "halloffame").
     static constexpr const char *kHallOfFameID = "0c10fa3e0000000000000001";
@@ -152,6 +159,8 @@ public:
     CLoopbackWebAPI &GetAPI() { return *m_api; }
     CLoopbackLogin &GetLogin() { return *m_login; }
     CLoopbackAppDocs &GetDocs() { return *m_docs; }
+    // Serves the promotion of another title (see kPromotedAppID) in the documents; the constructor does.
+    void ServePromotion();
     CLoopbackStorage &GetStorage() { return *m_storage; }
     CLoopbackBank &GetBank() { return *m_bank; }
     CLoopbackPresence &GetPresence() { return *m_presence; }

@@ -3,6 +3,7 @@
 #include "Networking/QXAPI/Impl/QXSessionBlackboard.h"
 #include "Networking/QXAPI/Impl/QXSessionImpl.h"
 #include "Networking/QXAPI/Impl/QXMessagesUtility.h"
+#include "Networking/QXAPI/QXCrossPromo.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSignedRequest.h"
@@ -102,6 +103,23 @@ protected:
                                     CLocalServers::kEnvironment, nullptr, nullptr, nullptr, "iphoneos", {});
         // The servers keep their sessions across the restart: the client stays signed in.
         UseSession(m_session, m_user);
+    }
+
+    // An unsigned GET of url, its request once delivered (none after the safety net's time).
+    std::optional<SHttpRequest> Get(const std::string &url)
+    {
+        SHttpRequest get;
+        get.url = url;
+        CDelivery delivery;
+        m_http->SendRequest(get, &delivery);
+        const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
+        while (!delivery.request && std::chrono::steady_clock::now() < deadline)
+        {
+            m_http->ProcessCompletedRequests();
+            if (!delivery.request)
+                m_servers->GetAPI().WaitForRequests(1, std::chrono::milliseconds(5));
+        }
+        return delivery.request;
     }
 
     SAnswer Call(const std::string &path, const std::string &data)
@@ -234,22 +252,55 @@ TEST_F(LocalServersTest, TheTrustedCertificatesCoverTheWebAPIAndTheChatService)
 TEST_F(LocalServersTest, TheProfilePageIsServedForTheAccountWebView)
 {
     ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_servers->GetAPI().GetCAFile()));
-    SHttpRequest get;
-    get.url = m_servers->GetAPI().GetBaseURL() + "/sdk/profile.html?platform=ios&locale=en";
-    CDelivery delivery;
-    m_http->SendRequest(get, &delivery);
-    const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
-    while (!delivery.request && std::chrono::steady_clock::now() < deadline)
-    {
-        m_http->ProcessCompletedRequests();
-        if (!delivery.request)
-            m_servers->GetAPI().WaitForRequests(1, std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(delivery.request.has_value());
-    EXPECT_EQ(delivery.request->responseCode, 200);
-    const std::string page = delivery.request->GetResponseBody();
+    const std::optional<SHttpRequest> answer =
+        Get(m_servers->GetAPI().GetBaseURL() + "/sdk/profile.html?platform=ios&locale=en");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->responseCode, 200);
+    const std::string page = answer->GetResponseBody();
     for (const char *part : {"<html", "http://loaded", "http://close", "userDetailsBackup", "setCurrentProviders"})
         EXPECT_NE(page.find(part), std::string::npos) << part;
+}
+
+// The documents promote one other title: the promotions list names it, its document links to an address on the
+// shipped allowed hosts and holds one landscape picture for phones and tablets, served at every texture size as
+// a PNG over the web API.
+TEST_F(LocalServersTest, ThePromotionOfAnotherTitleIsServedWithItsLandscapePicture)
+{
+    CLoopbackAppDocs &docs = m_servers->GetDocs();
+    const std::optional<std::string> list = docs.GetFile(CLocalServers::kPromotionListPath);
+    ASSERT_TRUE(list.has_value());
+    json_spirit::mValue listValue;
+    ASSERT_TRUE(json_spirit::read(*list, listValue));
+    std::vector<uint32_t> queue;
+    ReadPromotionQueue(listValue.get_obj(), CLocalServers::kAppID, 1, queue);
+    ASSERT_EQ(queue, std::vector<uint32_t>({static_cast<uint32_t>(CLocalServers::kPromotedAppID)}));
+
+    const std::optional<std::string> promotion =
+        docs.GetFile("/appdocs/" + std::to_string(CLocalServers::kPromotedAppID) + "/appdocs/cross_promotion");
+    ASSERT_TRUE(promotion.has_value());
+    json_spirit::mValue promotionValue;
+    ASSERT_TRUE(json_spirit::read(*promotion, promotionValue));
+    EXPECT_EQ(ReadPromoLink(promotionValue.get_obj(), "iphoneos"), CLocalServers::kPromotionAddress);
+    EXPECT_EQ(std::string(CLocalServers::kPromotionAddress).rfind("https://games.zorbs.example/", 0), 0u);
+    ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_servers->GetAPI().GetCAFile()));
+    for (const char *key : {"iphoneos", "iphoneos-hd"})
+    {
+        SCOPED_TRACE(key);
+        std::vector<SQXPromoAsset> assets;
+        ReadPromoAssets(promotionValue.get_obj(), key, CLocalServers::kAppID,
+                        [&assets](const SQXPromoAsset &asset) { assets.push_back(asset); });
+        ASSERT_EQ(assets.size(), 1u);
+        EXPECT_NE(std::find(assets[0].tags.begin(), assets[0].tags.end(), "landscape"), assets[0].tags.end());
+        // Every texture size the game asks for: low, high, tablet and ultra.
+        for (int size = 1; size <= 4; ++size)
+        {
+            const std::string url = ReplaceResToken(assets[0].url, size);
+            const std::optional<SHttpRequest> picture = Get(url);
+            ASSERT_TRUE(picture.has_value()) << url;
+            EXPECT_EQ(picture->responseCode, 200) << url;
+            EXPECT_EQ(picture->GetResponseBody().rfind("\x89PNG\r\n\x1a\n", 0), 0u) << url;
+        }
+    }
 }
 
 // Clans, their members and applicants last across a restart; a change the database refuses is not answered

@@ -7,13 +7,17 @@
 #include "Game/UI/Screens/Match/EndGameScreen.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/CrossPromoPopup.h"
 #include "Game/UI/Screens/Menu/EventInfoPopup.h"
 #include "Game/UI/Screens/Menu/OfferwallPromptPopup.h"
 #include "Game/UI/Screens/PopupScreenBase.h"
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Math/MathematicTypes/Vec2.h"
+#include "Networking/QXAPI/QXCrossPromo.h"
+#include "Networking/QXAPI/QXManager.h"
 #include "Platform/Shared/Core.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
+#include "servers/LocalServers.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +184,60 @@ TEST(AdHandlerPromptLaunch, AfterAMatchTheMenuShowsOnePromptTheOfferwallThenAnEv
     EXPECT_EQ(driver.FindScreen(OfferwallPromptPopup::kName), nullptr);
     EXPECT_EQ(profile.m_social.AdTrackingData.NOfferwallPrompts, 1);
     EXPECT_EQ(shown.size(), 1u);
+}
+
+// A player below the offerwall prompt's score finishes a match: back on the menu the chooser shows the promotion
+// of another title that the local servers serve (their own picture, an address on the allowed hosts), counted in
+// the profile; GET IT opens that address and closes the popup, leaving the player on the menu.
+TEST(AdHandlerPromptLaunch, AfterAMatchTheServedPromotionOfAnotherTitleShowsAndOpensItsAddress)
+{
+    CStartUpRun run(R"({"revision":12132})", "cross-promo-player-1");
+    run.servers->ServePromotion();
+    std::vector<std::string> opened;
+    CCore::SetURLOpener([&opened](const std::string &url) {
+        opened.push_back(url);
+        return true;
+    });
+    struct SForgetOpener
+    {
+        ~SForgetOpener() { CCore::SetURLOpener(nullptr); }
+    } forgetOpener;
+
+    ASSERT_TRUE(run.LaunchToMainMenu());
+    CUIDriver &driver = *run.driver;
+    C_AdHandler *ads = driver.GetGame().GetAdHandler();
+    ASSERT_NE(ads, nullptr);
+    QXCrossPromo *promos = QXManager::Instance()->GetCrossPromo();
+    ASSERT_NE(promos, nullptr);
+    CMainMenuScreen *menu = run.Menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(run.RunUntil([&] {
+        return menu->GetMenuState() == CMainMenuScreen::eIdle && promos->IsFinished() && !promos->IsBusy();
+    }, kPromptWalkSeconds));
+    const SQXPromo *promo = promos->FindPromo("landscape");
+    ASSERT_NE(promo, nullptr) << "the servers' promotion was not read";
+    EXPECT_EQ(promo->link, CLocalServers::kPromotionAddress);
+    EXPECT_EQ(promo->appID, CLocalServers::kPromotedAppID);
+    EXPECT_TRUE(CVornSpecialEvents::IsAllowedURL(promo->link)) << "the shipped launch settings allow its host";
+    CPlayerProfileV1 &profile = *driver.GetGame().GetSystemPointers()->m_pProfile;
+    profile.m_levels.VornCore = 0;
+    ASSERT_EQ(profile.m_social.AdTrackingData.NCrossPromo, 0);
+
+    ASSERT_EQ(SurrenderAMatchAndGoHome(driver, *ads), "");
+    ASSERT_TRUE(run.RunUntil([&] {
+        menu = run.Menu();
+        return menu != nullptr && PopupOpen(driver, CCrossPromoPopup::kName);
+    }, kPromptWalkSeconds));
+    EXPECT_EQ(profile.m_social.AdTrackingData.NCrossPromo, 1);
+    EXPECT_FALSE(driver.ReadText(CCrossPromoPopup::kName, "text").empty());
+    driver.RunFrames(10);
+    EXPECT_FALSE(driver.SaveScreenshot("cross_promo_after_match.png").empty());
+
+    ASSERT_TRUE(driver.Tap(CCrossPromoPopup::kName, "Open"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CCrossPromoPopup::kName) == nullptr; },
+                                kPromptOpenFrames));
+    EXPECT_EQ(opened, std::vector<std::string>({CLocalServers::kPromotionAddress}));
+    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kPromptWalkSeconds));
+    driver.RunFrames(30);
+    EXPECT_EQ(driver.FindScreen(CCrossPromoPopup::kName), nullptr);
 }

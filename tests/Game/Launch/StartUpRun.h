@@ -106,6 +106,9 @@ public:
             return reply;
         });
         docs->SetSettings(Md5Hex("2_5main"), R"({"settings":{"settings":{},"versions":)" + versionsJSON + "}}");
+        // No promotion of another title after a match unless a walk serves it again (ServePromotion): the walks
+        // that finish matches go on from the menu without a popup in the way.
+        docs->RemoveFile(CLocalServers::kPromotionListPath);
         // As the program trusts them: the web API's authority and the clan chat service's.
         RouteThrough(api->GetBaseURL(), servers->GetTrustedCAFile());
         if (!signedInUser.empty())
