@@ -19,6 +19,7 @@ git ls-files -z | xargs -0 cp --parents -t "$copy"
   python3 tools/make_rounds.py
   python3 tools/make_new_player_game.py
   python3 tools/make_fixture_replays.py
+  python3 tools/make_promo_picture.py
   python3 tools/make_game_font.py
   python3 tools/audio/make_audio.py
   # Pillow and the DejaVu font come from Debian (tools/install-deps.sh).
