@@ -12,6 +12,7 @@
 #include "servers/Relay/LoopbackRelay.h"
 #include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackBank.h"
+#include "servers/WebAPI/LoopbackOfferwall.h"
 #include "servers/WebAPI/LoopbackChat.h"
 #include "servers/WebAPI/LoopbackGeoIP.h"
 #include "servers/WebAPI/LoopbackGuild.h"
@@ -678,6 +679,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     // Public files (a player's public statistics) come from the priority storage host's static folder.
     m_storage = std::make_unique<CLoopbackStorage>(*m_api, std::string(kPriorityPrefix) + kStaticFolder);
     m_bank = std::make_unique<CLoopbackBank>(*m_api);
+    m_offerwall = std::make_unique<CLoopbackOfferwall>(*m_api, *m_bank);
     m_presence = std::make_unique<CLoopbackPresence>(*m_api);
     m_guild = std::make_unique<CLoopbackGuild>(*m_api);
     // The clans are held to the limits the game is served.
@@ -734,6 +736,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_matchmaker->SetProviderOwnership([login](const std::string &session, const std::string &id)
                                        { return login->SessionOwns(session, id); });
     m_bank->SetSessionResolver(userOf, [login](const std::string &holder) { return login->IsUser(holder); });
+    m_offerwall->SetSessionResolver(userOf);
     // Invitations name their sender's account.
     m_matchmaker->SetSessionResolver(userOf);
     // The room select's active players are those the matchmaker holds in each room.

@@ -12,6 +12,7 @@
 class CLoopbackAppDocs;
 class CTestCertificateAuthority;
 class CLoopbackBank;
+class CLoopbackOfferwall;
 class CLoopbackChat;
 class CListedMatches;
 class CLiveMatchIndex;
@@ -211,6 +212,8 @@ private:
     std::unique_ptr<CLoopbackAppDocs> m_docs;
     std::unique_ptr<CLoopbackStorage> m_storage;
     std::unique_ptr<CLoopbackBank> m_bank;
+    // The offer provider's stand-in, which pays into the bank's device wallets.
+    std::unique_ptr<CLoopbackOfferwall> m_offerwall;
     std::unique_ptr<CLoopbackPresence> m_presence;
     std::unique_ptr<CLoopbackGuild> m_guild;
     std::unique_ptr<CLoopbackMatchmaker> m_matchmaker;

@@ -292,6 +292,43 @@ bool CLoopbackBank::Persist(const std::map<std::string, std::map<std::string, SC
         });
 }
 
+CLoopbackBank::eProviderCredit CLoopbackBank::CreditProvider(const std::string &user, const std::string &holder,
+                                                             int64_t medallions, const std::string &changeID)
+{
+    return m_api.WithState(
+        [&]
+        {
+            // Only a device wallet the user has already used: the provider pays the device it saw the offer on.
+            const auto device = m_deviceUsers.find(holder);
+            if (user.empty() || device == m_deviceUsers.end() || device->second != user)
+                return eProviderCredit::NotOwner;
+            if (changeID.empty() || m_changeIDs[holder].count(changeID) != 0)
+                return eProviderCredit::Repeated;
+            std::map<std::string, std::map<std::string, SCurrency>> updated;
+            for (const auto &[currency, change] : {std::pair<const char *, int64_t>("medallions", medallions),
+                                                   std::pair<const char *, int64_t>("rewards_pending", 1)})
+            {
+                SCurrency entry;
+                const auto kept = m_holders.find(holder);
+                if (kept != m_holders.end() && kept->second.count(kProviderWallet) != 0 &&
+                    kept->second.at(kProviderWallet).count(currency) != 0)
+                    entry = kept->second.at(kProviderWallet).at(currency);
+                int64_t value = 0;
+                if (change <= 0 || change > kMaxChange || __builtin_add_overflow(entry.value, change, &value) ||
+                    value > kMaxBalance)
+                    return eProviderCredit::OutOfRange;
+                entry = {value, false};
+                updated[kProviderWallet][currency] = entry;
+            }
+            if (!Persist(updated, holder, {}, {{holder, changeID}}))
+                return eProviderCredit::NotStored;
+            for (const auto &[currency, entry] : updated[kProviderWallet])
+                m_holders[holder][kProviderWallet][currency] = entry;
+            m_changeIDs[holder].insert(changeID);
+            return eProviderCredit::Credited;
+        });
+}
+
 void CLoopbackBank::SetValue(const std::string &holder, const std::string &wallet, const std::string &currency,
                              int64_t value)
 {

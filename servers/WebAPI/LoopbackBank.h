@@ -81,6 +81,19 @@ public:
     // Whether the account's change id was applied.
     bool WasApplied(const std::string &account, const std::string &changeID);
 
+    // The offer provider's side: credits the device wallet holder, which user holds, in kProviderWallet with
+    // medallions and one reward pending, once per change id (kept like a client's); under this family's lock.
+    enum class eProviderCredit
+    {
+        Credited,
+        Repeated,
+        NotOwner,
+        OutOfRange,
+        NotStored,
+    };
+    eProviderCredit CreditProvider(const std::string &user, const std::string &holder, int64_t medallions,
+                                   const std::string &changeID);
+
     void SetValue(const std::string &holder, const std::string &wallet, const std::string &currency, int64_t value);
     // The currency answers null (and keeps no value).
     void SetNull(const std::string &holder, const std::string &wallet, const std::string &currency);

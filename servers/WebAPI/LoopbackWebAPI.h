@@ -76,6 +76,7 @@ enum class eWebAPIFamily : size_t
     Leaderboard, // asks the clans
     Storage,
     SearchStore,
+    Offerwall, // asks the bank
     Bank,
     Documents,
     Services, // the handlers registered on the API itself, the geographic look-up, push and payment

@@ -23,6 +23,7 @@
 #include "servers/WebAPI/LoopbackGuild.h"
 #include "servers/WebAPI/LoopbackLeaderboard.h"
 #include "servers/WebAPI/LoopbackLogin.h"
+#include "servers/WebAPI/LoopbackOfferwall.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackStorage.h"
 #include "servers/WebAPI/LoopbackTournament.h"
@@ -1060,6 +1061,78 @@ TEST_F(LocalServersTest, ABankChangeIsAppliedOnceByItsChangeId)
     }
     EXPECT_EQ(m_servers->GetBank().GetGlobal("pops"), 5);
 }
+// The offer provider's stand-in lists its offers and pays a completed one into the caller's own device wallet,
+// once per device and offer, also after a restart; an offer it does not list, a device wallet of nobody's or of
+// another user, and a malformed completion are refused and pay nothing.
+TEST_F(LocalServersTest, TheOfferProviderPaysACompletedOfferOnceIntoTheCallersDeviceWallet)
+{
+    const std::string device = "5A7ED000-0000-4000-8000-0000000000A1";
+    const auto complete = [this, &device](const std::string &offer) {
+        return Call(CLoopbackOfferwall::kCompletePath,
+                    R"({"accountHolder":")" + device + R"(","offerID":")" + offer + R"("})");
+    };
+    const auto wallet = [this, &device](const char *currency) {
+        return m_servers->GetBank().GetValue(device, CLoopbackBank::kProviderWallet, currency);
+    };
+    const std::string other = SignIn("offer-other");
+    ASSERT_FALSE(other.empty());
+    const std::string user = SignIn("offer-player");
+    ASSERT_FALSE(user.empty());
+
+    SAnswer offers = Call(CLoopbackOfferwall::kOffersPath, "{}");
+    ASSERT_EQ(offers.errorType, "");
+    ASSERT_EQ(offers.data["offers"].get_array().size(), std::size(CLoopbackOfferwall::kOffers));
+    EXPECT_EQ(offers.data["offers"].get_array()[0].get_obj()["id"].get_str(), CLoopbackOfferwall::kOffers[0].id);
+
+    // Nobody's device wallet yet.
+    EXPECT_EQ(complete("watch-map-preview").errorType, "ERR_NOT_OWNER");
+    ASSERT_EQ(Update(device, 1, "").errorType, "") << "the player's client takes its device's wallet";
+    struct Case
+    {
+        const char *name;
+        std::string data;
+        const char *errorType;
+    };
+    const Case refused[] = {
+        {"an offer not listed", R"({"accountHolder":")" + device + R"(","offerID":"free-money"})", "ERR_UNKNOWN_OFFER"},
+        {"no offer", R"({"accountHolder":")" + device + R"("})", "ERR_INVALID_INPUT"},
+        {"an offer id too long", R"({"accountHolder":")" + device + R"(","offerID":")" + std::string(65, 'a') + R"("})",
+         "ERR_INVALID_INPUT"},
+        {"a number for the holder", R"({"accountHolder":7,"offerID":"visit-clans"})", "ERR_INVALID_INPUT"},
+        {"the player's own id as the holder", R"({"accountHolder":")" + user + R"(","offerID":"visit-clans"})",
+         "ERR_NOT_OWNER"},
+    };
+    for (const Case &c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Call(CLoopbackOfferwall::kCompletePath, c.data).errorType, c.errorType);
+    }
+    EXPECT_EQ(wallet("medallions"), 0);
+
+    for (int send = 0; send < 2; ++send)
+    {
+        SAnswer paid = complete("watch-map-preview");
+        ASSERT_EQ(paid.errorType, "");
+        EXPECT_EQ(paid.data["credited"].get_bool(), send == 0);
+    }
+    EXPECT_EQ(wallet("medallions"), 25);
+    EXPECT_EQ(wallet("rewards_pending"), 1);
+    EXPECT_EQ(complete("visit-clans").errorType, "");
+    EXPECT_EQ(wallet("medallions"), 100);
+    EXPECT_EQ(wallet("rewards_pending"), 2);
+
+    // Another player cannot be paid into this device's wallet.
+    SignIn("offer-other");
+    EXPECT_EQ(complete("play-three-matches").errorType, "ERR_NOT_OWNER");
+    // Kept across a restart: a completion sent again pays nothing.
+    SignIn("offer-player");
+    Start();
+    SAnswer again = complete("visit-clans");
+    ASSERT_EQ(again.errorType, "");
+    EXPECT_FALSE(again.data["credited"].get_bool());
+    EXPECT_EQ(wallet("medallions"), 100);
+}
+
 // The servers stop after applying a change and before answering it (the answer held, then the servers gone): the
 // client never hears back, so after the restart it sends the same change again, with its id, and the balance has
 // moved once.
