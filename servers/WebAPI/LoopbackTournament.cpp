@@ -90,7 +90,9 @@ CLoopbackTournament::CLoopbackTournament(CLoopbackWebAPI &api) : m_api(api, eWeb
                          if (FindCannedReply(m_cannedData, path, reply))
                              return reply;
                          const std::string user = UserOf(call.session);
-                         if (user.empty())
+                         // An open's view is public (the game asks for it before it has signed in); joining and
+                         // leaving are the session's player's.
+                         if (user.empty() && operation != &CLoopbackTournament::View)
                              return CLoopbackWebAPI::MakeErrorReply(403, "ERR_NOT_LOGGED_IN", "No such session");
                          return (this->*operation)(user, call);
                      });

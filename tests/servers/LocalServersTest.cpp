@@ -948,6 +948,21 @@ TEST_F(LocalServersTest, TheServedRunningOpenIsJoinedAndLeft)
     EXPECT_TRUE(m_servers->GetTournament().GetPlayers(CLocalServers::kSeasonID, CLocalServers::kLiveSeasonOpenID).empty());
 }
 
+// Before a sign-in the running open's view is answered (the game asks for it at start-up), while joining and
+// leaving need the session's player.
+TEST_F(LocalServersTest, TheRunningOpenIsViewedWithoutASessionAndJoinedOnlyWithOne)
+{
+    UseSession("", "");
+    const std::string ids = std::string(R"({"seasonID":")") + CLocalServers::kSeasonID + R"(","openID":")" +
+                            CLocalServers::kLiveSeasonOpenID + "\"}";
+    SAnswer view = Call("/tournament/season/open/view", ids);
+    ASSERT_EQ(view.errorType, "");
+    EXPECT_TRUE(view.data["open"].get_obj()["loaded"].get_bool());
+    EXPECT_EQ(Call("/tournament/season/open/join", ids).errorType, "ERR_NOT_LOGGED_IN");
+    EXPECT_EQ(Call("/tournament/season/open/leave", ids).errorType, "ERR_NOT_LOGGED_IN");
+    EXPECT_TRUE(m_servers->GetTournament().GetPlayers(CLocalServers::kSeasonID, CLocalServers::kLiveSeasonOpenID).empty());
+}
+
 // The settings serve the prestige ladder season of the time given, one of back-to-back windows whose id and name
 // are numbered by the window, with the shipped ladder bands; the servers seed that season's ladder board (its
 // ranks and its published files) with the world board's first players.
