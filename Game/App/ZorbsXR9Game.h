@@ -302,6 +302,8 @@ public:
     // Life cycle (ZorbsXR9GameLifeCycle.cpp).
     void OnEnterBackground() override;
     void OnBecomeActive() override;
+    // Tells the screens that lay themselves out again (ScreenResizedEvent).
+    void OnScreenSizeChanged() override;
     void SetConnectivity(int connectivity) override;
     void OnRemoteNotificationsRegistered(const std::string &token) override;
     // "vorntv://watch/<match>" and web links whose path is "watch/<match>" on an allowed host; true when handled.

@@ -5,6 +5,7 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/App/WatchLink.h"
+#include "Game/Match/Events/GameEvents.h"
 #include "Graphics/Management/TextureManager.h"
 #include "IO/File/BaseFileIO.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -62,6 +63,13 @@ void CZorbsXR9Game::OnEnterBackground()
     notifications->ScheduleLocalNotification(
         ZorbsXR9GameLifeCycle::Reminder("The Raziris grow restless", "Lead them to glorious Vorn victory!",
                                         now + ZorbsXR9GameLifeCycle::kReminder168Seconds, "Reminder168", 2));
+}
+
+void CZorbsXR9Game::OnScreenSizeChanged()
+{
+    CApp::OnScreenSizeChanged();
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
+        m_pSystemPointers->m_pEventManager->SendEvent(new ScreenResizedEvent());
 }
 
 void CZorbsXR9Game::OnBecomeActive()

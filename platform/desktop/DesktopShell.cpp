@@ -339,6 +339,8 @@ void CDesktopShell::OnWindowResized(CApp &app)
         return;
     FillScreenMetrics(app, width, height);
     RecreateRenderBuffers();
+    // The desktop form of a device's rotation: the screens lay themselves out for the new size.
+    app.OnScreenSizeChanged();
 }
 
 void CDesktopShell::FillScreenMetrics(CApp &app, int width, int height)

@@ -97,6 +97,8 @@ public:
     virtual void SetupFonts();
     // End of BeginFrame.
     virtual void OnFrameStart() {}
+    // The screen metrics hold a new size (a rotation, or a window resized on the desktop).
+    virtual void OnScreenSizeChanged() {}
 
     void BeginFrame();
     void EndFrame();

@@ -446,6 +446,96 @@ TEST(BattleCardDeckScreenLaunch, TheTowersButtonOpensTheTowerShopWhoseBackReturn
     EXPECT_NE(at.driver().FindButton(CBattleCardDeckScreen::kName, "Towers"), nullptr);
 }
 
+// The screen comes in with its panels sliding in from off screen and the collection dealt in from the left,
+// card by card; leaving, the cards flip face down and fall, nearest the bottom-left corner first, and the panels
+// go after them.
+TEST(BattleCardDeckScreenLaunch, TheCardsAreDealtInAndFlipFaceDownAndFallAsTheScreenLeaves)
+{
+    SDeckAtIdle at;
+    CRoomSelectScreen::ResetStatics();
+    ASSERT_NE(at.idle.Reach(), nullptr);
+    ASSERT_NE(MenuTaps::EnterCardRooms(at.idle), nullptr);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CRoomSelectScreen::kName, "Deck"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.deck() != nullptr && at.deck()->GetCollection() != nullptr; }));
+    CBattleCardDeckScreen *deck = at.deck();
+    const float width = static_cast<float>(GetScreenMetrics()->logicalWidth);
+    const float height = static_cast<float>(GetScreenMetrics()->logicalHeight);
+    CBattleCardCollectionDisplay *cards = deck->GetCollection();
+    ASSERT_GT(cards->GetItemCount(), 2);
+    const auto face = [&](int i) { return cards->GetCardItem(i)->GetDisplay(); };
+    // The last card dealt is still on its way, from the left.
+    ASSERT_GT(deck->MovingCards(), 1);
+    const int last = cards->GetItemCount() - 1;
+    EXPECT_LT(face(last)->GetPosition().x, -1.0f) << "dealt from the left";
+    EXPECT_LT(deck->GetDeckPanelY(), 0.0f) << "the deck panel comes down from above";
+    EXPECT_FALSE(deck->TakesInput());
+    // The panels are in, the cards still on their way; the first one is dealt before the last.
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return deck->GetDeckPanelY() == 0.0f; }));
+    EXPECT_GT(deck->MovingCards(), 0);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return face(0)->GetPosition().x == 0.0f; }));
+    EXPECT_LT(face(last)->GetPosition().x, -1.0f);
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_dealing.png"));
+
+    ASSERT_TRUE(at.Idle());
+    EXPECT_EQ(deck->MovingCards(), 0);
+    EXPECT_FLOAT_EQ(deck->GetDeckPanelY(), 0.0f);
+    for (int i = 0; i < cards->GetItemCount(); ++i)
+    {
+        EXPECT_FLOAT_EQ(face(i)->GetPosition().x, 0.0f) << "card " << i << " in its cell";
+        EXPECT_FLOAT_EQ(face(i)->GetPosition().y, 0.0f) << "card " << i << " in its cell";
+    }
+    EXPECT_GT(deck->GetBackPlace().x, 0.0f);
+    EXPECT_LT(deck->GetTowersPlace().x, width);
+
+    at.driver().PressBack();
+    ASSERT_EQ(deck->GetMode(), CBattleCardDeckScreen::kModeClosing);
+    // The first card turned face down is on its way down while the panels still stand.
+    int turned = -1;
+    ASSERT_TRUE(at.idle.run.RunUntil([&] {
+        for (int i = 0; i < cards->GetItemCount() && turned < 0; ++i)
+            if (face(i) != nullptr && face(i)->IsLockedPlaceholder() && face(i)->GetPosition().y > 10.0f)
+                turned = i;
+        return turned >= 0;
+    }));
+    EXPECT_FLOAT_EQ(deck->GetDeckPanelY(), 0.0f) << "the panels wait for the cards";
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_leaving.png"));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.deck() == nullptr || deck->GetDeckPanelY() < -height * 0.5f; }));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.deck() == nullptr; }));
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) != nullptr; }));
+}
+
+// A new screen size (a rotation; on the desktop, the window resized) puts Back and Towers in their corners of
+// the new screen.
+TEST(BattleCardDeckScreenLaunch, ANewScreenSizePutsBackAndTowersInTheNewCorners)
+{
+    SDeckAtIdle at;
+    CBattleCardDeckScreen *deck = at.Open();
+    ASSERT_NE(deck, nullptr);
+    SScreenMetrics *metrics = GetScreenMetrics();
+    const float width = static_cast<float>(metrics->logicalWidth);
+    const float viewWidth = static_cast<float>(metrics->fullLogicalWidth);
+    const float viewHeight = static_cast<float>(metrics->fullLogicalHeight);
+    const CVec2 back = deck->GetBackPlace();
+    const CVec2 towers = deck->GetTowersPlace();
+    struct Case
+    {
+        const char *label;
+        float less;
+    };
+    for (const Case &c : {Case {"smaller", 40.0f}, Case {"as before", 0.0f}})
+    {
+        SCOPED_TRACE(c.label);
+        metrics->SetViewSize(viewWidth - c.less, viewHeight - c.less);
+        ASSERT_FLOAT_EQ(static_cast<float>(metrics->logicalWidth), width - c.less);
+        at.game().OnScreenSizeChanged();
+        at.driver().RunFrames(1);
+        EXPECT_NEAR(deck->GetBackPlace().x, back.x, 0.5f);
+        EXPECT_NEAR(deck->GetBackPlace().y, back.y - c.less, 0.5f);
+        EXPECT_NEAR(deck->GetTowersPlace().x, towers.x - c.less, 0.5f);
+        EXPECT_NEAR(deck->GetTowersPlace().y, towers.y - c.less, 0.5f);
+    }
+}
+
 // A deck slot held past half a second shows its card large, and the release hides it; a shorter hold does not.
 // With a mouse-like pointer one release over a slot is one tap: the slot is selected, not selected and dropped.
 TEST(BattleCardDeckScreenLaunch, AHoldPastHalfASecondPreviewsTheSlotAndAPointerReleaseIsOneTap)

@@ -16,8 +16,10 @@
 #include "Game/UI/Widgets/PoppingObject.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Graphics/Buttons/BaseButton.h"
+#include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Graphics/Objects/UIList/UIListItem.h"
+#include "Graphics/Sprites/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,24 @@ TEST_F(CLobbyDeckStepLaunch, EditingHidesTheLobbysWidgetsAndReadyHidesTheDeckTab
         ASSERT_NE(button, nullptr) << name;
         EXPECT_TRUE(button->IsDisabled()) << name << " takes no tap under the deck";
     }
+    // The lobby bar came up with the map's thumbnail, and follows the lobby's map when it changes (a skip).
+    ASSERT_NE(deck->GetLobbyBar(), nullptr);
+    EXPECT_TRUE(driver.RunUntil([&] { return deck->GetLobbyBar()->GetPosition().y == 0.0f; }, kLobbyDeckFrames));
+    CTextureManager *textures = driver.GetGame().GetSystemPointers()->m_pTextureManager;
+    const auto thumb = [&](const std::string &map) { return textures->GetSpriteInfoPtr("map_preview_thumbs", map + "_thumb"); };
+    const std::string map = lobby->GetLobbyData()->mapName;
+    ASSERT_NE(thumb(map), nullptr) << map;
+    EXPECT_EQ(deck->GetMapThumbnail()->GetSpriteInfo(), thumb(map));
+    const std::string other = map == "Harbour" ? "Meadow" : "Harbour";
+    // As the lobby's map step records a skipped map.
+    auto *lobbyData = const_cast<SLobbyData *>(lobby->GetLobbyData());
+    lobbyData->SetMapName(other);
+    driver.RunFrames(2);
+    EXPECT_EQ(deck->GetMapName(), other);
+    EXPECT_EQ(deck->GetMapThumbnail()->GetSpriteInfo(), thumb(other));
+    lobbyData->SetMapName(map);
+    driver.RunFrames(2);
+    EXPECT_EQ(deck->GetMapThumbnail()->GetSpriteInfo(), thumb(map));
     // A tap where Ready was makes nobody ready.
     driver.TapAt(ready);
     driver.RunFrames(30);

@@ -119,6 +119,8 @@ public:
     void DeleteChildren() override;
 
     const SBattleCardInfo *GetCard() const { return m_card; }
+    // A closed slot: the face-down card drawn for an unknown or hidden card.
+    bool IsLockedPlaceholder() const { return m_lockedPlaceholder; }
     eBattleCardDisplayType GetDisplayType() const { return m_type; }
     eBattleCardDisplaySize GetDisplaySize() const { return m_size; }
     bool IsMini() const { return m_size == eBattleCardDisplaySize_Mini; }

@@ -13,6 +13,7 @@
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Game/UI/Widgets/Match/HudTexts.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModule_Map.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Game/UI/Screens/Menu/MenuScreenData.h"
 #include "Game/UI/Screens/Menu/MenuSubScreenParts.h"
@@ -28,6 +29,7 @@
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/ColouredQuad.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Graphics/Objects/UIList/UIListController_Click.h"
 #include "Graphics/Objects/UIList/UIListController_Scroller.h"
 #include "Input/Input.h"
@@ -63,16 +65,12 @@ constexpr float kDeckTitleWidth = 46.0f;
 constexpr float kButtonDelay = 0.21f;
 constexpr float kEnterDelay = 0.4f;
 constexpr float kSettleSeconds = 0.2f;
-constexpr float kLeaveSeconds = 0.2f;
 constexpr std::uint8_t kDimAlpha = 170;
 constexpr float kCountdownInset = 30.0f;
 constexpr const char *kTowersScreen = "TowersShopScreen";
 constexpr const char *kBurstLayout = "card_place_burst.json";
 constexpr const char *kTowersLayoutFolder = "Assets/JSON/UILayout/";
 constexpr const char *kTowersLayout = "tower_button_round.json";
-// The round towers face is drawn small: scaled to the size of the other corner buttons.
-constexpr float kTowersScale = 1.4f;
-constexpr float kTowersInset = 3.0f;
 // The tower the shop centres on when opened from here, and the menu entry that opens this screen again.
 constexpr const char *kTowersFocus = "RodaReraru";
 constexpr const char *kDeckMenuEntry = "Deck";
@@ -222,7 +220,7 @@ void CBattleCardDeckScreen::Init(IScreenData *data)
     CZorbsBaseScreen::Init(data);
     if (const auto *deckData = dynamic_cast<const SBattleCardDeckScreenData *>(data))
         SetScreenData(*deckData);
-    for (const char *sheet : {kSheet, "power_cards", "in_game_hud", "lobby_screen", "shared_sheet"})
+    for (const char *sheet : {kSheet, "power_cards", "in_game_hud", "lobby_screen", "shared_sheet", "map_preview_thumbs"})
         StartUsingAsset(CAssetBag::eAssetType_Texture, sheet);
     for (const char *font : {kFont, "verodizu_60_yellow", MenuSubScreenParts::kLabelFont})
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
@@ -248,7 +246,7 @@ void CBattleCardDeckScreen::Init(IScreenData *data)
     Subscribe(true);
     m_built = true;
     m_deckState = m_deckData.lobbyMode ? kModeLobby : kStateEntering;
-    m_inputDelay = kEnterDelay;
+    StartEntering(false);
 }
 
 void CBattleCardDeckScreen::BuildLayout()
@@ -318,13 +316,15 @@ void CBattleCardDeckScreen::BuildLayout()
     BuildDeckWindow(width);
     BuildStrip(width);
 
+    // The lobby bar lies under Back.
+    if (m_deckData.lobbyMode)
+        BuildLobbyBar(width, height);
     CTextObject *backLabel = nullptr;
     m_backButton = MenuSubScreenParts::MakeButton(m_pInput, m_pTextureManager, m_pFontManager, this, m_root.get(),
                                                   "Back", "BACK", MenuSubScreenParts::kBackButton, true, 0.0f, 0.0f,
                                                   std::string(), backLabel);
     if (m_backButton != nullptr)
     {
-        m_backButton->SetPosition(MenuSubScreenParts::BottomLeft(*m_backButton, 3.0f).Resolve());
         AddButton(m_backButton);
         if (m_deckData.lobbyMode)
             m_backButton->SetInvisibleAndDisabled();
@@ -334,13 +334,8 @@ void CBattleCardDeckScreen::BuildLayout()
     {
         m_towersButton = PopupParts::MakeFlashingButton(m_pInput, m_pTextureManager, kTowersLayoutFolder, kTowersLayout,
                                                         "Towers", this);
-        m_towersButton->SetScale(kTowersScale, kTowersScale);
+        m_towersButton->SetScale(kTowersButtonScale, kTowersButtonScale);
         m_root->AddChild(m_towersButton);
-        const float halfWidth = m_towersButton->GetHalfWidth() * kTowersScale;
-        const float halfHeight = m_towersButton->GetHalfHeight() * kTowersScale;
-        const CVec2 offset(MathHelper::Round(-kTowersInset - halfWidth), MathHelper::Round(-kTowersInset - halfHeight));
-        m_towersButton->SetPosition(
-            SAnchoredPosition(SAnchoredPosition::kRight | SAnchoredPosition::kHighEdge, offset).Resolve());
         AddButton(m_towersButton);
     }
 
@@ -364,6 +359,7 @@ void CBattleCardDeckScreen::BuildLayout()
     m_topLayer->AddChild(m_hintText);
     RegisterText("hint", m_hintText);
 
+    AnchorCornerButtons();
     if (m_deckData.lobbyMode)
     {
         m_countdownText = std::make_unique<CTextObject>(NHudText::Font(m_pFontManager, "verodizu_60_yellow"),
@@ -384,8 +380,6 @@ void CBattleCardDeckScreen::PlaceForState()
 {
     // Collapsed in the lobby: the deck window alone, under the lobby's players.
     const bool collapsed = m_deckData.lobbyMode && m_deckState == kModeLobby;
-    if (m_deckRoot != nullptr)
-        m_deckRoot->SetY(collapsed ? static_cast<float>(GetScreenMetrics()->logicalHeight) * 0.5f - 30.0f : 0.0f);
     for (CBasePositionableObject *part : {static_cast<CBasePositionableObject *>(m_backdrop),
                                           static_cast<CBasePositionableObject *>(m_collection),
                                           static_cast<CBasePositionableObject *>(m_strip),
@@ -399,8 +393,9 @@ void CBattleCardDeckScreen::PlaceForState()
         const SScreenMetrics *metrics = GetScreenMetrics();
         const float width = static_cast<float>(metrics->logicalWidth);
         const float height = static_cast<float>(metrics->logicalHeight);
+        const float bar = m_lobbyBar != nullptr ? m_lobbyBar->GetPosition().y : 0.0f;
         m_countdownText->SetPosition(collapsed ? CVec2(width * 0.5f, height * 0.5f + 40.0f)
-                                               : CVec2(width - kCountdownInset, height - kCountdownInset));
+                                               : CVec2(width - kCountdownInset, height - kCountdownInset + bar));
     }
     if (m_backButton != nullptr && m_deckData.lobbyMode)
     {
@@ -684,6 +679,14 @@ void CBattleCardDeckScreen::Uninit()
     m_deckBand = nullptr;
     m_strip = nullptr;
     m_scroller = nullptr;
+    m_lobbyBar = nullptr;
+    m_mapThumbnail = nullptr;
+    m_thumbOuter = nullptr;
+    m_thumbInner = nullptr;
+    m_backButton = nullptr;
+    m_towersButton = nullptr;
+    m_dimCollection = nullptr;
+    m_cardMotions.clear();
     m_tabs.clear();
     m_filterButtons.clear();
     m_stripButtons.clear();
@@ -729,6 +732,7 @@ void CBattleCardDeckScreen::Process(const GameTime &time)
         m_root->ProcessAll(dt);
     if (m_topLayer)
         m_topLayer->ProcessAll(dt);
+    ProcessSlides(dt);
     ProcessBurst(dt);
     switch (m_deckState)
     {
@@ -752,7 +756,7 @@ void CBattleCardDeckScreen::Process(const GameTime &time)
         }
         break;
     case kModeClosing:
-        if (!m_deckData.lobbyMode && m_stateTime >= kLeaveSeconds)
+        if (!m_deckData.lobbyMode && m_stateTime >= m_leaveAfter)
             Leave();
         break;
     default:
@@ -1080,6 +1084,7 @@ void CBattleCardDeckScreen::Subscribe(bool on)
 {
     CEventManager *events =
         on && m_pSystemPointers != nullptr ? m_pSystemPointers->m_pEventManager : nullptr;
+    CObserver<ScreenResizedEvent>::Subscribe(events);
     CObserver<CTowerCardUnlockedEvent>::Subscribe(events);
     CObserver<CCardUnlocked>::Subscribe(events);
     CObserver<CDeckPurchased>::Subscribe(events);
@@ -1180,6 +1185,7 @@ void CBattleCardDeckScreen::TransitionOut()
     ClearSelection();
     m_deckState = kModeClosing;
     m_stateTime = 0.0f;
+    StartLeaving();
     if (CBaseScreen *popup = FindChildScreen("CardLockedPopupScreen"))
         MarkForClose(popup);
 }
@@ -1212,4 +1218,317 @@ void CBattleCardDeckScreen::ReturnToMenu()
         menu->ChangeState(CMainMenuScreen::eReturnToMenu);
     else if (state == CMainMenuScreen::eSubScreenInPlace)
         menu->ChangeState(CMainMenuScreen::eIntroSlideIn);
+}
+
+// The slides: the panels coming in and going, the collection dealt in from the left and, on leaving, its cards
+// flipping face down and falling; the lobby bar with the map and the countdown; the layout following a new
+// screen size.
+namespace DeckScreenMotion
+{
+constexpr float kDealFromY = 80.0f;
+constexpr float kDealWait = 0.2f;
+constexpr float kDealStep = 0.025f;
+constexpr float kDealSeconds = 0.2f;
+constexpr float kFlipSeconds = 0.2f;
+constexpr float kFallWait = 0.25f;
+constexpr float kFallSeconds = 0.4f;
+constexpr float kFallHeights = 1.6f;
+constexpr float kFlipSpread = 0.25f;
+constexpr float kThumbScale = 0.45f;
+constexpr float kThumbBorder = 2.0f;
+constexpr float kBarThumbInset = 8.0f;
+
+float Width() { return static_cast<float>(GetScreenMetrics()->logicalWidth); }
+float Height() { return static_cast<float>(GetScreenMetrics()->logicalHeight); }
+
+float EaseOut(float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    return 1.0f - (1.0f - t) * (1.0f - t);
+}
+
+CVec2 WorldOf(CBasePositionableObject &object)
+{
+    object.UpdateWorldMatrix(true);
+    const CVec3 at = object.GetWorldPosition();
+    return CVec2(at.x, at.y);
+}
+} // namespace DeckScreenMotion
+
+using namespace DeckScreenMotion;
+
+void CBattleCardDeckScreen::SSlide::Start(float start, float target, float wait, float seconds)
+{
+    from = start;
+    to = target;
+    delay = wait;
+    duration = seconds;
+    elapsed = 0.0f;
+}
+
+float CBattleCardDeckScreen::SSlide::Value() const
+{
+    if (elapsed <= delay)
+        return from;
+    if (duration <= 0.0f || elapsed >= delay + duration)
+        return to;
+    return from + (to - from) * EaseOut((elapsed - delay) / duration);
+}
+
+float CBattleCardDeckScreen::DeckPanelTarget() const
+{
+    const bool collapsed = m_deckData.lobbyMode && (m_deckState == kModeLobby || m_deckState == kModeClosing);
+    return collapsed ? Height() * 0.5f - 30.0f : 0.0f;
+}
+
+float CBattleCardDeckScreen::GetDeckPanelY() const { return m_deckRoot != nullptr ? m_deckRoot->GetPosition().y : 0.0f; }
+
+CVec2 CBattleCardDeckScreen::GetBackPlace() const
+{
+    return m_backButton != nullptr ? CVec2(m_backButton->GetPosition().x, m_backButton->GetPosition().y) : CVec2();
+}
+
+CVec2 CBattleCardDeckScreen::GetTowersPlace() const
+{
+    return m_towersButton != nullptr ? CVec2(m_towersButton->GetPosition().x, m_towersButton->GetPosition().y) : CVec2();
+}
+
+std::int32_t CBattleCardDeckScreen::MovingCards() const
+{
+    return static_cast<std::int32_t>(std::count_if(m_cardMotions.begin(), m_cardMotions.end(), [&](const SCardMotion &m) {
+        return m_cardTime < m.delay + m.duration;
+    }));
+}
+
+void CBattleCardDeckScreen::AnchorCornerButtons()
+{
+    if (m_backButton != nullptr)
+    {
+        m_backBase = MenuSubScreenParts::BottomLeft(*m_backButton, 3.0f).Resolve();
+    }
+    if (m_towersButton != nullptr)
+    {
+        const float halfWidth = m_towersButton->GetHalfWidth() * kTowersButtonScale;
+        const float halfHeight = m_towersButton->GetHalfHeight() * kTowersButtonScale;
+        const CVec2 offset(MathHelper::Round(-kTowersButtonInset - halfWidth), MathHelper::Round(-kTowersButtonInset - halfHeight));
+        m_towersBase = SAnchoredPosition(SAnchoredPosition::kRight | SAnchoredPosition::kHighEdge, offset).Resolve();
+    }
+}
+
+void CBattleCardDeckScreen::StartEntering(bool again)
+{
+    (void)again;
+    const float width = Width();
+    const float height = Height();
+    AnchorCornerButtons();
+    m_deckSlide.Start(m_deckData.lobbyMode ? height : -height, DeckPanelTarget(), 0.0f, kPanelSeconds);
+    m_sideSlide.Start(1.0f, 0.0f, 0.0f, kPanelSeconds);
+    m_barSlide.Snap(height);
+    m_cardMotions.clear();
+    m_cardTime = 0.0f;
+    std::int32_t moving = 0;
+    if (!m_deckData.lobbyMode && m_collection != nullptr)
+    {
+        m_collection->UpdateWorldMatrix(true);
+        for (int i = 0; i < m_collection->GetItemCount(); ++i)
+        {
+            CUIListItem *item = m_collection->GetItem(i);
+            if (item == nullptr || !item->IsShown())
+                continue;
+            const CVec2 cell = WorldOf(*item);
+            // Cards below the screen are in place at once.
+            if (cell.y - 0.5f * m_collection->m_cellHeight > height)
+                continue;
+            m_cardMotions.push_back({i, kDealFromY - cell.y, 0.0f, -0.5f * width - cell.x, 0.0f,
+                                     kDealWait + kDealStep * static_cast<float>(moving), kDealSeconds});
+            ++moving;
+        }
+    }
+    m_cardItemCount = m_collection != nullptr ? m_collection->GetItemCount() : 0;
+    m_inputDelay = std::max(0.2f, moving > 1 ? 0.4f + kDealStep * static_cast<float>(moving - 1) : 0.4f);
+    ProcessSlides(0.0f);
+}
+
+void CBattleCardDeckScreen::StartLeaving()
+{
+    const float width = Width();
+    const float height = Height();
+    const float panelWait = m_deckData.lobbyMode ? 0.0f : kLeavePanelWait;
+    m_deckSlide.Start(GetDeckPanelY(), m_deckData.lobbyMode ? height : -height, panelWait, kPanelSeconds);
+    m_sideSlide.Start(m_sideSlide.Value(), 1.0f, panelWait, kPanelSeconds);
+    m_leaveAfter = panelWait + kPanelSeconds;
+    m_cardMotions.clear();
+    m_cardTime = 0.0f;
+    float cardsEnd = 0.0f;
+    if (!m_deckData.lobbyMode && m_collection != nullptr)
+    {
+        CTransitions *transitions = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTransitions : nullptr;
+        for (int i = 0; i < m_collection->GetItemCount(); ++i)
+        {
+            auto *item = dynamic_cast<CBattleCardListItem *>(m_collection->GetItem(i));
+            if (item == nullptr || !item->IsShown())
+                continue;
+            const CVec2 cell = WorldOf(*item);
+            if (cell.y - 0.5f * m_collection->m_cellHeight > height || cell.y + 0.5f * m_collection->m_cellHeight < 0.0f)
+                continue;
+            // Nearer the bottom-left corner, sooner.
+            const float distance = std::sqrt(cell.x * cell.x + (height - cell.y) * (height - cell.y));
+            const float wait = kFlipSpread * distance / std::max(1.0f, width);
+            CBattleCardDisplayItem *shown = item->GetDisplay();
+            if (transitions != nullptr && shown != nullptr)
+            {
+                auto *faceDown = new CBattleCardDisplayItem(m_pSystemPointers, nullptr, eBattleCardDisplay_Split,
+                                                            eBattleCardDisplaySize_Full, false, true);
+                item->GetAnimator().ClearAll();
+                item->GetAnimator().AddSpriteSwapAfter(eTransitionChannel_Scale, nullptr, false, wait);
+                item->GetAnimator().PlayEffect(CTransitionAnimator::eEffect_Flip, faceDown, 1.0f, 1.0f, kFlipSeconds);
+            }
+            m_cardMotions.push_back({i, 0.0f, kFallHeights * height, 0.0f, 0.0f, wait + kFallWait, kFallSeconds});
+            cardsEnd = std::max(cardsEnd, wait + kFallWait + kFallSeconds);
+        }
+    }
+    m_cardItemCount = m_collection != nullptr ? m_collection->GetItemCount() : 0;
+    m_leaveAfter = std::max(m_leaveAfter, cardsEnd);
+    m_inputDelay = std::max(m_inputDelay, m_leaveAfter);
+}
+
+void CBattleCardDeckScreen::ProcessSlides(float dt)
+{
+    const float width = Width();
+    m_deckSlide.Advance(dt);
+    m_sideSlide.Advance(dt);
+    m_barSlide.Advance(dt);
+    const bool leaving = m_deckState == kModeClosing || m_deckState == kStateGone;
+    // The lobby's collapse and expand: the panel and the bar follow the state.
+    if (m_deckData.lobbyMode && !leaving && m_deckSlide.Done() && m_deckSlide.to != DeckPanelTarget())
+    {
+        m_deckSlide.Start(GetDeckPanelY(), DeckPanelTarget(), 0.0f, kPanelSeconds);
+        const bool editing = m_deckState != kModeLobby;
+        m_barSlide.Start(m_lobbyBar != nullptr ? m_lobbyBar->GetPosition().y : Height(), editing ? 0.0f : Height(),
+                         editing ? kPanelSeconds : 0.0f, kPanelSeconds);
+    }
+    if (m_deckRoot != nullptr)
+        m_deckRoot->SetY(m_deckSlide.Value());
+    if (m_strip != nullptr)
+        m_strip->SetY(88.0f + (m_deckData.lobbyMode ? 0.0f : m_deckSlide.Value()));
+    const float side = m_sideSlide.Value() * width;
+    if (m_backButton != nullptr)
+        m_backButton->SetPosition(m_backBase.x - side, m_backBase.y);
+    if (m_towersButton != nullptr)
+        m_towersButton->SetPosition(m_towersBase.x + side, m_towersBase.y);
+    if (m_lobbyBar != nullptr)
+        m_lobbyBar->SetY(m_barSlide.Value());
+
+    if (m_cardMotions.empty() || m_collection == nullptr)
+        return;
+    // A rebuilt collection has other items: they stand in their cells.
+    if (m_collection->GetItemCount() != m_cardItemCount)
+    {
+        m_cardMotions.clear();
+        return;
+    }
+    m_cardTime += dt;
+    bool moving = false;
+    for (const SCardMotion &motion : m_cardMotions)
+    {
+        auto *item = dynamic_cast<CBattleCardListItem *>(m_collection->GetItem(motion.index));
+        CBattleCardDisplayItem *display = item != nullptr ? item->GetDisplay() : nullptr;
+        if (display == nullptr)
+            continue;
+        const float t = motion.duration > 0.0f ? (m_cardTime - motion.delay) / motion.duration : 1.0f;
+        const float eased = leaving ? std::clamp(t, 0.0f, 1.0f) * std::clamp(t, 0.0f, 1.0f) : EaseOut(t);
+        display->SetPosition(motion.fromX + (motion.toX - motion.fromX) * eased,
+                             motion.fromY + (motion.toY - motion.fromY) * eased);
+        moving = moving || t < 1.0f;
+    }
+    // Dealt in: the cards stay in their cells.
+    if (!moving && !leaving)
+        m_cardMotions.clear();
+}
+
+void CBattleCardDeckScreen::BuildLobbyBar(float width, float height)
+{
+    m_lobbyBar = new CBasePositionableObject();
+    m_lobbyBar->SetY(height);
+    m_root->AddChild(m_lobbyBar);
+    SSpriteInfo *plate = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "blue_hud_bg")
+                                                      : nullptr;
+    if (plate != nullptr)
+    {
+        auto *sprite = new CSprite(plate, false, width * 0.5f, height);
+        sprite->SetScale(std::max(1.0f, width / std::max(1.0f, sprite->GetWidth())), 1.0f);
+        m_lobbyBar->AddChild(sprite);
+    }
+    m_thumbOuter = new CColouredQuad(0.0f, 0.0f, 1.0f, 1.0f);
+    m_thumbOuter->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_thumbOuter->SetColourRGBA(33, 116, 186, 255, CColouredQuad::kAllCorners);
+    m_lobbyBar->AddChild(m_thumbOuter);
+    m_thumbInner = new CColouredQuad(0.0f, 0.0f, 1.0f, 1.0f);
+    m_thumbInner->SetAlignment(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_thumbInner->SetColourRGBA(140, 221, 255, 255, CColouredQuad::kAllCorners);
+    m_lobbyBar->AddChild(m_thumbInner);
+    m_mapThumbnail = new CSprite(nullptr, false, 0.0f, 0.0f);
+    m_mapThumbnail->SetScale(kThumbScale, kThumbScale);
+    m_lobbyBar->AddChild(m_mapThumbnail);
+    SetMapName(m_deckData.mapName);
+}
+
+void CBattleCardDeckScreen::SetMapName(const std::string &mapName)
+{
+    const bool changed = mapName != m_deckData.mapName;
+    m_deckData.mapName = mapName;
+    if (m_mapThumbnail == nullptr || (!changed && m_mapThumbnail->GetSpriteInfo() != nullptr))
+        return;
+    SSpriteInfo *thumb = m_pTextureManager != nullptr && !mapName.empty()
+                             ? m_pTextureManager->GetSpriteInfoPtr(CLobbyModule_Map::kThumbSheet,
+                                                                   mapName + CLobbyModule_Map::kThumbSuffix)
+                             : nullptr;
+    m_mapThumbnail->SetSpriteInfo(thumb, true);
+    m_mapThumbnail->SetShown(thumb != nullptr);
+    m_thumbOuter->SetShown(thumb != nullptr);
+    m_thumbInner->SetShown(thumb != nullptr);
+    PlaceLobbyBar();
+}
+
+void CBattleCardDeckScreen::PlaceLobbyBar()
+{
+    if (m_lobbyBar == nullptr)
+        return;
+    const float width = Width();
+    const float height = Height();
+    const float thumbHeight = m_mapThumbnail->GetHeight() * kThumbScale;
+    const float thumbWidth = m_mapThumbnail->GetWidth() * kThumbScale;
+    // The thumbnail in the middle of the bar, in its two-coloured frame, between Back and the countdown.
+    const CVec2 centre(MathHelper::Round(width * 0.5f),
+                       MathHelper::Round(height - kBarThumbInset - kThumbBorder * 2.0f - thumbHeight * 0.5f));
+    m_mapThumbnail->SetPosition(centre.x, centre.y);
+    m_thumbOuter->SetSize(thumbWidth + kThumbBorder * 4.0f, thumbHeight + kThumbBorder * 4.0f);
+    m_thumbOuter->SetPosition(centre.x, centre.y);
+    m_thumbInner->SetSize(thumbWidth + kThumbBorder * 2.0f, thumbHeight + kThumbBorder * 2.0f);
+    m_thumbInner->SetPosition(centre.x, centre.y);
+}
+
+void CBattleCardDeckScreen::HandleEvent(ScreenResizedEvent *, bool &)
+{
+    if (!m_built)
+        return;
+    const float width = Width();
+    const float height = Height();
+    AnchorCornerButtons();
+    for (CColouredQuad *quad : {m_backdrop, m_dimCollection})
+        if (quad != nullptr)
+            quad->SetSize(width, height);
+    if (m_deckBand != nullptr)
+        m_deckBand->SetWidth(width);
+    if (m_busy != nullptr)
+    {
+        m_busy->SetPosition(width * 0.5f, height * 0.5f);
+        for (CBasePositionableObject &child : m_busy->GetChildren())
+            if (auto *shade = dynamic_cast<CColouredQuad *>(&child))
+                shade->SetSize(width, height);
+    }
+    PlaceLobbyBar();
+    if (m_deckSlide.Done())
+        m_deckSlide.Snap(m_deckState == kModeClosing || m_deckState == kStateGone ? m_deckSlide.to : DeckPanelTarget());
+    ProcessSlides(0.0f);
 }

@@ -21,6 +21,7 @@ class CBattleCardListItem;
 class CColouredQuad;
 class CCompoundSprite;
 class CFlashingButton;
+class CSprite;
 class CSpriteButton;
 class CTextObject;
 class CUIList;
@@ -54,6 +55,7 @@ class CBattleCardDeckScreen : public CZorbsBaseScreen,
                               public CMainMenuSubScreen,
                               public IUIListListener_Click,
                               public CStoreInterfaceDelegate,
+                              public CObserver<ScreenResizedEvent>,
                               public CObserver<CTowerCardUnlockedEvent>,
                               public CObserver<CCardUnlocked>,
                               public CObserver<CDeckPurchased>,
@@ -130,6 +132,7 @@ public:
     void OnRestoreFailed(const std::string &text) override;
     void OnRestoreCompleted() override;
 
+    void HandleEvent(ScreenResizedEvent *event, bool &stop) override;
     void HandleEvent(CTowerCardUnlockedEvent *event, bool &stop) override;
     void HandleEvent(CCardUnlocked *event, bool &stop) override;
     void HandleEvent(CDeckPurchased *event, bool &stop) override;
@@ -146,6 +149,12 @@ public:
     // The data as given (also for a screen that was never initialised, as in tests).
     void SetScreenData(const SBattleCardDeckScreenData &data);
     void SetCountdown(std::int32_t seconds);
+    // Lobby mode: the map the lobby bar's thumbnail shows (the lobby passes a skipped map on).
+    void SetMapName(const std::string &mapName);
+    const std::string &GetMapName() const { return m_deckData.mapName; }
+    // Lobby mode: the bar at the bottom with the map and the countdown, shown while the deck is edited.
+    const CBasePositionableObject *GetLobbyBar() const { return m_lobbyBar; }
+    const CSprite *GetMapThumbnail() const { return m_mapThumbnail; }
     std::int32_t GetCountdown() const { return m_countdown; }
     // The forced deck becomes the match deck and is shown without a deck index: read-only.
     void SetForcedDeck(const std::vector<std::string> &cards);
@@ -181,6 +190,34 @@ public:
     // The burst over a slot that has just taken a card: shown a moment after the placement, until it has played.
     const CCompoundSprite *GetPlacementBurst() const { return m_burst; }
     static constexpr float kBurstDelay = 0.4f;
+    // The round towers face is drawn small: scaled to the size of the other corner buttons, inset from the corner.
+    static constexpr float kTowersButtonScale = 1.4f;
+    static constexpr float kTowersButtonInset = 3.0f;
+    // The panels' slide in and out.
+    static constexpr float kPanelSeconds = 0.2f;
+    // Leaving (outside the lobby): the cards flip and fall first, the panels follow after this wait.
+    static constexpr float kLeavePanelWait = 0.7f;
+    // Where the deck panel, Back and Towers are now (slides included).
+    float GetDeckPanelY() const;
+    CVec2 GetBackPlace() const;
+    CVec2 GetTowersPlace() const;
+    // The collection cards still moving to their cells (entering) or flipping and falling (leaving).
+    std::int32_t MovingCards() const;
+
+    // One value moving to a target over a duration after a wait (quadratic ease-out).
+    struct SSlide
+    {
+        float from = 0.0f;
+        float to = 0.0f;
+        float delay = 0.0f;
+        float duration = 0.0f;
+        float elapsed = 0.0f;
+        void Start(float start, float target, float wait, float seconds);
+        void Snap(float value) { Start(value, value, 0.0f, 0.0f); }
+        void Advance(float dt) { elapsed += dt; }
+        bool Done() const { return elapsed >= delay + duration; }
+        float Value() const;
+    };
 
 private:
     void BuildLayout();
@@ -228,6 +265,17 @@ private:
     void EmptyShownDeck();
     void Leave();
     void ReturnToMenu();
+    // The slides of entering and leaving: the panels from off screen, the collection dealt in from the left;
+    // on leaving the cards flip face down and fall, then the panels go.
+    void StartEntering(bool again);
+    void StartLeaving();
+    void ProcessSlides(float dt);
+    // The deck panel's place in the current state (lobby: collapsed or editing).
+    float DeckPanelTarget() const;
+    void BuildLobbyBar(float width, float height);
+    void PlaceLobbyBar();
+    // Back and Towers anchored to their corners of the screen as it is now.
+    void AnchorCornerButtons();
 
     SBattleCardDeckScreenData m_deckData;
     std::int32_t m_deckState = kModeLobby;
@@ -274,6 +322,30 @@ private:
     CTextObject *m_hintText = nullptr;
     CFlashingButton *m_backButton = nullptr;
     CFlashingButton *m_towersButton = nullptr;
+    CVec2 m_backBase;
+    CVec2 m_towersBase;
+    SSlide m_deckSlide;  // deck panel y
+    SSlide m_sideSlide;  // Back and Towers: 0 in place, 1 a screen width off
+    SSlide m_barSlide;   // lobby bar y
+    float m_leaveAfter = 0.0f;
+    // The collection cards moving as they are dealt in or fall out (by index, read again each frame).
+    struct SCardMotion
+    {
+        int index;
+        float fromY;
+        float toY;
+        float fromX;
+        float toX;
+        float delay;
+        float duration;
+    };
+    std::vector<SCardMotion> m_cardMotions;
+    float m_cardTime = 0.0f;
+    int m_cardItemCount = 0;
+    CBasePositionableObject *m_lobbyBar = nullptr;
+    CSprite *m_mapThumbnail = nullptr;
+    CColouredQuad *m_thumbOuter = nullptr;
+    CColouredQuad *m_thumbInner = nullptr;
     CCompoundSprite *m_burst = nullptr; // in the top layer
     float m_burstDelay = 0.0f;
     std::int32_t m_burstSlot = -1;

@@ -268,6 +268,9 @@ void CLobbyModule_EditDeck::Process(const GameTime &time)
         const float left = std::max(0.0f, static_cast<float>(rules->countdown) - m_activeSeconds);
         deck->SetCountdown(static_cast<std::int32_t>(std::ceil(left)));
     }
+    // A skipped map shows in the deck screen's bar too.
+    if (CBattleCardDeckScreen *deck = GetDeckScreen(); deck != nullptr && m_data.lobbyData != nullptr)
+        deck->SetMapName(m_data.lobbyData->mapName);
     if (!LocalReady())
         PopHolders(true);
     DealForcedDeck();
