@@ -18,6 +18,8 @@
 #include "Game/UI/Screens/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/UI/Screens/Menu/Powers/ConvertXpPopupScreen.h"
 #include "Game/UI/Screens/Menu/Powers/PowerUnlockPopupScreen.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Game/UI/Screens/Menu/Powers/PowersManagementScreen.h"
 #include "Game/UI/Screens/Menu/Powers/PowersTowersZorbsMenuScreen.h"
 #include "Game/UI/Screens/Menu/RewardedAdPopup.h"
@@ -344,6 +346,10 @@ TEST(PowersScreensLaunch, UnlockPaysFromTheCategoryAndEquipsInThePickedSlot)
         auto *popup = run.Popup<PowerUnlockPopupScreen>(PowerUnlockPopupScreen::kName);
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->IsUnlockShown());
+        // The icon sits on a white glow in its recess, held still.
+        ASSERT_NE(popup->GetIconGlow(), nullptr);
+        EXPECT_TRUE(popup->GetIconGlow()->IsShown());
+        EXPECT_EQ(popup->GetIconGlow()->GetAnimation()->GetState(), CAnimationSystem::eState_Paused);
         ASSERT_TRUE(run.Tap(PowerUnlockPopupScreen::kName, PowerUnlockPopupScreen::kUnlockButton));
         if (std::string(entry.answer) == CConfirmationScreen::kName)
         {

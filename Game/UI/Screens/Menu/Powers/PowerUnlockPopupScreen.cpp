@@ -14,6 +14,8 @@
 #include "Game/UI/Screens/Menu/PopupParts.h"
 #include "Game/UI/Screens/Menu/Powers/PowersScreenData.h"
 #include "Game/UI/Screens/Screens.h"
+#include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/SpriteButton.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
@@ -108,6 +110,14 @@ void PowerUnlockPopupScreen::Init(IScreenData *data)
     auto *iconRecess = new CSprite(frame(kUnlockShared, "powers_recess"), false, -97.0f, -30.0f);
     iconRecess->SetScale(1.1f, 1.1f);
     m_contentRoot->AddChild(iconRecess);
+    if (SCompoundSprite *glow =
+            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kGlowFolder, kGlowLayout) : nullptr)
+    {
+        m_iconGlow = new CCompoundSprite(CVec2(), glow, nullptr);
+        if (CAnimationSystem *animation = m_iconGlow->GetAnimation())
+            animation->Pause(true);
+        iconRecess->AddChild(m_iconGlow);
+    }
     auto *icon = new CSprite(frame(kUnlockShared, m_info->icon), false, 2.0f, 1.0f);
     icon->SetScale(1.07f, 1.07f);
     iconRecess->AddChild(icon);
@@ -181,6 +191,12 @@ void PowerUnlockPopupScreen::BuildEquipPart()
     for (std::size_t i = 0; i < candidates.size(); ++i)
     {
         const std::uint32_t slot = candidates[i];
+        // The one slot found for the category must hold it.
+        if (candidates.size() == 1 && trees.GetPowerCategoryForSlot(slot) != m_info->category)
+        {
+            QXAssert(false, "Slot category mismatch");
+            continue;
+        }
         auto *group = new CBasePositionableObject();
         group->SetPosition(candidates.size() == 1 ? 0.0f : (static_cast<float>(i) - 1.0f) * 70.0f, 24.0f);
         m_pEquipPart->AddChild(group);

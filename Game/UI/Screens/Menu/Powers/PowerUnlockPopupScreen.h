@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CCompoundSprite;
 class CFlashingButton;
 struct SPowerInfo;
 
@@ -51,6 +52,10 @@ public:
     bool IsEquippedShown() const;
     // The power's required powers not unlocked yet, smallest first.
     std::vector<std::uint64_t> MissingPowers() const;
+    // The white glow in the icon's recess, behind the icon (held on its first frame); null without its layout.
+    const CCompoundSprite *GetIconGlow() const { return m_iconGlow; }
+    static constexpr const char *kGlowFolder = "Assets/JSON/UILayout/Store/";
+    static constexpr const char *kGlowLayout = "white_glow.json";
 
 private:
     SPowerUnlockPayment Pay(bool confirmed);
@@ -68,6 +73,7 @@ private:
     CBasePositionableObject *m_pEquipPart = nullptr;
     CBasePositionableObject *m_pEquippedPart = nullptr;
     CTextObject *m_pEquippedText = nullptr;
+    CCompoundSprite *m_iconGlow = nullptr;
     std::vector<CBaseButton *> m_buttons;
     bool m_bAnswerPending = false;
 };
