@@ -247,6 +247,23 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
         ASSERT_NE(burst, nullptr);
         if (c.placed)
         {
+            // A copy of the card sets off from the collection card towards the slot, shrinking.
+            const CBattleCardDisplayItem *flying = deck->GetFlyingCard();
+            ASSERT_NE(flying, nullptr);
+            EXPECT_EQ(flying->GetCard()->name, c.after);
+            EXPECT_NEAR(flying->GetPosition().x, card.x, 12.0f);
+            EXPECT_NEAR(flying->GetPosition().y, card.y, 12.0f);
+            EXPECT_LT(flying->GetScale().x, 1.0f);
+            if (c.slotFirst)
+            {
+                // The replaced deck card's enlarged copy turns into the placed card over its slot.
+                ASSERT_TRUE(at.idle.run.RunUntil([&] {
+                    return deck->GetHighlight() != nullptr && deck->GetHighlight()->GetCard() != nullptr &&
+                           deck->GetHighlight()->GetCard()->name == c.after;
+                }));
+                EXPECT_NEAR(deck->GetHighlight()->GetPosition().x, at.Slot(c.landing).x, 1.0f);
+                EXPECT_EQ(deck->GetMode(), CBattleCardDeckScreen::kStateSettling);
+            }
             // The burst follows the placement a moment later, over the slot the card landed in, and goes once
             // it has played.
             EXPECT_FALSE(burst->IsShown());
@@ -256,6 +273,7 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
             EXPECT_NEAR(burst->GetPosition().y, landing.y, 1.0f);
             EXPECT_TRUE(at.Screenshot("battle_card_deck_placement_burst.png"));
             ASSERT_TRUE(at.idle.run.RunUntil([&] { return !burst->IsShown(); }));
+            EXPECT_EQ(deck->GetFlyingCard(), nullptr) << "the flight has ended at the slot";
         }
         else
         {

@@ -658,6 +658,8 @@ void CBattleCardDeckScreen::Uninit()
         RemoveButton(button);
     m_selected = nullptr;
     m_highlight = nullptr;
+    m_flying = nullptr;
+    m_highlightSwapCard = nullptr;
     m_infoButton = nullptr;
     m_preview = nullptr;
     m_dragCopy = nullptr;
@@ -733,6 +735,7 @@ void CBattleCardDeckScreen::Process(const GameTime &time)
     if (m_topLayer)
         m_topLayer->ProcessAll(dt);
     ProcessSlides(dt);
+    ProcessPlacement(dt);
     ProcessBurst(dt);
     switch (m_deckState)
     {
@@ -749,7 +752,21 @@ void CBattleCardDeckScreen::Process(const GameTime &time)
         m_deckState = m_pendingState;
         break;
     case kStateSettling:
-        if (m_stateTime >= kSettleSeconds)
+        // The hint, the info button and the shade go at once; the flight and the highlight's swap end first.
+        if (m_hintText != nullptr)
+            m_hintText->SetShown(false);
+        if (m_infoButton != nullptr)
+        {
+            RemoveButton(m_infoButton);
+            auto *infoSprite = static_cast<CSprite *>(m_infoButton);
+            if (infoSprite->GetParent() != nullptr)
+                infoSprite->GetParent()->RemoveChild(infoSprite);
+            delete m_infoButton;
+            m_infoButton = nullptr;
+        }
+        if (m_dimCollection != nullptr)
+            m_dimCollection->SetShown(false);
+        if (m_stateTime >= kSettleSeconds && !PlacementAnimating())
         {
             ClearSelection();
             m_deckState = kStateIdle;

@@ -190,6 +190,14 @@ public:
     // The burst over a slot that has just taken a card: shown a moment after the placement, until it has played.
     const CCompoundSprite *GetPlacementBurst() const { return m_burst; }
     static constexpr float kBurstDelay = 0.4f;
+    // The copy of a tapped card flying from the collection into its slot; null when none flies.
+    const CBattleCardDisplayItem *GetFlyingCard() const { return m_flying; }
+    // The enlarged copy of the selection (over a slot once a deck card was replaced); null without one.
+    const CBattleCardDisplayItem *GetHighlight() const { return m_highlight; }
+    static constexpr float kFlightSeconds = 0.4f;
+    static constexpr float kFlightVanishSeconds = 0.1f;
+    // The slot and a replaced deck card's highlight change to the placed card after this wait.
+    static constexpr float kSwapWait = 0.3f;
     // The round towers face is drawn small: scaled to the size of the other corner buttons, inset from the corner.
     static constexpr float kTowersButtonScale = 1.4f;
     static constexpr float kTowersButtonInset = 3.0f;
@@ -240,7 +248,11 @@ private:
     CBattleCardListItem *ItemAt(CUIList *list, int index) const;
     void Tap(CUIList *list, int index);
     void Select(CUIList *list, CBattleCardListItem &item);
-    void Place(std::int32_t slot, const SBattleCardInfo &card);
+    // A tapped placement flies a copy of the card from the collection card at `from` into the slot.
+    void Place(std::int32_t slot, const SBattleCardInfo &card, const CVec2 *from = nullptr);
+    // The flight, the highlight's growth and its swap to the placed card, each frame.
+    void ProcessPlacement(float dt);
+    bool PlacementAnimating() const;
     void ClearSelection();
     void StartPreview(CBattleCardListItem &item);
     // The drag of a card: true while it takes the touch (the lists then see none of it).
@@ -360,6 +372,15 @@ private:
     CBattleCardDisplayItem *m_selected = nullptr; // in a list item
     CUIList *m_selectionList = nullptr;
     CBattleCardDisplayItem *m_highlight = nullptr; // in the top layer
+    float m_highlightTime = 0.0f;
+    // A replaced deck card's highlight: the card it changes to over the slot, and the wait before.
+    const SBattleCardInfo *m_highlightSwapCard = nullptr;
+    std::int32_t m_highlightSwapSlot = -1;
+    float m_highlightSwapDelay = 0.0f;
+    CBattleCardDisplayItem *m_flying = nullptr; // in the top layer
+    CVec2 m_flightFrom;
+    CVec2 m_flightTo;
+    float m_flightTime = 0.0f;
     CSpriteButton *m_infoButton = nullptr;          // on the highlight
     CBattleCardListItem *m_pressedItem = nullptr;
     float m_holdTimer = 0.0f;

@@ -247,8 +247,11 @@ void CBattleCardDeckScreen::Tap(CUIList *list, int index)
                 return -1;
             }();
             const SBattleCardInfo *placed = onDeck ? selectedCard : card;
+            // The card flies from the collection card: the selection's, or the tapped one.
+            const CVec2 from = WorldPlace(onDeck ? static_cast<CBasePositionableObject &>(*m_selected)
+                                                 : static_cast<CBasePositionableObject &>(*item));
             if (slot >= 0 && placed != nullptr)
-                Place(slot, *placed);
+                Place(slot, *placed, &from);
         }
         else if (!onDeck && selectionInDeck && (inDeck || locked))
             item->GetAnimator().PlayEffect(CTransitionAnimator::eEffect_Shake, nullptr, kShakeAmplitude,
@@ -295,7 +298,9 @@ void CBattleCardDeckScreen::Select(CUIList *list, CBattleCardListItem &item)
                                              inDeck ? eBattleCardDisplaySize_Mini : eBattleCardDisplaySize_Full);
     m_highlight->ShowStroke(true);
     m_highlight->SetPosition(place);
-    m_highlight->SetScale(kHighlightScale, kHighlightScale);
+    // Grows to its size in a tenth of a second.
+    m_highlight->SetScale(1.0f, 1.0f);
+    m_highlightTime = 0.0f;
     m_topLayer->AddChild(m_highlight);
     const SScreenMetrics *metrics = GetScreenMetrics();
     if (!card->description.empty() && m_pTextureManager != nullptr)
@@ -327,8 +332,9 @@ void CBattleCardDeckScreen::Select(CUIList *list, CBattleCardListItem &item)
     m_inputDelay = 0.1f;
 }
 
-void CBattleCardDeckScreen::Place(std::int32_t slot, const SBattleCardInfo &card)
+void CBattleCardDeckScreen::Place(std::int32_t slot, const SBattleCardInfo &card, const CVec2 *from)
 {
+    const bool replacedDeckCard = m_selected != nullptr && m_selectionList == m_deckList;
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (profile == nullptr || m_shownDeck < 0 || static_cast<std::size_t>(m_shownDeck) >= profile->GetNumDecks() ||
         slot < 0 || slot >= static_cast<std::int32_t>(CPlayerProfileV1::kDeckSlots))
@@ -350,6 +356,96 @@ void CBattleCardDeckScreen::Place(std::int32_t slot, const SBattleCardInfo &card
     const auto landed = std::find(m_shownCards.begin(), m_shownCards.end(), card.name);
     m_burstSlot = landed != m_shownCards.end() ? static_cast<std::int32_t>(landed - m_shownCards.begin()) : slot;
     m_burstDelay = kBurstDelay;
+    if (from == nullptr)
+        return;
+    // The slot shows the card once the flight has nearly arrived, growing in.
+    auto *landing = dynamic_cast<CBattleCardListItem *>(m_deckList->GetItem(m_burstSlot));
+    CBattleCardDisplayItem *shown = landing != nullptr ? landing->GetDisplay() : nullptr;
+    if (shown != nullptr && m_pSystemPointers->m_pTransitions != nullptr)
+    {
+        shown->SetScale(0.0f, 0.0f);
+        landing->GetAnimator().AddSpriteSwapAfter(eTransitionChannel_Scale, nullptr, false, kSwapWait);
+        landing->GetAnimator().PlayEffect(CTransitionAnimator::eEffect_Grow, nullptr, 1.0f, 1.0f, 0.1f);
+    }
+    if (landing != nullptr)
+    {
+        if (m_flying != nullptr)
+        {
+            m_topLayer->RemoveChild(m_flying);
+            delete m_flying;
+        }
+        m_flying = new CBattleCardDisplayItem(m_pSystemPointers, &card, CBattleCardDisplayItem::DisplayTypeOf(card),
+                                              eBattleCardDisplaySize_Full);
+        m_flightFrom = *from;
+        m_flightTo = WorldPlace(*landing);
+        m_flightTime = 0.0f;
+        m_flying->SetPosition(m_flightFrom);
+        m_topLayer->AddChild(m_flying);
+        if (replacedDeckCard && m_highlight != nullptr)
+        {
+            m_highlightSwapCard = &card;
+            m_highlightSwapSlot = m_burstSlot;
+            m_highlightSwapDelay = kSwapWait;
+        }
+    }
+}
+
+bool CBattleCardDeckScreen::PlacementAnimating() const
+{
+    return m_flying != nullptr || m_highlightSwapCard != nullptr;
+}
+
+void CBattleCardDeckScreen::ProcessPlacement(float dt)
+{
+    if (m_highlight != nullptr && m_highlightTime < 0.1f)
+    {
+        m_highlightTime = std::min(0.1f, m_highlightTime + dt);
+        const float scale = 1.0f + (kHighlightScale - 1.0f) * (m_highlightTime / 0.1f);
+        m_highlight->SetScale(scale, scale);
+    }
+    if (m_flying != nullptr)
+    {
+        m_flightTime += dt;
+        const float t = std::min(1.0f, m_flightTime / kFlightSeconds);
+        // Quadratic in and out along the way; the card shrinks to 0.4 on the way and vanishes at the slot.
+        const float eased = t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+        m_flying->SetPosition(m_flightFrom + (m_flightTo - m_flightFrom) * eased);
+        const float vanish = std::max(0.0f, m_flightTime - kFlightSeconds) / kFlightVanishSeconds;
+        const float scale = m_flightTime <= kFlightSeconds ? 1.0f - 0.6f * t : 0.4f * std::max(0.0f, 1.0f - vanish);
+        m_flying->SetScale(scale, scale);
+        if (m_flightTime >= kFlightSeconds + kFlightVanishSeconds)
+        {
+            m_topLayer->RemoveChild(m_flying);
+            delete m_flying;
+            m_flying = nullptr;
+        }
+    }
+    if (m_highlightSwapCard == nullptr)
+        return;
+    m_highlightSwapDelay -= dt;
+    if (m_highlightSwapDelay > 0.0f)
+        return;
+    // The replaced deck card's highlight becomes the placed card, over its slot.
+    const SBattleCardInfo *card = m_highlightSwapCard;
+    m_highlightSwapCard = nullptr;
+    CUIListItem *slot = m_deckList != nullptr ? m_deckList->GetItem(m_highlightSwapSlot) : nullptr;
+    if (m_highlight == nullptr || slot == nullptr)
+        return;
+    if (m_infoButton != nullptr)
+    {
+        RemoveButton(m_infoButton);
+        m_infoButton = nullptr;
+    }
+    m_highlight->DeleteChildren();
+    m_topLayer->RemoveChild(m_highlight);
+    delete m_highlight;
+    m_highlight = new CBattleCardDisplayItem(m_pSystemPointers, card, CBattleCardDisplayItem::DisplayTypeOf(*card),
+                                             eBattleCardDisplaySize_Mini);
+    m_highlight->ShowStroke(true);
+    m_highlight->SetPosition(WorldPlace(*slot));
+    m_highlight->SetScale(kHighlightScale, kHighlightScale);
+    m_highlightTime = 0.1f;
+    m_topLayer->AddChild(m_highlight);
 }
 
 void CBattleCardDeckScreen::ClearSelection()
@@ -366,6 +462,13 @@ void CBattleCardDeckScreen::ClearSelection()
         delete m_highlight;
         m_highlight = nullptr;
     }
+    if (m_flying != nullptr)
+    {
+        m_topLayer->RemoveChild(m_flying);
+        delete m_flying;
+        m_flying = nullptr;
+    }
+    m_highlightSwapCard = nullptr;
     if (m_hintText != nullptr)
         m_hintText->SetShown(false);
     if (m_dimCollection != nullptr)
