@@ -117,9 +117,11 @@ bool C_AdHandler::BuildEventInfoData(const CSpecialEvents::SpecialEvent &event, 
     {
         if (!arena->showPopup)
             return false;
-        data.sTitle = "LIMITED-TIME ARENA";
+        data.sTitle = "BATTLE ARENA OPEN";
         if (!arena->subtitleOverride.empty())
             data.sText = arena->subtitleOverride;
+        if (data.sText.empty())
+            data.sText = "A limited time battle arena is open!";
         return true;
     }
     if (const auto *info = dynamic_cast<const Events::InfoEvent *>(&event))

@@ -162,7 +162,8 @@ TEST(AdHandler, AnEventsInformationIsBuiltForMultipliersSalesArenasAndInformatio
         {"zwqy_multiplierAdRewards", R"({})", false, "", ""},
         {"zwqy_IAPSale", R"({})", true, "SALE!", "told"},
         {"zwqy_limitedTimeArena", R"({"roomID":"Gold","showPopup":true,"subtitleOverride":"Gold for a day"})", true,
-         "LIMITED-TIME ARENA", "Gold for a day"},
+         "BATTLE ARENA OPEN", "Gold for a day"},
+        {"zwqy_limitedTimeArena", R"({"roomID":"Gold","showPopup":true})", true, "BATTLE ARENA OPEN", "told"},
         {"zwqy_limitedTimeArena", R"({"roomID":"Gold"})", false, "", ""},
         {"zwqy_info", R"({"titleStr":"NEWS","messageStr":"A new map!"})", true, "NEWS", "A new map!"},
         {"zwqy_genericEventPanel", R"({})", false, "", ""},
@@ -188,6 +189,18 @@ TEST(AdHandler, AnEventsInformationIsBuiltForMultipliersSalesArenasAndInformatio
         EXPECT_EQ(data.sEventID, "e1");
         EXPECT_FALSE(data.sBackgroundFile.empty());
     }
+    // An arena served without a text of its own is still announced in words.
+    json_spirit::mValue silent;
+    ASSERT_TRUE(json_spirit::read(R"({"type":"zwqy_limitedTimeArena","id":"e2","start":0,"end":10,"rewards":[],)"
+                                  R"("metadata":{"roomID":"Gold","showPopup":true}})",
+                                  silent));
+    const std::unique_ptr<CSpecialEvents::SpecialEvent> arena =
+        registry.CreateEvent("zwqy_limitedTimeArena", silent.get_obj());
+    ASSERT_NE(arena, nullptr);
+    SEventInfoPopupData data;
+    ASSERT_TRUE(C_AdHandler::BuildEventInfoData(*arena, data));
+    EXPECT_EQ(data.sTitle, "BATTLE ARENA OPEN");
+    EXPECT_EQ(data.sText, "A limited time battle arena is open!");
 }
 
 TEST(AdHandler, AnInformationEventAsksForItsRankAndAPictureTakesTheBoxWithRoomForIt)
