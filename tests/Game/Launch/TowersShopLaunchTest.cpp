@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace TowersShopLaunchTests
 {
 using StartUpRunDetail::SIdleMenu;
@@ -143,6 +146,8 @@ TEST(TowersShopLaunch, TheDeckListsTheServersTowersAndTheCardOpensItsFourTiersAn
     EXPECT_EQ(upgrades->GetItemCount(), 4);
     EXPECT_EQ(run.shop->GetShownTier(), 3u);
     EXPECT_FLOAT_EQ(upgrades->GetScrollPosition(), -2.0f);
+    // The shown tier draws last, over its neighbours; of two at the same distance the lower lies on top.
+    EXPECT_EQ(upgrades->GetDrawOrder(), (std::vector<uint32_t>{0, 3, 1, 2}));
     if (run.driver().HasGraphics())
     {
         EXPECT_FALSE(run.driver().SaveScreenshot("towers_shop_upgrade_deck.png").empty());

@@ -599,25 +599,28 @@ void CDynamicScroller::ProcessScroll(const float &dt, bool processItems)
     Relayout();
 }
 
+std::vector<uint32_t> CDynamicScroller::GetDrawOrder() const
+{
+    std::vector<uint32_t> order;
+    if (m_sorter)
+    {
+        m_sorter->GetDrawOrder(m_items, order);
+        return order;
+    }
+    order.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i)
+        order.push_back(static_cast<uint32_t>(i));
+    return order;
+}
+
 void CDynamicScroller::Render(bool withChildren)
 {
     if (!m_shown)
         return;
     UpdateWorldMatrix(false);
-    if (m_sorter)
+    for (uint32_t index : GetDrawOrder())
     {
-        std::vector<uint32_t> order;
-        m_sorter->GetDrawOrder(m_items, order);
-        for (uint32_t index : order)
-        {
-            if (index < m_items.size() && m_items[index])
-                m_items[index]->Render(withChildren);
-        }
-        return;
-    }
-    for (CBaseScrollerItem *item : m_items)
-    {
-        if (item)
-            item->Render(withChildren);
+        if (index < m_items.size() && m_items[index])
+            m_items[index]->Render(withChildren);
     }
 }

@@ -62,6 +62,8 @@ public:
     void SetScrollPosition(float position);
     // Takes ownership (null allowed).
     void SetSorter(CBaseScrollSorter *sorter);
+    // The item indices in the order they draw: the sorter's, else first to last.
+    std::vector<uint32_t> GetDrawOrder() const;
     void SetTouchEnabled(bool enabled) { m_touchEnabled = enabled; }
     void SetDragEnabled(bool enabled) { m_dragEnabled = enabled; }
     void SetScrollable(bool scrollable) { m_scrollable = scrollable; }

@@ -17,6 +17,7 @@
 #include "Game/UI/Widgets/FlipCard.h"
 #include "Game/UI/Widgets/Spinner.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
+#include "Game/UI/Widgets/UpgradeScrollSorter.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Game/UI/Screens/Menu/MenuScreenData.h"
@@ -1301,6 +1302,10 @@ void CTowersShopScreen::OpenUpgradeDeck(CBaseButton *button)
     m_upgradeDeck->m_flingEnabled = true;
     m_upgradeDeck->SetLayout(CDynamicScroller::eLayout_EndsReachCentre, 0.0f, 0.5f);
     m_upgradeDeck->AddDelegate(this);
+    // Stacked while the deck fans out: the shown tier lies on top, the tiers further from it below.
+    auto *sorter = new CUpgradeScrollSorter();
+    sorter->SetScroller(m_upgradeDeck);
+    m_upgradeDeck->SetSorter(sorter);
     m_upgradeDeck->SetShown(false);
     m_upgradeDeck->SetTouchEnabled(false);
     m_upgradeDeck->SetPosition(0.0f, -ScreenHeight());

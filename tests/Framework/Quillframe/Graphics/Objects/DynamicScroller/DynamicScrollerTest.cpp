@@ -2,6 +2,7 @@
 
 #include "Platform/Shared/BasePointers.h"
 #include "Platform/Shared/GameTime.h"
+#include "Graphics/Objects/DynamicScroller/BaseScrollSorter.h"
 #include "Graphics/Objects/DynamicScroller/BaseScrollerItem.h"
 #include "Graphics/Objects/DynamicScroller/DynamicScrollerDelegate.h"
 #include "Input/Input.h"
@@ -107,6 +108,28 @@ TEST_F(DynamicScrollerTest, PositionCentresAnItemAndTiesSelectTheLowerIndex)
     EXPECT_EQ(scroller->GetSelectedIndex(), 1);
     EXPECT_EQ(scroller->GetItemIndexAt(-100.0f, 0.0f), 1);
     EXPECT_EQ(scroller->GetItemIndexAt(500.0f, 0.0f), -1);
+}
+
+// Draws the items last to first.
+class CReverseSorter final : public CBaseScrollSorter
+{
+public:
+    void GetDrawOrder(const std::vector<CBaseScrollerItem *> &items, std::vector<uint32_t> &order) override
+    {
+        for (size_t i = items.size(); i > 0; --i)
+            order.push_back(static_cast<uint32_t>(i - 1));
+    }
+};
+
+TEST_F(DynamicScrollerTest, ItemsDrawFirstToLastUnlessASorterOrdersThem)
+{
+    EXPECT_EQ(scroller->GetDrawOrder(), (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+    scroller->SetSorter(new CReverseSorter());
+    EXPECT_EQ(scroller->GetDrawOrder(), (std::vector<uint32_t>{4, 3, 2, 1, 0}));
+    scroller->SetSorter(nullptr);
+    EXPECT_EQ(scroller->GetDrawOrder(), (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+    CDynamicScroller empty(&pointers, 0.0f, 0.0f, 100.0f, 100.0f, &TestClock);
+    EXPECT_TRUE(empty.GetDrawOrder().empty());
 }
 
 TEST_F(DynamicScrollerTest, EmptyScrollerKeepsItsSelection)
