@@ -224,7 +224,9 @@ TEST(StartUpBrokenServerLaunch, TheWaysOnHideUnderAScreenOverTheMenuAndComeBackO
     };
     driver.RunFrames(2);
     if (driver.HasGraphics())
+    {
         EXPECT_EQ(drawnMenuTexts(), onShow);
+    }
 
     auto *strip = new CBlankScreen(nullptr);
     driver.GetGame().m_pScreenManager->AddScreen(strip, nullptr, 0, 0.0f);
@@ -232,7 +234,9 @@ TEST(StartUpBrokenServerLaunch, TheWaysOnHideUnderAScreenOverTheMenuAndComeBackO
     driver.RunFrames(2);
     EXPECT_TRUE(noneShown());
     if (driver.HasGraphics())
+    {
         EXPECT_EQ(drawnMenuTexts(), std::vector<std::string>());
+    }
     // A flashing button acts once its flash has ended: a second's frames.
     driver.TapAt(retryAt);
     driver.RunFrames(60);
@@ -244,14 +248,18 @@ TEST(StartUpBrokenServerLaunch, TheWaysOnHideUnderAScreenOverTheMenuAndComeBackO
     driver.RunFrames(2);
     EXPECT_TRUE(SBrokenStartUp::OffersWaysOn(*menu));
     if (driver.HasGraphics())
+    {
         EXPECT_EQ(drawnMenuTexts(), onShow);
+    }
 
     ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, CMainMenuScreen::kOfflineQuitButton));
     ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, 600));
     driver.RunFrames(2);
     EXPECT_TRUE(noneShown());
     if (driver.HasGraphics())
+    {
         EXPECT_EQ(drawnMenuTexts(), std::vector<std::string>());
+    }
     ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, "ConfirmNoQuit"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CConfirmationScreen::kName) == nullptr; }, 600));
     driver.RunFrames(2);
