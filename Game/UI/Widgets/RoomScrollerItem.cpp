@@ -17,6 +17,8 @@ constexpr float kButtonY = 28.0f;
 constexpr float kButtonScale = 0.9f;
 constexpr float kButtonGap = 5.0f;
 constexpr float kInfoInset = 25.0f;
+// The info and close icons answer touches around them too.
+constexpr float kIconHitScale = 1.5f;
 constexpr float kInfoY = -44.0f;
 constexpr float kPlayersY = 67.0f;
 constexpr float kBannerY = -3.0f;
@@ -90,6 +92,7 @@ CFlipCard *CRoomScrollerItem::LoadCard(CTextureManager *textures, CFontManager *
     const std::string info = look.club ? "gold_info_icon" : "blue_info_icon";
     m_thirdButton = new CSpriteChangeButton(input, "Help" + m_roomName, sprite(info), sprite(info),
                                             sprite("grey_info_icon"), "TAP", false, halfCard - kInfoInset, kInfoY);
+    m_thirdButton->ScaleHitArea(kIconHitScale, kIconHitScale);
     front->AddChild(m_thirdButton);
     m_playersText = text(kPlayersY);
     front->AddChild(m_playersText);
@@ -108,6 +111,7 @@ CFlipCard *CRoomScrollerItem::LoadCard(CTextureManager *textures, CFontManager *
     const std::string close = look.club ? "gold_close_icon" : "blue_close_icon";
     m_closeButton = new CSpriteChangeButton(input, "Help" + m_roomName + "_Close", sprite(close), sprite(close),
                                             sprite("grey_info_icon"), "TAP", false, halfCard - kInfoInset, kCloseY);
+    m_closeButton->ScaleHitArea(kIconHitScale, kIconHitScale);
     m_closeButton->SetDisabled(true);
     back->AddChild(m_closeButton);
 

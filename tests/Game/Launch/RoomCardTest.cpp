@@ -150,6 +150,19 @@ TEST_F(CRoomCardTest, TapsReachOnlyTheButtonsTheCardSideAndAdvertAllow)
     EXPECT_FALSE(arena.m_secondButton->IsDisabled());
     ASSERT_TRUE(m_driver.Tap("BlankScreen", "HelpArena"));
     EXPECT_EQ(clicks["HelpArena"], 1);
+    // The info icon answers a touch a fifth of its width beside it (its hit area is half as large again),
+    // but not one a whole width away.
+    CVec2 low;
+    CVec2 high;
+    ASSERT_TRUE(arena.m_thirdButton->GetWorldBounds(low, high));
+    const float width = high.x - low.x;
+    const float middle = (low.y + high.y) * 0.5f;
+    m_driver.TapAt(CVec2(high.x + width * 0.2f, middle));
+    m_driver.RunFrames(2);
+    EXPECT_EQ(clicks["HelpArena"], 2);
+    m_driver.TapAt(CVec2(high.x + width, middle));
+    m_driver.RunFrames(2);
+    EXPECT_EQ(clicks["HelpArena"], 2);
 }
 
 TEST_F(CRoomCardTest, PictureOfACardWithoutAnAdvertAndOneShowingItsBack)

@@ -142,6 +142,13 @@ public:
     bool IsHovered() const { return m_hovered; }
     bool IsHoveredOrTouched() const { return m_hoveredOrTouched; }
     const CVec2 &GetHitScale() const { return m_hitScale; }
+    // Scales the hit area about its centre (on top of the press and hover looks' own scaling), so a small icon
+    // answers touches around it.
+    void ScaleHitArea(float x, float y)
+    {
+        m_hitScale.x *= x;
+        m_hitScale.y *= y;
+    }
     const CBoundingGeometryBase *GetHitGeometry() const;
     size_t GetTouchCount() const { return m_touches.size(); }
 
