@@ -348,6 +348,7 @@ bool CZorbsXR9Game::LoadContent()
         QX_PRINT("The install attribution did not start");
     SetupSprites();
     LoadSaturationShader();
+    LoadColourizeShaders();
     CreateGameSystems();
 
     // The sound switches the player set last time, before the splash hands them to the sound managers.

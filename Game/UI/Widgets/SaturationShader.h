@@ -14,6 +14,11 @@ void LoadSaturationShader();
 // it: 1 draws in full colour, 0 in grey. Main thread only.
 void QueueSaturation(float saturation);
 
+// Asks the render thread to load the card shaders "colourize_single" and "colourize_single_temp" (each maps a
+// texel's brightness through its "gradientColour") and sets their colours: the locked cards' purple and the
+// gold. Loading again is harmless. Main thread only.
+void LoadColourizeShaders();
+
 // The "saturation" parameter hash of the shader "saturation_default_alpha" (FNV-1a, 32 bits).
 std::uint32_t SaturationParameterHash();
 

@@ -12,6 +12,7 @@
 #include "Game/UI/Widgets/BattleCards/BattleCardListItem.h"
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Game/UI/Widgets/Match/HudTexts.h"
+#include "Game/UI/Widgets/SaturationShader.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyModule_Map.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
@@ -226,6 +227,8 @@ void CBattleCardDeckScreen::Init(IScreenData *data)
         StartUsingAsset(CAssetBag::eAssetType_Font, font);
     if (GetAssetBag() != nullptr)
         CBattleCardDisplayItem::AddAssets(*GetAssetBag());
+    // The locked cards' colouring (loaded at start-up too).
+    LoadColourizeShaders();
 
     CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (profile != nullptr)

@@ -312,7 +312,8 @@ TEST_F(ShaderManagerTest, ProjectShadersBuild)
     projectPointers.m_pFileIO = &projectFiles;
     CShaderManager project(projectPointers, "2.0");
     for (const char *name :
-         {"default", "default_premultiplyalpha", "coloured", "overdraw", "sdf_font", "sdf_font_outline"})
+         {"default", "default_premultiplyalpha", "coloured", "overdraw", "sdf_font", "sdf_font_outline",
+          "saturation_default_alpha", "colourize_single", "colourize_single_temp"})
     {
         EXPECT_TRUE(project.AddShader(name)) << name;
         SShaderProgram *program = project.FindShader(CShaderManager::GetShaderId(name));
@@ -323,6 +324,14 @@ TEST_F(ShaderManagerTest, ProjectShadersBuild)
     for (const char *uniform : {"ColourTop", "ColourBottom", "OutlineColour", "OutlineWidth", "GradMarginTop",
                                 "GradMarginBottom"})
         EXPECT_NE(CShaderManager::FindParameter(*outline, uniform), nullptr) << uniform;
+    // The card shaders take their colour as a vec4.
+    for (const char *name : {"colourize_single", "colourize_single_temp"})
+    {
+        const SShaderParameter *colour =
+            CShaderManager::FindParameter(*project.FindShader(CShaderManager::GetShaderId(name)), "gradientColour");
+        ASSERT_NE(colour, nullptr) << name;
+        EXPECT_EQ(colour->size, 4 * sizeof(float)) << name;
+    }
     EXPECT_TRUE(errors.empty());
 }
 }
