@@ -3,6 +3,7 @@
 #include "Game/UI/Screens/Match/GameHudWidgets.h"
 
 #include "Game/App/GameSystemPointers.h"
+#include "Game/Definitions/Factories/GameRules.h"
 #include "Game/Profile/GameProfile.h"
 #include "Game/UI/Widgets/AbilityListHolder.h"
 #include "Game/UI/Widgets/PowerButton.h"

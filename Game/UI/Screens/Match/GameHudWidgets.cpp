@@ -17,6 +17,7 @@
 #include "Game/UI/Screens/Screens.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Buttons/ColouredButton.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
 #include "Game/UI/Widgets/PoppingObject.h"
 #include "Platform/Shared/ScreenMetrics.h"

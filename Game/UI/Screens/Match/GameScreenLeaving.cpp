@@ -5,6 +5,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Game/Definitions/Factories/GameRules.h"
 #include "Game/Definitions/Factories/PowerFactory.h"
+#include "Game/Match/Towers/BaseTower.h"
 #include "Game/Definitions/Factories/RoomDataList.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Match/Managers/GameMusicManager.h"

@@ -35,6 +35,7 @@
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Graphics/Objects/NineSlice.h"
 #include "Input/Input.h"
+#include "Networking/QXAPI/Impl/QXMessages.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/DebugStream.h"
