@@ -13,6 +13,7 @@
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Game/UI/Screens/Menu/OfferwallPromptPopup.h"
 #include "Game/UI/Screens/Menu/RewardedAdPopup.h"
+#include "Game/UI/Screens/Menu/Store/OfferwallScreen.h"
 #include "Game/UI/Screens/Menu/Store/StarterPackPopup.h"
 #include "Networking/QXAPI/QXCrossPromo.h"
 #include "Networking/QXAPI/QXManager.h"
@@ -240,6 +241,16 @@ bool C_AdHandler::ShowCrossPromoPopup(const QXCrossPromo *promos, CPlayerProfile
         profile->Save(m_systems->m_pFileIO, nullptr);
     }
     return true;
+}
+
+bool C_AdHandler::ShowOfferwall()
+{
+    if (!m_offerProvider || m_offerClient == nullptr)
+    {
+        QX_PRINT("No offer provider is ready; the offerwall does not open");
+        return false;
+    }
+    return COfferwallScreen::Show(m_systems);
 }
 
 void C_AdHandler::ShowRewardedAdPopup(const std::string &reward, const std::string &source)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/App/OfferProvider.h"
 #include "Networking/Services/SpecialEvents.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
 
@@ -63,6 +64,12 @@ public:
     // "offerwall" wallet pays offers out: ready once the game has read it.
     bool HasOfferProvider() const { return m_offerProvider; }
     void SetOfferProvider(bool available) { m_offerProvider = available; }
+    // Where the offerwall lists and completes offers (the game's desktop provider, not owned); null while there is
+    // none.
+    void SetOfferProviderClient(IOfferProvider *client) { m_offerClient = client; }
+    IOfferProvider *GetOfferProviderClient() const { return m_offerClient; }
+    // Opens the offerwall over the screens when the provider is ready and has a client; whether it opened.
+    bool ShowOfferwall();
     bool GetAttemptCreateAccount() const { return m_attemptCreateAccount; }
     // The prompt state: 0 is idle, 1 a rewarded-ad prompt waiting for the next battle; the matchmaking screen
     // writes 5 while a search runs (no prompt then) and 0 when it is cancelled or fails.
@@ -178,6 +185,7 @@ private:
     CGameSystemPointers *m_systems;
     bool m_adsAllowed = false;
     bool m_offerProvider = false;
+    IOfferProvider *m_offerClient = nullptr;
     std::vector<std::pair<std::string, std::string>> m_rewardedAdRequests;
     std::map<std::string, int> m_placementMultipliers;
     int m_settingsLoads = 0;

@@ -12,6 +12,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Analytics/QFAnalytics_Batch.h"
 #include "Game/App/AdHandler.h"
+#include "Game/App/DesktopOfferProvider.h"
 #include "Game/Definitions/Data/BankData.h"
 #include "Game/Definitions/Data/GameValues.h"
 #include "Game/Definitions/Data/TrackList.h"
@@ -167,8 +168,11 @@ CZorbsXR9Game::~CZorbsXR9Game()
         if (m_pStoreInterface != nullptr)
             m_pStoreInterface->RemoveDelegate(this);
     }
-    // Presence answers still under way end here.
+    // Presence answers still under way end here, and offer calls.
     m_userModule.reset();
+    if (m_adHandler)
+        m_adHandler->SetOfferProviderClient(nullptr);
+    m_offerProvider.reset();
     // The hub forgets the back ends before the bundle deletes the batch one.
     QFAnalytics::Instance()->FlushAndClear();
     StopWebAPI();
@@ -427,6 +431,8 @@ bool CZorbsXR9Game::LoadContent()
     }
 
     m_adHandler = std::make_unique<C_AdHandler>(m_pSystemPointers);
+    m_offerProvider = std::make_unique<CDesktopOfferProvider>();
+    m_adHandler->SetOfferProviderClient(m_offerProvider.get());
     m_pSystemPointers->m_pAdHandler = m_adHandler.get();
 
     m_assetBag = std::make_shared<CAssetBag>(m_pSystemPointers, "ZorbsXR9");

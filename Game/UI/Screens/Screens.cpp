@@ -11,6 +11,7 @@
 #include "Game/UI/Screens/Menu/OfferwallPromptPopup.h"
 #include "Game/UI/Screens/Menu/RecordingPopup.h"
 #include "Game/UI/Screens/Menu/RewardedAdPopup.h"
+#include "Game/UI/Screens/Menu/Store/OfferwallScreen.h"
 #include "Game/UI/Screens/Menu/Store/BuyOneUseTowerPopup.h"
 #include "Game/UI/Screens/Menu/Store/TowersShopScreen.h"
 #include "Game/UI/Screens/Menu/SharePopup.h"
@@ -158,7 +159,7 @@ constexpr std::array<SVariantScreen, 7> kVariantScreens = {{
     {"IncomeBoostScreen", "CIncomeBoostScreen_Phone", "CIncomeBoostScreen_Widescreen", "CIncomeBoostScreen_Tablet"},
 }};
 
-constexpr std::array<const char *, 114> kCommonScreens = {
+constexpr std::array<const char *, 115> kCommonScreens = {
     "MainMenuScreen", "VeLOMatchmakingScreen", "LobbyScreen", "PowerSelectPopup", "SelectPlayScreen",
     "SocialPlayScreen", "PlayWithFriendsScreen", "JoinPrivateMatchPopup", "TournamentsMenuScreen",
     "PowersTowersZorbsMenuScreen", "TowersShopScreen", "DecalShopScreen", "PowersManagementScreen", "StoreScreen",
@@ -184,7 +185,7 @@ constexpr std::array<const char *, 114> kCommonScreens = {
     "TournamentGamePendingScreen", "TournamentRuleInfoPopup", "TournamentOpenScreen",
     "TournamentOpenSubScreen_StagingArea", "TournamentOpenSubScreen_LiveArea", "TournamentOpen_BadgeRewardScreen",
     "TournamentOpenHallOfFameScreen", "PowerInfoPopup", "AgeGatePromptPopup", "ChallengePopUp", "SandboxHud",
-    "Editor", "RewardedAdPopup", "RecordingPopup",
+    "Editor", "RewardedAdPopup", "RecordingPopup", "OfferwallScreen",
 };
 
 struct SNamePair
@@ -426,6 +427,8 @@ CZorbsBaseScreen *GetScreenForParadigm(const std::string &name, eUserInterfacePa
         return new OfferwallPromptPopup(bundle);
     if (className == "CRewardedAdPopup")
         return new CRewardedAdPopup(bundle);
+    if (className == "COfferwallScreen")
+        return new COfferwallScreen(bundle);
     if (className == "CTowersShopScreen")
         return new CTowersShopScreen(bundle);
     if (className == "CBuyOneUseTowerPopup")

@@ -175,6 +175,7 @@ const SCommonScreenRow kFactoryCommonRows[] = {
     {"Editor", "CEditorScreen", "Editor"},
     {"RewardedAdPopup", "CRewardedAdPopup", "RewardedAdPopup"},
     {"RecordingPopup", "CRecordingPopup", "RecordingPopup"},
+    {"OfferwallScreen", "COfferwallScreen", "OfferwallScreen"},
 };
 
 struct SVariantScreenRow
@@ -229,7 +230,7 @@ const SFactoryDevice kFactoryDevices[5] = {
 
 TEST_F(CScreenFactoryTest, EveryNameOnEveryDeviceGivesItsClassAndRegisteredName)
 {
-    ASSERT_EQ(std::size(kFactoryCommonRows), 114u);
+    ASSERT_EQ(std::size(kFactoryCommonRows), 115u);
     for (const SFactoryDevice &device : kFactoryDevices)
     {
         SCOPED_TRACE(device.label);

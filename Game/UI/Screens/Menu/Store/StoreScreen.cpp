@@ -36,6 +36,7 @@
 
 namespace
 {
+constexpr const char *kFreeMedallionsOffer = "FreeMedallionsOffer";
 constexpr const char *kTowersFolder = "Assets/JSON/UILayout/Towers and Zorbs/";
 constexpr const char *kHomeLayout = "home_button.json";
 constexpr float kButtonSlideSeconds = 0.2f;
@@ -188,6 +189,12 @@ void CStoreScreen::Init(IScreenData *data)
         }
         m_ReturnScreen = store->sReturnScreen;
         m_MenuFollowUp = store->sReturnButton;
+        // Opened on the free-medallions offer (the offerwall prompt): the offer is taken as its tile would be,
+        // once the store runs.
+        const auto &products = store->vProducts;
+        if (spec == kFreeMedallionsOffer ||
+            std::find(products.begin(), products.end(), kFreeMedallionsOffer) != products.end())
+            m_DeferredActions.push_back([this] { Buy(kFreeMedallionsOffer, nullptr); });
     }
     if (CStoreInterface *storeInterface = Store())
         storeInterface->AddDelegate(this);

@@ -188,7 +188,8 @@ CStoreScreen::eBuyRoute CStoreScreen::Buy(const std::string &productId, CShopDis
     }
     if (productId == "FreeMedallionsOffer")
     {
-        if (ads != nullptr)
+        // The desktop's offer provider has a wall of its own; another shows through the advert popup.
+        if (ads != nullptr && !ads->ShowOfferwall())
             ads->ShowRewardedAdPopup("offers", "medallions", "Shop");
         return eBuyRoute::Special;
     }
