@@ -150,3 +150,35 @@ TEST(OfferwallScreenLaunch, TheStoreTileAndThePromptOpenTheWallWhoseOffersPayThe
     ASSERT_EQ(BackToTheMenu(idle), "");
     EXPECT_FALSE(driver.SaveScreenshot("offerwall_back_on_menu.png").empty());
 }
+
+// A completion for a device wallet the player does not hold is refused by the servers: the wall says so, the
+// row stays to be completed and nothing is paid, on the servers or in the profile.
+TEST(OfferwallScreenLaunch, ARefusedCompletionPaysNothingAndSaysSo)
+{
+    SWallDevice device;
+    SIdleMenu idle(kWallPlayer);
+    ASSERT_NE(idle.Reach(), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CZorbsXR9Game &game = driver.GetGame();
+    ASSERT_TRUE(idle.run.RunUntil([&] { return game.IsAdBankReady(); }));
+    CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
+    const std::uint64_t before = profile.m_levels.Medallions;
+    ASSERT_TRUE(game.GetAdHandler()->ShowOfferwall());
+    ASSERT_NE(OpenWall(driver), nullptr);
+
+    // Another device, which this player has never used.
+    constexpr const char *kStranger = "5a7ed000-0000-4000-8000-0000000000ff";
+    CCore::SetAdvertisingIdentifier(kStranger);
+    ASSERT_TRUE(MenuTaps::TapWhenStill(driver, COfferwallScreen::kName, std::string(COfferwallScreen::kCompletePrefix) + "0"));
+    ASSERT_TRUE(idle.run.RunUntil([&] {
+        return driver.ReadText(COfferwallScreen::kName, "status") == "The offer could not be completed. Try again later.";
+    }, kWallSeconds)) << driver.ReadText(COfferwallScreen::kName, "status");
+    EXPECT_EQ(driver.ReadText(COfferwallScreen::kName, "complete_0"), "COMPLETE");
+    driver.RunFrames(60);
+    EXPECT_EQ(profile.m_levels.Medallions, before);
+    EXPECT_EQ(idle.run.servers->GetBank().GetValue("5A7ED000-0000-4000-8000-0000000000FF", "offerwall", "medallions"), 0);
+    EXPECT_FALSE(driver.SaveScreenshot("offerwall_refused.png").empty());
+    CCore::SetAdvertisingIdentifier(kWallAdvertisingID);
+    driver.PressBack();
+    EXPECT_TRUE(driver.RunUntil([] { return COfferwallScreen::GetOpen() == nullptr; }, kWallFrames));
+}
