@@ -145,6 +145,7 @@ struct SServedOpen
     uint64_t firstStageMS = 0;
     // The final's winner wins the season's gold badge, its loser the silver.
     bool badges = false;
+    uint64_t stageMS = kDayMS;
 };
 
 // The season's badges, as the tournament settings' prizes name them (the program ships their layouts).
@@ -168,7 +169,7 @@ json_spirit::mObject SeasonOpen(const SServedOpen &served)
         json_spirit::mObject stage;
         stage["maxPlayerCount"] = served.groups[index];
         if (served.firstStageMS != 0)
-            stage["optional"] = json_spirit::mObject {{"startTime", served.firstStageMS + index * kDayMS}};
+            stage["optional"] = json_spirit::mObject {{"startTime", served.firstStageMS + index * served.stageMS}};
         stages.push_back(stage);
     }
     json_spirit::mObject entry;
@@ -197,35 +198,30 @@ json_spirit::mObject SeasonOpen(const SServedOpen &served)
 }
 
 // When stage k (from 0) of the running open starts, for servers started at nowMS: from the end of its entry, a
-// day apart.
-uint64_t LiveOpenStageMS(uint64_t nowMS, size_t stage) { return nowMS + 2 * kDayMS + stage * kDayMS; }
-
-// The running open's stage lists as its tournament service views them: eight qualifiers, two semi-finals and the
-// final, each waiting for its stage's start.
-std::vector<std::vector<CLoopbackTournament::SStageTournament>> LiveOpenStages(uint64_t nowMS)
+// timetable's stage apart.
+uint64_t LiveOpenStageMS(uint64_t nowMS, const SOpenTimetable &timetable, size_t stage)
 {
-    std::vector<std::vector<CLoopbackTournament::SStageTournament>> stages;
-    const size_t counts[] = {8, 2, 1};
-    for (size_t stage = 0; stage < std::size(counts); ++stage)
-    {
-        std::vector<CLoopbackTournament::SStageTournament> &list = stages.emplace_back();
-        for (size_t index = 0; index < counts[stage]; ++index)
-        {
-            CLoopbackTournament::SStageTournament tournament;
-            tournament.id = std::string(CLocalServers::kLiveSeasonOpenID) + "-" + std::to_string(stage) + "-" +
-                            std::to_string(index);
-            tournament.state = "WaitingForStartTime";
-            tournament.startAt = LiveOpenStageMS(nowMS, stage);
-            list.push_back(tournament);
-        }
-    }
-    return stages;
+    return nowMS + timetable.entryMS + stage * timetable.stageMS;
+}
+
+// The running open's stages as its tournament service runs them: eight qualifiers of eight, two semi-finals of
+// four and the final, the places left filled with the seeded boards' players.
+COpenStages::SPlan LiveOpenPlan(uint64_t nowMS, const SOpenTimetable &timetable)
+{
+    COpenStages::SPlan plan;
+    plan.openID = CLocalServers::kLiveSeasonOpenID;
+    plan.groupPlayers = {8, 4, 2};
+    plan.groupCounts = {8, 2, 1};
+    plan.entryEndMS = nowMS + timetable.entryMS;
+    for (size_t stage = 0; stage < plan.groupPlayers.size(); ++stage)
+        plan.stageStartMS.push_back(LiveOpenStageMS(nowMS, timetable, stage));
+    return plan;
 }
 
 // The season's special event: two weeks either side of nowMS; its second open runs at nowMS and takes players
-// for two days, free, in eight qualifiers of eight, two semi-finals of four and a final, whose winner wins the
-// season's gold badge and loser its silver (so does the third open's).
-json_spirit::mObject SeasonEvent(uint64_t nowMS)
+// for the timetable's entry (two days by default), free, in eight qualifiers of eight, two semi-finals of four
+// and a final, whose winner wins the season's gold badge and loser its silver (so does the third open's).
+json_spirit::mObject SeasonEvent(uint64_t nowMS, const SOpenTimetable &timetable)
 {
     const uint64_t start = nowMS > 14 * kDayMS ? nowMS - 14 * kDayMS : 0;
     json_spirit::mObject theme;
@@ -245,8 +241,8 @@ json_spirit::mObject SeasonEvent(uint64_t nowMS)
     const uint64_t liveStart = nowMS > kHourMS ? nowMS - kHourMS : 0;
     const SServedOpen opens[] = {
         {CLocalServers::kSeasonOpenIDs[0], start, nowMS - kDayMS, {64, 8, 2}, start + kDayMS / 2, std::nullopt, 0},
-        {CLocalServers::kLiveSeasonOpenID, liveStart, nowMS + 7 * kDayMS, {8, 4, 2}, nowMS + 2 * kDayMS, 0,
-         LiveOpenStageMS(nowMS, 0), true},
+        {CLocalServers::kLiveSeasonOpenID, liveStart, nowMS + 7 * kDayMS, {8, 4, 2}, nowMS + timetable.entryMS, 0,
+         LiveOpenStageMS(nowMS, timetable, 0), true, timetable.stageMS},
         {CLocalServers::kSeasonOpenIDs[2], nowMS + 7 * kDayMS, nowMS + 14 * kDayMS, {8, 4, 2}, nowMS + 9 * kDayMS, 0,
          nowMS + 9 * kDayMS, true},
     };
@@ -595,6 +591,22 @@ std::string TopClansFile(uint64_t period)
     return "/" + std::to_string(CLocalServers::kAppID) + "/leaderboards/guild-3Acompiled-3AWeeklyMedallions-3A" +
            std::to_string(period) + ".json";
 }
+// The served season's start: the one the database keeps while the running open it places is still to be seen
+// (until a stage after its final started), else nowMS, kept from now on. Without a database, nowMS.
+uint64_t SeasonStartMS(CServerDatabase *database, uint64_t nowMS, const SOpenTimetable &timetable)
+{
+    constexpr const char *kName = "served_season_start_ms";
+    if (database == nullptr)
+        return nowMS;
+    int64_t kept = -1;
+    database->Query("SELECT value FROM counters WHERE name = ?", {SServerDatabaseValue::Str(kName)},
+                    [&](const CServerDatabase::tValues &row) { kept = row[0].integer; });
+    if (kept > 0 && static_cast<uint64_t>(kept) <= nowMS && nowMS - static_cast<uint64_t>(kept) < timetable.entryMS + 3 * timetable.stageMS)
+        return static_cast<uint64_t>(kept);
+    database->Execute("INSERT OR REPLACE INTO counters (name, value) VALUES (?, ?)",
+                      {SServerDatabaseValue::Str(kName), SServerDatabaseValue::Int(static_cast<int64_t>(nowMS))});
+    return nowMS;
+}
 } // namespace
 
 CLocalServers::CLocalServers(const SLocalServersOptions &options)
@@ -667,12 +679,14 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
         }
     }
 
-    // The served season's times and its running open's stages count from this.
-    const uint64_t startMS = WallClockMS();
+    // The served season's times and its running open's stages count from this: the start kept in the database
+    // while its running open has not ended, so that a restart finds the same open at the same stage.
+    m_openTimetable = options.openTimetable;
+    const uint64_t startMS = SeasonStartMS(m_database.get(), WallClockMS(), m_openTimetable);
     m_docs = std::make_unique<CLoopbackAppDocs>(*m_api, kDocsPrefix, m_secret);
     m_docs->SetBuildMap(kAppID, GameDocuments::kBuildMap);
     m_docs->SetSettings(Md5Hex(std::to_string(kAppID) + "_" + std::to_string(kSkuID) + GameDocuments::kBranch),
-                        ServedSettings(startMS));
+                        ServedSettings(startMS, m_openTimetable));
     m_docs->SetFile(GameDocuments::kProfanityListPath, GameDocuments::ProfanityList());
     ServePromotion();
 
@@ -704,7 +718,12 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     // The open tournaments' join, leave and view, beside the tournaments' records and channels.
     m_tournament = std::make_unique<CLoopbackTournament>(*m_api);
     m_tournament->AddSeason(kSeasonID, kLiveSeasonOpenID, kLiveOpenPlayers);
-    m_tournament->SetStages(kSeasonID, kLiveSeasonOpenID, LiveOpenStages(startMS));
+    std::vector<std::string> seeded;
+    for (const SSeededBoard &board : SeededBoards())
+        for (int i = 0; i < board.players; ++i)
+            seeded.push_back(board.PlayerID(i));
+    m_tournament->RunStages(kSeasonID, kLiveSeasonOpenID, LiveOpenPlan(startMS, m_openTimetable), std::move(seeded),
+                            {kSeasonBadges[0][0], kSeasonBadges[1][0]});
     AddRecordedMatches(WallClockMS());
     m_liveMatches = std::make_unique<CLiveMatchIndex>();
 
@@ -756,7 +775,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_pubSub->SetTime(WallClockMS());
     if (m_database && (!m_api->AttachDatabase(*m_database) || !m_login->AttachDatabase(*m_database) ||
                        !m_storage->AttachDatabase(*m_database) || !m_bank->AttachDatabase(*m_database) ||
-                       !m_guild->AttachDatabase(*m_database) ||
+                       !m_guild->AttachDatabase(*m_database) || !m_tournament->AttachDatabase(*m_database) ||
                        !m_leaderboard->AttachDatabase(*m_database) ||
                        !m_chat->AttachDatabase(
                            [database = m_database.get()](const std::function<bool(CServerDatabase &)> &body)
@@ -835,6 +854,9 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_relay->SetDefeatSettled([matchmaker, pubSub](const std::string &matchID, int32_t loser) {
         PostTournamentRelayResult(*matchmaker, *pubSub, matchID, loser);
     });
+
+    // The running open as it stands now: a restart sends again what the channels, made anew, have lost.
+    SendOpenNotices(WallClockMS());
 
     // What the servers are now (a port taken by another program is another port) is what the next run finds.
     if (kept)
@@ -972,7 +994,9 @@ bool ReadNetworkingName(const std::string &name, SLocalServersOptions::Networkin
     return false;
 }
 
-std::string CLocalServers::ShippedSettings(uint64_t nowMS)
+std::string CLocalServers::ShippedSettings(uint64_t nowMS) { return ShippedSettings(nowMS, SOpenTimetable()); }
+
+std::string CLocalServers::ShippedSettings(uint64_t nowMS, const SOpenTimetable &timetable)
 {
     json_spirit::mValue document;
     if (!json_spirit::read(GameDocuments::kSettings, document) || document.type() != json_spirit::obj_type)
@@ -987,7 +1011,7 @@ std::string CLocalServers::ShippedSettings(uint64_t nowMS)
                                           ? LadderBands(game->second.get_obj())
                                           : json_spirit::mArray();
     served["events"] =
-        json_spirit::mArray{SeasonEvent(nowMS), LimitedTimeArenaEvent(nowMS), LadderSeasonEvent(nowMS, bands)};
+        json_spirit::mArray{SeasonEvent(nowMS, timetable), LimitedTimeArenaEvent(nowMS), LadderSeasonEvent(nowMS, bands)};
     // The season's badges among the tournaments' prizes, unless the game's settings name prizes of their own.
     if (game != served.end() && game->second.type() == json_spirit::obj_type)
     {
@@ -1070,6 +1094,7 @@ void CLocalServers::Tick(uint64_t nowMS)
         m_pubSub->SetTime(nowMS);
         m_serverTimeMS.store(nowMS);
         PublishTopClans(nowMS);
+        SendOpenNotices(nowMS);
     }
     // What the signature checks took is written now and then, so that a crash forgets little of it.
     if (nowMS >= m_noncesSavedMS + kNoncesSaveIntervalMS || nowMS < m_noncesSavedMS)
@@ -1098,6 +1123,19 @@ void CLocalServers::ServePromotion()
     const std::string bytes = PromoPicture::LandscapePng();
     for (const char *size : {"LOW", "HIGH", "TABLET", "ULTRA"})
         m_docs->SetFile(std::string(kPromotionPicturePath) + size + ".png", bytes);
+}
+
+void CLocalServers::SendOpenNotices(uint64_t nowMS)
+{
+    // Taken under the tournament service's lock, sent under the channels' own.
+    for (const CLoopbackTournament::SNotice &notice : m_tournament->Tick(nowMS))
+    {
+        if (notice.user.empty())
+            m_pubSub->Publish(notice.channel, notice.payload, notice.type, GameDocuments::kTournamentService);
+        else
+            m_pubSub->PostToUser(notice.user, notice.channel, GameDocuments::kTournamentService, notice.type,
+                                 notice.payload, nowMS);
+    }
 }
 
 std::string CLocalServers::GetEnvironment() const

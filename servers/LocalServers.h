@@ -32,6 +32,14 @@ struct SLoopbackRequest;
 struct SLoopbackResponse;
 class CServerDatabase;
 
+// The running open's timetable: entry closes entryMS after the servers' season started, and each stage starts
+// stageMS after the one before, the first at entry's close.
+struct SOpenTimetable
+{
+    uint64_t entryMS = 2ull * 24 * 3600 * 1000;
+    uint64_t stageMS = 24ull * 3600 * 1000;
+};
+
 struct SLocalServersOptions
 {
     // Made per run by the program; tests give fixed ones.
@@ -62,6 +70,8 @@ struct SLocalServersOptions
         Transitional,
     };
     Networking networking = Networking::Legacy;
+    // The running open's timetable (a short one lets a player reach its stages in one sitting).
+    SOpenTimetable openTimetable;
 };
 
 // "legacy", "transitional"; false for any other name.
@@ -115,9 +125,13 @@ public:
     // The settings document the servers serve at nowMS: the game's settings, the season's event, the
     // limited-time arena and the ladder season around it.
     static std::string ShippedSettings(uint64_t nowMS);
+    static std::string ShippedSettings(uint64_t nowMS, const SOpenTimetable &timetable);
     // ShippedSettings with this run's "chat" section, the clans' chat on and this run's networking: what the game
     // is served.
-    std::string ServedSettings(uint64_t nowMS) const { return WithThisRun(ShippedSettings(nowMS)); }
+    std::string ServedSettings(uint64_t nowMS, const SOpenTimetable &timetable = SOpenTimetable()) const
+    {
+        return WithThisRun(ShippedSettings(nowMS, timetable));
+    }
     // The promotion of another title the documents serve (the promotions list, that title's promotion document
     // and its picture at every texture size): a landscape banner, tagged for phones and tablets, whose address
     // is on the game's allowed event hosts (Assets/config.ini, "events.url_hosts").
@@ -243,4 +257,7 @@ private:
     // When Tick last wrote what the signature checks took; they are written at least this often.
     static constexpr uint64_t kNoncesSaveIntervalMS = 5000;
     uint64_t m_noncesSavedMS = 0;
+    SOpenTimetable m_openTimetable;
+    // Sends what the tournament service has to say at nowMS on the channels.
+    void SendOpenNotices(uint64_t nowMS);
 };

@@ -32,6 +32,15 @@ CREATE TABLE IF NOT EXISTS chat_events (room TEXT NOT NULL, time INTEGER NOT NUL
 CREATE TABLE IF NOT EXISTS leaderboard_scores (board TEXT NOT NULL, user_id TEXT NOT NULL, score INTEGER NOT NULL,
   PRIMARY KEY (board, user_id));
 CREATE TABLE IF NOT EXISTS leaderboard_submissions (applied TEXT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS open_entrants (season_id TEXT NOT NULL, open_id TEXT NOT NULL, user_id TEXT NOT NULL,
+  PRIMARY KEY (season_id, open_id, user_id));
+CREATE TABLE IF NOT EXISTS open_withdrawals (season_id TEXT NOT NULL, open_id TEXT NOT NULL, user_id TEXT NOT NULL,
+  PRIMARY KEY (season_id, open_id, user_id));
+CREATE TABLE IF NOT EXISTS open_results (season_id TEXT NOT NULL, open_id TEXT NOT NULL, group_id TEXT NOT NULL,
+  round_index INTEGER NOT NULL, match_index INTEGER NOT NULL, winner TEXT NOT NULL,
+  PRIMARY KEY (season_id, open_id, group_id, round_index, match_index));
+CREATE TABLE IF NOT EXISTS open_badges (season_id TEXT NOT NULL, open_id TEXT NOT NULL, user_id TEXT NOT NULL,
+  badge TEXT NOT NULL, PRIMARY KEY (season_id, open_id, user_id));
 )";
 
 // A busy file (another process holding it) is waited for this long before a statement fails.

@@ -1,5 +1,6 @@
 #include "servers/WebAPI/LoopbackTournament.h"
 
+#include "servers/Database/ServerDatabase.h"
 #include "servers/WebAPI/LoopbackCanned.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
@@ -8,6 +9,7 @@
 #include <json/writer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -169,9 +171,16 @@ SWebAPIReply CLoopbackTournament::Join(const std::string &user, const SWebAPICal
     const auto found = m_seasons.find({TournamentText(data, "seasonID"), TournamentText(data, "openID")});
     if (found == m_seasons.end())
         return CLoopbackWebAPI::MakeErrorReply(200, "ERR_TOURNAMENT_SEASON_UNKNOWN", "No such season");
-    if (found->second.players.size() >= found->second.maximumPlayers && found->second.players.count(user) == 0)
+    SSeason &season = found->second;
+    if (season.plan && m_nowMS >= season.plan->entryEndMS && season.players.count(user) == 0)
+        return CLoopbackWebAPI::MakeErrorReply(200, "ERR_TOURNAMENT_ENTRY_CLOSED", "Entry has closed");
+    if (season.players.size() >= season.maximumPlayers && season.players.count(user) == 0)
         return CLoopbackWebAPI::MakeErrorReply(200, "ERR_TOURNAMENT_SEASON_FULL", "The season is full");
-    found->second.players.emplace(user, 0);
+    if (season.players.count(user) == 0 &&
+        !Store("INSERT OR IGNORE INTO open_entrants (season_id, open_id, user_id) VALUES (?, ?, ?)",
+               {found->first.first, found->first.second, user}))
+        return CLoopbackWebAPI::MakeErrorReply(500, "ERR_INTERNAL", "The entry was not kept");
+    season.players.emplace(user, 0);
     Json::Value answer(Json::objectValue);
     answer["success"] = true;
     return TournamentData(answer);
@@ -181,8 +190,25 @@ SWebAPIReply CLoopbackTournament::Leave(const std::string &user, const SWebAPICa
 {
     const Json::Value data = TournamentCallData(call);
     const auto found = m_seasons.find({TournamentText(data, "seasonID"), TournamentText(data, "openID")});
-    const bool left = found != m_seasons.end() && found->second.players.erase(user) != 0;
     Json::Value answer(Json::objectValue);
+    if (found != m_seasons.end() && found->second.plan && m_nowMS >= found->second.plan->entryEndMS &&
+        found->second.players.count(user) != 0)
+    {
+        // After entry closed the places stand: the entrant withdraws and forfeits what is left.
+        SSeason &season = found->second;
+        const bool kept = season.withdrawn.count(user) != 0 ||
+                          Store("INSERT OR IGNORE INTO open_withdrawals (season_id, open_id, user_id) VALUES (?, ?, ?)",
+                                {found->first.first, found->first.second, user});
+        if (kept)
+            season.withdrawn.insert(user);
+        answer["success"] = kept;
+        answer["currentState"] = kept ? "withdrawn" : "playing";
+        return TournamentData(answer);
+    }
+    const bool left = found != m_seasons.end() && found->second.players.count(user) != 0 &&
+                      Store("DELETE FROM open_entrants WHERE season_id = ? AND open_id = ? AND user_id = ?",
+                            {found->first.first, found->first.second, user}) &&
+                      found->second.players.erase(user) != 0;
     answer["success"] = left;
     answer["currentState"] = left ? "left" : "absent";
     return TournamentData(answer);
@@ -197,6 +223,27 @@ SWebAPIReply CLoopbackTournament::View(const std::string &user, const SWebAPICal
     if (found != m_seasons.end())
     {
         std::vector<std::vector<SStageTournament>> stages = found->second.stages;
+        if (found->second.plan)
+        {
+            stages.clear();
+            for (const std::vector<COpenStages::SGroup> &list : OutcomeOf(found->second).stages)
+            {
+                std::vector<SStageTournament> &served = stages.emplace_back();
+                for (const COpenStages::SGroup &group : list)
+                {
+                    SStageTournament tournament;
+                    tournament.id = group.id;
+                    tournament.state = group.state;
+                    tournament.completed = group.completed;
+                    tournament.startAt = group.startAt;
+                    tournament.playerCount = static_cast<uint64_t>(
+                        std::count_if(group.players.begin(), group.players.end(),
+                                      [](const std::string &player) { return !player.empty(); }));
+                    tournament.nextTournament = group.nextTournament;
+                    served.push_back(std::move(tournament));
+                }
+            }
+        }
         if (stages.empty())
         {
             SStageTournament tournament;
@@ -248,6 +295,171 @@ SWebAPIReply CLoopbackTournament::View(const std::string &user, const SWebAPICal
     Json::Value answer(Json::objectValue);
     answer["open"] = open;
     return TournamentData(answer);
+}
+
+bool CLoopbackTournament::Store(const std::string &sql, const std::vector<std::string> &texts)
+{
+    if (m_database == nullptr)
+        return true;
+    CServerDatabase::tValues values;
+    for (const std::string &text : texts)
+        values.push_back(SServerDatabaseValue::Str(text));
+    return m_database->Execute(sql, values);
+}
+
+COpenStages::SOutcome CLoopbackTournament::OutcomeOf(const SSeason &season) const
+{
+    std::set<std::string> entrants;
+    for (const auto &[player, score] : season.players)
+        entrants.insert(player);
+    return COpenStages::At(*season.plan, entrants, season.withdrawn, season.seeded, season.results, m_nowMS);
+}
+
+bool CLoopbackTournament::RunStages(const std::string &seasonID, const std::string &openID, COpenStages::SPlan plan,
+                                    std::vector<std::string> seeded, std::vector<std::string> badges)
+{
+    if (!COpenStages::IsValid(plan))
+        return false;
+    return m_api.WithState([&] {
+        const auto found = m_seasons.find({seasonID, openID});
+        if (found == m_seasons.end())
+            return false;
+        found->second.plan = std::move(plan);
+        found->second.seeded = std::move(seeded);
+        found->second.badges = std::move(badges);
+        return true;
+    });
+}
+
+bool CLoopbackTournament::ReportResult(const std::string &seasonID, const std::string &openID,
+                                       const COpenStages::SMatchKey &key, const std::string &winner)
+{
+    return m_api.WithState([&] {
+        const auto found = m_seasons.find({seasonID, openID});
+        if (found == m_seasons.end() || !found->second.plan)
+            return false;
+        const COpenStages::SOutcome outcome = OutcomeOf(found->second);
+        const auto waiting = std::find_if(outcome.pending.begin(), outcome.pending.end(),
+                                          [&](const COpenStages::SPending &pending) { return pending.key == key; });
+        if (waiting == outcome.pending.end() || (waiting->players[0] != winner && waiting->players[1] != winner))
+            return false;
+        if (m_database != nullptr &&
+            !m_database->Execute("INSERT OR REPLACE INTO open_results (season_id, open_id, group_id, round_index, match_index, "
+                                 "winner) VALUES (?, ?, ?, ?, ?, ?)",
+                                 {SServerDatabaseValue::Str(seasonID), SServerDatabaseValue::Str(openID),
+                                  SServerDatabaseValue::Str(key.group),
+                                  SServerDatabaseValue::Int(static_cast<int64_t>(key.round)),
+                                  SServerDatabaseValue::Int(static_cast<int64_t>(key.match)),
+                                  SServerDatabaseValue::Str(winner)}))
+            return false;
+        found->second.results[key] = winner;
+        return true;
+    });
+}
+
+COpenStages::SOutcome CLoopbackTournament::GetStages(const std::string &seasonID, const std::string &openID)
+{
+    return m_api.WithState([&] {
+        const auto found = m_seasons.find({seasonID, openID});
+        return found != m_seasons.end() && found->second.plan ? OutcomeOf(found->second) : COpenStages::SOutcome();
+    });
+}
+
+std::map<std::string, std::string> CLoopbackTournament::GetBadges(const std::string &seasonID,
+                                                                  const std::string &openID)
+{
+    return m_api.WithState([&] {
+        const auto found = m_seasons.find({seasonID, openID});
+        return found != m_seasons.end() ? found->second.granted : std::map<std::string, std::string>();
+    });
+}
+
+std::vector<CLoopbackTournament::SNotice> CLoopbackTournament::Tick(uint64_t nowMS)
+{
+    return m_api.WithState([&] {
+        m_nowMS = nowMS;
+        std::vector<SNotice> notices;
+        for (auto &[key, season] : m_seasons)
+        {
+            if (!season.plan)
+                continue;
+            const auto &[seasonID, openID] = key;
+            const COpenStages::SOutcome outcome = OutcomeOf(season);
+            // The final's badges, each granted once and kept before it counts.
+            const std::string *places[] = {&outcome.champion, &outcome.finalist};
+            for (size_t place = 0; place < std::size(places) && place < season.badges.size(); ++place)
+            {
+                const std::string &user = *places[place];
+                if (user.empty() || season.players.count(user) == 0 || season.granted.count(user) != 0)
+                    continue;
+                if (!Store("INSERT OR IGNORE INTO open_badges (season_id, open_id, user_id, badge) VALUES (?, ?, ?, ?)",
+                           {seasonID, openID, user, season.badges[place]}))
+                {
+                    std::fprintf(stderr, "local servers: an open's badge could not be kept; it is tried again\n");
+                    continue;
+                }
+                season.granted[user] = season.badges[place];
+            }
+            const auto notice = [&](SNotice sent) {
+                if (season.noticed.insert(sent.user + "\n" + sent.channel + "\n" + sent.payload).second)
+                    notices.push_back(std::move(sent));
+            };
+            for (const auto &[user, group] : outcome.groupOf)
+            {
+                Json::Value inbox(Json::objectValue);
+                inbox["tournamentID"] = group;
+                inbox["openID"] = openID;
+                inbox["seasonID"] = seasonID;
+                notice({user, kInboxChannel, kInboxType, TournamentData(inbox).data});
+            }
+            for (const COpenStages::SProgression &move : outcome.progressions)
+            {
+                Json::Value progression(Json::objectValue);
+                progression["id"] = move.user;
+                progression["sourceTournament"] = move.source;
+                progression["destinationTournament"] = move.destination;
+                notice({"", seasonID + "_" + openID + "_" + move.user, kProgressionType,
+                        TournamentData(progression).data});
+            }
+        }
+        return notices;
+    });
+}
+
+bool CLoopbackTournament::AttachDatabase(CServerDatabase &database)
+{
+    return m_api.WithState([&] {
+        using tRow = CServerDatabase::tValues;
+        std::map<tSeasonKey, std::set<std::string>> entrants;
+        std::map<tSeasonKey, std::set<std::string>> withdrawn;
+        std::map<tSeasonKey, std::map<COpenStages::SMatchKey, std::string>> results;
+        std::map<tSeasonKey, std::map<std::string, std::string>> granted;
+        const bool read =
+            database.Query("SELECT season_id, open_id, user_id FROM open_entrants", {},
+                           [&](const tRow &row) { entrants[{row[0].text, row[1].text}].insert(row[2].text); }) &&
+            database.Query("SELECT season_id, open_id, user_id FROM open_withdrawals", {},
+                           [&](const tRow &row) { withdrawn[{row[0].text, row[1].text}].insert(row[2].text); }) &&
+            database.Query("SELECT season_id, open_id, group_id, round_index, match_index, winner FROM open_results", {},
+                           [&](const tRow &row) {
+                               results[{row[0].text, row[1].text}][{row[2].text, static_cast<size_t>(row[3].integer),
+                                                                    static_cast<size_t>(row[4].integer)}] = row[5].text;
+                           }) &&
+            database.Query("SELECT season_id, open_id, user_id, badge FROM open_badges", {},
+                           [&](const tRow &row) { granted[{row[0].text, row[1].text}][row[2].text] = row[3].text; });
+        if (!read)
+            return false;
+        // Kept for the seasons this service holds; another season's rows stay in the file untouched.
+        for (auto &[key, season] : m_seasons)
+        {
+            for (const std::string &user : entrants[key])
+                season.players.emplace(user, 0);
+            season.withdrawn = std::move(withdrawn[key]);
+            season.results = std::move(results[key]);
+            season.granted = std::move(granted[key]);
+        }
+        m_database = &database;
+        return true;
+    });
 }
 
 std::optional<CLoopbackTournament::SRelayResult> CLoopbackTournament::RelayResult(const json_spirit::mObject &metadata,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/WebAPI/LoopbackOpenStages.h"
 #include "servers/WebAPI/LoopbackSessionUsers.h"
 #include "servers/WebAPI/LoopbackWebAPI.h"
 #include "Utilities/JSON/json_spirit/json_spirit_value.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,8 @@
 // under "open": its stages of tournaments, by default one stage of one tournament, its players with their
 // metadata texts (set, or made from their display names), its player limit; an unknown season answers "loaded": false). A path can be scripted to answer canned data; faults per path are
 // the API's own (SetFault). State is read and changed under its family's lock (LoopbackWebAPI.h).
+class CServerDatabase;
+
 class CLoopbackTournament
 {
 public:
@@ -54,6 +58,41 @@ public:
     // Players of the season by user, with their scores.
     std::map<std::string, uint64_t> GetPlayers(const std::string &seasonID, const std::string &openID);
 
+    // The open's stages run by this service (COpenStages) in place of any set stage lists: entry closes at the
+    // plan's end of entry (a join then answers "ERR_TOURNAMENT_ENTRY_CLOSED", a leave withdraws the entrant,
+    // who forfeits what is left), the seeded players fill the first stage's places, the view lists the groups
+    // as they stand at the time Tick gave last. The final's winner is granted badges[0] and its loser
+    // badges[1] once each, recorded before they count. False for an unknown season or a plan that does not fit.
+    bool RunStages(const std::string &seasonID, const std::string &openID, COpenStages::SPlan plan,
+                   std::vector<std::string> seeded, std::vector<std::string> badges);
+    // The result of a match between two entrants of a run open: the group, its round and match, the winner.
+    // False when it names no waiting match of that group or a winner not in it.
+    bool ReportResult(const std::string &seasonID, const std::string &openID, const COpenStages::SMatchKey &key,
+                      const std::string &winner);
+    // The stages of a run open as they stand now (empty when it is not run).
+    COpenStages::SOutcome GetStages(const std::string &seasonID, const std::string &openID);
+    // The badges granted in a run open, by user.
+    std::map<std::string, std::string> GetBadges(const std::string &seasonID, const std::string &openID);
+    // A message the service sends: on a shared channel (user "") or on a user's own one.
+    struct SNotice
+    {
+        std::string user;
+        std::string channel;
+        uint64_t type = 0;
+        std::string payload;
+    };
+    // Moves the run opens on to nowMS: grants the badges of a decided final and answers the notices not sent
+    // before (each entrant's move to a next stage on "<season>_<open>_<user>", type kProgressionType, and the
+    // entrant's group on their inbox channel, type kInboxType), for the caller to send outside this lock.
+    std::vector<SNotice> Tick(uint64_t nowMS);
+    static constexpr uint64_t kProgressionType = 1052;
+    static constexpr uint64_t kInboxType = 1999;
+    static constexpr const char *kInboxChannel = "tournament_inbox";
+
+    // Entrants, withdrawals, results and badges are kept in the database from now on (what it holds is read
+    // first); false, keeping nothing read, when it cannot be read.
+    bool AttachDatabase(CServerDatabase &database);
+
     // The relay's result of a tournament match, as the servers' tournament service posts it on the tournament's
     // channel (type kRelayResultType, sent by the service's own identity): the match's place in the bracket
     // from its metadata ("tournament_id" and "tournament_position", written by its host, who plays side 0),
@@ -76,7 +115,18 @@ private:
         uint64_t maximumPlayers = 0;
         std::map<std::string, uint64_t> players;
         std::vector<std::vector<SStageTournament>> stages;
+        // A run open's plan and what its stages are worked out from.
+        std::optional<COpenStages::SPlan> plan;
+        std::vector<std::string> seeded;
+        std::vector<std::string> badges;
+        std::set<std::string> withdrawn;
+        std::map<COpenStages::SMatchKey, std::string> results;
+        std::map<std::string, std::string> granted;
+        // The notices sent in this run.
+        std::set<std::string> noticed;
     };
+    COpenStages::SOutcome OutcomeOf(const SSeason &season) const;
+    bool Store(const std::string &sql, const std::vector<std::string> &texts);
 
     SWebAPIReply Join(const std::string &user, const SWebAPICall &call);
     SWebAPIReply Leave(const std::string &user, const SWebAPICall &call);
@@ -90,4 +140,6 @@ private:
     std::map<std::string, std::string> m_metadata;
     std::function<std::string(const std::string &user)> m_displayNames;
     std::map<std::string, std::string> m_cannedData;
+    uint64_t m_nowMS = 0;
+    CServerDatabase *m_database = nullptr;
 };

@@ -7,9 +7,11 @@
 // user only) the token the control paths ask for, which the environment file the game reads does not hold.
 // --session-lifetime sets how long a session handed out lasts (default a day). --networking tells the games how to
 // reach the relay: "legacy" (the default: the legacy network manager) or "transitional" (the connection manager).
+// --open-stage-seconds gives the running open a short timetable: its entry closes that long after the season's
+// start and each stage starts that long after the one before (default: entry two days, stages a day apart).
 //
 //   zg_loopback_servers --env-file PATH [--database FILE] [--control-file PATH] [--session-lifetime SECONDS]
-//                       [--networking legacy|transitional]
+//                       [--networking legacy|transitional] [--open-stage-seconds SECONDS]
 //   (--database "": nothing on disk)
 //
 // One process serves a database: a second start on it prints "in-use pid=<pid> env=<environment file>" (the
@@ -186,6 +188,15 @@ int main(int argc, char **argv)
         }
         else if (std::strcmp(argv[i], "--networking") == 0 && i + 1 < argc)
             usage = !ReadNetworkingName(argv[++i], options.networking) || usage;
+        else if (std::strcmp(argv[i], "--open-stage-seconds") == 0 && i + 1 < argc)
+        {
+            // 10 s to a day.
+            char *end = nullptr;
+            const unsigned long long seconds = std::strtoull(argv[++i], &end, 10);
+            usage = usage || end == argv[i] || *end != '\0' || seconds < 10 || seconds > 24ull * 3600;
+            options.openTimetable.entryMS = seconds * 1000;
+            options.openTimetable.stageMS = seconds * 1000;
+        }
         else
             usage = true;
     }
@@ -193,7 +204,7 @@ int main(int argc, char **argv)
     {
         std::fprintf(stderr,
                      "usage: %s --env-file PATH [--database FILE] [--control-file PATH] [--session-lifetime SECONDS]"
-                     " [--networking legacy|transitional]\n",
+                     " [--networking legacy|transitional] [--open-stage-seconds SECONDS]\n",
                      argv[0]);
         return 2;
     }

@@ -24,6 +24,7 @@
 #include "servers/WebAPI/LoopbackLeaderboard.h"
 #include "servers/WebAPI/LoopbackLogin.h"
 #include "servers/WebAPI/LoopbackOfferwall.h"
+#include "servers/WebAPI/LoopbackPubSub.h"
 #include "servers/WebAPI/LoopbackSearchStore.h"
 #include "servers/WebAPI/LoopbackStorage.h"
 #include "servers/WebAPI/LoopbackTournament.h"
@@ -94,6 +95,7 @@ protected:
         options.secret = kSecret;
         options.salt = kSalt;
         options.databasePath = m_folder / "servers.sqlite";
+        options.openTimetable = m_openTimetable;
         m_servers = std::make_unique<CLocalServers>(options);
         ASSERT_TRUE(m_servers->IsReady()) << m_servers->GetError();
         ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_servers->GetAPI().GetCAFile()));
@@ -195,6 +197,7 @@ protected:
     std::unique_ptr<CLocalServers> m_servers;
     std::string m_session;
     std::string m_user;
+    SOpenTimetable m_openTimetable;
 };
 
 TEST_F(LocalServersTest, AccountsBalancesAndFilesLastAcrossARestart)
@@ -1024,6 +1027,87 @@ TEST_F(LocalServersTest, TheServedLadderSeasonAndItsSeededBoard)
     const std::string file = "/2/leaderboards/ladder-3A" + season + "-3ARating";
     EXPECT_TRUE(m_servers->GetLeaderboardFiles().GetFile(file + ".json").has_value());
     EXPECT_TRUE(m_servers->GetLeaderboardFiles().GetFile(file + "_bandings.json").has_value());
+}
+
+// The running open on a timetable of minutes: entry closes, the qualifiers are formed with the seeded players
+// and decided, the stages go on across a restart, an entrant who withdrew forfeits, the final's winner is granted
+// the gold badge once.
+TEST_F(LocalServersTest, TheRunningOpensStagesRunToItsFinalAndGrantItsBadgeOnce)
+{
+    constexpr uint64_t kMinute = 60000;
+    m_openTimetable = {kMinute, kMinute};
+    Start();
+    const std::string ids = std::string(R"({"seasonID":")") + CLocalServers::kSeasonID + R"(","openID":")" +
+                            CLocalServers::kLiveSeasonOpenID + "\"}";
+    const std::string quitter = SignIn("device-open-quits");
+    ASSERT_EQ(Call("/tournament/season/open/join", ids).errorType, "");
+    const std::string user = SignIn("device-open-plays");
+    ASSERT_EQ(Call("/tournament/season/open/join", ids).errorType, "");
+    CLoopbackTournament &service = m_servers->GetTournament();
+    const std::string season = CLocalServers::kSeasonID;
+    const std::string open = CLocalServers::kLiveSeasonOpenID;
+    // The stages start a minute apart from entry's close.
+    SAnswer view = Call("/tournament/season/open/view", ids);
+    const json_spirit::mArray &waiting = view.data["open"].get_obj()["stages"].get_array();
+    ASSERT_EQ(waiting.size(), 3u);
+    const uint64_t first = waiting[0].get_array()[0].get_obj().at("startAt").get_uint64();
+    EXPECT_EQ(waiting[2].get_array()[0].get_obj().at("startAt").get_uint64(), first + 2 * kMinute);
+    EXPECT_EQ(waiting[0].get_array()[0].get_obj().at("playerCount").get_uint64(), 0u);
+
+    // Entry closes: no one joins now, a leave withdraws.
+    m_servers->Tick(first);
+    SignIn("device-open-late");
+    EXPECT_EQ(Call("/tournament/season/open/join", ids).errorType, "ERR_TOURNAMENT_ENTRY_CLOSED");
+    SignIn("device-open-quits");
+    EXPECT_EQ(Call("/tournament/season/open/leave", ids).data["currentState"].get_str(), "withdrawn");
+    SignIn("device-open-plays");
+    view = Call("/tournament/season/open/view", ids);
+    const json_spirit::mArray &qualifiers = view.data["open"].get_obj()["stages"].get_array()[0].get_array();
+    ASSERT_EQ(qualifiers.size(), 8u);
+    for (const json_spirit::mValue &group : qualifiers)
+    {
+        EXPECT_EQ(group.get_obj().at("playerCount").get_uint64(), 8u);
+        EXPECT_EQ(group.get_obj().at("tournamentState").get_str(), "Complete");
+        EXPECT_TRUE(group.get_obj().at("completed").get_bool());
+    }
+    // The seeded opponents forfeit: the playing entrant's move to a semi-final is on their open channel, their group
+    // in their inbox.
+    const std::string channel = season + "_" + open + "_" + user;
+    EXPECT_EQ(m_servers->GetPubSub().CountMessages(channel), 1u);
+    const COpenStages::SOutcome qualified = service.GetStages(season, open);
+    ASSERT_EQ(qualified.progressions.size(), 1u);
+    EXPECT_EQ(qualified.progressions[0].user, user);
+    EXPECT_TRUE(service.GetBadges(season, open).empty());
+
+    // A restart in the middle: the same entrants, the same stages, the channel made anew.
+    Start();
+    CLoopbackTournament &again = m_servers->GetTournament();
+    EXPECT_EQ(again.GetPlayers(season, open).size(), 2u);
+    m_servers->Tick(first + kMinute);
+    EXPECT_EQ(m_servers->GetPubSub().CountMessages(channel), 2u);
+    const COpenStages::SOutcome semis = again.GetStages(season, open);
+    EXPECT_EQ(semis.groupOf.at(user), CLocalServers::kLiveSeasonOpenID + std::string("-2-0"));
+    EXPECT_TRUE(semis.pending.empty());
+    EXPECT_EQ(semis.groupOf.count(quitter), 1u);
+
+    // The final: the gold badge, granted once, kept across a restart.
+    m_servers->Tick(first + 2 * kMinute);
+    const std::map<std::string, std::string> badges = again.GetBadges(season, open);
+    ASSERT_EQ(badges.size(), 1u);
+    EXPECT_EQ(badges.at(user), "alpha_badge_gold");
+    EXPECT_EQ(again.GetStages(season, open).champion, user);
+    m_servers->Tick(first + 3 * kMinute);
+    Start();
+    m_servers->Tick(first + 3 * kMinute);
+    EXPECT_EQ(m_servers->GetTournament().GetBadges(season, open), badges);
+    m_servers.reset();
+    CServerDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.Open(m_folder / "servers.sqlite", error)) << error;
+    int rows = 0;
+    ASSERT_TRUE(database.Query("SELECT user_id FROM open_badges", {}, [&](const CServerDatabase::tValues &) { ++rows; }));
+    EXPECT_EQ(rows, 1);
+    Start();
 }
 
 TEST_F(LocalServersTest, ABankChangeIsAppliedOnceByItsChangeId)

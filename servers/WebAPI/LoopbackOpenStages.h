@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// The stages of one open as the servers' tournament service runs them, worked out again from what it keeps:
+// its entrants, those who withdrew after entry closed, and the results of matches between two entrants.
+// Once entry has closed, the first stage's groups are formed: the entrants in a fixed order drawn from the open's
+// id, dealt one to a group in turn, the places left filled with the seeded players in an order drawn the same
+// way. A group is a knock-out of its players in place order (0 against 1, 2 against 3, then their winners); a
+// group's winner takes the next free place of the next stage's group it feeds, and the last stage's group is
+// the final. From its stage's start a match is decided: two seeded players by a draw from the open's id, a
+// seeded player against an entrant forfeits (seeded players never come), an entrant who withdrew forfeits to
+// anyone, two playing entrants only by their reported result (until then the group waits, and so do the later
+// stages). The same inputs always give the same stages.
+class COpenStages
+{
+public:
+    struct SPlan
+    {
+        std::string openID;
+        // Per stage: the players of one group and the number of groups.
+        std::vector<size_t> groupPlayers;
+        std::vector<size_t> groupCounts;
+        // When entry closes, and when each stage starts (ms).
+        uint64_t entryEndMS = 0;
+        std::vector<uint64_t> stageStartMS;
+    };
+    struct SGroup
+    {
+        std::string id; // "<open>-<stage>-<index>"
+        std::string state; // "WaitingForStartTime", "Active" or "Complete"
+        bool completed = false;
+        uint64_t startAt = 0;
+        std::vector<std::string> players; // by place; "" for a place not filled yet
+        std::string winner;
+        std::string nextTournament;
+    };
+    // One entrant's move from a group to the next stage's.
+    struct SProgression
+    {
+        std::string user;
+        std::string source;
+        std::string destination;
+        bool operator==(const SProgression &) const = default;
+    };
+    // A match between two entrants: its group, its round and match in the group's bracket.
+    struct SMatchKey
+    {
+        std::string group;
+        size_t round = 0;
+        size_t match = 0;
+        auto operator<=>(const SMatchKey &) const = default;
+    };
+    // A started match between two playing entrants that waits for its result.
+    struct SPending
+    {
+        SMatchKey key;
+        std::string players[2];
+    };
+    struct SOutcome
+    {
+        bool formed = false;
+        std::vector<std::vector<SGroup>> stages;
+        std::vector<SProgression> progressions;
+        // Once the final is decided: its winner and its loser.
+        std::string champion;
+        std::string finalist;
+        // An entrant's group in the latest stage they reached.
+        std::map<std::string, std::string> groupOf;
+        std::vector<SPending> pending;
+    };
+
+    // A plan whose stages fit: each stage's groups hold its players, a group of a later stage takes the winners
+    // of a whole number of the stage before's, and the last stage is one group.
+    static bool IsValid(const SPlan &plan);
+    // The group id of a stage's group.
+    static std::string GroupID(const std::string &openID, size_t stage, size_t index);
+
+    // The stages at nowMS; results holds the winner of each decided match between two entrants.
+    static SOutcome At(const SPlan &plan, const std::set<std::string> &entrants, const std::set<std::string> &withdrawn,
+                       const std::vector<std::string> &seeded, const std::map<SMatchKey, std::string> &results,
+                       uint64_t nowMS);
+};
