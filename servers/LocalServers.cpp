@@ -372,6 +372,48 @@ void PostTournamentRelayResult(CLoopbackMatchmaker &matchmaker, CLoopbackPubSub 
                    GameDocuments::kTournamentService);
 }
 
+// A settled match of the running open's group between its two waiting entrants is that match's result: its place
+// from the metadata its host wrote, its players from the matchmaker's seats (the host plays place 0). The
+// tournament service takes it only for the two entrants its group waits on.
+void ReportOpenResult(CLoopbackMatchmaker &matchmaker, CLoopbackTournament &tournament, const std::string &matchID,
+                      int32_t loser)
+{
+    const std::map<std::string, SLoopbackMatch> matches = matchmaker.GetMatchRecords();
+    const auto match = matches.find(matchID);
+    if (match == matches.end() || (loser != 0 && loser != 1))
+        return;
+    const SLoopbackMatch &record = match->second;
+    const auto text = [&](const char *key) {
+        const auto found = record.metadata.find(key);
+        return found != record.metadata.end() && found->second.type() == json_spirit::str_type ? found->second.get_str()
+                                                                                               : std::string();
+    };
+    json_spirit::mValue position;
+    if (!json_spirit::read(text("tournament_position"), position) || position.type() != json_spirit::obj_type)
+        return;
+    const auto number = [&](const char *key) -> int64_t {
+        const auto found = position.get_obj().find(key);
+        return found != position.get_obj().end() && found->second.type() == json_spirit::int_type
+                   ? found->second.get_int64()
+                   : -1;
+    };
+    std::string host;
+    std::string guest;
+    for (const auto &[player, session] : record.playerSessions)
+    {
+        const auto user = record.playerUsers.find(player);
+        if (user == record.playerUsers.end())
+            return;
+        (session == record.creatorSession ? host : guest) = user->second;
+    }
+    if (host.empty() || guest.empty() || number("round") < 0 || number("match") < 0)
+        return;
+    tournament.ReportResult(CLocalServers::kSeasonID, CLocalServers::kLiveSeasonOpenID,
+                            {text("tournament_id"), static_cast<size_t>(number("round")),
+                             static_cast<size_t>(number("match"))},
+                            loser == 0 ? guest : host, loser == 0 ? host : guest);
+}
+
 // The replay host's path of a match's replay file.
 std::string ReplayPath(const std::string &matchID)
 {
@@ -718,12 +760,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     // The open tournaments' join, leave and view, beside the tournaments' records and channels.
     m_tournament = std::make_unique<CLoopbackTournament>(*m_api);
     m_tournament->AddSeason(kSeasonID, kLiveSeasonOpenID, kLiveOpenPlayers);
-    std::vector<std::string> seeded;
-    for (const SSeededBoard &board : SeededBoards())
-        for (int i = 0; i < board.players; ++i)
-            seeded.push_back(board.PlayerID(i));
-    m_tournament->RunStages(kSeasonID, kLiveSeasonOpenID, LiveOpenPlan(startMS, m_openTimetable), std::move(seeded),
-                            {kSeasonBadges[0][0], kSeasonBadges[1][0]});
+    RunLiveOpen(startMS, m_openTimetable);
     AddRecordedMatches(WallClockMS());
     m_liveMatches = std::make_unique<CLiveMatchIndex>();
 
@@ -851,8 +888,10 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     // The tournament service: a tournament match the relay settled has its result on the tournament's channel
     // at once, as the bracket takes relay results (the players' own reports count only some minutes later).
     CLoopbackPubSub *pubSub = m_pubSub.get();
-    m_relay->SetDefeatSettled([matchmaker, pubSub](const std::string &matchID, int32_t loser) {
+    CLoopbackTournament *tournament = m_tournament.get();
+    m_relay->SetDefeatSettled([matchmaker, pubSub, tournament](const std::string &matchID, int32_t loser) {
         PostTournamentRelayResult(*matchmaker, *pubSub, matchID, loser);
+        ReportOpenResult(*matchmaker, *tournament, matchID, loser);
     });
 
     // The running open as it stands now: a restart sends again what the channels, made anew, have lost.
@@ -1123,6 +1162,28 @@ void CLocalServers::ServePromotion()
     const std::string bytes = PromoPicture::LandscapePng();
     for (const char *size : {"LOW", "HIGH", "TABLET", "ULTRA"})
         m_docs->SetFile(std::string(kPromotionPicturePath) + size + ".png", bytes);
+}
+
+void CLocalServers::RunLiveOpen(uint64_t startMS, const SOpenTimetable &timetable)
+{
+    std::vector<std::string> seeded;
+    for (const SSeededBoard &board : SeededBoards())
+        for (int i = 0; i < board.players; ++i)
+            seeded.push_back(board.PlayerID(i));
+    m_tournament->RunStages(kSeasonID, kLiveSeasonOpenID, LiveOpenPlan(startMS, timetable), std::move(seeded),
+                            {kSeasonBadges[0][0], kSeasonBadges[1][0]});
+}
+
+std::string CLocalServers::ScheduleLiveOpen(uint64_t startMS, const SOpenTimetable &timetable)
+{
+    if (!IsReady())
+        return "";
+    m_openTimetable = timetable;
+    RunLiveOpen(startMS, timetable);
+    std::string settings = ServedSettings(startMS, timetable);
+    m_docs->SetSettings(Md5Hex(std::to_string(kAppID) + "_" + std::to_string(kSkuID) + GameDocuments::kBranch),
+                        settings);
+    return settings;
 }
 
 void CLocalServers::SendOpenNotices(uint64_t nowMS)

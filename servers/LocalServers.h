@@ -170,6 +170,10 @@ public:
     // the match index lists the matches being played as running and the ended ones as finished; what the
     // signature checks took is written to the database every kNoncesSaveIntervalMS (and when the servers stop).
     void Tick(uint64_t nowMS);
+    // Plans the running open again as if the servers' season had started at startMS, on the timetable (its
+    // entrants stay), serves the settings that match and answers them: for a test or a person who wants the
+    // open's stages at another time.
+    std::string ScheduleLiveOpen(uint64_t startMS, const SOpenTimetable &timetable);
 
     CLoopbackWebAPI &GetAPI() { return *m_api; }
     CLoopbackLogin &GetLogin() { return *m_login; }
@@ -258,6 +262,7 @@ private:
     static constexpr uint64_t kNoncesSaveIntervalMS = 5000;
     uint64_t m_noncesSavedMS = 0;
     SOpenTimetable m_openTimetable;
+    void RunLiveOpen(uint64_t startMS, const SOpenTimetable &timetable);
     // Sends what the tournament service has to say at nowMS on the channels.
     void SendOpenNotices(uint64_t nowMS);
 };

@@ -332,7 +332,8 @@ bool CLoopbackTournament::RunStages(const std::string &seasonID, const std::stri
 }
 
 bool CLoopbackTournament::ReportResult(const std::string &seasonID, const std::string &openID,
-                                       const COpenStages::SMatchKey &key, const std::string &winner)
+                                       const COpenStages::SMatchKey &key, const std::string &winner,
+                                       const std::string &loser)
 {
     return m_api.WithState([&] {
         const auto found = m_seasons.find({seasonID, openID});
@@ -341,7 +342,9 @@ bool CLoopbackTournament::ReportResult(const std::string &seasonID, const std::s
         const COpenStages::SOutcome outcome = OutcomeOf(found->second);
         const auto waiting = std::find_if(outcome.pending.begin(), outcome.pending.end(),
                                           [&](const COpenStages::SPending &pending) { return pending.key == key; });
-        if (waiting == outcome.pending.end() || (waiting->players[0] != winner && waiting->players[1] != winner))
+        if (waiting == outcome.pending.end() || winner == loser ||
+            (waiting->players[0] != winner && waiting->players[1] != winner) ||
+            (waiting->players[0] != loser && waiting->players[1] != loser))
             return false;
         if (m_database != nullptr &&
             !m_database->Execute("INSERT OR REPLACE INTO open_results (season_id, open_id, group_id, round_index, match_index, "

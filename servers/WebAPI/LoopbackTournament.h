@@ -65,10 +65,10 @@ public:
     // badges[1] once each, recorded before they count. False for an unknown season or a plan that does not fit.
     bool RunStages(const std::string &seasonID, const std::string &openID, COpenStages::SPlan plan,
                    std::vector<std::string> seeded, std::vector<std::string> badges);
-    // The result of a match between two entrants of a run open: the group, its round and match, the winner.
-    // False when it names no waiting match of that group or a winner not in it.
+    // The result of a match between two entrants of a run open: the group, its round and match, its winner and
+    // loser. False when it names no waiting match of that group or players other than that match's two.
     bool ReportResult(const std::string &seasonID, const std::string &openID, const COpenStages::SMatchKey &key,
-                      const std::string &winner);
+                      const std::string &winner, const std::string &loser);
     // The stages of a run open as they stand now (empty when it is not run).
     COpenStages::SOutcome GetStages(const std::string &seasonID, const std::string &openID);
     // The badges granted in a run open, by user.

@@ -1110,6 +1110,47 @@ TEST_F(LocalServersTest, TheRunningOpensStagesRunToItsFinalAndGrantItsBadgeOnce)
     Start();
 }
 
+// Two entrants who meet play their match: the service takes its result only for those two, keeps it across a
+// restart, and the open goes on from it.
+TEST_F(LocalServersTest, TwoEntrantsWhoMeetInTheOpenWaitForTheirResult)
+{
+    constexpr uint64_t kMinute = 60000;
+    m_openTimetable = {kMinute, kMinute};
+    Start();
+    const std::string ids = std::string(R"({"seasonID":")") + CLocalServers::kSeasonID + R"(","openID":")" +
+                            CLocalServers::kLiveSeasonOpenID + "\"}";
+    const std::string ann = SignIn("device-open-ann");
+    ASSERT_EQ(Call("/tournament/season/open/join", ids).errorType, "");
+    const std::string bob = SignIn("device-open-bob");
+    ASSERT_EQ(Call("/tournament/season/open/join", ids).errorType, "");
+    const std::string season = CLocalServers::kSeasonID;
+    const std::string open = CLocalServers::kLiveSeasonOpenID;
+    const uint64_t first = Call("/tournament/season/open/view", ids)
+                               .data["open"].get_obj()["stages"].get_array()[0].get_array()[0].get_obj()
+                               .at("startAt").get_uint64();
+    m_servers->Tick(first + 2 * kMinute);
+    COpenStages::SOutcome outcome = m_servers->GetTournament().GetStages(season, open);
+    ASSERT_EQ(outcome.pending.size(), 1u);
+    const COpenStages::SMatchKey key = outcome.pending[0].key;
+    EXPECT_EQ(outcome.champion, "");
+    EXPECT_TRUE(m_servers->GetTournament().GetBadges(season, open).empty());
+    // Only the two who wait on it, and only that match.
+    EXPECT_FALSE(m_servers->GetTournament().ReportResult(season, open, key, ann, "lb-seed-01"));
+    EXPECT_FALSE(m_servers->GetTournament().ReportResult(season, open, key, ann, ann));
+    EXPECT_FALSE(m_servers->GetTournament().ReportResult(season, open, {key.group, key.round, key.match + 1}, ann, bob));
+    ASSERT_TRUE(m_servers->GetTournament().ReportResult(season, open, key, bob, ann));
+    EXPECT_FALSE(m_servers->GetTournament().ReportResult(season, open, key, ann, bob));
+
+    Start();
+    m_servers->Tick(first + 2 * kMinute);
+    outcome = m_servers->GetTournament().GetStages(season, open);
+    EXPECT_TRUE(outcome.pending.empty());
+    EXPECT_EQ(outcome.champion, bob);
+    EXPECT_EQ(outcome.groupOf.at(ann), key.group);
+    const std::map<std::string, std::string> badges = m_servers->GetTournament().GetBadges(season, open);
+    EXPECT_EQ(badges, (std::map<std::string, std::string> {{bob, "alpha_badge_gold"}}));
+}
+
 TEST_F(LocalServersTest, ABankChangeIsAppliedOnceByItsChangeId)
 {
     const std::string user = SignIn("device-bank");
