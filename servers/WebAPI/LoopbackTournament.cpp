@@ -382,11 +382,13 @@ std::vector<CLoopbackTournament::SNotice> CLoopbackTournament::Tick(uint64_t now
     return m_api.WithState([&] {
         m_nowMS = nowMS;
         std::vector<SNotice> notices;
-        for (auto &[key, season] : m_seasons)
+        for (auto &entry : m_seasons)
         {
+            SSeason &season = entry.second;
             if (!season.plan)
                 continue;
-            const auto &[seasonID, openID] = key;
+            const std::string &seasonID = entry.first.first;
+            const std::string &openID = entry.first.second;
             const COpenStages::SOutcome outcome = OutcomeOf(season);
             // The final's badges, each granted once and kept before it counts.
             const std::string *places[] = {&outcome.champion, &outcome.finalist};

@@ -27,13 +27,13 @@ namespace ShippedOpenStagesLaunchTestDetail
 {
 using TournamentWalk::STournamentWalk;
 
-constexpr std::uint64_t kServerNowMS = 1700000000000ull;
-constexpr std::uint64_t kMinute = 60000;
+constexpr std::uint64_t kStagesServerNowMS = 1700000000000ull;
+constexpr std::uint64_t kStagesMinute = 60000;
 
-std::uint64_t Now() { return static_cast<std::uint64_t>(std::max<std::int64_t>(QXManager::Instance()->GetServerTime(), 0)); }
+std::uint64_t StagesNow() { return static_cast<std::uint64_t>(std::max<std::int64_t>(QXManager::Instance()->GetServerTime(), 0)); }
 
 // The "events" list anywhere in a settings document; null when there is none.
-const json_spirit::mValue *FindEvents(const json_spirit::mValue &value)
+const json_spirit::mValue *FindServedEvents(const json_spirit::mValue &value)
 {
     if (value.type() != json_spirit::obj_type)
         return nullptr;
@@ -41,7 +41,7 @@ const json_spirit::mValue *FindEvents(const json_spirit::mValue &value)
     {
         if (key == "events" && member.type() == json_spirit::array_type)
             return &member;
-        if (const json_spirit::mValue *found = FindEvents(member))
+        if (const json_spirit::mValue *found = FindServedEvents(member))
             return found;
     }
     return nullptr;
@@ -79,7 +79,7 @@ struct SShippedStages
         json_spirit::mValue settings;
         if (!json_spirit::read(Servers().ScheduleLiveOpen(startMS, timetable), settings))
             return false;
-        const json_spirit::mValue *list = FindEvents(settings);
+        const json_spirit::mValue *list = FindServedEvents(settings);
         if (list == nullptr)
             return false;
         events.LoadSpecialEventList(*list);
@@ -97,16 +97,13 @@ using namespace ShippedOpenStagesLaunchTestDetail;
 TEST(ShippedOpenStagesLaunch, AJoinedPlayerMeetsTheStagesTheServersRun)
 {
     SShippedStages open;
-    open.walk.settings = CLocalServers::ShippedSettings(kServerNowMS);
+    open.walk.settings = CLocalServers::ShippedSettings(kStagesServerNowMS);
     ASSERT_TRUE(open.walk.Reach());
     CUIDriver &driver = open.Driver();
     ASSERT_TRUE(open.RunUntil([&] {
         return open.Manager() != nullptr && open.Manager()->GetCurrentTournamentId() == CLocalServers::kLiveSeasonOpenID &&
                open.Manager()->IsViewLoaded();
     }));
-    // Entry open for ten minutes from the game's clock, the stages ten minutes apart.
-    const SOpenTimetable timetable {10 * kMinute, 10 * kMinute};
-    ASSERT_TRUE(open.Schedule(Now(), timetable));
 
     // Joined from the hub's open, free.
     ASSERT_NE(open.walk.OpenHub(), nullptr);
@@ -127,12 +124,11 @@ TEST(ShippedOpenStagesLaunch, AJoinedPlayerMeetsTheStagesTheServersRun)
     ASSERT_EQ(service.GetPlayers(season, id).count(Tournament::LocalPlayer()), 1u);
     driver.PressBack();
     ASSERT_TRUE(open.RunUntil([&] { return driver.FindScreen(CAlertScreen::kName) == nullptr; }));
-    driver.PressBack();
-    ASSERT_TRUE(open.RunUntil([&] { return driver.FindScreen(CTournamentOpenScreen::kName) == nullptr; }));
 
-    // Entry closed a minute ago and the qualifiers started: the servers decided them.
-    const std::uint64_t now = Now();
-    ASSERT_TRUE(open.Schedule(now - 11 * kMinute, timetable));
+    // On a timetable of ten minutes, entry closed a minute ago and the qualifiers started: the servers decided them.
+    const SOpenTimetable timetable {10 * kStagesMinute, 10 * kStagesMinute};
+    const std::uint64_t now = StagesNow();
+    ASSERT_TRUE(open.Schedule(now - 11 * kStagesMinute, timetable));
     open.Servers().Tick(now);
     const COpenStages::SOutcome qualified = service.GetStages(season, id);
     ASSERT_EQ(qualified.progressions.size(), 1u);
@@ -147,8 +143,7 @@ TEST(ShippedOpenStagesLaunch, AJoinedPlayerMeetsTheStagesTheServersRun)
                view.stages[0][0].completed;
     }));
     ASSERT_TRUE(open.RunUntil([&] { return open.Manager()->GetPlayerPath(Tournament::LocalPlayer()).size() == 2u; }));
-    ASSERT_NE(open.walk.OpenHub(), nullptr);
-    ASSERT_TRUE(open.walk.Tap(CTournamentsMenuScreen::kName, "QXOpen"));
+    // The open screen turns from the staging area to the live area.
     ASSERT_TRUE(open.RunUntil([&] {
         auto *live = open.Sub<CTournamentOpenSubScreen_LiveArea>();
         return live != nullptr && live->GetSubState() == CTournamentOpenSubScreen_Base::eSub_Running;
@@ -164,11 +159,19 @@ TEST(ShippedOpenStagesLaunch, AJoinedPlayerMeetsTheStagesTheServersRun)
 
     // The servers play the semi-finals and the final on: the seeded opponents forfeit, the gold badge is the
     // player's, granted once.
-    open.Servers().Tick(now + 20 * kMinute);
-    open.Servers().Tick(now + 30 * kMinute);
+    open.Servers().Tick(now + 20 * kStagesMinute);
+    open.Servers().Tick(now + 30 * kStagesMinute);
     const std::map<std::string, std::string> badges = service.GetBadges(season, id);
     ASSERT_EQ(badges.size(), 1u);
     EXPECT_EQ(badges.at(Tournament::LocalPlayer()), "alpha_badge_gold");
-    driver.PressBack();
+    // The live area reads the decided final and the player's way to it.
+    open.Bundle()->m_pTournamentService->SetOpenPollDelay(0.0f);
+    ASSERT_TRUE(open.RunUntil([&] {
+        const auto &view = open.Manager()->GetOpenView();
+        return view.stages.size() == 3u && !view.stages[2].empty() && view.stages[2][0].completed &&
+               open.Manager()->GetPlayerPath(Tournament::LocalPlayer()).size() == 3u;
+    }));
+    open.walk.Screenshot("shipped_open_stages_final.png");
+    ASSERT_TRUE(open.walk.Tap(CTournamentOpenScreen::kName, "Back"));
     ASSERT_TRUE(open.RunUntil([&] { return driver.FindScreen(CTournamentOpenScreen::kName) == nullptr; }));
 }
