@@ -165,7 +165,7 @@ const char *const kSettings = R"({"settings":{"settings":{
       {"Name":"clan_energy_1","Type":"Energy","Quantity":5},
       {"Name":"clan_energy_2","Type":"Energy","Quantity":10},
       {"Name":"clan_energy_3","Type":"Energy","Quantity":20}]},
-  "replay_settings":{"frontend_enabled":true},
+  "replay_settings":{"frontend_enabled":true,"replay_kit_enabled":true},
   "DailySpinner":{"Enabled":true,"SpinResetDurationMS":86400000,"AdHurryMS":3600000,"MaxAdTokens":3,
     "AdTokenResetDurationMS":3600000,
     "Prizes":[

@@ -64,6 +64,7 @@
 #include "Game/UI/Screens/Menu/AlertScreen.h"
 #include "Game/UI/Screens/Menu/ChallengePopUp.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/RecordingPopup.h"
 #include "Game/UI/Screens/Menu/MainMenuScreen.h"
 #include "Game/UI/Screens/Menu/Store/PurchaseQuestion.h"
 #include "Game/UI/Screens/Menu/Tournaments/Open/TournamentOpenManager.h"
@@ -113,6 +114,7 @@
 #include "VeLOHelpers/QXEventsPanelManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <typeinfo>
 
@@ -219,6 +221,12 @@ void CZorbsXR9Game::PreInit()
     m_replayKit = std::make_unique<CReplayKitInterface>();
     m_pScreenRecorder = m_replayKit.get();
     CApp::PreInit();
+    // Videos go beside the player's other files.
+    if (m_pFileIO != nullptr)
+        m_replayKit->SetFolder((std::filesystem::path(m_pFileIO->GetRootPath(Document)) / kRecordingsFolder).string());
+    m_replayKit->SetSharePopupOpener([this] {
+        CRecordingPopup::Show(m_pSystemPointers, m_replayKit.get(), CRecordingPopup::kModeLastRecording, {});
+    });
     // The game's pictures carry straight (not premultiplied) alpha.
     SetRenderState(eRenderState_Blend, 1);
     SetRenderState(eRenderState_BlendFunction, eBlendFunc_SrcAlpha << 16 | eBlendFunc_OneMinusSrcAlpha);

@@ -35,7 +35,7 @@ class CAssetBag;
 class CBasePositionableObject;
 class CChatSystemManager;
 class CMatchmakingManager;
-class CRecordingInterface;
+class CReplayKitInterface;
 class CBaseFileIO;
 class CGameSystemPointers;
 class CGiftingManager;
@@ -75,6 +75,8 @@ class CZorbsXR9Game : public CApp,
 public:
     // Engine analytics held back before the first sign-in, at most this many; the oldest go first.
     static constexpr std::size_t kMaxHeldAnalytics = 256;
+    // The screen recorder's videos, under the player's data folder.
+    static constexpr const char *kRecordingsFolder = "Recordings";
     // The number of observers LoadContent subscribes.
     static constexpr int kObserverCount = 15;
     // The mark-online interval and the mark's duration without (usable) server settings.
@@ -388,7 +390,7 @@ private:
     std::unique_ptr<C_AdHandler> m_adHandler;
     std::unique_ptr<CMatchmakingManager> m_matchmakingManager;
     // The screen recorder the engine record points at.
-    std::unique_ptr<CRecordingInterface> m_replayKit;
+    std::unique_ptr<CReplayKitInterface> m_replayKit;
     std::unique_ptr<QXMassUserLookup> m_massUserLookup;
     std::unique_ptr<CTransitionHelper> m_transitionHelper;
     std::shared_ptr<CAssetBag> m_assetBag;

@@ -7,6 +7,7 @@
 #include "Platform/OpenGL/GLResourceHandler.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
+#include "Platform/Shared/RecordingInterface.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -68,6 +69,7 @@ void CDesktopView::RenderThreadEntry(CApp &app)
     }
     if (!m_hasContext && app.m_pTextureManager != nullptr && app.m_pTextureLoader != nullptr)
         m_resources = std::make_unique<CDesktopViewNoGLResources>(*app.m_pTextureManager, *app.m_pTextureLoader);
+    m_recorder = app.m_pScreenRecorder;
     CFrameHandOver &handOver = app.GetFrameHandOver();
     handOver.SetResourceHandler(m_resources.get());
     handOver.SetUpDone();
@@ -191,9 +193,12 @@ void CDesktopView::DrawFrame()
             m_screenshotSaved = false;
         }
     }
-    m_layer->SetScreenDrawing(!m_picturesOnly.load() || !screenshotPath.empty());
+    const bool recordFrame = m_recorder != nullptr && m_recorder->WantsFrame();
+    m_layer->SetScreenDrawing(!m_picturesOnly.load() || !screenshotPath.empty() || recordFrame);
     m_layer->BeginFrame();
     m_layer->Draw(&commands);
+    if (recordFrame && m_layer->ReadFramePixels(m_recordedPixels, m_recordedWidth, m_recordedHeight))
+        m_recorder->AddFrame(m_recordedPixels.data(), m_recordedWidth, m_recordedHeight);
     if (!screenshotPath.empty())
     {
         if (m_layer->SaveFrameAsPNG(screenshotPath))

@@ -8,9 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CDesktopRenderLayer;
 class CFrameHandOver;
+class CRecordingInterface;
 class CTextureResourceHandler;
 struct SDL_Window;
 
@@ -79,4 +81,10 @@ private:
     std::atomic<uint64_t> m_framesDrawn {0};
     std::atomic<bool> m_hasContext {false};
     std::atomic<bool> m_picturesOnly {false};
+    // Render thread: the screen recorder that asks for frames (the application's; it outlives the thread), and
+    // the buffer its frames are read into, kept across frames.
+    CRecordingInterface *m_recorder = nullptr;
+    std::vector<uint8_t> m_recordedPixels;
+    int m_recordedWidth = 0;
+    int m_recordedHeight = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CEventManager;
@@ -24,6 +25,8 @@ public:
     virtual void ClearNewRecording() {}
     // The platform's own popup that plays, saves or shares the last recording.
     virtual void ShowSharePopup() {}
+    // Where the last recording was saved as a file; empty when the platform keeps it itself.
+    virtual std::string GetRecordingPath() const { return std::string(); }
     virtual void SetAudioCommentaryEnabled(bool enabled) { (void)enabled; }
     virtual void SetFaceCamEnabled(bool enabled) { (void)enabled; }
     // A recording is running (paused or not).
@@ -42,6 +45,16 @@ public:
         (void)value;
     }
     virtual void StartRecording() {}
+
+    // Render thread: whether the frame being drawn is wanted now (it is then read and handed to AddFrame).
+    virtual bool WantsFrame() { return false; }
+    // Render thread: the drawn frame, RGBA rows from the top.
+    virtual void AddFrame(const uint8_t *rgba, int width, int height)
+    {
+        (void)rgba;
+        (void)width;
+        (void)height;
+    }
 
 private:
     CEventManager *m_eventManager = nullptr;

@@ -226,7 +226,9 @@ void CEndGameScreen::Init(IScreenData *data)
         AddNewItemsNotice(MakeButton(m_rightPanel, kEndFolder, "ingame_upgrades_button.json", "Upgrades", "UPGRADES",
                                      0.8f, width * 0.5f + 169.0f, height - 40.0f),
                           width, height);
-    // The match's recording, when one has just been made and the player records matches.
+    // The match's recording, when one has just been made and the player records matches. A recording still
+    // running ends with the match, so that its video is there to offer.
+    StopRecording();
     CRecordingInterface *recorder = Recorder();
     const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (recorder != nullptr && recorder->IsAvailable() == 1 && profile != nullptr && profile->IsRecordingOn() &&

@@ -8,7 +8,8 @@
 class CRecordingInterface;
 
 // The video-sharing popup over the screen recorder: it says whether the device can record and, in mode 1 with
-// a last recording, offers it to the platform's share popup through its SHARE button; otherwise CLOSE. The
+// a last recording, offers it to the platform's share popup through its SHARE button, or, when the recorder saved
+// it as a file, says where it is; otherwise CLOSE. The
 // music pauses while it shows. At most one is open: a new one replaces the open one.
 class CRecordingPopup : public CAlertScreen
 {
@@ -39,6 +40,8 @@ public:
 
     // The popup offers the last recording.
     bool OffersRecording() const { return m_offersRecording; }
+    // The saved video it points at; empty when it offers none or the platform shares it.
+    const std::string &GetSavedAs() const { return m_savedAs; }
 
 protected:
     void OnAnswer() override;
@@ -47,5 +50,6 @@ private:
     static CRecordingPopup *s_open;
     CRecordingInterface *m_recorder = nullptr;
     bool m_offersRecording = false;
+    std::string m_savedAs;
     bool m_musicSuspended = false;
 };
