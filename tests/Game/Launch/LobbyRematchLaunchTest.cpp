@@ -8,7 +8,9 @@
 #include "Game/Definitions/Factories/RoomDataList.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Screens/Match/EndGameScreen.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/RecordingPopup.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyModule_Rematch.h"
@@ -33,6 +35,7 @@
 #include "Game/Definitions/Settings/PowersSettings.h"
 #include "Game/App/ZorbsXR9Game.h"
 #include "Platform/Shared/AdManager.h"
+#include "Platform/Shared/ReplayKitInterface.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
@@ -451,4 +454,63 @@ TEST(LobbyRematchLaunch, TheXPRowsPopInAndCountBesideTheBoostsLeft)
         trees.RemoveSpentBonus();
     for (const SPowerXPBonus &bonus : bonuses)
         trees.AddXPBonus(bonus);
+}
+
+// A match recorded on the desktop gives the rematch step its video panel at the right edge (once: asking
+// consumes the recording's new mark). Off Wi-Fi its first press asks about cellular data; Proceed opens the popup
+// that says where the video was saved, whose CLOSE goes back to the step; a later press opens it at once.
+TEST(LobbyRematchLaunch, ARecordedMatchOffersItsVideoFromTheRematchStep)
+{
+    CUIDriver driver;
+    CGameSystemPointers *bundle = nullptr;
+    ReachRematchRoom(driver, bundle);
+    ASSERT_NE(bundle, nullptr);
+    if (!driver.HasGraphics())
+        GTEST_SKIP() << "a run without graphics draws no frame to record";
+    auto *recorder = dynamic_cast<CReplayKitInterface *>(bundle->m_pScreenRecorder);
+    ASSERT_NE(recorder, nullptr);
+    // The match's recording: real frames of the running program.
+    recorder->ResetRecording();
+    ASSERT_TRUE(driver.RunUntil([&] { return recorder->GetFramesTaken() >= 3; }, kRematchFrames));
+    recorder->StopRecording();
+    ASSERT_TRUE(recorder->HasNewRecording());
+    driver.GetGame().SetConnectivity(eREACH_Cellular);
+    bundle->m_pProfile->SetFeatureSeen(CEndGameScreen::kCellularWarningSeen, 0);
+
+    CLobbyScreen *lobby = OpenPostMatchLobby(driver);
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(RematchActive(driver, lobby));
+    auto *rematch = dynamic_cast<CLobbyModule_Rematch *>(lobby->GetModule());
+    ASSERT_NE(rematch, nullptr);
+    ASSERT_NE(rematch->GetVideoButton(), nullptr);
+    EXPECT_FALSE(recorder->HasNewRecording()) << "the offer consumed the mark";
+    driver.RunFrames(40);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_rematch_video_panel.png").empty());
+    }
+
+    ASSERT_TRUE(driver.Tap("LobbyScreen", CLobbyModule_Rematch::kRecordingName));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CConfirmationScreen::kName, kRematchFrames));
+    EXPECT_TRUE(bundle->m_pProfile->HasSeenFeature(CEndGameScreen::kCellularWarningSeen));
+    EXPECT_EQ(driver.FindScreen(CRecordingPopup::kName), nullptr);
+    ASSERT_TRUE(driver.Tap(CConfirmationScreen::kName, CLobbyModule_Rematch::kRecordingConfirmName));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CRecordingPopup::kName, kRematchFrames));
+    ASSERT_NE(CRecordingPopup::GetOpen(), nullptr);
+    EXPECT_EQ(CRecordingPopup::GetOpen()->GetSavedAs(), recorder->GetRecordingPath());
+    driver.RunFrames(30);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_rematch_video_saved.png").empty());
+    }
+    ASSERT_TRUE(driver.Tap(CRecordingPopup::kName, "AlertOkRecording"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CRecordingPopup::kName) == nullptr; }, kRematchFrames));
+    EXPECT_EQ(lobby->GetModule(), rematch) << "back on the rematch step";
+
+    ASSERT_TRUE(driver.Tap("LobbyScreen", CLobbyModule_Rematch::kRecordingName));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CRecordingPopup::kName, kRematchFrames)) << "no second question";
+    EXPECT_EQ(driver.FindScreen(CConfirmationScreen::kName), nullptr);
+    ASSERT_TRUE(driver.Tap(CRecordingPopup::kName, "AlertOkRecording"));
+    ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CRecordingPopup::kName) == nullptr; }, kRematchFrames));
+    driver.GetGame().SetConnectivity(eREACH_WiFi);
 }

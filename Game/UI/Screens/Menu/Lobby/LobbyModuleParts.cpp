@@ -63,6 +63,7 @@ void SCornerButton::Build(const SLobbyModuleData &data, CBasePositionableObject 
     CTextObject *text = PopupParts::MakeText(pointers->m_pFontManager, PopupParts::kTitleFont, label,
                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     button->AddChild(text);
+    labelText = text;
     data.lobbyScreen->AddModuleButton(button);
 }
 
@@ -79,6 +80,7 @@ void SCornerButton::Destroy(const SLobbyModuleData &data)
     DeleteWidget(group);
     group = nullptr;
     button = nullptr;
+    labelText = nullptr;
 }
 
 CParticleEmitterObject *MakeSparkle(CGameSystemPointers *pointers)

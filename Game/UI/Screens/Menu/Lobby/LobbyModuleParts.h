@@ -13,6 +13,7 @@ class CTransition;
 class CFlashingButton;
 class CGameSystemPointers;
 class CParticleEmitterObject;
+class CTextObject;
 struct SLobbyData;
 struct SLobbyModuleData;
 
@@ -35,6 +36,7 @@ struct SCornerButton
 {
     CBasePositionableObject *group = nullptr; // child of the layer while it lives
     CFlashingButton *button = nullptr;
+    CTextObject *labelText = nullptr; // the button's child
     SAnchoredPosition anchor;
 
     // The group and the button; nothing when the layer was missing.

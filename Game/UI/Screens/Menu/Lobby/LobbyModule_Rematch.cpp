@@ -25,6 +25,9 @@
 #include "Game/UI/Screens/Menu/Lobby/RematchRules.h"
 #include "Game/UI/Screens/Menu/PopupParts.h"
 #include "Game/UI/Screens/Menu/SharePopup.h"
+#include "Game/UI/Screens/Match/EndGameScreen.h"
+#include "BaseApplication/AppClass.h"
+#include "Platform/Shared/RecordingInterface.h"
 #include "Game/Definitions/Settings/PowersSession.h"
 #include "Game/Definitions/Settings/PowersSettings.h"
 #include "Graphics/Animation/AnimationSystem.h"
@@ -57,6 +60,8 @@ constexpr std::uint32_t kRematchChatLocation = 4;
 constexpr float kChatBubbleOffsetX = 100.0f;
 // Below the title bar's text.
 constexpr float kChatPickerOffsetY = -27.0f;
+// The video panel's text, on its button.
+constexpr float kVideoLabelScale = 0.75f;
 constexpr const char *kDisconnectedTitle = "DISCONNECTED";
 constexpr const char *kDisconnectedText =
     "Your connection to the game has been lost. Please ensure you have a strong internet connection.";
@@ -226,6 +231,7 @@ CLobbyModule_Rematch::~CLobbyModule_Rematch()
         for (CBaseButton *button : m_buttons)
             m_data.lobbyScreen->RemoveModuleButton(button);
     m_quit.Destroy(m_data);
+    m_video.Destroy(m_data);
     LobbyModuleParts::DeleteWidget(m_chatPicker);
     for (CCannedChatMessageDisplay *bubble : m_chatBubbles)
         LobbyModuleParts::DeleteWidget(bubble);
@@ -508,6 +514,17 @@ void CLobbyModule_Rematch::BuildWidgets()
 
     m_quit.Build(m_data, m_data.leftLayer, -width, "quit_button_active.json", kQuitName, "BACK",
                  LobbyModuleParts::kAnchorBottomLeft, false);
+
+    // Asking consumes the mark: the video is offered once.
+    CRecordingInterface *recorder = pointers != nullptr ? pointers->m_pScreenRecorder : nullptr;
+    if (recorder != nullptr && recorder->HasNewRecording())
+    {
+        recorder->ClearNewRecording();
+        m_video.Build(m_data, m_data.rightLayer, width, "recording_button.json", kRecordingName,
+                      "SAVE/SHARE\nVIDEO REPLAY", LobbyModuleParts::kAnchorBottomRight, true);
+        if (m_video.labelText != nullptr)
+            m_video.labelText->SetScale(kVideoLabelScale, kVideoLabelScale);
+    }
 }
 
 void CLobbyModule_Rematch::BuildAnswerDisplays()
@@ -961,6 +978,8 @@ void CLobbyModule_Rematch::Slide(float dt)
     m_slide = m_slide < m_slideTarget ? std::min(m_slideTarget, m_slide + step) : std::max(m_slideTarget, m_slide - step);
     if (m_quit.group != nullptr)
         m_quit.group->SetX(-m_slide * LobbyModuleParts::ScreenWidth());
+    if (m_video.group != nullptr)
+        m_video.group->SetX(m_slide * LobbyModuleParts::ScreenWidth());
 }
 
 void CLobbyModule_Rematch::Process(const GameTime &time)
@@ -1296,6 +1315,8 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton *button)
             m_data.netHandler->SendNetEvent(eNET_OpponentRematchAccepted);
         SetPlayerResponse(LocalIndex(), true, true);
         m_rematchButton->SetDisabled(true, true);
+        if (m_video.button != nullptr)
+            m_video.button->SetDisabled(true);
     }
     else if (name == kDoublePrizeName)
     {
@@ -1330,6 +1351,22 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton *button)
         if (m_data.lobbyScreen != nullptr)
             m_data.lobbyScreen->ShowSharePopup();
     }
+    else if (name == kRecordingName && m_video.button != nullptr)
+    {
+        CPlayerProfileV1 *profile = m_data.pointers != nullptr ? m_data.pointers->m_pProfile : nullptr;
+        CApp *app = m_data.pointers != nullptr ? m_data.pointers->m_pApp : nullptr;
+        const bool wifi = app != nullptr && app->GetConnectionType() == eConnectionType_WiFiOrEthernet;
+        if (!wifi && profile != nullptr && !profile->HasSeenFeature(CEndGameScreen::kCellularWarningSeen) &&
+            m_data.lobbyScreen != nullptr)
+        {
+            profile->MarkFeatureSeen(CEndGameScreen::kCellularWarningSeen);
+            m_data.lobbyScreen->ShowCellularDataWarning();
+        }
+        else
+            OfferVideo();
+    }
+    else if (name == kRecordingConfirmName && m_video.button != nullptr)
+        OfferVideo();
     else if (name == kJoinClubName)
     {
         if (m_clubPanel != nullptr && m_data.lobbyScreen != nullptr)
@@ -1339,6 +1376,21 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton *button)
         m_data.lobbyScreen->ShowPlayerStats(name == "Card_0" ? 0 : 1);
     else if (!HandleQuitButtons(name) && name == kQuitName)
         OnQuitConfirmed();
+}
+
+void CLobbyModule_Rematch::OfferVideo()
+{
+    const SLobbyData *lobby = m_data.lobbyData;
+    if (lobby == nullptr || m_data.lobbyScreen == nullptr)
+        return;
+    const std::int32_t opponent = OpponentIndex();
+    QFAnalytics::Instance()->LogEvent(
+        AnalyticsEventBuilder("recordingFromLobby")
+            .AddAnalyticsInt("wonLastGame", lobby->winnerIndex == LocalIndex() ? 1 : 0)
+            .AddAnalyticsInt("opponentAnsweredRematch", lobby->GetPlayerDidRespondToRematch(opponent) ? 1 : 0)
+            .AddAnalyticsInt("opponentWantsRematch", lobby->GetPlayerRematchResponse(opponent) ? 1 : 0),
+        true, 0, LobbyModuleParts::kAnalyticsFlags);
+    m_data.lobbyScreen->ShowVideoSharePopup();
 }
 
 bool CLobbyModule_Rematch::HandleBackButton()
@@ -1414,4 +1466,5 @@ void CLobbyModule_Rematch::HandleEvent(COpenClanChatEvent *, bool &)
 void CLobbyModule_Rematch::HandleEvent(ScreenResizedEvent *, bool &)
 {
     m_quit.Place();
+    m_video.Place();
 }

@@ -56,6 +56,8 @@ public:
     static constexpr const char *kDoublePrizeName = "DoublePrize";
     static constexpr const char *kReportName = "Report";
     static constexpr const char *kShareName = "ShareReplay";
+    static constexpr const char *kRecordingName = "Recording";
+    static constexpr const char *kRecordingConfirmName = "ConfirmYes_Recording";
     static constexpr const char *kQuitName = "Quit";
     static constexpr const char *kJoinClubName = "JoinClub";
     static constexpr const char *kMedallionsPlacement = "medallions";
@@ -107,6 +109,8 @@ public:
     bool IsRematchButtonActive() const;
     bool IsDoublePrizeOffered() const { return m_doublePrizeOffered; }
     bool IsBonusXpOffered() const { return m_bonusXpOffered; }
+    // The video panel's button; null when no recording was offered.
+    CFlashingButton *GetVideoButton() const { return m_video.button; }
     bool IsReportButtonActive() const;
     // A club room's non-member without a free entry is offered the club in place of the rematch.
     bool IsClubOfferShown() const { return m_clubPanel != nullptr; }
@@ -181,6 +185,8 @@ private:
     void SetTitle(const std::string &text);
     void Slide(float dt);
 
+    // The analytics of the offer and the video-sharing popup.
+    void OfferVideo();
     std::int32_t LocalIndex() const;
     std::int32_t OpponentIndex() const;
 
@@ -214,6 +220,8 @@ private:
     std::array<CCannedChatMessageDisplay *, 2> m_chatBubbles {}; // children of the top layer, by player
     std::string m_clubNextEntryText;
     LobbyModuleParts::SCornerButton m_quit;
+    // The video panel at the right edge, only when the match's recording waited to be offered.
+    LobbyModuleParts::SCornerButton m_video;
     std::vector<CBaseButton *> m_buttons;
 
     std::string m_titleText;

@@ -35,6 +35,8 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/UI/Screens/Menu/AlertScreen.h"
 #include "Game/UI/Screens/Menu/ConfirmationScreen.h"
+#include "Game/UI/Screens/Menu/RecordingPopup.h"
+#include "Game/UI/Screens/Match/EndGameScreen.h"
 #include "Game/UI/Screens/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Definitions/Factories/PowerFactory.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
@@ -684,6 +686,21 @@ void CLobbyScreen::ShowQuitConfirmation()
     SConfirmationScreenData data(this, nullptr, kQuitTitle, text);
     data.sButtonNameSuffix = "_Quit";
     manager->AddScreen(confirmation, &data, 0, kConfirmationPriority);
+}
+
+void CLobbyScreen::ShowCellularDataWarning()
+{
+    SConfirmationScreenData data(this, nullptr, CEndGameScreen::kCellularTitle, CEndGameScreen::kCellularText);
+    data.sYesText = "Proceed";
+    data.sNoText = "Cancel";
+    data.sButtonNameSuffix = "_Recording";
+    AddPopup(CConfirmationScreen::kName, &data, kConfirmationPriority);
+}
+
+void CLobbyScreen::ShowVideoSharePopup()
+{
+    CRecordingInterface *recorder = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenRecorder : nullptr;
+    CRecordingPopup::Show(m_pSystemPointers, recorder, CRecordingPopup::kModeLastRecording, {});
 }
 
 void CLobbyScreen::ShowReportPlayerScreen()

@@ -99,6 +99,8 @@ public:
     void ShowPlayerStats(std::int32_t player) override;
     void ShowClubJoinPopup() override;
     void ShowSharePopup() override;
+    void ShowCellularDataWarning() override;
+    void ShowVideoSharePopup() override;
     void ShowBonusXpAdPopup(const BonusXpAdPopupScreenData &offer) override;
     std::int32_t GetMatchmakingState() const override;
     bool RematchCreate() override;

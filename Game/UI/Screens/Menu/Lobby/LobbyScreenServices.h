@@ -73,6 +73,10 @@ public:
     // back to the button delegate. Nothing where the lobby cannot show them.
     virtual void ShowReportPlayerScreen() {}
     virtual void ShowSharePopup() {}
+    // The question before a video is shared off Wi-Fi (its yes is "ConfirmYes_Recording"), and the video-sharing
+    // popup on the last recording.
+    virtual void ShowCellularDataWarning() {}
+    virtual void ShowVideoSharePopup() {}
     // The club's offer ("ClubJoinPopup"), for a club room's rematch.
     virtual void ShowClubJoinPopup() {}
     // The offer of bonus XP for watching an advert ("BonusXpAdPopupScreen"); nothing where the lobby cannot
