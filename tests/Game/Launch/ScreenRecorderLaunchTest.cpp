@@ -122,6 +122,9 @@ TEST(ScreenRecorderLaunch, TheLobbysRecordButtonRecordsTheMatchWhichTheEndScreen
     const auto *popup = CRecordingPopup::GetOpen();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetSavedAs(), video);
+    const std::filesystem::path saved(video);
+    EXPECT_EQ(driver.ReadText(CRecordingPopup::kName, "message"),
+              "Your video was saved in\n" + saved.parent_path().string() + "\nas " + saved.filename().string());
     driver.RunFrames(30);
     Picture(driver, "recorder_saved_popup.png");
     ASSERT_TRUE(MenuTaps::TapWhenStill(driver, CRecordingPopup::kName, "AlertOkRecording"));

@@ -4,8 +4,7 @@
 
 namespace RecordingPopupTestDetail
 {
-// The message: the last recording when offered; else whether the device records (the desktop does not, and only
-// the menu's press by name, which no button makes, opens the popup there without a recorder).
+// The message: the last recording when offered; else whether the device records.
 TEST(RecordingPopup, TheMessageOffersTheRecordingOrSaysWhetherTheDeviceRecords)
 {
     using eMessage = CRecordingPopup::eMessage;
