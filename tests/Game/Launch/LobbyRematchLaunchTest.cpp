@@ -471,7 +471,8 @@ TEST(LobbyRematchLaunch, ARecordedMatchOffersItsVideoFromTheRematchStep)
     ASSERT_NE(recorder, nullptr);
     // The match's recording: real frames of the running program.
     recorder->ResetRecording();
-    ASSERT_TRUE(driver.RunUntil([&] { return recorder->GetFramesTaken() >= 3; }, kRematchFrames));
+    // Frames are taken at a wall-clock rate: the frame count is only a safety net.
+    ASSERT_TRUE(driver.RunUntil([&] { return recorder->GetFramesTaken() >= 3; }, kRematchMenuFrames));
     recorder->StopRecording();
     ASSERT_TRUE(recorder->HasNewRecording());
     driver.GetGame().SetConnectivity(eREACH_Cellular);
