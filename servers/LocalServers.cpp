@@ -3,6 +3,7 @@
 #include "servers/Database/ServerDatabase.h"
 #include "servers/HTTP/TestCertificateAuthority.h"
 #include "servers/ServersIdentity.h"
+#include "servers/EventPictures.h"
 #include "servers/FixtureReplays.h"
 #include "servers/GameDocuments.h"
 #include "servers/PromoPicture.h"
@@ -307,6 +308,25 @@ json_spirit::mObject LadderSeasonEvent(uint64_t nowMS, const json_spirit::mArray
     return event;
 }
 
+// A notice event of the main menu's prompts, active from the day before nowMS to a week after it, whose picture
+// lies in the served documents under picturesURL (the documents' https address and the pictures' folder).
+json_spirit::mObject PictureEvent(const char *type, const char *id, const std::string &message,
+                                  const std::string &pictureURL, int yPos, uint64_t nowMS)
+{
+    json_spirit::mObject metadata;
+    metadata["messageStr"] = message;
+    metadata["imageURL"] = pictureURL;
+    metadata["yPos"] = yPos;
+    json_spirit::mObject event;
+    event["type"] = std::string(type);
+    event["id"] = std::string(id);
+    event["start"] = nowMS > kDayMS ? nowMS - kDayMS : 0;
+    event["end"] = nowMS + 7 * kDayMS;
+    event["rewards"] = json_spirit::mArray();
+    event["metadata"] = metadata;
+    return event;
+}
+
 // The ladder's bands of the game's settings ("leaderboard_settings"."leaderboard_banding"."ladder_rating").
 json_spirit::mArray LadderBands(const json_spirit::mObject &settings)
 {
@@ -321,6 +341,27 @@ json_spirit::mArray LadderBands(const json_spirit::mObject &settings)
     const auto ladder = lists.find("ladder_rating");
     return ladder != lists.end() && ladder->second.type() == json_spirit::array_type ? ladder->second.get_array()
                                                                                      : json_spirit::mArray();
+}
+
+json_spirit::mObject WelcomeEvent(const std::string &picturesURL, uint64_t nowMS)
+{
+    return PictureEvent("zwqy_welcome", CLocalServers::kWelcomeEventID,
+                        "Welcome to the local servers! Every room, clan and tournament here is played on this machine.",
+                        picturesURL + EventPictures::kWelcomeTemplate, CLocalServers::kWelcomePictureY, nowMS);
+}
+
+// Any clan owner may migrate: the clan and the account need no age.
+json_spirit::mObject ClanMigrationEvent(const std::string &picturesURL, uint64_t nowMS)
+{
+    json_spirit::mObject event = PictureEvent(
+        "zwqy_clanmigration", CLocalServers::kClanMigrationEventID,
+        "Clan owners can now recreate their clan in the sibling title: open your clan's options and press CLAIM.",
+        picturesURL + EventPictures::kClanMigrationTemplate, CLocalServers::kWelcomePictureY, nowMS);
+    json_spirit::mObject &metadata = event["metadata"].get_obj();
+    metadata["minClanAgeS"] = 0;
+    metadata["minAccountAgeS"] = 0;
+    metadata["showVorn2Button"] = false;
+    return event;
 }
 
 // The match document of a recorded match: the recording's metadata with the document's counters.
@@ -731,6 +772,7 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
                         ServedSettings(startMS, m_openTimetable));
     m_docs->SetFile(GameDocuments::kProfanityListPath, GameDocuments::ProfanityList());
     ServePromotion();
+    ServeEventFiles(*m_docs);
 
     // Public files (a player's public statistics) come from the priority storage host's static folder.
     m_storage = std::make_unique<CLoopbackStorage>(*m_api, std::string(kPriorityPrefix) + kStaticFolder);
@@ -1035,7 +1077,28 @@ bool ReadNetworkingName(const std::string &name, SLocalServersOptions::Networkin
 
 std::string CLocalServers::ShippedSettings(uint64_t nowMS) { return ShippedSettings(nowMS, SOpenTimetable()); }
 
-std::string CLocalServers::ShippedSettings(uint64_t nowMS, const SOpenTimetable &timetable)
+std::string CLocalServers::ServedSettings(uint64_t nowMS, const SOpenTimetable &timetable) const
+{
+    return WithThisRun(ShippedSettings(nowMS, timetable, m_api ? m_api->GetBaseURL() + kDocsPrefix : std::string()));
+}
+
+void CLocalServers::ServeEventFiles(CLoopbackAppDocs &docs)
+{
+    const struct
+    {
+        const char *name;
+        std::string (*picture)(int scale);
+    } kPictures[] = {{"welcome", &EventPictures::WelcomePicture}, {"clanmigration", &EventPictures::ClanMigrationPicture}};
+    for (const auto &[name, picture] : kPictures)
+    {
+        docs.SetFile(std::string(EventPictures::kFolder) + name + "_low.png", picture(1));
+        docs.SetFile(std::string(EventPictures::kFolder) + name + "_high.png", picture(2));
+    }
+    docs.SetFile(EventPictures::kTermsPath, EventPictures::TermsPage());
+    docs.SetFile(EventPictures::kPrivacyPath, EventPictures::PrivacyPage());
+}
+
+std::string CLocalServers::ShippedSettings(uint64_t nowMS, const SOpenTimetable &timetable, const std::string &docsURL)
 {
     json_spirit::mValue document;
     if (!json_spirit::read(GameDocuments::kSettings, document) || document.type() != json_spirit::obj_type)
@@ -1049,8 +1112,15 @@ std::string CLocalServers::ShippedSettings(uint64_t nowMS, const SOpenTimetable 
     const json_spirit::mArray bands = game != served.end() && game->second.type() == json_spirit::obj_type
                                           ? LadderBands(game->second.get_obj())
                                           : json_spirit::mArray();
-    served["events"] =
-        json_spirit::mArray{SeasonEvent(nowMS, timetable), LimitedTimeArenaEvent(nowMS), LadderSeasonEvent(nowMS, bands)};
+    json_spirit::mArray events {SeasonEvent(nowMS, timetable), LimitedTimeArenaEvent(nowMS),
+                                LadderSeasonEvent(nowMS, bands)};
+    if (!docsURL.empty())
+    {
+        const std::string pictures = docsURL + EventPictures::kFolder;
+        events.push_back(WelcomeEvent(pictures, nowMS));
+        events.push_back(ClanMigrationEvent(pictures, nowMS));
+    }
+    served["events"] = events;
     // The season's badges among the tournaments' prizes, unless the game's settings name prizes of their own.
     if (game != served.end() && game->second.type() == json_spirit::obj_type)
     {

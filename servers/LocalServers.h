@@ -122,16 +122,23 @@ public:
     static constexpr int kLadderPlayers = 12;
     // "prestige<n>": the id of the ladder season running at nowMS.
     static std::string LadderSeasonID(uint64_t nowMS);
-    // The settings document the servers serve at nowMS: the game's settings, the season's event, the
-    // limited-time arena and the ladder season around it.
+    // The welcome and clan-migration events the settings serve (a week from the day before the servers started),
+    // each with its picture; the pictures are placed this far below the popup's middle (their "yPos").
+    static constexpr const char *kWelcomeEventID = "local-welcome";
+    static constexpr const char *kClanMigrationEventID = "local-clan-migration";
+    static constexpr int kWelcomePictureY = 40;
+    // The settings document the servers serve at nowMS: the game's settings, the season's event (its running
+    // open on the timetable given), the limited-time arena and the ladder season around it; with the https
+    // address of the served documents (docsURL), also the welcome and clan-migration events, whose pictures lie
+    // there.
     static std::string ShippedSettings(uint64_t nowMS);
-    static std::string ShippedSettings(uint64_t nowMS, const SOpenTimetable &timetable);
-    // ShippedSettings with this run's "chat" section, the clans' chat on and this run's networking: what the game
-    // is served.
-    std::string ServedSettings(uint64_t nowMS, const SOpenTimetable &timetable = SOpenTimetable()) const
-    {
-        return WithThisRun(ShippedSettings(nowMS, timetable));
-    }
+    static std::string ShippedSettings(uint64_t nowMS, const SOpenTimetable &timetable,
+                                       const std::string &docsURL = std::string());
+    // ShippedSettings with the served documents' address, this run's "chat" section, the clans' chat on and this
+    // run's networking: what the game is served.
+    std::string ServedSettings(uint64_t nowMS, const SOpenTimetable &timetable = SOpenTimetable()) const;
+    // The events' pictures and the clan terms and privacy pages, in the application documents.
+    static void ServeEventFiles(CLoopbackAppDocs &docs);
     // The promotion of another title the documents serve (the promotions list, that title's promotion document
     // and its picture at every texture size): a landscape banner, tagged for phones and tablets, whose address
     // is on the game's allowed event hosts (Assets/config.ini, "events.url_hosts").

@@ -90,10 +90,57 @@ void C_AdHandler::OnMenuIdle(CPlayerProfileV1 *profile, bool timeSynced, std::in
     m_promptAfterMatch = false;
     if (starterPack || !timeSynced)
         return;
-    if (ShowEventInfoPopup(*profile, nowMS) || CheckOfferwallPrompt(*profile, nowMS))
+    if (ShowPictureNotice(*profile, nowMS) || ShowEventInfoPopup(*profile, nowMS) ||
+        CheckOfferwallPrompt(*profile, nowMS))
         return;
     QXManager *web = QXManager::Instance();
     ShowCrossPromoPopup(web != nullptr ? web->GetCrossPromo() : nullptr, profile, nowMS);
+}
+
+bool C_AdHandler::BuildPictureNoticeData(const CSpecialEvents::SpecialEvent &event, SEventInfoPopupData &data)
+{
+    using Events = CVornSpecialEvents;
+    data = SEventInfoPopupData();
+    data.sBackgroundFile = kEventBox;
+    data.sEventType = event.type;
+    data.sEventID = event.id;
+    std::int32_t yPos = 0;
+    if (const auto *welcome = dynamic_cast<const Events::WelcomeEvent *>(&event))
+    {
+        data.sTitle = "WELCOME!";
+        data.sText = welcome->messageStr;
+        data.sDownloadedImage = welcome->imageURL;
+        yPos = welcome->yPos;
+    }
+    else if (const auto *migration = dynamic_cast<const Events::QXClanMigration *>(&event))
+    {
+        data.sTitle = "CLANS ARE MOVING";
+        data.sText = migration->messageStr;
+        data.sDownloadedImage = migration->imageURL;
+        yPos = migration->yPos;
+    }
+    else
+        return false;
+    data.vImagePos = CVec2(0.0f, static_cast<float>(yPos - kPictureNoticeLift));
+    return !data.sText.empty() || !data.sDownloadedImage.empty();
+}
+
+bool C_AdHandler::ShowPictureNotice(const CPlayerProfileV1 &profile, std::int64_t nowMS)
+{
+    const CSpecialEvents *events = CSpecialEvents::Instance();
+    if (events == nullptr || m_systems == nullptr || m_systems->m_pEventManager == nullptr)
+        return false;
+    for (const char *type : {CVornSpecialEvents::WelcomeEvent::kType, CVornSpecialEvents::QXClanMigration::kType})
+        for (const CSpecialEvents::SpecialEvent *event : events->GetActiveEvents(type, nowMS))
+        {
+            auto data = std::make_unique<SEventInfoPopupData>();
+            if (profile.IsEventSeen(event->id) || !BuildPictureNoticeData(*event, *data))
+                continue;
+            m_systems->m_pEventManager->SendEvent(
+                new COpenMenuPopupEvent(CEventInfoPopup::kName, kMenuPopupDepth, data.release(), true, true));
+            return true;
+        }
+    return false;
 }
 
 bool C_AdHandler::BuildEventInfoData(const CSpecialEvents::SpecialEvent &event, SEventInfoPopupData &data)

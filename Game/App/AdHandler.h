@@ -136,9 +136,18 @@ public:
     const SOfferwallPromptRules &GetOfferwallPromptRules() const { return m_offerwallRules; }
 
     // The main menu came to rest: the starter-pack prompt when due; then, after a finished match, one prompt of
-    // the chooser (when the starter pack showed none): the information of an active event not yet seen, else the
+    // the chooser (when the starter pack showed none): the notice of a welcome or clan-migration event not
+    // yet seen, else the information of an active event not yet seen, else the
     // offerwall prompt, else the promotion of another title. Server time in milliseconds, 0 while not synced.
     void OnMenuIdle(CPlayerProfileV1 *profile, bool timeSynced, std::int64_t nowMS);
+    // Asks the main menu for the notice of an active welcome or clan-migration event (in that order) that the
+    // player has not seen: its message over its picture, fetched at run time. The game has no welcome of its own
+    // that could be due instead. Whether it asked.
+    bool ShowPictureNotice(const CPlayerProfileV1 &profile, std::int64_t nowMS);
+    // What the notice of a welcome or clan-migration event shows: its picture placed at its "yPos" - 60 below the
+    // popup's middle; false for another kind or one with neither a message nor a picture.
+    static constexpr std::int32_t kPictureNoticeLift = 60;
+    static bool BuildPictureNoticeData(const CSpecialEvents::SpecialEvent &event, SEventInfoPopupData &data);
     // Asks the main menu for the information popup of an active multiplier, sale, arena or information event that
     // the player has not seen and whose rank the player has reached; whether it asked.
     bool ShowEventInfoPopup(const CPlayerProfileV1 &profile, std::int64_t nowMS);

@@ -186,6 +186,25 @@ protected:
         UseSession(login.data["session"].get_obj()["sessionID"].get_str(), user);
         return user;
     }
+    // The status and body of a plain GET (status 0 when no answer came).
+    std::pair<int64_t, std::string> Fetch(const std::string &url)
+    {
+        SHttpRequest get;
+        get.url = url;
+        CDelivery delivery;
+        m_http->SendRequest(get, &delivery);
+        const auto deadline = std::chrono::steady_clock::now() + kDeliveryLimit;
+        while (!delivery.request && std::chrono::steady_clock::now() < deadline)
+        {
+            m_http->ProcessCompletedRequests();
+            if (!delivery.request)
+                m_servers->GetAPI().WaitForRequests(1, std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(delivery.request.has_value()) << url;
+        if (!delivery.request)
+            return {0, std::string()};
+        return {delivery.request->responseCode, delivery.request->GetResponseBody()};
+    }
     SAnswer Update(const std::string &holder, int64_t coins, const std::string &changeField)
     {
         return Call("/bank/update", R"({"accountHolder":")" + holder + R"(","wallets":{"main":{"coins":)" +
@@ -256,11 +275,8 @@ TEST_F(LocalServersTest, TheTrustedCertificatesCoverTheWebAPIAndTheChatService)
 TEST_F(LocalServersTest, TheProfilePageIsServedForTheAccountWebView)
 {
     ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_servers->GetAPI().GetCAFile()));
-    const std::optional<SHttpRequest> answer =
-        Get(m_servers->GetAPI().GetBaseURL() + "/sdk/profile.html?platform=ios&locale=en");
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->responseCode, 200);
-    const std::string page = answer->GetResponseBody();
+    const auto [code, page] = Fetch(m_servers->GetAPI().GetBaseURL() + "/sdk/profile.html?platform=ios&locale=en");
+    EXPECT_EQ(code, 200);
     for (const char *part : {"<html", "http://loaded", "http://close", "userDetailsBackup", "setCurrentProviders"})
         EXPECT_NE(page.find(part), std::string::npos) << part;
 }
@@ -1334,6 +1350,74 @@ TEST_F(LocalServersTest, ASaveBufferAnswerIsReadWhole)
     EXPECT_TRUE(QXJSON::TryParse(read, answer.data));
     EXPECT_TRUE(read.storage.success);
     EXPECT_EQ(read.storage.filename, "Profile.save");
+}
+
+// The welcome and clan-migration notices are served with pictures the servers hold at both resolutions, beside
+// the clan terms and privacy pages; without the documents' address (settings judged apart from the servers)
+// neither notice is served.
+TEST_F(LocalServersTest, TheWelcomeAndClanMigrationNoticesAndTheClanPagesAreServed)
+{
+    constexpr uint64_t kNow = 1800000000000ull;
+    const std::string docs = m_servers->GetAPI().GetBaseURL() + CLocalServers::kDocsPrefix;
+    json_spirit::mValue document;
+    ASSERT_TRUE(json_spirit::read(CLocalServers::ShippedSettings(kNow, docs), document));
+    const json_spirit::mArray &events = document.get_obj().at("settings").get_obj().at("events").get_array();
+    ASSERT_EQ(events.size(), 4u);
+    struct SNotice
+    {
+        const char *type;
+        const char *id;
+        const char *picture;
+    };
+    const SNotice notices[] = {
+        {"zwqy_welcome", CLocalServers::kWelcomeEventID, "welcome"},
+        {"zwqy_clanmigration", CLocalServers::kClanMigrationEventID, "clanmigration"},
+    };
+    ASSERT_TRUE(m_http->SetExtraTrustedCAFile(m_servers->GetAPI().GetCAFile()));
+    for (size_t i = 0; i < std::size(notices); ++i)
+    {
+        const SNotice &notice = notices[i];
+        SCOPED_TRACE(notice.type);
+        const json_spirit::mObject &event = events[2 + i].get_obj();
+        EXPECT_EQ(event.at("type").get_str(), notice.type);
+        EXPECT_EQ(event.at("id").get_str(), notice.id);
+        EXPECT_LT(event.at("start").get_uint64(), kNow);
+        EXPECT_GT(event.at("end").get_uint64(), kNow);
+        const json_spirit::mObject &metadata = event.at("metadata").get_obj();
+        EXPECT_FALSE(metadata.at("messageStr").get_str().empty());
+        EXPECT_EQ(metadata.at("yPos").get_int(), CLocalServers::kWelcomePictureY);
+        const std::string url = metadata.at("imageURL").get_str();
+        EXPECT_EQ(url, docs + "/appdocs/4/appdocs/events/" + notice.picture + "_{{RES}}.png");
+        for (const char *resolution : {"low", "high"})
+        {
+            SCOPED_TRACE(resolution);
+            std::string served = url;
+            served.replace(served.find("{{RES}}"), 7, resolution);
+            const auto [code, body] = Fetch(served);
+            EXPECT_EQ(code, 200);
+            ASSERT_GT(body.size(), 24u);
+            EXPECT_EQ(body.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+            // The width in the header: 240 pixels at the low resolution, twice that at the high one.
+            const uint32_t width = (static_cast<uint8_t>(body[16]) << 24) | (static_cast<uint8_t>(body[17]) << 16) |
+                                   (static_cast<uint8_t>(body[18]) << 8) | static_cast<uint8_t>(body[19]);
+            EXPECT_EQ(width, std::string(resolution) == "low" ? 240u : 480u);
+        }
+    }
+    EXPECT_EQ(events[0].get_obj().at("type").get_str(), "zwqy_qxseason");
+    const json_spirit::mObject &migration = events[3].get_obj().at("metadata").get_obj();
+    EXPECT_EQ(migration.at("minClanAgeS").get_int(), 0) << "any owner may migrate";
+    EXPECT_FALSE(migration.at("showVorn2Button").get_bool());
+
+    for (const auto &[page, title] : {std::pair {"terms.html", "Terms of Service"}, std::pair {"priv.html", "Privacy Policy"}})
+    {
+        const auto [code, body] = Fetch(docs + "/appdocs/4/appdocs/" + page);
+        EXPECT_EQ(code, 200) << page;
+        EXPECT_NE(body.find(title), std::string::npos) << page;
+    }
+    EXPECT_EQ(Fetch(docs + "/appdocs/4/appdocs/events/absent_low.png").first, 404);
+
+    ASSERT_TRUE(json_spirit::read(CLocalServers::ShippedSettings(kNow), document));
+    EXPECT_EQ(document.get_obj().at("settings").get_obj().at("events").get_array().size(), 2u);
 }
 }
 

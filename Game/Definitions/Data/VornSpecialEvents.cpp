@@ -3,7 +3,9 @@
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Game/Definitions/Data/BankData.h"
+#include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXManager.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/Assert.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
@@ -391,6 +393,10 @@ bool CVornSpecialEvents::IsAllowedURL(const std::string &url)
     static const std::string kScheme = "https://";
     if (url.compare(0, kScheme.size(), kScheme) != 0)
         return false;
+    // The web API's own documents (its pictures) are allowed as its account pages are.
+    if (const QXSession *session = QXSession::Instance();
+        session != nullptr && QXEndpoints::IsAppDocumentURL(url, session->GetEnvironment()))
+        return true;
     const std::size_t hostEnd = url.find_first_of("/?#", kScheme.size());
     const std::string host = url.substr(kScheme.size(), hostEnd == std::string::npos ? std::string::npos
                                                                                      : hostEnd - kScheme.size());

@@ -215,7 +215,7 @@ public:
 
     // The hosts whose https addresses events may carry (a setting); none by default.
     static void SetAllowedURLHosts(std::set<std::string> hosts);
-    // An https address on an allowed host.
+    // An https address on an allowed host, or within the web API's application documents.
     static bool IsAllowedURL(const std::string &url);
     // A name without "/", "\\", "..", NUL or a leading drive, to be resolved under a fixed folder.
     static bool IsPlainName(const std::string &name);

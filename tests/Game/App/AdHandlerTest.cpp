@@ -1,16 +1,20 @@
 #include "Game/App/AdHandler.h"
 
+#include "Events/Observer.h"
 #include "Game/Definitions/Data/VornSpecialEvents.h"
 #include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Screens/Menu/ChallengePopUp.h"
 #include "Game/UI/Screens/Menu/EventInfoPopup.h"
 #include "Networking/QXAPI/QXCrossPromo.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "servers/GameDocuments.h"
+#include "Support/GameBundle.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace AdHandlerTestDetail
 {
@@ -278,4 +282,114 @@ TEST(AdHandler, TheServedSettingsPromptTheOfferwallFromAModestScoreThreeTimesAnH
     EXPECT_EQ(ads.GetOfferwallPromptRules().minVornCore, 20u);
     EXPECT_EQ(ads.GetOfferwallPromptRules().maxNumPrompts, 3);
     EXPECT_EQ(ads.GetOfferwallPromptRules().minutesBetweenPrompts, 60);
+}
+
+TEST(AdHandler, AWelcomeOrClanMigrationNoticeShowsItsMessageOverItsPictureSixtyAboveItsPlace)
+{
+    struct SCase
+    {
+        const char *type;
+        const char *metadata;
+        bool built;
+        const char *title;
+        const char *text;
+        const char *picture;
+        float pictureY;
+    };
+    const SCase cases[] = {
+        {"zwqy_welcome", R"({"messageStr":"Hello","imageURL":"https://pictures.example/welcome_{{RES}}.png","yPos":40})", true, "WELCOME!",
+         "Hello", "https://pictures.example/welcome_{{RES}}.png", -20.0f},
+        {"zwqy_welcome", R"({"imageURL":"https://pictures.example/welcome_{{RES}}.png"})", true, "WELCOME!", "", "https://pictures.example/welcome_{{RES}}.png", -60.0f},
+        {"zwqy_welcome", R"({"yPos":40})", false, "", "", "", 0.0f},
+        {"zwqy_clanmigration", R"({"messageStr":"Move","imageURL":"https://pictures.example/move.png","yPos":100})", true, "CLANS ARE MOVING",
+         "Move", "https://pictures.example/move.png", 40.0f},
+        {"zwqy_clanmigration", R"({"messageStr":"Move","imageURL":"https://elsewhere.example/move.png"})", true,
+         "CLANS ARE MOVING", "Move", "", -60.0f},
+        {"zwqy_info", R"({"titleStr":"NEWS","messageStr":"A new map!"})", false, "", "", "", 0.0f},
+    };
+    CVornSpecialEvents registry;
+    // Only pictures on an allowed host are kept.
+    CVornSpecialEvents::SetAllowedURLHosts({"pictures.example"});
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.metadata);
+        json_spirit::mValue entry;
+        ASSERT_TRUE(json_spirit::read(std::string(R"({"type":")") + c.type +
+                                          R"(","id":"n1","start":0,"end":10,"rewards":[],"metadata":)" + c.metadata + "}",
+                                      entry));
+        const std::unique_ptr<CSpecialEvents::SpecialEvent> event = registry.CreateEvent(c.type, entry.get_obj());
+        ASSERT_NE(event, nullptr);
+        SEventInfoPopupData data;
+        EXPECT_EQ(C_AdHandler::BuildPictureNoticeData(*event, data), c.built);
+        if (!c.built)
+            continue;
+        EXPECT_EQ(data.sTitle, c.title);
+        EXPECT_EQ(data.sText, c.text);
+        EXPECT_EQ(data.sDownloadedImage, c.picture);
+        EXPECT_FLOAT_EQ(data.vImagePos.y, c.pictureY);
+        EXPECT_EQ(data.sEventType, c.type);
+        EXPECT_EQ(data.sEventID, "n1");
+        EXPECT_TRUE(data.sImageFile.empty()) << "no sheet picture besides the fetched one";
+    }
+    CVornSpecialEvents::SetAllowedURLHosts({});
+}
+
+namespace AdHandlerTestDetail
+{
+// The menu's popup requests as they are sent: the screen and the event the data names.
+class CPopupRequests : public CObserver<COpenMenuPopupEvent>
+{
+public:
+    explicit CPopupRequests(CEventManager &events) { Subscribe(&events); }
+    void HandleEvent(COpenMenuPopupEvent *event, bool &) override
+    {
+        const auto *data = dynamic_cast<const SEventInfoPopupData *>(event->pScreenData.get());
+        requests.push_back(event->sScreenName + " " + (data != nullptr ? data->sEventID : std::string("-")));
+    }
+    std::vector<std::string> requests;
+};
+} // namespace AdHandlerTestDetail
+
+// After each match the chooser notices the welcome first, then the clan migration, each once per event id (the
+// popup records it as seen), before the information of other events; an ended welcome is not noticed.
+TEST(AdHandler, EachWelcomeAndMigrationIsNoticedOncePerIdAfterAMatchBeforeOtherEvents)
+{
+    CVornSpecialEvents registry;
+    CVornSpecialEvents::SetAllowedURLHosts({"pictures.example"});
+    const auto entry = [](const char *type, const char *id, std::int64_t end, const char *metadata) {
+        return std::string(R"({"type":")") + type + R"(","id":")" + id + R"(","start":0,"end":)" + std::to_string(end) +
+               R"(,"rewards":[],"metadata":)" + metadata + "}";
+    };
+    const std::int64_t open = kNow + 1000;
+    const std::string list = "[" + entry("zwqy_info", "info-1", open, R"({"titleStr":"NEWS","messageStr":"Hi"})") + "," +
+                             entry("zwqy_welcome", "welcome-old", kNow - 1, R"({"messageStr":"Old"})") + "," +
+                             entry("zwqy_clanmigration", "move-1", open, R"({"messageStr":"Move","imageURL":"https://pictures.example/m.png"})") +
+                             "," + entry("zwqy_welcome", "welcome-1", open, R"({"messageStr":"Hi","imageURL":"https://pictures.example/w.png"})") +
+                             "]";
+    json_spirit::mValue events;
+    ASSERT_TRUE(json_spirit::read(list, events));
+    registry.LoadSpecialEventList(events);
+    CGiftingManager gifting;
+    const std::unique_ptr<CGameSystemPointers> bundle = test_bundle::MakeGameBundle(IBasePointers(), gifting);
+    CPopupRequests popups(*bundle->m_pEventManager);
+    C_AdHandler ads(bundle.get());
+    ads.SetStarterPackForSale("");
+    CPlayerProfileV1 profile;
+    const std::vector<std::string> expected = {"EventInfoPopup welcome-1", "EventInfoPopup move-1",
+                                               "EventInfoPopup info-1"};
+    for (size_t match = 0; match < expected.size(); ++match)
+    {
+        ads.OnGameFinished(true, false);
+        ads.OnMenuIdle(&profile, true, kNow);
+        ASSERT_EQ(popups.requests.size(), match + 1);
+        EXPECT_EQ(popups.requests.back(), expected[match]);
+        // What the popup does once shown.
+        profile.SetEventSeen(popups.requests.back().substr(popups.requests.back().find(' ') + 1), true);
+    }
+    // A tutorial leaves no prompt for the menu.
+    ads.OnGameFinished(true, true);
+    ads.OnMenuIdle(&profile, true, kNow);
+    EXPECT_EQ(popups.requests.size(), expected.size());
+    EXPECT_FALSE(ads.ShowPictureNotice(profile, kNow)) << "every notice was seen";
+    CVornSpecialEvents::SetAllowedURLHosts({});
 }

@@ -178,6 +178,15 @@ bool QXEndpoints::IsAccountPageURL(const std::string &url, int environment)
     return WithinPage(GetLoginPageURL(environment), url) || WithinPage(GetProfilePageURL(environment), url);
 }
 
+bool QXEndpoints::IsAppDocumentURL(const std::string &url, int environment)
+{
+    const std::string storage = GetStorageBaseURL(environment);
+    SURLOrigin origin;
+    if (storage.empty() || !ParseURLOrigin(storage, origin) || origin.scheme != "https")
+        return false;
+    return WithinPage(storage + "/appdocs/", url);
+}
+
 std::string QXEndpoints::GetCacheKeyPrefix()
 {
     return Settings().cacheKeyPrefix;

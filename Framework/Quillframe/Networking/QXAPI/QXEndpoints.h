@@ -50,6 +50,9 @@ public:
     // within that page's folder. An environment without a base URL has no account pages.
     static bool IsAccountPageURL(const std::string &url);
     static bool IsAccountPageURL(const std::string &url, int environment);
+    // An https address within the environment's application documents ("<storage>/appdocs/"), on the storage
+    // host's scheme, host and port: the web API's own pages and pictures (terms, event pictures).
+    static bool IsAppDocumentURL(const std::string &url, int environment);
     static std::string GetCacheKeyPrefix();
     static std::string GetSessionFileName(int environment);
     static std::string GetStorageBaseURL(int environment);

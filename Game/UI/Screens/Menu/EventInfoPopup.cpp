@@ -7,6 +7,7 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Store/PremiumItemsManager.h"
 #include "Game/Profile/PlayerProfileV1.h"
+#include "Game/UI/Widgets/DownloadedSprite/DownloadedSprite.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Game/UI/Screens/Menu/MainMenuSubScreen.h"
 #include "Game/UI/Screens/Menu/MenuScreenData.h"
@@ -197,7 +198,17 @@ void CEventInfoPopup::Init(IScreenData *data)
             picture->FreezeAtTime(0.0f);
         m_contentRoot->AddChild(picture);
     }
-    const float base = (!EventIsOffer(m_eventType) && !arena && image == nullptr && ownBoxMissing) ? -40.0f : 53.0f;
+    const bool downloaded = !EventIsOffer(m_eventType) && !arena && image == nullptr && !info.sDownloadedImage.empty();
+    if (downloaded)
+    {
+        auto *picture = new CDownloadedSprite(info.sDownloadedImage, m_pSystemPointers, nullptr);
+        picture->SetPosition(info.vImagePos);
+        picture->SetScale(info.vImageScale.x, info.vImageScale.y);
+        m_contentRoot->AddChild(picture);
+        m_downloadedPicture = picture;
+    }
+    const float base =
+        (!EventIsOffer(m_eventType) && !arena && image == nullptr && !downloaded && ownBoxMissing) ? -40.0f : 53.0f;
 
     CTextObject *title = PopupParts::MakeText(m_pFontManager, kEventFontA, info.sTitle, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     title->SetPosition(info.vTitlePos + CVec2(0.0f, 5.0f - h));
@@ -228,6 +239,7 @@ void CEventInfoPopup::Uninit()
                              "button_BuyNow", "button_EnterBattle", "button_OK"})
         UnregisterText(name);
     m_countdown = nullptr;
+    m_downloadedPicture = nullptr;
     CPopupScreenBase::Uninit();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CDownloadedSprite;
 class CTextObject;
 
 // What an event offer shows. Read only while the popup is added.
@@ -24,6 +25,9 @@ public:
     // Empty: no picture.
     std::string sImageFile;
     std::string sImageFolder;
+    // A picture fetched at run time through the web API's file client (a CDownloadedSprite of this name,
+    // "{{RES}}" for the device's resolution), shown at vImagePos in place of sImageFile; empty: none.
+    std::string sDownloadedImage;
     std::string sTitle;
     // "<BR>" becomes a line break in both texts.
     std::string sText;
@@ -66,6 +70,8 @@ public:
 
     bool IsCloseRequested() const { return m_closeRequested; }
     const std::string &GetArenaRoom() const { return m_arenaRoom; }
+    // The fetched picture while the popup shows one (owned by the content); null otherwise.
+    const CDownloadedSprite *GetDownloadedPicture() const { return m_downloadedPicture; }
 
 private:
     void OpenStore();
@@ -79,6 +85,7 @@ private:
     std::string m_arenaRoom;
     CDelegateHandle m_delegate;
     CTextObject *m_countdown = nullptr;
+    CDownloadedSprite *m_downloadedPicture = nullptr;
     bool m_closeRequested = false;
     std::uint64_t m_endTime = 0;
     std::vector<CBaseButton *> m_buttons;

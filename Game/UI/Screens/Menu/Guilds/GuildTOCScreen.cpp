@@ -32,6 +32,7 @@
 #include "Networking/QXAPI/QXError.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
 #include "Networking/QXAPI/QXSession.h"
+#include "Platform/Shared/Core.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -495,18 +496,18 @@ bool CGuildTOCScreen::ShowWebPage(const std::string &url)
 {
     if (m_pApp == nullptr || m_pApp->GetConnectivity() == 0)
         return false;
-    if (!IsAllowedHttpsURL(url, GetAllowedPageHosts()))
+    const QXSession *session = QXSession::Instance();
+    const bool ownDocument = session != nullptr && QXEndpoints::IsAppDocumentURL(url, session->GetEnvironment());
+    if (!ownDocument && !IsAllowedHttpsURL(url, GetAllowedPageHosts()))
     {
         QX_PRINT("The clan terms page is not an https address on an allowed host; nothing opens");
         return false;
     }
     if (!m_webPopup)
         m_webPopup = C_WebPopupInterface::Create();
+    // Without a web popup (the desktop) the page opens in the system's browser, and the form stays.
     if (!m_webPopup)
-    {
-        QX_PRINT("The clan terms page needs a web popup, which this platform does not offer");
-        return false;
-    }
+        return CCore::OpenURL(url);
     CBlockingScreenData shade(1.0f, 1.0f);
     CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
     if (manager != nullptr)

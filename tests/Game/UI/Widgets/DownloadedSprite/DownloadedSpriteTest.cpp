@@ -2,7 +2,10 @@
 
 #include "Graphics/Management/Texture.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXError.h"
+#include "Networking/QXAPI/QXSession.h"
+#include "Networking/QXAPI/QXWebAPISettings.h"
 #include "Platform/Shared/BasePointers.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "Support/LogCapture.h"
@@ -151,4 +154,40 @@ TEST_F(DownloadedSpriteTest, AnAnswerAfterTheSpriteHasGoneIsDropped)
     sprite.reset();
     m_answers[0](true, "events", "late.png", nullptr);
     EXPECT_EQ(m_textures.GetTexture("late"), nullptr);
+}
+
+// A picture in the web API's own application documents is fetched by its https address, as its account pages
+// are opened; the storage host's other folders, another port or scheme, a user part or a climb out are not.
+TEST_F(DownloadedSpriteTest, APictureOfTheWebAPIsOwnDocumentsIsRequestedAndNoOtherAddressOfItsHost)
+{
+    struct Case
+    {
+        const char *url;
+        bool requested;
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1:4431/docs/appdocs/4/appdocs/events/welcome_{{RES}}.png", true},
+        {"https://127.0.0.1:4431/docs/storage/welcome.png", false},
+        {"https://127.0.0.1:4432/docs/appdocs/4/appdocs/events/welcome.png", false},
+        {"http://127.0.0.1:4431/docs/appdocs/4/appdocs/events/welcome.png", false},
+        {"https://user@127.0.0.1:4431/docs/appdocs/4/appdocs/events/welcome.png", false},
+        {"https://127.0.0.1:4431/docs/appdocs/../private/welcome.png", false},
+        {"https://127.0.0.1:4431.example.com/docs/appdocs/welcome.png", false},
+    };
+    const SQXWebAPISettings saved = QXEndpoints::GetSettings();
+    SQXWebAPISettings settings;
+    const int environment = QXSession::Instance()->GetEnvironment();
+    settings.storageURL[environment] = "https://127.0.0.1:4431/docs";
+    QXEndpoints::SetSettings(settings);
+    GetScreenMetrics()->textureQuality = SScreenMetrics::kTextureQualityLow;
+    for (const Case &test : cases)
+    {
+        SCOPED_TRACE(test.url);
+        m_requests.clear();
+        auto sprite = Make(test.url);
+        EXPECT_EQ(m_requests.size(), test.requested ? 1u : 0u);
+        EXPECT_EQ(sprite->GetState(),
+                  test.requested ? CDownloadedSprite::eState_Downloading : CDownloadedSprite::eState_Failed);
+    }
+    QXEndpoints::SetSettings(saved);
 }
