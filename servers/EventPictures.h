@@ -14,8 +14,8 @@ inline constexpr const char *kPrivacyPath = "/appdocs/4/appdocs/priv.html";
 inline constexpr const char *kWelcomeTemplate = "welcome_{{RES}}.png";
 inline constexpr const char *kClanMigrationTemplate = "clanmigration_{{RES}}.png";
 // A picture's size at the low resolution, in pixels; the high one is twice as wide and high.
-inline constexpr int kLowWidth = 240;
-inline constexpr int kLowHeight = 100;
+inline constexpr int kLowWidth = 200;
+inline constexpr int kLowHeight = 64;
 
 // The PNG of a banner (a vertical blend between two colours in a darker frame); scale 1 is the low resolution.
 std::string Banner(unsigned topRGB, unsigned bottomRGB, int scale);

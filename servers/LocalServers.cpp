@@ -355,7 +355,7 @@ json_spirit::mObject ClanMigrationEvent(const std::string &picturesURL, uint64_t
 {
     json_spirit::mObject event = PictureEvent(
         "zwqy_clanmigration", CLocalServers::kClanMigrationEventID,
-        "Clan owners can now recreate their clan in the sibling title: open your clan's options and press CLAIM.",
+        "Clan owners: recreate your clan in the sibling title with CLAIM in your clan's options.",
         picturesURL + EventPictures::kClanMigrationTemplate, CLocalServers::kWelcomePictureY, nowMS);
     json_spirit::mObject &metadata = event["metadata"].get_obj();
     metadata["minClanAgeS"] = 0;
@@ -1079,7 +1079,12 @@ std::string CLocalServers::ShippedSettings(uint64_t nowMS) { return ShippedSetti
 
 std::string CLocalServers::ServedSettings(uint64_t nowMS, const SOpenTimetable &timetable) const
 {
-    return WithThisRun(ShippedSettings(nowMS, timetable, m_api ? m_api->GetBaseURL() + kDocsPrefix : std::string()));
+    return WithThisRun(ShippedSettings(nowMS, timetable, GetDocsURL()));
+}
+
+std::string CLocalServers::GetDocsURL() const
+{
+    return m_api ? m_api->GetBaseURL() + kDocsPrefix : std::string();
 }
 
 void CLocalServers::ServeEventFiles(CLoopbackAppDocs &docs)

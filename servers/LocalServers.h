@@ -126,7 +126,7 @@ public:
     // each with its picture; the pictures are placed this far below the popup's middle (their "yPos").
     static constexpr const char *kWelcomeEventID = "local-welcome";
     static constexpr const char *kClanMigrationEventID = "local-clan-migration";
-    static constexpr int kWelcomePictureY = 40;
+    static constexpr int kWelcomePictureY = 20;
     // The settings document the servers serve at nowMS: the game's settings, the season's event (its running
     // open on the timetable given), the limited-time arena and the ladder season around it; with the https
     // address of the served documents (docsURL), also the welcome and clan-migration events, whose pictures lie
@@ -137,6 +137,8 @@ public:
     // ShippedSettings with the served documents' address, this run's "chat" section, the clans' chat on and this
     // run's networking: what the game is served.
     std::string ServedSettings(uint64_t nowMS, const SOpenTimetable &timetable = SOpenTimetable()) const;
+    // The https address of the application documents (empty before the web API runs).
+    std::string GetDocsURL() const;
     // The events' pictures and the clan terms and privacy pages, in the application documents.
     static void ServeEventFiles(CLoopbackAppDocs &docs);
     // The promotion of another title the documents serve (the promotions list, that title's promotion document

@@ -1397,10 +1397,10 @@ TEST_F(LocalServersTest, TheWelcomeAndClanMigrationNoticesAndTheClanPagesAreServ
             EXPECT_EQ(code, 200);
             ASSERT_GT(body.size(), 24u);
             EXPECT_EQ(body.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
-            // The width in the header: 240 pixels at the low resolution, twice that at the high one.
+            // The width in the header: 200 pixels at the low resolution, twice that at the high one.
             const uint32_t width = (static_cast<uint8_t>(body[16]) << 24) | (static_cast<uint8_t>(body[17]) << 16) |
                                    (static_cast<uint8_t>(body[18]) << 8) | static_cast<uint8_t>(body[19]);
-            EXPECT_EQ(width, std::string(resolution) == "low" ? 240u : 480u);
+            EXPECT_EQ(width, std::string(resolution) == "low" ? 200u : 400u);
         }
     }
     EXPECT_EQ(events[0].get_obj().at("type").get_str(), "zwqy_qxseason");

@@ -27,6 +27,7 @@
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
+#include "Platform/Shared/Core.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "Support/AnalyticsCapture.h"
 #include "Support/LogCapture.h"
@@ -154,6 +155,15 @@ struct SAccountPopups
         return blocker;
     }
     bool OpenPopup(const std::string &name) { return driver().RunUntilPopupOpen(name, 600); }
+    // The menu's clans button for a player who has not passed the clan terms: the terms with their form shown,
+    // or null.
+    CGuildTOCScreen *OpenClanTermsForm()
+    {
+        if (!driver().Tap(CMainMenuScreen::kName, "Guilds") || !OpenPopup(CGuildTOCScreen::kName))
+            return nullptr;
+        auto *terms = dynamic_cast<CGuildTOCScreen *>(driver().FindScreen(CGuildTOCScreen::kName));
+        return terms != nullptr && idle.run.RunUntil([&] { return terms->IsFormShown(); }, 120) ? terms : nullptr;
+    }
     bool Gone(const std::string &name)
     {
         return idle.run.RunUntil([&] { return screens()->FindChildScreen(name) == nullptr; }, 60);
@@ -373,11 +383,8 @@ TEST(AccountPopupsLaunch, TheSignInPopupShowsTheBadgesKeepsTheFirstOriginAndForw
 
     // The clan terms, entered signed out.
     CClansOnScope clans;
-    ASSERT_TRUE(at.driver().Tap(CMainMenuScreen::kName, "Guilds"));
-    ASSERT_TRUE(at.OpenPopup(CGuildTOCScreen::kName));
-    auto *terms = dynamic_cast<CGuildTOCScreen *>(at.driver().FindScreen(CGuildTOCScreen::kName));
+    CGuildTOCScreen *terms = at.OpenClanTermsForm();
     ASSERT_NE(terms, nullptr);
-    ASSERT_TRUE(at.idle.run.RunUntil([&] { return terms->IsFormShown(); }, 120));
     for (const char *box : {CGuildTOCScreen::kOlderName, CGuildTOCScreen::kChatName, CGuildTOCScreen::kEnterName})
         ASSERT_TRUE(at.driver().Tap(CGuildTOCScreen::kName, box));
     ASSERT_TRUE(at.OpenPopup(CSignInPopup::kName));
@@ -688,5 +695,39 @@ TEST(AccountPopupsLaunch, TheAgeGateTakesOneToOneHundredTwentyAndTheFourthErrorA
             EXPECT_EQ(today.tm_mon, born.tm_mon);
         }
     }
+}
+// The clan terms' Terms of Service and Privacy Policy open the pages the servers keep in their application
+// documents, in the system's browser (the desktop has no web popup), and the form stays; BACK then leaves for
+// the menu.
+TEST(AccountPopupsLaunch, TheClanTermsOpenTheServedTermsAndPrivacyPagesAndBackLeavesForTheMenu)
+{
+    SAccountPopups at;
+    ASSERT_NE(at.menu, nullptr);
+    std::vector<std::string> opened;
+    CCore::SetURLOpener([&opened](const std::string &url) {
+        opened.push_back(url);
+        return true;
+    });
+    struct SForgetOpener
+    {
+        ~SForgetOpener() { CCore::SetURLOpener({}); }
+    } forgetOpener;
+    at.driver().GetGame().SetConnectivity(eREACH_WiFi);
+    CClansOnScope clans;
+    CGuildTOCScreen *terms = at.OpenClanTermsForm();
+    ASSERT_NE(terms, nullptr);
+    ASSERT_TRUE(at.driver().Tap(CGuildTOCScreen::kName, CGuildTOCScreen::kTermsName));
+    ASSERT_TRUE(at.driver().Tap(CGuildTOCScreen::kName, CGuildTOCScreen::kPrivacyName));
+    const std::string pages =
+        QXEndpoints::GetStorageBaseURL(StartUpRunDetail::kStartUpEnvironment) + "/appdocs/4/appdocs/";
+    EXPECT_EQ(opened, (std::vector<std::string> {pages + "terms.html", pages + "priv.html"}));
+    at.driver().RunFrames(10);
+    EXPECT_EQ(terms->GetPopupState(), CPopupScreenBase::ePopup_Open);
+    EXPECT_EQ(at.screens()->FindChildScreen(CQXLoginInputBlockingScreen::kName), nullptr) << "nothing is left to block";
+    at.Picture("clan_terms_pages_opened.png");
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CGuildTOCScreen::kName, CGuildTOCScreen::kBackName));
+    ASSERT_TRUE(at.Gone(CGuildTOCScreen::kName));
+    ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
+    EXPECT_EQ(opened.size(), 2u);
 }
 } // namespace AccountPopupsLaunchTestDetail

@@ -11,6 +11,7 @@
 #include "Game/UI/Screens/Menu/EventInfoPopup.h"
 #include "Game/UI/Screens/Menu/OfferwallPromptPopup.h"
 #include "Game/UI/Screens/PopupScreenBase.h"
+#include "Game/UI/Widgets/DownloadedSprite/DownloadedSprite.h"
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Math/MathematicTypes/Vec2.h"
 #include "Networking/QXAPI/QXCrossPromo.h"
@@ -94,6 +95,17 @@ bool LoadMedallionEvent()
                                   "metadata": {"multiplier": 2, "showPopup": true}}])",
                              list) &&
            !CSpecialEvents::Instance()->LoadSpecialEventList(list).empty();
+}
+
+// The events of the settings the servers ship at nowMS, their notices' pictures in the servers' documents.
+bool LoadServedNotices(const CLocalServers &servers, std::uint64_t nowMS)
+{
+    json_spirit::mValue document;
+    if (CSpecialEvents::Instance() == nullptr ||
+        !json_spirit::read(CLocalServers::ShippedSettings(nowMS, servers.GetDocsURL()), document))
+        return false;
+    const json_spirit::mValue &events = document.get_obj().at("settings").get_obj().at("events");
+    return CSpecialEvents::Instance()->LoadSpecialEventList(events).count(CVornSpecialEvents::WelcomeEvent::kType) == 1;
 }
 } // namespace AdHandlerPromptLaunchDetail
 
@@ -240,4 +252,67 @@ TEST(AdHandlerPromptLaunch, AfterAMatchTheServedPromotionOfAnotherTitleShowsAndO
     ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kPromptWalkSeconds));
     driver.RunFrames(30);
     EXPECT_EQ(driver.FindScreen(CCrossPromoPopup::kName), nullptr);
+}
+
+// With the servers' welcome and clan-migration notices served, the first match's way home shows the welcome over
+// its picture, fetched from the servers at the device's resolution, and the next match's the clan migration's;
+// each OK leaves the menu at rest, and neither shows again.
+TEST(AdHandlerPromptLaunch, AfterEachMatchTheMenuShowsTheWelcomeThenTheClanMigrationWithTheirServedPictures)
+{
+    CStartUpRun run(R"({"revision":12132})", "notice-player-1");
+    ASSERT_TRUE(run.LaunchToMainMenu());
+    CUIDriver &driver = *run.driver;
+    CZorbsXR9Game &game = driver.GetGame();
+    C_AdHandler *ads = game.GetAdHandler();
+    ASSERT_NE(ads, nullptr);
+    CMainMenuScreen *menu = run.Menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kPromptWalkSeconds));
+    CPlayerProfileV1 &profile = *game.GetSystemPointers()->m_pProfile;
+    // The events the servers' settings carry at the harness's server time; the pictures they name are the
+    // servers' own.
+    ASSERT_TRUE(QXManager::Instance()->IsServerTimeSynced());
+    ASSERT_TRUE(LoadServedNotices(*run.servers, static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime())));
+    struct SNotice
+    {
+        const char *id;
+        const char *title;
+        const char *texture;
+        const char *picture;
+    };
+    const SNotice notices[] = {
+        {CLocalServers::kWelcomeEventID, "WELCOME!", "welcome_high", "welcome_notice_after_match.png"},
+        {CLocalServers::kClanMigrationEventID, "CLANS ARE MOVING", "clanmigration_high",
+         "clan_migration_notice_after_match.png"},
+    };
+    for (const SNotice &notice : notices)
+    {
+        SCOPED_TRACE(notice.id);
+        ASSERT_EQ(SurrenderAMatchAndGoHome(driver, *ads), "");
+        ASSERT_TRUE(run.RunUntil([&] {
+            menu = run.Menu();
+            return menu != nullptr && PopupOpen(driver, CEventInfoPopup::kName);
+        }, kPromptWalkSeconds));
+        EXPECT_EQ(driver.ReadText(CEventInfoPopup::kName, "title"), notice.title);
+        EXPECT_FALSE(driver.ReadText(CEventInfoPopup::kName, "text").empty());
+        EXPECT_TRUE(profile.IsEventSeen(notice.id));
+        const auto *popup = dynamic_cast<const CEventInfoPopup *>(driver.FindScreen(CEventInfoPopup::kName));
+        ASSERT_NE(popup, nullptr);
+        const CDownloadedSprite *picture = popup->GetDownloadedPicture();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(run.RunUntil([&] { return picture->GetState() != CDownloadedSprite::eState_Downloading &&
+                                              picture->GetState() != CDownloadedSprite::eState_Fetched; },
+                                 kPromptWalkSeconds));
+        EXPECT_EQ(picture->GetState(), CDownloadedSprite::eState_Shown);
+        EXPECT_EQ(picture->GetTextureName(), notice.texture);
+        EXPECT_FLOAT_EQ(picture->GetPosition().y,
+                        static_cast<float>(CLocalServers::kWelcomePictureY - C_AdHandler::kPictureNoticeLift));
+        driver.RunFrames(10);
+        EXPECT_FALSE(driver.SaveScreenshot(notice.picture).empty());
+        ASSERT_TRUE(driver.Tap(CEventInfoPopup::kName, "OK"));
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CEventInfoPopup::kName) == nullptr; },
+                                    kPromptOpenFrames));
+        ASSERT_TRUE(run.RunUntil([&] { return menu->GetMenuState() == CMainMenuScreen::eIdle; }, kPromptWalkSeconds));
+    }
+    EXPECT_FALSE(ads->ShowPictureNotice(profile, QXManager::Instance()->GetServerTime()));
 }

@@ -29,6 +29,7 @@ namespace
 constexpr const char *kEventDefaultFolder = "Assets/JSON/UILayout/";
 constexpr const char *kEventDefaultBox = "event_info_popup.json";
 constexpr const char *kEventImageBox = "event_info_popup_withImage.json";
+constexpr float kDownloadedTextY = 28.0f;
 constexpr const char *kEventFontA = "verodizu_30_yellow_grey_stroke";
 constexpr const char *kEventFontB = "verodizu_24";
 constexpr const char *kEventFontC = "verodizu_30_black_stroke";
@@ -207,8 +208,10 @@ void CEventInfoPopup::Init(IScreenData *data)
         m_contentRoot->AddChild(picture);
         m_downloadedPicture = picture;
     }
-    const float base =
-        (!EventIsOffer(m_eventType) && !arena && image == nullptr && !downloaded && ownBoxMissing) ? -40.0f : 53.0f;
+    // A fetched picture sits above the text, which moves up from the buttons to make room for three lines.
+    const float base = downloaded ? kDownloadedTextY
+                       : (!EventIsOffer(m_eventType) && !arena && image == nullptr && ownBoxMissing) ? -40.0f
+                                                                                                    : 53.0f;
 
     CTextObject *title = PopupParts::MakeText(m_pFontManager, kEventFontA, info.sTitle, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     title->SetPosition(info.vTitlePos + CVec2(0.0f, 5.0f - h));
