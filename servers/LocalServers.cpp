@@ -350,13 +350,16 @@ json_spirit::mObject WelcomeEvent(const std::string &picturesURL, uint64_t nowMS
                         picturesURL + EventPictures::kWelcomeTemplate, CLocalServers::kWelcomePictureY, nowMS);
 }
 
-// Any clan owner may migrate: the clan and the account need no age.
+// The game lets a clan and its owner's account migrate only when both were made before the event started: it
+// starts when the servers do, so a clan of an earlier run (the program keeps its database) may migrate, with
+// no further age asked.
 json_spirit::mObject ClanMigrationEvent(const std::string &picturesURL, uint64_t nowMS)
 {
     json_spirit::mObject event = PictureEvent(
         "zwqy_clanmigration", CLocalServers::kClanMigrationEventID,
         "Clan owners: recreate your clan in the sibling title with CLAIM in your clan's options.",
         picturesURL + EventPictures::kClanMigrationTemplate, CLocalServers::kWelcomePictureY, nowMS);
+    event["start"] = nowMS;
     json_spirit::mObject &metadata = event["metadata"].get_obj();
     metadata["minClanAgeS"] = 0;
     metadata["minAccountAgeS"] = 0;

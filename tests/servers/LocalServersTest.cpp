@@ -1381,7 +1381,7 @@ TEST_F(LocalServersTest, TheWelcomeAndClanMigrationNoticesAndTheClanPagesAreServ
         const json_spirit::mObject &event = events[2 + i].get_obj();
         EXPECT_EQ(event.at("type").get_str(), notice.type);
         EXPECT_EQ(event.at("id").get_str(), notice.id);
-        EXPECT_LT(event.at("start").get_uint64(), kNow);
+        EXPECT_LE(event.at("start").get_uint64(), kNow);
         EXPECT_GT(event.at("end").get_uint64(), kNow);
         const json_spirit::mObject &metadata = event.at("metadata").get_obj();
         EXPECT_FALSE(metadata.at("messageStr").get_str().empty());
@@ -1405,7 +1405,8 @@ TEST_F(LocalServersTest, TheWelcomeAndClanMigrationNoticesAndTheClanPagesAreServ
     }
     EXPECT_EQ(events[0].get_obj().at("type").get_str(), "zwqy_qxseason");
     const json_spirit::mObject &migration = events[3].get_obj().at("metadata").get_obj();
-    EXPECT_EQ(migration.at("minClanAgeS").get_int(), 0) << "any owner may migrate";
+    EXPECT_EQ(events[3].get_obj().at("start").get_uint64(), kNow) << "clans made before the servers started may migrate";
+    EXPECT_EQ(migration.at("minClanAgeS").get_int(), 0);
     EXPECT_FALSE(migration.at("showVorn2Button").get_bool());
 
     for (const auto &[page, title] : {std::pair {"terms.html", "Terms of Service"}, std::pair {"priv.html", "Privacy Policy"}})

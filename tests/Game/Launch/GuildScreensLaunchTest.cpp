@@ -64,6 +64,7 @@
 #include "Graphics/Management/SpriteInfo.h"
 #include "Networking/QXAPI/QXManager.h"
 #include "servers/GameDocuments.h"
+#include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "servers/WebAPI/LoopbackGeoIP.h"
 #include "Support/LogCapture.h"
 #include "Support/WebAPI/ChatService.h"
@@ -129,6 +130,19 @@ struct SClanWalk
         return true;
     }
     CUIDriver &driver() const { return *idle.run.driver; }
+    // The menu's clans button for a member of the clan: its information popup once fetched and settled, or null.
+    CGuildInfoScreen *OpenOwnClanInfo(const std::string &clan)
+    {
+        if (!driver().Tap(CMainMenuScreen::kName, "Guilds") || !driver().RunUntilPopupOpen(CGuildInfoScreen::kName, 600))
+            return nullptr;
+        auto *info = dynamic_cast<CGuildInfoScreen *>(driver().FindScreen(CGuildInfoScreen::kName));
+        const bool settled = info != nullptr && idle.run.RunUntil([&] {
+            return !info->IsFetching() && info->GetPendingTabScreen() == nullptr && info->FindText("loading") != nullptr &&
+                   !info->FindText("loading")->IsShown() && info->GetGuildInfo().sGuildID == clan &&
+                   !info->GetOptionsButton()->IsDisabled();
+        }, 120);
+        return settled ? info : nullptr;
+    }
     CPlayerProfileV1 *profile() const { return driver().GetGame().GetSystemPointers()->m_pProfile; }
     CEventManager *events() const { return driver().GetGame().GetSystemPointers()->m_pEventManager; }
     std::string Sprite(const char *box) const
@@ -2860,15 +2874,8 @@ TEST(GuildScreensLaunch, TheOwnerClaimsTheSiblingTitleClanAndInputWaitsForTheCre
     guild.SetClockSeconds(1000);
     const std::string clan = guild.AddClan("Movers", player);
     walk.profile()->AddGuildMembership(clan, "Movers", false);
-    ASSERT_TRUE(driver.Tap(CMainMenuScreen::kName, "Guilds"));
-    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildInfoScreen::kName, 600));
-    auto *info = dynamic_cast<CGuildInfoScreen *>(driver.FindScreen(CGuildInfoScreen::kName));
+    CGuildInfoScreen *info = walk.OpenOwnClanInfo(clan);
     ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
-        return !info->IsFetching() && info->GetPendingTabScreen() == nullptr && info->FindText("loading") != nullptr &&
-               !info->FindText("loading")->IsShown() && info->GetGuildInfo().sGuildID == clan &&
-               !info->GetOptionsButton()->IsDisabled();
-    }, 120));
     const auto claim = [&]() -> CGuildMigrationScreen * {
         if (!driver.Tap(CGuildInfoScreen::kName, "Options") || !driver.RunUntilPopupOpen(CGuildOptionsScreen::kName, 600))
             return nullptr;
@@ -2926,6 +2933,54 @@ TEST(GuildScreensLaunch, TheOwnerClaimsTheSiblingTitleClanAndInputWaitsForTheCre
     walk.Picture("guild_migration_ready.png");
     driver.PressBack();
     ASSERT_TRUE(walk.Gone(kMigration));
+}
+
+// The clan migration the local servers serve from their start lets the owner of a clan made before it (an hour
+// earlier) claim it: CLAIM opens the migration popup, whose creation goes to the servers and comes back on the
+// ready face with their code.
+TEST(GuildScreensLaunch, TheServedClanMigrationLetsTheOwnerOfAnEarlierClanClaimItThroughTheServers)
+{
+    constexpr const char *kMigration = CGuildMigrationScreen::kName;
+    const std::string player = "served-mover";
+    SClanWalk walk(player);
+    walk.menu = walk.idle.Reach();
+    ASSERT_NE(walk.menu, nullptr);
+    CUIDriver &driver = walk.driver();
+    ASSERT_TRUE(QXManager::Instance()->IsServerTimeSynced());
+    const auto now = static_cast<std::uint64_t>(QXManager::Instance()->GetServerTime());
+    json_spirit::mValue served;
+    CLocalServers &servers = *walk.idle.run.servers;
+    ASSERT_TRUE(json_spirit::read(CLocalServers::ShippedSettings(now, servers.GetDocsURL()), served));
+    ASSERT_NE(CSpecialEvents::Instance(), nullptr);
+    CSpecialEvents::Instance()->LoadSpecialEventList(served.get_obj().at("settings").get_obj().at("events"));
+    CLoopbackGuild &guild = servers.GetGuild();
+    guild.SetClockSeconds(now / 1000 - 3600);
+    const std::string clan = guild.AddClan("Earlier Movers", player);
+    walk.profile()->AddGuildMembership(clan, "Earlier Movers", false);
+    CGuildInfoScreen *info = walk.OpenOwnClanInfo(clan);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(NGuild::CanMigrateGuild(info->GetGuildInfo()));
+    ASSERT_TRUE(driver.Tap(CGuildInfoScreen::kName, "Options"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(CGuildOptionsScreen::kName, 600));
+    auto *options = dynamic_cast<CGuildOptionsScreen *>(driver.FindScreen(CGuildOptionsScreen::kName));
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] { return options->IsSettled(); }, 120));
+    ASSERT_TRUE(driver.Tap(CGuildOptionsScreen::kName, "claim_clan"));
+    ASSERT_TRUE(driver.RunUntilPopupOpen(kMigration, 600));
+    ASSERT_TRUE(driver.Tap(kMigration, CGuildMigrationScreen::kMigrateButton));
+    CGuildMigrationScreen *ready = nullptr;
+    ASSERT_TRUE(walk.idle.run.RunUntil([&] {
+        auto *shown = dynamic_cast<CGuildMigrationScreen *>(driver.FindScreen(kMigration));
+        ready = shown != nullptr && shown->IsReadyFace() && shown->GetPopupState() == CPopupScreenBase::ePopup_Open
+                    ? shown
+                    : nullptr;
+        return ready != nullptr;
+    }, 120));
+    EXPECT_EQ(driver.ReadText(kMigration, "title"), "CLAN READY");
+    const std::string code = guild.GetJoiningCode(clan);
+    ASSERT_FALSE(code.empty());
+    EXPECT_NE(driver.ReadText(kMigration, "body").find(code), std::string::npos);
+    walk.Picture("guild_migration_served_ready.png");
 }
 
 // Counts the events of a type the game's event manager sends; heard sees each.
