@@ -134,6 +134,10 @@ public:
     static std::string ShippedSettings(uint64_t nowMS);
     static std::string ShippedSettings(uint64_t nowMS, const SOpenTimetable &timetable,
                                        const std::string &docsURL = std::string());
+    static std::string ShippedSettings(uint64_t nowMS, const std::string &docsURL)
+    {
+        return ShippedSettings(nowMS, SOpenTimetable(), docsURL);
+    }
     // ShippedSettings with the served documents' address, this run's "chat" section, the clans' chat on and this
     // run's networking: what the game is served.
     std::string ServedSettings(uint64_t nowMS, const SOpenTimetable &timetable = SOpenTimetable()) const;
