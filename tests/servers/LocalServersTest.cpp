@@ -571,10 +571,10 @@ TEST_F(LocalServersTest, TheSearchStoreKeepsAndFindsTournamentRecords)
 }
 
 // The shipped composition answers the open tournaments' calls: a session's player joins a season's open, finds
-// itself in the open's view and leaves; an unknown open views as not loaded; no session is refused.
+// itself in the open's view and leaves; an unknown open views as not loaded; a join without a session is refused.
 TEST_F(LocalServersTest, TheOpenTournamentsJoinViewAndLeave)
 {
-    SAnswer refused = Call("/tournament/season/open/view", R"({"seasonID":"S1","openID":"O1"})");
+    SAnswer refused = Call("/tournament/season/open/join", R"({"seasonID":"S1","openID":"O1"})");
     EXPECT_EQ(refused.errorType, "ERR_NOT_LOGGED_IN");
     m_servers->GetTournament().AddSession("", "player-1");
     m_servers->GetTournament().AddSeason("S1", "O1", 64);
@@ -1362,7 +1362,8 @@ TEST_F(LocalServersTest, TheWelcomeAndClanMigrationNoticesAndTheClanPagesAreServ
     json_spirit::mValue document;
     ASSERT_TRUE(json_spirit::read(CLocalServers::ShippedSettings(kNow, docs), document));
     const json_spirit::mArray &events = document.get_obj().at("settings").get_obj().at("events").get_array();
-    ASSERT_EQ(events.size(), 4u);
+    // The season, the limited-time arena and the ladder season come first.
+    ASSERT_EQ(events.size(), 5u);
     struct SNotice
     {
         const char *type;
@@ -1378,7 +1379,7 @@ TEST_F(LocalServersTest, TheWelcomeAndClanMigrationNoticesAndTheClanPagesAreServ
     {
         const SNotice &notice = notices[i];
         SCOPED_TRACE(notice.type);
-        const json_spirit::mObject &event = events[2 + i].get_obj();
+        const json_spirit::mObject &event = events[3 + i].get_obj();
         EXPECT_EQ(event.at("type").get_str(), notice.type);
         EXPECT_EQ(event.at("id").get_str(), notice.id);
         EXPECT_LE(event.at("start").get_uint64(), kNow);
@@ -1404,8 +1405,8 @@ TEST_F(LocalServersTest, TheWelcomeAndClanMigrationNoticesAndTheClanPagesAreServ
         }
     }
     EXPECT_EQ(events[0].get_obj().at("type").get_str(), "zwqy_qxseason");
-    const json_spirit::mObject &migration = events[3].get_obj().at("metadata").get_obj();
-    EXPECT_EQ(events[3].get_obj().at("start").get_uint64(), kNow) << "clans made before the servers started may migrate";
+    const json_spirit::mObject &migration = events[4].get_obj().at("metadata").get_obj();
+    EXPECT_EQ(events[4].get_obj().at("start").get_uint64(), kNow) << "clans made before the servers started may migrate";
     EXPECT_EQ(migration.at("minClanAgeS").get_int(), 0);
     EXPECT_FALSE(migration.at("showVorn2Button").get_bool());
 
@@ -1418,7 +1419,7 @@ TEST_F(LocalServersTest, TheWelcomeAndClanMigrationNoticesAndTheClanPagesAreServ
     EXPECT_EQ(Fetch(docs + "/appdocs/4/appdocs/events/absent_low.png").first, 404);
 
     ASSERT_TRUE(json_spirit::read(CLocalServers::ShippedSettings(kNow), document));
-    EXPECT_EQ(document.get_obj().at("settings").get_obj().at("events").get_array().size(), 2u);
+    EXPECT_EQ(document.get_obj().at("settings").get_obj().at("events").get_array().size(), 3u);
 }
 }
 
