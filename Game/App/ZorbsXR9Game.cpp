@@ -12,7 +12,7 @@
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Analytics/QFAnalytics_Batch.h"
 #include "Game/App/AdHandler.h"
-#include "Game/App/DesktopOfferProvider.h"
+#include "Game/App/OfferwallServiceProvider.h"
 #include "Game/Definitions/Data/BankData.h"
 #include "Game/Definitions/Data/GameValues.h"
 #include "Game/Definitions/Data/TrackList.h"
@@ -439,7 +439,7 @@ bool CZorbsXR9Game::LoadContent()
     }
 
     m_adHandler = std::make_unique<C_AdHandler>(m_pSystemPointers);
-    m_offerProvider = std::make_unique<CDesktopOfferProvider>();
+    m_offerProvider = std::make_unique<COfferwallServiceProvider>();
     m_adHandler->SetOfferProviderClient(m_offerProvider.get());
     m_pSystemPointers->m_pAdHandler = m_adHandler.get();
 

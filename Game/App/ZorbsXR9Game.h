@@ -27,7 +27,7 @@
 
 class AnalyticsEventBuilder;
 class C_AdHandler;
-class CDesktopOfferProvider;
+class COfferwallServiceProvider;
 class CTournamentMatchEvents;
 class LoginHelper;
 class C_AdManager;
@@ -419,7 +419,7 @@ private:
     std::function<void(const char *)> m_stopAtStepHook;
     std::unique_ptr<QXModuleUser> m_userModule;
     // The offerwall's calls; the ad handler holds it as its offer provider's client.
-    std::unique_ptr<CDesktopOfferProvider> m_offerProvider;
+    std::unique_ptr<COfferwallServiceProvider> m_offerProvider;
     // The matchmaking answers the tournament service's match step waits for.
     std::unique_ptr<CTournamentMatchEvents> m_tournamentMatchEvents;
     struct SQueuedNotification

@@ -514,20 +514,4 @@ TEST(LobbyRematchLaunch, ARecordedMatchOffersItsVideoFromTheRematchStep)
     ASSERT_TRUE(driver.Tap(CRecordingPopup::kName, "AlertOkRecording"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CRecordingPopup::kName) == nullptr; }, kRematchFrames));
     driver.GetGame().SetConnectivity(eREACH_WiFi);
-
-    // A yes to the rematch greys the video panel and slides it off to the right, where it hides.
-    SetInternetSkip(true);
-    SLobbyData *data = lobby->GetModule()->GetData().lobbyData;
-    data->connected = true;
-    data->opponentConnected = true;
-    data->opponentWasConnected = true;
-    ASSERT_TRUE(RematchActive(driver, lobby));
-    CBasePositionableObject *panel = rematch->GetVideoPanel();
-    ASSERT_NE(panel, nullptr);
-    const float before = panel->GetPosition().x;
-    ASSERT_TRUE(driver.Tap("LobbyScreen", CLobbyModule_Rematch::kRematchName));
-    EXPECT_TRUE(rematch->GetVideoButton()->IsDisabled());
-    ASSERT_TRUE(driver.RunUntil([&] { return !panel->IsShown(); }, kRematchFrames));
-    EXPECT_GT(panel->GetPosition().x, before) << "it went off to the right";
-    SetInternetSkip(false);
 }

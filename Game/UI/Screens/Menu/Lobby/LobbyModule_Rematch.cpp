@@ -978,21 +978,8 @@ void CLobbyModule_Rematch::Slide(float dt)
     m_slide = m_slide < m_slideTarget ? std::min(m_slideTarget, m_slide + step) : std::max(m_slideTarget, m_slide - step);
     if (m_quit.group != nullptr)
         m_quit.group->SetX(-m_slide * LobbyModuleParts::ScreenWidth());
-    // Unless it has slid off already.
-    if (m_video.group != nullptr && m_video.group->IsShown())
+    if (m_video.group != nullptr)
         m_video.group->SetX(m_slide * LobbyModuleParts::ScreenWidth());
-}
-
-void CLobbyModule_Rematch::SlideVideoOff(float dt)
-{
-    if (m_videoSlide < 0.0f || m_video.group == nullptr)
-        return;
-    m_videoSlide = std::min(1.0f, m_videoSlide + dt / kSlideSeconds);
-    m_video.group->SetX(m_videoSlide * LobbyModuleParts::ScreenWidth());
-    if (m_videoSlide < 1.0f)
-        return;
-    m_video.group->SetShown(false);
-    m_videoSlide = -1.0f;
 }
 
 void CLobbyModule_Rematch::Process(const GameTime &time)
@@ -1032,7 +1019,6 @@ void CLobbyModule_Rematch::Process(const GameTime &time)
         ProcessAnswerDisplays(dt);
         UpdateRematchSync(dt);
         ProcessXPPanel();
-        SlideVideoOff(dt);
         break;
     }
     case eLobbyModuleStatus_Exiting:
@@ -1329,12 +1315,8 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton *button)
             m_data.netHandler->SendNetEvent(eNET_OpponentRematchAccepted);
         SetPlayerResponse(LocalIndex(), true, true);
         m_rematchButton->SetDisabled(true, true);
-        // The video panel greys and slides off to the right.
         if (m_video.button != nullptr)
-        {
             m_video.button->SetDisabled(true);
-            m_videoSlide = 0.0f;
-        }
     }
     else if (name == kDoublePrizeName)
     {

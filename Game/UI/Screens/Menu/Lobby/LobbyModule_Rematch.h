@@ -111,7 +111,6 @@ public:
     bool IsBonusXpOffered() const { return m_bonusXpOffered; }
     // The video panel's button; null when no recording was offered.
     CFlashingButton *GetVideoButton() const { return m_video.button; }
-    CBasePositionableObject *GetVideoPanel() const { return m_video.group; }
     bool IsReportButtonActive() const;
     // A club room's non-member without a free entry is offered the club in place of the rematch.
     bool IsClubOfferShown() const { return m_clubPanel != nullptr; }
@@ -185,7 +184,6 @@ private:
     void OfferBonusXpAd();
     void SetTitle(const std::string &text);
     void Slide(float dt);
-    void SlideVideoOff(float dt);
 
     // The analytics of the offer and the video-sharing popup.
     void OfferVideo();
@@ -237,8 +235,6 @@ private:
     float m_graceDuration = 0.0f;
     float m_slide = 1.0f;
     float m_slideTarget = 0.0f;
-    // The video panel's own slide off to the right after a yes to the rematch, 0 to 1; below 0 when none runs.
-    float m_videoSlide = -1.0f;
     bool m_disconnectLogged = false;
     bool m_reported = false;
     bool m_doublePrizeOffered = false;

@@ -1,4 +1,4 @@
-#include "Game/App/DesktopOfferProvider.h"
+#include "Game/App/OfferwallServiceProvider.h"
 
 #include "Platform/Shared/DebugStream.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
@@ -26,11 +26,11 @@ bool ReadOffer(const json_spirit::mValue &value, SOffer &offer)
     const json_spirit::mValue *id = Member(object, "id", json_spirit::str_type);
     const json_spirit::mValue *title = Member(object, "title", json_spirit::str_type);
     const json_spirit::mValue *medallions = Member(object, "medallions", json_spirit::int_type);
-    if (id == nullptr || title == nullptr || medallions == nullptr || !CDesktopOfferProvider::IsPlainId(id->get_str()) ||
-        title->get_str().empty() || title->get_str().size() > CDesktopOfferProvider::kMaxTitleLength)
+    if (id == nullptr || title == nullptr || medallions == nullptr || !COfferwallServiceProvider::IsPlainId(id->get_str()) ||
+        title->get_str().empty() || title->get_str().size() > COfferwallServiceProvider::kMaxTitleLength)
         return false;
     const std::int64_t amount = medallions->get_int64();
-    if (amount <= 0 || amount > CDesktopOfferProvider::kMaxMedallions)
+    if (amount <= 0 || amount > COfferwallServiceProvider::kMaxMedallions)
         return false;
     offer.id = id->get_str();
     offer.title = title->get_str();
@@ -39,14 +39,14 @@ bool ReadOffer(const json_spirit::mValue &value, SOffer &offer)
 }
 } // namespace
 
-bool CDesktopOfferProvider::IsPlainId(const std::string &id)
+bool COfferwallServiceProvider::IsPlainId(const std::string &id)
 {
     return !id.empty() && id.size() <= kMaxIdLength && std::all_of(id.begin(), id.end(), [](unsigned char c) {
         return std::isalnum(c) != 0 || c == '-' || c == '_';
     });
 }
 
-bool CDesktopOfferProvider::ReadOffers(SOfferList &record, const std::string &data)
+bool COfferwallServiceProvider::ReadOffers(SOfferList &record, const std::string &data)
 {
     json_spirit::mValue value;
     if (!json_spirit::read(data, value) || value.type() != json_spirit::obj_type)
@@ -75,7 +75,7 @@ bool CDesktopOfferProvider::ReadOffers(SOfferList &record, const std::string &da
     return whole;
 }
 
-bool CDesktopOfferProvider::ReadCompletion(SCompletion &record, const std::string &data)
+bool COfferwallServiceProvider::ReadCompletion(SCompletion &record, const std::string &data)
 {
     json_spirit::mValue value;
     if (!json_spirit::read(data, value) || value.type() != json_spirit::obj_type)
@@ -87,7 +87,7 @@ bool CDesktopOfferProvider::ReadCompletion(SCompletion &record, const std::strin
     return true;
 }
 
-void CDesktopOfferProvider::ListOffers(tOffersCallback callback)
+void COfferwallServiceProvider::ListOffers(tOffersCallback callback)
 {
     auto shared = std::make_shared<tOffersCallback>(std::move(callback));
     Send<SOfferList>(
@@ -98,10 +98,10 @@ void CDesktopOfferProvider::ListOffers(tOffersCallback callback)
             if (*shared)
                 (*shared)(error == nullptr, std::move(record.offers));
         },
-        &CDesktopOfferProvider::ReadOffers);
+        &COfferwallServiceProvider::ReadOffers);
 }
 
-void CDesktopOfferProvider::CompleteOffer(const std::string &offerID, const std::string &accountHolder,
+void COfferwallServiceProvider::CompleteOffer(const std::string &offerID, const std::string &accountHolder,
                                           tCompleteCallback callback)
 {
     if (!IsPlainId(offerID) || !IsPlainId(accountHolder))
@@ -123,5 +123,5 @@ void CDesktopOfferProvider::CompleteOffer(const std::string &offerID, const std:
             if (*shared)
                 (*shared)(error == nullptr, record.credited);
         },
-        &CDesktopOfferProvider::ReadCompletion);
+        &COfferwallServiceProvider::ReadCompletion);
 }

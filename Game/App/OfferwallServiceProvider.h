@@ -9,7 +9,7 @@
 
 // The desktop's offer provider: the web API's offerwall calls, signed for the session's user like every other
 // call. Main thread only.
-class CDesktopOfferProvider : public QXModule, public IOfferProvider
+class COfferwallServiceProvider : public QXModule, public IOfferProvider
 {
 public:
     static constexpr const char *kOffersPath = "/offerwall/offers";
@@ -29,7 +29,7 @@ public:
         bool credited = false;
     };
 
-    explicit CDesktopOfferProvider(QXModuleScheduler *scheduler = nullptr) : QXModule(scheduler) {}
+    explicit COfferwallServiceProvider(QXModuleScheduler *scheduler = nullptr) : QXModule(scheduler) {}
 
     void ListOffers(tOffersCallback callback) override;
     void CompleteOffer(const std::string &offerID, const std::string &accountHolder,

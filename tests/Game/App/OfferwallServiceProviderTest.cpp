@@ -1,4 +1,4 @@
-#include "Game/App/DesktopOfferProvider.h"
+#include "Game/App/OfferwallServiceProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +28,10 @@ std::string Repeated(const std::string &entry, int times)
 }
 } // namespace
 
-TEST(DesktopOfferProvider, TheOfferListKeepsOnlyOffersWithinBounds)
+TEST(OfferwallServiceProvider, TheOfferListKeepsOnlyOffersWithinBounds)
 {
-    const std::string tooLongId(CDesktopOfferProvider::kMaxIdLength + 1, 'a');
-    const std::string tooLongTitle(CDesktopOfferProvider::kMaxTitleLength + 1, 't');
+    const std::string tooLongId(COfferwallServiceProvider::kMaxIdLength + 1, 'a');
+    const std::string tooLongTitle(COfferwallServiceProvider::kMaxTitleLength + 1, 't');
     const std::string listed =
         R"({"offers":[{"id":"a","title":"First","medallions":25},{"id":"b-2","title":"Second","medallions":50}]})";
     const std::string badId = R"({"offers":[{"id":"../x","title":"T","medallions":5},{"id":"ok","title":"T","medallions":5}]})";
@@ -57,26 +57,26 @@ TEST(DesktopOfferProvider, TheOfferListKeepsOnlyOffersWithinBounds)
     for (const SOffersCase &c : cases)
     {
         SCOPED_TRACE(c.name);
-        CDesktopOfferProvider::SOfferList record;
-        EXPECT_EQ(CDesktopOfferProvider::ReadOffers(record, c.data), c.whole);
+        COfferwallServiceProvider::SOfferList record;
+        EXPECT_EQ(COfferwallServiceProvider::ReadOffers(record, c.data), c.whole);
         std::vector<std::string> ids;
         for (const SOffer &offer : record.offers)
             ids.push_back(offer.id);
         EXPECT_EQ(ids, c.ids);
     }
 
-    CDesktopOfferProvider::SOfferList first;
-    ASSERT_TRUE(CDesktopOfferProvider::ReadOffers(first, listed));
+    COfferwallServiceProvider::SOfferList first;
+    ASSERT_TRUE(COfferwallServiceProvider::ReadOffers(first, listed));
     EXPECT_EQ(first.offers[1].title, "Second");
     EXPECT_EQ(first.offers[1].medallions, 50);
     // A longer list is cut at the most the wall takes.
-    CDesktopOfferProvider::SOfferList many;
-    EXPECT_FALSE(CDesktopOfferProvider::ReadOffers(
+    COfferwallServiceProvider::SOfferList many;
+    EXPECT_FALSE(COfferwallServiceProvider::ReadOffers(
         many, R"({"offers":[)" + Repeated(R"({"id":"o#","title":"T","medallions":1})", 25) + "]}"));
-    EXPECT_EQ(many.offers.size(), CDesktopOfferProvider::kMaxOffers);
+    EXPECT_EQ(many.offers.size(), COfferwallServiceProvider::kMaxOffers);
 }
 
-TEST(DesktopOfferProvider, ACompletionAnswerSaysWhetherItWasCredited)
+TEST(OfferwallServiceProvider, ACompletionAnswerSaysWhetherItWasCredited)
 {
     struct SCase
     {
@@ -94,15 +94,15 @@ TEST(DesktopOfferProvider, ACompletionAnswerSaysWhetherItWasCredited)
     for (const SCase &c : cases)
     {
         SCOPED_TRACE(c.data);
-        CDesktopOfferProvider::SCompletion record;
-        EXPECT_EQ(CDesktopOfferProvider::ReadCompletion(record, c.data), c.read);
+        COfferwallServiceProvider::SCompletion record;
+        EXPECT_EQ(COfferwallServiceProvider::ReadCompletion(record, c.data), c.read);
         EXPECT_EQ(record.credited, c.credited);
     }
 }
 
-TEST(DesktopOfferProvider, AnUnusableOfferOrWalletIsNotSent)
+TEST(OfferwallServiceProvider, AnUnusableOfferOrWalletIsNotSent)
 {
-    CDesktopOfferProvider provider;
+    COfferwallServiceProvider provider;
     int answers = 0;
     for (const auto &[offer, holder] : {std::pair<std::string, std::string>("", "DEVICE"), {"a/b", "DEVICE"},
                                         {"offer", ""}, {"offer", "DEVICE ID"}})
