@@ -233,7 +233,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     weapons.LoadCacheList();
 
     EXPECT_TRUE(log.Empty()) << log.Text();
-    EXPECT_EQ(weapons.GetCache()->records.size(), 26u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 27u);
     struct Case
     {
         const char *name;
@@ -281,7 +281,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     // Asked by tower type and weapon type, the same record: the file is read once.
     EXPECT_EQ(weapons.GetWeaponInfo(FlagNames::TowerType::kRodaReraru, FlagNames::WeaponName::kTripleDarts),
               weapons.GetInfo("RodaReraru/TripleDarts.weapon"));
-    EXPECT_EQ(weapons.GetCache()->records.size(), 26u);
+    EXPECT_EQ(weapons.GetCache()->records.size(), 27u);
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
 }
