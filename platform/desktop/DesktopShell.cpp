@@ -19,7 +19,6 @@
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DesktopView.h"
 #include "platform/desktop/ExitCodes.h"
-#include "platform/desktop/LinkChannel.h"
 #include "platform/desktop/SdlInputFeed.h"
 #if QF_DESKTOP_WEBVIEW
 #include "Platform/Desktop/QXAPI/QXLoginWebView_Desktop.h"
@@ -34,18 +33,9 @@
 #include <cstdio>
 #include <csignal>
 #include <thread>
-#include <vector>
 
 namespace
 {
-// Each link to the game, as if opened from outside.
-void HandLinks(CApp &app, const std::vector<std::string> &links)
-{
-    for (const std::string &link : links)
-        if (!app.HandleDeepLink(link))
-            QX_PRINT("Link not handled: %s", link.c_str());
-}
-
 volatile std::sig_atomic_t g_quitSignal = 0;
 
 extern "C" void OnQuitSignal(int)
@@ -247,16 +237,6 @@ int CDesktopShell::Run(CApp &app)
     CDataFolderLock dataFolderLock;
     if (app.m_pFileIO != nullptr && !dataFolderLock.Take(app.m_pFileIO->GetRootPath(Document)))
     {
-        // Links for the game that holds the folder go to it.
-        if (dataFolderLock.GetRefusal() == CDataFolderLock::eRefusal::InUse && !m_options.openLinks.empty() &&
-            CLinkChannel::Send(app.m_pFileIO->GetRootPath(Document), m_options.openLinks))
-        {
-            QX_PRINT("Handed %zu link(s) to the game already running on this data folder",
-                     m_options.openLinks.size());
-            std::signal(SIGINT, previousInt);
-            std::signal(SIGTERM, previousTerm);
-            return ExitCodes::kFinished;
-        }
         QX_PRINT("%s: stopping", dataFolderLock.GetMessage().c_str());
         TellPlayerAndClose(dataFolderLock.GetMessage() + ".");
         std::signal(SIGINT, previousInt);
@@ -292,11 +272,9 @@ int CDesktopShell::Run(CApp &app)
              height);
 
     if (loaded)
-    {
-        HandLinks(app, m_options.openLinks);
-        if (app.m_pFileIO != nullptr)
-            m_linkChannel.Open(app.m_pFileIO->GetRootPath(Document));
-    }
+        for (const std::string &link : m_options.openLinks)
+            if (!app.HandleDeepLink(link))
+                QX_PRINT("Link not handled: %s", link.c_str());
 
     m_running = loaded;
     m_nextFrameTime = CCore::GetCurrentMediaTime();
@@ -308,7 +286,6 @@ int CDesktopShell::Run(CApp &app)
             break;
     }
 
-    m_linkChannel.Close();
     app.OnTerminate();
     m_inputFeed.reset();
     app.StopRenderThread();
@@ -391,7 +368,6 @@ void CDesktopShell::FillScreenMetrics(CApp &app, int width, int height)
 bool CDesktopShell::RunOneFrame(CApp &app)
 {
     HandleEvents(app);
-    HandLinks(app, m_linkChannel.Poll());
     if (!m_running || (m_options.frames >= 0 && static_cast<int64_t>(m_framesRun) >= m_options.frames))
         return false;
     const bool active = app.IsActive();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/desktop/LinkChannel.h"
 #include "platform/desktop/ShellOptions.h"
 
 #include <atomic>
@@ -94,8 +93,6 @@ private:
     bool m_sdlEvents = false;
     std::unique_ptr<CSdlInputFeed> m_inputFeed;
     std::unique_ptr<CDesktopView> m_view;
-    // Links from later launches on the same data folder.
-    CLinkChannel m_linkChannel;
     tLoopObserver m_loopObserver;
     std::function<void()> m_frameObserver;
     uint64_t m_framesRun = 0;

@@ -47,8 +47,7 @@ const char *GetShellUsage()
            "  --console LINE    run LINE in the developer console in the first frame (help, print, set,\n"
            "                    list_cmd, list_var, load_texture, unload_texture); given more than once, in order\n"
            "  --open-link URL   hand a link to the game as if opened from outside (vorntv://watch/MATCH, or a\n"
-           "                    web link whose path is watch/MATCH on the game's own hosts); while the game\n"
-           "                    already runs on the same data folder, the link goes to it\n"
+           "                    web link whose path is watch/MATCH on the game's own hosts)\n"
            "  --editor          open the map editor in place of the game; nothing online starts\n"
            "  --help            show this text\n";
 }

@@ -9,25 +9,16 @@
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/ScreenMetrics.h"
 #include "platform/desktop/DeveloperScreens.h"
-#include "platform/desktop/ExitCodes.h"
-#include "platform/desktop/LinkChannel.h"
 #include "platform/desktop/ShellOptions.h"
-
-#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <utility>
 #include <vector>
-
-#include <sys/un.h>
-#include <unistd.h>
 
 // Tests never open the machine's audio device (its client library's threads are not instrumented for the
 // thread sanitizer either): OpenAL's null driver, unless the caller chose another.
@@ -398,100 +389,6 @@ TEST(DesktopShell, LinksGivenOnTheCommandLineReachTheGameOnceItsContentIsLoaded)
     const std::vector<std::pair<std::string, bool>> expected = {
         {"vorntv://watch/abc12", true}, {"mailto:someone", false}, {"vorntv://profile/abc12", false}};
     EXPECT_EQ(links, expected);
-}
-
-namespace
-{
-// XDG_DATA_HOME for one test, put back after it.
-class CDataHome
-{
-public:
-    explicit CDataHome(const std::filesystem::path &home)
-    {
-        const char *saved = std::getenv("XDG_DATA_HOME");
-        m_had = saved != nullptr;
-        m_previous = m_had ? saved : "";
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-    }
-    ~CDataHome()
-    {
-        if (m_had)
-            setenv("XDG_DATA_HOME", m_previous.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
-
-private:
-    bool m_had = false;
-    std::string m_previous;
-};
-} // namespace
-
-// A second launch with a link while the game runs on the same data folder hands the link to it and ends.
-TEST(DesktopShell, ASecondLaunchHandsItsLinksToTheRunningGame)
-{
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("zg-links-" + std::to_string(getpid())) / "home";
-    std::filesystem::remove_all(home);
-    const CDataHome dataHome(home);
-    SShellOptions options;
-    options.graphics = eGraphicsMode_None;
-    options.maxFrameRate = 0.0;
-    options.assetFolder = QF_SOURCE_DIR;
-
-    // The running game: it quits once it has been handed the link.
-    std::promise<std::string> folderOfRunning;
-    std::atomic<bool> stop{false};
-    auto running = std::async(std::launch::async,
-                              [&]
-                              {
-                                  CLinkNotingGame game;
-                                  SShellOptions runningOptions = options;
-                                  runningOptions.frames = -1;
-                                  CDesktopShell shell(runningOptions);
-                                  bool announced = false;
-                                  const auto start = std::chrono::steady_clock::now();
-                                  shell.SetLoopObserver(
-                                      [&](CDesktopShell &self, uint64_t)
-                                      {
-                                          if (!announced)
-                                          {
-                                              announced = true;
-                                              folderOfRunning.set_value(game.m_pFileIO->GetRootPath(Document));
-                                          }
-                                          // The deadline is a safety net only.
-                                          if (!game.links.empty() || stop ||
-                                              std::chrono::steady_clock::now() - start > std::chrono::seconds(120))
-                                              self.RequestQuit();
-                                      });
-                                  const int code = shell.Run(game);
-                                  return std::make_pair(code, game.links);
-                              });
-    std::future<std::string> folder = folderOfRunning.get_future();
-    ASSERT_EQ(folder.wait_for(std::chrono::seconds(300)), std::future_status::ready) << "the first game never ran";
-    const std::filesystem::path socket = std::filesystem::path(folder.get()) / CLinkChannel::kSocketName;
-    if (socket.string().size() >= sizeof(sockaddr_un::sun_path))
-    {
-        stop = true;
-        running.wait();
-        GTEST_SKIP() << "the temporary folder's path is too long for a socket: " << socket;
-    }
-    EXPECT_TRUE(std::filesystem::exists(socket));
-
-    SShellOptions secondOptions = options;
-    secondOptions.frames = 3;
-    secondOptions.openLinks = {"vorntv://watch/abc12"};
-    CZorbsXR9Game second;
-    CDesktopShell secondShell(secondOptions);
-    CLogCapture log;
-    EXPECT_EQ(secondShell.Run(second), ExitCodes::kFinished);
-    EXPECT_EQ(secondShell.GetFramesRun(), 0u);
-    EXPECT_TRUE(log.Contains("Handed 1 link(s) to the game already running on this data folder")) << log.Text();
-
-    ASSERT_EQ(running.wait_for(std::chrono::seconds(300)), std::future_status::ready) << "deadlock";
-    const auto [code, links] = running.get();
-    EXPECT_EQ(code, ExitCodes::kFinished);
-    EXPECT_EQ(links, (std::vector<std::pair<std::string, bool>>{{"vorntv://watch/abc12", true}}));
 }
 
 TEST(DesktopShell, FrameRateIsCapped)
