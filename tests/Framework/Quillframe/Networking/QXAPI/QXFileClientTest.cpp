@@ -421,6 +421,7 @@ TEST_F(QXFileClientTest, ConflictIsResolvedByTheGamesAnswer)
         const int saves = m_storage->GetSaveCount();
 
         int conflicts = 0;
+        size_t callsAtAnswer = 0;
         std::string serverName;
         SOutcome second;
         ASSERT_TRUE(Upload("mine 2", second,
@@ -429,6 +430,7 @@ TEST_F(QXFileClientTest, ConflictIsResolvedByTheGamesAnswer)
                                ++conflicts;
                                EXPECT_EQ(local, kSave + ".mine");
                                serverName = server;
+                               callsAtAnswer = m_api->GetCallCount();
                                // Answered inside the call: the task goes on within this same delivery.
                                resolve(test.answer);
                            }));
@@ -436,7 +438,7 @@ TEST_F(QXFileClientTest, ConflictIsResolvedByTheGamesAnswer)
         if (test.answer == QXConflictResolutionKeepLocal)
         {
             // The upload request leaves without another delivery pass.
-            EXPECT_TRUE(m_api->WaitForRequests(m_api->GetCallCount() + 1, kFileDeliveryLimit));
+            EXPECT_TRUE(m_api->WaitForRequests(callsAtAnswer + 1, kFileDeliveryLimit));
         }
         ASSERT_TRUE(Pump([&] { return second.calls > 0; }));
 
