@@ -16,7 +16,12 @@
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
 #include "Game/UI/Screens/Menu/SocialPlayScreen.h"
 #include "Game/UI/Screens/Menu/Store/MedallionBuyPopup.h"
+#include "Game/UI/Widgets/StatCycleDisplay.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Networking/QXAPI/QXSession.h"
+#include "Platform/Shared/GameCenterInterface.h"
 #include "Platform/Shared/SharedConstants.h"
 #include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackMatchmaker.h"
@@ -355,4 +360,101 @@ TEST(PrivateMatchLaunch, AcceptingAnInvitationWithoutTheEntryMedallionsOffersThe
     EXPECT_EQ(matchmaking->GetMatchData().sMatchID, "invited-gold");
     EXPECT_EQ(driver.FindScreen(CMedallionBuyPopup::kName), nullptr);
 }
+}
+
+namespace PrivateMatchLaunchTestDetail
+{
+// The letters a statistics display shows, in order.
+std::string ShownText(const CStatCycleDisplay &stats)
+{
+    std::string text;
+    for (const CTextObject *part : stats.GetTexts())
+        text += part->GetText();
+    return text;
+}
+
+SGameCenterPlayer ServicePlayer(const std::string &id)
+{
+    SGameCenterPlayer player;
+    player.playerID = id;
+    player.teamPlayerID = id;
+    player.alias = id;
+    return player;
+}
+}
+
+// The host's invite list shows each friend with an account and, at the row's right, that friend's public
+// statistics as the servers hold them: wins and losses, then battle score five seconds later. A friend the
+// servers hold no statistics for shows none; an answer for a player on no row, or a failed one, changes no row.
+TEST(PrivateMatchLaunch, TheInviteListCyclesEachFriendsPublicStatsAtTheRowsRight)
+{
+    using namespace PrivateMatchLaunchTestDetail;
+    SFriendsMenu friends;
+    ASSERT_NE(friends.Reach(), nullptr);
+    CUIDriver &driver = friends.Driver();
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    // Two friends of the game service with accounts; only the first has published statistics.
+    friends.idle.run.login->AddAccount("gc", "ann", "friend-ann");
+    friends.idle.run.login->AddAccount("gc", "bob", "friend-bob");
+    SPlayerStats ann("friend-ann");
+    ann.Wins = 12;
+    ann.Losses = 3;
+    ann.Battlescore = 4567;
+    std::string document;
+    ASSERT_TRUE(NPlayerStats::WriteDocument(ann, document));
+    friends.idle.run.storage->ChangeFromAnotherDevice(CLocalServers::kAppID, "friend-ann",
+                                                      NPlayerStats::kPublicProfileFileName, document, true, true);
+    CGameCenterInterface *service = bundle->m_pGameCenterInterface;
+    ASSERT_NE(service, nullptr);
+    bundle->m_pProfile->AddProviderLinkTry(eQXLoginService_GameCenter);
+    service->ScriptSignIn(CGameCenterInterface::eSignInScript::Accept, ServicePlayer("host"));
+    service->ScriptFriends({ServicePlayer("ann"), ServicePlayer("bob")});
+    service->Authenticate(false);
+
+    ASSERT_NE(friends.OpenCustomClub(), nullptr);
+    ASSERT_TRUE(friends.Tap(CCustomClubScreen::kName, CCustomClubScreen::kCreateButton));
+    ASSERT_TRUE(driver.RunUntilEvent(
+        [&] { return driver.ReadText("LobbyScreen", "Info") == "Waiting for opponent to connect..."; }, 120));
+    ASSERT_TRUE(friends.Tap("LobbyScreen", "Invite"));
+    auto *invite = friends.WaitForPage<CPrivateGameInviteScreen>(CPrivateGameInviteScreen::kName);
+    ASSERT_NE(invite, nullptr);
+    CStatCycleDisplay *annStats = invite->GetRowStats(0);
+    CStatCycleDisplay *bobStats = invite->GetRowStats(1);
+    ASSERT_NE(annStats, nullptr);
+    ASSERT_NE(bobStats, nullptr);
+    ASSERT_TRUE(friends.idle.run.RunUntil([&] { return invite->GetFriends().size() == 2 && annStats->IsShown(); }));
+    EXPECT_EQ(invite->GetFriends()[0].m_AccountID, "friend-ann");
+    EXPECT_EQ(invite->GetFriends()[1].m_AccountID, "friend-bob");
+    driver.RunFrames(2);
+    EXPECT_EQ(annStats->GetCurrentStat(), eStatCycleBit_WinsAndLosses);
+    EXPECT_EQ(ShownText(*annStats), "123");
+    CTextureManager *textures = driver.GetGame().m_pTextureManager;
+    ASSERT_EQ(annStats->GetSprites().size(), 2u);
+    EXPECT_EQ(annStats->GetSprites()[0]->GetSpriteInfo(), textures->GetSpriteInfoPtr("lobby_screen", "wins_icon"));
+    EXPECT_EQ(annStats->GetSprites()[1]->GetSpriteInfo(), textures->GetSpriteInfoPtr("lobby_screen", "losses_icon"));
+    // Right-aligned: the row ends where the display stands.
+    EXPECT_FLOAT_EQ(annStats->GetRow()->GetPosition().x, -annStats->GetWidth());
+    friends.Screenshot("private_game_invite_friends.png");
+
+    // Bob's statistics are not on the servers: his row shows none, also once the fetch has had its time.
+    ASSERT_TRUE(friends.idle.run.RunUntil([&] { return annStats->GetCurrentStat() == eStatCycleBit_BattleScore; }));
+    EXPECT_FALSE(bobStats->IsShown());
+    driver.RunFrames(2);
+    EXPECT_EQ(ShownText(*annStats), "4567");
+    ASSERT_EQ(annStats->GetSprites().size(), 1u);
+    EXPECT_EQ(annStats->GetSprites()[0]->GetSpriteInfo(), textures->GetSpriteInfoPtr("lobby_screen", "points_icon"));
+    friends.Screenshot("private_game_invite_friends_score.png");
+
+    SPlayerStats stranger("stranger");
+    stranger.Wins = 99;
+    bundle->m_pEventManager->SendEvent(new CPlayerStatsReceivedEvent(true, std::string(), stranger, std::string()));
+    bundle->m_pEventManager->SendEvent(
+        new CPlayerStatsReceivedEvent(false, "not found", SPlayerStats("friend-bob"), std::string()));
+    driver.RunFrames(2);
+    EXPECT_FALSE(bobStats->IsShown());
+    EXPECT_EQ(ShownText(*annStats), "4567");
+
+    ASSERT_TRUE(friends.Tap(CPrivateGameInviteScreen::kName, "Back"));
+    ASSERT_TRUE(
+        friends.idle.run.RunUntil([&] { return driver.FindScreen(CPrivateGameInviteScreen::kName) == nullptr; }));
 }
