@@ -13,6 +13,7 @@
 #include "Game/UI/Screens/Menu/RecordingPopup.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyData.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyModule.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModuleParts.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyModule_Rematch.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreen.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
@@ -21,6 +22,7 @@
 #include "Game/UI/Screens/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/UI/Screens/Menu/RewardedAdPopup.h"
 #include "Game/UI/Widgets/PlayerCard/PlayerCard.h"
+#include "Game/UI/Widgets/FlashingButton.h"
 #include "Game/UI/Widgets/PoppingObject.h"
 #include "Game/UI/Widgets/Spinner.h"
 #include "Game/UI/Widgets/ValueDisplay.h"
@@ -103,6 +105,21 @@ CLobbyScreen *OpenPostMatchLobby(CUIDriver &driver, SLobbyScreenData data = Post
     return LobbyLaunch::OpenLobby(driver, data);
 }
 
+// The match's recording, of real frames of the running program: finished and not offered yet; null when the
+// recorder is missing or took no frames.
+CReplayKitInterface *RecordAMatch(CUIDriver &driver, CGameSystemPointers *bundle)
+{
+    auto *recorder = dynamic_cast<CReplayKitInterface *>(bundle->m_pScreenRecorder);
+    if (recorder == nullptr)
+        return nullptr;
+    recorder->ResetRecording();
+    // Frames are taken at a wall-clock rate: the frame count is only a safety net.
+    if (!driver.RunUntil([&] { return recorder->GetFramesTaken() >= 3; }, kRematchMenuFrames))
+        return nullptr;
+    recorder->StopRecording();
+    return recorder->HasNewRecording() ? recorder : nullptr;
+}
+
 bool RematchActive(CUIDriver &driver, CLobbyScreen *lobby)
 {
     return driver.RunUntil(
@@ -111,6 +128,20 @@ bool RematchActive(CUIDriver &driver, CLobbyScreen *lobby)
                    lobby->GetModule()->GetStatus() == eLobbyModuleStatus_Active;
         },
         kRematchFrames);
+}
+// The post-match lobby of a room with a live opponent, both players connected, at its running rematch step;
+// null when it was not reached. The lobby is handed out too.
+CLobbyModule_Rematch *OpenLiveRematch(CUIDriver &driver, CGameSystemPointers *bundle, CLobbyScreen *&lobby)
+{
+    UseRematchRoom(bundle, false, true);
+    lobby = OpenPostMatchLobby(driver);
+    if (lobby == nullptr || lobby->GetModule() == nullptr)
+        return nullptr;
+    SLobbyData *data = lobby->GetModule()->GetData().lobbyData;
+    data->connected = true;
+    data->opponentConnected = true;
+    data->opponentWasConnected = true;
+    return RematchActive(driver, lobby) ? dynamic_cast<CLobbyModule_Rematch *>(lobby->GetModule()) : nullptr;
 }
 } // namespace LobbyRematchLaunchDetail
 
@@ -352,18 +383,12 @@ TEST(LobbyRematchLaunch, TwoYesesTickBothAnswersAndTurnTheCreatingWheel)
     CGameSystemPointers *bundle = nullptr;
     ReachRematchRoom(driver, bundle);
     ASSERT_NE(bundle, nullptr);
-    UseRematchRoom(bundle, false, true);
     // No relay here: the connections count as up, as on the offline test switch.
     SetInternetSkip(true);
-    CLobbyScreen *lobby = OpenPostMatchLobby(driver);
-    ASSERT_NE(lobby, nullptr);
-    SLobbyData *data = lobby->GetModule()->GetData().lobbyData;
-    data->connected = true;
-    data->opponentConnected = true;
-    data->opponentWasConnected = true;
-    ASSERT_TRUE(RematchActive(driver, lobby));
-    auto *rematch = dynamic_cast<CLobbyModule_Rematch *>(lobby->GetModule());
+    CLobbyScreen *lobby = nullptr;
+    CLobbyModule_Rematch *rematch = OpenLiveRematch(driver, bundle, lobby);
     ASSERT_NE(rematch, nullptr);
+    SLobbyData *data = rematch->GetData().lobbyData;
     for (std::int32_t player = 0; player < 2; ++player)
     {
         SCOPED_TRACE(player);
@@ -467,14 +492,8 @@ TEST(LobbyRematchLaunch, ARecordedMatchOffersItsVideoFromTheRematchStep)
     ASSERT_NE(bundle, nullptr);
     if (!driver.HasGraphics())
         GTEST_SKIP() << "a run without graphics draws no frame to record";
-    auto *recorder = dynamic_cast<CReplayKitInterface *>(bundle->m_pScreenRecorder);
+    CReplayKitInterface *recorder = RecordAMatch(driver, bundle);
     ASSERT_NE(recorder, nullptr);
-    // The match's recording: real frames of the running program.
-    recorder->ResetRecording();
-    // Frames are taken at a wall-clock rate: the frame count is only a safety net.
-    ASSERT_TRUE(driver.RunUntil([&] { return recorder->GetFramesTaken() >= 3; }, kRematchMenuFrames));
-    recorder->StopRecording();
-    ASSERT_TRUE(recorder->HasNewRecording());
     driver.GetGame().SetConnectivity(eREACH_Cellular);
     bundle->m_pProfile->SetFeatureSeen(CEndGameScreen::kCellularWarningSeen, 0);
 
@@ -514,4 +533,57 @@ TEST(LobbyRematchLaunch, ARecordedMatchOffersItsVideoFromTheRematchStep)
     ASSERT_TRUE(driver.Tap(CRecordingPopup::kName, "AlertOkRecording"));
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(CRecordingPopup::kName) == nullptr; }, kRematchFrames));
     driver.GetGame().SetConnectivity(eREACH_WiFi);
+}
+
+// After a yes the video panel slides off to the right edge and is hidden there; the step's other widgets stay.
+TEST(LobbyRematchLaunch, AYesSlidesTheVideoPanelOffToTheRight)
+{
+    CLogCapture log;
+    CUIDriver driver;
+    CGameSystemPointers *bundle = nullptr;
+    ReachRematchRoom(driver, bundle);
+    ASSERT_NE(bundle, nullptr);
+    if (!driver.HasGraphics())
+        GTEST_SKIP() << "a run without graphics draws no frame to record";
+    ASSERT_NE(RecordAMatch(driver, bundle), nullptr);
+    // No relay here: the connections count as up, as on the offline test switch.
+    struct SInternetSkip
+    {
+        SInternetSkip() { SetInternetSkip(true); }
+        ~SInternetSkip() { SetInternetSkip(false); }
+    } skip;
+    CLobbyScreen *lobby = nullptr;
+    CLobbyModule_Rematch *rematch = OpenLiveRematch(driver, bundle, lobby);
+    ASSERT_NE(rematch, nullptr);
+    CBasePositionableObject *panel = rematch->GetVideoPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(panel->GetPosition().x, 0.0f);
+    EXPECT_TRUE(panel->IsShown());
+    ASSERT_TRUE(rematch->IsRematchButtonActive());
+
+    ASSERT_TRUE(driver.Tap("LobbyScreen", CLobbyModule_Rematch::kRematchName));
+    EXPECT_TRUE(rematch->GetVideoButton()->IsDisabled());
+    float lastX = panel->GetPosition().x;
+    bool movedRight = true;
+    // The step (and the panel with it) would be gone if it moved on.
+    const auto stepLeft = [&] { return lobby->GetModule() != rematch; };
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            if (stepLeft())
+                return true;
+            movedRight = movedRight && panel->GetPosition().x >= lastX;
+            lastX = panel->GetPosition().x;
+            return !panel->IsShown();
+        },
+        kRematchFrames));
+    ASSERT_FALSE(stepLeft());
+    EXPECT_TRUE(movedRight);
+    EXPECT_FLOAT_EQ(panel->GetPosition().x, LobbyModuleParts::ScreenWidth()) << "off the right edge";
+    driver.RunFrames(10);
+    ASSERT_FALSE(stepLeft());
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_rematch_video_slid_off.png").empty());
+    }
+    EXPECT_EQ(MissingAssets::Lines(log, MissingAssets::kHarnessSettings), "");
 }

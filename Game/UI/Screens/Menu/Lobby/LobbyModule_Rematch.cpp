@@ -36,6 +36,7 @@
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
+#include "Math/Transitions/Transitions.h"
 #include "Networking/QXAPI/QXSKUSettings.h"
 #include "Platform/Shared/AdManager.h"
 #include "Platform/Shared/DebugStream.h"
@@ -835,6 +836,13 @@ void CLobbyModule_Rematch::Enter()
     m_status = eLobbyModuleStatus_Entering;
     m_slide = 1.0f;
     m_slideTarget = 0.0f;
+    // Shown again (a new rematch): the video panel slides in with the step, usable.
+    m_videoSlide.reset();
+    m_videoGone = false;
+    if (m_video.group != nullptr)
+        m_video.group->SetShown(true);
+    if (m_video.button != nullptr)
+        m_video.button->SetDisabled(false);
     PopNow(m_root, true);
     lobby->ClearPendingPlayerCannedChatMessages();
     // The earlier steps' centre text and wheel would stand behind the title.
@@ -978,8 +986,22 @@ void CLobbyModule_Rematch::Slide(float dt)
     m_slide = m_slide < m_slideTarget ? std::min(m_slideTarget, m_slide + step) : std::max(m_slideTarget, m_slide - step);
     if (m_quit.group != nullptr)
         m_quit.group->SetX(-m_slide * LobbyModuleParts::ScreenWidth());
-    if (m_video.group != nullptr)
+    if (m_video.group != nullptr && !m_videoGone)
         m_video.group->SetX(m_slide * LobbyModuleParts::ScreenWidth());
+}
+
+void CLobbyModule_Rematch::SlideVideoOff(float dt)
+{
+    if (!m_videoSlide)
+        return;
+    m_videoSlide->Update(dt);
+    if (m_video.group != nullptr)
+        m_video.group->SetX(m_videoSlide->m_value * LobbyModuleParts::ScreenWidth());
+    if (!m_videoSlide->m_endReached)
+        return;
+    m_videoSlide.reset();
+    if (m_video.group != nullptr)
+        m_video.group->SetShown(false);
 }
 
 void CLobbyModule_Rematch::Process(const GameTime &time)
@@ -1017,12 +1039,14 @@ void CLobbyModule_Rematch::Process(const GameTime &time)
             m_reportButton->SetDisabled(true);
         UpdateOpponentPanel();
         ProcessAnswerDisplays(dt);
+        SlideVideoOff(dt);
         UpdateRematchSync(dt);
         ProcessXPPanel();
         break;
     }
     case eLobbyModuleStatus_Exiting:
         Slide(dt);
+        SlideVideoOff(dt);
         if (m_slide == m_slideTarget && (m_root == nullptr || m_root->GetState() == ePoppingState_Hidden))
             m_status = eLobbyModuleStatus_Done;
         break;
@@ -1317,6 +1341,11 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton *button)
         m_rematchButton->SetDisabled(true, true);
         if (m_video.button != nullptr)
             m_video.button->SetDisabled(true);
+        if (m_video.group != nullptr && !m_videoGone)
+        {
+            m_videoSlide = LobbyModuleParts::MakeSlide(0.0f, 1.0f, kSlideSeconds);
+            m_videoGone = true;
+        }
     }
     else if (name == kDoublePrizeName)
     {

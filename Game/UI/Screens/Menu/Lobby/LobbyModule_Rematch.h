@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class CRipplingTextObject;
 class CSpinner;
 class CSprite;
 class CSpriteChangeButton;
+class CTransition;
 class CXPDisplayObject;
 class ScreenResizedEvent;
 
@@ -111,6 +113,8 @@ public:
     bool IsBonusXpOffered() const { return m_bonusXpOffered; }
     // The video panel's button; null when no recording was offered.
     CFlashingButton *GetVideoButton() const { return m_video.button; }
+    // The video panel's group at the right edge (it holds the button); null when no recording was offered.
+    CBasePositionableObject *GetVideoPanel() const { return m_video.group; }
     bool IsReportButtonActive() const;
     // A club room's non-member without a free entry is offered the club in place of the rematch.
     bool IsClubOfferShown() const { return m_clubPanel != nullptr; }
@@ -184,6 +188,8 @@ private:
     void OfferBonusXpAd();
     void SetTitle(const std::string &text);
     void Slide(float dt);
+    // After a yes the video panel slides off to the right and is hidden at the end.
+    void SlideVideoOff(float dt);
 
     // The analytics of the offer and the video-sharing popup.
     void OfferVideo();
@@ -222,6 +228,10 @@ private:
     LobbyModuleParts::SCornerButton m_quit;
     // The video panel at the right edge, only when the match's recording waited to be offered.
     LobbyModuleParts::SCornerButton m_video;
+    // The video panel's slide-off after a yes; null when none runs.
+    std::unique_ptr<CTransition> m_videoSlide;
+    // The panel has left (sliding off or hidden): the step's own slides leave it where it is.
+    bool m_videoGone = false;
     std::vector<CBaseButton *> m_buttons;
 
     std::string m_titleText;

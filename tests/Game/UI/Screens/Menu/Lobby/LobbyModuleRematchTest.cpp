@@ -11,6 +11,9 @@
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Objects/BasePositionableObject.h"
+#include "Game/UI/Screens/Menu/Lobby/LobbyModuleParts.h"
+#include "Game/UI/Widgets/FlashingButton.h"
+#include "Platform/Shared/RecordingInterface.h"
 #include "Game/UI/Widgets/CannedChat/CannedChatChoices.h"
 #include "LobbyTestSupport.h"
 #include "Platform/Shared/GameTime.h"
@@ -115,10 +118,22 @@ struct SRematchFixture
     CBasePositionableObject bottom;
     CBasePositionableObject left;
     CBasePositionableObject top;
+    CBasePositionableObject right;
     std::mt19937 random{3};
     SLobbyModuleData data;
     CGiftingManager gifting;
     std::unique_ptr<CGameSystemPointers> bundle;
+};
+
+// A screen recorder holding a finished match's recording not offered yet.
+class CFinishedRecording : public CRecordingInterface
+{
+public:
+    bool HasRecording() const override { return true; }
+    bool HasNewRecording() const override { return fresh; }
+    void ClearNewRecording() override { fresh = false; }
+
+    bool fresh = true;
 };
 
 const std::set<std::string> kFirstYes = {"Lets go!", "Again?", "I'll play"};
@@ -431,4 +446,81 @@ TEST(LobbyModuleRematch, TheBoostPanelCountsTheWinsLeftByMultiplierHighestFirst)
         CLobbyModule_Rematch module(eLobbyState_Rematch, eLobbyState_Leave, side.data);
         EXPECT_EQ(module.GetBoostRows(), test.rows);
     }
+}
+
+// The video panel stays at the right edge until the player says yes; it then slides off to the right over
+// 0.5 s, eased in and out, and is hidden at the end. Shown again for a new rematch, it is back in place.
+TEST(LobbyModuleRematch, AYesSlidesTheVideoPanelOffAndANewRematchBringsItBack)
+{
+    SRematchFixture side(0);
+    side.UseGameBundle();
+    CFinishedRecording recorder;
+    side.bundle->m_pScreenRecorder = &recorder;
+    side.data.rightLayer = &side.right;
+    side.lobby.connected = true;
+    side.lobby.opponentConnected = true;
+    side.lobby.opponentWasConnected = true;
+    auto module = side.Active();
+    CBasePositionableObject *panel = module->GetVideoPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(module->GetVideoButton(), nullptr);
+    const float width = LobbyModuleParts::ScreenWidth();
+    for (int frame = 0; frame < 3; ++frame)
+        side.Step(*module);
+    EXPECT_FLOAT_EQ(panel->GetPosition().x, 0.0f) << "in place before the answer";
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_FALSE(module->GetVideoButton()->IsDisabled());
+
+    ASSERT_TRUE(module->IsRematchButtonActive());
+    side.Press(*module, CLobbyModule_Rematch::kRematchName);
+    ASSERT_TRUE(side.lobby.GetPlayerRematchResponse(0));
+    EXPECT_TRUE(module->GetVideoButton()->IsDisabled()) << "greyed with the yes";
+    // Eased in and out: an eighth of the way after a quarter of the time, half at half, seven eighths at three
+    // quarters.
+    const float expected[] = {0.125f, 0.5f, 0.875f};
+    for (const float share : expected)
+    {
+        SCOPED_TRACE(share);
+        side.Step(*module, 0.125f);
+        EXPECT_FLOAT_EQ(panel->GetPosition().x, share * width);
+        EXPECT_TRUE(panel->IsShown());
+    }
+    side.Step(*module, 0.125f);
+    EXPECT_FLOAT_EQ(panel->GetPosition().x, width);
+    EXPECT_FALSE(panel->IsShown()) << "hidden once off the screen";
+
+    // The rematch is made; the step's exit leaves the panel where it went.
+    side.lobby.SetPlayerRematchResponse(1, true);
+    side.Step(*module);
+    ASSERT_EQ(module->GetSyncStep(), CLobbyModule_Rematch::eRematchSyncStep_Requested);
+    CMatchData rematch;
+    rematch.matchId = "match-2";
+    rematch.isHost = true;
+    MatchmakingEvents::CRematchReadyEvent ready(rematch);
+    bool stop = false;
+    module->HandleEvent(&ready, stop);
+    side.lobby.connected = false;
+    side.Step(*module);
+    ASSERT_EQ(module->GetSyncStep(), CLobbyModule_Rematch::eRematchSyncStep_Proceeding);
+    side.screen.state = CLobbyModule_Rematch::kInGameState;
+    side.lobby.connected = true;
+    side.Step(*module);
+    ASSERT_EQ(side.lobby.matchData.matchId, "match-2") << "the lobby was reset for the new match";
+    for (int frame = 0; frame < 20 && module->GetStatus() != eLobbyModuleStatus_Done; ++frame)
+    {
+        side.Step(*module);
+        EXPECT_FALSE(panel->IsShown());
+        EXPECT_FLOAT_EQ(panel->GetPosition().x, width);
+    }
+    ASSERT_EQ(module->GetStatus(), eLobbyModuleStatus_Done);
+
+    // Shown again: the panel slides in with the step and stands in place, its button usable.
+    module->Enter();
+    EXPECT_TRUE(panel->IsShown());
+    for (int frame = 0; frame < 20 && module->GetStatus() != eLobbyModuleStatus_Active; ++frame)
+        side.Step(*module);
+    ASSERT_EQ(module->GetStatus(), eLobbyModuleStatus_Active);
+    EXPECT_FLOAT_EQ(panel->GetPosition().x, 0.0f);
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_FALSE(module->GetVideoButton()->IsDisabled());
 }
