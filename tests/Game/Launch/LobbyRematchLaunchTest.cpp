@@ -383,8 +383,6 @@ TEST(LobbyRematchLaunch, TwoYesesTickBothAnswersAndTurnTheCreatingWheel)
     CGameSystemPointers *bundle = nullptr;
     ReachRematchRoom(driver, bundle);
     ASSERT_NE(bundle, nullptr);
-    // No relay here: the connections count as up, as on the offline test switch.
-    SetInternetSkip(true);
     CLobbyScreen *lobby = nullptr;
     CLobbyModule_Rematch *rematch = OpenLiveRematch(driver, bundle, lobby);
     ASSERT_NE(rematch, nullptr);
@@ -430,7 +428,6 @@ TEST(LobbyRematchLaunch, TwoYesesTickBothAnswersAndTurnTheCreatingWheel)
     }
     // The characters, bubbles, icons and wheels and the sheets the lobby asks for are all there.
     EXPECT_EQ(MissingAssets::Lines(log, MissingAssets::kHarnessSettings), "");
-    SetInternetSkip(false);
 }
 
 // The match's power XP: the rows pop in one by one and count the part the multiplier added into the total;

@@ -984,10 +984,12 @@ void CLobbyModule_Rematch::Slide(float dt)
         return;
     const float step = dt / kSlideSeconds;
     m_slide = m_slide < m_slideTarget ? std::min(m_slideTarget, m_slide + step) : std::max(m_slideTarget, m_slide - step);
+    // Eased in and out; the curve is symmetric, so one form serves both directions.
+    const float eased = m_slide < 0.5f ? 2.0f * m_slide * m_slide : 1.0f - 2.0f * (1.0f - m_slide) * (1.0f - m_slide);
     if (m_quit.group != nullptr)
-        m_quit.group->SetX(-m_slide * LobbyModuleParts::ScreenWidth());
+        m_quit.group->SetX(-eased * LobbyModuleParts::ScreenWidth());
     if (m_video.group != nullptr && !m_videoGone)
-        m_video.group->SetX(m_slide * LobbyModuleParts::ScreenWidth());
+        m_video.group->SetX(eased * LobbyModuleParts::ScreenWidth());
 }
 
 void CLobbyModule_Rematch::SlideVideoOff(float dt)
@@ -1208,7 +1210,9 @@ void CLobbyModule_Rematch::UpdateRematchSync(float dt)
                 SetPlayerResponse(player, lobby->GetPlayerRematchResponse(player), true);
         const bool bothYes = lobby->GetPlayerDidRespondToRematch(0) && lobby->GetPlayerDidRespondToRematch(1) &&
                              lobby->GetPlayerRematchResponse(0) && lobby->GetPlayerRematchResponse(1);
-        if (!bothYes || screen == nullptr || screen->GetMatchmakingState() != kIdleState)
+        // The answers' pops and the video panel's slide play out before matchmaking is asked.
+        const bool animating = m_videoSlide != nullptr || m_iconPop[0] >= 0.0f || m_iconPop[1] >= 0.0f;
+        if (!bothYes || animating || screen == nullptr || screen->GetMatchmakingState() != kIdleState)
             break;
         const bool host = lobby->matchData.isHost;
         if (!host && lobby->rematchMatchID.empty())
@@ -1338,6 +1342,9 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton *button)
         if (HasLiveOpponent() && m_data.netHandler != nullptr)
             m_data.netHandler->SendNetEvent(eNET_OpponentRematchAccepted);
         SetPlayerResponse(LocalIndex(), true, true);
+        // Without a network the opponent says yes too, so a rematch can be tried alone.
+        if (IsInternetSkipSet())
+            SetPlayerResponse(1 - LocalIndex(), true, true);
         m_rematchButton->SetDisabled(true, true);
         if (m_video.button != nullptr)
             m_video.button->SetDisabled(true);

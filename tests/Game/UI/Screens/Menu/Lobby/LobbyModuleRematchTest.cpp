@@ -8,6 +8,7 @@
 #include "Game/UI/Screens/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/UI/Screens/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Definitions/Settings/PowersSession.h"
+#include "Game/Match/Events/NetworkEvents.h"
 #include "Graphics/Buttons/BaseButton.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Objects/BasePositionableObject.h"
@@ -450,17 +451,23 @@ TEST(LobbyModuleRematch, TheBoostPanelCountsTheWinsLeftByMultiplierHighestFirst)
 
 // The video panel stays at the right edge until the player says yes; it then slides off to the right over
 // 0.5 s, eased in and out, and is hidden at the end. Shown again for a new rematch, it is back in place.
-TEST(LobbyModuleRematch, AYesSlidesTheVideoPanelOffAndANewRematchBringsItBack)
+// Both players connected, a finished recording waiting to be offered: the step with its video panel.
+std::unique_ptr<CLobbyModule_Rematch> ActiveWithRecording(SRematchFixture &side, CFinishedRecording &recorder)
 {
-    SRematchFixture side(0);
     side.UseGameBundle();
-    CFinishedRecording recorder;
     side.bundle->m_pScreenRecorder = &recorder;
     side.data.rightLayer = &side.right;
     side.lobby.connected = true;
     side.lobby.opponentConnected = true;
     side.lobby.opponentWasConnected = true;
-    auto module = side.Active();
+    return side.Active();
+}
+
+TEST(LobbyModuleRematch, AYesSlidesTheVideoPanelOffAndANewRematchBringsItBack)
+{
+    SRematchFixture side(0);
+    CFinishedRecording recorder;
+    auto module = ActiveWithRecording(side, recorder);
     CBasePositionableObject *panel = module->GetVideoPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(module->GetVideoButton(), nullptr);
@@ -523,4 +530,46 @@ TEST(LobbyModuleRematch, AYesSlidesTheVideoPanelOffAndANewRematchBringsItBack)
     EXPECT_FLOAT_EQ(panel->GetPosition().x, 0.0f);
     EXPECT_TRUE(panel->IsShown());
     EXPECT_FALSE(module->GetVideoButton()->IsDisabled());
+}
+
+// Both yeses in: matchmaking is asked only once the answer icons have popped and the video panel has slid off.
+TEST(LobbyModuleRematch, MatchmakingIsAskedOnceTheAnswersAndThePanelHaveSettled)
+{
+    SRematchFixture side(0);
+    CFinishedRecording recorder;
+    auto module = ActiveWithRecording(side, recorder);
+    ASSERT_NE(module->GetVideoPanel(), nullptr);
+    ASSERT_TRUE(module->IsRematchButtonActive());
+    side.Press(*module, CLobbyModule_Rematch::kRematchName);
+    side.lobby.SetPlayerRematchResponse(1, true);
+    float elapsed = 0.0f;
+    while (module->GetSyncStep() == CLobbyModule_Rematch::eRematchSyncStep_Answering && elapsed < 2.0f)
+    {
+        side.Step(*module, 0.05f);
+        elapsed += 0.05f;
+    }
+    EXPECT_EQ(module->GetSyncStep(), CLobbyModule_Rematch::eRematchSyncStep_Requested);
+    EXPECT_GE(elapsed, CLobbyModule_Rematch::kSlideSeconds) << "not while the panel slides";
+    EXPECT_FALSE(module->GetVideoPanel()->IsShown());
+}
+
+// On the offline switch a yes is answered by the opponent too, so a rematch can be tried without one.
+TEST(LobbyModuleRematch, OnTheOfflineSwitchTheOpponentSaysYesWithThePlayer)
+{
+    for (const bool offline : {false, true})
+    {
+        SCOPED_TRACE(offline);
+        SetInternetSkip(offline);
+        SRematchFixture side(0);
+        side.lobby.connected = true;
+        side.lobby.opponentConnected = true;
+        side.lobby.opponentWasConnected = true;
+        auto module = side.Active();
+        ASSERT_TRUE(module->IsRematchButtonActive());
+        side.Press(*module, CLobbyModule_Rematch::kRematchName);
+        EXPECT_TRUE(side.lobby.GetPlayerRematchResponse(0));
+        EXPECT_EQ(side.lobby.GetPlayerDidRespondToRematch(1), offline);
+        EXPECT_EQ(side.lobby.GetPlayerRematchResponse(1), offline);
+        SetInternetSkip(false);
+    }
 }
