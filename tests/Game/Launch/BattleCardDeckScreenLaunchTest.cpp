@@ -1,6 +1,7 @@
 #include "Game/Launch/MenuTaps.h"
 #include "Game/Launch/StartUpRun.h"
 
+#include "BaseApplication/Screens/ScreenManager.h"
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Analytics/QFAnalyticsBackEnd.h"
@@ -256,17 +257,35 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
             EXPECT_LT(flying->GetScale().x, 1.0f);
             if (c.slotFirst)
             {
-                // The replaced deck card's enlarged copy turns into the placed card over its slot.
+                // The replaced deck card's enlarged copy fades into the placed card over its slot: the old copy
+                // fades out while the new one fades in, in a tenth of a second.
+                const SBattleCardInfo *replaced = deck->GetHighlight() != nullptr ? deck->GetHighlight()->GetCard() : nullptr;
+                ASSERT_NE(replaced, nullptr);
                 ASSERT_TRUE(at.idle.run.RunUntil([&] {
                     return deck->GetHighlight() != nullptr && deck->GetHighlight()->GetCard() != nullptr &&
                            deck->GetHighlight()->GetCard()->name == c.after;
                 }));
                 EXPECT_NEAR(deck->GetHighlight()->GetPosition().x, at.Slot(c.landing).x, 1.0f);
                 EXPECT_EQ(deck->GetMode(), CBattleCardDeckScreen::kStateSettling);
+                ASSERT_NE(deck->GetFadingHighlight(), nullptr);
+                EXPECT_EQ(deck->GetFadingHighlight()->GetCard(), replaced);
+                at.driver().RunFrameWithStep(0.05);
+                ASSERT_NE(deck->GetFadingHighlight(), nullptr) << "still fading halfway";
+                const float outAlpha = deck->GetFadingHighlight()->GetColourMultiplier()[3];
+                const float inAlpha = deck->GetHighlight()->GetColourMultiplier()[3];
+                EXPECT_GT(outAlpha, 0.0f);
+                EXPECT_LT(outAlpha, 1.0f);
+                EXPECT_NEAR(inAlpha, 1.0f - outAlpha, 1e-4f) << "one fades in as the other fades out";
+                EXPECT_TRUE(at.Screenshot("battle_card_deck_highlight_fade.png"));
+                at.driver().RunFrameWithStep(0.06);
+                EXPECT_EQ(deck->GetFadingHighlight(), nullptr) << "the old copy has gone";
+                ASSERT_NE(deck->GetHighlight(), nullptr);
+                EXPECT_EQ(deck->GetHighlight()->GetColourMultiplier()[3], 1.0f) << "the new copy shows in full";
             }
-            // The burst follows the placement a moment later, over the slot the card landed in, and goes once
-            // it has played.
-            EXPECT_FALSE(burst->IsShown());
+            // The burst follows the placement a moment later (the cross-fade above has ended past that moment),
+            // over the slot the card landed in, and goes once it has played.
+            if (!c.slotFirst)
+                EXPECT_FALSE(burst->IsShown());
             ASSERT_TRUE(at.idle.run.RunUntil([&] { return burst->IsShown(); }));
             const CVec2 landing = at.Slot(c.landing);
             EXPECT_NEAR(burst->GetPosition().x, landing.x, 1.0f);
@@ -432,7 +451,8 @@ TEST(BattleCardDeckScreenLaunch, ATappedDeckCardLeavesTheTabsFreeAndATapElsewher
 }
 
 // The bottom-right corner's towers button leads to the tower shop, centred on the first tower, and the shop's back
-// opens the deck screen again.
+// brings the deck screen in again: the panels slide in, the cards come in face down as they left and each turns
+// into a new face once it has arrived.
 TEST(BattleCardDeckScreenLaunch, TheTowersButtonOpensTheTowerShopWhoseBackReturnsToTheDeck)
 {
     SDeckAtIdle at;
@@ -456,12 +476,45 @@ TEST(BattleCardDeckScreenLaunch, TheTowersButtonOpensTheTowerShopWhoseBackReturn
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->GetFocusTower(), "RodaReraru");
     ASSERT_TRUE(at.idle.run.RunUntil([&] { return shop->GetShopState() == CTowersShopScreen::eIdle; }));
-    EXPECT_EQ(at.deck(), nullptr) << "the deck screen closed for the shop";
+    ASSERT_EQ(at.deck(), deck) << "the deck screen waits for the shop's back";
+    EXPECT_TRUE(deck->IsParked());
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_tower_shop.png"));
 
     at.driver().PressBack();
-    ASSERT_TRUE(at.Idle()) << "the shop's back opens the deck screen again";
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return deck->GetMode() == CBattleCardDeckScreen::kStateReentering; }));
+    EXPECT_FALSE(deck->IsParked());
+    CBattleCardCollectionDisplay *cards = deck->GetCollection();
+    ASSERT_GT(cards->GetItemCount(), 0);
+    CBattleCardListItem *first = cards->GetCardItem(0);
+    ASSERT_NE(first->GetDisplay(), nullptr);
+    EXPECT_TRUE(first->GetDisplay()->IsLockedPlaceholder()) << "the card comes in face down, as it left";
+    // Its new face pops in once its move has ended (after 0.4 s), within 0.2 s.
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return deck->MovingCards() == 0; }));
+    EXPECT_TRUE(at.Screenshot("battle_card_deck_entered_again.png"));
+    ASSERT_TRUE(at.Idle()) << "the shop's back brings the deck screen in again";
+    EXPECT_EQ(at.deck(), deck);
+    ASSERT_TRUE(at.idle.run.RunUntil([&] {
+        for (int i = 0; i < cards->GetItemCount(); ++i)
+            if (cards->GetCardItem(i)->GetAnimator().IsAnimating())
+                return false;
+        return true;
+    }));
+    for (int i = 0; i < cards->GetItemCount(); ++i)
+    {
+        const CBattleCardDisplayItem *face = cards->GetCardItem(i)->GetDisplay();
+        ASSERT_NE(face, nullptr) << i;
+        EXPECT_FALSE(face->IsLockedPlaceholder()) << i;
+        EXPECT_EQ(face->GetCard(), cards->GetShownCards()[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(face->GetScale().x, 1.0f) << i;
+    }
     EXPECT_EQ(at.idle.Child(CTowersShopScreen::kName), nullptr);
     EXPECT_NE(at.driver().FindButton(CBattleCardDeckScreen::kName, "Towers"), nullptr);
+    EXPECT_EQ(at.driver().GetGame().m_pScreenManager->CountScreensNamed(CBattleCardDeckScreen::kName), 1u)
+        << "one deck screen";
+    // Its back still leads to the card rooms it was opened from.
+    at.driver().PressBack();
+    ASSERT_TRUE(at.idle.run.RunUntil([&] { return at.deck() == nullptr; }));
+    EXPECT_TRUE(at.idle.run.RunUntil([&] { return at.idle.Child(CRoomSelectScreen::kName) != nullptr; }));
 }
 
 // The screen comes in with its panels sliding in from off screen and the collection dealt in from the left,

@@ -131,8 +131,29 @@ TEST_F(CLobbyDeckStepLaunch, EditingHidesTheLobbysWidgetsAndReadyHidesTheDeckTab
     ASSERT_TRUE(Placed("Ready"));
     CVec2 ready;
     ASSERT_TRUE(driver.FindPlace("LobbyScreen", "Ready", ready));
+    EXPECT_EQ(deck->GetStripY(), CBattleCardDeckScreen::kStripCollapsedY) << "collapsed, the strip lies under the deck window";
     ASSERT_TRUE(driver.Tap("LobbyScreen", "EditDeck"));
+    ASSERT_TRUE(driver.RunUntil([&] { return deck->GetMode() == CBattleCardDeckScreen::kModeEdit; }, kLobbyDeckFrames));
+    // Opening: the shade lifts off the collection in a tenth of a second; the strip slides out from under the
+    // deck window once the panel is up (after 0.2 s, for 0.2 s).
+    const float shadeAtStart = deck->GetCollectionShadeAlpha();
+    EXPECT_GT(shadeAtStart, 100.0f);
+    driver.RunFrameWithStep(0.04);
+    EXPECT_LT(deck->GetCollectionShadeAlpha(), shadeAtStart);
+    EXPECT_GT(deck->GetCollectionShadeAlpha(), 0.0f);
+    driver.RunFrameWithStep(0.08);
+    EXPECT_EQ(deck->GetCollectionShadeAlpha(), 0.0f);
+    EXPECT_EQ(deck->GetStripY(), CBattleCardDeckScreen::kStripCollapsedY);
+    driver.RunFrameWithStep(0.08);
+    driver.RunFrameWithStep(0.08);
+    EXPECT_GT(deck->GetStripY(), CBattleCardDeckScreen::kStripCollapsedY);
+    EXPECT_LT(deck->GetStripY(), CBattleCardDeckScreen::kStripY);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_opening.png").empty());
+    }
     ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput(); }, kLobbyDeckFrames));
+    EXPECT_EQ(deck->GetStripY(), CBattleCardDeckScreen::kStripY);
     driver.RunFrames(10);
     EXPECT_FALSE(deck->AreLobbyObjectsShown());
     EXPECT_EQ(driver.FindButton(CBattleCardDeckScreen::kName, "Towers"), nullptr)
@@ -170,16 +191,33 @@ TEST_F(CLobbyDeckStepLaunch, EditingHidesTheLobbysWidgetsAndReadyHidesTheDeckTab
         EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_editing.png").empty());
     }
     // The tap chose the card under it: the first back ends the choice, the next collapses the deck.
-    for (int press = 0; press < 2 && deck->GetMode() != CBattleCardDeckScreen::kModeLobby; ++press)
+    const auto collapsing = [&] {
+        return deck->GetMode() == CBattleCardDeckScreen::kModeCollapsing || deck->GetMode() == CBattleCardDeckScreen::kModeLobby;
+    };
+    for (int press = 0; press < 2 && !collapsing(); ++press)
     {
         ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput() || deck->GetMode() == CBattleCardDeckScreen::kStateSelected; },
                                     kLobbyDeckFrames));
         driver.RunFrames(10);
         driver.PressBack();
-        driver.RunUntil([&] { return deck->GetMode() == CBattleCardDeckScreen::kModeLobby || deck->TakesInput(); },
-                        kLobbyDeckFrames);
+        driver.RunUntil([&] { return collapsing() || deck->TakesInput(); }, kLobbyDeckFrames);
     }
-    ASSERT_EQ(deck->GetMode(), CBattleCardDeckScreen::kModeLobby);
+    // Collapsing: the shade darkens the collection and the strip goes back under the deck window; the lobby's
+    // widgets come back once the deck window is down.
+    ASSERT_EQ(deck->GetMode(), CBattleCardDeckScreen::kModeCollapsing);
+    EXPECT_FALSE(deck->AreLobbyObjectsShown());
+    driver.RunFrameWithStep(0.04);
+    EXPECT_GT(deck->GetCollectionShadeAlpha(), 0.0f);
+    EXPECT_LT(deck->GetCollectionShadeAlpha(), CBattleCardDeckScreen::kShadeAlpha);
+    driver.RunFrameWithStep(0.04);
+    EXPECT_LT(deck->GetStripY(), CBattleCardDeckScreen::kStripY);
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_collapsing.png").empty());
+    }
+    ASSERT_TRUE(driver.RunUntil([&] { return deck->GetMode() == CBattleCardDeckScreen::kModeLobby; }, kLobbyDeckFrames));
+    EXPECT_EQ(deck->GetCollectionShadeAlpha(), CBattleCardDeckScreen::kShadeAlpha);
+    EXPECT_EQ(deck->GetStripY(), CBattleCardDeckScreen::kStripCollapsedY);
     EXPECT_TRUE(deck->AreLobbyObjectsShown());
     ASSERT_TRUE(Placed("Ready"));
     EXPECT_FALSE(driver.FindButton("LobbyScreen", "EditDeck")->IsDisabled());

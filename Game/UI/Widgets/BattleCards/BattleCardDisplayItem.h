@@ -127,6 +127,11 @@ public:
     eBattleCardLockType GetLockType() const { return m_lock; }
     bool IsFeatured() const { return m_featured; }
     bool IsGreyedOut() const { return m_colourActive; }
+    // The colour multiplier in use (red, green, blue, alpha); all ones when none is active.
+    std::array<float, 4> GetColourMultiplier() const
+    {
+        return m_colourActive ? m_colour : std::array<float, 4> {1.0f, 1.0f, 1.0f, 1.0f};
+    }
     const std::vector<CBasePositionableObject *> &GetLayer(std::size_t layer) const { return m_layers.at(layer); }
     CBasePositionableObject &GetParts() { return m_parts; }
     CCompoundSprite *GetFrame() const { return m_frame; }

@@ -59,7 +59,6 @@ constexpr float kCollectionCellHeight = 135.0f;
 constexpr float kSlotWidth = 32.0f;
 constexpr float kSlotHeight = 50.0f;
 constexpr float kDeckListY = 30.0f;
-constexpr float kStripY = 88.0f;
 constexpr float kDeckRowY = 66.0f;
 constexpr float kTabStep = 22.0f;
 constexpr float kDeckTitleWidth = 46.0f;
@@ -72,9 +71,8 @@ constexpr const char *kTowersScreen = "TowersShopScreen";
 constexpr const char *kBurstLayout = "card_place_burst.json";
 constexpr const char *kTowersLayoutFolder = "Assets/JSON/UILayout/";
 constexpr const char *kTowersLayout = "tower_button_round.json";
-// The tower the shop centres on when opened from here, and the menu entry that opens this screen again.
+// The tower the shop centres on when opened from here.
 constexpr const char *kTowersFocus = "RodaReraru";
-constexpr const char *kDeckMenuEntry = "Deck";
 
 CTextObject *DeckText(CFontManager *fonts, const std::string &text, SPRITE_ALIGNMENT horizontal)
 {
@@ -136,14 +134,33 @@ void CBattleCardDeckScreen::SetMode(std::int32_t mode)
     m_stateTime = 0.0f;
     if (mode == kModeEdit)
         m_inputDelay = std::max(m_inputDelay, kEnterDelay);
-    if (m_deckData.lobbyMode)
-        ShowLobbyObjects(mode == kModeLobby);
+    if (!m_deckData.lobbyMode)
+        return;
+    ShowLobbyObjects(mode == kModeLobby);
+    if (mode == kModeEdit)
+    {
+        // The shade lifts off the collection at once; the strip comes out from under the deck window once the
+        // panel is up.
+        m_shadeSlide.Start(m_shadeSlide.Value(), 0.0f, 0.0f, kShadeSeconds);
+        m_stripSlide.Start(m_stripSlide.Value(), kStripY, kPanelSeconds, kPanelSeconds);
+    }
+    else if (mode == kModeLobby)
+    {
+        m_shadeSlide.Snap(kShadeAlpha);
+        m_stripSlide.Snap(kStripCollapsedY);
+    }
 }
 
 void CBattleCardDeckScreen::Collapse()
 {
     ClearSelection();
-    SetMode(kModeLobby);
+    // The panel goes down, the strip back under the deck window and the shade over the collection; the lobby's
+    // widgets come back when all has ended.
+    m_deckState = kModeCollapsing;
+    m_stateTime = 0.0f;
+    m_shadeSlide.Start(m_shadeSlide.Value(), kShadeAlpha, 0.0f, kShadeSeconds);
+    m_stripSlide.Start(m_stripSlide.Value(), kStripCollapsedY, 0.0f, kPanelSeconds);
+    m_inputDelay = std::max(m_inputDelay, kPanelSeconds);
 }
 
 void CBattleCardDeckScreen::HideDeckTabs()
@@ -276,6 +293,12 @@ void CBattleCardDeckScreen::BuildLayout()
     m_collection->m_spotlightEnabled = !m_deckData.lobbyMode;
     m_collection->m_lockOverlaysEnabled = !m_deckData.lobbyMode;
     m_root->AddChild(m_collection);
+    // In the lobby, the shade over the collection while the deck window opens or collapses.
+    m_collectionShade = new CColouredQuad(0.0f, 0.0f, width, height);
+    m_collectionShade->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    m_collectionShade->SetColourRGBA(50, 0, 50, 0, CColouredQuad::kAllCorners);
+    m_collectionShade->SetShown(false);
+    m_root->AddChild(m_collectionShade);
     CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
     const CPlayerProfileV1 *profile = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pProfile : nullptr;
     if (cards != nullptr)
@@ -316,8 +339,11 @@ void CBattleCardDeckScreen::BuildLayout()
     m_deckBand->SetAlignment(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_deckBand->SetColourRGBA(40, 8, 52, 255, CColouredQuad::kAllCorners);
     m_deckRoot->AddChild(m_deckBand);
-    BuildDeckWindow(width);
+    // The strip lies under the deck window: in the lobby it slides out from under it.
     BuildStrip(width);
+    BuildDeckWindow(width);
+    m_stripSlide.Snap(m_deckData.lobbyMode ? kStripCollapsedY : kStripY);
+    m_shadeSlide.Snap(m_deckData.lobbyMode ? kShadeAlpha : 0.0f);
 
     // The lobby bar lies under Back.
     if (m_deckData.lobbyMode)
@@ -400,9 +426,11 @@ void CBattleCardDeckScreen::PlaceForState()
         m_countdownText->SetPosition(collapsed ? CVec2(width * 0.5f, height * 0.5f + 40.0f)
                                                : CVec2(width - kCountdownInset, height - kCountdownInset + bar));
     }
+    if (m_collectionShade != nullptr)
+        m_collectionShade->SetShown(!collapsed && m_shadeSlide.Value() >= 1.0f);
     if (m_backButton != nullptr && m_deckData.lobbyMode)
     {
-        if (collapsed)
+        if (collapsed || m_deckState == kModeCollapsing)
             m_backButton->SetInvisibleAndDisabled();
         else
             m_backButton->SetVisibleAndEnabled();
@@ -476,7 +504,7 @@ void CBattleCardDeckScreen::BuildStrip(float width)
                                      : nullptr,
         nullptr);
     m_strip = strip;
-    m_root->AddChild(strip);
+    m_deckRoot->AddChild(strip);
     m_countText = DeckText(m_pFontManager, std::string(), SPRITE_ALIGNMENT_CENTRE);
     m_countText->SetPosition(-225.0f, 0.0f);
     strip->AddChild(m_countText);
@@ -662,6 +690,7 @@ void CBattleCardDeckScreen::Uninit()
     m_selected = nullptr;
     m_highlight = nullptr;
     m_flying = nullptr;
+    m_fadingHighlight = nullptr;
     m_highlightSwapCard = nullptr;
     m_infoButton = nullptr;
     m_preview = nullptr;
@@ -691,6 +720,7 @@ void CBattleCardDeckScreen::Uninit()
     m_backButton = nullptr;
     m_towersButton = nullptr;
     m_dimCollection = nullptr;
+    m_collectionShade = nullptr;
     m_cardMotions.clear();
     m_tabs.clear();
     m_filterButtons.clear();
@@ -743,12 +773,18 @@ void CBattleCardDeckScreen::Process(const GameTime &time)
     switch (m_deckState)
     {
     case kStateEntering:
+    case kStateReentering:
         if (m_inputDelay <= 0.0f)
             m_deckState = kStateIdle;
         break;
     case kModeEdit:
         if (m_inputDelay <= 0.0f)
             m_deckState = kStateIdle;
+        break;
+    case kModeCollapsing:
+        if (m_inputDelay <= 0.0f && m_deckSlide.Done() && m_deckSlide.to == DeckPanelTarget() && m_stripSlide.Done() &&
+            m_shadeSlide.Done())
+            SetMode(kModeLobby);
         break;
     case kStatePreviewEnding:
         EndPreview();
@@ -866,7 +902,8 @@ void CBattleCardDeckScreen::HandleInput(const GameTime &time)
 
 void CBattleCardDeckScreen::Draw()
 {
-    if (!m_root)
+    // Parked under the tower shop: nothing of it is in sight.
+    if (!m_root || IsParked())
         return;
     m_root->Render(true);
     if (m_topLayer)
@@ -889,12 +926,14 @@ bool CBattleCardDeckScreen::HandleBackButton()
     if (m_deckData.lobbyMode)
     {
         // Editing goes back to the collapsed deck window; collapsed, back is the lobby's.
+        if (m_deckState == kModeCollapsing)
+            return true;
         if (m_deckState != kModeEdit && m_deckState != kStateIdle)
             return false;
         Collapse();
         return true;
     }
-    if (m_deckState == kStateEntering || m_deckState == kStateIdle)
+    if (m_deckState == kStateEntering || m_deckState == kStateReentering || m_deckState == kStateIdle)
     {
         GoBack();
         return true;
@@ -979,12 +1018,12 @@ void CBattleCardDeckScreen::HandleButton(CBaseButton *button)
         EmptyShownDeck();
     else if (name == "Towers" && !m_deckData.lobbyMode)
     {
-        // The shop's back opens this screen again through the menu's deck entry.
+        // The shop's back brings this screen, parked meanwhile, in again.
         auto towers = std::make_unique<STowersShopScreenData>();
-        towers->sCallerMenu = kDeckMenuEntry;
+        towers->sReturnScreen = kName;
         towers->sTowerName = kTowersFocus;
         std::unique_ptr<IScreenData> data = std::move(towers);
-        CloseToScreen(kTowersScreen, data);
+        m_parkOnLeave = CloseToScreen(kTowersScreen, data);
     }
     else if (name == "AddDeck" && profile != nullptr)
     {
@@ -1188,7 +1227,25 @@ bool CBattleCardDeckScreen::CloseToScreen(const std::string &screenName, std::un
         return false;
     m_leaveTarget = screenName;
     m_leaveData = std::move(data);
+    m_parkOnLeave = false;
     TransitionOut();
+    return true;
+}
+
+bool CBattleCardDeckScreen::Resume(const std::string &screenName)
+{
+    if (screenName != kName || !IsParked() || !m_built)
+        return false;
+    m_parked = false;
+    m_deckState = kStateReentering;
+    m_stateTime = 0.0f;
+    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
+        m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false));
+    // The shop may have unlocked cards or tiers: the cards come in with their faces as they are now.
+    if (m_collection != nullptr)
+        m_collection->RefreshUnlockedCards();
+    UpdateCollectionCount();
+    StartEntering(true);
     return true;
 }
 
@@ -1214,13 +1271,19 @@ void CBattleCardDeckScreen::Leave()
 {
     m_deckState = kStateGone;
     auto *menu = dynamic_cast<CMainMenuScreen *>(GetParent());
-    if (!m_leaveTarget.empty() && menu != nullptr)
+    const bool toTarget = !m_leaveTarget.empty() && menu != nullptr;
+    if (toTarget)
         menu->OpenSubScreen(m_leaveTarget, std::move(m_leaveData));
     else if (m_deckData.returnScreen == "MainMenuScreen")
         ReturnToMenu();
+    m_leaveTarget.clear();
+    m_leaveData.reset();
     if (!m_deckData.lobbyMode && m_pSystemPointers != nullptr && m_pSystemPointers->m_pEventManager != nullptr)
         m_pSystemPointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true));
-    MarkForClose(this);
+    m_parked = toTarget && m_parkOnLeave;
+    m_parkOnLeave = false;
+    if (!m_parked)
+        MarkForClose(this);
 }
 
 void CBattleCardDeckScreen::ReturnToMenu()
@@ -1297,9 +1360,12 @@ float CBattleCardDeckScreen::SSlide::Value() const
 
 float CBattleCardDeckScreen::DeckPanelTarget() const
 {
-    const bool collapsed = m_deckData.lobbyMode && (m_deckState == kModeLobby || m_deckState == kModeClosing);
+    const bool collapsed = m_deckData.lobbyMode && (m_deckState == kModeLobby || m_deckState == kModeCollapsing ||
+                                                    m_deckState == kModeClosing);
     return collapsed ? Height() * 0.5f - 30.0f : 0.0f;
 }
+
+float CBattleCardDeckScreen::GetStripY() const { return m_strip != nullptr ? m_strip->GetPosition().y : 0.0f; }
 
 float CBattleCardDeckScreen::GetDeckPanelY() const { return m_deckRoot != nullptr ? m_deckRoot->GetPosition().y : 0.0f; }
 
@@ -1337,7 +1403,6 @@ void CBattleCardDeckScreen::AnchorCornerButtons()
 
 void CBattleCardDeckScreen::StartEntering(bool again)
 {
-    (void)again;
     const float width = Width();
     const float height = Height();
     AnchorCornerButtons();
@@ -1359,14 +1424,36 @@ void CBattleCardDeckScreen::StartEntering(bool again)
             // Cards below the screen are in place at once.
             if (cell.y - 0.5f * m_collection->m_cellHeight > height)
                 continue;
-            m_cardMotions.push_back({i, kDealFromY - cell.y, 0.0f, -0.5f * width - cell.x, 0.0f,
-                                     kDealWait + kDealStep * static_cast<float>(moving), kDealSeconds});
+            const float wait = kDealWait + kDealStep * static_cast<float>(moving);
+            m_cardMotions.push_back({i, kDealFromY - cell.y, 0.0f, -0.5f * width - cell.x, 0.0f, wait, kDealSeconds});
             ++moving;
+            // Coming in again, the card (face down since it left) turns into a new face once it has arrived.
+            if (again)
+                PopInNewFace(i, wait + kDealSeconds);
         }
     }
     m_cardItemCount = m_collection != nullptr ? m_collection->GetItemCount() : 0;
     m_inputDelay = std::max(0.2f, moving > 1 ? 0.4f + kDealStep * static_cast<float>(moving - 1) : 0.4f);
     ProcessSlides(0.0f);
+}
+
+void CBattleCardDeckScreen::PopInNewFace(int index, float after)
+{
+    CTransitions *transitions = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTransitions : nullptr;
+    if (m_collection == nullptr || transitions == nullptr || index < 0)
+        return;
+    CBattleCardListItem *item = m_collection->GetCardItem(index);
+    const std::vector<const SBattleCardInfo *> &shown = m_collection->GetShownCards();
+    if (item == nullptr || static_cast<std::size_t>(index) >= shown.size() || shown[static_cast<std::size_t>(index)] == nullptr)
+        return;
+    CBattleCardDisplayItem *face = m_collection->CreateCardDisplay(*shown[static_cast<std::size_t>(index)]);
+    face->SetShown(false);
+    item->AddChild(face);
+    CTransitionAnimator &animator = item->GetAnimator();
+    animator.ClearAll();
+    animator.SetDeleteReplacedTargets(true);
+    animator.AddSpriteSwapAfter(eTransitionChannel_Scale, nullptr, false, after);
+    animator.PlayEffect(CTransitionAnimator::eEffect_ShrinkSwapGrow, face, 1.0f, 1.0f, kReenterPopSeconds);
 }
 
 void CBattleCardDeckScreen::StartLeaving()
@@ -1418,19 +1505,24 @@ void CBattleCardDeckScreen::ProcessSlides(float dt)
     m_deckSlide.Advance(dt);
     m_sideSlide.Advance(dt);
     m_barSlide.Advance(dt);
+    m_stripSlide.Advance(dt);
+    m_shadeSlide.Advance(dt);
     const bool leaving = m_deckState == kModeClosing || m_deckState == kStateGone;
     // The lobby's collapse and expand: the panel and the bar follow the state.
     if (m_deckData.lobbyMode && !leaving && m_deckSlide.Done() && m_deckSlide.to != DeckPanelTarget())
     {
         m_deckSlide.Start(GetDeckPanelY(), DeckPanelTarget(), 0.0f, kPanelSeconds);
-        const bool editing = m_deckState != kModeLobby;
+        const bool editing = m_deckState != kModeLobby && m_deckState != kModeCollapsing;
         m_barSlide.Start(m_lobbyBar != nullptr ? m_lobbyBar->GetPosition().y : Height(), editing ? 0.0f : Height(),
                          editing ? kPanelSeconds : 0.0f, kPanelSeconds);
     }
     if (m_deckRoot != nullptr)
         m_deckRoot->SetY(m_deckSlide.Value());
     if (m_strip != nullptr)
-        m_strip->SetY(88.0f + (m_deckData.lobbyMode ? 0.0f : m_deckSlide.Value()));
+        m_strip->SetY(m_stripSlide.Value());
+    if (m_collectionShade != nullptr)
+        m_collectionShade->SetAlpha(static_cast<std::uint8_t>(std::clamp(m_shadeSlide.Value(), 0.0f, 255.0f)),
+                                    CColouredQuad::kAllCorners);
     const float side = m_sideSlide.Value() * width;
     if (m_backButton != nullptr)
         m_backButton->SetPosition(m_backBase.x - side, m_backBase.y);
@@ -1535,7 +1627,7 @@ void CBattleCardDeckScreen::HandleEvent(ScreenResizedEvent *, bool &)
     const float width = Width();
     const float height = Height();
     AnchorCornerButtons();
-    for (CColouredQuad *quad : {m_backdrop, m_dimCollection})
+    for (CColouredQuad *quad : {m_backdrop, m_dimCollection, m_collectionShade})
         if (quad != nullptr)
             quad->SetSize(width, height);
     if (m_deckBand != nullptr)

@@ -81,6 +81,8 @@ public:
     // States. The lobby reads and sets 3 (the collapsed deck window; the lobby handles back), 4 (editing)
     // and 11 (closing).
     static constexpr std::int32_t kStateEntering = 1;
+    // Back from the tower shop: as entering, each card turning into a new face once it has arrived.
+    static constexpr std::int32_t kStateReentering = 2;
     static constexpr std::int32_t kModeLobby = 3;
     static constexpr std::int32_t kModeEdit = 4;
     static constexpr std::int32_t kStateIdle = 5;
@@ -88,6 +90,8 @@ public:
     static constexpr std::int32_t kStatePreviewEnding = 7;
     static constexpr std::int32_t kStateSelected = 8;
     static constexpr std::int32_t kStateSettling = 9;
+    // Lobby: the deck window going back down, the collection darkening; then the collapsed mode.
+    static constexpr std::int32_t kModeCollapsing = 10;
     static constexpr std::int32_t kModeClosing = 11;
     static constexpr std::int32_t kStateGone = 12;
     static constexpr std::int32_t kNoDeckIndex = -1;
@@ -116,6 +120,8 @@ public:
     bool CloseToScreen(const std::string &screenName, std::unique_ptr<IScreenData> &data) override;
     void GoBack() override;
     void TransitionOut() override;
+    // The tower shop's back: the screen it left for the shop comes in again.
+    bool Resume(const std::string &screenName) override;
 
     void OnItemPressed(CUIList *list, int index) override;
     void OnItemHeld(CUIList *list, int index) override;
@@ -207,10 +213,25 @@ public:
     static constexpr float kLeavePanelWait = 0.7f;
     // Where the deck panel, Back and Towers are now (slides included).
     float GetDeckPanelY() const;
+    // The strip's place in the deck panel: under the deck window while collapsed in the lobby, below it else.
+    static constexpr float kStripY = 88.0f;
+    static constexpr float kStripCollapsedY = 10.0f;
+    float GetStripY() const;
+    // Lobby: the shade over the collection, fading out as the deck opens and in as it collapses.
+    static constexpr float kShadeAlpha = 200.0f;
+    static constexpr float kShadeSeconds = 0.1f;
+    float GetCollectionShadeAlpha() const { return m_shadeSlide.Value(); }
+    // The enlarged copy a replaced deck card turned from, fading out as the placed card's fades in.
+    const CBattleCardDisplayItem *GetFadingHighlight() const { return m_fadingHighlight; }
+    static constexpr float kHighlightFadeSeconds = 0.1f;
     CVec2 GetBackPlace() const;
     CVec2 GetTowersPlace() const;
     // The collection cards still moving to their cells (entering) or flipping and falling (leaving).
     std::int32_t MovingCards() const;
+    // Coming in again, a card's new face pops in over this time once its move has ended.
+    static constexpr float kReenterPopSeconds = 0.2f;
+    // Left for a screen that comes back to this one (the tower shop): kept, out of sight, until it does.
+    bool IsParked() const { return m_deckState == kStateGone && m_parked; }
 
     // One value moving to a target over a duration after a wait (quadratic ease-out).
     struct SSlide
@@ -255,6 +276,8 @@ private:
     bool PlacementAnimating() const;
     void ClearSelection();
     void StartPreview(CBattleCardListItem &item);
+    // A card of the top layer (preview, highlight, flying or dragged copy) deleted with its children; null after.
+    void DeleteTopLayerCard(CBattleCardDisplayItem *&card);
     // The drag of a card: true while it takes the touch (the lists then see none of it).
     bool TrackDrag();
     void BeginDrag(const CVec2 &at);
@@ -281,6 +304,8 @@ private:
     // on leaving the cards flip face down and fall, then the panels go.
     void StartEntering(bool again);
     void StartLeaving();
+    // The collection item's card gets a new display that pops in (a shrink and grow swap) after the wait.
+    void PopInNewFace(int index, float after);
     void ProcessSlides(float dt);
     // The deck panel's place in the current state (lobby: collapsed or editing).
     float DeckPanelTarget() const;
@@ -314,6 +339,9 @@ private:
     std::unique_ptr<IScreenData> m_leaveData;
     CFlashingButton *m_pendingFlash = nullptr;
     bool m_built = false;
+    // The leave target comes back here (Resume): the screen stays, parked, instead of closing.
+    bool m_parkOnLeave = false;
+    bool m_parked = false;
 
     // The content tree; the screen owns the roots, the roots their children.
     std::unique_ptr<CBasePositionableObject> m_root;
@@ -339,6 +367,9 @@ private:
     SSlide m_deckSlide;  // deck panel y
     SSlide m_sideSlide;  // Back and Towers: 0 in place, 1 a screen width off
     SSlide m_barSlide;   // lobby bar y
+    SSlide m_stripSlide; // strip y in the deck panel
+    SSlide m_shadeSlide; // alpha of the lobby's shade over the collection
+    CColouredQuad *m_collectionShade = nullptr;
     float m_leaveAfter = 0.0f;
     // The collection cards moving as they are dealt in or fall out (by index, read again each frame).
     struct SCardMotion
@@ -377,6 +408,8 @@ private:
     const SBattleCardInfo *m_highlightSwapCard = nullptr;
     std::int32_t m_highlightSwapSlot = -1;
     float m_highlightSwapDelay = 0.0f;
+    CBattleCardDisplayItem *m_fadingHighlight = nullptr; // in the top layer
+    float m_highlightFade = 0.0f;
     CBattleCardDisplayItem *m_flying = nullptr; // in the top layer
     CVec2 m_flightFrom;
     CVec2 m_flightTo;

@@ -180,14 +180,16 @@ void CBattleCardDeckScreen::StartPreview(CBattleCardListItem &item)
     m_deckState = kStatePreview;
 }
 
-void CBattleCardDeckScreen::EndPreview()
+void CBattleCardDeckScreen::EndPreview() { DeleteTopLayerCard(m_preview); }
+
+void CBattleCardDeckScreen::DeleteTopLayerCard(CBattleCardDisplayItem *&card)
 {
-    if (m_preview == nullptr)
+    if (card == nullptr)
         return;
-    m_preview->DeleteChildren();
-    m_topLayer->RemoveChild(m_preview);
-    delete m_preview;
-    m_preview = nullptr;
+    card->DeleteChildren();
+    m_topLayer->RemoveChild(card);
+    delete card;
+    card = nullptr;
 }
 
 void CBattleCardDeckScreen::Tap(CUIList *list, int index)
@@ -392,7 +394,7 @@ void CBattleCardDeckScreen::Place(std::int32_t slot, const SBattleCardInfo &card
 
 bool CBattleCardDeckScreen::PlacementAnimating() const
 {
-    return m_flying != nullptr || m_highlightSwapCard != nullptr;
+    return m_flying != nullptr || m_highlightSwapCard != nullptr || m_fadingHighlight != nullptr;
 }
 
 void CBattleCardDeckScreen::ProcessPlacement(float dt)
@@ -420,12 +422,23 @@ void CBattleCardDeckScreen::ProcessPlacement(float dt)
             m_flying = nullptr;
         }
     }
+    if (m_fadingHighlight != nullptr)
+    {
+        // The two copies cross-fade: the replaced card's out, the placed card's in.
+        m_highlightFade = std::min(kHighlightFadeSeconds, m_highlightFade + dt);
+        const float in = m_highlightFade / kHighlightFadeSeconds;
+        m_fadingHighlight->SetColourMultiplier(true, {1.0f, 1.0f, 1.0f, 1.0f - in});
+        if (m_highlight != nullptr)
+            m_highlight->SetColourMultiplier(in < 1.0f, {1.0f, 1.0f, 1.0f, in});
+        if (in >= 1.0f)
+            DeleteTopLayerCard(m_fadingHighlight);
+    }
     if (m_highlightSwapCard == nullptr)
         return;
     m_highlightSwapDelay -= dt;
     if (m_highlightSwapDelay > 0.0f)
         return;
-    // The replaced deck card's highlight becomes the placed card, over its slot.
+    // The replaced deck card's highlight fades into the placed card, over its slot.
     const SBattleCardInfo *card = m_highlightSwapCard;
     m_highlightSwapCard = nullptr;
     CUIListItem *slot = m_deckList != nullptr ? m_deckList->GetItem(m_highlightSwapSlot) : nullptr;
@@ -434,16 +447,21 @@ void CBattleCardDeckScreen::ProcessPlacement(float dt)
     if (m_infoButton != nullptr)
     {
         RemoveButton(m_infoButton);
+        auto *infoSprite = static_cast<CSprite *>(m_infoButton);
+        if (infoSprite->GetParent() != nullptr)
+            infoSprite->GetParent()->RemoveChild(infoSprite);
+        delete m_infoButton;
         m_infoButton = nullptr;
     }
-    m_highlight->DeleteChildren();
-    m_topLayer->RemoveChild(m_highlight);
-    delete m_highlight;
+    DeleteTopLayerCard(m_fadingHighlight);
+    m_fadingHighlight = m_highlight;
+    m_highlightFade = 0.0f;
     m_highlight = new CBattleCardDisplayItem(m_pSystemPointers, card, CBattleCardDisplayItem::DisplayTypeOf(*card),
                                              eBattleCardDisplaySize_Mini);
     m_highlight->ShowStroke(true);
     m_highlight->SetPosition(WorldPlace(*slot));
     m_highlight->SetScale(kHighlightScale, kHighlightScale);
+    m_highlight->SetColourMultiplier(true, {1.0f, 1.0f, 1.0f, 0.0f});
     m_highlightTime = 0.1f;
     m_topLayer->AddChild(m_highlight);
 }
@@ -468,6 +486,7 @@ void CBattleCardDeckScreen::ClearSelection()
         delete m_flying;
         m_flying = nullptr;
     }
+    DeleteTopLayerCard(m_fadingHighlight);
     m_highlightSwapCard = nullptr;
     if (m_hintText != nullptr)
         m_hintText->SetShown(false);
