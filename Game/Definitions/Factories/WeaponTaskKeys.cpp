@@ -771,6 +771,10 @@ bool ReadKeysOfType(CTaskKeyReader &keys, CWeaponTask &task, std::uint32_t type)
     }
 }
 
+// The simulation tells these classes apart by their type index.
+static_assert(CProjectile::kProjectileType == TaskType::kProjectile && CProjectile::kDamageType == TaskType::kDamage);
+static_assert(CAreaOfEffectTask::kAreaOfEffectType == TaskType::kAreaOfEffect);
+
 CWeaponTask *CreateTask(std::uint32_t type)
 {
     switch (type)

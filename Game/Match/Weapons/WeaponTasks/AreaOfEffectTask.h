@@ -11,6 +11,9 @@
 class CAreaOfEffectTask : public CWeaponTask
 {
 public:
+    // Its place in the task-type table.
+    static constexpr std::uint32_t kAreaOfEffectType = 5;
+
     CWeaponTask *Clone() const override;
     void Process(const float &dt) override;
     // The target is not used.

@@ -4,15 +4,19 @@
 #include "Game/Match/Managers/TowerManager.h"
 #include "Game/Match/Maps/Map.h"
 #include "Game/Match/Towers/BaseTower.h"
+#include "Game/Match/Weapons/Weapon.h"
+#include "Game/Match/Weapons/WeaponTasks/AreaOfEffectTask.h"
 #include "Game/Match/Weapons/WeaponTasks/TaskKeyReader.h"
 #include "Game/Match/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Match/Zorbs/Zorb.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureManager.h"
+#include "Graphics/Objects/StateObject.h"
 #include "Platform/Shared/MathHelper.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -149,7 +153,16 @@ void CEffectTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
     m_pSprite = std::make_unique<CCompoundSprite>(CVec2(), m_pDefinition,
                                                   m_pSide != nullptr ? m_pSide->eventManager : nullptr);
     m_pSprite->SetPosition(at);
-    m_pSprite->SetScale(m_scaleX * (m_flip[side][0] ? -1.0f : 1.0f), m_scaleY * (m_flip[side][1] ? -1.0f : 1.0f));
+    if (m_linearDodge)
+    {
+        m_pBlend = std::make_unique<CStateObject>();
+        m_pBlend->AddStartState(eRenderState_BlendFunction, kAdditiveBlend);
+        m_pBlend->AddEndState(eRenderState_BlendFunction, kAlphaBlend);
+        m_pSprite->SetOwnedByTree(false);
+        m_pBlend->AddChild(m_pSprite.get());
+    }
+    const CVec2 scale = FiredScale();
+    m_pSprite->SetScale(scale.x * (m_flip[side][0] ? -1.0f : 1.0f), scale.y * (m_flip[side][1] ? -1.0f : 1.0f));
     m_pSprite->SetShown(true);
     if (m_useDirection)
     {
@@ -169,6 +182,12 @@ void CEffectTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
         else
             animation->Play(false);
     }
+    // Nested figures loop on for however long the effect itself plays.
+    for (std::uint32_t part = 0; part < m_pSprite->GetAnimatedPartCount(); ++part)
+    {
+        if (CAnimationSystem *nested = m_pSprite->GetPartAnimation(part))
+            nested->Loop(false);
+    }
 
     if (!m_appliedToTower)
         return;
@@ -182,6 +201,24 @@ void CEffectTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
     m_pAppliedTower = tower;
     if (m_pSide != nullptr && m_pSide->eventManager != nullptr)
         CObserver<CTowerRemovedEvent>::Subscribe(m_pSide->eventManager);
+}
+
+CVec2 CEffectTask::FiredScale() const
+{
+    CVec2 scale(m_scaleX, m_scaleY);
+    if (!m_scaleFollowsRange || m_pWeapon == nullptr)
+        return scale;
+    std::vector<CWeaponTask *> areas;
+    m_pWeapon->CollectActiveTasksOfType(CAreaOfEffectTask::kAreaOfEffectType, areas);
+    for (const CWeaponTask *task : areas)
+    {
+        const auto *area = dynamic_cast<const CAreaOfEffectTask *>(task);
+        if (area == nullptr || !area->m_useRangeModifier)
+            continue;
+        scale.x = std::max(scale.x, area->m_modifiers.ModifyTargetRange(m_scaleX));
+        scale.y = std::max(scale.y, area->m_modifiers.ModifyTargetRange(m_scaleY));
+    }
+    return scale;
 }
 
 void CEffectTask::Process(const float &dt)
@@ -257,7 +294,9 @@ void CEffectTask::OnTerminate()
 
 void CEffectTask::Draw()
 {
-    if (m_pSprite)
+    if (m_pBlend)
+        m_pBlend->Render(true);
+    else if (m_pSprite)
         m_pSprite->Render(true);
 }
 

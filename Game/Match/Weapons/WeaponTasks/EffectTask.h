@@ -5,6 +5,7 @@
 #include "Game/Match/Events/ZorbEvents.h"
 #include "Game/Match/Weapons/WeaponTasks/HeldZorb.h"
 #include "Game/Match/Weapons/WeaponTasks/WeaponTask.h"
+#include "Graphics/Render/RenderStates.h"
 #include "Math/MathematicTypes/Vec2.h"
 
 #include <cstdint>
@@ -13,13 +14,15 @@
 
 class CBaseTower;
 class CCompoundSprite;
+class CStateObject;
 class CZorb;
 struct SCompoundSprite;
 
 // "Effect": plays a compound-sprite animation (and a sound) where it is fired, on its target, at a fixed
 // point of the map or on a tower. It ends after its loops, its time or its rounds, with its tower or its
 // parent, and then starts its sub-tasks once from its position along the sprite's angle. The animation's
-// length decides when it ends, so it is stepped in Process; only the drawing happens in Draw.
+// length decides when it ends, so it is stepped in Process; only the drawing happens in Draw. Scale, blending
+// and the parts' looping are looks only: the match state does not depend on them.
 class CEffectTask : public CWeaponTask,
                     public CObserver<CTowerRemovedEvent>,
                     public CObserver<CZorbPoppedEvent>,
@@ -49,7 +52,13 @@ public:
     // The target replaced by its upgrade: the effect goes on with the new Zorb.
     void HandleEvent(CZorbUpgradedEvent *event, bool &stop) override;
 
+    // The blending of "ApplyLinearDodge": additive inside, the usual alpha blending restored after.
+    static constexpr std::uint32_t kAdditiveBlend = eBlendFunc_One << 16 | eBlendFunc_One;
+    static constexpr std::uint32_t kAlphaBlend = eBlendFunc_SrcAlpha << 16 | eBlendFunc_OneMinusSrcAlpha;
+
     CCompoundSprite *GetSprite() const { return m_pSprite.get(); }
+    // The additive wrapper the sprite is drawn in; null without "ApplyLinearDodge" or before firing.
+    CStateObject *GetBlend() const { return m_pBlend.get(); }
     // The kept target while its side has it; null otherwise.
     CZorb *GetFollowedTarget() const;
 
@@ -88,8 +97,13 @@ protected:
 private:
     // Gives back the followed target's captured hold.
     void ReleaseTarget();
+    // The sprite's scale: the definition's, grown by the range modifiers of the weapon's live areas that use
+    // them when "LinkScaleWithAreaOfEffectRange" is set.
+    CVec2 FiredScale() const;
 
     std::unique_ptr<CCompoundSprite> m_pSprite;
+    // Holds the sprite as a child it does not own; declared after it, so it goes first.
+    std::unique_ptr<CStateObject> m_pBlend;
     CBaseTower *m_pAppliedTower = nullptr; // not owned; cleared by its removal
     CHeldZorb m_target; // cleared when it pops or escapes, moved on upgrade
 };

@@ -1,10 +1,15 @@
 #include "Game/Match/Weapons/WeaponTasks/EffectTask.h"
 
+#include "Framework/Quillframe/Graphics/Render/RenderTestHelpers.h"
 #include "Game/Match/Events/TowerEvents.h"
 #include "Game/Match/Events/ZorbEvents.h"
+#include "Game/Match/Towers/TowerStatModifier.h"
+#include "Game/Match/Weapons/WeaponTasks/AreaOfEffectTask.h"
 #include "Graphics/Animation/AnimationSystem.h"
+#include "Graphics/Animation/CompoundObject.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Animation/CompoundSpriteDefinition.h"
+#include "Graphics/Objects/StateObject.h"
 
 #include "RecordingTask.h"
 #include "TaskWorld.h"
@@ -12,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -218,4 +224,110 @@ TEST_F(EffectTaskTest, WithoutSpriteOrSoundItLivesUntilItsParentEndsIt)
         m_world.Step();
     EXPECT_FALSE(task->IsTerminated());
     EXPECT_TRUE(m_log->empty());
+}
+
+TEST_F(EffectTaskTest, LinearDodgeDrawsTheSpriteAdditivelyThenRestoresAlphaBlending)
+{
+    SetLength(0.5f);
+    const std::string additive = "state6=" + std::to_string(CEffectTask::kAdditiveBlend);
+    const std::string alpha = "state6=" + std::to_string(CEffectTask::kAlphaBlend);
+    EXPECT_EQ(additive, "state6=131074"); // one, one
+    EXPECT_EQ(alpha, "state6=4194432");   // source alpha, one minus source alpha
+    struct Case
+    {
+        bool linearDodge;
+        std::vector<std::string> drawn; // the sprite has no parts: only the blend states show
+    };
+    for (const Case &c : {Case {false, {}}, Case {true, {additive, alpha}}})
+    {
+        SCOPED_TRACE(c.linearDodge);
+        render_test::ResetRenderState();
+        CEffectTask *task = Effect();
+        task->m_loopForever = true;
+        task->m_linearDodge = c.linearDodge;
+        Fire(task);
+        ASSERT_NE(task->GetSprite(), nullptr);
+        EXPECT_EQ(task->GetBlend() != nullptr, c.linearDodge);
+        if (c.linearDodge)
+        {
+            EXPECT_EQ(task->GetSprite()->GetParent(), task->GetBlend());
+        }
+        task->Draw();
+        EXPECT_EQ(render_test::FinishFrame().Describe(), c.drawn);
+        task->Terminate();
+    }
+    render_test::ResetRenderState();
+}
+
+TEST_F(EffectTaskTest, LinkedScaleGrowsWithTheRangeOfTheWeaponsAreasThatUseTheirModifier)
+{
+    SetLength(0.5f);
+    struct SArea
+    {
+        float rangeMultiplier;
+        bool usesRangeModifier;
+    };
+    struct Case
+    {
+        const char *name;
+        bool linked;
+        std::vector<SArea> areas;
+        bool flipX;
+        CVec2 scale;
+    };
+    const Case cases[] = {
+        {"not linked", false, {{2.0f, true}}, false, CVec2(1.5f, 0.5f)},
+        {"no area", true, {}, false, CVec2(1.5f, 0.5f)},
+        {"the larger per axis", true, {{2.0f, true}, {0.5f, true}}, false, CVec2(3.0f, 1.0f)},
+        {"an area without its modifier", true, {{4.0f, false}, {2.0f, true}}, false, CVec2(3.0f, 1.0f)},
+        {"then flipped", true, {{2.0f, true}}, true, CVec2(-3.0f, 1.0f)},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        STaskWorld world;
+        for (const SArea &a : c.areas)
+        {
+            auto *area = world.Bind(new CAreaOfEffectTask);
+            area->m_typeIndex = CAreaOfEffectTask::kAreaOfEffectType;
+            area->m_useRangeModifier = a.usesRangeModifier;
+            CTowerStatModifier wider;
+            wider.m_stats[CTowerStatModifier::kStat_TargetRange] = {a.rangeMultiplier, 0.0f};
+            area->m_modifiers.AddModifier(wider);
+        }
+        CEffectTask *task = world.Bind(Effect());
+        task->m_loopForever = true;
+        task->m_scaleX = 1.5f;
+        task->m_scaleY = 0.5f;
+        task->m_scaleFollowsRange = c.linked;
+        task->m_flip[0][0] = c.flipX;
+        task->FireAt(nullptr, CVec2(), CVec2(1.0f, 0.0f));
+        ASSERT_NE(task->GetSprite(), nullptr);
+        EXPECT_FLOAT_EQ(task->GetSprite()->GetScale().x, c.scale.x);
+        EXPECT_FLOAT_EQ(task->GetSprite()->GetScale().y, c.scale.y);
+    }
+}
+
+TEST_F(EffectTaskTest, NestedFiguresLoopWhileTheEffectPlaysOnce)
+{
+    SetLength(0.5f);
+    SCompoundSprite inner;
+    inner.animation = std::make_unique<CAnimationSystem>(nullptr);
+    inner.animation->SetLength(0.2f);
+    auto nested = std::make_unique<CCompoundObject>();
+    nested->m_definition = &inner;
+    m_definition.actors.push_back(std::move(nested));
+
+    CEffectTask *task = Effect();
+    Fire(task);
+    CAnimationSystem *part = task->GetSprite()->GetPartAnimation(0);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetState(), static_cast<std::uint32_t>(CAnimationSystem::eState_Loop));
+    for (int step = 0; step < 24; ++step) // 0.4 s: past the nested figure's length, within the effect's
+        m_world.Step();
+    ASSERT_FALSE(task->IsTerminated());
+    EXPECT_EQ(part->GetState(), static_cast<std::uint32_t>(CAnimationSystem::eState_Loop));
+    EXPECT_GT(StepsToEnd(task), 0) << "the effect still ends after its own single play";
+    m_world.Step(); // deleted before the nested definition goes
+    m_definition.actors.clear();
 }
