@@ -14,6 +14,7 @@
 #include "Game/Match/Weapons/Weapon.h"
 #include "Game/Match/Weapons/WeaponSlot.h"
 #include "Game/Match/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
+#include "Game/Match/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Match/Zorbs/Zorb.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Animation/CompoundSpriteDefinition.h"
@@ -24,9 +25,11 @@
 #include "Platform/Desktop/DesktopFileIO.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
+#include "tests/Game/Match/Weapons/WeaponTasks/TaskWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -246,6 +249,7 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
         {"ZadiDaviv/ZadiDaviv.weapon", FlagNames::TaskType::kMultiFire, 0},
         {"ZadiDaviv/RingOfFire.weapon", FlagNames::TaskType::kMultiFire, 0},
         {"VedeVorir/VedeVorir.weapon", FlagNames::TaskType::kProjectile, 1},
+        {"DiscThrower/DiscThrower.weapon", FlagNames::TaskType::kProjectile, 16},
         {"ZoziRavudAircraft/ZoziRavud.weapon", FlagNames::TaskType::kProjectile, 8},
         {"Power/TrackPower_RedHotSpikes.weapon", FlagNames::TaskType::kProjectile, 0},
         {"TowerPower/TowerPower_Boost.weapon", FlagNames::TaskType::kTowerModifier, 0},
@@ -284,6 +288,40 @@ TEST_F(CDefinitionTreeTest, WeaponDefinitionsLoadWithoutALogLine)
     EXPECT_EQ(weapons.GetCache()->records.size(), 27u);
     EXPECT_TRUE(log.Empty()) << log.Text();
 }
+}
+
+// The disc thrower's text: its disc cuts through the Zorbs on its way out to its target and flies back. The
+// flight is a loop through the point it was aimed at, scaled to that distance, and each Zorb is cut once.
+TEST_F(CDefinitionTreeTest, TheDiscCutsThroughZorbsOnItsWayAndFliesBackToItsTower)
+{
+    CWeaponFactory weapons;
+    weapons.Equip(nullptr, nullptr, m_fileIO.get());
+    const SWeaponInfo *info = weapons.GetInfo("DiscThrower/DiscThrower.weapon");
+    ASSERT_NE(info, nullptr);
+    ASSERT_FALSE(info->taskTree->children.empty());
+
+    STaskWorld world;
+    const CVec2 aim(100.0f, 0.0f); // the tower is at (0, 0)
+    CZorb *target = world.Place(STaskWorld::kRed, aim);
+    CZorb *onTheWay = world.Place(STaskWorld::kRed, CVec2(63.0f, -37.5f)); // halfway out
+    CZorb *aside = world.Place(STaskWorld::kRed, CVec2(50.0f, 100.0f));
+    auto *disc = dynamic_cast<CProjectile *>(world.Bind(info->taskTree->children[0]->task->Clone()));
+    ASSERT_NE(disc, nullptr);
+    disc->FireAt(target, CVec2(), aim);
+    float reach = 0.0f;
+    for (int step = 0; step < 600 && !disc->IsTerminated(); ++step)
+    {
+        world.Step();
+        reach = std::max(reach, disc->GetPosition().Length());
+    }
+    ASSERT_TRUE(disc->IsTerminated());
+    EXPECT_NEAR(reach, aim.Length(), 6.0f);
+    EXPECT_LT(disc->GetPosition().Length(), 7.0f) << "back at its tower";
+    EXPECT_TRUE(disc->HasHit(*target));
+    EXPECT_TRUE(disc->HasHit(*onTheWay));
+    EXPECT_FALSE(disc->HasHit(*aside));
+    EXPECT_FALSE(target->IsCaptured()) << "cut, not carried";
+    EXPECT_EQ(disc->m_numPersists, 2) << "one cut for each Zorb, however many steps it touches it";
 }
 
 // The program's Zorbs read through the Zorb factory: Ceramic shows its whole sprite until it is damaged.
