@@ -4,7 +4,8 @@
 Writes
 - Assets/Textures/Board.xml and, in every size class, the sheets "towers" (every frame the tower sprite
   files name, with the "FirePosition" marker) and "InGame" (sparks, smoke puffs, the card burst ring, the
-  shots the weapon definitions name, harpoon, laser flare (the harpoon line) and collectable frames);
+  shots the weapon definitions name, harpoon, laser flare (the harpoon line), collectable frames and the
+  frost and goo over frozen and glued Zorbs);
 - the fire animation of every tower sprite file in Assets/JSON/TowerSprites/: the body recoils and springs
   back in 0.2 s; the "FirePosition" marker never moves, so the fire position stays the same;
 - Assets/JSON/UILayout/Battle Cards/card_place_burst.json (a ring that grows and fades) and
@@ -34,6 +35,7 @@ BOARD_XML = """<?xml version="1.0" encoding="UTF-8"?>
 """
 FIRE_LENGTH = 0.2  # seconds
 SHOT_WIDTH = 10  # units: twice a shot's default radius
+CORROSIVE_BUBBLES = ((-6.0, -6.0), (3.0, -9.0), (6.0, -3.0), (0.0, 6.0))  # units from the Zorb's centre
 
 
 def tower_frame(base, accent):
@@ -135,6 +137,43 @@ def ingame_cells():
             return w, h, lambda x, y: (lambda c: (c[0], c[1], c[2], clamp(c[3] * 0.6)))(p(x, y))
         return make
 
+    def glue(colour, rim, bubbles, lift):
+        """Goo over the top of a 26-unit Zorb whose centre lies `lift` units below the frame's, with three drips
+        down its front; corrosive goo carries bubbles. Antialiased by 3 x 3 samples a pixel."""
+        def make(f):
+            size = 30 + 2 * (lift - 3)
+            cx, zy, radius = size / 2.0, size / 2.0 + lift, 14.0 + (lift - 3)
+            drips = ((-7.0, 6.0), (0.0, 10.0), (7.0, 5.0))  # (x from the centre, length below the cap's edge)
+            edge = zy - 1.0
+
+            def inside(u, v):
+                if (u - cx) ** 2 + (v - zy) ** 2 <= radius * radius and v <= edge + 1.2 * math.sin(u * 0.9):
+                    return True
+                for dx, length in drips:
+                    x, end = cx + dx, edge + length
+                    if abs(u - x) <= 2.0 and edge - 1.0 <= v <= end or (u - x) ** 2 + (v - end) ** 2 <= 4.0:
+                        return True
+                return False
+
+            def pixel(x, y):
+                samples = [((x + (i + 0.5) / 3.0) / f, (y + (j + 0.5) / 3.0) / f) for i in range(3) for j in range(3)]
+                cover = sum(1 for u, v in samples if inside(u, v)) / 9.0
+                if cover == 0.0:
+                    return (0, 0, 0, 0)
+                u, v = (x + 0.5) / f, (y + 0.5) / f
+                near_edge = not all(inside(u + du, v + dv) for du, dv in ((1.2, 0), (-1.2, 0), (0, 1.2), (0, -1.2)))
+                c = rim if near_edge else tuple(k * (1.05 - 0.3 * v / size) for k in colour)
+                if (u - (cx - 5.0)) ** 2 + (v - (zy - 9.0)) ** 2 <= 5.0:
+                    c = tuple(k + (255 - k) * 0.6 for k in c)
+                for bx, by in bubbles:
+                    d = math.hypot(u - (cx + bx), v - (zy + by))
+                    if 0.9 <= d <= 1.8:
+                        c = tuple(k * 0.55 for k in c)
+                return (clamp(c[0]), clamp(c[1]), clamp(c[2]), clamp(205 * cover))
+
+            return size * f, size * f, pixel
+        return make
+
     def line(f):
         return 2 * f, 8 * f, lambda x, y: (90, 70, 50, 255)
 
@@ -205,6 +244,12 @@ def ingame_cells():
         # The frost shell over a frozen Zorb, and its look on a regrowing one.
         ("ice_effect", frost((170, 225, 255))),
         ("ice_effect_regen", frost((190, 255, 215))),
+        # The goo over a glued Zorb (drawn 3 units above its centre), corrosive goo (green, bubbling) and both
+        # on a regrowing Zorb (4 units above, a rim of the regrow pink).
+        ("glue_effect_01", glue((240, 210, 70), (170, 130, 30), (), 3)),
+        ("glue_effect_02", glue((150, 220, 60), (70, 120, 30), CORROSIVE_BUBBLES, 3)),
+        ("glue_effect_regen_01", glue((240, 210, 70), (235, 110, 160), (), 4)),
+        ("glue_effect_regen_02", glue((150, 220, 60), (235, 110, 160), CORROSIVE_BUBBLES, 4)),
     ]
 
 

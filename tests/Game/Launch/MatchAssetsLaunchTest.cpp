@@ -13,6 +13,7 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Match/Managers/TowerManager.h"
 #include "Game/Match/Managers/ZorbManager.h"
+#include "Game/Match/StatusEffects/GlueStatusEffect.h"
 #include "Game/Profile/GameProfile.h"
 #include "Game/Match/Towers/BaseTower.h"
 #include "Game/Match/Zorbs/Zorb.h"
@@ -104,6 +105,9 @@ const SMaMap kMaps[] = {
     {"Lagoon", {{{86.0f, -82.0f}, {-64.0f, 68.0f}, {-10.0f, 68.0f}}}},
 };
 const char *const kMaTowers[] = {"RodaReraru", "ZadiDaviv", "GooSprayer"};
+
+// Frames of a match (six steps each) in which the goo sprayer, once Zorbs walk, has glued one of them.
+constexpr int kMaGlueFrames = 600;
 
 // Frames of a match played before it is left: rounds start, Zorbs walk and the HUD counts.
 constexpr int kMaPlayedFrames = 900;
@@ -209,10 +213,12 @@ TEST(MatchAssetsLaunch, ALaunchAndAWholeDrawnMatchLogNoMissingAsset)
 
 // On each map of the track list, a match at round 3 with towers of three types on the local board and Zorbs
 // walking both boards' tracks: the picture is saved, every tower and Zorb is drawn over what the board showed
-// there before the match began, and the board itself is drawn (the track, not the screen's plain colour).
+// there before the match began, and the board itself is drawn (the track, not the screen's plain colour). The
+// goo sprayer glues Zorbs, and neither the glue's pictures nor anything else the board draws is logged missing.
 TEST(MatchAssetsLaunch, EveryMapAtRoundThreeShowsItsTrackItsZorbsAndItsTowers)
 {
     using namespace MatchAssetsLaunchTestDetail;
+    CLogCapture log;
     CUIDriver driver;
     ASSERT_TRUE(MaAtTheMenu(driver));
     CTextureManager *textures = driver.GetGame().m_pTextureManager;
@@ -263,8 +269,21 @@ TEST(MatchAssetsLaunch, EveryMapAtRoundThreeShowsItsTrackItsZorbsAndItsTowers)
         const auto walking = [&screen](std::int32_t side) {
             return screen.GetBundle(side)->m_pZorbManager->GetObjects().size();
         };
-        driver.RunUntil([&] { return match.IsOver() || (walking(0) >= 3 && walking(1) >= 3); },
-                        static_cast<int>(kStepLimit));
+        // Whether a Zorb of the local board has been glued so far (its glue picture was looked up then).
+        bool glued = false;
+        const auto watchGlue = [&] {
+            for (const CZorb *zorb : screen.GetBundle(0)->m_pZorbManager->GetObjects())
+                glued = glued || zorb->HasStatusEffect(CGlueStatusEffect::kGlue);
+            return glued;
+        };
+        driver.RunUntil(
+            [&] {
+                watchGlue();
+                return match.IsOver() || (walking(0) >= 3 && walking(1) >= 3);
+            },
+            static_cast<int>(kStepLimit));
+        driver.RunUntil([&] { return watchGlue() || match.IsOver(); }, kMaGlueFrames);
+        EXPECT_TRUE(glued) << "the goo sprayer glued no Zorb";
         driver.RunFrames(20);
         holder->m_running = false;
         driver.RunFrames(2);
@@ -298,6 +317,9 @@ TEST(MatchAssetsLaunch, EveryMapAtRoundThreeShowsItsTrackItsZorbsAndItsTowers)
         CBaseScreen::MarkForClose(holder);
         ASSERT_TRUE(driver.RunUntil([&driver] { return driver.FindScreen("BlankScreen") == nullptr; }, kMenuFrames));
     }
+    // As in the whole drawn match above: the harness's match screen has no font manager, data archive or chat
+    // packs of its own.
+    EXPECT_EQ(MissingAssets::Lines(log, {"Font not found?", "AbilityIcons.json", "Can't find chat pack"}), "");
 }
 
 // From the idle menu by taps, an assault room's and a card room's lobby, each to its match (the assault player
