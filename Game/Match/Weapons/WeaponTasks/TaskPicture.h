@@ -21,6 +21,7 @@ public:
     ~CTaskPicture();
 
     static constexpr const char *kWeaponSprites = "Assets/JSON/WeaponSprites/";
+    static constexpr const char *kTowerSprites = "Assets/JSON/TowerSprites/";
 
     CSprite *Get(const SWeaponTaskSide *side, const std::string &graphicName, const std::string &spriteFile,
                  const std::string &folder = kWeaponSprites);

@@ -1,6 +1,7 @@
 #include "Game/Match/Weapons/WeaponTasks/TimerFireTask.h"
 
 #include "Game/Match/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 
@@ -66,6 +67,26 @@ std::int32_t CTimerFireTask::GetFrameIndex() const
 }
 
 void CTimerFireTask::Draw()
+{
+    if (m_compoundSprite.empty())
+        DrawFrame();
+    else
+        DrawCompound();
+}
+
+void CTimerFireTask::DrawCompound()
+{
+    auto *compound = dynamic_cast<CCompoundSprite *>(
+        m_compound.Get(m_pSide, std::string(), m_compoundSprite, CTaskPicture::kTowerSprites));
+    if (compound == nullptr)
+        return;
+    // Posed from the fuse when drawn, so the step never touches the picture; a re-armed loop starts it over.
+    if (m_timer > 0.0f)
+        compound->SetAnimationTime(m_timeDelay - m_timer);
+    m_compound.Draw(GetPosition(), 0.0f);
+}
+
+void CTimerFireTask::DrawFrame()
 {
     const std::int32_t index = GetFrameIndex();
     CTextureManager *textures = m_pSide != nullptr ? m_pSide->textures : nullptr;

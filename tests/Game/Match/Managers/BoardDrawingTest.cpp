@@ -7,6 +7,7 @@
 #include "Game/Match/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Match/Weapons/WeaponTasks/CollectCollectableTask.h"
 #include "Game/Match/Weapons/WeaponTasks/Harpoon.h"
+#include "Game/Match/Weapons/WeaponTasks/TimerFireTask.h"
 #include "Game/Match/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
@@ -308,6 +309,50 @@ TEST_F(BoardDrawing, ACollectableShowsItsFrameUnlessItBanksOrCollectsItself)
         for (const STexturedVertex &vertex : drawn)
             EXPECT_NEAR(vertex.x, 240.0f, 10.0f);
     }
+}
+
+// A timer fire that names a compound sprite draws it where it waits, posed at the time its fuse has burnt (the
+// shipped tower sprite's 0.2 s recoil stands in for a countdown), in place of its frame list; without the side's
+// pictures it draws nothing.
+TEST_F(BoardDrawing, ATimerFiresCompoundCountdownFollowsTheBurntFuse)
+{
+    ASSERT_TRUE(m_loaded);
+    CTimerFireTask fuse;
+    fuse.m_pSide = &taskSide;
+    fuse.m_compoundSprite = "roda_reraru_00.json";
+    fuse.m_spriteList = {"dart"};
+    fuse.m_timeDelay = 0.2f;
+    fuse.SetPosition(CVec2(300.0f, 120.0f));
+    std::vector<std::vector<float>> poses;
+    for (const float left : {0.2f, 0.15f, 0.1f})
+    {
+        SCOPED_TRACE(left);
+        fuse.m_timer = left;
+        fuse.Draw();
+        const auto *compound = dynamic_cast<const CCompoundSprite *>(fuse.GetCompoundPicture());
+        ASSERT_NE(compound, nullptr);
+        ASSERT_NE(compound->GetAnimation(), nullptr);
+        EXPECT_NEAR(compound->GetAnimation()->GetTime(), 0.2f - left, 1e-5f);
+        const render_test::SCapturedFrame frame = render_test::FinishFrame();
+        std::vector<float> ys;
+        for (const STexturedVertex &vertex : drawable_test::DrawnVertices<STexturedVertex>(frame))
+        {
+            EXPECT_NEAR(vertex.x, 300.0f, 20.0f);
+            ys.push_back(vertex.y);
+        }
+        EXPECT_FALSE(ys.empty());
+        poses.push_back(ys);
+    }
+    EXPECT_EQ(fuse.m_frameIndex, -1) << "the frame list is not shown";
+    EXPECT_NE(poses[0], poses[1]) << "the recoil's key at 0.05 s moves the body";
+
+    const SWeaponTaskSide pictureless;
+    CTimerFireTask blind;
+    blind.m_pSide = &pictureless;
+    blind.m_compoundSprite = "roda_reraru_00.json";
+    blind.m_timer = 0.5f;
+    blind.Draw();
+    EXPECT_EQ(render_test::FinishFrame().CountDraws(), 0u);
 }
 
 // A collector that animates on collection plays its tower's fire animation when its collectable arrives.
