@@ -346,6 +346,7 @@ void CGameSystemPointers::RefreshTaskSide()
     m_taskSide.map = m_pMap;
     m_taskSide.pathManager = m_pPathManager;
     m_taskSide.textures = m_pTextureManager;
+    m_taskSide.fonts = m_pFontManager;
     m_taskSide.taskSource = m_pWeaponFactory;
     m_taskSide.networkQueue = m_pNetworkQueue;
     // Set each time: a copied bundle must not answer through the original.

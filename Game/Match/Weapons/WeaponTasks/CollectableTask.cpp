@@ -7,6 +7,7 @@
 #include "Game/Profile/GameProfile.h"
 #include "Game/Match/Towers/BaseTower.h"
 #include "Game/Match/Weapons/Weapon.h"
+#include "Game/Match/Weapons/WeaponTasks/TextEffectTask.h"
 #include "Game/Match/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Game/Match/Weapons/WeaponTasks/WeaponTaskMovement.h"
 #include "Graphics/Animation/AnimationSystem.h"
@@ -16,6 +17,8 @@ namespace
 {
 constexpr std::uint32_t kFullScreenLayer = 8;
 constexpr float kStopBeforeEnd = 0.01f; // seconds: a compound played once stops just before its end
+constexpr const char *kLivesIconSheet = "in_game_hud";
+constexpr const char *kLivesIcon = "lives_icon";
 
 // Truncates toward zero; below zero (a range or multiplier that went negative) gives 0, far above the
 // unsigned range its top.
@@ -174,14 +177,40 @@ void CCollectableTask::Collect()
     const std::uint32_t paid = m_modifiers.ModifyCollectableMoney(m_money) != 0 ? GetPayout() : 0;
     if (events != nullptr && m_modifiers.ModifyCollectableMoney(m_money) != 0)
         events->SendEvent(new CGiveMoneyEvent(paid));
-    if (events != nullptr && m_lives != 0)
+    std::uint32_t given = 0;
+    if (m_lives != 0)
     {
-        const float gain = m_pSide->profile != nullptr ? m_pSide->profile->m_lifeGainMultiplier : 1.0f;
-        events->SendEvent(
-            new CGiveLivesEvent(m_limitHealth, ToAmount(static_cast<double>(m_livesMultiplier * static_cast<float>(m_lives) * gain))));
+        const float gain = m_pSide != nullptr && m_pSide->profile != nullptr ? m_pSide->profile->m_lifeGainMultiplier
+                                                                             : 1.0f;
+        given = ToAmount(static_cast<double>(m_livesMultiplier * static_cast<float>(m_lives) * gain));
+        if (events != nullptr)
+            events->SendEvent(new CGiveLivesEvent(m_limitHealth, given));
     }
-    StartChildTasks(nullptr, GetPosition(), GetDirection(), nullptr);
+    FireTextTasks(paid, given);
     Terminate();
+}
+
+void CCollectableTask::FireTextTasks(std::uint32_t money, std::uint32_t lives)
+{
+    std::vector<CWeaponTask *> children;
+    CreateChildTasks(children);
+    for (CWeaponTask *child : children)
+    {
+        auto *text = dynamic_cast<CTextEffectTask *>(child);
+        if (text == nullptr)
+            continue;
+        if (money != 0)
+        {
+            text->SetText("$" + std::to_string(money));
+        }
+        else if (lives != 0)
+        {
+            text->SetText(std::to_string(lives));
+            text->SetIcon(kLivesIconSheet, kLivesIcon);
+        }
+    }
+    for (CWeaponTask *child : children)
+        StartChildTask(child, nullptr, GetPosition(), GetDirection());
 }
 
 std::vector<std::uint64_t> CCollectableTask::CollectClaimed(CWeaponTaskManager &tasks,

@@ -76,6 +76,9 @@ public:
     std::string m_spriteFile; // compound sprite of the weapon sprites
 
 private:
+    // Starts the sub-tasks where the collectable was; a text effect among them shows the money paid ("$N"), or
+    // else the lives given with the lives icon, and keeps its own text when both are 0.
+    void FireTextTasks(std::uint32_t money, std::uint32_t lives);
     // A compound picture loops or plays once to just before its end; its nested compounds loop.
     void StartPicture(CSprite *picture) const;
 

@@ -1,6 +1,7 @@
 #include "Game/Match/Weapons/WeaponTasks/TextEffectTask.h"
 
 #include "Game/Match/Weapons/WeaponTasks/WeaponTaskSide.h"
+#include "Graphics/Font/FontManager.h"
 #include "Graphics/Font/TextObject.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
@@ -88,8 +89,11 @@ void CTextEffectTask::SetIcon(const std::string &sheet, const std::string &name)
 
 void CTextEffectTask::PlaceIcon()
 {
-    if (m_pIcon && m_pTextObject)
-        m_pIcon->SetPosition(-(m_pTextObject->GetScaledWidth() / 2.0f), 0.0f);
+    if (!m_pIcon || !m_pTextObject)
+        return;
+    // The text's width is known once its glyphs are laid out.
+    m_pTextObject->RefreshVertices();
+    m_pIcon->SetPosition(-(m_pTextObject->GetScaledWidth() / 2.0f), 0.0f);
 }
 
 void CTextEffectTask::FireAt(CZorb *target, CVec2 position, CVec2 direction)
@@ -105,8 +109,18 @@ void CTextEffectTask::Process(const float &dt)
         movement->Update(dt);
 }
 
+void CTextEffectTask::MakeTextObject()
+{
+    if (m_pTextObject || m_fontLooked || m_font.empty() || m_pSide == nullptr || m_pSide->fonts == nullptr)
+        return;
+    m_fontLooked = true;
+    const std::string text = m_text;
+    SetFontAndColour(m_pSide->fonts->GetFont(m_font), text, m_colour);
+}
+
 void CTextEffectTask::Draw()
 {
+    MakeTextObject();
     const CVec2 at = GetPosition();
     if (m_pTextObject)
     {

@@ -38,9 +38,11 @@ public:
     // An icon from the side's textures, right-aligned where the centred text begins.
     void SetIcon(const std::string &sheet, const std::string &name);
     float GetInformedSeconds() const { return m_informedSeconds; }
+    const CSprite *GetIcon() const { return m_pIcon.get(); }
+    const CTextObject *GetTextObject() const { return m_pTextObject.get(); }
 
     std::string m_text; // the template, "%time%" not yet replaced
-    std::string m_font;
+    std::string m_font; // the side's font of that name is looked up when first drawn
     CRGBA m_colour {255, 255, 255, 255};
 
 protected:
@@ -48,8 +50,11 @@ protected:
 
 private:
     void PlaceIcon();
+    // The text object of the named font, once: a name the side's fonts lack is logged by them once.
+    void MakeTextObject();
 
     float m_informedSeconds = 0.0f;
+    bool m_fontLooked = false;
     std::unique_ptr<CTextObject> m_pTextObject;
     std::unique_ptr<CSprite> m_pIcon;
 };

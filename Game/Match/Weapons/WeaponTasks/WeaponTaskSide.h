@@ -10,6 +10,7 @@ class CAircraftManager;
 class CBaseTower;
 class CEnabledSubtaskFilter;
 class CEventManager;
+class CFontManager;
 class CGameProfile;
 class CGameRules;
 class CLegacyNetworkQueue;
@@ -61,6 +62,7 @@ struct SWeaponTaskSide
     // Seconds the round being played lasts; none: 0.
     std::function<float()> roundLength;
     CTextureManager *textures = nullptr; // pictures of the effects tasks create
+    CFontManager *fonts = nullptr;       // faces of the texts tasks show
     // The health a fresh first child of the Zorb has in the current round (its definition's initial health
     // times the rules' multiplier); negative when the Zorb has no child.
     std::function<float(const CZorb &zorb)> firstChildHealth;

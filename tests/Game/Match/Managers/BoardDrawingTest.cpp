@@ -7,10 +7,15 @@
 #include "Game/Match/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Match/Weapons/WeaponTasks/CollectCollectableTask.h"
 #include "Game/Match/Weapons/WeaponTasks/Harpoon.h"
+#include "Game/Match/Weapons/WeaponTasks/TextEffectTask.h"
 #include "Game/Match/Weapons/WeaponTasks/TimerFireTask.h"
 #include "Game/Match/Weapons/WeaponTasks/WeaponTaskSide.h"
 #include "Graphics/Animation/AnimationSystem.h"
 #include "Graphics/Animation/CompoundSprite.h"
+#include "Graphics/Font/FontManager.h"
+#include "Graphics/Font/TextObject.h"
+#include "Graphics/Sprites/Sprite.h"
+#include "Loc/Loc.h"
 #include "Graphics/Management/TextureLoader.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Objects/RenderableTextureObject.h"
@@ -353,6 +358,53 @@ TEST_F(BoardDrawing, ATimerFiresCompoundCountdownFollowsTheBurntFuse)
     blind.m_timer = 0.5f;
     blind.Draw();
     EXPECT_EQ(render_test::FinishFrame().CountDraws(), 0u);
+}
+
+// A text effect takes the side's font of its name (the program's own) when first drawn and draws its text where it is, with its icon
+// ending where the centred text begins; a name the side's fonts lack, or a side without fonts, draws no text.
+TEST_F(BoardDrawing, ATextEffectDrawsInTheSidesFontOfItsNameWithItsIconBeforeIt)
+{
+    ASSERT_TRUE(m_loaded);
+    CFontManager fonts(&m_textures, m_fileIO.get());
+    SLocalisedFontInfo face;
+    face.id = "verodizu_24";
+    face.fontName = "verodizu_24";
+    fonts.LoadFonts({face});
+    SWeaponTaskSide withFonts = taskSide;
+    withFonts.fonts = &fonts;
+    const struct
+    {
+        const SWeaponTaskSide *side;
+        const char *font;
+        bool shown;
+    } cases[] = {{&withFonts, "verodizu_24", true}, {&withFonts, "no_such_face", false}, {&taskSide, "verodizu_24", false}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.font);
+        CTextEffectTask text;
+        text.m_pSide = c.side;
+        text.m_font = c.font;
+        text.SetText("4");
+        text.SetIcon("in_game_hud", "lives_icon");
+        text.SetPosition(CVec2(200.0f, 100.0f));
+        text.Draw();
+        const render_test::SCapturedFrame frame = render_test::FinishFrame();
+        ASSERT_EQ(text.GetTextObject() != nullptr, c.shown);
+        ASSERT_NE(text.GetIcon(), nullptr);
+        float left = 1e9f;
+        for (const STexturedVertex &vertex : drawable_test::DrawnVertices<STexturedVertex>(frame))
+            left = std::min(left, vertex.x);
+        if (!c.shown)
+        {
+            EXPECT_EQ(text.GetIcon()->GetPosition().x, 0.0f);
+            continue;
+        }
+        EXPECT_EQ(text.GetTextObject()->GetText(), "4");
+        const float half = text.GetTextObject()->GetScaledWidth() / 2.0f;
+        EXPECT_GT(half, 0.0f);
+        EXPECT_FLOAT_EQ(text.GetIcon()->GetPosition().x, -half);
+        EXPECT_LT(left, 200.0f - half) << "the right-aligned icon lies left of the text";
+    }
 }
 
 // A collector that animates on collection plays its tower's fire animation when its collectable arrives.

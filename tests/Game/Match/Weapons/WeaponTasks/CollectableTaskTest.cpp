@@ -6,11 +6,20 @@
 #include "Game/Match/Weapons/WeaponSlot.h"
 #include "Game/Match/Weapons/WeaponTasks/CollectCollectableTask.h"
 #include "Game/Match/Weapons/WeaponTasks/CollectableTask.h"
+#include "Game/Match/Weapons/WeaponTasks/TextEffectTask.h"
+#include "Graphics/Management/TextureManager.h"
+#include "Graphics/Sprites/Sprite.h"
 #include "Support/TaskMatch.h"
+#include "Support/TestFrames.h"
+
+#include "RecordingTask.h"
+#include "TaskWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -213,6 +222,69 @@ TEST_F(CollectableTasks, ClaimsAreCollectedByIdAtTheStep)
     EXPECT_EQ(collected, std::vector<std::uint64_t>({b.m_collectableId}));
     EXPECT_TRUE(a.m_available);
     EXPECT_EQ(payouts.money, std::vector<std::uint32_t>({5}));
+}
+
+// A collectable's text sub-task shows the money paid, or else the lives given with the lives icon, and keeps
+// its own text when it gives neither; every sub-task starts where the collectable was, without a Zorb.
+TEST_F(CollectableTasks, ItsTextShowsTheMoneyPaidElseTheLivesGivenWithTheirIcon)
+{
+    CTextureManager textures(nullptr, nullptr);
+    AddTestFrames(textures, "in_game_hud", {"lives_icon"});
+    side.side.textures = &textures;
+    auto log = std::make_shared<std::vector<STaskStart>>();
+    std::vector<std::unique_ptr<CWeaponTask>> children;
+    auto text = std::make_unique<CTextEffectTask>();
+    text->SetText("Thanks!");
+    children.push_back(std::move(text));
+    children.push_back(std::make_unique<CRecordingTask>(log, 1));
+    STaskWorldSource source(children);
+    side.side.taskSource = &source;
+    side.profile.m_lifeGainMultiplier = 2.0f;
+    struct Case
+    {
+        float money;
+        float multiplier;
+        float lives;
+        const char *shown;
+        bool icon;
+    };
+    const Case cases[] = {
+        {10.0f, 1.5f, 0.0f, "$15", false}, // the money as paid, after the multiplier
+        {10.0f, 1.0f, 2.0f, "$10", false}, // money wins over lives
+        {0.0f, 1.0f, 2.0f, "4", true},     // the lives as given, after the side's gain
+        {0.0f, 1.0f, 0.0f, "Thanks!", false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        side.tasks.Clear();
+        log->clear();
+        CCollectableTask definition = Money(c.money, c.money);
+        definition.m_moneyMultiplier = c.multiplier;
+        definition.m_livesRange = CVec2(c.lives, c.lives);
+        CCollectableTask &collectable = Fire(definition, 0, CVec2(30.0f, 40.0f));
+        collectable.Collect();
+        std::vector<const CTextEffectTask *> texts;
+        for (const CWeaponTask *task : side.tasks.GetObjects())
+            if (const auto *shown = dynamic_cast<const CTextEffectTask *>(task))
+                texts.push_back(shown);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->GetDisplayedText(), c.shown);
+        EXPECT_EQ(texts[0]->GetPosition(), CVec2(30.0f, 40.0f));
+        EXPECT_EQ(texts[0]->GetTower(), &tower);
+        ASSERT_EQ(texts[0]->GetIcon() != nullptr, c.icon);
+        if (c.icon)
+        {
+            ASSERT_NE(texts[0]->GetIcon()->GetSpriteInfo(), nullptr);
+            EXPECT_EQ(texts[0]->GetIcon()->GetSpriteInfo()->name, "lives_icon");
+        }
+        ASSERT_EQ(log->size(), 1u);
+        EXPECT_EQ(log->front().target, nullptr);
+        EXPECT_EQ(log->front().position, CVec2(30.0f, 40.0f));
+    }
+    side.tasks.Clear();
+    side.side.taskSource = nullptr;
+    side.side.textures = nullptr;
 }
 
 TEST_F(CollectableTasks, ACollectorPullsItsClaimAndReportsIt)
