@@ -19,6 +19,7 @@
 #include "Game/Match/Waves/RoundManager.h"
 #include "Game/Match/Weapons/Weapon.h"
 #include "Game/Match/Weapons/WeaponTasks/CollectableTask.h"
+#include "Game/Match/Weapons/WeaponTasks/TextEffectTask.h"
 #include "Game/Match/Managers/WeaponTaskManager.h"
 #include "Game/UI/Screens/Match/DeploymentBar.h"
 #include "Game/UI/Screens/InfoBoxPopUp.h"
@@ -422,7 +423,7 @@ TEST_F(DeploymentBarLaunch, PhoneTextsComeFromTheLanguageTables)
 }
 
 // A tap on a farmer's coin on the board while the panel is open collects it, and, being outside the panel, closes
-// the panel.
+// the panel; the coin's pay-out rises from it in the game's font.
 TEST_F(DeploymentBarLaunch, PhoneTapOnAFarmersCoinCollectsItAndClosesThePanel)
 {
     ASSERT_TRUE(OpenMatch());
@@ -458,6 +459,16 @@ TEST_F(DeploymentBarLaunch, PhoneTapOnAFarmersCoinCollectsItAndClosesThePanel)
     driver.SaveScreenshot("deployment_bar_phone_farmer_coin.png");
     const double money = local->m_pGameProfile->m_money;
     driver.TapAt(shown);
+    const std::string payoutText = "$" + std::to_string(payout);
+    const auto payoutShown = [&] {
+        for (CWeaponTask *task : local->m_pWeaponTaskManager->GetObjects())
+            if (const auto *text = dynamic_cast<const CTextEffectTask *>(task);
+                text != nullptr && !text->IsTerminated() && text->GetDisplayedText() == payoutText)
+                return text->GetTextObject() != nullptr;
+        return false;
+    };
+    EXPECT_TRUE(driver.RunUntil(payoutShown, kDbOpenFrames)) << payoutText;
+    driver.SaveScreenshot("deployment_bar_phone_farmer_payout.png");
     ASSERT_TRUE(driver.RunUntil([&] { return driver.FindScreen(DeploymentBar::kName) == nullptr; }, kDbOpenFrames));
     ASSERT_TRUE(driver.RunUntil(
         [&]
