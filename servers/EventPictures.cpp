@@ -29,7 +29,7 @@ std::uint8_t Channel(unsigned rgb, int shift) { return static_cast<std::uint8_t>
 std::string Page(const std::string &title, const std::string &body)
 {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" + title +
-           "</h1>" + body + "</body></html>\n";
+           "</h1>" + body + "<p>Close this page to go back to the game.</p></body></html>\n";
 }
 } // namespace
 

@@ -5,6 +5,22 @@
 
 #include <algorithm>
 
+namespace
+{
+// The media type of a file by its name's ending; null for the rest (documents read by the game's own code).
+const char *ContentType(const std::string &path)
+{
+    const auto endsWith = [&path](const std::string &ending) {
+        return path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0;
+    };
+    if (endsWith(".html"))
+        return "text/html; charset=utf-8";
+    if (endsWith(".png"))
+        return "image/png";
+    return nullptr;
+}
+} // namespace
+
 CLoopbackAppDocs::CLoopbackAppDocs(CLoopbackWebAPI &api, std::string prefix, std::string secret)
     : m_api(api, eWebAPIFamily::Documents), m_prefix(std::move(prefix)), m_secret(std::move(secret))
 {
@@ -109,6 +125,9 @@ SLoopbackResponse CLoopbackAppDocs::Serve(const SLoopbackRequest &request)
         response.reason = "Not Modified";
         return response;
     }
+    // Pages and pictures are shown by a web view, which needs their type.
+    if (const char *type = ContentType(found->first))
+        response.headerLines.push_back(std::string("Content-Type: ") + type);
     response.body = found->second;
     return response;
 }

@@ -11,8 +11,8 @@
 // <prefix>/appdocs/<app>/appdocs/skuBranch (the build map) and <prefix>/qxapi/skusettings/<name>.json (a
 // settings file), both answered as signed envelopes {"data", "error", "sig"}; any other file set with SetFile
 // (the promotions document "/utility/xpromo", per-application promotion documents, images) answered as
-// its bytes. Every answer has an ETag (md5 of the body, quoted); If-None-Match of it answers 304. Files not
-// set answer 404. State is read and changed under its family's lock (LoopbackWebAPI.h).
+// its bytes, HTML pages and PNG pictures with their media type. Every answer has an ETag (md5 of the body,
+// quoted); If-None-Match of it answers 304. Files not set answer 404. State is read and changed under its family's lock (LoopbackWebAPI.h).
 class CLoopbackAppDocs
 {
 public:

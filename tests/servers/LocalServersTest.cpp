@@ -201,8 +201,10 @@ protected:
                 m_servers->GetAPI().WaitForRequests(1, std::chrono::milliseconds(5));
         }
         EXPECT_TRUE(delivery.request.has_value()) << url;
+        m_fetchedHeaders.clear();
         if (!delivery.request)
             return {0, std::string()};
+        m_fetchedHeaders = delivery.request->responseHeaders;
         return {delivery.request->responseCode, delivery.request->GetResponseBody()};
     }
     SAnswer Update(const std::string &holder, int64_t coins, const std::string &changeField)
@@ -213,6 +215,8 @@ protected:
 
     CTempFolder m_folder;
     std::unique_ptr<CCurlHttpRequestManager> m_http;
+    // The answer headers of the last Fetch (names lower-cased, values without blanks).
+    std::map<std::string, std::string> m_fetchedHeaders;
     std::unique_ptr<CLocalServers> m_servers;
     std::string m_session;
     std::string m_user;
@@ -1396,6 +1400,7 @@ TEST_F(LocalServersTest, TheWelcomeAndClanMigrationNoticesAndTheClanPagesAreServ
             served.replace(served.find("{{RES}}"), 7, resolution);
             const auto [code, body] = Fetch(served);
             EXPECT_EQ(code, 200);
+            EXPECT_EQ(m_fetchedHeaders["content-type"], "image/png");
             ASSERT_GT(body.size(), 24u);
             EXPECT_EQ(body.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
             // The width in the header: 200 pixels at the low resolution, twice that at the high one.
@@ -1415,6 +1420,8 @@ TEST_F(LocalServersTest, TheWelcomeAndClanMigrationNoticesAndTheClanPagesAreServ
         const auto [code, body] = Fetch(docs + "/appdocs/4/appdocs/" + page);
         EXPECT_EQ(code, 200) << page;
         EXPECT_NE(body.find(title), std::string::npos) << page;
+        // A web view shows them as pages.
+        EXPECT_EQ(m_fetchedHeaders["content-type"], "text/html;charset=utf-8") << page;
     }
     EXPECT_EQ(Fetch(docs + "/appdocs/4/appdocs/events/absent_low.png").first, 404);
 

@@ -19,6 +19,7 @@
 #include "Game/UI/Screens/Menu/Account/SignInPopup.h"
 #include "Game/UI/Screens/Menu/AccountSignIn.h"
 #include "Game/UI/Screens/Menu/ChallengePopUp.h"
+#include "Game/App/WebPopupInterface.h"
 #include "Game/UI/Screens/Menu/Guilds/GuildTOCScreen.h"
 #include "Game/UI/Screens/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/UI/Screens/Menu/TextInputScreen.h"
@@ -27,6 +28,7 @@
 #include "Graphics/Objects/ColouredQuad.h"
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXLoginEvents.h"
+#include "Networking/QXAPI/QXLoginWebViewHeadless.h"
 #include "Platform/Shared/Core.h"
 #include "Platform/Shared/GameCenterInterface.h"
 #include "Support/AnalyticsCapture.h"
@@ -696,6 +698,24 @@ TEST(AccountPopupsLaunch, TheAgeGateTakesOneToOneHundredTwentyAndTheFourthErrorA
         }
     }
 }
+// The addresses given to the system's browser while it lives.
+class CBrowserRecord
+{
+public:
+    CBrowserRecord()
+    {
+        CCore::SetURLOpener([this](const std::string &url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    ~CBrowserRecord() { CCore::SetURLOpener({}); }
+    CBrowserRecord(const CBrowserRecord &) = delete;
+    CBrowserRecord &operator=(const CBrowserRecord &) = delete;
+
+    std::vector<std::string> opened;
+};
+
 // The clan terms' Terms of Service and Privacy Policy open the pages the servers keep in their application
 // documents, in the system's browser (the desktop has no web popup), and the form stays; BACK then leaves for
 // the menu.
@@ -703,15 +723,8 @@ TEST(AccountPopupsLaunch, TheClanTermsOpenTheServedTermsAndPrivacyPagesAndBackLe
 {
     SAccountPopups at;
     ASSERT_NE(at.menu, nullptr);
-    std::vector<std::string> opened;
-    CCore::SetURLOpener([&opened](const std::string &url) {
-        opened.push_back(url);
-        return true;
-    });
-    struct SForgetOpener
-    {
-        ~SForgetOpener() { CCore::SetURLOpener({}); }
-    } forgetOpener;
+    CBrowserRecord browser;
+    const std::vector<std::string> &opened = browser.opened;
     at.driver().GetGame().SetConnectivity(eREACH_WiFi);
     CClansOnScope clans;
     CGuildTOCScreen *terms = at.OpenClanTermsForm();
@@ -729,5 +742,64 @@ TEST(AccountPopupsLaunch, TheClanTermsOpenTheServedTermsAndPrivacyPagesAndBackLe
     ASSERT_TRUE(at.Gone(CGuildTOCScreen::kName));
     ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// Where the platform has a web view (here the headless one, standing in for the desktop's), the clan terms'
+// pages open in it over the shaded form, at the address the servers serve them; closing the page leads back to
+// the form, and BACK then leaves for the menu. No page goes to the system's browser.
+TEST(AccountPopupsLaunch, TheClanTermsPagesOpenInTheWebViewAndClosingOneLeadsBackToTheForm)
+{
+    SAccountPopups at;
+    ASSERT_NE(at.menu, nullptr);
+    CBrowserRecord browser;
+    std::vector<C_QXLoginWebViewHeadless *> views;
+    C_QXLoginWebView::SetPlatformFactory(
+        [&views](int application, int sku, const std::string &secret, const QXMessageSession &session,
+                 const QXResponseUser &user, const std::list<std::string> &providers) -> C_QXLoginWebView * {
+            views.push_back(new C_QXLoginWebViewHeadless(application, sku, secret, session, user, providers));
+            return views.back();
+        });
+    struct SForgetViews
+    {
+        ~SForgetViews() { C_QXLoginWebView::SetPlatformFactory(nullptr); }
+    } forgetViews;
+    at.driver().GetGame().SetConnectivity(eREACH_WiFi);
+    CClansOnScope clans;
+    CGuildTOCScreen *terms = at.OpenClanTermsForm();
+    ASSERT_NE(terms, nullptr);
+    const std::string pages =
+        QXEndpoints::GetStorageBaseURL(StartUpRunDetail::kStartUpEnvironment) + "/appdocs/4/appdocs/";
+    struct SPage
+    {
+        const char *button;
+        const char *file;
+    };
+    for (const SPage &page : {SPage {CGuildTOCScreen::kTermsName, "terms.html"},
+                              SPage {CGuildTOCScreen::kPrivacyName, "priv.html"}})
+    {
+        SCOPED_TRACE(page.file);
+        const size_t before = views.size();
+        ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CGuildTOCScreen::kName, page.button));
+        ASSERT_EQ(views.size(), before + 1);
+        C_QXLoginWebViewHeadless *view = views.back();
+        EXPECT_EQ(view->GetShownURL(), pages + page.file);
+        EXPECT_TRUE(view->ShowsDocuments());
+        view->AnswerFirstPage(200, pages + page.file);
+        at.driver().RunFrames(40);
+        ASSERT_NE(terms->GetWebPopup(), nullptr);
+        EXPECT_TRUE(terms->GetWebPopup()->IsBlocking());
+        EXPECT_NE(at.screens()->FindChildScreen(CQXLoginInputBlockingScreen::kName), nullptr) << "the form is shaded";
+        if (std::string(page.file) == "terms.html")
+            at.Picture("clan_terms_page_in_web_view.png");
+        view->PressClose();
+        ASSERT_TRUE(at.idle.run.RunUntil([&] { return terms->GetWebPopup() == nullptr; }, 30));
+        ASSERT_TRUE(at.Gone(CQXLoginInputBlockingScreen::kName));
+        EXPECT_EQ(terms->GetPopupState(), CPopupScreenBase::ePopup_Open) << "back on the form";
+    }
+    at.Picture("clan_terms_back_from_web_view.png");
+    EXPECT_TRUE(browser.opened.empty());
+    ASSERT_TRUE(MenuTaps::TapWhenStill(at.driver(), CGuildTOCScreen::kName, CGuildTOCScreen::kBackName));
+    ASSERT_TRUE(at.Gone(CGuildTOCScreen::kName));
+    ASSERT_TRUE(at.idle.RunTo(CMainMenuScreen::eIdle));
 }
 } // namespace AccountPopupsLaunchTestDetail

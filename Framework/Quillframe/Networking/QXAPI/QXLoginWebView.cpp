@@ -3,6 +3,7 @@
 #include "Networking/QXAPI/QXEndpoints.h"
 #include "Networking/QXAPI/QXLoginService.h"
 #include "Networking/QXAPI/QXLoginWebViewHeadless.h"
+#include "Networking/QXAPI/QXSession.h"
 #include "Platform/Shared/DebugStream.h"
 
 #include <algorithm>
@@ -88,6 +89,15 @@ C_QXLoginWebView *C_QXLoginWebView::Create(int applicationId, int skuId, const s
             return view;
     }
     return new C_QXLoginWebViewHeadless(applicationId, skuId, applicationSecret, session, user, providers);
+}
+
+C_QXLoginWebView *C_QXLoginWebView::CreatePlatformView(int applicationId, int skuId,
+                                                       const std::string &applicationSecret,
+                                                       const QXMessageSession &session, const QXResponseUser &user,
+                                                       const std::list<std::string> &providers)
+{
+    const tPlatformFactory &factory = PlatformFactory();
+    return factory ? factory(applicationId, skuId, applicationSecret, session, user, providers) : nullptr;
 }
 
 void C_QXLoginWebView::SetPlatformFactory(tPlatformFactory factory) { PlatformFactory() = std::move(factory); }
@@ -362,6 +372,8 @@ bool C_QXLoginWebView::HandleURL(const std::string &url, const std::string &sour
 
 bool C_QXLoginWebView::IsAccountPage(const std::string &url) const
 {
+    if (m_documents)
+        return false;
     return m_environment == kFacadeEnvironment ? QXEndpoints::IsAccountPageURL(url)
                                                : QXEndpoints::IsAccountPageURL(url, m_environment);
 }
@@ -370,5 +382,12 @@ C_QXLoginWebView::eNavigation C_QXLoginWebView::DecideNavigation(const std::stri
 {
     if (IsAccountPage(url))
         return eNavigation::Allow;
+    if (m_documents)
+    {
+        const int environment =
+            m_environment == kFacadeEnvironment ? QXSession::Instance()->GetEnvironment() : m_environment;
+        if (QXEndpoints::IsAppDocumentURL(url, environment))
+            return eNavigation::Allow;
+    }
     return IsHttps(url) ? eNavigation::OpenExternally : eNavigation::Cancel;
 }

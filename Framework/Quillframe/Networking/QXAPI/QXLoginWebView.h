@@ -73,6 +73,10 @@ public:
     static C_QXLoginWebView *Create(int applicationId, int skuId, const std::string &applicationSecret,
                                     const QXMessageSession &session, const QXResponseUser &user,
                                     const std::list<std::string> &providers);
+    // The platform's view only: null when none is registered or it cannot show (no display).
+    static C_QXLoginWebView *CreatePlatformView(int applicationId, int skuId, const std::string &applicationSecret,
+                                                const QXMessageSession &session, const QXResponseUser &user,
+                                                const std::list<std::string> &providers);
     // Set once at start-up by the platform layer; an empty function leaves only the headless view.
     static void SetPlatformFactory(tPlatformFactory factory);
     // Whether the platform shows the account pages to the player (a view of its own is registered).
@@ -92,11 +96,15 @@ public:
     // url: a navigation the page at sourceURL starts. False: it was a page message (acted on only when the
     // source is an account page) and the navigation is cancelled; true: it was not.
     bool HandleURL(const std::string &url, const std::string &sourceURL);
-    // What to do with a navigation HandleURL let through: account pages stay, https pages go to the system
-    // browser, everything else is cancelled.
+    // What to do with a navigation HandleURL let through: account pages (in a documents view the environment's
+    // application documents) stay, https pages go to the system browser, everything else is cancelled.
     eNavigation DecideNavigation(const std::string &url) const;
     // The web-API environment whose account pages may speak to the game; the session facade's until set.
     void SetEnvironment(int environment) { m_environment = environment; }
+    // A view that shows the web API's application documents (terms, privacy) instead of account pages: no page
+    // counts as an account page, so none speaks to the game or gets the session's scripts.
+    void SetShowsDocuments(bool documents) { m_documents = documents; }
+    bool ShowsDocuments() const { return m_documents; }
 
     // Script string content, JSON-encoded: quotes, backslashes, '/', control characters, U+2028 and U+2029
     // are escaped, so the text can neither end the string nor the script element around it.
@@ -137,4 +145,5 @@ private:
     QXResponseUser m_user;
     static constexpr int kFacadeEnvironment = -1;
     int m_environment = kFacadeEnvironment;
+    bool m_documents = false;
 };

@@ -73,6 +73,8 @@ public:
     std::int32_t LitCells() const;
     eUpgradeButtonState GetState() const { return m_state; }
     bool IsTablet() const { return m_tablet; }
+    // The tag the screen made the buttons with.
+    std::int32_t GetTag() const { return m_tag; }
 
 protected:
     CTowerUpgradeButtons(IButtonDelegate *delegate, CGameSystemPointers *side, std::int32_t tag, std::uint32_t path,

@@ -173,6 +173,9 @@ bool C_QXLoginWebView_Desktop::ShowWithQuery(const QXURLQuery &query, uint16_t /
     g_signal_connect(m_widgets->view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrors), this);
     g_signal_connect(m_widgets->view, "notify::title", G_CALLBACK(TitleChanged), this);
     g_signal_connect(m_widgets->window, "delete-event", G_CALLBACK(DeleteEvent), this);
+    // A document page is read over the game, which waits for it: it stays above the game's window.
+    if (ShowsDocuments())
+        gtk_window_set_keep_above(GTK_WINDOW(m_widgets->window), TRUE);
     gtk_widget_show_all(m_widgets->window);
 
     m_originalURL = query.GetText();
@@ -305,6 +308,12 @@ void C_QXLoginWebView_Desktop::OnLoadChanged(int event)
         m_currentURL = url;
         break;
     case WEBKIT_LOAD_FINISHED:
+        // The load stopped for the certificate's check ends here; its second try is still the first page.
+        if (m_retryingAfterTls)
+        {
+            m_retryingAfterTls = false;
+            break;
+        }
         m_loading = false;
         m_firstPage = false;
         for (const char *script : kDisableSelection)
@@ -337,6 +346,7 @@ bool C_QXLoginWebView_Desktop::OnTlsErrors(const std::string &url, void *certifi
     {
         webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(m_widgets->view), tls,
                                                           origin.host.c_str());
+        m_retryingAfterTls = true;
         webkit_web_view_load_uri(m_widgets->view, url.c_str());
         return true;
     }

@@ -65,4 +65,6 @@ private:
     bool m_loading = false;
     bool m_firstPage = true;
     bool m_hidePending = false;
+    // The first load stopped for the extra authority's check and was started again.
+    bool m_retryingAfterTls = false;
 };

@@ -18,6 +18,7 @@
 #include "Game/UI/Screens/Screens.h"
 #include "Game/App/UrlParts.h"
 #include "Game/App/WebPopupInterface.h"
+#include "Game/App/WebViewPopup.h"
 #include "Graphics/Animation/CompoundSprite.h"
 #include "Graphics/Buttons/ColouredButton.h"
 #include "Graphics/Buttons/SpriteButton.h"
@@ -103,6 +104,17 @@ bool SessionOpen()
 {
     const QXSession *session = QXSession::Instance();
     return session != nullptr && session->GetState() == QXSessionStateOpen;
+}
+
+// A side of the page's view in pixels: most of the game's view, as the account pages have it.
+std::uint16_t WebViewSide(const SScreenMetrics *metrics, bool width)
+{
+    constexpr float kScreenShare = 0.85f;
+    if (metrics == nullptr)
+        return 0;
+    const float logical = static_cast<float>(width ? metrics->logicalWidth : metrics->logicalHeight);
+    return static_cast<std::uint16_t>(
+        std::clamp(std::trunc(logical * kScreenShare) * metrics->pixelsPerLogicalUnit, 0.0f, 65535.0f));
 }
 
 std::string Localised(const CLoc *loc, std::uint32_t id) { return loc != nullptr ? loc->GetText(id) : std::string(); }
@@ -316,14 +328,15 @@ void CGuildTOCScreen::Process(const GameTime &time)
     CPopupScreenBase::Process(time);
     if (m_contentRoot)
         m_contentRoot->ProcessAll(static_cast<float>(time.elapsed));
+    if (m_webPopup)
+        m_webPopup->Update(static_cast<float>(time.elapsed));
+    // The page was closed (or never shown): back to the form. The shade may have timed out already.
     if (m_webPopup && !m_webPopup->IsBlocking())
     {
         CScreenManager *manager = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pScreenManager : nullptr;
         if (manager != nullptr && manager->FindChildScreen(CQXLoginInputBlockingScreen::kName) != nullptr)
-        {
             CQXLoginInputBlockingScreen::CloseOpenBlocker(manager);
-            m_webPopup.reset();
-        }
+        m_webPopup.reset();
     }
 }
 
@@ -339,6 +352,12 @@ void CGuildTOCScreen::HandleInput(const GameTime &)
 
 bool CGuildTOCScreen::HandleBackButton()
 {
+    // With a page open the back key leads back to the form.
+    if (m_webPopup && m_webPopup->IsBlocking())
+    {
+        m_webPopup->Close();
+        return true;
+    }
     SetPopupState(ePopup_Closing);
     return true;
 }
@@ -497,15 +516,20 @@ bool CGuildTOCScreen::ShowWebPage(const std::string &url)
     if (m_pApp == nullptr || m_pApp->GetConnectivity() == 0)
         return false;
     const QXSession *session = QXSession::Instance();
-    const bool ownDocument = session != nullptr && QXEndpoints::IsAppDocumentURL(url, session->GetEnvironment());
+    const int environment = session != nullptr ? session->GetEnvironment() : 0;
+    const bool ownDocument = session != nullptr && QXEndpoints::IsAppDocumentURL(url, environment);
     if (!ownDocument && !IsAllowedHttpsURL(url, GetAllowedPageHosts()))
     {
         QX_PRINT("The clan terms page is not an https address on an allowed host; nothing opens");
         return false;
     }
+    const SScreenMetrics *metrics = GetScreenMetrics();
     if (!m_webPopup)
         m_webPopup = C_WebPopupInterface::Create();
-    // Without a web popup (the desktop) the page opens in the system's browser, and the form stays.
+    // The game's own documents open in the engine's web view, over the game.
+    if (!m_webPopup && ownDocument)
+        m_webPopup = CWebViewPopup::Create(environment, WebViewSide(metrics, true), WebViewSide(metrics, false));
+    // Without a web view (a headless run, no display) the page opens in the system's browser, and the form stays.
     if (!m_webPopup)
         return CCore::OpenURL(url);
     CBlockingScreenData shade(1.0f, 1.0f);
@@ -514,10 +538,11 @@ bool CGuildTOCScreen::ShowWebPage(const std::string &url)
         if (CZorbsBaseScreen *blocker = GetScreenForParadigm(CQXLoginInputBlockingScreen::kName,
                                                              GetDeviceUserInterfaceParadigm(), m_pSystemPointers))
             manager->AddScreen(blocker, &shade, 0, kBlockerPriority);
-    const SScreenMetrics *metrics = GetScreenMetrics();
-    m_webPopup->Show(url, metrics != nullptr ? static_cast<float>(metrics->logicalWidth) / 2.0f : 0.0f,
-                     metrics != nullptr ? static_cast<float>(metrics->logicalHeight) / 2.0f : 0.0f);
-    return true;
+    if (m_webPopup->Show(url, metrics != nullptr ? static_cast<float>(metrics->logicalWidth) / 2.0f : 0.0f,
+                         metrics != nullptr ? static_cast<float>(metrics->logicalHeight) / 2.0f : 0.0f))
+        return true;
+    // Not shown: the next Process lifts the shade and drops the popup.
+    return false;
 }
 
 void CGuildTOCScreen::HandleEvent(LoginCompleted *event, bool &)

@@ -101,6 +101,8 @@ public:
     bool IsAwaitingSignIn() const { return m_awaitingSignIn; }
     bool IsFormShown() const { return m_formShown; }
     CSpriteChangeButton *GetEnterButton() const { return m_enterButton; }
+    // The open page's popup; null once the player is back on the form.
+    C_WebPopupInterface *GetWebPopup() const { return m_webPopup.get(); }
 
 private:
     void HandleButton(const std::string &name);

@@ -79,8 +79,8 @@ bool IsShownPrizeType(std::uint32_t type)
 }
 } // namespace GuildWarChestRewardParts
 
-namespace RParts = GuildWarChestRewardParts;
-using namespace RParts;
+namespace ChestRewardParts = GuildWarChestRewardParts;
+using namespace ChestRewardParts;
 
 namespace NGuildWarChestReward
 {

@@ -187,6 +187,62 @@ TEST_F(QXLoginWebViewTest, NavigationsOutsideTheAccountPagesLeaveOnlyOverHttps)
     EXPECT_FALSE(QXEndpoints::IsSameHost("https://acct.test/sdk/", "http://acct.test/sdk/"));
 }
 
+// A view of the application documents keeps the environment's documents and nothing else; no page there or
+// anywhere else speaks to the game, not even an account page.
+TEST_F(QXLoginWebViewTest, ADocumentsViewKeepsOnlyTheEnvironmentsDocumentsAndHearsNoPage)
+{
+    SQXWebAPISettings settings;
+    settings.baseURL[kViewEnvironment] = "https://acct.test";
+    settings.storageURL[kViewEnvironment] = "https://docs.test/docs";
+    settings.storageURL[0] = "https://other-docs.test/docs";
+    QXEndpoints::SetSettings(settings);
+    m_view->SetShowsDocuments(true);
+    ASSERT_TRUE(m_view->ShowsDocuments());
+    using eNavigation = C_QXLoginWebView::eNavigation;
+    struct SCase
+    {
+        const char *url;
+        eNavigation decision;
+    };
+    for (const SCase &c : {SCase {"https://docs.test/docs/appdocs/4/appdocs/terms.html", eNavigation::Allow},
+                           SCase {"https://DOCS.test:443/docs/appdocs/4/appdocs/priv.html", eNavigation::Allow},
+                           SCase {"https://docs.test/docs/qxapi/skusettings/x.json", eNavigation::OpenExternally},
+                           SCase {"https://docs.test:8443/docs/appdocs/4/appdocs/terms.html", eNavigation::OpenExternally},
+                           SCase {"https://other-docs.test/docs/appdocs/4/appdocs/terms.html", eNavigation::OpenExternally},
+                           SCase {"https://acct.test/sdk/", eNavigation::OpenExternally},
+                           SCase {"http://docs.test/docs/appdocs/4/appdocs/terms.html", eNavigation::Cancel},
+                           SCase {"https://docs.test\\@evil.test/docs/appdocs/", eNavigation::Cancel},
+                           SCase {"javascript:alert(1)", eNavigation::Cancel}})
+        EXPECT_EQ(m_view->DecideNavigation(c.url), c.decision) << c.url;
+
+    for (const char *source : {"https://docs.test/docs/appdocs/4/appdocs/terms.html", "https://acct.test/sdk/"})
+    {
+        EXPECT_TRUE(Handle("http://loaded", source).empty()) << source;
+        EXPECT_TRUE(Handle("http://login?data=abc", source).empty()) << source;
+        EXPECT_TRUE(m_view->GetScripts().empty()) << "no page gets the session's scripts";
+    }
+    m_view->SetShowsDocuments(false);
+    EXPECT_EQ(Handle("http://close"), std::vector<std::string> {"closed"}) << "the account view is as before";
+}
+
+// The platform's view alone: none without a factory or where it cannot show.
+TEST_F(QXLoginWebViewTest, CreatePlatformViewGivesNoHeadlessView)
+{
+    const QXResponseUser user;
+    EXPECT_EQ(C_QXLoginWebView::CreatePlatformView(2, 5, kViewSecret, OpenSession(), user, {}), nullptr);
+    C_QXLoginWebView::SetPlatformFactory([](int, int, const std::string &, const QXMessageSession &,
+                                            const QXResponseUser &,
+                                            const std::list<std::string> &) -> C_QXLoginWebView * { return nullptr; });
+    EXPECT_EQ(C_QXLoginWebView::CreatePlatformView(2, 5, kViewSecret, OpenSession(), user, {}), nullptr);
+    C_QXLoginWebView::SetPlatformFactory(
+        [](int application, int sku, const std::string &secret, const QXMessageSession &session,
+           const QXResponseUser &shown, const std::list<std::string> &providers) -> C_QXLoginWebView *
+        { return new C_QXLoginWebViewHeadless(application, sku, secret, session, shown, providers); });
+    std::unique_ptr<C_QXLoginWebView> made(C_QXLoginWebView::CreatePlatformView(2, 5, kViewSecret, OpenSession(), user, {}));
+    C_QXLoginWebView::SetPlatformFactory(nullptr);
+    EXPECT_NE(made, nullptr);
+}
+
 TEST_F(QXLoginWebViewTest, LoadedInjectsTheAppSessionAndUserThenShows)
 {
     m_view->ShowWithQuery(QXURLQuery(kAccountPage), 0, 0, 10, 10);

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "Game/UI/Widgets/CannedChat/CannedChatChoices.h"
-#include "Graphics/Buttons/BaseButton.h"
-
-#include <gtest/gtest.h>
+#include "Support/UI/PressButton.h"
 
 #include <string>
 
@@ -12,14 +10,6 @@ namespace CannedChatTestSupport
 // A click of the picker's button of that name, as its buttons report one.
 inline void PressChatButton(CCannedChatChoices *picker, const std::string &name)
 {
-    for (CBaseButton *button : picker->GetButtons())
-        if (button != nullptr && button->GetName() == name)
-        {
-            SButtonCB info;
-            info.event = eButtonEvent_Clicked;
-            picker->ButtonPressed(button, info);
-            return;
-        }
-    ADD_FAILURE() << "no button " << name;
+    TestButtons::PressButton(picker, name);
 }
 } // namespace CannedChatTestSupport

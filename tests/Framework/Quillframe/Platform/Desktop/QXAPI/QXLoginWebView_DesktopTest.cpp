@@ -6,6 +6,8 @@
 
 #include "Support/TempFolderFileIO.h"
 #include "Support/WebAPI/LoopbackClient.h"
+#include "servers/EventPictures.h"
+#include "servers/WebAPI/LoopbackAppDocs.h"
 #include "servers/WebAPI/LoopbackLogin.h"
 
 #include <gtest/gtest.h>
@@ -148,5 +150,54 @@ TEST_F(QXLoginWebViewDesktopTest, ADestroyedViewHearsNothingFromItsPage)
     size_t frames = 0;
     m_client->RunUntil([&frames] { return ++frames > 60; }, [&pump] { pump.Update(kDeskFrame); });
     EXPECT_TRUE(listener.lines.empty());
+    QXManager::Instance()->GetSession()->Init(0, 0, "", nullptr, QXSession::kNoEnvironment, nullptr);
+}
+
+// A documents view shows a page of the application documents as the servers serve it (an HTML page with its
+// type); closing its window is the way back. A document that is not there is an error, which ends the page too,
+// also when it is the first page, whose load is tried again after the servers' certificate was checked.
+TEST_F(QXLoginWebViewDesktopTest, ADocumentsViewShowsAServedPageAndClosingItsWindowEndsIt)
+{
+    QXManager::Instance()->GetSession()->Init(2, 5, kDeskSecret, nullptr, kDeskEnvironment, nullptr);
+    SQXWebAPISettings settings = QXEndpoints::GetSettings();
+    settings.storageURL[kDeskEnvironment] = m_client->api.GetBaseURL() + "/docs";
+    QXEndpoints::SetSettings(settings);
+    CLoopbackAppDocs docs(m_client->api, "/docs", kDeskSecret);
+    docs.SetFile("/appdocs/4/appdocs/terms.html", EventPictures::TermsPage());
+    const std::string pages = QXEndpoints::GetStorageBaseURL(kDeskEnvironment) + "/appdocs/4/appdocs/";
+    struct SCase
+    {
+        const char *file;
+        bool served;
+    };
+    for (const SCase &c : {SCase {"absent.html", false}, SCase {"terms.html", true}, SCase {"terms.html", true}})
+    {
+        SCOPED_TRACE(c.file);
+        CDeskListener listener;
+        auto view = std::make_unique<C_QXLoginWebView_Desktop>(0, 0, "", QXMessageSession(), QXResponseUser(),
+                                                               std::list<std::string>());
+        view->SetEnvironment(kDeskEnvironment);
+        view->SetShowsDocuments(true);
+        view->AddListener(&listener);
+        const std::string url = pages + c.file;
+        ASSERT_TRUE(view->ShowWithQuery(QXURLQuery(url), 0, 0, 320, 240));
+        // Loaded: committed at its address and finished. The frames here run far faster than the display's, so
+        // they add no time to the view's own time-out; the wait's deadline is the safety net.
+        ASSERT_TRUE(m_client->RunUntil(
+            [&] { return listener.Saw("error") || (view->GetCurrentURL() == url && !view->IsLoading()); },
+            [&view] { view->Update(0.0f); }));
+        EXPECT_GE(docs.CountRequests(c.file), 1);
+        if (!c.served)
+        {
+            EXPECT_TRUE(listener.Saw("error"));
+            continue;
+        }
+        EXPECT_FALSE(listener.Saw("error"));
+        EXPECT_EQ(view->GetCurrentURL(), url);
+        EXPECT_FALSE(listener.Saw("loaded")) << "a document page does not speak to the game";
+        view->RequestWindowClose();
+        ASSERT_TRUE(m_client->RunUntil([&listener] { return listener.Saw("error"); },
+                                       [&view] { view->Update(0.0f); }));
+    }
     QXManager::Instance()->GetSession()->Init(0, 0, "", nullptr, QXSession::kNoEnvironment, nullptr);
 }
