@@ -717,7 +717,7 @@ public:
 };
 
 // The clan terms' Terms of Service and Privacy Policy open the pages the servers keep in their application
-// documents, in the system's browser (the desktop has no web popup), and the form stays; BACK then leaves for
+// documents, in the system's browser (a headless run has no web view), and the form stays; BACK then leaves for
 // the menu.
 TEST(AccountPopupsLaunch, TheClanTermsOpenTheServedTermsAndPrivacyPagesAndBackLeavesForTheMenu)
 {
