@@ -27,6 +27,9 @@ struct SFactoryData
     // Names read once without a record (no file, a file that does not parse, a definition Create refused):
     // later requests answer null without reading or logging again.
     std::set<std::string> unavailable;
+    // LoadCacheList has read (or tried to read) the folder's list into this cache through a factory with
+    // file access; EnsureCacheListLoaded does not read it again.
+    bool listRead = false;
     // The factory lock, shared by every factory over this cache: held over look-up, file read, Create and
     // insertion, and by the factory operations that read or change records or the factory's reader.
     std::recursive_mutex mutex;
@@ -112,8 +115,19 @@ public:
             QX_PRINT("Definition list %s not loaded: %s", path.c_str(), error.what());
         }
         m_propertyReader.Reset();
+        if (m_pFileAccess != nullptr)
+            m_pCache->listRead = true;
         for (const std::string &name : names)
             GetInfo(name);
+    }
+
+    // The folder's list, once per cache: for callers that must see every listed definition whatever has
+    // been asked for so far.
+    void EnsureCacheListLoaded()
+    {
+        const tLock lock(GetLock());
+        if (!m_pCache->listRead)
+            LoadCacheList();
     }
 
     // A new record from one definition object, or null.

@@ -166,6 +166,7 @@ SPowerInfo *CPowerFactory::GetInfoForType(std::uint64_t type)
 
 std::vector<std::pair<std::string, SPowerInfo *>> CPowerFactory::GetCachedPowers() const
 {
+    const tLock lock(GetLock());
     std::vector<std::pair<std::string, SPowerInfo *>> powers;
     for (const auto &[name, info] : m_pCache->records)
         powers.emplace_back(name, info.get());

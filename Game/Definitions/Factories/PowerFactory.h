@@ -103,7 +103,8 @@ public:
 
     // The definition of a power type, or null (also for a type outside table 0).
     virtual SPowerInfo *GetInfoForType(std::uint64_t type);
-    // Every cached definition with its name, in name order.
+    // Every cached definition with its name, in name order: every listed power once the start-up has
+    // loaded the folder's list.
     std::vector<std::pair<std::string, SPowerInfo *>> GetCachedPowers() const;
     // The cached definitions of the category, in name order.
     std::vector<SPowerInfo *> GetPowersInCategory(std::uint32_t category) const;

@@ -1,7 +1,10 @@
 #include "Game/UI/Screens/QFSplashScreen.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Definitions/Factories/PowerFactory.h"
 #include "Game/Definitions/Factories/TowerFactory.h"
+#include "Game/Definitions/Factories/ZorbFactory.h"
+#include "Game/Definitions/Factories/ZorbSetFactory.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/App/HintsAndTips.h"
 #include "Game/Match/Managers/GameMusicManager.h"
@@ -109,6 +112,15 @@ void CQFSplashScreen::Draw()
 
 void CQFSplashScreen::StartUpStepA()
 {
+    // Every listed definition is in the caches before anything lists them (lobby draws, power trees, the
+    // sandbox), so that what a device shows never depends on what it happened to ask for first.
+    if (m_pSystemPointers != nullptr)
+    {
+        if (m_pSystemPointers->m_pZorbFactory != nullptr)
+            m_pSystemPointers->m_pZorbFactory->LoadCacheList();
+        if (m_pSystemPointers->m_pZorbSetFactory != nullptr)
+            m_pSystemPointers->m_pZorbSetFactory->LoadCacheList();
+    }
     CZorbsXR9Game *game = dynamic_cast<CZorbsXR9Game *>(m_pApp);
     if (game == nullptr)
         return;
@@ -118,8 +130,17 @@ void CQFSplashScreen::StartUpStepA()
 
 void CQFSplashScreen::StartUpStepB()
 {
-    if (m_pSystemPointers != nullptr && m_pSystemPointers->m_pTowerFactory != nullptr)
-        m_pSystemPointers->m_pTowerFactory->StartWarmUp();
+    // The towers are read here, before the warm-up thread builds them; the powers after it has started.
+    if (m_pSystemPointers != nullptr)
+    {
+        if (m_pSystemPointers->m_pTowerFactory != nullptr)
+        {
+            m_pSystemPointers->m_pTowerFactory->LoadCacheList();
+            m_pSystemPointers->m_pTowerFactory->StartWarmUp();
+        }
+        if (m_pSystemPointers->m_pPowerFactory != nullptr)
+            m_pSystemPointers->m_pPowerFactory->LoadCacheList();
+    }
     C_GameMusicManager::GetInstance()->PlayTrack("musicMain.mp3");
     // A content error of the texts is logged; the game goes on with what was read.
     CHintsAndTips *texts = CHintsAndTips::Instance();

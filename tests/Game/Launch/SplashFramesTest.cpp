@@ -1,7 +1,10 @@
 #include "platform/desktop/UIDriver.h"
 
 #include "BaseApplication/Screens/ScreenManager.h"
+#include "Game/Definitions/Factories/PowerFactory.h"
 #include "Game/Definitions/Factories/TowerFactory.h"
+#include "Game/Definitions/Factories/ZorbFactory.h"
+#include "Game/Definitions/Factories/ZorbSetFactory.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Match/Managers/GameMusicManager.h"
 #include "Game/Match/Managers/SFXManager.h"
@@ -15,7 +18,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +43,29 @@ std::vector<int> SplashCentre(const std::string &path)
         return {-1, -1, -1};
     const size_t at = (static_cast<size_t>(image.height / 2) * image.width + image.width / 2) * 4;
     return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+// The definition files shipped in a folder of the program's assets, in name order.
+std::vector<std::string> ShippedDefinitions(const std::string &folder, const std::string &extension)
+{
+    std::vector<std::string> names;
+    for (const auto &file : std::filesystem::directory_iterator(std::string(QF_SOURCE_DIR) + "/" + folder))
+        if (file.path().extension() == extension)
+            names.push_back(file.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names a factory's cache holds, in name order.
+template <class Factory>
+std::vector<std::string> CachedNames(const Factory &factory)
+{
+    // The warm-up thread may be adding to the tower cache.
+    const std::lock_guard lock(factory.GetLock());
+    std::vector<std::string> names;
+    for (const auto &[name, record] : factory.GetCache()->records)
+        names.push_back(name);
+    return names;
 }
 
 // What one splash frame left behind.
@@ -187,5 +216,33 @@ TEST_F(CSplashFramesTest, TheSplashStartsTheWarmUpAndTheMainTrack)
     m_driver.StopWarmUp();
     EXPECT_FALSE(towers->HasWarmUpThread());
     EXPECT_FALSE(towers->IsWarmingUp());
+}
+
+// Before the main menu opens every shipped Zorb, Zorb set, tower and power is cached, whatever was asked for
+// so far: the Zorbs and Zorb sets in the first start-up step, the towers and powers in the second.
+TEST_F(CSplashFramesTest, TheSplashPreloadsEveryShippedDefinitionOfTheFourListedFolders)
+{
+    ASSERT_TRUE(m_driver.Launch());
+    ASSERT_TRUE(m_driver.RunUntilScreenRunning("QFSplashScreen", kSplashLoadFrames));
+    CGameSystemPointers *bundle = m_driver.GetGame().GetSystemPointers();
+    ASSERT_NE(bundle, nullptr);
+    SSplashFrame frame = Read();
+    for (int framesRun = 0; frame.phase < 2 && framesRun < kSplashFrameLimit; ++framesRun)
+        frame = Step();
+    ASSERT_EQ(frame.phase, 2);
+    EXPECT_EQ(CachedNames(*bundle->m_pZorbFactory), ShippedDefinitions("Assets/JSON/ZorbDefinitions", ".zorb"));
+    EXPECT_EQ(CachedNames(*bundle->m_pZorbSetFactory),
+              ShippedDefinitions("Assets/JSON/ZorbSetDefinitions", ".zorbset"));
+    EXPECT_FALSE(bundle->m_pTowerFactory->HasWarmUpThread());
+
+    ASSERT_TRUE(m_driver.RunUntilScreenRunning("MainMenuScreen", kSplashLoadFrames));
+    EXPECT_EQ(CachedNames(*bundle->m_pTowerFactory), ShippedDefinitions("Assets/JSON/TowerDefinitions", ".tower"));
+    const std::vector<std::string> powers = ShippedDefinitions("Assets/JSON/PowerDefinitions", ".power");
+    EXPECT_EQ(powers.size(), 9u);
+    std::vector<std::string> cachedPowers;
+    for (const auto &[name, info] : bundle->m_pPowerFactory->GetCachedPowers())
+        cachedPowers.push_back(name);
+    EXPECT_EQ(cachedPowers, powers);
+    m_driver.StopWarmUp();
 }
 }

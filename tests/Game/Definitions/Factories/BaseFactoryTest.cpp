@@ -270,6 +270,32 @@ TEST_F(CBaseFactoryTest, ASecondCacheListPassLoadsOnlyMissingNames)
     EXPECT_EQ(m_factory.GetCache()->records.size(), 2u);
 }
 
+// The list is read once per cache: a clone over the same records does not read it again, and a name asked
+// for before the list is kept.
+TEST_F(CBaseFactoryTest, EnsuringTheCacheListReadsItOncePerCache)
+{
+    WriteDefinition("CacheList.json", R"({"Files": ["One.test", "Two.test"]})");
+    WriteDefinition("One.test", R"({"Value": 1})");
+    WriteDefinition("Two.test", R"({"Value": 2})");
+    STestInfo *first = m_factory.GetInfo("Two.test");
+    std::unique_ptr<CTestFactory> clone = m_factory.Clone();
+
+    m_factory.EnsureCacheListLoaded();
+    EXPECT_EQ(m_factory.creates, 2);
+    EXPECT_EQ(m_factory.GetInfo("Two.test"), first);
+    WriteDefinition("CacheList.json", R"({"Files": ["One.test", "Two.test", "Three.test"]})");
+    WriteDefinition("Three.test", R"({"Value": 3})");
+    clone->EnsureCacheListLoaded();
+    m_factory.EnsureCacheListLoaded();
+
+    EXPECT_EQ(clone->creates + m_factory.creates, 2);
+    EXPECT_EQ(m_factory.GetCache()->records.size(), 2u);
+    CTestFactory other;
+    other.Equip(nullptr, nullptr, m_fileIO.get());
+    other.EnsureCacheListLoaded();
+    EXPECT_EQ(other.GetCache()->records.size(), 3u);
+}
+
 TEST_F(CBaseFactoryTest, ABadCacheListIsLoggedNotRaised)
 {
     struct Case

@@ -97,6 +97,8 @@ std::uint32_t HashMatchID(const std::string &matchId)
 std::vector<std::string> DrawSharedPowers(CPowerFactory &powers, const std::vector<std::string> &forced,
                                           const std::string &matchId)
 {
+    // Both devices draw from every listed power, whatever each has read so far.
+    powers.EnsureCacheListLoaded();
     std::mt19937 generator(HashMatchID(matchId));
     std::vector<std::uint64_t> taken;
     for (const std::string &name : forced)
@@ -114,7 +116,7 @@ std::vector<std::string> DrawSharedPowers(CPowerFactory &powers, const std::vect
     for (const std::uint64_t category : candidates)
     {
         std::vector<SPowerInfo *> inCategory = powers.GetPowersInCategory(static_cast<std::uint32_t>(category));
-        // Name order breaks a tie of type flags, the same on every device.
+        // By power type, name order breaking a tie: the same on every device, whatever order it read them in.
         std::stable_sort(inCategory.begin(), inCategory.end(),
                          [](const SPowerInfo *a, const SPowerInfo *b) { return a->typeName < b->typeName; });
         const bool anyCosted = std::any_of(inCategory.begin(), inCategory.end(),
@@ -140,6 +142,8 @@ SLocalPowerLoadout GetLocalPowerLoadout(const SPowerLoadoutSources &sources, con
     if (sources.powers == nullptr || sources.trees == nullptr)
         return loadout;
     CPowerFactory &powers = *sources.powers;
+    // The hidden powers banned below are all the listed ones, not only those read so far.
+    powers.EnsureCacheListLoaded();
     std::vector<std::string> selection = PlayerSelection(powers, *sources.trees);
     loadout.names = selection;
     if (rules == nullptr)

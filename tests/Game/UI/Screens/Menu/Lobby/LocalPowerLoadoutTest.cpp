@@ -103,6 +103,47 @@ TEST_F(CLocalPowerLoadoutTest, TheSharedDrawSkipsCategoriesWithNothingToUnlock)
     }
 }
 
+// Two devices that read different powers before the lobby (a power screen, a replay) draw the same shared
+// powers as one that read the whole list: the draw reads the list first and orders by power type.
+TEST_F(CLocalPowerLoadoutTest, FactoriesThatReadDifferentPowersFirstDrawTheSame)
+{
+    CPowerFactory first;
+    first.Equip(nullptr, nullptr, m_fileIO.get());
+    ASSERT_NE(first.GetInfoForType(kCashInjection), nullptr);
+    CPowerFactory second;
+    second.Equip(nullptr, nullptr, m_fileIO.get());
+    ASSERT_NE(second.GetInfo("TrackPower_RaziriGlue.power"), nullptr);
+    ASSERT_NE(second.GetInfo("SabotagePower_Slow.power"), nullptr);
+    ASSERT_NE(first.GetCachedPowers().size(), second.GetCachedPowers().size());
+
+    struct Case
+    {
+        const char *matchId;
+        std::vector<std::string> forced;
+    };
+    const Case cases[] = {
+        {"SKIPNET", {}}, {"", {}}, {"M-42", {}}, {"SKIPNET", {"TowerPower_Boost"}}, {"match-7", {"TowerPower_Boost"}},
+    };
+    std::set<std::vector<std::string>> draws;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.matchId);
+        const std::vector<std::string> drawn = LobbyPowers::DrawSharedPowers(m_powers, c.forced, c.matchId);
+        EXPECT_EQ(LobbyPowers::DrawSharedPowers(first, c.forced, c.matchId), drawn);
+        EXPECT_EQ(LobbyPowers::DrawSharedPowers(second, c.forced, c.matchId), drawn);
+        draws.insert(drawn);
+    }
+    EXPECT_GT(draws.size(), 1u) << "the cases draw different powers";
+    const auto names = [](const CPowerFactory &powers) {
+        std::vector<std::string> cached;
+        for (const auto &[name, info] : powers.GetCachedPowers())
+            cached.push_back(name);
+        return cached;
+    };
+    EXPECT_EQ(names(first), names(m_powers));
+    EXPECT_EQ(names(second), names(m_powers));
+}
+
 TEST_F(CLocalPowerLoadoutTest, ACategoryOfFreePowersOnlyEndsTheDrawAtOnce)
 {
     CPowerFactory free;
