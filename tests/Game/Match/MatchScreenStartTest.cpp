@@ -274,4 +274,36 @@ TEST(MatchScreenStart, EachMatchSendsTheRoundTimingReportsFromItsOwnCopyOfTheChe
     QFAnalytics::Instance()->SetEventSink(nullptr);
     Analytics::Settings::round_time_check = saved;
 }
+// The timing report counts the match's running time in milliseconds, from the first frame that steps it.
+TEST(MatchScreenStart, TheRoundTimingReportGivesTheMatchDurationInMilliseconds)
+{
+    const std::vector<std::int32_t> saved = Analytics::Settings::round_time_check;
+    Analytics::Settings::round_time_check = {0};
+    std::vector<std::pair<std::string, std::string>> values;
+    QFAnalytics::Instance()->SetEventSink([&values](const AnalyticsEventBuilder &event, bool, int, unsigned) {
+        if (event.GetName() == "roundTimeCheck")
+            values = event.GetValues();
+    });
+    CTempFolder folder {"zg_screen_duration"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    ASSERT_TRUE(match.GetStartError().empty());
+    CGameScreen &screen = match.GetScreen();
+    GameTime frame;
+    frame.elapsed = CGameScreen::kStepSeconds;
+    for (const double total : {40.0, 40.5, 43.0})
+    {
+        frame.total = total;
+        screen.Process(frame);
+    }
+    screen.HandleGameNetTick(1, LegacyNet::CGameNetTickMessage());
+    QFAnalytics::Instance()->SetEventSink(nullptr);
+    Analytics::Settings::round_time_check = saved;
+    const auto value = [&values](const std::string &key) {
+        const auto found = std::find_if(values.begin(), values.end(), [&key](const auto &pair) { return pair.first == key; });
+        return found != values.end() ? found->second : std::string("(none)");
+    };
+    EXPECT_EQ(value("game_duration"), "3000");
+    EXPECT_EQ(value("myRound"), "0");
+    EXPECT_EQ(value("opponentRound"), "0");
+}
 } // namespace MatchScreenStartTestDetail

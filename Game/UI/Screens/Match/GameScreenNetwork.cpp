@@ -63,6 +63,14 @@ constexpr std::uint32_t kNetworkWinSurrendered = 2;
 constexpr std::uint32_t kNetworkWinSurrenderedOther = 3;
 constexpr std::int32_t kNetworkSurrenderOther = 4;
 
+// The match's running time in whole milliseconds, as the timing report gives it.
+std::uint64_t MatchDurationMs(double seconds)
+{
+    if (!(seconds > 0.0))
+        return 0;
+    return static_cast<std::uint64_t>(std::min(seconds, 1.0e9) * 1000.0);
+}
+
 bool NetworkLoadoutSound(const std::vector<std::string> &names)
 {
     return names.size() <= CGameScreen::kMaxPeerLoadout &&
@@ -514,7 +522,7 @@ void CGameScreen::HandleGameNetTick(std::int32_t side, const LegacyNet::CGameNet
     const CGameProfile *own = LocalGame() != nullptr ? LocalGame()->GetGameProfile() : nullptr;
     AnalyticsEventBuilder event("roundTimeCheck");
     event.AddAnalyticsString("start_game_timestamp", own != nullptr ? own->m_matchStartTime : std::string())
-        .AddAnalyticsInt("game_duration", static_cast<int>(m_elapsedTime))
+        .AddAnalyticsUInt64("game_duration", MatchDurationMs(m_elapsedTime))
         .AddAnalyticsInt("myRound", local->m_pRoundManager->m_roundNumber)
         .AddAnalyticsInt("myGameTime", static_cast<int>(LocalClock()))
         .AddAnalyticsInt("opponentRound", tick.Round)
