@@ -5,6 +5,9 @@
 #include "Game/Definitions/Factories/FlagTables.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Match/Side/Game.h"
+#include "Game/Online/Matchmaking/MatchmakingEvents.h"
+#include "Events/EventManager.h"
+#include "Events/Observer.h"
 #include "Game/Profile/GameProfile.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Graphics/Objects/ColouredQuad.h"
@@ -102,3 +105,48 @@ TEST(MatchScreenSetUp, DeclaringTheMatchSetsEachSidesFarmersFromItsPlayersRecord
             EXPECT_EQ(screen.GetGame(side)->GetGameProfile()->GetInventoryTowerCount(type), 0) << side;
 }
 } // namespace MatchScreenFarmTestDetail
+namespace MatchScreenPublishTestDetail
+{
+struct SUpdateHeard : public CObserver<MatchmakingEvents::CUpdateMatchEvent>
+{
+    std::vector<MatchmakingEvents::CUpdateMatchEvent> heard;
+    void HandleEvent(MatchmakingEvents::CUpdateMatchEvent *event, bool &) override { heard.push_back(*event); }
+};
+
+// What the match publishes of the local player: the tower loadout in a tower match, the hand in a card match.
+TEST(MatchScreenSetUp, TheMatchPublishesTheLoadoutOrInACardMatchTheHand)
+{
+    for (const bool cards : {false, true})
+    {
+        CTempFolder folder {"zg_screen_publish"};
+        SMatchStart start;
+        if (cards)
+            start.rulesJson = R"({"Rules":{"UseCards":true}})";
+        const std::vector<std::string> towers = {"DartGun", "IceTower"};
+        start.editPacket = [&towers](SGameScreenPacket &packet) {
+            packet.players[0].towerLoadout = towers;
+            packet.players[0].deck = {"3", "1"};
+        };
+        CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), start);
+        ASSERT_TRUE(match.GetStartError().empty());
+        CGameScreen &screen = match.GetScreen();
+        SUpdateHeard heard;
+        heard.Subscribe(screen.GetSystemPointers()->m_pEventManager);
+        screen.DeclareMatchInfo();
+        heard.Unsubscribe(screen.GetSystemPointers()->m_pEventManager);
+        ASSERT_EQ(heard.heard.size(), 1u) << cards;
+        const MatchmakingEvents::CUpdateMatchEvent &update = heard.heard.front();
+        if (!cards)
+        {
+            EXPECT_EQ(update.m_loadout, towers);
+            EXPECT_TRUE(update.m_hand.empty());
+            continue;
+        }
+        EXPECT_TRUE(update.m_loadout.empty());
+        std::vector<std::string> hand = update.m_hand;
+        std::sort(hand.begin(), hand.end());
+        EXPECT_EQ(hand, (std::vector<std::string> {"1", "3"}));
+    }
+}
+} // namespace MatchScreenPublishTestDetail
+

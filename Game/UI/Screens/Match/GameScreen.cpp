@@ -1405,7 +1405,15 @@ void CGameScreen::DeclareMatchInfo()
     const SPlayerMatchInfo &local = m_packet.players[static_cast<std::size_t>(m_matchSides.localSide)];
     auto *update = new MatchmakingEvents::CUpdateMatchEvent();
     update->m_map = m_packet.mapName;
-    update->m_loadout = local.towerLoadout;
+    // A card match publishes the hand the player holds, not the tower loadout it does not play.
+    const CGameRules *matchRules = ScreenRules();
+    const CGameProfile *own = LocalGame() != nullptr ? LocalGame()->GetGameProfile() : nullptr;
+    if (matchRules == nullptr || !matchRules->m_values.useCards)
+        update->m_loadout = local.towerLoadout;
+    else if (own != nullptr)
+        for (std::size_t slot = 0; slot < CGameProfile::kHandSlotCount; ++slot)
+            if (const SBattleCardInfo *card = own->GetHandCard(slot))
+                update->m_hand.push_back(card->name);
     update->m_powers = local.powerLoadout;
     update->m_prestige = std::numeric_limits<std::int64_t>::max();
     CRuleSetDataList *ruleSets = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pRuleSetList : nullptr;
