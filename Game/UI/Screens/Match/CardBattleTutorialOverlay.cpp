@@ -16,6 +16,7 @@
 #include "Graphics/Management/TextureManager.h"
 #include "Graphics/Sprites/Sprite.h"
 #include "Input/Input.h"
+#include "Loc/LocFormat.h"
 #include "Math/MathematicTypes/RGBA.h"
 #include "Platform/Shared/ScreenMetrics.h"
 
@@ -175,8 +176,8 @@ void CardBattleTutorialOverlay::Init(IScreenData *data)
     };
     const CGameRules *rules = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pGameRules : nullptr;
     const std::int64_t binCost = rules != nullptr ? rules->m_values.cardTrashCost : 0;
-    const std::string trash =
-        "(5/5) Drop unwanted cards into the trash - this costs $" + std::to_string(binCost) + ".";
+    const std::string trash = LocFormat::FormatArguments("(5/5) Drop unwanted cards into the trash - this costs $%d.",
+                                                         {LocFormat::SArgument::Signed(binCost)});
     m_steps = {
         {5.0f, 0.0f, "Welcome to Card Vorn!", -1, 1, "9"},
         {3.0f, 0.0f, "Here's how to play.", -1, 2, "9"},
