@@ -327,6 +327,23 @@ TEST(MatchScreenNetwork, TheTickRepairsTheOpponentCopysMoneyAndIncome)
     EXPECT_EQ(local.m_money, localMoney) << "the local side keeps its own money";
 }
 
+// The delay the opponent's tick reports is kept as the game's last opponent tick delay, in seconds.
+TEST(MatchScreenNetwork, ThePlayersTickKeepsTheOpponentsReportedDelay)
+{
+    ResetLatencyData();
+    CTempFolder folder {"zg_screen_tick_delay"};
+    CHeadlessMatch match(QF_SOURCE_DIR, folder.Path().string(), SMatchStart());
+    ASSERT_TRUE(match.GetStartError().empty());
+    LegacyNet::CGameNetTickMessage tick;
+    tick.LatencyMs = 250;
+    match.GetScreen().HandleGameNetTick(1, tick);
+    EXPECT_DOUBLE_EQ(GetOpponentTickDelay(), 0.25);
+    tick.LatencyMs = 60000;
+    match.GetScreen().HandleGameNetTick(1, tick);
+    EXPECT_DOUBLE_EQ(GetOpponentTickDelay(), 0.25) << "a refused tick changes nothing";
+    ResetLatencyData();
+}
+
 TEST(MatchScreenNetwork, TheSandboxRoundJumpsOnlyInASandboxGame)
 {
     CTempFolder folder {"zg_screen_sandbox"};

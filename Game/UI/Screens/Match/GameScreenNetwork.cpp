@@ -514,6 +514,7 @@ void CGameScreen::HandleGameNetTick(std::int32_t side, const LegacyNet::CGameNet
     if (IsSpectating())
         return;
     const double latency = static_cast<double>(tick.LatencyMs) / 1000.0;
+    SetOpponentTickDelay(latency);
     m_syncFactor = SyncFactorFor(LocalClock() - (latency + GetAverageLatency()) - tick.GameTime);
     std::vector<std::int32_t> &checks = m_checkRounds;
     const CGameSystemPointers *local = m_bundles[m_matchSides.localSide];
