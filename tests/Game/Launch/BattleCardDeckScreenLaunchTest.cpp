@@ -255,6 +255,25 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
             EXPECT_NEAR(flying->GetPosition().x, card.x, 12.0f);
             EXPECT_NEAR(flying->GetPosition().y, card.y, 12.0f);
             EXPECT_LT(flying->GetScale().x, 1.0f);
+            // The slot keeps its old card (over the placed one, which waits at no size) until it fades out.
+            const auto slotCard = [&](int slot) {
+                auto *item = dynamic_cast<CBattleCardListItem *>(deck->GetDeckList()->GetItem(slot));
+                return item != nullptr ? item->GetDisplay() : nullptr;
+            };
+            ASSERT_NE(slotCard(c.landing), nullptr);
+            EXPECT_EQ(slotCard(c.landing)->GetScale().x, 0.0f) << "the placed card waits";
+            if (c.slotFirst)
+            {
+                ASSERT_NE(deck->GetFadingSlotCard(), nullptr);
+                EXPECT_EQ(deck->GetFadingSlotCard()->GetCard()->name, starter[static_cast<std::size_t>(c.slot)]);
+                EXPECT_EQ(deck->GetFadingSlotCard()->GetColourMultiplier()[3], 1.0f);
+            }
+            else
+                EXPECT_EQ(deck->GetFadingSlotCard(), nullptr) << "an empty slot has nothing to fade";
+            const auto grown = [&] {
+                return deck->GetFadingSlotCard() == nullptr && slotCard(c.landing) != nullptr &&
+                       std::fabs(slotCard(c.landing)->GetScale().x - 1.0f) < 1e-3f;
+            };
             if (c.slotFirst)
             {
                 // The replaced deck card's enlarged copy fades into the placed card over its slot: the old copy
@@ -276,17 +295,30 @@ TEST(BattleCardDeckScreenLaunch, TapsPlaceCardsSavedAtOnceAndBackReturnsToTheRoo
                 EXPECT_GT(outAlpha, 0.0f);
                 EXPECT_LT(outAlpha, 1.0f);
                 EXPECT_NEAR(inAlpha, 1.0f - outAlpha, 1e-4f) << "one fades in as the other fades out";
+                // The slot's old card fades out with it; the placed card waits for the fade.
+                ASSERT_NE(deck->GetFadingSlotCard(), nullptr);
+                EXPECT_GT(deck->GetFadingSlotCard()->GetColourMultiplier()[3], 0.0f);
+                EXPECT_LT(deck->GetFadingSlotCard()->GetColourMultiplier()[3], 1.0f);
+                EXPECT_EQ(slotCard(c.landing)->GetScale().x, 0.0f);
                 EXPECT_TRUE(at.Screenshot("battle_card_deck_highlight_fade.png"));
                 at.driver().RunFrameWithStep(0.06);
                 EXPECT_EQ(deck->GetFadingHighlight(), nullptr) << "the old copy has gone";
+                EXPECT_EQ(deck->GetFadingSlotCard(), nullptr) << "the slot's old card has faded out";
                 ASSERT_NE(deck->GetHighlight(), nullptr);
                 EXPECT_EQ(deck->GetHighlight()->GetColourMultiplier()[3], 1.0f) << "the new copy shows in full";
             }
             // The burst follows the placement a moment later (the cross-fade above has ended past that moment),
             // over the slot the card landed in, and goes once it has played.
             if (!c.slotFirst)
+            {
                 EXPECT_FALSE(burst->IsShown());
+                // Into an empty slot the card grows in as the flight lands, after the wait and the fade.
+                at.driver().RunFrameWithStep(0.35);
+                EXPECT_EQ(slotCard(c.landing)->GetScale().x, 0.0f);
+                EXPECT_FALSE(grown());
+            }
             ASSERT_TRUE(at.idle.run.RunUntil([&] { return burst->IsShown(); }));
+            ASSERT_TRUE(at.idle.run.RunUntil(grown)) << "the placed card has grown in";
             const CVec2 landing = at.Slot(c.landing);
             EXPECT_NEAR(burst->GetPosition().x, landing.x, 1.0f);
             EXPECT_NEAR(burst->GetPosition().y, landing.y, 1.0f);

@@ -13,6 +13,7 @@
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Profile/PlayerProfileV1.h"
 #include "Game/UI/Widgets/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/UI/Widgets/ExplodedPoppingObject.h"
 #include "Game/UI/Widgets/PoppingObject.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
 #include "Graphics/Buttons/BaseButton.h"
@@ -132,28 +133,63 @@ TEST_F(CLobbyDeckStepLaunch, EditingHidesTheLobbysWidgetsAndReadyHidesTheDeckTab
     CVec2 ready;
     ASSERT_TRUE(driver.FindPlace("LobbyScreen", "Ready", ready));
     EXPECT_EQ(deck->GetStripY(), CBattleCardDeckScreen::kStripCollapsedY) << "collapsed, the strip lies under the deck window";
+    // Collapsed: Back and Bin are out of sight, the lobby's widgets in it.
+    const CExplodedPoppingObject *lobbyPops = deck->GetLobbyObjectPops();
+    const CExplodedPoppingObject *backAndBin = deck->GetBackAndBinPops();
+    ASSERT_NE(lobbyPops, nullptr);
+    ASSERT_NE(backAndBin, nullptr);
+    EXPECT_EQ(lobbyPops->GetState(), ePoppingState_Shown);
+    EXPECT_EQ(backAndBin->GetState(), ePoppingState_Hidden);
+    const auto seen = [&](const char *name) {
+        const CBaseButton *button = driver.FindButton(CBattleCardDeckScreen::kName, name);
+        const auto *object = dynamic_cast<const CBasePositionableObject *>(button);
+        return object != nullptr && object->IsShown() && !button->IsDisabled();
+    };
+    EXPECT_FALSE(seen("Back"));
+    EXPECT_FALSE(seen("Bin"));
+    EXPECT_TRUE(driver.FindButton(CBattleCardDeckScreen::kName, "Sort_Left")->IsDisabled());
+    const auto *readyCarrier = dynamic_cast<CBasePositionableObject *>(module->GetReadyButton())->GetParent();
     ASSERT_TRUE(driver.Tap("LobbyScreen", "EditDeck"));
     ASSERT_TRUE(driver.RunUntil([&] { return deck->GetMode() == CBattleCardDeckScreen::kModeEdit; }, kLobbyDeckFrames));
     // Opening: the shade lifts off the collection in a tenth of a second; the strip slides out from under the
-    // deck window once the panel is up (after 0.2 s, for 0.2 s).
+    // deck window once the panel is up (after 0.2 s, for 0.2 s). The lobby's widgets pop out at once, drawn over
+    // the collection, and take no tap; Back and Bin pop in after 0.2 s.
     const float shadeAtStart = deck->GetCollectionShadeAlpha();
     EXPECT_GT(shadeAtStart, 100.0f);
+    EXPECT_EQ(lobbyPops->GetState(), ePoppingState_PoppingOut);
+    EXPECT_EQ(backAndBin->GetState(), ePoppingState_PoppingIn);
     driver.RunFrameWithStep(0.04);
     EXPECT_LT(deck->GetCollectionShadeAlpha(), shadeAtStart);
     EXPECT_GT(deck->GetCollectionShadeAlpha(), 0.0f);
+    EXPECT_TRUE(readyCarrier->IsShown()) << "seen while it pops out";
+    EXPECT_TRUE(driver.FindButton("LobbyScreen", "EditDeck")->IsDisabled());
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_widgets_pop_out.png").empty());
+    }
     driver.RunFrameWithStep(0.08);
     EXPECT_EQ(deck->GetCollectionShadeAlpha(), 0.0f);
     EXPECT_EQ(deck->GetStripY(), CBattleCardDeckScreen::kStripCollapsedY);
+    EXPECT_LT(backAndBin->GetPoppers().front()->GetScale().x, 0.05f) << "Back waits 0.2 s";
     driver.RunFrameWithStep(0.08);
     driver.RunFrameWithStep(0.08);
     EXPECT_GT(deck->GetStripY(), CBattleCardDeckScreen::kStripCollapsedY);
     EXPECT_LT(deck->GetStripY(), CBattleCardDeckScreen::kStripY);
+    EXPECT_EQ(backAndBin->GetState(), ePoppingState_PoppingIn);
+    EXPECT_GT(backAndBin->GetPoppers().front()->GetScale().x, 0.05f) << "Back is popping in";
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_opening.png").empty());
     }
     ASSERT_TRUE(driver.RunUntil([&] { return deck->TakesInput(); }, kLobbyDeckFrames));
     EXPECT_EQ(deck->GetStripY(), CBattleCardDeckScreen::kStripY);
+    ASSERT_TRUE(driver.RunUntil([&] { return backAndBin->GetState() == ePoppingState_Shown; }, kLobbyDeckFrames));
+    EXPECT_EQ(lobbyPops->GetState(), ePoppingState_Hidden);
+    EXPECT_FALSE(readyCarrier->IsShown());
+    EXPECT_TRUE(seen("Back"));
+    EXPECT_TRUE(seen("Bin")) << "the lobby's own deck can be cleared";
+    EXPECT_FALSE(driver.FindButton(CBattleCardDeckScreen::kName, "Sort_Left")->IsDisabled());
+    EXPECT_FALSE(driver.FindButton(CBattleCardDeckScreen::kName, "Filter_PopLead")->IsDisabled());
     driver.RunFrames(10);
     EXPECT_FALSE(deck->AreLobbyObjectsShown());
     EXPECT_EQ(driver.FindButton(CBattleCardDeckScreen::kName, "Towers"), nullptr)
@@ -206,6 +242,11 @@ TEST_F(CLobbyDeckStepLaunch, EditingHidesTheLobbysWidgetsAndReadyHidesTheDeckTab
     // widgets come back once the deck window is down.
     ASSERT_EQ(deck->GetMode(), CBattleCardDeckScreen::kModeCollapsing);
     EXPECT_FALSE(deck->AreLobbyObjectsShown());
+    // Back and Bin pop out at once and take no tap; the lobby's widgets pop in after 0.2 s.
+    EXPECT_EQ(backAndBin->GetState(), ePoppingState_PoppingOut);
+    EXPECT_EQ(lobbyPops->GetState(), ePoppingState_PoppingIn);
+    EXPECT_FALSE(seen("Back"));
+    EXPECT_TRUE(driver.FindButton(CBattleCardDeckScreen::kName, "Sort_Left")->IsDisabled());
     driver.RunFrameWithStep(0.04);
     EXPECT_GT(deck->GetCollectionShadeAlpha(), 0.0f);
     EXPECT_LT(deck->GetCollectionShadeAlpha(), CBattleCardDeckScreen::kShadeAlpha);
@@ -219,6 +260,17 @@ TEST_F(CLobbyDeckStepLaunch, EditingHidesTheLobbysWidgetsAndReadyHidesTheDeckTab
     EXPECT_EQ(deck->GetCollectionShadeAlpha(), CBattleCardDeckScreen::kShadeAlpha);
     EXPECT_EQ(deck->GetStripY(), CBattleCardDeckScreen::kStripCollapsedY);
     EXPECT_TRUE(deck->AreLobbyObjectsShown());
+    EXPECT_FALSE(seen("Bin")) << "shrinking, it takes no tap";
+    ASSERT_TRUE(driver.RunUntil([&] { return backAndBin->GetState() == ePoppingState_Hidden; }, kLobbyDeckFrames));
+    EXPECT_FALSE(dynamic_cast<const CSprite *>(driver.FindButton(CBattleCardDeckScreen::kName, "Bin"))->IsShown());
+    EXPECT_EQ(lobbyPops->GetState(), ePoppingState_PoppingIn);
+    EXPECT_NE(readyCarrier->GetChildren().front().GetScale().x, 1.0f) << "Ready is still popping in";
+    if (driver.HasGraphics())
+    {
+        EXPECT_FALSE(driver.SaveScreenshot("lobby_deck_step_widgets_pop_in.png").empty());
+    }
+    ASSERT_TRUE(driver.RunUntil([&] { return lobbyPops->GetState() == ePoppingState_Shown; }, kLobbyDeckFrames));
+    EXPECT_EQ(readyCarrier->GetChildren().front().GetScale().x, 1.0f);
     ASSERT_TRUE(Placed("Ready"));
     EXPECT_FALSE(driver.FindButton("LobbyScreen", "EditDeck")->IsDisabled());
     EXPECT_TRUE(deck->AreDeckTabsShown());

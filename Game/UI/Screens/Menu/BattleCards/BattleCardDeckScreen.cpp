@@ -10,6 +10,7 @@
 #include "Game/UI/Widgets/BattleCards/BattleCardCollectionDisplay.h"
 #include "Game/UI/Widgets/BattleCards/BattleCardDisplayItem.h"
 #include "Game/UI/Widgets/BattleCards/BattleCardListItem.h"
+#include "Game/UI/Widgets/ExplodedPoppingObject.h"
 #include "Game/UI/Widgets/FlashingButton.h"
 #include "Game/UI/Widgets/Match/HudTexts.h"
 #include "Game/UI/Widgets/SaturationShader.h"
@@ -85,6 +86,64 @@ std::string SpriteOf(const char *format, bool on)
 {
     return LocFormat::FormatArguments(format, {std::string(on ? "on" : "off")});
 }
+
+// The pop of a lobby widget that stays in the lobby's tree, scaling it in place: a popper of the lobby itself,
+// any other widget through its parts (a corner button's sliding group through its button), each about its own
+// place and from the scale it had when the pop began. Holds no children; the widget is dropped before the lobby
+// may delete it.
+class CLobbyWidgetPop : public CPoppingObject
+{
+public:
+    CLobbyWidgetPop(CGameSystemPointers *bundle, CBasePositionableObject *widget)
+        : CPoppingObject(bundle, ePoppingState_Shown, eTransition_BackOut, eTransition_QuadOut,
+                         CBattleCardDeckScreen::kLobbyPopSeconds),
+          m_widget(widget)
+    {
+        SetApply(&ScaleParts);
+    }
+    void TakeBaseScale()
+    {
+        if (m_widget == nullptr || GetState() != ePoppingState_Shown)
+            return;
+        m_parts.clear();
+        const auto take = [this](CBasePositionableObject *part) {
+            // A popper of the lobby ends at its own size: full when shown, none when hidden.
+            if (const auto *popper = dynamic_cast<const CPoppingObject *>(part))
+            {
+                const float full = popper->GetState() == ePoppingState_Hidden ? 0.0f : 1.0f;
+                m_parts.push_back({part, CVec2(full, full)});
+            }
+            else
+                m_parts.push_back({part, part->GetScale()});
+        };
+        if (dynamic_cast<CPoppingObject *>(m_widget) != nullptr || m_widget->GetChildren().empty())
+            take(m_widget);
+        else
+            for (CBasePositionableObject &child : m_widget->GetChildren())
+                take(&child);
+    }
+    void DropWidget()
+    {
+        m_widget = nullptr;
+        m_parts.clear();
+    }
+
+private:
+    struct SPart
+    {
+        CBasePositionableObject *object;
+        CVec2 base;
+    };
+    static void ScaleParts(CPoppingObject *object, float value)
+    {
+        for (const SPart &part : static_cast<CLobbyWidgetPop *>(object)->m_parts)
+            part.object->SetScale(part.base.x * value, part.base.y * value);
+    }
+
+    CBasePositionableObject *m_widget;
+    // Until the first pop the widget's scale is the lobby's.
+    std::vector<SPart> m_parts;
+};
 } // namespace
 
 CBattleCardDeckScreen::CBattleCardDeckScreen(CGameSystemPointers *bundle) : CZorbsBaseScreen(kName, bundle) {}
@@ -136,13 +195,18 @@ void CBattleCardDeckScreen::SetMode(std::int32_t mode)
         m_inputDelay = std::max(m_inputDelay, kEnterDelay);
     if (!m_deckData.lobbyMode)
         return;
+    // The pops first: the lobby's widgets stay in sight while they pop out.
+    if (mode == kModeEdit)
+        PopLobbyGroups(true);
     ShowLobbyObjects(mode == kModeLobby);
     if (mode == kModeEdit)
     {
         // The shade lifts off the collection at once; the strip comes out from under the deck window once the
-        // panel is up.
+        // panel is up. The lobby's widgets pop out as Back and Bin pop in; sorting and filtering work.
         m_shadeSlide.Start(m_shadeSlide.Value(), 0.0f, 0.0f, kShadeSeconds);
         m_stripSlide.Start(m_stripSlide.Value(), kStripY, kPanelSeconds, kPanelSeconds);
+        for (CBaseButton *button : m_stripButtons)
+            button->SetDisabled(false);
     }
     else if (mode == kModeLobby)
     {
@@ -161,6 +225,71 @@ void CBattleCardDeckScreen::Collapse()
     m_shadeSlide.Start(m_shadeSlide.Value(), kShadeAlpha, 0.0f, kShadeSeconds);
     m_stripSlide.Start(m_stripSlide.Value(), kStripCollapsedY, 0.0f, kPanelSeconds);
     m_inputDelay = std::max(m_inputDelay, kPanelSeconds);
+    PopLobbyGroups(false);
+    for (CBaseButton *button : m_stripButtons)
+        button->SetDisabled(true);
+}
+
+void CBattleCardDeckScreen::BeginClosing()
+{
+    m_deckState = kModeClosing;
+    // The lobby deletes its widgets as it moves on: the pops let go of them now.
+    if (m_lobbyPops != nullptr)
+        for (CPoppingObject *pop : m_lobbyPops->GetPoppers())
+            static_cast<CLobbyWidgetPop *>(pop)->DropWidget();
+}
+
+void CBattleCardDeckScreen::BuildLobbyPops()
+{
+    if (!m_deckData.lobbyMode || m_root == nullptr)
+        return;
+    m_backBinPops = new CExplodedPoppingObject(m_pSystemPointers, eExplodeMode_InOrder, ePoppingState_Hidden,
+                                               eTransition_BackOut, eTransition_QuadOut, kLobbyPopStep,
+                                               kLobbyPopSeconds);
+    m_root->AddChild(m_backBinPops);
+    if (m_backButton != nullptr)
+    {
+        m_backBinPops->AddPoppingChild(m_backButton);
+        m_backPop = dynamic_cast<CPoppingObject *>(m_backButton->GetParent());
+    }
+    if (m_binButton != nullptr)
+        m_backBinPops->AddPoppingChild(static_cast<CSprite *>(m_binButton));
+    m_lobbyPops = new CExplodedPoppingObject(m_pSystemPointers, eExplodeMode_InOrder, ePoppingState_Shown,
+                                             eTransition_BackOut, eTransition_QuadOut, kLobbyPopStep, kLobbyPopSeconds);
+    m_root->AddChild(m_lobbyPops);
+    for (CBasePositionableObject *object : m_deckData.lobbyObjects)
+    {
+        if (object == nullptr)
+            continue;
+        auto *pop = new CLobbyWidgetPop(m_pSystemPointers, object);
+        m_root->AddChild(pop);
+        m_lobbyPops->AddChildPopper(pop);
+    }
+}
+
+void CBattleCardDeckScreen::PopLobbyGroups(bool editing)
+{
+    if (m_lobbyPops != nullptr)
+    {
+        for (CPoppingObject *pop : m_lobbyPops->GetPoppers())
+            static_cast<CLobbyWidgetPop *>(pop)->TakeBaseScale();
+        if (editing)
+            m_lobbyPops->PopOut(0.0f);
+        else
+            m_lobbyPops->PopIn(kLobbyPopSeconds);
+    }
+    if (m_backBinPops != nullptr)
+    {
+        if (editing)
+            m_backBinPops->PopIn(kLobbyPopSeconds);
+        else
+            m_backBinPops->PopOut(0.0f);
+    }
+}
+
+CBasePositionableObject *CBattleCardDeckScreen::BackCarrier() const
+{
+    return m_backPop != nullptr ? static_cast<CBasePositionableObject *>(m_backPop) : m_backButton;
 }
 
 void CBattleCardDeckScreen::HideDeckTabs()
@@ -205,7 +334,10 @@ void CBattleCardDeckScreen::ShowLobbyObjects(bool shown)
         }
         if (first)
             m_hiddenLobbyObjects.push_back({object, object->IsShown(), buttons});
-        object->SetShown(false);
+        // Seen while they pop out; hidden once they have.
+        const bool poppingOut = m_lobbyPops != nullptr && m_lobbyPops->GetState() == ePoppingState_PoppingOut;
+        if (!poppingOut)
+            object->SetShown(false);
         for (const auto &entry : buttons)
             entry.first->SetDisabled(true);
     }
@@ -356,7 +488,7 @@ void CBattleCardDeckScreen::BuildLayout()
     {
         AddButton(m_backButton);
         if (m_deckData.lobbyMode)
-            m_backButton->SetInvisibleAndDisabled();
+            m_backButton->SetDisabled(true);
     }
     // The way to the tower shop, in the bottom-right corner; the lobby has none.
     if (!m_deckData.lobbyMode)
@@ -388,6 +520,7 @@ void CBattleCardDeckScreen::BuildLayout()
     m_topLayer->AddChild(m_hintText);
     RegisterText("hint", m_hintText);
 
+    BuildLobbyPops();
     AnchorCornerButtons();
     if (m_deckData.lobbyMode)
     {
@@ -428,12 +561,27 @@ void CBattleCardDeckScreen::PlaceForState()
     }
     if (m_collectionShade != nullptr)
         m_collectionShade->SetShown(!collapsed && m_shadeSlide.Value() >= 1.0f);
-    if (m_backButton != nullptr && m_deckData.lobbyMode)
+    // Lobby mode: Back and Bin are seen while their pop shows them and act only while the deck is edited.
+    if (m_deckData.lobbyMode)
     {
-        if (collapsed || m_deckState == kModeCollapsing)
-            m_backButton->SetInvisibleAndDisabled();
-        else
-            m_backButton->SetVisibleAndEnabled();
+        const bool editing = !collapsed && m_deckState != kModeCollapsing && m_deckState != kModeClosing &&
+                             m_deckState != kStateGone;
+        const bool seen = m_backBinPops != nullptr && m_backBinPops->GetState() != ePoppingState_Hidden;
+        if (m_backButton != nullptr)
+        {
+            m_backButton->SetShown(seen);
+            m_backButton->SetDisabled(!editing);
+        }
+        if (m_binButton != nullptr)
+        {
+            if (ForcedDeckShown())
+                m_binButton->SetInvisibleAndDisabled();
+            else
+            {
+                static_cast<CSprite *>(m_binButton)->SetShown(seen);
+                m_binButton->SetDisabled(!editing);
+            }
+        }
     }
 }
 
@@ -549,6 +697,7 @@ void CBattleCardDeckScreen::FillDeckSlots()
     m_pressedItem = nullptr;
     m_hoveredItem = nullptr;
     EndPreview();
+    EndSlotFade();
     m_deckList->ClearItems(true);
     CBattleCardDataList *cards = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pBattleCardList : nullptr;
     CTransitions *transitions = m_pSystemPointers != nullptr ? m_pSystemPointers->m_pTransitions : nullptr;
@@ -607,9 +756,10 @@ void CBattleCardDeckScreen::RefreshTabs()
     }
     if (m_binButton != nullptr)
     {
-        if (m_deckData.lobbyMode || ForcedDeckShown())
+        // In the lobby its pop and the state show it (PlaceForState); a forced deck has none.
+        if (ForcedDeckShown())
             m_binButton->SetInvisibleAndDisabled();
-        else
+        else if (!m_deckData.lobbyMode)
             m_binButton->SetVisibleAndEnabled();
         m_binButton->CSprite::DeleteChildren();
         const char *icon = m_shownDeck == 0 ? "reset_deck_icon" : "bin_deck_icon";
@@ -721,6 +871,10 @@ void CBattleCardDeckScreen::Uninit()
     m_towersButton = nullptr;
     m_dimCollection = nullptr;
     m_collectionShade = nullptr;
+    m_backBinPops = nullptr;
+    m_backPop = nullptr;
+    m_lobbyPops = nullptr;
+    m_slotFade = SSlotFade();
     m_cardMotions.clear();
     m_tabs.clear();
     m_filterButtons.clear();
@@ -769,6 +923,7 @@ void CBattleCardDeckScreen::Process(const GameTime &time)
         m_topLayer->ProcessAll(dt);
     ProcessSlides(dt);
     ProcessPlacement(dt);
+    ProcessSlotFade(dt);
     ProcessBurst(dt);
     switch (m_deckState)
     {
@@ -906,6 +1061,12 @@ void CBattleCardDeckScreen::Draw()
     if (!m_root || IsParked())
         return;
     m_root->Render(true);
+    // Over the collection, the lobby's widgets as they pop out or in (collapsed, the lobby draws them).
+    if (m_lobbyPops != nullptr && m_lobbyPops->GetState() != ePoppingState_Hidden && m_deckState != kModeLobby &&
+        m_deckState != kModeClosing && m_deckState != kStateGone)
+        for (CBasePositionableObject *object : m_deckData.lobbyObjects)
+            if (object != nullptr)
+                object->Render(true);
     if (m_topLayer)
         m_topLayer->Render(true);
     if (m_countdownText)
@@ -1371,7 +1532,8 @@ float CBattleCardDeckScreen::GetDeckPanelY() const { return m_deckRoot != nullpt
 
 CVec2 CBattleCardDeckScreen::GetBackPlace() const
 {
-    return m_backButton != nullptr ? CVec2(m_backButton->GetPosition().x, m_backButton->GetPosition().y) : CVec2();
+    const CBasePositionableObject *back = BackCarrier();
+    return back != nullptr ? CVec2(back->GetPosition().x, back->GetPosition().y) : CVec2();
 }
 
 CVec2 CBattleCardDeckScreen::GetTowersPlace() const
@@ -1524,8 +1686,8 @@ void CBattleCardDeckScreen::ProcessSlides(float dt)
         m_collectionShade->SetAlpha(static_cast<std::uint8_t>(std::clamp(m_shadeSlide.Value(), 0.0f, 255.0f)),
                                     CColouredQuad::kAllCorners);
     const float side = m_sideSlide.Value() * width;
-    if (m_backButton != nullptr)
-        m_backButton->SetPosition(m_backBase.x - side, m_backBase.y);
+    if (CBasePositionableObject *back = BackCarrier())
+        back->SetPosition(m_backBase.x - side, m_backBase.y);
     if (m_towersButton != nullptr)
         m_towersButton->SetPosition(m_towersBase.x + side, m_towersBase.y);
     if (m_lobbyBar != nullptr)

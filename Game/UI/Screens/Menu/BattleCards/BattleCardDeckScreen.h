@@ -20,6 +20,8 @@ class CBattleCardDisplayItem;
 class CBattleCardListItem;
 class CColouredQuad;
 class CCompoundSprite;
+class CExplodedPoppingObject;
+class CPoppingObject;
 class CFlashingButton;
 class CSprite;
 class CSpriteButton;
@@ -173,10 +175,13 @@ public:
     void HideDeckTabs();
     bool AreDeckTabsShown() const { return m_deckData.showDeckTabs; }
     // Lobby mode: the lobby's widgets given in the screen data, hidden and their buttons disabled while the
-    // deck is edited, as they were again when it collapses.
+    // deck is edited, as they were again when it collapses. They pop out as the deck opens and pop in again
+    // after it has collapsed; Back and Bin pop the other way.
     bool AreLobbyObjectsShown() const { return !m_lobbyObjectsHidden; }
+    const CExplodedPoppingObject *GetLobbyObjectPops() const { return m_lobbyPops; }
+    const CExplodedPoppingObject *GetBackAndBinPops() const { return m_backBinPops; }
     // The lobby step's exit: closing mode; the screen is closed by the lobby.
-    void BeginClosing() { m_deckState = kModeClosing; }
+    void BeginClosing();
     const SBattleCardDeckScreenData &GetDeckData() const { return m_deckData; }
 
     // The average tower cost of a deck: integer mean of its tower sections' costs, 0 without one.
@@ -204,6 +209,14 @@ public:
     static constexpr float kFlightVanishSeconds = 0.1f;
     // The slot and a replaced deck card's highlight change to the placed card after this wait.
     static constexpr float kSwapWait = 0.3f;
+    // A slot that takes a card by a tap: after the wait its old card fades out, then the placed card grows in.
+    static constexpr float kSlotFadeSeconds = 0.1f;
+    static constexpr float kSlotGrowSeconds = 0.1f;
+    // The slot's old card while it fades out; null when none does.
+    const CBattleCardDisplayItem *GetFadingSlotCard() const { return m_slotFade.old; }
+    // The lobby's groups: each pops in or out over this time, the members one after another over the step.
+    static constexpr float kLobbyPopSeconds = 0.2f;
+    static constexpr float kLobbyPopStep = 0.2f;
     // The round towers face is drawn small: scaled to the size of the other corner buttons, inset from the corner.
     static constexpr float kTowersButtonScale = 1.4f;
     static constexpr float kTowersButtonInset = 3.0f;
@@ -313,6 +326,15 @@ private:
     void PlaceLobbyBar();
     // Back and Towers anchored to their corners of the screen as it is now.
     void AnchorCornerButtons();
+    // Lobby mode: Back and Bin in their pop group, and one pop for each lobby widget (scaling it in place).
+    void BuildLobbyPops();
+    // Lobby mode: the lobby's widgets pop out (opening) or in after the wait (collapsing); Back and Bin the other
+    // way round.
+    void PopLobbyGroups(bool editing);
+    // What carries Back: its pop in lobby mode, else the button.
+    CBasePositionableObject *BackCarrier() const;
+    void ProcessSlotFade(float dt);
+    void EndSlotFade();
 
     SBattleCardDeckScreenData m_deckData;
     std::int32_t m_deckState = kModeLobby;
@@ -370,6 +392,9 @@ private:
     SSlide m_stripSlide; // strip y in the deck panel
     SSlide m_shadeSlide; // alpha of the lobby's shade over the collection
     CColouredQuad *m_collectionShade = nullptr;
+    CExplodedPoppingObject *m_backBinPops = nullptr; // in the content root, lobby mode
+    CPoppingObject *m_backPop = nullptr;
+    CExplodedPoppingObject *m_lobbyPops = nullptr; // in the content root, lobby mode
     float m_leaveAfter = 0.0f;
     // The collection cards moving as they are dealt in or fall out (by index, read again each frame).
     struct SCardMotion
@@ -411,6 +436,16 @@ private:
     CBattleCardDisplayItem *m_fadingHighlight = nullptr; // in the top layer
     float m_highlightFade = 0.0f;
     CBattleCardDisplayItem *m_flying = nullptr; // in the top layer
+    // The slot taking a tapped card: its old card (in the slot's item, over the new one) fading out after the
+    // wait, then the new one growing in.
+    struct SSlotFade
+    {
+        std::int32_t slot = -1;
+        CBattleCardDisplayItem *old = nullptr;
+        CBattleCardDisplayItem *shown = nullptr;
+        float time = 0.0f;
+    };
+    SSlotFade m_slotFade;
     CVec2 m_flightFrom;
     CVec2 m_flightTo;
     float m_flightTime = 0.0f;

@@ -348,6 +348,7 @@ void CBattleCardDeckScreen::Place(std::int32_t slot, const SBattleCardInfo &card
         deck.resize(CPlayerProfileV1::kDeckSlots);
         profile->ReplaceDeck(m_shownDeck, deck);
     }
+    const std::vector<std::string> before = m_shownCards;
     profile->AddCardToDeck(m_shownDeck, card.name, slot);
     // A card put into an empty slot past the others joins them.
     StoreShownDeck(profile->GetDeck(m_shownDeck));
@@ -360,14 +361,29 @@ void CBattleCardDeckScreen::Place(std::int32_t slot, const SBattleCardInfo &card
     m_burstDelay = kBurstDelay;
     if (from == nullptr)
         return;
-    // The slot shows the card once the flight has nearly arrived, growing in.
+    // The slot keeps its old card until the flight has nearly arrived; it fades out, then the placed card grows
+    // in as the flight lands.
     auto *landing = dynamic_cast<CBattleCardListItem *>(m_deckList->GetItem(m_burstSlot));
     CBattleCardDisplayItem *shown = landing != nullptr ? landing->GetDisplay() : nullptr;
-    if (shown != nullptr && m_pSystemPointers->m_pTransitions != nullptr)
+    if (shown != nullptr)
     {
         shown->SetScale(0.0f, 0.0f);
-        landing->GetAnimator().AddSpriteSwapAfter(eTransitionChannel_Scale, nullptr, false, kSwapWait);
-        landing->GetAnimator().PlayEffect(CTransitionAnimator::eEffect_Grow, nullptr, 1.0f, 1.0f, 0.1f);
+        m_slotFade.slot = m_burstSlot;
+        m_slotFade.shown = shown;
+        m_slotFade.time = 0.0f;
+        CBattleCardDataList *cards = m_pSystemPointers->m_pBattleCardList;
+        const std::string oldId =
+            static_cast<std::size_t>(m_burstSlot) < before.size() ? before[static_cast<std::size_t>(m_burstSlot)] : "";
+        const SBattleCardInfo *oldCard =
+            !oldId.empty() && cards != nullptr && cards->HasInfo(oldId) ? cards->GetInfo(oldId, false) : nullptr;
+        if (oldCard != nullptr)
+        {
+            m_slotFade.old = new CBattleCardDisplayItem(m_pSystemPointers, oldCard,
+                                                        CBattleCardDisplayItem::DisplayTypeOf(*oldCard),
+                                                        eBattleCardDisplaySize_Mini);
+            m_slotFade.old->SetPosition(shown->GetPosition().x, shown->GetPosition().y);
+            landing->AddChild(m_slotFade.old);
+        }
     }
     if (landing != nullptr)
     {
@@ -394,7 +410,41 @@ void CBattleCardDeckScreen::Place(std::int32_t slot, const SBattleCardInfo &card
 
 bool CBattleCardDeckScreen::PlacementAnimating() const
 {
-    return m_flying != nullptr || m_highlightSwapCard != nullptr || m_fadingHighlight != nullptr;
+    return m_flying != nullptr || m_highlightSwapCard != nullptr || m_fadingHighlight != nullptr ||
+           m_slotFade.shown != nullptr;
+}
+
+void CBattleCardDeckScreen::EndSlotFade()
+{
+    if (m_slotFade.old != nullptr)
+    {
+        if (m_slotFade.old->GetParent() != nullptr)
+            m_slotFade.old->GetParent()->RemoveChild(m_slotFade.old);
+        m_slotFade.old->DeleteChildren();
+        delete m_slotFade.old;
+    }
+    m_slotFade = SSlotFade();
+}
+
+void CBattleCardDeckScreen::ProcessSlotFade(float dt)
+{
+    if (m_slotFade.shown == nullptr)
+        return;
+    m_slotFade.time += dt;
+    const float faded = std::clamp((m_slotFade.time - kSwapWait) / kSlotFadeSeconds, 0.0f, 1.0f);
+    if (m_slotFade.old != nullptr)
+        m_slotFade.old->SetColourMultiplier(true, {1.0f, 1.0f, 1.0f, 1.0f - faded});
+    if (faded < 1.0f)
+        return;
+    // Faded out: the placed card grows in (the slot's animator, which the input waits for).
+    auto *landing = m_deckList != nullptr ? dynamic_cast<CBattleCardListItem *>(m_deckList->GetItem(m_slotFade.slot))
+                                          : nullptr;
+    if (landing != nullptr && landing->GetDisplay() == m_slotFade.shown &&
+        m_pSystemPointers->m_pTransitions != nullptr)
+        landing->GetAnimator().PlayEffect(CTransitionAnimator::eEffect_Grow, nullptr, 1.0f, 1.0f, kSlotGrowSeconds);
+    else
+        m_slotFade.shown->SetScale(1.0f, 1.0f);
+    EndSlotFade();
 }
 
 void CBattleCardDeckScreen::ProcessPlacement(float dt)
