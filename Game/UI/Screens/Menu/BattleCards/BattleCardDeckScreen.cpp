@@ -101,14 +101,21 @@ public:
     {
         SetApply(&ScaleParts);
     }
+    // The widget's parts as they are now (the lobby may have changed them since the last pop); a part seen
+    // before keeps the size it had when first taken in sight.
     void TakeBaseScale()
     {
-        if (m_widget == nullptr || GetState() != ePoppingState_Shown)
+        std::vector<SPart> before;
+        before.swap(m_parts);
+        if (m_widget == nullptr)
             return;
-        m_parts.clear();
-        const auto take = [this](CBasePositionableObject *part) {
+        const bool inSight = GetState() == ePoppingState_Shown;
+        const auto take = [&](CBasePositionableObject *part) {
+            const auto known = std::find_if(before.begin(), before.end(), [&](const SPart &p) { return p.object == part; });
+            if (!inSight && known != before.end())
+                m_parts.push_back(*known);
             // A popper of the lobby ends at its own size: full when shown, none when hidden.
-            if (const auto *popper = dynamic_cast<const CPoppingObject *>(part))
+            else if (const auto *popper = dynamic_cast<const CPoppingObject *>(part))
             {
                 const float full = popper->GetState() == ePoppingState_Hidden ? 0.0f : 1.0f;
                 m_parts.push_back({part, CVec2(full, full)});
