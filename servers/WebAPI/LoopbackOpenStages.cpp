@@ -59,6 +59,9 @@ tSlot Decide(const SInputs &in, const COpenStages::SMatchKey &key, const tSlot &
                                    std::to_string(key.match));
         return (draw & 1) != 0 ? b : a;
     };
+    // An entrant who withdrew forfeits to anyone, a seeded player too.
+    if (goneA != goneB)
+        return goneA ? b : a;
     // A seeded player, or an entrant who withdrew, does not come.
     const bool comesA = realA && !goneA;
     const bool comesB = realB && !goneB;
@@ -107,6 +110,45 @@ SGroupResult PlayGroup(const SInputs &in, const std::string &group, const std::v
     return result;
 }
 } // namespace
+
+namespace
+{
+// The game's seeded shuffle: the same seed at every step.
+void BracketShuffle(std::vector<std::string> &list, uint64_t seed)
+{
+    for (size_t k = list.size(); k >= 1; --k)
+        std::swap(list[k - 1], list[static_cast<size_t>(seed % static_cast<uint64_t>(k))]);
+}
+} // namespace
+
+size_t COpenStages::BracketPlaces(size_t groupPlayers)
+{
+    return std::max(groupPlayers, kLeastBracketPlaces);
+}
+
+std::vector<std::string> COpenStages::Seating(const std::vector<std::string> &players, uint64_t startAt)
+{
+    std::vector<std::string> entries;
+    for (const std::string &player : players)
+        if (!player.empty())
+            entries.push_back(player);
+    std::stable_sort(entries.begin(), entries.end());
+    BracketShuffle(entries, startAt);
+    entries.resize(std::max(entries.size(), BracketPlaces(players.size())));
+    const auto half = static_cast<std::ptrdiff_t>(entries.size() / 2);
+    std::vector<std::string> first(entries.begin(), entries.begin() + half);
+    std::vector<std::string> second(entries.begin() + half, entries.end());
+    BracketShuffle(first, startAt);
+    BracketShuffle(second, startAt);
+    std::vector<std::string> seated;
+    seated.reserve(entries.size());
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        seated.push_back(first[i]);
+        seated.push_back(i < second.size() ? second[i] : std::string());
+    }
+    return seated;
+}
 
 bool COpenStages::IsValid(const SPlan &plan)
 {
@@ -178,14 +220,23 @@ COpenStages::SOutcome COpenStages::At(const SPlan &plan, const std::set<std::str
             SGroup group;
             group.id = GroupID(plan.openID, s, index);
             group.startAt = plan.stageStartMS[s];
+            group.known = outcome.formed;
             for (const tSlot &slot : placesOf[index])
+            {
                 group.players.push_back(slot.value_or(""));
+                group.known = group.known && slot.has_value();
+            }
             for (const std::string &player : group.players)
                 if (entrants.count(player) != 0)
                     outcome.groupOf[player] = group.id;
             SGroupResult played;
-            if (started)
-                played = PlayGroup(in, group.id, placesOf[index], outcome.pending);
+            if (started && group.known)
+            {
+                std::vector<tSlot> seated;
+                for (std::string &player : Seating(group.players, group.startAt))
+                    seated.emplace_back(std::move(player));
+                played = PlayGroup(in, group.id, seated, outcome.pending);
+            }
             group.completed = played.winner.has_value();
             group.state = !started ? "WaitingForStartTime" : group.completed ? "Complete" : "Active";
             group.winner = played.winner.value_or("");

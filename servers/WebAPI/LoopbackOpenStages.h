@@ -11,8 +11,8 @@
 // its entrants, those who withdrew after entry closed, and the results of matches between two entrants.
 // Once entry has closed, the first stage's groups are formed: the entrants in a fixed order drawn from the open's
 // id, dealt one to a group in turn, the places left filled with the seeded players in an order drawn the same
-// way. A group is a knock-out of its players in place order (0 against 1, 2 against 3, then their winners); a
-// group's winner takes the next free place of the next stage's group it feeds, and the last stage's group is
+// way. Once all its places are known, a group is a knock-out of its players seated as the game's bracket seats
+// them (Seating), so that its rounds and matches are those the game shows and reports; a group's winner takes the next free place of the next stage's group it feeds, and the last stage's group is
 // the final. From its stage's start a match is decided: two seeded players by a draw from the open's id, a
 // seeded player against an entrant forfeits (seeded players never come), an entrant who withdrew forfeits to
 // anyone, two playing entrants only by their reported result (until then the group waits, and so do the later
@@ -35,6 +35,8 @@ public:
         std::string id; // "<open>-<stage>-<index>"
         std::string state; // "WaitingForStartTime", "Active" or "Complete"
         bool completed = false;
+        // Every place is decided (a player, or none for a bye): the group's players are final.
+        bool known = false;
         uint64_t startAt = 0;
         std::vector<std::string> players; // by place; "" for a place not filled yet
         std::string winner;
@@ -74,6 +76,14 @@ public:
         std::map<std::string, std::string> groupOf;
         std::vector<SPending> pending;
     };
+
+    // The game's brackets hold four to 32 places; a smaller group is seated in four, the rest byes.
+    static constexpr size_t kLeastBracketPlaces = 4;
+    static size_t BracketPlaces(size_t groupPlayers);
+    // A group's players (by place, "" for none) as the game's bracket seats them from the group's start: the
+    // players sorted, shuffled by the start, filled with byes ("") to the bracket's places, each half shuffled
+    // again; matchup i is the first half's i-th (at 2i) against the second half's (at 2i + 1).
+    static std::vector<std::string> Seating(const std::vector<std::string> &players, uint64_t startAt);
 
     // A plan whose stages fit: each stage's groups hold its players, a group of a later stage takes the winners
     // of a whole number of the stage before's, and the last stage is one group.

@@ -1,6 +1,7 @@
 #include "servers/WebAPI/LoopbackTournament.h"
 
 #include "servers/Database/ServerDatabase.h"
+#include "servers/GameDocuments.h"
 #include "servers/WebAPI/LoopbackCanned.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 #include "Utilities/JSON/json_spirit/json_spirit_writer.h"
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -72,6 +75,108 @@ SWebAPIReply TournamentData(const Json::Value &value)
     SWebAPIReply reply;
     reply.data = Json::writeString(builder, value);
     return reply;
+}
+
+// The relay's result of a stage's match is waited for two minutes; the channel's messages last a week.
+constexpr uint64_t kStageRelayWaitMS = 2 * 60 * 1000;
+constexpr uint64_t kStageExpiryMS = 7ull * 24 * 60 * 60 * 1000;
+
+// The players of a group, by place, without its byes.
+std::vector<std::string> GroupPlayers(const COpenStages::SGroup &group)
+{
+    std::vector<std::string> players;
+    for (const std::string &player : group.players)
+        if (!player.empty())
+            players.push_back(player);
+    return players;
+}
+
+// The record of a stage's group as the game reads it from its channel's create message.
+std::string StageRecord(const std::string &seasonID, const std::string &openID, const COpenStages::SPlan &plan,
+                        size_t stage, size_t index, const COpenStages::SGroup &group)
+{
+    Json::Value rules(Json::objectValue);
+    rules["version"] = 9;
+    rules["creatorIsPlayer"] = false;
+    rules["maxPlayers"] = static_cast<Json::UInt64>(COpenStages::BracketPlaces(plan.groupPlayers[stage]));
+    rules["gameMode"] = "Assault";
+    rules["ruleSet"] = "";
+    rules["mapsPerGame"] = 1;
+    rules["initialLives"] = 0;
+    rules["roundLimit"] = 0;
+    rules["restrictedTowerMask"] = 0;
+    rules["maps"] = Json::Value(Json::arrayValue);
+    rules["isClubOnly"] = false;
+    rules["matchWindow"] = static_cast<Json::UInt64>(CLoopbackTournament::kStageMatchWindowMS);
+    rules["matchDelay"] = 0;
+    rules["matchGrace"] = static_cast<Json::UInt64>(CLoopbackTournament::kStageMatchGraceMS);
+    rules["waitForRelayResult"] = static_cast<Json::UInt64>(kStageRelayWaitMS);
+    rules["timeToStartPublic"] = 0;
+    rules["expiry"] = static_cast<Json::UInt64>(kStageExpiryMS);
+    rules["minPlayers"] = static_cast<Json::UInt64>(COpenStages::BracketPlaces(plan.groupPlayers[stage]) / 2);
+    rules["arePowersEnabled"] = true;
+    rules["boostsOnly"] = false;
+    rules["powerGlobalCooldown"] = true;
+    rules["fourthTower"] = true;
+    Json::Value state(Json::objectValue);
+    state["isPublic"] = false;
+    state["startAt"] = static_cast<Json::UInt64>(group.startAt);
+    state["expiresIn"] = static_cast<Json::UInt64>(kStageExpiryMS);
+    state["completed"] = false;
+    state["state"] = "WaitingForStartTime";
+    Json::Value open(Json::objectValue);
+    open["version"] = 2;
+    open["openId"] = openID;
+    open["seasonId"] = seasonID;
+    open["nextTournament"] = group.nextTournament;
+    open["stage"] = static_cast<Json::UInt64>(stage);
+    open["index"] = static_cast<Json::UInt64>(index);
+    open["groupSize"] = static_cast<Json::UInt64>(plan.groupPlayers[stage]);
+    Json::Value players(Json::arrayValue);
+    for (const std::string &player : GroupPlayers(group))
+        players.append(player);
+    Json::Value record(Json::objectValue);
+    record["version"] = 2;
+    record["id"] = group.id;
+    // The service makes it: the game takes a create only from its creator or a service identity.
+    record["creator"] = GameDocuments::kTournamentService;
+    record["creatorName"] = "";
+    Json::Value symbol(Json::objectValue);
+    symbol["Layers"] = Json::Value(Json::arrayValue);
+    record["creatorGuildSymbol"] = symbol;
+    record["createdAt"] = static_cast<Json::UInt64>(plan.entryEndMS);
+    record["rules"] = rules;
+    record["state"] = state;
+    record["players"] = players;
+    Json::Value bracket(Json::objectValue);
+    bracket["rounds"] = Json::Value(Json::arrayValue);
+    record["bracket"] = bracket;
+    record["open"] = open;
+    return TournamentData(record).data;
+}
+
+// The decided final's result on its channel, at the last match of the game's bracket: the champion's side won
+// (1), the other lost (0). None when the bracket does not seat the two on opposite sides of that match.
+std::optional<std::string> FinalResult(const COpenStages::SGroup &group, const std::string &champion,
+                                       const std::string &finalist)
+{
+    const std::vector<std::string> seated = COpenStages::Seating(group.players, group.startAt);
+    const auto at = [&](const std::string &player) {
+        return static_cast<size_t>(std::find(seated.begin(), seated.end(), player) - seated.begin());
+    };
+    const size_t half = seated.size() / 2;
+    const size_t championAt = at(champion);
+    const size_t finalistAt = at(finalist);
+    if (championAt >= seated.size() || finalistAt >= seated.size() || (championAt < half) == (finalistAt < half))
+        return std::nullopt;
+    int64_t rounds = 0;
+    while ((seated.size() >> (rounds + 1)) > 0)
+        ++rounds;
+    const bool championLeft = championAt < half;
+    json_spirit::mObject place {{"round", rounds - 1}, {"match", 0}, {"map", 0}, {"side", 0}};
+    json_spirit::mArray results {championLeft ? 1 : 0, championLeft ? 0 : 1};
+    json_spirit::mObject payload {{"position", place}, {"matchId", std::string()}, {"results", results}};
+    return json_spirit::write(json_spirit::mValue(payload));
 }
 }
 
@@ -426,6 +531,28 @@ std::vector<CLoopbackTournament::SNotice> CLoopbackTournament::Tick(uint64_t now
                 notice({"", seasonID + "_" + openID + "_" + move.user, kProgressionType,
                         TournamentData(progression).data});
             }
+            for (size_t stage = 0; stage < outcome.stages.size(); ++stage)
+                for (size_t index = 0; index < outcome.stages[stage].size(); ++index)
+                {
+                    const COpenStages::SGroup &group = outcome.stages[stage][index];
+                    if (!group.known)
+                        continue;
+                    notice({"", kChannelPrefix + group.id, kCreateType,
+                            StageRecord(seasonID, openID, *season.plan, stage, index, group)});
+                    // A final its two played has the relay's result; one the other never came to is out once
+                    // the match's window and grace have passed, as the game reads an absent player.
+                    const bool played = std::any_of(season.results.begin(), season.results.end(),
+                                                    [&](const auto &result) { return result.first.group == group.id; });
+                    if (stage + 1 != outcome.stages.size() || outcome.champion.empty() || outcome.finalist.empty() ||
+                        played || nowMS < group.startAt + kStageMatchWindowMS + kStageMatchGraceMS)
+                        continue;
+                    if (const std::optional<std::string> result =
+                            FinalResult(group, outcome.champion, outcome.finalist))
+                        notice({"", kChannelPrefix + group.id, kAdminResultType, *result});
+                    else
+                        std::fprintf(stderr, "local servers: the final of open %s has no place for its result\n",
+                                     openID.c_str());
+                }
         }
         return notices;
     });

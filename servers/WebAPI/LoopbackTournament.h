@@ -84,7 +84,17 @@ public:
     // Moves the run opens on to nowMS: grants the badges of a decided final and answers the notices not sent
     // before (each entrant's move to a next stage on "<season>_<open>_<user>", type kProgressionType, and the
     // entrant's group on their inbox channel, type kInboxType), for the caller to send outside this lock.
+    // Each group whose players are all known gets its tournament channel ("tournament_" + group id): the
+    // record the game plays it from (type kCreateType: its players, the open's place, a bracket of at least
+    // four places starting at the stage's start); a final decided without being played (its loser never came)
+    // has its result put on its channel once the match's window and grace have passed, where the game's bracket
+    // seats its two players (type kAdminResultType).
     std::vector<SNotice> Tick(uint64_t nowMS);
+    // A stage's matches are one map, joined within five minutes of its start, with a minute's grace.
+    static constexpr uint64_t kStageMatchWindowMS = 5 * 60 * 1000;
+    static constexpr uint64_t kStageMatchGraceMS = 60 * 1000;
+    static constexpr uint64_t kCreateType = 1001;
+    static constexpr uint64_t kAdminResultType = 1301;
     static constexpr uint64_t kProgressionType = 1052;
     static constexpr uint64_t kInboxType = 1999;
     static constexpr const char *kInboxChannel = "tournament_inbox";

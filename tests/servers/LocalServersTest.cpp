@@ -168,6 +168,12 @@ protected:
         opened.m_User.qxapiID = user;
         QXSession::Instance()->GetImpl()->StoreState(&opened);
     }
+    // The call data naming the served season's running open.
+    static std::string RunningOpenIds()
+    {
+        return std::string(R"({"seasonID":")") + CLocalServers::kSeasonID + R"(","openID":")" +
+               CLocalServers::kLiveSeasonOpenID + "\"}";
+    }
     // Signs in with the device's identifier, making its account on the first sign-in; the user id. Later calls
     // carry its session.
     std::string SignIn(const std::string &identifier)
@@ -933,8 +939,7 @@ TEST_F(LocalServersTest, TheServedRunningOpenIsJoinedAndLeft)
 {
     const std::string user = SignIn("device-open");
     ASSERT_FALSE(user.empty());
-    const std::string ids = std::string(R"({"seasonID":")") + CLocalServers::kSeasonID + R"(","openID":")" +
-                            CLocalServers::kLiveSeasonOpenID + "\"}";
+    const std::string ids = RunningOpenIds();
     SAnswer joined = Call("/tournament/season/open/join", ids);
     ASSERT_EQ(joined.errorType, "");
     EXPECT_TRUE(joined.data["success"].get_bool());
@@ -976,8 +981,7 @@ TEST_F(LocalServersTest, TheServedRunningOpenIsJoinedAndLeft)
 TEST_F(LocalServersTest, TheRunningOpenIsViewedWithoutASessionAndJoinedOnlyWithOne)
 {
     UseSession("", "");
-    const std::string ids = std::string(R"({"seasonID":")") + CLocalServers::kSeasonID + R"(","openID":")" +
-                            CLocalServers::kLiveSeasonOpenID + "\"}";
+    const std::string ids = RunningOpenIds();
     SAnswer view = Call("/tournament/season/open/view", ids);
     ASSERT_EQ(view.errorType, "");
     EXPECT_TRUE(view.data["open"].get_obj()["loaded"].get_bool());
@@ -1057,8 +1061,7 @@ TEST_F(LocalServersTest, TheRunningOpensStagesRunToItsFinalAndGrantItsBadgeOnce)
     constexpr uint64_t kMinute = 60000;
     m_openTimetable = {kMinute, kMinute};
     Start();
-    const std::string ids = std::string(R"({"seasonID":")") + CLocalServers::kSeasonID + R"(","openID":")" +
-                            CLocalServers::kLiveSeasonOpenID + "\"}";
+    const std::string ids = RunningOpenIds();
     const std::string quitter = SignIn("device-open-quits");
     ASSERT_EQ(Call("/tournament/season/open/join", ids).errorType, "");
     const std::string user = SignIn("device-open-plays");
@@ -1130,6 +1133,97 @@ TEST_F(LocalServersTest, TheRunningOpensStagesRunToItsFinalAndGrantItsBadgeOnce)
     Start();
 }
 
+// Each group of the running open gets its tournament channel once its players are known: one create message
+// from the tournament service with the record the game plays (its players, the open's place, a bracket of at
+// least four places from the stage's start); the decided final's result follows on the final's channel, once.
+TEST_F(LocalServersTest, TheRunningOpensGroupsGetTheirChannelsAndTheFinalItsResultOnce)
+{
+    constexpr uint64_t kMinute = 60000;
+    m_openTimetable = {kMinute, kMinute};
+    Start();
+    const std::string ids = RunningOpenIds();
+    const std::string user = SignIn("device-open-channels");
+    ASSERT_EQ(Call("/tournament/season/open/join", ids).errorType, "");
+    const std::string open = CLocalServers::kLiveSeasonOpenID;
+    const uint64_t first = Call("/tournament/season/open/view", ids)
+                               .data["open"].get_obj()["stages"].get_array()[0].get_array()[0].get_obj()
+                               .at("startAt").get_uint64();
+    const auto channel = [&](size_t stage, size_t index) {
+        return std::string(CLoopbackPubSub::kTournamentPrefix) + COpenStages::GroupID(open, stage, index);
+    };
+    const auto messages = [&](size_t stage, size_t index) {
+        SAnswer read = Call("/pubsub/global/read", R"({"channel":")" + channel(stage, index) + R"(","lastUpdated":0})");
+        return read.data["channel"].get_obj()["messages"].get_array();
+    };
+    const auto payload = [](const json_spirit::mValue &message) {
+        json_spirit::mValue document;
+        EXPECT_TRUE(json_spirit::read(message.get_obj().at("messageData").get_obj().at("payload").get_str(), document));
+        return document.type() == json_spirit::obj_type ? document.get_obj() : json_spirit::mObject();
+    };
+    struct SStage
+    {
+        size_t stage;
+        size_t groups;
+        uint64_t players;
+        uint64_t places;
+    };
+    // The stage's channels: one create each, as the game reads it.
+    const auto created = [&](const SStage &s) {
+        for (size_t index = 0; index < s.groups; ++index)
+        {
+            SCOPED_TRACE(channel(s.stage, index));
+            const json_spirit::mArray held = messages(s.stage, index);
+            ASSERT_FALSE(held.empty());
+            EXPECT_EQ(held[0].get_obj().at("type").get_uint64(), CLoopbackTournament::kCreateType);
+            EXPECT_EQ(held[0].get_obj().at("sender").get_str(), GameDocuments::kTournamentService);
+            json_spirit::mObject record = payload(held[0]);
+            EXPECT_EQ(record["id"].get_str(), COpenStages::GroupID(open, s.stage, index));
+            EXPECT_EQ(record["players"].get_array().size(), s.players);
+            EXPECT_EQ(record["rules"].get_obj()["maxPlayers"].get_uint64(), s.places);
+            EXPECT_EQ(record["state"].get_obj()["startAt"].get_uint64(), first + s.stage * kMinute);
+            json_spirit::mObject &place = record["open"].get_obj();
+            EXPECT_EQ(place["openId"].get_str(), open);
+            EXPECT_EQ(place["seasonId"].get_str(), CLocalServers::kSeasonID);
+            EXPECT_EQ(place["stage"].get_uint64(), s.stage);
+            EXPECT_EQ(place["index"].get_uint64(), index);
+        }
+    };
+    // Before entry closes no group's players are known.
+    m_servers->Tick(first - 1);
+    EXPECT_EQ(m_servers->GetPubSub().CountMessages(channel(0, 0)), 0u);
+    // The qualifiers are formed and decided: their channels; the semi-finals' players are known too.
+    m_servers->Tick(first);
+    created({0, 8, 8, 8});
+    created({1, 2, 4, 4});
+    EXPECT_EQ(m_servers->GetPubSub().CountMessages(channel(2, 0)), 0u);
+    // The semi-finals are decided: the final's two players in a bracket of four, no result before its start.
+    m_servers->Tick(first + kMinute);
+    created({2, 1, 2, 4});
+    EXPECT_EQ(messages(2, 0).size(), 1u);
+    // The final starts and is decided (its seeded finalist never comes); its result goes on its channel once the
+    // match's window and grace have passed, at the bracket's last match, from the service, once.
+    const uint64_t out = CLoopbackTournament::kStageMatchWindowMS + CLoopbackTournament::kStageMatchGraceMS;
+    m_servers->Tick(first + 2 * kMinute);
+    EXPECT_EQ(m_servers->GetTournament().GetStages(CLocalServers::kSeasonID, open).champion, user);
+    m_servers->Tick(first + 2 * kMinute + out - 1);
+    EXPECT_EQ(messages(2, 0).size(), 1u);
+    m_servers->Tick(first + 2 * kMinute + out);
+    m_servers->Tick(first + 3 * kMinute + out);
+    const json_spirit::mArray final = messages(2, 0);
+    ASSERT_EQ(final.size(), 2u);
+    EXPECT_EQ(final[1].get_obj().at("type").get_uint64(), CLoopbackTournament::kAdminResultType);
+    EXPECT_EQ(final[1].get_obj().at("sender").get_str(), GameDocuments::kTournamentService);
+    json_spirit::mObject result = payload(final[1]);
+    EXPECT_EQ(result["position"].get_obj()["round"].get_int64(), 1);
+    EXPECT_EQ(result["position"].get_obj()["match"].get_int64(), 0);
+    EXPECT_EQ(result["matchId"].get_str(), "");
+    const json_spirit::mArray &sides = result["results"].get_array();
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_EQ(sides[0].get_int64() + sides[1].get_int64(), 1);
+    for (size_t index = 0; index < 8; ++index)
+        EXPECT_EQ(messages(0, index).size(), 1u);
+}
+
 // Two entrants who meet play their match: the service takes its result only for those two, keeps it across a
 // restart, and the open goes on from it.
 TEST_F(LocalServersTest, TwoEntrantsWhoMeetInTheOpenWaitForTheirResult)
@@ -1137,8 +1231,7 @@ TEST_F(LocalServersTest, TwoEntrantsWhoMeetInTheOpenWaitForTheirResult)
     constexpr uint64_t kMinute = 60000;
     m_openTimetable = {kMinute, kMinute};
     Start();
-    const std::string ids = std::string(R"({"seasonID":")") + CLocalServers::kSeasonID + R"(","openID":")" +
-                            CLocalServers::kLiveSeasonOpenID + "\"}";
+    const std::string ids = RunningOpenIds();
     const std::string ann = SignIn("device-open-ann");
     ASSERT_EQ(Call("/tournament/season/open/join", ids).errorType, "");
     const std::string bob = SignIn("device-open-bob");

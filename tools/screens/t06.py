@@ -20,6 +20,11 @@ def bracket_lobby_cells():
     ]
 
 
+def bracket_season_alpha_cells():
+    # An open's bracket entries draw from the season's sheet: its own watch button and quit flag.
+    return [cell for cell in bracket_lobby_cells() if cell[0] in ("watch_button", "bracket_quit_flag")]
+
+
 def bracket_shared_cells():
     return [
         ("confetti_silver", lambda f: rounded(5 * f, 8 * f, 1 * f, lambda u, v: (220 - 40 * v, 225 - 40 * v, 235))),
@@ -44,6 +49,7 @@ def one_piece(sprite, sheet):
 
 SHEETS = [
     ("lobby_screen", bracket_lobby_cells),
+    ("qx_open_ui_alpha", bracket_season_alpha_cells),
     ("shared_sheet", bracket_shared_cells),
     ("rule_icons", bracket_rule_icons_cells),
 ]

@@ -153,7 +153,16 @@ TEST(LoopbackOpenStagesTest, EntrantsWhoMeetPlayAndOneWhoWithdrewForfeits)
     ASSERT_EQ(semi.pending.size(), 1u);
     const COpenStages::SPending waiting = semi.pending[0];
     EXPECT_EQ(waiting.key.group, "open-a-1-0");
-    EXPECT_EQ(waiting.key.round, 0u);
+    EXPECT_EQ((std::set<std::string> {waiting.players[0], waiting.players[1]}), two);
+    // Where the game's bracket of that semi-final seats them: the same first-round match, else the next round.
+    const std::vector<std::string> seated =
+        COpenStages::Seating(semi.stages[1][0].players, semi.stages[1][0].startAt);
+    const auto at = [&](const std::string &player) {
+        return static_cast<size_t>(std::find(seated.begin(), seated.end(), player) - seated.begin());
+    };
+    const bool together = at("ann") / 2 == at("bob") / 2;
+    EXPECT_EQ(waiting.key.round, together ? 0u : 1u);
+    EXPECT_EQ(waiting.key.match, together ? at("ann") / 2 : 0u);
     EXPECT_EQ(semi.stages[1][0].state, "Active");
     EXPECT_FALSE(semi.stages[1][0].completed);
     // The final waits for that semi-final, even at its own start.
@@ -180,6 +189,46 @@ TEST(LoopbackOpenStagesTest, EntrantsWhoMeetPlayAndOneWhoWithdrewForfeits)
     EXPECT_TRUE(alone.progressions.empty());
     for (const COpenStages::SGroup &group : alone.stages[0])
         EXPECT_NE(group.winner, "ann");
+}
+
+// A group is seated as the game's bracket seats it: every player once, byes last in each match, at least four
+// places; the same players and start always give the same seats, in whatever order their places hold them.
+TEST(LoopbackOpenStagesTest, AGroupIsSeatedAsTheGamesBracketSeatsIt)
+{
+    struct SCase
+    {
+        const char *what;
+        std::vector<std::string> players;
+        size_t places;
+    };
+    const SCase cases[] = {
+        {"a final of two", {"ann", "bob"}, 4},
+        {"a semi-final of four", {"d", "a", "c", "b"}, 4},
+        {"a qualifier of eight with a bye", {"h", "g", "", "e", "d", "c", "b", "a"}, 8},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> seated = COpenStages::Seating(c.players, 1234);
+        ASSERT_EQ(seated.size(), c.places);
+        std::vector<std::string> real;
+        for (const std::string &player : seated)
+            if (!player.empty())
+                real.push_back(player);
+        std::vector<std::string> expected;
+        for (const std::string &player : c.players)
+            if (!player.empty())
+                expected.push_back(player);
+        EXPECT_TRUE(std::is_permutation(real.begin(), real.end(), expected.begin(), expected.end()));
+        // A match's bye sits on its right, as the game fills the second half with byes.
+        for (size_t match = 0; match < seated.size() / 2; ++match)
+            EXPECT_FALSE(seated[match * 2].empty() && !seated[match * 2 + 1].empty());
+        std::vector<std::string> reversed(c.players.rbegin(), c.players.rend());
+        EXPECT_EQ(COpenStages::Seating(reversed, 1234), seated);
+    }
+    // Two players meet only in the last round.
+    const std::vector<std::string> final = COpenStages::Seating({"ann", "bob"}, 99);
+    EXPECT_TRUE(final[1].empty() && final[3].empty());
 }
 
 // Fewer players than places: the empty places are byes.
