@@ -44,7 +44,7 @@ struct SInputs
 
 // One match of a started group; nullopt while it waits.
 tSlot Decide(const SInputs &in, const COpenStages::SMatchKey &key, const tSlot &a, const tSlot &b,
-             std::vector<COpenStages::SPending> &pending)
+             COpenStages::SOutcome &outcome)
 {
     if (!a || !b)
         return std::nullopt;
@@ -59,20 +59,24 @@ tSlot Decide(const SInputs &in, const COpenStages::SMatchKey &key, const tSlot &
                                    std::to_string(key.match));
         return (draw & 1) != 0 ? b : a;
     };
+    const auto unplayed = [&](const tSlot &winner) {
+        outcome.unplayed.push_back({key, {*a, *b}, *winner});
+        return winner;
+    };
     // An entrant who withdrew forfeits to anyone, a seeded player too.
     if (goneA != goneB)
-        return goneA ? b : a;
+        return unplayed(goneA ? b : a);
     // A seeded player, or an entrant who withdrew, does not come.
     const bool comesA = realA && !goneA;
     const bool comesB = realB && !goneB;
     if (!comesA && !comesB)
-        return drawn();
+        return unplayed(drawn());
     if (comesA != comesB)
-        return comesA ? a : b;
+        return unplayed(comesA ? a : b);
     const auto found = in.results.find(key);
     if (found != in.results.end() && (found->second == *a || found->second == *b))
         return found->second;
-    pending.push_back({key, {*a, *b}});
+    outcome.pending.push_back({key, {*a, *b}});
     return std::nullopt;
 }
 
@@ -83,7 +87,7 @@ struct SGroupResult
 };
 
 SGroupResult PlayGroup(const SInputs &in, const std::string &group, const std::vector<tSlot> &places,
-                       std::vector<COpenStages::SPending> &pending)
+                       COpenStages::SOutcome &outcome)
 {
     std::vector<tSlot> round = places;
     SGroupResult result;
@@ -96,7 +100,7 @@ SGroupResult PlayGroup(const SInputs &in, const std::string &group, const std::v
         {
             const tSlot &a = round[match * 2];
             const tSlot &b = round[match * 2 + 1];
-            const tSlot winner = Decide(in, {group, number, match}, a, b, pending);
+            const tSlot winner = Decide(in, {group, number, match}, a, b, outcome);
             next.push_back(winner);
             if (round.size() == 2)
             {
@@ -235,7 +239,7 @@ COpenStages::SOutcome COpenStages::At(const SPlan &plan, const std::set<std::str
                 std::vector<tSlot> seated;
                 for (std::string &player : Seating(group.players, group.startAt))
                     seated.emplace_back(std::move(player));
-                played = PlayGroup(in, group.id, seated, outcome.pending);
+                played = PlayGroup(in, group.id, seated, outcome);
             }
             group.completed = played.winner.has_value();
             group.state = !started ? "WaitingForStartTime" : group.completed ? "Complete" : "Active";

@@ -64,6 +64,14 @@ public:
         SMatchKey key;
         std::string players[2];
     };
+    // A match decided without being played (a seeded player or an entrant who withdrew did not come): its
+    // place, its players as the game's bracket seats them (left, right) and its winner.
+    struct SUnplayed
+    {
+        SMatchKey key;
+        std::string players[2];
+        std::string winner;
+    };
     struct SOutcome
     {
         bool formed = false;
@@ -75,6 +83,7 @@ public:
         // An entrant's group in the latest stage they reached.
         std::map<std::string, std::string> groupOf;
         std::vector<SPending> pending;
+        std::vector<SUnplayed> unplayed;
     };
 
     // The game's brackets hold four to 32 places; a smaller group is seated in four, the rest byes.

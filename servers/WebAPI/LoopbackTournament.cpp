@@ -155,26 +155,15 @@ std::string StageRecord(const std::string &seasonID, const std::string &openID, 
     return TournamentData(record).data;
 }
 
-// The decided final's result on its channel, at the last match of the game's bracket: the champion's side won
-// (1), the other lost (0). None when the bracket does not seat the two on opposite sides of that match.
-std::optional<std::string> FinalResult(const COpenStages::SGroup &group, const std::string &champion,
-                                       const std::string &finalist)
+// The result of a match decided without being played, as the game's bracket reads it at the match's place:
+// the winner's side 1, the other 0.
+std::string UnplayedResult(const COpenStages::SUnplayed &match)
 {
-    const std::vector<std::string> seated = COpenStages::Seating(group.players, group.startAt);
-    const auto at = [&](const std::string &player) {
-        return static_cast<size_t>(std::find(seated.begin(), seated.end(), player) - seated.begin());
-    };
-    const size_t half = seated.size() / 2;
-    const size_t championAt = at(champion);
-    const size_t finalistAt = at(finalist);
-    if (championAt >= seated.size() || finalistAt >= seated.size() || (championAt < half) == (finalistAt < half))
-        return std::nullopt;
-    int64_t rounds = 0;
-    while ((seated.size() >> (rounds + 1)) > 0)
-        ++rounds;
-    const bool championLeft = championAt < half;
-    json_spirit::mObject place {{"round", rounds - 1}, {"match", 0}, {"map", 0}, {"side", 0}};
-    json_spirit::mArray results {championLeft ? 1 : 0, championLeft ? 0 : 1};
+    json_spirit::mObject place {{"round", static_cast<int64_t>(match.key.round)},
+                                {"match", static_cast<int64_t>(match.key.match)},
+                                {"map", 0},
+                                {"side", 0}};
+    json_spirit::mArray results {match.winner == match.players[0] ? 1 : 0, match.winner == match.players[1] ? 1 : 0};
     json_spirit::mObject payload {{"position", place}, {"matchId", std::string()}, {"results", results}};
     return json_spirit::write(json_spirit::mValue(payload));
 }
@@ -539,19 +528,14 @@ std::vector<CLoopbackTournament::SNotice> CLoopbackTournament::Tick(uint64_t now
                         continue;
                     notice({"", kChannelPrefix + group.id, kCreateType,
                             StageRecord(seasonID, openID, *season.plan, stage, index, group)});
-                    // A final its two played has the relay's result; one the other never came to is out once
-                    // the match's window and grace have passed, as the game reads an absent player.
-                    const bool played = std::any_of(season.results.begin(), season.results.end(),
-                                                    [&](const auto &result) { return result.first.group == group.id; });
-                    if (stage + 1 != outcome.stages.size() || outcome.champion.empty() || outcome.finalist.empty() ||
-                        played || nowMS < group.startAt + kStageMatchWindowMS + kStageMatchGraceMS)
+                    // A match decided without being played has its result put on the channel once the match's
+                    // window and grace have passed, as the game reads an absent player; a played one has the
+                    // relay's.
+                    if (nowMS < group.startAt + kStageMatchWindowMS + kStageMatchGraceMS)
                         continue;
-                    if (const std::optional<std::string> result =
-                            FinalResult(group, outcome.champion, outcome.finalist))
-                        notice({"", kChannelPrefix + group.id, kAdminResultType, *result});
-                    else
-                        std::fprintf(stderr, "local servers: the final of open %s has no place for its result\n",
-                                     openID.c_str());
+                    for (const COpenStages::SUnplayed &match : outcome.unplayed)
+                        if (match.key.group == group.id)
+                            notice({"", kChannelPrefix + group.id, kAdminResultType, UnplayedResult(match)});
                 }
         }
         return notices;

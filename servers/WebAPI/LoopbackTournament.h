@@ -86,9 +86,9 @@ public:
     // entrant's group on their inbox channel, type kInboxType), for the caller to send outside this lock.
     // Each group whose players are all known gets its tournament channel ("tournament_" + group id): the
     // record the game plays it from (type kCreateType: its players, the open's place, a bracket of at least
-    // four places starting at the stage's start); a final decided without being played (its loser never came)
-    // has its result put on its channel once the match's window and grace have passed, where the game's bracket
-    // seats its two players (type kAdminResultType).
+    // four places starting at the stage's start); each match decided without being played (a seeded player or
+    // an entrant who withdrew never came) has its result put on its group's channel once the match's window
+    // and grace have passed, at the place the game's bracket gives it (type kAdminResultType).
     std::vector<SNotice> Tick(uint64_t nowMS);
     // A stage's matches are one map, joined within five minutes of its start, with a minute's grace.
     static constexpr uint64_t kStageMatchWindowMS = 5 * 60 * 1000;

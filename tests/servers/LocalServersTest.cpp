@@ -1135,7 +1135,8 @@ TEST_F(LocalServersTest, TheRunningOpensStagesRunToItsFinalAndGrantItsBadgeOnce)
 
 // Each group of the running open gets its tournament channel once its players are known: one create message
 // from the tournament service with the record the game plays (its players, the open's place, a bracket of at
-// least four places from the stage's start); the decided final's result follows on the final's channel, once.
+// least four places from the stage's start); the results of the matches nobody played follow once the match's
+// window has passed, each once: every match of a qualifier (seeded players and the entrant), the final's.
 TEST_F(LocalServersTest, TheRunningOpensGroupsGetTheirChannelsAndTheFinalItsResultOnce)
 {
     constexpr uint64_t kMinute = 60000;
@@ -1220,8 +1221,14 @@ TEST_F(LocalServersTest, TheRunningOpensGroupsGetTheirChannelsAndTheFinalItsResu
     const json_spirit::mArray &sides = result["results"].get_array();
     ASSERT_EQ(sides.size(), 2u);
     EXPECT_EQ(sides[0].get_int64() + sides[1].get_int64(), 1);
+    // A qualifier of eight: seven matches, each decided without being played.
     for (size_t index = 0; index < 8; ++index)
-        EXPECT_EQ(messages(0, index).size(), 1u);
+    {
+        const json_spirit::mArray qualifier = messages(0, index);
+        ASSERT_EQ(qualifier.size(), 8u);
+        for (size_t i = 1; i < qualifier.size(); ++i)
+            EXPECT_EQ(qualifier[i].get_obj().at("type").get_uint64(), CLoopbackTournament::kAdminResultType);
+    }
 }
 
 // Two entrants who meet play their match: the service takes its result only for those two, keeps it across a
