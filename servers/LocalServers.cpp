@@ -823,6 +823,11 @@ CLocalServers::CLocalServers(const SLocalServersOptions &options)
     m_tournament->SetDisplayNames([login](const std::string &user) { return login->DisplayNameOf(user); });
     CLoopbackGuild *guild = m_guild.get();
     m_pubSub->SetClanMembership([guild](const std::string &user) { return guild->IsClanMember(user); });
+    // The opens' stage groups are the tournament service's records.
+    std::vector<std::string> openGroups;
+    for (const char *open : kSeasonOpenIDs)
+        openGroups.push_back(std::string(open) + "-");
+    m_pubSub->ReserveTournaments(std::move(openGroups));
     // The clan chat: members only, by their session, each message stamped with the wall clock.
     m_chat->SetMembership(
         [login, guild](const std::string &session, const std::string &clanID)

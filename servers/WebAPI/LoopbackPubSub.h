@@ -31,7 +31,8 @@
 // and changed under its family's lock (LoopbackWebAPI.h).
 // Publish checks (on unless switched off): a create message on a tournament channel ("tournament_" + id) must
 // carry a record and rules of a format this server knows (403 "ERR_VERSION_MISMATCH"); a club-only
-// tournament is created and joined by clan members only (403 "ERR_NOT_CLUB_MEMBER"). Each refusal stores
+// tournament is created and joined by clan members only (403 "ERR_NOT_CLUB_MEMBER"); the servers' own
+// tournaments are created by them only (403 "ERR_TOURNAMENT_RESERVED"). Each refusal stores
 // nothing and logs one line.
 // Bounds (each refusal stores nothing and is logged once a minute): a send names at most kMaxChannelsPerMessage
 // channels of kMaxChannelNameBytes (400 "ERR_TOO_MANY_CHANNELS") and carries at most kMaxPayloadBytes (413
@@ -102,6 +103,13 @@ public:
     void SetPublishChecks(bool on)
     {
         m_api.WithState([&] { m_publishChecks = on; });
+    }
+    // Tournaments whose id begins with one of these are the servers' own (an open's stage groups): a create on
+    // their channel from a sender is refused (403 "ERR_TOURNAMENT_RESERVED"), so that nobody makes a group's
+    // record before the servers do.
+    void ReserveTournaments(std::vector<std::string> prefixes)
+    {
+        m_api.WithState([&] { m_reservedTournaments = std::move(prefixes); });
     }
     // Asked under this service's family lock whether a user belongs to a clan; unset: nobody does.
     void SetClanMembership(std::function<bool(const std::string &user)> isMember)
@@ -250,6 +258,10 @@ private:
                 continue;
             if (type == kCreateKind)
             {
+                const std::string id = name.substr(std::char_traits<char>::length(kTournamentPrefix));
+                for (const std::string &prefix : m_reservedTournaments)
+                    if (id.rfind(prefix, 0) == 0)
+                        return "ERR_TOURNAMENT_RESERVED";
                 bool clubOnly = false;
                 if (!KnownFormat(data.at("messageData").get_obj().at("payload").get_str(), clubOnly))
                     return "ERR_VERSION_MISMATCH";
@@ -509,6 +521,7 @@ private:
     static constexpr uint64_t kCreateKind = 1001;
     static constexpr uint64_t kJoinKind = 1002;
     bool m_publishChecks = true;
+    std::vector<std::string> m_reservedTournaments;
     std::function<bool(const std::string &user)> m_isClanMember;
     // How many messages were made per creation time, for unique ids; the newest kMaxIdTimes times.
     static constexpr size_t kMaxIdTimes = 4096;

@@ -1136,7 +1136,8 @@ TEST_F(LocalServersTest, TheRunningOpensStagesRunToItsFinalAndGrantItsBadgeOnce)
 // Each group of the running open gets its tournament channel once its players are known: one create message
 // from the tournament service with the record the game plays (its players, the open's place, a bracket of at
 // least four places from the stage's start); the results of the matches nobody played follow once the match's
-// window has passed, each once: every match of a qualifier (seeded players and the entrant), the final's.
+// window has passed, each once: every match of a qualifier (seeded players and the entrant), the final's. A
+// player's create on a group's channel is refused.
 TEST_F(LocalServersTest, TheRunningOpensGroupsGetTheirChannelsAndTheFinalItsResultOnce)
 {
     constexpr uint64_t kMinute = 60000;
@@ -1189,8 +1190,16 @@ TEST_F(LocalServersTest, TheRunningOpensGroupsGetTheirChannelsAndTheFinalItsResu
             EXPECT_EQ(place["index"].get_uint64(), index);
         }
     };
-    // Before entry closes no group's players are known.
+    // Before entry closes no group's players are known; nobody else may make a group's record.
     m_servers->Tick(first - 1);
+    EXPECT_EQ(m_servers->GetPubSub().CountMessages(channel(0, 0)), 0u);
+    json_spirit::mObject forged {{"channels", json_spirit::mArray {channel(0, 0)}},
+                                 {"messageData", json_spirit::mObject {{"payload", R"({"version":2,"rules":{"version":9}})"}}},
+                                 {"type", CLoopbackTournament::kCreateType},
+                                 {"expiresIn", uint64_t {604800000}},
+                                 {"isPublic", true}};
+    EXPECT_EQ(Call("/pubsub/global/send", json_spirit::write(json_spirit::mValue(forged))).errorType,
+              "ERR_TOURNAMENT_RESERVED");
     EXPECT_EQ(m_servers->GetPubSub().CountMessages(channel(0, 0)), 0u);
     // The qualifiers are formed and decided: their channels; the semi-finals' players are known too.
     m_servers->Tick(first);
