@@ -500,6 +500,14 @@ TEST(MenuSubScreensLaunch, SocialPlayGatesTournamentsAndComesBackFromTheStore)
         browser = dynamic_cast<CTournamentSelectScreen *>(screens->FindChildScreen(CTournamentSelectScreen::kName));
         return browser != nullptr && browser->GetState() == CTournamentSelectScreen::eIdle;
     }));
+    // Its store shortcut is the compact one: no event badge, and the offer to remove forced ads to a player who
+    // has bought nothing.
+    const auto *browserStore = dynamic_cast<CStoreButton *>(
+        idle.run.driver->FindButton(CTournamentSelectScreen::kName, "store_button"));
+    ASSERT_NE(browserStore, nullptr);
+    EXPECT_TRUE(browserStore->m_compact);
+    EXPECT_TRUE(browserStore->GetBadge().empty());
+    EXPECT_TRUE(browserStore->IsShowingRemoveAds());
     // Nothing found: the text shows and the grid does not scroll.
     EXPECT_TRUE(browser->GetNoResultsText()->IsShown());
     EXPECT_TRUE(browser->GetScroller()->m_locked);

@@ -12,6 +12,7 @@
 #include "Game/UI/Screens/Menu/RewardedAdPopup.h"
 #include "Game/UI/Screens/Menu/Store/StoreScreen.h"
 #include "Game/UI/Widgets/BattleCards/BattleCardDisplayItem.h"
+#include "Game/UI/Widgets/StoreButton.h"
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
@@ -663,6 +664,14 @@ TEST(ReplayBrowserLaunch, TheMenuOpensTheBrowserWhoseRecordedCardOpensTheMatchSc
     driver.RunFrames(2);
     EXPECT_FALSE(driver.SaveScreenshot("replay_browser_hand_cards.png").empty());
 
+    // The header's store shortcut is the compact store button: no event badge, and the offer to remove forced
+    // ads to a player who has bought nothing.
+    const auto *storeButton =
+        dynamic_cast<CStoreButton *>(driver.FindButton(CReplaySelectScreen::kName, "store_button"));
+    ASSERT_NE(storeButton, nullptr);
+    EXPECT_TRUE(storeButton->m_compact);
+    EXPECT_TRUE(storeButton->GetBadge().empty());
+    EXPECT_TRUE(storeButton->IsShowingRemoveAds());
     // The store button leaves the browser for the store, whose home button brings the menu back.
     ASSERT_TRUE(driver.Tap(CReplaySelectScreen::kName, "store_button"));
     ASSERT_TRUE(idle.run.RunUntil([&] {

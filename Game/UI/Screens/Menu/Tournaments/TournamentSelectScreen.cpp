@@ -442,10 +442,11 @@ void CTournamentSelectScreen::BuildHeader(float w, float h)
 
     if (!m_spectating)
         return;
-    // The store shortcut with its label and icon, or a promotion's badge.
+    // The compact store shortcut: its label, with the offer to remove forced ads for a player who spent little.
     auto *store = new CStoreButton(m_pSystemPointers, m_pInput, "store_button", sprite("shared_sheet", "tutorial_store_button"),
                                    "TAP", false, go->GetPosition().x - go->GetScaledWidth() / 2.0f, -17.0f);
     store->SetScale(0.8f, 0.8f);
+    store->m_compact = true;
     store->UpdatePromoBadge(true);
     store->AddDelegate({0xF, eButtonEvent_Clicked, this});
     header->AddChild(store);

@@ -17,6 +17,7 @@
 #include "Game/UI/Widgets/Replays/ReplayCardListItem.h"
 #include "Game/UI/Widgets/Spinner.h"
 #include "Game/UI/Widgets/SpriteChangeButton.h"
+#include "Game/UI/Widgets/StoreButton.h"
 #include "Game/UI/Screens/Match/GameScreen.h"
 #include "Game/UI/Screens/Menu/AccountSignIn.h"
 #include "Game/UI/Screens/Menu/AlertScreen.h"
@@ -499,9 +500,13 @@ void CReplaySelectScreen::BuildHeader(float w, float h)
     header->AddChild(m_searchText);
     RegisterText("search", m_searchText);
 
-    auto *store = new CSpriteChangeButton(m_pInput, "store_button", sprite("shared_sheet", "tutorial_store_button"),
-                                          "TAP", false, go->GetPosition().x - go->GetScaledWidth(), -17.0f);
+    // The compact store shortcut: its label, with the offer to remove forced ads for a player who spent little.
+    auto *store = new CStoreButton(m_pSystemPointers, m_pInput, "store_button",
+                                   sprite("shared_sheet", "tutorial_store_button"), "TAP", false,
+                                   go->GetPosition().x - go->GetScaledWidth(), -17.0f);
     store->SetScale(0.8f, 0.8f);
+    store->m_compact = true;
+    store->UpdatePromoBadge(true);
     store->AddDelegate({0xF, eButtonEvent_Clicked, this});
     header->AddChild(store);
     AddButton(store);
