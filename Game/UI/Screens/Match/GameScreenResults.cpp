@@ -194,7 +194,12 @@ void CGameScreen::HandleEvent(CLostGameEvent *event, bool &)
         ads->OnGameFinished(false, tutorial);
     if (!tutorial)
         RecordMatchStats();
-    SendEndAnalytics(false, ResultLossReasonText(event->m_reason), tutorial);
+    // A disconnection names why the connection went, as the network queue last saw it.
+    std::string endReason = ResultLossReasonText(event->m_reason);
+    if (event->m_reason == kLossDisconnected && m_pSystemPointers != nullptr &&
+        m_pSystemPointers->m_pNetworkQueue != nullptr)
+        endReason += m_pSystemPointers->m_pNetworkQueue->GetDisconnectReasonText();
+    SendEndAnalytics(false, endReason.c_str(), tutorial);
 }
 
 RoomInfo *CGameScreen::MatchRoom() const
