@@ -35,6 +35,7 @@
 #include "Game/Definitions/Factories/UpgradeFactory.h"
 #include "Game/Definitions/Factories/WeaponFactory.h"
 #include "Game/Definitions/Factories/ZorbFactory.h"
+#include "Game/App/AdHandler.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Online/GiftingManager.h"
 #include "Game/Store/PremiumItemsManager.h"
@@ -1622,6 +1623,9 @@ void CGameScreen::StartGame()
     if (rules != nullptr && first != nullptr && first->m_pRoundManager != nullptr)
         ScheduleRoundStart({static_cast<float>(rules->m_values.initialRoundDelay), 0.0f,
                             first->m_pRoundManager->m_roundNumber + 1});
+    // An ad prompt left from the menus is not shown once the match has begun.
+    if (!IsSpectating() && m_pSystemPointers != nullptr && m_pSystemPointers->m_pAdHandler != nullptr)
+        m_pSystemPointers->m_pAdHandler->ClearPendingPrompt();
 }
 
 void CGameScreen::RunPauseCountdown(float seconds)

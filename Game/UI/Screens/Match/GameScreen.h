@@ -368,7 +368,8 @@ public:
     // The background, then through the board view: both boards layer by layer (side 0's layer, then side 1's),
     // the no-entry area clipped to its board, the side overlays.
     void Draw() override;
-    // Starts the match: the first round is scheduled after the rules' initial delay.
+    // Starts the match: the first round is scheduled after the rules' initial delay; a player's pending ad prompt
+    // is dropped.
     void StartGame();
     bool IsStarted() const { return m_started; }
     // Steps the last Process ran.

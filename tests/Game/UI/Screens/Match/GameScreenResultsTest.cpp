@@ -172,6 +172,15 @@ TEST_F(GameScreenResults, TutorialsReportPlayedTutorialAndSandboxLossesShowNothi
     QFAnalytics::Instance()->ResetEventGroups();
 }
 
+TEST_F(GameScreenResults, StartingTheMatchDropsAnAdPromptLeftFromTheMenus)
+{
+    std::unique_ptr<CGameScreen> screen = Open(false);
+    m_ads.SetPendingRewardPrompt(true);
+    screen->StartGame();
+    EXPECT_TRUE(screen->IsStarted());
+    EXPECT_FALSE(m_ads.HasPendingRewardPrompt());
+}
+
 TEST_F(GameScreenResults, TheEndReportsTheMatchLengthOnTheProfilesClocks)
 {
     std::int64_t local = 1700000000000;
