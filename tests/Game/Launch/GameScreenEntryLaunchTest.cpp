@@ -8,6 +8,9 @@
 #include "Game/UI/Screens/Match/SpectatorHudScreen.h"
 #include "Game/UI/Screens/Menu/VornTV/ReplaySelectScreen.h"
 #include "Game/Definitions/Settings/ReplaySettings.h"
+#include "Game/Definitions/Factories/GameRules.h"
+#include "Game/Definitions/Factories/RoomDataList.h"
+#include "Game/Definitions/Factories/RuleSetDataList.h"
 #include "Graphics/Objects/UIList/UIList.h"
 #include "Game/Match/Side/Game.h"
 #include "Game/App/GameSystemPointers.h"
@@ -176,6 +179,76 @@ TEST(GameScreenEntryLaunch, PlayedMatchOpensBehindTheLoadingScreenWithItsHud)
     if (driver.HasGraphics())
     {
         EXPECT_FALSE(driver.SaveScreenshot("game_screen_running.png").empty());
+    }
+}
+
+constexpr const char *kEntryModeNames[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
+
+// A match recorded in that room: its game mode and the rule names its rule set publishes, as the match screen
+// writes them into the metadata.
+SMatchMetadata RoomMetadata(const RoomInfo &room, CRuleSetDataList &ruleSets)
+{
+    SMatchMetadata metadata = AssaultMetadata();
+    metadata.match_game_mode_string = kEntryModeNames[std::clamp(room.gameMode, 0, 5)];
+    if (const SRuleSetInfo *rules = ruleSets.GetInfo(room.ruleSet))
+        metadata.rules = rules->rules;
+    return metadata;
+}
+
+// Every room the local servers serve, club rules among them (served as rules, with no mode file), gives a
+// recording that can be watched and played as a ghost; a watched club match runs under its served rules.
+TEST(GameScreenEntryLaunch, AMatchOfEveryServedRoomCanBeWatchedAndItsClubRulesApply)
+{
+    ReplayWalk::SReset reset;
+    StartUpRunDetail::SIdleMenu idle;
+    ASSERT_NE(ReplayWalk::OpenBrowser(idle, CLocalServers::ShippedSettings(ReplayWalk::NowMS())), nullptr);
+    CUIDriver &driver = *idle.run.driver;
+    CGameSystemPointers *bundle = driver.GetGame().GetSystemPointers();
+    ASSERT_NE(bundle->m_pRoomList, nullptr);
+    ASSERT_NE(bundle->m_pRuleSetList, nullptr);
+    const CGameScreen::SEntryCatalog catalog = CGameScreen::MakeCatalog(bundle);
+    std::size_t served = 0;
+    bool clubRules = false;
+    for (std::uint32_t index = 0; index < bundle->m_pRoomList->GetCount(); ++index)
+    {
+        const RoomInfo &room = *bundle->m_pRoomList->RecordAt(index);
+        SCOPED_TRACE(room.name);
+        const SMatchMetadata metadata = RoomMetadata(room, *bundle->m_pRuleSetList);
+        clubRules =
+            clubRules || std::find(metadata.rules.begin(), metadata.rules.end(), "Vovurez") != metadata.rules.end();
+        auto watched = CGameScreen::BuildSpectatePacket("m", RecordedStreams(), metadata, nullptr, catalog);
+        EXPECT_NE(watched, nullptr) << "the recording of a served room is watched";
+        for (const std::string &rule : watched != nullptr ? metadata.rules : std::vector<std::string>())
+            EXPECT_NE(
+                std::find(watched->gameModeFiles.begin(), watched->gameModeFiles.end(), "Modes/" + rule + ".mode"),
+                watched->gameModeFiles.end())
+                << rule;
+        EXPECT_NE(CGameScreen::BuildGhostPacket("m", RecordedStreams(), metadata, catalog,
+                                                CGameScreen::SGhostLocalPlayer(), 1, 3, 3, 0, {0, 0}),
+                  nullptr)
+            << "and played as a ghost";
+        ++served;
+    }
+    EXPECT_GE(served, 10u) << "the served rooms are listed";
+    EXPECT_TRUE(clubRules) << "a served room plays under club rules";
+
+    // A recorded club match (speed and cheaper towers) opens and its sides play under the served values.
+    RoomInfo *club = bundle->m_pRoomList->FindRoom("ClubArena");
+    ASSERT_NE(club, nullptr);
+    const SMatchMetadata metadata = RoomMetadata(*club, *bundle->m_pRuleSetList);
+    ASSERT_EQ(metadata.rules, (std::vector<std::string> {"Speed", "Vovurez"}));
+    ASSERT_TRUE(CGameScreen::EnterSpectateGame("club", RecordedStreams(), metadata, nullptr, bundle));
+    ASSERT_TRUE(driver.RunUntilScreenRunning("GameScreen", 3000));
+    auto *match = dynamic_cast<CGameScreen *>(driver.FindScreen("GameScreen"));
+    ASSERT_NE(match, nullptr);
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        SCOPED_TRACE(side);
+        ASSERT_NE(match->GetGame(side), nullptr);
+        const CGameRules *rules = match->GetGame(side)->GetGameRules();
+        ASSERT_NE(rules, nullptr);
+        EXPECT_FLOAT_EQ(rules->m_values.speedModifier, 1.5f);
+        EXPECT_FLOAT_EQ(rules->m_values.priceModifier, 0.8f);
     }
 }
 

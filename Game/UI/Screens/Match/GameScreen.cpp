@@ -119,7 +119,7 @@ bool IsShippedName(const std::string &name)
     });
 }
 
-// The mode files of an entry, or empty (logged) when one is not shipped.
+// The mode files of an entry, or empty (logged) when one is neither shipped nor served.
 std::vector<std::string> GameScreenEntryModes(const SMatchMetadata &metadata, const CGameScreen::SEntryCatalog &catalog,
                                               bool privateMatch, bool ghost)
 {
@@ -564,12 +564,16 @@ CGameScreen::SEntryCatalog CGameScreen::MakeCatalog(CGameSystemPointers *bundle)
 {
     SEntryCatalog catalog;
     CBaseFileIO *files = bundle != nullptr ? bundle->m_pFileIO : nullptr;
-    catalog.hasModeFile = [files](const std::string &file) {
+    CRuleSetDataList *ruleSets = bundle != nullptr ? bundle->m_pRuleSetList : nullptr;
+    // The mode factories take the server's rules of a base name in place of the file, so a served rule needs
+    // no file.
+    catalog.hasModeFile = [files, ruleSets](const std::string &file) {
+        if (ModeName::FindServerRules(ruleSets, ModeName::BaseName(file)) != nullptr)
+            return true;
         return files != nullptr && files->FileExists(std::string(kGameModeFolder) + file, files->m_assetPolicy);
     };
     CTrackList *tracks = bundle != nullptr ? bundle->m_pTrackList : nullptr;
     catalog.hasMap = [tracks](const std::string &map) { return tracks != nullptr && tracks->HasTrack(map); };
-    CRuleSetDataList *ruleSets = bundle != nullptr ? bundle->m_pRuleSetList : nullptr;
     catalog.bestRuleSet = [ruleSets](const std::vector<std::string> &tags) {
         const SRuleSetInfo *best =
             ruleSets != nullptr ? ruleSets->FindBestMatch(std::set<std::string>(tags.begin(), tags.end())) : nullptr;

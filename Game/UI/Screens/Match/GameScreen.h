@@ -156,7 +156,8 @@ public:
     // What an entry may name: mode files and maps that the game ships.
     struct SEntryCatalog
     {
-        std::function<bool(const std::string &modeFile)> hasModeFile; // "Modes/Assault.mode"
+        // "Modes/Assault.mode": shipped as a file, or served as rules of its base name.
+        std::function<bool(const std::string &modeFile)> hasModeFile;
         std::function<bool(const std::string &map)> hasMap;
         // The name of the rule set that best matches the rule tags; empty for none.
         std::function<std::string(const std::vector<std::string> &tags)> bestRuleSet;
@@ -252,7 +253,7 @@ public:
                      std::int32_t challengeReward, std::array<std::uint8_t, 2> options);
     // The local player's records a ghost match takes: statistics, projectile skins and farmer counts.
     static SGhostLocalPlayer GhostLocalPlayer(const CPlayerProfileV1 &profile);
-    // The catalog of what the bundle's files ship.
+    // The catalog of what the bundle's files ship and its rule-set list holds from the server.
     static SEntryCatalog MakeCatalog(CGameSystemPointers *bundle);
     // Open a watched (or ghost) match behind a loading screen; a match screen already open closes. False when
     // the entry was refused.

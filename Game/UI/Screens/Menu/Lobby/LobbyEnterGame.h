@@ -34,7 +34,7 @@ struct SLobbyEnterGameSources
     // Name to flag; 0 for a name the factory does not know.
     std::function<std::uint64_t(const std::string &)> towerFlag;
     std::function<std::uint64_t(const std::string &)> powerFlag;
-    // A mode file "Modes/<name>.mode" that the game ships.
+    // A mode "Modes/<name>.mode" that the game ships as a file or the server serves as rules.
     std::function<bool(const std::string &)> isShippedMode;
 };
 
