@@ -9,6 +9,7 @@
 #include "Game/Match/StatusEffects/ParticleEffectStatusEffect.h"
 #include "Game/Match/StatusEffects/RegenStatusEffect.h"
 #include "Game/Match/StatusEffects/VisualStatusEffect.h"
+#include "Game/Match/Towers/BaseTower.h"
 #include "Game/Match/Waves/RoundInfo.h"
 #include "Game/Match/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Match/Zorbs/CollisionGeometry.h"
@@ -163,7 +164,8 @@ struct CZorbManager::SLists
 
 CZorbManager::CZorbManager()
       : m_filter(&m_defaultFilter),
-        m_lists(std::make_unique<SLists>())
+        m_lists(std::make_unique<SLists>()),
+        m_effectSourceTower(std::make_unique<CBaseTower>(m_effectTowerIds))
 {
 }
 
@@ -313,10 +315,10 @@ void CZorbManager::ApplySpawnModifiers(CZorb *zorb, bool sent)
         if (modifier.speedFactor != 1.0f)
         {
             const std::int32_t layers = modifier.everyLayer ? CStatusEffect::kNoPersistLimit : 1;
-            zorb->AddStatusEffect(
-                std::make_unique<CModifySpeedStatusEffect>(kZorbSpeedBoost, layers, CZorbTargetingFilter(), false,
-                                                           modifier.speedFactor, modifier.remainingTime),
-                false, false);
+            auto speed = std::make_unique<CModifySpeedStatusEffect>(kZorbSpeedBoost, layers, modifier.zorbFilter, false,
+                                                                    modifier.speedFactor, modifier.remainingTime);
+            speed->SetSourceTower(m_effectSourceTower.get());
+            zorb->AddStatusEffect(std::move(speed), false, false);
         }
         AddModifierVisuals(zorb, modifier, extraHealth);
     }
@@ -334,9 +336,10 @@ void CZorbManager::AddModifierVisuals(CZorb *zorb, const SZorbSpawnRequest &modi
         if (SCompoundSprite *layout = LoadZorbSprite(modifier.spriteEffectName))
         {
             const std::int32_t layers = modifier.everyLayer ? CStatusEffect::kNoPersistLimit : 1;
-            zorb->AddStatusEffect(std::make_unique<CParticleEffectStatusEffect>(kZorbSpeedBoostEffect, layers, layout,
-                                                                                modifier.remainingTime),
-                                  false, false);
+            auto trail = std::make_unique<CParticleEffectStatusEffect>(kZorbSpeedBoostEffect, layers, layout,
+                                                                       modifier.remainingTime, modifier.zorbFilter);
+            trail->SetSourceTower(m_effectSourceTower.get());
+            zorb->AddStatusEffect(std::move(trail), false, false);
         }
     }
     if (modifier.speedVisualPattern.empty() && modifier.healthVisualPattern.empty())
@@ -440,6 +443,12 @@ void CZorbManager::Remove(CZorb *zorb)
         return;
     ObjectManager<CZorb *>::Remove(zorb);
     TakeOutOfLists(zorb);
+    // The effect source tower dies with this manager; a Zorb going elsewhere lets go of it.
+    for (const auto &entry : zorb->GetStatusEffects())
+    {
+        if (entry.second != nullptr && entry.second->GetSourceTower() == m_effectSourceTower.get())
+            entry.second->SetSourceTower(nullptr);
+    }
 }
 
 void CZorbManager::AddPopBountyLevel(std::int32_t delta)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Match/Managers/ObjectManager.h"
+#include "Game/Match/Towers/TowerIdAllocator.h"
 #include "Game/Match/Weapons/ZorbTargetingFilter.h"
 #include "Game/Match/Weapons/ZorbWaveTargetingFilter.h"
 #include "Game/Match/Zorbs/ZorbIdAllocator.h"
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CBaseTower;
 class CEventManager;
 class CFloatingPopText;
 class CPath;
@@ -129,6 +131,8 @@ public:
     void AddZorb(CZorb *zorb, bool sent, bool ownDecal);
     void AddSpawnModifier(const SZorbSpawnRequest &modifier);
     const std::vector<SZorbSpawnRequest> &GetSpawnModifiers() const { return m_spawnModifiers; }
+    // The tower named as the source of the effects that spawn modifiers give; it belongs to no side.
+    CBaseTower *GetEffectSourceTower() const { return m_effectSourceTower.get(); }
     // Takes the Zorb out of this side without destroying it (it goes to the other side): out of the managed list
     // and the search lists.
     void Remove(CZorb *zorb) override;
@@ -288,6 +292,8 @@ private:
     std::map<std::string, SSpriteInfo *> m_decalCache; // not owned: the texture manager's frames
     SZorbManagerSide m_side;
     std::vector<CZorb *> m_collected; // kept across steps
+    CTowerIdAllocator m_effectTowerIds; // its own ids: the side's tower ids stay as they were
+    std::unique_ptr<CBaseTower> m_effectSourceTower;
 };
 
 // Points the manager's active filter at another for the guard's life, then puts back the one it found, so

@@ -1011,6 +1011,51 @@ TEST_F(ZorbDecalTest, ZorbManager_SpawnModifiersShowTheirPicturesWhenTheSpritesE
     EXPECT_EQ(blue->GetStatusFlags(), kTrail | kSpeedVisual); // no health pictures for a Blue
 }
 
+TEST_F(ZorbDecalTest, ZorbManager_SpawnModifierEffectsCarryTheModifiersFilterAndTheManagersSourceTower)
+{
+    m_textures.LoadCompound("Assets/JSON/ZorbSprites/", "trail", true);
+    SZorbManagerSide side;
+    side.textures = &m_textures;
+    m_manager.SetSide(side);
+    SZorbSpawnRequest modifier;
+    modifier.appliesTo = SZorbSpawnRequest::kAppliesToRound;
+    modifier.remainingTime = 4.0f;
+    modifier.speedFactor = 1.5f;
+    modifier.spriteEffectName = "trail";
+    modifier.zorbFilter.SetEntry(STargetingFilterEntry::kConditionList,
+                                 {CZorbTargetingFilter::kKindType, kRed | kGreen, 0});
+    m_manager.AddSpawnModifier(modifier);
+    constexpr std::uint64_t kSpeed = std::uint64_t {1} << 20;
+    constexpr std::uint64_t kTrail = std::uint64_t {1} << 21;
+
+    CZorb *red = Make(kRed);
+    m_manager.AddZorb(red, false, false);
+    CZorb *green = Make(kGreen);
+    CZorb *blue = Make(kBlue);
+    CBaseTower *source = m_manager.GetEffectSourceTower();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetRefCount(), 3); // the manager's own and one per effect
+    for (const std::uint64_t type : {kSpeed, kTrail})
+    {
+        SCOPED_TRACE(type);
+        const CStatusEffect *effect = red->GetStatusEffect(type);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->GetSourceTower(), source);
+        // A child inherits the effect only when the modifier would have chosen it.
+        EXPECT_TRUE(effect->GetTargetingFilter().Passes(*green));
+        EXPECT_FALSE(effect->GetTargetingFilter().Passes(*blue));
+    }
+    delete green;
+    delete blue;
+
+    // A Zorb leaving for the other side lets go of the tower, which dies with this manager.
+    m_manager.Remove(red);
+    EXPECT_EQ(source->GetRefCount(), 1);
+    EXPECT_EQ(red->GetStatusEffect(kSpeed)->GetSourceTower(), nullptr);
+    EXPECT_EQ(red->GetStatusFlags(), kSpeed | kTrail);
+    delete red;
+}
+
 // Layer damage, overkill and regrowth as the manager handles pops and replacements.
 namespace
 {
