@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace TournamentSetupParts
 {
@@ -183,6 +184,24 @@ std::vector<SIconSegment> ParseIconSegments(const std::string &text)
     }
     return segments;
 }
+SUsableTowers UsableTowers(std::vector<std::uint64_t> candidates, std::uint64_t restrictedMask,
+                           bool allMapsHaveWater)
+{
+    SUsableTowers usable;
+    const std::uint8_t verdict = CTowerFactory::FilterAllowedTowers(candidates, restrictedMask,
+                                                                    RestrictedTowers::kSupportTowers, allMapsHaveWater);
+    usable.towers = std::move(candidates);
+    if (verdict == CTowerFactory::kAllowedTowers_OnlyWaterTowers)
+        usable.alertTitle = 267;
+    else if (verdict == CTowerFactory::kAllowedTowers_None)
+        usable.alertTitle = 269;
+    else if (usable.towers.empty())
+        usable.alertTitle = 265;
+    // Each alert's message text follows its title.
+    usable.alertMessage = usable.alertTitle != 0 ? usable.alertTitle + 1 : 0;
+    return usable;
+}
+
 } // namespace TournamentSetupRules
 
 using namespace TournamentSetupRules;
@@ -1422,16 +1441,11 @@ void CTournamentScreen_BaseSetup::Create()
     }
     bool anyWet = false;
     const bool allWet = AllChosenMapsHaveWater(anyWet);
-    const RestrictedTowers::SResult usable = FilterRestrictedTowers(candidates, m_rules.restrictedTowerMask,
-                                                                    RestrictedTowers::kSupportTowers, allWet);
+    const TournamentSetupRules::SUsableTowers usable =
+        TournamentSetupRules::UsableTowers(std::move(candidates), m_rules.restrictedTowerMask, allWet);
     if (usable.towers.empty())
     {
-        if (usable.reason == RestrictedTowers::eReason::eOnlyWaterTowersOnDryMaps)
-            OpenAlert(267, 268);
-        else if (usable.reason == RestrictedTowers::eReason::eNoTowerBeyondFurtherMask)
-            OpenAlert(269, 270);
-        else
-            OpenAlert(265, 266);
+        OpenAlert(usable.alertTitle, usable.alertMessage);
         return;
     }
     if (m_pParent == nullptr)

@@ -79,6 +79,16 @@ struct SIconSegment
 };
 // The segments of the text, from the start; stops at a missing brace or a '{' after its '}'.
 std::vector<SIconSegment> ParseIconSegments(const std::string &text);
+// The candidate towers a new tournament leaves usable, with "RaziriVillage" and "ZorodoVave" not enough on
+// their own; when none is left, the alert's title and message texts (0 when some are).
+struct SUsableTowers
+{
+    std::vector<std::uint64_t> towers;
+    std::uint32_t alertTitle = 0;
+    std::uint32_t alertMessage = 0;
+};
+SUsableTowers UsableTowers(std::vector<std::uint64_t> candidates, std::uint64_t restrictedMask,
+                           bool allMapsHaveWater);
 } // namespace TournamentSetupRules
 
 // The tournament screen's set-up page "TournamentScreen_BaseSetup": the rules of a new tournament in up to three

@@ -87,3 +87,45 @@ TEST(TournamentSetupRules, TheClubRulesExplanationReadsItsSegmentsUntilABraceIsM
     EXPECT_TRUE(ParseIconSegments("}{a:b").empty());
 }
 } // namespace tournament_setup_rules_test
+
+namespace tournament_setup_rules_test
+{
+TEST(TournamentSetupRules, UsableTowersRefuseOnlyWaterTowersOnDryMapsOrOnlySupportTowers)
+{
+    constexpr std::uint64_t kBuccaneer = 0x200;
+    constexpr std::uint64_t kVillage = 0x2000;
+    constexpr std::uint64_t kVave = 0x4000;
+    constexpr std::uint64_t kSub = 0x200000;
+    constexpr std::uint64_t kEveryTower = 0x7FFFFE;
+    std::vector<std::uint64_t> every;
+    for (int bit = 1; bit <= 22; ++bit)
+        every.push_back(std::uint64_t {1} << bit);
+    struct SCase
+    {
+        const char *name;
+        std::vector<std::uint64_t> candidates;
+        std::uint64_t restricted;
+        bool allWet;
+        std::vector<std::uint64_t> towers;
+        std::uint32_t title;
+    };
+    const std::uint64_t waterAndSupport = kBuccaneer | kSub | kVillage | kVave;
+    const std::vector<SCase> cases = {
+        {"nothing restricted", {0x2, kSub}, 0, false, {0x2, kSub}, 0},
+        {"water and support towers on dry maps", every, kEveryTower & ~waterAndSupport, false,
+         {kBuccaneer, kVillage, kVave, kSub}, 0},
+        {"only water towers on dry maps", every, kEveryTower & ~(kBuccaneer | kSub), false, {}, 267},
+        {"only water towers on wet maps", every, kEveryTower & ~(kBuccaneer | kSub), true, {kBuccaneer, kSub}, 0},
+        {"only support towers", every, kEveryTower & ~(kVillage | kVave), true, {}, 269},
+        {"every owned tower restricted", {0x2, 0x4}, 0x6, true, {}, 265},
+    };
+    for (const SCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SUsableTowers usable = UsableTowers(c.candidates, c.restricted, c.allWet);
+        EXPECT_EQ(usable.towers, c.towers);
+        EXPECT_EQ(usable.alertTitle, c.title);
+        EXPECT_EQ(usable.alertMessage, c.title != 0 ? c.title + 1 : 0);
+    }
+}
+} // namespace tournament_setup_rules_test
