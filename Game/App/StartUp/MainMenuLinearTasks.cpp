@@ -1028,7 +1028,8 @@ bool CheckForLeaderboardData::Update()
     }
     if (info.success)
     {
-        SendStartUpStatus(EventsOf(m_pointers), "Leaderboard Data Downloaded.");
+        SendStartUpStatus(EventsOf(m_pointers),
+                          info.leaderboardID.empty() ? "Leaderboard Data Missing." : "Leaderboard Data Downloaded.");
         return true;
     }
     if (info.requestPending)

@@ -289,6 +289,27 @@ TEST(CheckForLeaderboardData, FinishesOnceTheCurrentWeekIsKnownWithTheServerTime
                                                    "Leaderboard Data Downloaded."}));
 }
 
+// A stored answer that holds but names no week still ends the wait, saying the week is missing.
+TEST(CheckForLeaderboardData, AValidAnswerWithoutAnIdFinishesAsMissing)
+{
+    for (const char *id : {"", "lb:12"})
+    {
+        SCOPED_TRACE(id);
+        CChecksRun run;
+        CLeaderboardLoopback web;
+        web.synced = true;
+        NLeaderboard::CCurrentLeaderboardIDEvent stored(true, NLeaderboard::EError::NONE, "", id);
+        stored.receivedAt = web.nowMS;
+        stored.timeLeft = 1000;
+        run.Profile().OnCurrentLeaderboardID(stored, false);
+        vital_tasks::CheckForLeaderboardData task(run.Pointers());
+        task.Start();
+        EXPECT_TRUE(task.Update());
+        EXPECT_EQ(run.texts.back(),
+                  std::string(*id == '\0' ? "Leaderboard Data Missing." : "Leaderboard Data Downloaded."));
+    }
+}
+
 // Whatever the answer, the week is asked again with a doubling pause up to 30 s: never at every poll.
 TEST(CheckForLeaderboardData, AnyBadAnswerIsAskedAgainWithAGrowingPause)
 {
