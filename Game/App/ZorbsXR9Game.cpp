@@ -1206,9 +1206,11 @@ void CZorbsXR9Game::HandleTransitionEnded(CTransitionHelperEvent_TransitionEnded
         m_iNotificationGroup >= 0 && event->m_group == m_iNotificationGroup)
         DeleteShownNotification();
 }
-// The served ladder seasons reach the profile once it holds its loaded state (the settings may come first).
+// The events panel and the starter-pack panel follow the loaded profile; the served ladder seasons reach it
+// too, as the settings may have come first.
 void CZorbsXR9Game::HandleInitialProfileLoad(CInitialProfileLoadEvent *)
 {
+    OnSpecialEventsChanged();
     if (m_pSystemPointers != nullptr)
         NLadder::SSettings::ProcessEvents(m_pSystemPointers);
 }

@@ -305,6 +305,8 @@ public:
     // Life cycle (ZorbsXR9GameLifeCycle.cpp).
     void OnEnterBackground() override;
     void OnBecomeActive() override;
+    // Every enabled analytics back end is told.
+    void OnLowMemory() override;
     // Tells the screens that lay themselves out again (ScreenResizedEvent).
     void OnScreenSizeChanged() override;
     void SetConnectivity(int connectivity) override;

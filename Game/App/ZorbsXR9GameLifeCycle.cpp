@@ -1,6 +1,7 @@
 // The game's reactions to the application's life cycle, reminders and opened links.
 #include "Game/App/ZorbsXR9Game.h"
 
+#include "Analytics/QFAnalytics.h"
 #include "Events/EventManager.h"
 #include "Game/App/GameSystemPointers.h"
 #include "Game/Profile/PlayerProfileV1.h"
@@ -64,6 +65,8 @@ void CZorbsXR9Game::OnEnterBackground()
         ZorbsXR9GameLifeCycle::Reminder("The Raziris grow restless", "Lead them to glorious Vorn victory!",
                                         now + ZorbsXR9GameLifeCycle::kReminder168Seconds, "Reminder168", 2));
 }
+
+void CZorbsXR9Game::OnLowMemory() { QFAnalytics::Instance()->OnMemoryWarning(); }
 
 void CZorbsXR9Game::OnScreenSizeChanged()
 {

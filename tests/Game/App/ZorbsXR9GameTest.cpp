@@ -2,6 +2,7 @@
 
 #include "Analytics/AnalyticsEventBuilder.h"
 #include "Analytics/QFAnalytics.h"
+#include "Analytics/QFAnalyticsBackEnd.h"
 #include "BaseApplication/Screens/ScreenManager.h"
 #include "Events/EventManager.h"
 #include "Analytics/QFAnalytics_Batch.h"
@@ -9,6 +10,7 @@
 #include "Game/Definitions/Data/GameValues.h"
 #include "Game/Definitions/Data/VornSpecialEvents.h"
 #include "Game/App/GameSystemPointers.h"
+#include "Game/Match/Events/GameEvents.h"
 #include "Game/Online/LoginCallback.h"
 #include "Game/Store/PremiumItemsManager.h"
 #include "Game/UI/Screens/Menu/AlertScreen.h"
@@ -362,6 +364,55 @@ TEST(ZorbsXR9Game, EventsWithoutATargetSystemChangeNothing)
     EXPECT_EQ(game.m_game.GetHeldAnalyticsCount(), 0u);
 }
 
+// The sections the game announces as changed.
+class CSectionUpdates : public CObserver<CSKUFieldUpdatedEvent>
+{
+public:
+    void HandleEvent(CSKUFieldUpdatedEvent *event, bool &) override { sections.push_back(event->m_sectionName); }
+    std::vector<std::string> sections;
+};
+
+TEST(ZorbsXR9Game, TheFirstProfileLoadRefreshesTheEventsPanel)
+{
+    CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+    ASSERT_TRUE(game.m_game.LoadContent());
+    CSectionUpdates updates;
+    updates.Subscribe(game.m_game.m_pEventManager);
+    game.m_game.m_pEventManager->SendEvent(new CInitialProfileLoadEvent());
+    EXPECT_EQ(updates.sections, std::vector<std::string> {"eventsPanel"});
+}
+
+// Counts the memory warnings the hub hands on.
+class CMemoryWarningBackEnd : public QFAnalyticsBackEnd
+{
+public:
+    explicit CMemoryWarningBackEnd(bool enabled) : m_enabled(enabled) {}
+    unsigned GetBackEndFlag() const override { return 64; }
+    bool IsEnabled() const override { return m_enabled; }
+    void OnMemoryWarning() override { ++warnings; }
+    int warnings = 0;
+
+private:
+    bool m_enabled;
+};
+
+TEST(ZorbsXR9Game, ALowMemoryWarningReachesEveryEnabledAnalyticsBackEnd)
+{
+    CMemoryWarningBackEnd enabled(true);
+    CMemoryWarningBackEnd disabled(false);
+    {
+        CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
+        ASSERT_TRUE(game.m_game.LoadContent());
+        QFAnalytics::Instance()->AddBackEnd(&enabled, "memoryWarningOn", "1", false);
+        QFAnalytics::Instance()->AddBackEnd(&disabled, "memoryWarningOff", "1", false);
+        game.m_game.OnLowMemory();
+        EXPECT_EQ(enabled.warnings, 1);
+        EXPECT_EQ(disabled.warnings, 0);
+    }
+    // The game's teardown cleared the hub before the back ends go.
+    EXPECT_EQ(QFAnalytics::Instance()->FindBackEnd("memoryWarningOn"), nullptr);
+}
+
 TEST(ZorbsXR9Game, ReturnToMainMenuOnlyWhenNoneIsUp)
 {
     CGameOverAssets game(std::string(QF_SOURCE_DIR) + "/Assets");
@@ -486,6 +537,8 @@ TEST(ZorbsXR9Game, TheFramePumpSavesADirtyProfileOnceASecond)
 
     game.m_game.PumpProfileSave(0.6);
     EXPECT_TRUE(profile->IsDirty());
+    // A test before may have saved within this wall-clock second.
+    CPlayerProfileV1::ForgetLastSaveSecond();
     game.m_game.PumpProfileSave(0.6);
     EXPECT_FALSE(profile->IsDirty());
     EXPECT_TRUE(profile->ProfileFileExists(&files));
