@@ -8,16 +8,43 @@
 
 #include <algorithm>
 
+SCompoundSprite *CTextureManager::GetCompoundPtr(const std::string &key, bool logMissing)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_compoundLock);
+    auto cached = m_compounds.find(key);
+    if (cached == m_compounds.end())
+    {
+        if (logMissing)
+            QX_PRINT("No SCompoundSprite found by the name ('%s').", key.c_str());
+        return nullptr;
+    }
+    ++cached->second->useCount;
+    return cached->second.get();
+}
+
+SCompoundSprite *CTextureManager::AddCompoundStruct(const std::string &key, std::shared_ptr<SCompoundSprite> definition,
+                                                    bool logDuplicates)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_compoundLock);
+    auto cached = m_compounds.find(key);
+    if (cached != m_compounds.end())
+    {
+        if (logDuplicates)
+            QX_PRINT("Duplicate compound info id ('%s').", key.c_str());
+        return cached->second.get();
+    }
+    if (definition == nullptr)
+        return nullptr;
+    definition->name = key;
+    return m_compounds.emplace(key, std::move(definition)).first->second.get();
+}
+
 SCompoundSprite *CTextureManager::LoadCompound(const std::string &folder, const std::string &name, bool keepOnFailure)
 {
     std::lock_guard<std::recursive_mutex> guard(m_compoundLock);
     const std::string key = folder + name;
-    auto cached = m_compounds.find(key);
-    if (cached != m_compounds.end())
-    {
-        ++cached->second->useCount;
-        return cached->second.get();
-    }
+    if (SCompoundSprite *cached = GetCompoundPtr(key, false))
+        return cached;
 
     auto open = std::find_if(m_openStages.begin(), m_openStages.end(),
                              [&key](const std::pair<std::string, bool> &stage) { return stage.first == key; });

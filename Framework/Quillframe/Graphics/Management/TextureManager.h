@@ -163,6 +163,12 @@ public:
     // empty definition is cached instead) and for a stage that includes itself.
     // Defined beside the stage reader (Graphics/Animation, qf_animation).
     SCompoundSprite *LoadCompound(const std::string &folder, const std::string &name, bool keepOnFailure = false);
+    // The cached definition under key (its use count +1); null when there is none, logged when asked.
+    SCompoundSprite *GetCompoundPtr(const std::string &key, bool logMissing);
+    // Caches a definition made elsewhere under key, its name becoming the key. A taken key keeps the cached
+    // one (logged when asked) and the given one is released. Returns the definition cached under key.
+    SCompoundSprite *AddCompoundStruct(const std::string &key, std::shared_ptr<SCompoundSprite> definition,
+                                       bool logDuplicates);
 
     // The registry lock; the render thread holds it through its texture pass.
     std::recursive_mutex &GetLock() { return m_lock; }

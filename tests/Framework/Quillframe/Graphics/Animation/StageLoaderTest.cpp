@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace stage_test;
 
 namespace
@@ -136,6 +138,36 @@ TEST_F(StageLoaderTest, CacheSharesDefinitionsAndKeepsFailuresOnlyWhenAsked)
     ASSERT_NE(kept, nullptr);
     EXPECT_TRUE(kept->actors.empty());
     EXPECT_EQ(kept->animation, nullptr);
+}
+
+TEST_F(StageLoaderTest, DefinitionsMadeElsewhereAreCachedUnderTheirKey)
+{
+    const std::string key = kStageFolder + "missing.json";
+    EXPECT_EQ(env.textures.GetCompoundPtr(key, false), nullptr);
+    EXPECT_FALSE(log.Contains("No SCompoundSprite found"));
+    EXPECT_EQ(env.textures.GetCompoundPtr(key, true), nullptr);
+    EXPECT_TRUE(log.Contains("No SCompoundSprite found by the name ('Assets/JSON/Stage/missing.json')."));
+
+    auto made = std::make_shared<SCompoundSprite>();
+    made->name = "made";
+    SCompoundSprite *added = env.textures.AddCompoundStruct(key, made, true);
+    ASSERT_EQ(added, made.get());
+    EXPECT_EQ(added->name, key);
+    EXPECT_EQ(env.textures.GetCompoundPtr(key, true), added);
+    EXPECT_EQ(added->useCount, 1);
+    // The stage file is not read: the cached definition answers.
+    log.Clear();
+    EXPECT_EQ(env.textures.LoadCompound(kStageFolder, "missing.json"), added);
+    EXPECT_FALSE(log.Contains("Couldn't load file"));
+
+    // A taken key keeps the first; the duplicate is logged only when asked.
+    auto second = std::make_shared<SCompoundSprite>();
+    EXPECT_EQ(env.textures.AddCompoundStruct(key, second, false), added);
+    EXPECT_FALSE(log.Contains("Duplicate compound info id"));
+    EXPECT_EQ(env.textures.AddCompoundStruct(key, second, true), added);
+    EXPECT_TRUE(log.Contains("Duplicate compound info id ('Assets/JSON/Stage/missing.json')."));
+    EXPECT_EQ(second->name, "");
+    EXPECT_EQ(env.textures.AddCompoundStruct(kStageFolder + "none.json", nullptr, true), nullptr);
 }
 
 TEST_F(StageLoaderTest, MalformedStagesAreRejectedWithALogLine)
