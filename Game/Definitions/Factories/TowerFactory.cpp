@@ -931,11 +931,7 @@ public:
             RestoreTower(saved, restored);
         for (SWeapon &saved : m_weapons)
         {
-            if (saved.weapon->m_properties.defaultSprite != saved.properties.defaultSprite ||
-                saved.weapon->m_properties.defaultSpriteLocation != saved.properties.defaultSpriteLocation)
-                saved.weapon->ForgetPicture();
             saved.weapon->m_properties = saved.properties;
-            saved.weapon->m_hasSprite = saved.hasSprite;
             saved.weapon->m_taskUpgradeCounters[0] = saved.counters[0];
             saved.weapon->m_taskUpgradeCounters[1] = saved.counters[1];
             if (auto *store = dynamic_cast<CZorbStore *>(saved.weapon))
@@ -981,14 +977,13 @@ private:
         SWeaponProperties properties;
         std::int32_t counters[2];
         std::int32_t storeCapacity;
-        bool hasSprite;
     };
 
     void RememberWeapon(CWeapon &weapon)
     {
         const auto *store = dynamic_cast<const CZorbStore *>(&weapon);
         m_weapons.push_back({&weapon, weapon.m_properties, {weapon.m_taskUpgradeCounters[0], weapon.m_taskUpgradeCounters[1]},
-                             store == nullptr ? 0 : store->m_capacity, weapon.m_hasSprite});
+                             store == nullptr ? 0 : store->m_capacity});
     }
 
     static void RestoreTower(STower &saved, std::vector<CWeapon *> &restored)
@@ -1222,15 +1217,7 @@ void CTowerFactory::ReadTowerUpgradeValues(CBaseTower &target, bool hasReplace, 
         // Making a sub-tower may read its definition through this reader.
         const JSON_PropertyReader positioned = reader;
         for (const std::string &name : aircraft)
-        {
-            CAircraft *added = AddSubTower(&target, "", name);
-            if (added == nullptr)
-                continue;
-            // A new aircraft starts from its tower; every sub-tower takes the tower's place as its pad.
-            const CVec2 at = target.GetPosition();
-            added->SetPosition(at.x, at.y);
-            target.PlaceSubTowers();
-        }
+            AddSubTower(&target, "", name);
         reader = positioned;
     }
 

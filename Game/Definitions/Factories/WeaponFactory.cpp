@@ -7,7 +7,6 @@
 #include "Game/Definitions/Factories/WeaponTaskKeys.h"
 #include "Game/Match/Towers/BaseTower.h"
 #include "Game/Match/Weapons/WeaponSlot.h"
-#include "Game/Match/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
 #include "Game/Match/Weapons/WeaponTasks/AddChildSprite.h"
 #include "Game/Match/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Match/Weapons/WeaponTasks/EffectTask.h"
@@ -23,7 +22,6 @@
 #include "Game/Match/Weapons/ZorbStore.h"
 #include "Platform/Shared/DebugStream.h"
 #include "Graphics/Animation/CompoundSprite.h"
-#include "Graphics/Animation/CompoundSpriteDefinition.h"
 #include "Graphics/Management/TextureManager.h"
 #include "Utilities/JSON/JSON_PropertyReader/JSON_Read.h"
 
@@ -650,11 +648,8 @@ void CWeaponFactory::ApplyWeaponValues(CWeapon &weapon)
     {
         values.defaultSprite = sprite;
         values.defaultSpriteLocation.clear();
-        // The fire point comes from the sprite the upgrade names, as for a definition: never from a skin.
-        ReadFirePosition(m_pTextureManager, weapon);
         if (m_pActiveSkin != nullptr)
             ReskinSprite({&values.defaultSprite, &values.defaultSpriteLocation, true}, m_pActiveSkin->projectileMap);
-        weapon.ForgetPicture();
     }
     if (auto *store = dynamic_cast<CZorbStore *>(&weapon))
         reader.TryRead("ZorbStoreCap", store->m_capacity);
@@ -880,26 +875,6 @@ void CWeaponFactory::ReskinTaskTree(WeaponTaskHierarchy::SNode &tree, const std:
         return;
     for (const SSkinnableImage &image : ImagesOf(*tree.task))
         ReskinSprite(image, map);
-    if (tree.task->m_typeIndex == FlagNames::TaskType::kTowerModifier)
-        ReskinModifierDisplay(static_cast<CApplyTowerModifierTask &>(*tree.task).m_modifier, map);
-}
-
-void CWeaponFactory::ReskinModifierDisplay(CTowerStatModifier &modifier, const std::map<std::string, SSkinMapEntry> &map)
-{
-    const CCompoundSprite *display = modifier.GetDisplay();
-    if (display == nullptr || display->GetDefinition() == nullptr)
-        return;
-    const SCompoundSprite &shown = *display->GetDefinition();
-    const std::string key = SkinMapKey(shown.name);
-    std::string name = key;
-    std::string location = shown.folder;
-    ReskinSprite({&name, &location, true}, map);
-    if ((name == key && location == shown.folder) || m_pTextureManager == nullptr)
-        return;
-    // A sprite the skin does not have leaves the visual as it was.
-    if (SCompoundSprite *swapped =
-            m_pTextureManager->LoadCompound(location.empty() ? kTowerSpriteFolder : location, name))
-        modifier.SetDisplay(new CCompoundSprite(CVec2(0.0f, 0.0f), swapped, nullptr));
 }
 
 void CWeaponFactory::ReskinDefinition(SWeaponInfo &info, const std::map<std::string, SSkinMapEntry> &map)

@@ -15,7 +15,6 @@
 #include <vector>
 
 class CModifierStack;
-class CTowerStatModifier;
 class CTargetingFilter;
 class CWeaponTaskMovement;
 
@@ -105,8 +104,6 @@ public:
     void ReskinSprite(const SSkinnableImage &image, const std::map<std::string, SSkinMapEntry> &map);
     // Every task image of the tree, children first.
     void ReskinTaskTree(WeaponTaskHierarchy::SNode &tree, const std::map<std::string, SSkinMapEntry> &map);
-    // The visual a tower-modifier task lays on its towers, rebuilt from the swapped compound.
-    void ReskinModifierDisplay(CTowerStatModifier &modifier, const std::map<std::string, SSkinMapEntry> &map);
 
     // A new factory with this one's reader, bundle, texture manager, file access and folder, owned by the
     // caller. Not deep: it shares the definition cache. Deep: it holds deep copies of the cached

@@ -79,7 +79,6 @@ public:
     std::uint32_t GetFlightMode() const { return m_flightMode; }
     // A new path over the aircraft manager's patterns, route m_defaultFlightPath, round the pad.
     void SetPadPosition(float x, float y);
-    const CVec2 &GetPadPosition() const { return m_padPosition; }
     void SetFlightPath(std::int32_t index, bool onPath);
     // A graph of the aircraft's own (taken over), followed from route 0.
     void SetCustomFlightGraph(std::unique_ptr<CSparseGraph> graph);

@@ -118,8 +118,6 @@ public:
     // turned as the weapon aims; nothing without a tower or a sprite, or for an empty weapon that hides once
     // out of ammunition.
     void Draw();
-    // The sprite name changed: the picture is built again from it on the next draw.
-    void ForgetPicture() { m_picture.Forget(); }
     // The range circle in the tower's range colour, centred on the tower; nothing without a tower, for a
     // manually fired weapon or one that hides its range.
     void DrawRange() const;

@@ -8,12 +8,6 @@ CTaskPicture::CTaskPicture() = default;
 
 CTaskPicture::CTaskPicture(const CTaskPicture &) {}
 
-void CTaskPicture::Forget()
-{
-    m_picture.reset();
-    m_looked = false;
-}
-
 CTaskPicture &CTaskPicture::operator=(const CTaskPicture &other)
 {
     if (this != &other)

@@ -25,8 +25,6 @@ public:
 
     CSprite *Get(const SWeaponTaskSide *side, const std::string &graphicName, const std::string &spriteFile,
                  const std::string &folder = kWeaponSprites);
-    // Drops the picture: the next Get builds it again.
-    void Forget();
     // The picture if it was built; never builds it.
     CSprite *Peek() const { return m_picture.get(); }
     // Places the built picture and draws it with its parts.

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,34 +239,6 @@ TEST_F(CTowerUpgradeTest, ThePadsLevelsReachItsAircraftSoAGatedAircraftUpgradeAp
     ASSERT_TRUE(Buy(*tower, 0));
     EXPECT_EQ(aircraft->m_speed, 7.0f);
     EXPECT_EQ(aircraft->GetUpgradeLevel(0), 3);
-}
-
-TEST_F(CTowerUpgradeTest, AircraftAnUpgradeAddsStartFromTheTowerWithItAsTheirPad)
-{
-    WriteUpgrades(R"({"Name": "a", "TowerUpgrade": {"Adjust": {"Aircraft": ["ZoziRavudAircraft.tower"]}}},
-                     {"Name": "b", "TowerUpgrade": {"Replace": {"Aircraft": ["ZoziRavudAircraft.tower",
-                                                                             "ZoziRavudAircraft.tower"]}}})");
-    const std::unique_ptr<CBaseTower> tower = MakeTower();
-    ASSERT_NE(tower, nullptr);
-    tower->SetPosition(300.0f, 200.0f);
-
-    ASSERT_EQ(tower->m_subTowers.size(), 1u); // from the definition's aircraft list
-    for (const std::uint32_t path : {0u, 0u})
-    {
-        const std::vector<CBaseTower *> before = tower->m_subTowers;
-        ASSERT_TRUE(Buy(*tower, path));
-        ASSERT_EQ(tower->m_subTowers.size(), 2u);
-        for (CBaseTower *subTower : tower->m_subTowers)
-        {
-            auto *aircraft = dynamic_cast<CAircraft *>(subTower);
-            ASSERT_NE(aircraft, nullptr);
-            EXPECT_EQ(aircraft->GetPadPosition(), CVec2(300.0f, 200.0f));
-            if (std::find(before.begin(), before.end(), subTower) == before.end())
-            {
-                EXPECT_EQ(aircraft->GetPosition(), CVec2(300.0f, 200.0f));
-            }
-        }
-    }
 }
 
 // Everything the first objects changed is undone when a later one fails: properties, modes, angle, weapons

@@ -6,20 +6,13 @@
 #include "Game/Match/Towers/TowerStatModifier.h"
 #include "Game/Match/Weapons/Weapon.h"
 #include "Game/Match/Weapons/WeaponSlot.h"
-#include "Game/Match/Weapons/WeaponTasks/ApplyTowerModifierTask.h"
 #include "Game/Match/Weapons/WeaponTasks/Projectile.h"
-#include "Graphics/Animation/CompoundSprite.h"
-#include "Graphics/Animation/CompoundSpriteDefinition.h"
-#include "Graphics/Management/SpriteInfo.h"
-#include "Graphics/Management/TextureLoader.h"
-#include "Graphics/Management/TextureManager.h"
 #include "Support/DefinitionFolder.h"
 #include "Support/LogCapture.h"
 #include "Utilities/JSON/json_spirit/json_spirit_reader.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,120 +126,6 @@ TEST_F(CWeaponUpgradeTest, ReplaceAndAdjustChangeTheWeaponsValues)
         EXPECT_FLOAT_EQ(weapon->m_properties.fireDelayTime, test.fireDelay);
     }
     m_factory.ApplyUpgrade(nullptr, Parse(R"({"Adjust": {"TargetRange": 16}})"), 0);
-}
-
-// Tower sprites with a hidden "FirePosition" part: "Arm" (the definition's), "Claw" and "Hook".
-class CWeaponSpriteUpgradeTest : public CWeaponUpgradeTest
-{
-protected:
-    CWeaponSpriteUpgradeTest() : m_loader(m_folder.FileIO()), m_textures(&m_loader, m_folder.FileIO())
-    {
-        m_factory.Equip(nullptr, &m_textures, m_folder.FileIO());
-        m_textures.CreateTexture("towers", "towers.png", eTextureType_None, eTextureSize_Low, false);
-        for (const char *frame : {"arm", "FirePosition"})
-        {
-            auto info = std::make_unique<SSpriteInfo>();
-            info->name = frame;
-            info->texture = m_textures.GetTexture("towers");
-            m_textures.AddSpriteInfoStruct("towers", frame, std::move(info));
-        }
-        WriteSprite("Arm", "0, -12");
-        WriteSprite("Claw", "6, -20");
-        WriteSprite("Hook", "0, 0");
-    }
-
-    void WriteSprite(const std::string &name, const std::string &fire,
-                     const std::string &folder = "Assets/JSON/TowerSprites/") const
-    {
-        m_folder.Write(folder + name,
-                       R"({"stageOptions": {"Version": 1, "StageLength": 1.0, "SpriteInfo": [
-                {"SpriteInfo": "arm", "Texture": "towers"}, {"SpriteInfo": "FirePosition", "Texture": "towers"}]},
-            "actors": [{"type": 1, "uid": 1, "sprite": "arm", "Position": [0, 0], "Scale": [1, 1], "Alignment": [0, 0]},
-                       {"type": 1, "uid": 2, "sprite": "FirePosition", "Position": [)" +
-                           fire + R"(], "Scale": [1, 1], "Alignment": [0, 0], "Shown": false}],
-            "timelines": [{"spriteuid": 1, "stage": [{"Time": 0.0, "Position": [0, 0], "Scale": [1, 1]}]},
-                          {"spriteuid": 2, "stage": [{"Time": 0.0, "Position": [)" +
-                           fire + R"(], "Scale": [1, 1]}]}]})");
-    }
-
-    CTextureLoader m_loader;
-    CTextureManager m_textures;
-};
-
-TEST_F(CWeaponSpriteUpgradeTest, ANewDefaultSpriteBringsItsFirePoint)
-{
-    CWeapon *weapon = AddWeapon();
-    ASSERT_TRUE(weapon->m_hasSprite);
-    EXPECT_EQ(weapon->m_properties.launchOffsetX, 0.0f);
-    EXPECT_EQ(weapon->m_properties.launchOffsetY, -12.0f);
-
-    Upgrade(weapon, R"({"Replace": {"DefaultSprite": "Claw"}})", 0);
-    EXPECT_EQ(weapon->m_properties.defaultSprite, "Claw");
-    EXPECT_TRUE(weapon->m_hasSprite);
-    EXPECT_EQ(weapon->m_properties.launchOffsetX, 6.0f);
-    EXPECT_EQ(weapon->m_properties.launchOffsetY, -20.0f);
-
-    Upgrade(weapon, R"({"Replace": {"DefaultSprite": "Hook"}})", 0);
-    EXPECT_TRUE(weapon->m_hasSprite);
-    EXPECT_EQ(weapon->m_properties.launchOffsetX, 0.0f);
-    EXPECT_EQ(weapon->m_properties.launchOffsetY, 0.0f);
-
-    // A sprite that is not there leaves the weapon without a picture; its offset no longer applies.
-    Upgrade(weapon, R"({"Replace": {"DefaultSprite": "Missing"}})", 0);
-    EXPECT_FALSE(weapon->m_hasSprite);
-}
-
-TEST_F(CWeaponSpriteUpgradeTest, AWeaponWithoutAFirstSpriteGetsOneFromAnUpgrade)
-{
-    m_folder.Write(std::string(CWeaponFactory::kDefinitionFolder) + "RodaReraru/Bare.weapon",
-                   R"({"Type": "RodaReraru", "TargetRange": 100, "CooldownTime": 1, "FireDelayTime": 0,
-                       "Tasks": [{"Type": "Damage", "Amount": 1}]})");
-    const std::unique_ptr<CWeapon> weapon(m_factory.InstantiateByName("RodaReraru/Bare.weapon"));
-    ASSERT_NE(weapon, nullptr);
-    weapon->AttachToTower(&m_tower, false);
-    EXPECT_FALSE(weapon->m_hasSprite);
-
-    const json_spirit::mObject section = Parse(R"({"Replace": {"DefaultSprite": "Claw"}})");
-    m_factory.ApplyUpgrade(weapon.get(), section, 1);
-    EXPECT_TRUE(weapon->m_hasSprite);
-    EXPECT_EQ(weapon->m_properties.launchOffsetY, -20.0f);
-}
-
-// A tower-modifier task's visual follows the skin and comes back with the restore record.
-TEST_F(CWeaponSpriteUpgradeTest, ASkinSwapsTheVisualATowerModifierTaskLaysOnItsTowers)
-{
-    constexpr const char *kSkinFolder = "Assets/JSON/SkinSprites/";
-    WriteSprite("a_claw", "0, 0", kSkinFolder);
-    WeaponTaskHierarchy::SNode root;
-    root.children.push_back(std::make_unique<WeaponTaskHierarchy::SNode>());
-    auto *task = new CApplyTowerModifierTask;
-    task->m_typeIndex = TaskType::kTowerModifier;
-    root.children[0]->task.reset(task);
-    task->m_modifier.SetDisplay(
-        new CCompoundSprite(CVec2(), m_textures.LoadCompound("Assets/JSON/TowerSprites/", "Claw"), nullptr));
-    const auto shown = [task] {
-        const SCompoundSprite *definition = task->m_modifier.GetDisplay()->GetDefinition();
-        return definition->folder + definition->name;
-    };
-
-    SProjectileSkinInfo skin;
-    skin.projectileMap["Hook"] = {"a_", "hook", kSkinFolder}; // another sprite: nothing changes
-    m_factory.ReskinTaskTree(root, skin.projectileMap);
-    EXPECT_EQ(shown(), "Assets/JSON/TowerSprites/Claw");
-
-    skin.projectileMap["Claw"] = {"a_", "claw", kSkinFolder};
-    m_factory.ReskinTaskTree(root, skin.projectileMap);
-    EXPECT_EQ(shown(), "Assets/JSON/SkinSprites/a_claw");
-
-    // The record a skin leaves to put the sprite back.
-    const std::map<std::string, SSkinMapEntry> restore = {{"a_claw", {"", "Claw", "Assets/JSON/TowerSprites/"}}};
-    m_factory.ReskinTaskTree(root, restore);
-    EXPECT_EQ(shown(), "Assets/JSON/TowerSprites/Claw");
-
-    // A skin sprite that does not load leaves the visual as it was.
-    skin.projectileMap["Claw"] = {"a_", "missing", kSkinFolder};
-    m_factory.ReskinTaskTree(root, skin.projectileMap);
-    EXPECT_EQ(shown(), "Assets/JSON/TowerSprites/Claw");
 }
 
 TEST_F(CWeaponUpgradeTest, TaskUpgradesAreRecordedOncePerDefinitionAndPath)
